@@ -1,0 +1,108 @@
+#pragma once
+// Small geometry used by the battle simulation, its views and the controls:
+// angle wrapping, signed angles, rotations, a quadrilateral hit test, and the
+// snapshot smoothing through which every view follows its object's pose queue.
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+struct Vec2f {
+    float x = 0.f, y = 0.f;
+    constexpr Vec2f() = default;
+    constexpr Vec2f(float ax, float ay) : x(ax), y(ay) {}
+    friend constexpr Vec2f operator+(Vec2f a, Vec2f b) { return {a.x + b.x, a.y + b.y}; }
+    friend constexpr Vec2f operator-(Vec2f a, Vec2f b) { return {a.x - b.x, a.y - b.y}; }
+    friend constexpr Vec2f operator*(Vec2f a, float s) { return {a.x * s, a.y * s}; }
+    friend constexpr bool operator==(Vec2f a, Vec2f b) { return a.x == b.x && a.y == b.y; }
+    float Length() const;
+};
+
+struct Vec3f {
+    float x = 0.f, y = 0.f, z = 0.f;
+    constexpr Vec3f() = default;
+    constexpr Vec3f(float ax, float ay, float az) : x(ax), y(ay), z(az) {}
+    friend constexpr Vec3f operator+(Vec3f a, Vec3f b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+    friend constexpr Vec3f operator-(Vec3f a, Vec3f b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+    friend constexpr Vec3f operator-(Vec3f a) { return {-a.x, -a.y, -a.z}; }
+    friend constexpr Vec3f operator*(Vec3f a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+    friend constexpr bool operator==(Vec3f a, Vec3f b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    float Length() const;
+    static float Dot(Vec3f a, Vec3f b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    static Vec3f Cross(Vec3f a, Vec3f b) {
+        return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    }
+    Vec3f Normalized() const;
+};
+
+// Pose sample (x, y, rotation, seconds to reach it) or any 4 floats.
+struct Vec4f {
+    float x = 0.f, y = 0.f, z = 0.f, w = 0.f;
+    constexpr Vec4f() = default;
+    constexpr Vec4f(float ax, float ay, float az, float aw) : x(ax), y(ay), z(az), w(aw) {}
+    friend constexpr bool operator==(Vec4f a, Vec4f b) {
+        return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+    }
+};
+
+using PoseQueue = std::deque<Vec4f>;
+using ScalarQueue = std::deque<Vec2f>;  // (value, seconds)
+
+class MathSP {
+public:
+    MathSP() = delete;
+
+    static constexpr float PI = 3.1415927f;
+    static constexpr float PI_2 = 6.2831855f;
+    static constexpr float DEG2RAD = 0.017453292f;
+    static constexpr float RAD2DEG = 57.29578f;
+
+    static float DegreeToRadian(float a) { return a * DEG2RAD; }
+    static float RadianToDegree(float r) { return r * RAD2DEG; }
+    static float ClampRadian(float r);         // [0, 2pi)
+    static float ClampDegree(float d);         // [0, 360)
+    static float ClampDegree180(float d);      // [-180, 180]
+    static float FlipRad(float r) { return ClampRadian(r + PI); }
+    static float FlipDegree(float d) { return ClampDegree(d + 180.f); }
+    static float FlipAngleAxis(float a) { return -a; }
+    static float RadianDistance(float from, float to);   // [0, pi]
+    static float DegreeDistance(float from, float to);   // [0, 180]
+    static float RadianDistancePI(float from, float to);
+    static float DegreeDistance180(float from, float to);  // signed turn, (-180, 180]
+    // Unsigned angle in degrees, negated when the turn from->to is counter-clockwise.
+    static float VectorAngle(Vec2f from, Vec2f to);
+
+    static float GetCross(Vec2f p1, Vec2f p2, Vec2f p);
+    // p inside or on the edge of the convex quadrilateral p1-p2-p3-p4.
+    static bool TestPoint(Vec2f p1, Vec2f p2, Vec2f p3, Vec2f p4, Vec2f p);
+    static float CalcScale(float current, float maximum) { return current / maximum; }
+    // The camera is reduced to what the formula reads.
+    static float GetHorizontalFov(float verticalFovDeg, float aspect);
+    static std::vector<int> GetRamdomArray(int min, int max, int num);
+    static std::vector<int> GetRamdomArray(int min, int max, int num, std::mt19937& rng);
+
+    static Vec3f VectorRot(Vec3f v, Vec3f axis, float angle);
+    static Vec3f VectorRotFast(Vec3f v, Vec3f n, float sinAngle);
+    static Vec3f FollowRotFast(Vec3f from, Vec3f to, Vec3f follow);
+    static Vec3f FollowRot(Vec3f from, Vec3f to, Vec3f follow);
+
+    // Returns the pose (x, y, rotation) to show this frame; dt is the time since
+    // the previous rendered frame. The queue keeps its newest sample.
+    static Vec3f SmoothPosRotFrame(PoseQueue* queue, Vec3f current, float& smoothCount,
+                                   float& smoothTime, Vec3f& smoothPRdis, const std::string& name,
+                                   float dt);
+    static Vec3f SmoothPlanePosRotFrame(PoseQueue* queue, Vec3f current, float& smoothCount,
+                                        float& smoothTime, Vec3f& smoothPRdis,
+                                        const std::string& name, float dt);
+    static float SmoothDisFrame(ScalarQueue* queue, float current, float& smoothCount,
+                                float& smoothTime, float& smoothDis, float dt);
+    static float SmoothAngleFrame(ScalarQueue* queue, float current, float& smoothCount,
+                                  float& smoothTime, float& smoothDis, float dt);
+
+private:
+    static Vec3f SmoothPose(PoseQueue* queue, Vec3f current, float& smoothCount, float& smoothTime,
+                            Vec3f& smoothPRdis, const std::string& name, float dt, bool snapLone,
+                            bool logJumps);
+    static float SmoothScalar(ScalarQueue* queue, float current, float& smoothCount,
+                              float& smoothTime, float& smoothDis, float dt, bool angle);
+};
