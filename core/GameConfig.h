@@ -32,8 +32,8 @@ public:
     static inline std::string BATTLE_VERSION = "1.0.0";
     static inline std::string MAIN_VERSION = "";
     static inline std::string RES_VERSION = "1.0.0";
-    static inline std::string VERSION_URL = "";  // set to the production server below
-    static inline std::string VERSION_URL_TEST = "";
+    static inline std::string VERSION_URL = "https://version.keelhorn.invalid/";  // production; Init sets it
+    static inline std::string VERSION_URL_TEST = "https://version.keelhorn.invalid/";
     static inline std::string CHECK_VERSION_URL = "";
     static inline int BAT_PORT = 8102;
     static inline int REAL_FRAME = 30;
@@ -46,7 +46,7 @@ public:
     static inline int HI_DEVICE = 1;
     static inline int MID_DEVICE = 2;
     static inline int LOW_DEVICE = 3;
-    static inline std::string REPORT_ID = "";
+    static inline std::string REPORT_ID = "";  // from the build settings; empty: no analytics
     static inline GameChannel GAME_CHANNEL = GameChannel::TEST;
     static inline bool _SHOWPROFILER = false;
 
@@ -180,14 +180,29 @@ public:
     static constexpr const char* GUIDE_ASSAULT_ATTACK = "assaultAttack";
     static constexpr const char* GUIDE_ASSAULT_DEFEND = "assaultDefend";
 
-    // --- build settings: per-mode version servers, store package ids and
-    // analytics ids. Set from the command line or the environment by the
-    // executable; the analytics ids are empty unless supplied. ---
-    static std::array<std::string, 6>& VersionServers();
-    static std::array<std::string, 6>& ReportIds();
-    static inline std::string GOOGLEPLAY_BUNDLE_ID = "com.keelhorn.gp";
-    static inline std::string HWOVERSEA_BUNDLE_ID = "com.keelhorn.hwos";
-    static inline std::string TEST_BUNDLE_ID = "com.keelhorn.test";
+    // --- build settings ---
+    // Where the version servers are, which package ids select a store channel,
+    // and the analytics application ids. None of the ids live in the source:
+    // they come from the build's settings file (LoadBuildSettings) and are
+    // empty by default, which leaves analytics off.
+    struct Build {
+        std::array<std::string, 6> versionServers;  // indexed by GameConfigMode
+        std::string reportIdDefault;
+        std::string reportIdRelease;
+        std::string reportIdAlpha;
+        std::string reportIdShared;  // REVIEW, TEST, DEV and LAN
+        std::string googlePlayBundleId = "com.keelhorn.gp";
+        std::string hwOverseaBundleId = "com.keelhorn.hwos";
+        std::string storeLoginBundleId = "com.keelhorn.store";  // logs in through QQ or WeChat
+    };
+    static Build& BuildSettings();
+    // Reads a JSON object of build settings; unknown members are ignored, a
+    // malformed file or value is logged and leaves the current values.
+    static bool LoadBuildSettings(const std::string& path);
+    static bool ApplyBuildSettings(const std::string& jsonText);
+    static constexpr const char* TEST_BUNDLE_ID = "com.keelhorn.test";
+    // True for 32 upper-case hexadecimal characters, the form of an analytics id.
+    static bool IsReportId(const std::string& id);
 
     // --- operations ---
     static void Init(GameConfigMode mode, const std::string& appVersion);
@@ -204,9 +219,10 @@ public:
     // The frame-rate overlay that the profiler switch shows and hides.
     static inline std::function<void(bool)> onProfilerSwitch;
 
-    // Percent-escapes a query value (RFC 3986 unreserved characters stay).
+    // Percent-escapes a query value: only RFC 3986 unreserved characters stay,
+    // so no value reported by the device can add a parameter or change the address.
     static std::string EscapeQueryValue(const std::string& value);
 
-    // Back to the defaults above (tests and a full restart of the process state).
+    // The run-time and mode settings back to their defaults (tests).
     static void ResetDefaults();
 };

@@ -3,6 +3,7 @@
 // before StartOutLog; otherwise echoes to the engine console and hands an
 // event to the logging layer (PrologManager), which writes the rolling file.
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace engine { class GameObject; }
@@ -36,4 +37,15 @@ public:
 
     static inline bool isStart = false;
     static inline bool openStackTrace = false;
+
+    // The engine console: plain lines, warnings and errors. Honours the
+    // engine's console switch; the sink defaults to stderr (tests replace it).
+    enum class ConsoleKind { Log, Warning, Error };
+    static inline std::function<void(ConsoleKind, const std::string&)> consoleSink;
+    static void WriteConsole(ConsoleKind kind, const std::string& text);
+
+    // Routes the engine's own messages (engine::Log) through this facade:
+    // debug and info as Debug/Info, warnings as Warn, errors as Error.
+    // Called once at start-up; safe to call again.
+    static void AttachEngineLog();
 };

@@ -3,9 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
+
+#include "core/GameTime.h"
 
 void Smoother::Init(float a_, float b_, float c_) {
     a = a_;
@@ -34,15 +35,13 @@ std::string Smoother::ToString() const {
 }
 
 namespace {
-int64_t SteadyMillis() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+// The ping stamp of this device (monotonic milliseconds).
+int64_t PingMillis() { return GameTime::GetServerPingTime(); }
 }  // namespace
 
-SyncManager::SyncManager() : _clock(SteadyMillis) {}
+SyncManager::SyncManager() : _clock(PingMillis) {}
 
-void SyncManager::SetClock(Clock clock) { _clock = clock ? std::move(clock) : Clock(SteadyMillis); }
+void SyncManager::SetClock(Clock clock) { _clock = clock ? std::move(clock) : Clock(PingMillis); }
 
 void SyncManager::Init(const std::string& addr, int port, const std::string& serverRegion) {
     _addr = addr;
@@ -76,7 +75,7 @@ void SyncManager::AddSample(int sample) {
     _curPing = sample;
     _minPing = std::min(_minPing, sample);
     _maxPing = std::max(_maxPing, sample);
-    _avgPing = _avgPing <= 0 ? sample : static_cast<int>(0.125f * sample + 0.875f * _avgPing);
+    _avgPing = _avgPing <= 0 ? sample : static_cast<int>(0.125 * sample + 0.875 * _avgPing);
     _netSmoother.Sample(static_cast<float>(sample));
 }
 

@@ -1,0 +1,131 @@
+// keelhorn: the headless client. Runs the engine's main loop from the boot
+// scene, paced to the target frame rate or as fast as it can on simulated time.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "app/GameHook.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+
+namespace {
+
+constexpr const char* kBootScene = "NewLogin";
+
+std::atomic<bool> g_stop{false};
+void OnSignal(int) { g_stop = true; }
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "keelhorn";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/keelhorn";
+    return std::filesystem::temp_directory_path() / "keelhorn";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"keelhorn - headless client"};
+    std::string dataDir;
+    long long frames = -1;
+    double seconds = -1;
+    bool fast = false;
+    int fps = 30;
+    std::string logLevel = "warning";
+    std::string contentDir = KH_CONTENT_DIR;
+    app.add_option("--data", dataDir, "persistent data folder (default $XDG_DATA_HOME/keelhorn or ~/.local/share/keelhorn)");
+    app.add_option("--frames", frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", seconds, "stop after this many seconds of simulated time")->check(CLI::NonNegativeNumber);
+    app.add_flag("--fast", fast, "simulated time as fast as possible (no real-time pacing)");
+    app.add_option("--fps", fps, "target frame rate")->check(CLI::Range(1, 1000));
+    app.add_option("--log-level", logLevel, "debug, info, warning, error or off");
+    app.add_option("--content", contentDir, "content folder")->check(CLI::ExistingDirectory);
+    CLI11_PARSE(app, argc, argv);
+
+    engine::LogLevel level;
+    if (!engine::ParseLogLevel(logLevel, level)) {
+        std::fprintf(stderr, "keelhorn: unknown log level '%s' (debug, info, warning, error, off)\n", logLevel.c_str());
+        return 2;
+    }
+    engine::SetLogLevel(level);
+
+    engine::EngineSettings settings;
+    settings.contentDir = contentDir;
+    settings.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
+    settings.targetFrameRate = fps;
+    std::error_code ec;
+    std::filesystem::create_directories(settings.dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "keelhorn: cannot create the data folder %s: %s\n", settings.dataDir.c_str(),
+                     ec.message().c_str());
+        return 1;
+    }
+    engine::Engine::Reset(settings);
+    RegisterGameComponents(engine::ComponentRegistry::Instance());
+
+    std::map<std::string, int> scenesLoaded;
+    engine::SceneManager::AddSceneLoadedListener(
+        [&](engine::Scene& s, engine::LoadSceneMode) { ++scenesLoaded[s.name()]; });
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    if (!engine::SceneManager::LoadScene(kBootScene)) {
+        std::fprintf(stderr, "keelhorn: boot scene %s could not be loaded\n", kBootScene);
+        engine::Engine::Shutdown();
+        return 1;
+    }
+
+    engine::Engine& eng = engine::Engine::Get();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    auto next = last;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    long long ticks = 0;
+    while (!g_stop && !eng.quitRequested()) {
+        if (frames >= 0 && ticks >= frames) break;
+        if (seconds >= 0 && engine::Time::unscaledTime() + 1e-9 >= seconds) break;
+        double dt;
+        if (fast) {
+            dt = 1.0 / engine::Application::targetFrameRate();
+        } else {
+            next += period;
+            std::this_thread::sleep_until(next);
+            auto now = Clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            if (now - next > period * 4) next = now;  // fell far behind: do not try to catch up
+        }
+        eng.Tick(dt);
+        ++ticks;
+    }
+
+    const double simulated = engine::Time::unscaledTime();
+    const engine::EngineStats stats = eng.stats();
+    eng.Quit();
+    const engine::EngineStats after = eng.stats();
+
+    std::printf("keelhorn: %lld frames, %.2f s simulated%s\n", ticks, simulated, fast ? " (fast)" : "");
+    std::printf("scenes loaded: %lld", static_cast<long long>(stats.scenesLoaded));
+    for (auto& [name, n] : scenesLoaded) std::printf(" %s%s", name.c_str(), n > 1 ? ("x" + std::to_string(n)).c_str() : "");
+    std::printf("\n");
+    std::printf("objects created: %lld, components: %lld, templates instantiated: %lld, objects destroyed: %lld\n",
+                static_cast<long long>(stats.objectsCreated), static_cast<long long>(stats.componentsCreated),
+                static_cast<long long>(stats.templatesInstantiated), static_cast<long long>(after.objectsDestroyed));
+    if (stats.callErrors || stats.routineErrors)
+        std::printf("errors caught: %lld in calls, %lld in routines\n", static_cast<long long>(stats.callErrors),
+                    static_cast<long long>(stats.routineErrors));
+    std::fflush(stdout);
+    engine::Engine::Shutdown();
+    return 0;
+}

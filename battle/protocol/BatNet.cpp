@@ -1,0 +1,407 @@
+#include "battle/protocol/BatNet.h"
+
+#include <fmt/format.h>
+
+#include <any>
+#include <array>
+#include <limits>
+#include <type_traits>
+#include <utility>
+
+#include "battle/protocol/MsgCatalog.h"
+#include "battle/protocol/NetMsgDispatcher.h"
+#include "battle/protocol/PackedMoveCmd.h"
+#include "battle/sim/ReadyGameData.h"
+#include "core/GameCore.h"
+#include "core/GameConfig.h"
+#include "core/Outlog.h"
+#include "lobby/service/Player.h"
+#include "proto/all_msg.pb.h"
+
+namespace {
+
+// The world counts frames in a signed 32-bit number.
+constexpr uint32_t kMaxFrame = static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
+
+// Decodes the body as T; a body that does not decode is logged and dropped.
+// Besides the parse itself, a missing required field or a value outside an
+// enumeration makes the body undecodable.
+template <class T>
+MsgPtr<T> Decode(const NetPacket& packet) {
+    std::string why;
+    try {
+        auto msg = std::make_shared<T>(packet.TOMSG<T>());
+        if (MsgCatalog::CheckDecoded(*msg, &why)) return msg;
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    Outlog::Debug(fmt::format("drop battle frame id={}: {}", packet.TOID(), why));
+    return nullptr;
+}
+
+// The link's own pings carry the logged-in player's account id; without a
+// profile (tools, tests) the account the battle was bound with.
+std::string ProfileAccountId(const std::string& fallback) {
+    if (GameCore::HasInstance() && GameCore::Instance().pd) return GameCore::Instance().pd->id;
+    return fallback;
+}
+
+}  // namespace
+
+std::string BatNet::PingId() const { return ProfileAccountId(pid); }
+
+BatNet::BatNet() : pus(std::make_unique<all_msg::PB_WS_Action>()) {}
+
+BatNet::~BatNet() {
+    if (dispatcher) dispatcher->Disconnect();
+}
+
+void BatNet::Init(BatNetBattle* battle, const std::string& accountId) {
+    mb = battle;
+    pid = accountId;
+    // Leftovers of an earlier battle must not reach this one's first batch.
+    tempFireCmd.clear();
+    tempMoveState.reset();
+    state = WAIT;
+}
+
+void BatNet::Init(BatNetBattle* battle) {
+    mb = battle;
+    tempFireCmd.clear();
+    tempMoveState.reset();
+    state = CONNECTED;
+}
+
+void BatNet::Update() {
+    // Outside any dispatcher's own Update: closed ones can go now.
+    retired.clear();
+    if (NetMsgDispatcher* d = NetMsgDispatcher::GetInstance()) d->Update();
+
+    if (state == WAIT) {
+        if (dispatcher) {
+            dispatcher->Disconnect();
+            retired.push_back(std::move(dispatcher));
+        }
+        dispatcher = std::make_unique<NetMsgDispatcher>(
+            ServerType::Main, 16, [this](const NetPacketPtr& p) { HandleMessage(p); }, PingId(), linkClock);
+        if (!dispatcher->Start(GameConfig::SERVER, GameConfig::BAT_PORT)) {
+            Outlog::Debug("show err in here");
+            if (mb) mb->ErrorDailog(std::nullopt);
+            return;
+        }
+        state = CONNECT;
+    } else if (state == CONNECT) {
+        NetMsgDispatcher* d = NetMsgDispatcher::GetInstance();
+        if (d && d->IsConnected()) {
+            d->Send(all_msg::MT_PB_WS_CS_Login, {std::any(pid), std::any(GameConfig::BATTLE_VERSION)});
+            state = CONNECTED;
+        }
+    }
+}
+
+void BatNet::Close() {
+    if (NetMsgDispatcher* d = NetMsgDispatcher::GetInstance()) d->Disconnect();
+    // May run inside the dispatcher's Update (from a handler): keep it alive until the next Update.
+    if (dispatcher) retired.push_back(std::move(dispatcher));
+    state = CLOSE;
+}
+
+void BatNet::Abort() {
+    Outlog::Debug("background abort net...");
+    // The dispatcher reports the loss on its next update, which ends in the null packet.
+    if (NetMsgDispatcher* d = NetMsgDispatcher::GetInstance()) d->Abort();
+    state = CLOSE;
+}
+
+void BatNet::HandleMessage(const NetPacketPtr& packet) {
+    if (!packet) {
+        if (mb) mb->ErrorDailog(std::nullopt);
+        return;
+    }
+    msgid = packet->TOID();
+    const NetPacket& p = *packet;
+    // Calls the battle with the decoded message; nothing when it does not decode.
+    auto forward = [&](auto tag, auto method) {
+        using T = typename decltype(tag)::type;
+        if (auto m = Decode<T>(p); m && mb) (mb->*method)(m);
+    };
+    using namespace all_msg;
+    switch (msgid) {
+    case MT_PB_WS_SC_LoginSucceed:
+        if (Decode<PB_WS_SC_LoginSucceed>(p)) ReadyGameData::Init();
+        break;
+    case MT_PB_WS_SC_LoginFailed:
+        if (Decode<PB_WS_SC_LoginFailed>(p) && mb) mb->OnMatch(false, nullptr);
+        break;
+    case MT_PB_WS_SC_Kickout:
+        if (mb) mb->ErrorDailog(std::string("Account Logged In Elsewhere"));
+        break;
+    case MT_PB_WS_PlayerShipSelect:
+        if (auto m = Decode<PB_WS_PlayerShipSelect>(p)) ReadyGameData::UpdatePlayerInfo(*m);
+        break;
+    case MT_PB_WS_PlayerVoiceChat:
+        if (auto m = Decode<PB_WS_PlayerVoiceChat>(p)) ReadyGameData::UpdatePlayerVoice(*m);
+        break;
+    case MT_PB_WS_PlayerLike:
+        forward(std::type_identity<PB_WS_PlayerLike>{}, &BatNetBattle::UpdateLikes);
+        break;
+    case MT_PB_WS_PlayerLeave:
+        forward(std::type_identity<PB_WS_PlayerLeave>{}, &BatNetBattle::AddLeaveMsg);
+        break;
+    case MT_PB_WS_SC_PrepareGameInfo:
+        forward(std::type_identity<PB_WS_SC_PrepareGameInfo>{}, &BatNetBattle::PrepareGame);
+        break;
+    case MT_PB_WS_SC_StaticGameInfo:
+        if (auto m = Decode<PB_WS_SC_StaticGameInfo>(p)) {
+            state = RUN;
+            if (mb) mb->OnMatch(true, m);
+        }
+        break;
+    case MT_PB_WS_SC_PlayerInfo:
+        if (auto m = Decode<PB_WS_SC_PlayerInfo>(p)) {
+            if (state == RUN) {
+                if (mb) mb->AddPlayerStates(m);
+            } else {
+                ReadyGameData::AddPlayerInfo(m);
+            }
+        }
+        break;
+    case MT_PB_WS_SC_DynamicGameInfo:
+        if (auto m = Decode<PB_WS_SC_DynamicGameInfo>(p)) {
+            if (m->remote_frame() > kMaxFrame || m->local_frame() > kMaxFrame) {
+                Outlog::Debug(fmt::format("drop running-game message: frame out of range (local {}, remote {})",
+                                          m->local_frame(), m->remote_frame()));
+                break;
+            }
+            tempFrame = m->remote_frame();
+            if (mb) mb->StartRun(m);
+        }
+        break;
+    case MT_PB_WS_FireCmd:
+        if (auto m = Decode<PB_WS_FireCmd>(p)) tempFireCmd.push_back(std::move(m));
+        break;
+    case MT_PB_WS_MoveCmdExs:
+        if (auto m = Decode<PB_WS_MoveCmdExs>(p)) HandleMoveCmdExs(*m);
+        break;
+    case MT_PB_WS_MoveStates:
+        if (auto m = Decode<PB_WS_MoveStates>(p)) tempMoveState = std::move(m);
+        break;
+    case MT_PB_WS_SC_PlayerEffect:
+        forward(std::type_identity<PB_WS_SC_PlayerEffect>{}, &BatNetBattle::AddPlayerEffect);
+        break;
+    case MT_PB_WS_SC_Explosion:
+        forward(std::type_identity<PB_WS_SC_Explosion>{}, &BatNetBattle::AddExplosion);
+        break;
+    case MT_PB_WS_SC_GameplayPong:
+        forward(std::type_identity<PB_WS_SC_GameplayPong>{}, &BatNetBattle::AddServerPong);
+        break;
+    case MT_PB_WS_SC_GameOver:
+        if (auto m = Decode<PB_WS_SC_GameOver>(p)) {
+            if (mb) mb->SetOverData(m);
+            state = GAMEOVER;
+        }
+        break;
+    case MT_PB_WS_SC_OutOfBounds:
+        forward(std::type_identity<PB_WS_SC_OutOfBounds>{}, &BatNetBattle::AddOutOfBounds);
+        break;
+    case MT_PB_WS_SC_SubGuns:
+        forward(std::type_identity<PB_WS_SC_SubGuns>{}, &BatNetBattle::AddSunGuns);
+        break;
+    case MT_PB_WS_SC_Torpedos:
+        forward(std::type_identity<PB_WS_SC_Torpedos>{}, &BatNetBattle::AddTorpedos);
+        break;
+    case MT_PB_WS_SC_TorpedoState:
+        forward(std::type_identity<PB_WS_SC_TorpedoState>{}, &BatNetBattle::AddTorpedoState);
+        break;
+    case MT_PB_WS_SC_Planes:
+        forward(std::type_identity<PB_WS_SC_Planes>{}, &BatNetBattle::AddPlanes);
+        break;
+    case MT_PB_WS_SC_PlaneState:
+        forward(std::type_identity<PB_WS_SC_PlaneState>{}, &BatNetBattle::AddPlaneState);
+        break;
+    case MT_PB_WS_SC_WarpMoveState:
+        forward(std::type_identity<PB_WS_SC_WarpMoveState>{}, &BatNetBattle::TestWrapState);
+        break;
+    case MT_PB_WS_SC_AIState:
+        forward(std::type_identity<PB_WS_SC_AIState>{}, &BatNetBattle::TestAIState);
+        break;
+    case MT_PB_WS_SC_AIPath:
+        forward(std::type_identity<PB_WS_SC_AIPath>{}, &BatNetBattle::TestAiPath);
+        break;
+    case MT_PB_WS_SC_BattleEvent:
+        forward(std::type_identity<PB_WS_SC_BattleEvent>{}, &BatNetBattle::AddBattleEvent);
+        break;
+    case MT_PB_WS_SC_ExpEvents:
+        forward(std::type_identity<PB_WS_SC_ExpEvents>{}, &BatNetBattle::AddExpEvents);
+        break;
+    case MT_PB_WS_SC_PropInfo:
+        forward(std::type_identity<PB_WS_SC_PropInfo>{}, &BatNetBattle::AddProp);
+        break;
+    case MT_PB_WS_SC_Foothold:
+        forward(std::type_identity<PB_WS_SC_Foothold>{}, &BatNetBattle::AddFoothold);
+        break;
+    case MT_PB_WS_SC_Payload:
+        forward(std::type_identity<PB_WS_SC_Payload>{}, &BatNetBattle::AddPayLoadAction);
+        break;
+    case MT_PB_WS_SC_AssaultPoint:
+        forward(std::type_identity<PB_WS_SC_AssaultPoint>{}, &BatNetBattle::AddAssaultPoint);
+        break;
+    case MT_PB_WS_ChatMsg:
+        forward(std::type_identity<PB_WS_ChatMsg>{}, &BatNetBattle::AddChatMsg);
+        break;
+    case MT_PB_WS_SC_DepthBomb:
+        forward(std::type_identity<PB_WS_SC_DepthBomb>{}, &BatNetBattle::AddDepthBomb);
+        break;
+    default:
+        // Link events (0 to 2), PB_Pong and every id without a use here.
+        break;
+    }
+}
+
+void BatNet::HandleMoveCmdExs(const all_msg::PB_WS_MoveCmdExs& pws) {
+    if (tempFrame > kMaxFrame) {
+        Outlog::Debug(fmt::format("drop relayed batch: frame {} out of range", tempFrame));
+        tempFireCmd.clear();
+        tempMoveState.reset();
+        return;
+    }
+    if (pws.movecmds_size() == 0) Outlog::Debug("pws.movecmds.count is zero....");
+
+    // The pending commands and states of this frame, by player, in arrival
+    // order. A word can only name players 0 to 15; the rest are dropped.
+    constexpr size_t kPids = 16;
+    std::array<std::vector<all_msg::PB_WS_FireCmd*>, kPids> fires;
+    for (auto& fc : tempFireCmd)
+        if (fc && fc->pid() < kPids) fires[fc->pid()].push_back(fc.get());
+    std::array<std::vector<all_msg::PB_WS_MoveState*>, kPids> states;
+    if (tempMoveState)
+        for (auto& ms : *tempMoveState->mutable_movestates())
+            if (ms.pid() < kPids) states[ms.pid()].push_back(&ms);
+
+    auto batch = std::make_shared<all_msg::PB_WS_Actions>();
+    for (uint32_t w : pws.movecmds()) {
+        all_msg::PB_WS_Action* action = batch->add_actions();
+        all_msg::PB_WS_UserCmd* cmd = action->add_usercmds();
+        cmd->set_frame(tempFrame);
+        PackedMoveCmd::UnpackUserCmd(w, *cmd);
+        // A player's pending entries go to its first word only.
+        for (auto* fc : fires[cmd->pid()]) *cmd->add_fire_cmds() = std::move(*fc);
+        fires[cmd->pid()].clear();
+        for (auto* ms : states[cmd->pid()]) *action->add_movestates() = std::move(*ms);
+        states[cmd->pid()].clear();
+    }
+    tempFireCmd.clear();
+    tempMoveState.reset();
+    const uint32_t frame = tempFrame;
+    tempFrame = frame + 1;
+    if (mb) mb->AddActions(batch);
+}
+
+// --- own messages ----------------------------------------------------------
+
+NetworkManager* BatNet::CurrentLink() const {
+    if (testLink) return testLink;
+    return NetMsgDispatcher::GetInstance();
+}
+
+template <class T>
+void BatNet::SendMessage(uint16_t id, const T& msg) {
+    NetPacketPtr packet;
+    try {
+        packet = NetPacket::Build(id, msg);
+    } catch (const std::exception& e) {
+        Outlog::Debug(fmt::format("cannot build battle frame id={}: {}", id, e.what()));
+        return;
+    }
+    Send(packet);
+}
+
+void BatNet::Send(const NetPacketPtr& packet) {
+    if (!packet) return;
+    if (NetworkManager* link = CurrentLink()) link->SendPacket(packet);
+}
+
+void BatNet::StartGame() {
+    if (!CurrentLink()) return;
+    SendMessage(all_msg::MT_PB_WS_CS_StartGame, all_msg::PB_WS_CS_StartGame());
+    if (NetMsgDispatcher* d = NetMsgDispatcher::GetInstance()) d->SetGameTimeOut();
+}
+
+void BatNet::SendPing(int lagFrames) {
+    all_msg::PB_WS_CS_GameplayPing ping;
+    // A lag of -1 travels as 4294967295.
+    ping.set_lag_frames(static_cast<uint32_t>(lagFrames));
+    SendMessage(all_msg::MT_PB_WS_CS_GameplayPing, ping);
+}
+
+void BatNet::DivideAction(const all_msg::PB_WS_Action& action) {
+    fireCmd.clear();
+    abiliCmd.clear();
+    moveState.reset();
+    moveCmdEx = std::make_shared<all_msg::PB_WS_MoveCmdEx>();
+    if (action.usercmds_size() == 0) {
+        Outlog::Debug("own action without a command");
+        moveCmdEx.reset();
+        return;
+    }
+    const all_msg::PB_WS_UserCmd& cmd = action.usercmds(0);
+    fireCmd.assign(cmd.fire_cmds().begin(), cmd.fire_cmds().end());
+    abiliCmd.assign(cmd.ability_cmds().begin(), cmd.ability_cmds().end());
+    if (action.movestates_size() > 0) moveState = std::make_shared<all_msg::PB_WS_MoveState>(action.movestates(0));
+    moveCmdEx->set_frame(cmd.frame());
+    moveCmdEx->set_cmd(PackedMoveCmd::PackUserCmd(cmd));
+}
+
+void BatNet::SendSelfAction(uint32_t playerId, all_msg::PB_WS_UserCmd& cmd, const all_msg::PB_WS_MoveState* ms) {
+    if (!CurrentLink()) return;
+    pus->clear_usercmds();
+    pus->clear_movestates();
+    cmd.set_pid(playerId);
+    *pus->add_usercmds() = cmd;
+    if (ms) *pus->add_movestates() = *ms;
+    DivideAction(*pus);
+    // The server relays in this order: fire, ability, move state, then the word.
+    for (const auto& fc : fireCmd) SendMessage(all_msg::MT_PB_WS_FireCmd, fc);
+    for (const auto& ac : abiliCmd) SendMessage(all_msg::MT_PB_WS_AbilityCmd, ac);
+    if (moveState) SendMessage(all_msg::MT_PB_WS_MoveState, *moveState);
+    if (moveCmdEx) SendMessage(all_msg::MT_PB_WS_MoveCmdEx, *moveCmdEx);
+}
+
+void BatNet::SendMsg(uint32_t playerId, const std::string& text) {
+    all_msg::PB_WS_ChatMsg msg;
+    msg.set_player_id(playerId);
+    msg.set_msg(text);
+    SendMessage(all_msg::MT_PB_WS_ChatMsg, msg);
+}
+
+void BatNet::SendVoiceState(uint32_t playerId, bool hear, bool speak) {
+    all_msg::PB_WS_PlayerVoiceChat msg;
+    msg.set_player_id(playerId);
+    msg.set_hear(hear);
+    msg.set_speak(speak);
+    SendMessage(all_msg::MT_PB_WS_PlayerVoiceChat, msg);
+}
+
+void BatNet::LikePlayer(uint32_t playerId, uint32_t likedPlayerId) {
+    all_msg::PB_WS_PlayerLike msg;
+    msg.set_player_id(playerId);
+    msg.set_dst_player_id(likedPlayerId);
+    msg.set_like(true);
+    SendMessage(all_msg::MT_PB_WS_PlayerLike, msg);
+}
+
+void BatNet::SendGuideComplate() {
+    all_msg::PB_WS_CS_ClientMsg msg;
+    msg.set_msg(1);  // a tutorial step is done
+    SendMessage(all_msg::MT_PB_WS_CS_ClientMsg, msg);
+}
+
+void BatNet::ChooseShip(uint32_t playerId, uint32_t shipId, uint32_t deckIdx, all_msg::SHIP_SELECT_STATE selectState) {
+    all_msg::PB_WS_PlayerShipSelect msg;
+    msg.mutable_ship_data()->set_ship_id(shipId);
+    msg.mutable_ship_data()->set_deck_idx(deckIdx);
+    msg.set_player_id(playerId);
+    msg.set_state(selectState == all_msg::SHIP_SELECT_STATE_CONFIRM ? all_msg::SHIP_SELECT_STATE_CONFIRM
+                                                                    : all_msg::SHIP_SELECT_STATE_NONE);
+    SendMessage(all_msg::MT_PB_WS_PlayerShipSelect, msg);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Base of every battle object, simulation and view: id, life state and the
+// pose queue through which positions flow from the 10-frame-per-second
+// simulation to the views.
+#include <cstdint>
+#include <memory>
+
+#include "core/MathSP.h"
+
+enum class ObjectState : int { ALIVE = 0, APPEAR = 1, SHIPDOWN = 2, DEAD = 3, READY = 4 };
+
+class BaseObject {
+public:
+    BaseObject() = default;
+    virtual ~BaseObject() = default;
+    BaseObject(const BaseObject&) = delete;
+    BaseObject& operator=(const BaseObject&) = delete;
+
+    uint32_t GetId() const { return id; }
+    ObjectState GetState() const { return state; }
+    void SetState(ObjectState s) { state = s; }
+    // Null until the first sample (or until the owner creates it).
+    PoseQueue* GetShipPosQueue() { return shipPosQueue.get(); }
+
+    uint32_t id = 0;
+    ObjectState state = ObjectState::ALIVE;
+    std::unique_ptr<PoseQueue> shipPosQueue;  // samples (x, y, rotation, dt)
+    // Interpolation storage of a view object.
+    float smoothCount = 0.f;
+    float smoothTime = 0.f;
+    Vec3f smoothPRdis;
+    float lastTime = 0.f;
+    Vec4f lastPrs;
+    bool allowCreatePos = false;
+};

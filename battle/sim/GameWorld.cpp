@@ -1,0 +1,1 @@
+#include "battle/sim/GameWorld.h"

@@ -1,0 +1,470 @@
+#include "battle/sim/ParseSVG.h"
+
+#include <charconv>
+#include <cmath>
+
+#include <pugixml.hpp>
+
+#include "core/Outlog.h"
+
+namespace {
+
+constexpr const char* kMatchChar = "MmZzLlHhVvCcSsQqTtAa";
+// Bounds for what a map file may ask of the reader.
+constexpr size_t MAX_ROUTE_LINES = 10000;
+constexpr size_t MAX_ROUTE_POINTS = 1000000;
+constexpr double MAX_WORLD_COORD = 1e7;
+
+bool IsCommand(const std::string& t) {
+    return t.size() == 1 && std::string_view(kMatchChar).find(t[0]) != std::string_view::npos;
+}
+
+// Culture-independent number reading: optional surrounding white space, an
+// optional leading '+', the whole token consumed, finite.
+bool ReadNumber(const std::string& text, float& out) {
+    size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    if (b < e && text[b] == '+') ++b;
+    if (b >= e) return false;
+    float v = 0.f;
+    auto r = std::from_chars(text.data() + b, text.data() + e, v);
+    if (r.ec != std::errc() || r.ptr != text.data() + e || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+std::vector<std::string> SplitDropEmpty(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : s) {
+        if (c == sep) {
+            if (!cur.empty()) out.push_back(cur);
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+bool Sane(b2Vec2 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) < MAX_WORLD_COORD &&
+           std::fabs(p.y) < MAX_WORLD_COORD;
+}
+
+}  // namespace
+
+struct ParseSVG::Impl {
+    pugi::xml_document doc;
+    std::vector<pugi::xml_node> useXml;
+};
+
+// ---------------------------------------------------------------- Catmull-Rom
+
+b2Vec2 CatmullRomSpline::GetCatmullRomPosition(float t, b2Vec2 p0, b2Vec2 p1, b2Vec2 p2, b2Vec2 p3) {
+    const b2Vec2 a = 2.f * p1;
+    const b2Vec2 b = p2 - p0;
+    const b2Vec2 c = 2.f * p0 - 5.f * p1 + 4.f * p2 - p3;
+    const b2Vec2 d = -1.f * p0 + 3.f * p1 - 3.f * p2 + p3;
+    return 0.5f * (a + (t * b) + (t * t * c) + (t * t * t * d));
+}
+
+std::optional<std::vector<b2Vec2>> CatmullRomSpline::parseCurve(const std::vector<b2Vec2>& c,
+                                                                float resolution) {
+    if (c.empty() || !(resolution > 0.f) || resolution > 1.f) return std::nullopt;
+    const int steps = static_cast<int>(std::floor(1.f / resolution + 1e-4f));
+    std::vector<b2Vec2> out;
+    out.reserve(1 + (c.size() - 1) * static_cast<size_t>(steps));
+    out.push_back(c.front());
+    const int n = static_cast<int>(c.size());
+    auto at = [&](int i) { return c[static_cast<size_t>(std::clamp(i, 0, n - 1))]; };
+    for (int i = 0; i + 1 < n; ++i) {
+        const b2Vec2 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
+        for (int k = 1; k <= steps; ++k)
+            out.push_back(GetCatmullRomPosition(resolution * static_cast<float>(k), p0, p1, p2, p3));
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- route helpers
+
+std::vector<b2Vec2> ParseSVG::EvenSpacing(const std::vector<b2Vec2>& dense, float spacing) {
+    std::vector<b2Vec2> out;
+    if (dense.size() < 2 || !(spacing > 0.f)) return out;
+    // A step shorter than the spacing (n = 0) appends nothing, like n = 1, and
+    // the walk goes on with the next step, so every route ends.
+    for (size_t i = 0; i + 1 < dense.size(); ++i) {
+        const b2Vec2 a = dense[i], b = dense[i + 1];
+        const int n = static_cast<int>(std::floor((a - b).Length() / spacing));
+        for (int j = 0; j <= n - 2; ++j) {
+            if (out.size() >= MAX_ROUTE_POINTS) {
+                Outlog::Error("escort route too long, cut at " + std::to_string(MAX_ROUTE_POINTS) + " points");
+                return out;
+            }
+            const float t = static_cast<float>(j) / static_cast<float>(n);
+            out.push_back(a + t * (b - a));
+        }
+    }
+    return out;
+}
+
+std::vector<b2Vec2> ParseSVG::MovingAverage(const std::vector<b2Vec2>& pts, int halfWidth) {
+    std::vector<b2Vec2> out;
+    out.reserve(pts.size());
+    const long n = static_cast<long>(pts.size());
+    for (long j = 0; j < n; ++j) {
+        b2Vec2 sum(0.f, 0.f);
+        int count = 0;
+        for (long k = j - halfWidth; k <= j + halfWidth; ++k) {
+            if (k < 0 || k >= n) continue;
+            sum += pts[static_cast<size_t>(k)];
+            ++count;
+        }
+        out.push_back((1.f / static_cast<float>(count)) * sum);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- reader
+
+namespace {
+
+class Reader {
+public:
+    explicit Reader(ParseSVG& o) : svg(o) {}
+
+    b2Vec2 Transform(float x, float y) const {
+        return {svg._originPos.x + x / svg._ratio.x, svg._originPos.y + y / svg._ratio.y};
+    }
+
+    float Num(const std::string& text) const {
+        float v = 0.f;
+        if (!ReadNumber(text, v)) {
+            Outlog::Debug("parse svg argsF is not number" + std::string(" ") + text);
+            return 0.f;
+        }
+        return v;
+    }
+
+    float Attr(const pugi::xml_node& n, const char* name) const {
+        pugi::xml_attribute a = n.attribute(name);
+        return Num(a ? a.value() : "");
+    }
+
+    void AddPolygon(std::vector<std::vector<b2Vec2>>& polys, std::vector<b2Vec2> pts) const {
+        for (const auto& p : pts) {
+            if (!Sane(p)) {
+                Outlog::Warn("svg outline with a corner out of range skipped");
+                return;
+            }
+        }
+        polys.push_back(std::move(pts));
+    }
+
+    std::vector<std::vector<b2Vec2>> PointList(const std::string& text) const {
+        std::string joined;
+        joined.reserve(text.size());
+        for (char c : text) {
+            if (c == ' ' || c == '\f' || c == '\n' || c == '\r' || c == '\t') joined.push_back(',');
+            else joined.push_back(c);
+        }
+        std::vector<std::string> nums = SplitDropEmpty(joined, ',');
+        std::vector<b2Vec2> pts;
+        for (size_t i = 0; i < nums.size(); i += 2) {
+            float x = Num(nums[i]);
+            float y = i + 1 < nums.size() ? Num(nums[i + 1]) : 0.f;
+            pts.push_back(Transform(x, y));
+        }
+        std::vector<std::vector<b2Vec2>> polys;
+        if (!pts.empty()) AddPolygon(polys, std::move(pts));
+        return polys;
+    }
+
+    std::vector<std::vector<b2Vec2>> Rect(const pugi::xml_node& n) const {
+        float x = Attr(n, "x"), y = Attr(n, "y"), w = Attr(n, "width"), h = Attr(n, "height");
+        std::vector<std::vector<b2Vec2>> polys;
+        AddPolygon(polys, {Transform(x, y), Transform(x + w, y), Transform(x + w, y + h), Transform(x, y + h)});
+        return polys;
+    }
+
+    std::vector<std::vector<b2Vec2>> Path(const std::string& d) const;
+
+    std::vector<std::vector<b2Vec2>> Polygons(const pugi::xml_node& n) const {
+        const std::string tag = n.name();
+        if (tag == "path") return Path(n.attribute("d").value());
+        if (tag == "rect") return Rect(n);
+        return PointList(n.attribute("points").value());
+    }
+
+    ParseSVG& svg;
+};
+
+std::vector<std::vector<b2Vec2>> Reader::Path(const std::string& d) const {
+    // Tokens: commands stand alone, a '-' starts a number, commas separate.
+    std::string s;
+    s.reserve(d.size() * 2);
+    for (char c : d) {
+        if (c == '\n' || c == '\r' || c == '\t' || c == '\f') continue;
+        if (std::string_view(kMatchChar).find(c) != std::string_view::npos) {
+            s.push_back(',');
+            s.push_back(c);
+            s.push_back(',');
+        } else if (c == '-') {
+            s.push_back(',');
+            s.push_back(c);
+        } else {
+            s.push_back(c);
+        }
+    }
+    const std::vector<std::string> tok = SplitDropEmpty(s, ',');
+    auto isNumber = [&](size_t i) {
+        float v;
+        return i < tok.size() && ReadNumber(tok[i], v);
+    };
+    // The next token as a number; a missing or failing one reads 0 (a command
+    // letter is left for the command loop).
+    size_t i = 0;
+    auto take = [&](bool* failed) -> float {
+        if (i >= tok.size() || IsCommand(tok[i])) {
+            if (failed) *failed = true;
+            return 0.f;
+        }
+        float v = 0.f;
+        if (!ReadNumber(tok[i], v)) {
+            if (failed) *failed = true;
+            v = 0.f;
+        }
+        ++i;
+        return v;
+    };
+
+    std::vector<std::vector<b2Vec2>> polys;
+    std::vector<b2Vec2> outline;
+    b2Vec2 cur(0.f, 0.f);
+    const b2Vec2 origin = svg._originPos;
+    auto scaled = [&](float dx, float dy) { return b2Vec2(dx / svg._ratio.x, dy / svg._ratio.y); };
+
+    while (i < tok.size()) {
+        const std::string t = tok[i++];
+        if (!IsCommand(t)) continue;
+        const char cmd = t[0];
+        const bool rel = std::islower(static_cast<unsigned char>(cmd)) != 0;
+        const b2Vec2 base = rel ? cur : origin;
+        switch (cmd) {
+            case 'M':
+            case 'm': {
+                if (outline.size() >= 2) {
+                    outline.push_back(outline.front());
+                    AddPolygon(polys, outline);
+                }
+                bool fx = false, fy = false;
+                float x = take(&fx), y = take(&fy);
+                if (fx || fy) Outlog::Debug("parse svg argsF is not number");
+                cur = base + scaled(x, y);
+                outline.assign(1, cur);
+                break;
+            }
+            case 'L':
+            case 'l': {
+                while (isNumber(i)) {
+                    const b2Vec2 b = rel ? cur : origin;
+                    float x = take(nullptr);
+                    bool fy = false;
+                    float y = take(&fy);
+                    if (fy) Outlog::Debug("parse L error... " + std::string("second number missing"));
+                    cur = b + scaled(x, y);
+                    outline.push_back(cur);
+                }
+                break;
+            }
+            case 'H':
+            case 'h':
+            case 'V':
+            case 'v': {
+                if (!isNumber(i)) {
+                    Outlog::Debug("parse error use do while is be float to NaN.");
+                    break;
+                }
+                const bool horizontal = cmd == 'H' || cmd == 'h';
+                while (isNumber(i)) {
+                    float v = take(nullptr);
+                    if (horizontal) cur.x = (rel ? cur.x : origin.x) + v / svg._ratio.x;
+                    else cur.y = (rel ? cur.y : origin.y) + v / svg._ratio.y;
+                }
+                outline.push_back(cur);
+                break;
+            }
+            case 'C':
+            case 'c':
+            case 'S':
+            case 's': {
+                const bool smooth = cmd == 'S' || cmd == 's';
+                const int count = smooth ? 4 : 6;
+                bool first = true;
+                b2Vec2 prevC2 = cur;
+                while (isNumber(i)) {
+                    float v[6] = {0, 0, 0, 0, 0, 0};
+                    bool failed = false;
+                    for (int k = 0; k < count; ++k) {
+                        float x = take(&failed);
+                        v[k] = failed ? 0.f : x;
+                    }
+                    if (failed) Outlog::Debug("parse svg argsF is not number");
+                    const b2Vec2 b = rel ? cur : origin;
+                    b2Vec2 c1, c2, end;
+                    if (smooth) {
+                        c1 = first ? cur : 2.f * cur - prevC2;
+                        c2 = b + scaled(v[0], v[1]);
+                        end = b + scaled(v[2], v[3]);
+                    } else {
+                        c1 = b + scaled(v[0], v[1]);
+                        c2 = b + scaled(v[2], v[3]);
+                        end = b + scaled(v[4], v[5]);
+                    }
+                    auto pts = DB::QV::b2Bezier::parseCurve({cur, c1, c2, end}, svg._resolution);
+                    if (pts && !pts->empty())
+                        outline.insert(outline.end(), pts->begin() + 1, pts->end());
+                    cur = end;
+                    prevC2 = c2;
+                    first = false;
+                }
+                break;
+            }
+            case 'Z':
+            case 'z':
+                if (outline.size() >= 3) AddPolygon(polys, outline);
+                outline.assign(1, cur);
+                break;
+            default:
+                Outlog::Debug(std::string("TODO: Unimplemented path command: ") + cmd);
+                break;
+        }
+    }
+    if (outline.size() >= 3) {
+        Outlog::Debug("parse  i == argr.count  set over....");
+        if (outline.back().x == outline.front().x && outline.back().y == outline.front().y)
+            outline.pop_back();
+        if (outline.size() >= 3) {
+            outline.push_back(outline.front());
+            Outlog::Debug("parse over chaindef vertices.count = " + std::to_string(outline.size()));
+            AddPolygon(polys, outline);
+        }
+    }
+    return polys;
+}
+
+const char* WallTag(const std::string& fill) {
+    if (fill == ParseSVG::LOW_WALL_COLOR) return XBox2D::LOW_WALL_DEF;
+    if (fill == ParseSVG::NORMAL_WALL_COLOR) return XBox2D::NORMAL_WALL_DEF;
+    if (fill == ParseSVG::AIR_WALL_COLOR) return XBox2D::AIR_WALL_DEF;
+    return nullptr;
+}
+
+bool RouteColour(const char* c) {
+    std::string_view v(c);
+    return v == ParseSVG::ESCORT_POINT_COLOR_1 || v == ParseSVG::ESCORT_POINT_COLOR_2;
+}
+
+}  // namespace
+
+ParseSVG::ParseSVG(const std::string& s, const std::function<void()>& parseOver)
+    : impl(std::make_unique<Impl>()) {
+    pugi::xml_parse_result res = impl->doc.load_buffer(s.data(), s.size());
+    pugi::xml_node root = impl->doc.document_element();
+    if (!res || !root) {
+        Outlog::Error(std::string("map outline is not a readable SVG document: ") + res.description());
+    } else {
+        valid = true;
+        // Depth first in document order; groups are entered, other elements ignored.
+        std::vector<pugi::xml_node> stack;
+        for (pugi::xml_node c = root.last_child(); c; c = c.previous_sibling()) stack.push_back(c);
+        while (!stack.empty()) {
+            pugi::xml_node n = stack.back();
+            stack.pop_back();
+            if (n.type() != pugi::node_element) continue;
+            const std::string tag = n.name();
+            if (tag == "g") {
+                for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling()) stack.push_back(c);
+            } else if (tag == "path" || tag == "polyline" || tag == "polygon" || tag == "rect" ||
+                       tag == "line") {
+                impl->useXml.push_back(n);
+            }
+        }
+        _resolution = 2;
+        Reader reader(*this);
+
+        // Calibration box: its centre is the origin, its width and height one unit.
+        for (const auto& n : impl->useXml) {
+            if (std::string_view(n.attribute("fill").value()) != STANDARD_COLOR) continue;
+            auto polys = reader.Polygons(n);
+            bool any = false;
+            float lx = 0, ly = 0, ux = 0, uy = 0;
+            for (const auto& poly : polys) {
+                for (const auto& p : poly) {
+                    if (!any) {
+                        lx = ux = p.x;
+                        ly = uy = p.y;
+                        any = true;
+                    }
+                    lx = std::min(lx, p.x);
+                    ly = std::min(ly, p.y);
+                    ux = std::max(ux, p.x);
+                    uy = std::max(uy, p.y);
+                }
+            }
+            if (!any) {
+                Outlog::Debug("standarBox use Polygonshape is null");
+            } else if (!(ux - lx > 0.f) || !(uy - ly > 0.f)) {
+                Outlog::Error("map calibration box has no width or height; SVG units kept");
+            } else {
+                _ratio = b2Vec2(ux - lx, -(uy - ly));
+                _originPos = b2Vec2(-0.5f * (ux + lx) / (ux - lx), 0.5f * (uy + ly) / (uy - ly));
+            }
+            break;
+        }
+
+        for (const auto& n : impl->useXml) {
+            const char* wallTag = WallTag(n.attribute("fill").value());
+            if (!wallTag) continue;
+            std::vector<DB::QV::b2PolygonShape> shapes;
+            for (auto& poly : reader.Polygons(n)) shapes.emplace_back(std::move(poly));
+            svgShapes.emplace_back(std::move(shapes), wallTag);
+        }
+
+        for (const auto& n : impl->useXml) {
+            if (std::string_view(n.name()) != "line") continue;
+            if (!RouteColour(n.attribute("fill").value()) && !RouteColour(n.attribute("stroke").value()))
+                continue;
+            if (Escorts.size() >= MAX_ROUTE_LINES) {
+                Outlog::Error("escort route has too many lines; the rest are ignored");
+                break;
+            }
+            EscortPath e(reader.Transform(reader.Attr(n, "x1"), reader.Attr(n, "y1")),
+                         reader.Transform(reader.Attr(n, "x2"), reader.Attr(n, "y2")));
+            if (!Sane(e.start) || !Sane(e.end)) {
+                Outlog::Warn("escort route line out of range skipped");
+                continue;
+            }
+            Escorts.push_back(e);
+        }
+        if (!Escorts.empty()) {
+            std::vector<b2Vec2> control;
+            control.push_back(Escorts.front().start);
+            for (const auto& e : Escorts) control.push_back(e.end);
+            displayEscorts = CatmullRomSpline::parseCurve(control, 0.2f);
+            auto dense = CatmullRomSpline::parseCurve(control, 0.01f);
+            bezierEscorts = MovingAverage(EvenSpacing(dense ? *dense : std::vector<b2Vec2>{}, ESCORT_SPACING), 3);
+            if (bezierEscorts->empty()) Outlog::Warn("escort route shorter than its spacing");
+        }
+    }
+    // The document is not needed once read.
+    impl.reset();
+    if (parseOver) parseOver();
+}
+
+ParseSVG::~ParseSVG() = default;
+
+float ParseSVG::GetScaleX(float x) const { return _originPos.x + x / _ratio.x; }
+float ParseSVG::GetScaleY(float y) const { return _originPos.y + y / _ratio.y; }

@@ -1,0 +1,134 @@
+#include "battle/sim/ReadyGameData.h"
+
+#include <fmt/format.h>
+
+#include "battle/protocol/BatNet.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/Outlog.h"
+#include "proto/all_msg.pb.h"
+
+std::vector<PlayerInfoPtr> ReadyGameData::playerInfos;
+PrepareGameInfoPtr ReadyGameData::gameInfo;
+all_msg::TEAM_TYPE ReadyGameData::myTeam = all_msg::TEAM_NEUTRAL;
+float ReadyGameData::chooseShipTime = 0.0f;
+uint32_t ReadyGameData::playerId = 0;
+
+namespace {
+bool IsYou(const all_msg::PB_WS_SC_PlayerInfo& p) { return p.has_prepare_info() && p.prepare_info().is_you(); }
+all_msg::TEAM_TYPE TeamOf(const all_msg::PB_WS_SC_PlayerInfo& p) { return p.prepare_info().team(); }
+}  // namespace
+
+ReadyGameData::VoiceHooks& ReadyGameData::Voice() {
+    static VoiceHooks hooks{
+        [] { return KeelhornFileMgr::Instance().LoadVoiceHear(); },
+        [] { return KeelhornFileMgr::Instance().LoadVoiceSpeak(); },
+        // The voice engine is a platform service; without one there is no channel to join.
+        [](const std::string& battleId, int teamId, bool alone) {
+            Outlog::Debug(fmt::format("voice channel {}{} alone={}", battleId, teamId, alone));
+        },
+        [](uint32_t id, bool hear, bool speak) { BatNet::Instance().SendVoiceState(id, hear, speak); },
+    };
+    return hooks;
+}
+
+void ReadyGameData::Init() {
+    playerInfos = {};
+    gameInfo = nullptr;
+}
+
+void ReadyGameData::AddPlayerInfo(const PlayerInfoPtr& info) {
+    if (!info) return;
+    if (PlayerInfoPtr known = GetPlayerInfoById(info->player_id())) {
+        // A repeated record only refreshes the fixed part; who is who stays.
+        if (info->has_static_info())
+            *known->mutable_static_info() = info->static_info();
+        else
+            known->clear_static_info();
+        return;
+    }
+    playerInfos.push_back(info);
+    if (IsYou(*info)) {
+        playerId = info->player_id();
+        myTeam = TeamOf(*info);
+    }
+}
+
+PlayerInfoPtr ReadyGameData::GetPlayerInfoById(uint32_t id) {
+    for (const auto& p : playerInfos)
+        if (p && p->player_id() == id) return p;
+    return nullptr;
+}
+
+void ReadyGameData::UpdatePlayerInfo(const all_msg::PB_WS_PlayerShipSelect& select) {
+    PlayerInfoPtr p = GetPlayerInfoById(select.player_id());
+    if (!p) return;
+    auto* prep = p->mutable_prepare_info();
+    *prep->mutable_ship_select() = select;
+    if (prep->ship_datas_size() > 0 && select.has_ship_data()) {
+        for (auto& ship : *prep->mutable_ship_datas()) {
+            if (ship.ship_id() == select.ship_data().ship_id()) {
+                ship.set_deck_idx(select.ship_data().deck_idx());
+                break;
+            }
+        }
+    }
+}
+
+void ReadyGameData::UpdatePlayerVoice(const all_msg::PB_WS_PlayerVoiceChat& chat) {
+    PlayerInfoPtr p = GetPlayerInfoById(chat.player_id());
+    if (!p) return;
+    auto* voice = p->mutable_prepare_info()->mutable_voice_chat();
+    if (!IsYou(*p)) {
+        voice->set_hear(chat.hear());
+        voice->set_speak(chat.speak());
+        return;
+    }
+    // The own switches are the device's: tell the server again when it disagrees.
+    const bool hear = Voice().loadHear();
+    const bool speak = Voice().loadSpeak();
+    voice->set_hear(hear);
+    voice->set_speak(speak);
+    if (hear != chat.hear() || speak != chat.speak()) Voice().sendVoiceState(playerId, hear, speak);
+}
+
+int ReadyGameData::GetTeamRealPlayerCnt(const PrepareGameInfoPtr&, int teamId) {
+    int n = 0;
+    for (const auto& p : playerInfos)
+        if (p && static_cast<int>(TeamOf(*p)) == teamId && p->prepare_info().type() == all_msg::IS_PLAYER) ++n;
+    return n;
+}
+
+void ReadyGameData::SetPrePareGameInfo(const PrepareGameInfoPtr& info) {
+    if (!info) return;
+    if (!gameInfo) {
+        // Once per battle, however many preparation messages arrive.
+        const bool alone = GetTeamRealPlayerCnt(info, static_cast<int>(myTeam)) < 2;
+        Voice().setChannelId(info->mid(), static_cast<int>(myTeam), alone);
+        Voice().sendVoiceState(playerId, Voice().loadHear(), Voice().loadSpeak());
+    }
+    gameInfo = info;
+    chooseShipTime = static_cast<float>(info->prepare_frames()) / 10.0f;
+}
+
+void ReadyGameData::SetPrePareGameInfoForReplay(const PrepareGameInfoPtr& info) {
+    gameInfo = info;
+    if (playerInfos.empty() || !playerInfos.front()) return;
+    PlayerInfoPtr first = playerInfos.front();
+    first->mutable_prepare_info()->set_is_you(true);
+    playerId = first->player_id();
+    myTeam = TeamOf(*first);
+}
+
+std::vector<PlayerInfoPtr> ReadyGameData::GetSelfPlayerList() {
+    std::vector<PlayerInfoPtr> out;
+    for (const auto& p : playerInfos)
+        if (p && TeamOf(*p) == myTeam) out.push_back(p);
+    return out;
+}
+
+std::vector<PlayerInfoPtr> ReadyGameData::GetEmyPlayerList() {
+    std::vector<PlayerInfoPtr> out;
+    for (const auto& p : playerInfos)
+        if (p && TeamOf(*p) != myTeam) out.push_back(p);
+    return out;
+}

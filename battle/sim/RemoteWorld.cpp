@@ -1,0 +1,300 @@
+#include "battle/sim/RemoteWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/protocol/SyncManager.h"
+#include "battle/sim/RemoteWorldUtil.h"
+#include "battle/sim/SelfWorld.h"
+#include "core/GameConfig.h"
+#include "core/Outlog.h"
+
+namespace {
+
+BasePhysicsObject* AsBody(const std::shared_ptr<BaseObject>& o) {
+    return dynamic_cast<BasePhysicsObject*>(o.get());
+}
+
+// The frame a relayed batch carries: that of its first command. Empty when
+// the batch holds no command at all.
+std::optional<int64_t> BatchFrame(const all_msg::PB_WS_Actions& batch) {
+    for (const auto& action : batch.actions()) {
+        if (action.usercmds_size() > 0) return static_cast<int64_t>(action.usercmds(0).frame());
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+RemoteWorld::RemoteWorld(const PlayerInfos& infos, int tFrame, std::function<void()> gameOver)
+    : rc(this) {
+    totalFrame = tFrame;
+    SetGameIsOver = std::move(gameOver);
+    // The own team decides every ship's side, whatever the order of the records.
+    for (const auto& info : infos) {
+        if (info && info->prepare_info().is_you()) ownTeam = info->prepare_info().team();
+    }
+    for (const auto& info : infos) AddPlayer(info);
+    sWorld = std::make_unique<SelfWorld>(this, tFrame);
+    localDT = 0.0f;
+    remoteDT = 0.0f;
+    frame = -1;
+}
+
+RemoteWorld::~RemoteWorld() = default;
+
+void RemoteWorld::AddPlayer(const MsgPtr<all_msg::PB_WS_SC_PlayerInfo>& info) {
+    if (!info || !info->has_static_info()) {
+        WorldEventReport::AddEvent("AddPlayer", "player record without its static part, id = " +
+                                                    std::to_string(info ? info->player_id() : 0));
+        return;
+    }
+    auto ship = std::make_shared<PhysicsShipObj>(*info);
+    ships.push_back(ship);
+    if (info->prepare_info().is_you()) {
+        selfShip = ship;
+        ownTeam = info->prepare_info().team();
+    }
+    if (ship->team == ownTeam) selfTeam.push_back(ship);
+    else emyTeam.push_back(ship);
+}
+
+void RemoteWorld::Init(int sFrame, int rFrame) {
+    sWorld->SetFrame(sFrame);
+    frame = rFrame;
+}
+
+void RemoteWorld::SetCreateCmd(CreateUserCmd cmd) { sWorld->SetCreateCmd(std::move(cmd)); }
+
+void RemoteWorld::SetEscortRoute(std::vector<b2Vec2> route) {
+    escortRoute = std::make_shared<const std::vector<b2Vec2>>(std::move(route));
+}
+
+int RemoteWorld::GetLocalFrame() const { return sWorld->GetFrame(); }
+
+void RemoteWorld::SetTotalFrame(int f) {
+    totalFrame = f;
+    sWorld->SetTotalFrame(f);
+}
+
+ShipPtr RemoteWorld::GetShipById(int id) const {
+    const auto want = static_cast<uint32_t>(id);
+    for (const auto& s : ships) {
+        if (s && s->GetId() == want) return std::dynamic_pointer_cast<PhysicsShipObj>(s);
+    }
+    return nullptr;
+}
+
+TorpedoPtr RemoteWorld::GetTorpedoById(uint32_t id) const {
+    for (const auto& t : torpedosObj)
+        if (t->GetId() == id) return t;
+    return nullptr;
+}
+
+PlanePtr RemoteWorld::GetPlaneById(uint32_t id) const {
+    for (const auto& p : planeObjs)
+        if (p->GetId() == id) return p;
+    return nullptr;
+}
+
+void RemoteWorld::RemovePlayer(int id) {
+    const auto want = static_cast<uint32_t>(id);
+    auto it = std::find_if(ships.begin(), ships.end(),
+                           [&](const auto& s) { return s && s->GetId() == want; });
+    if (it == ships.end()) {
+        Outlog::Debug("remove world removeplayer  not find id = " + std::to_string(id));
+        return;
+    }
+    if (auto* body = AsBody(*it)) body->SetSleep(true);
+    ships.erase(it);
+}
+
+void RemoteWorld::RemoveShipById(uint32_t id) {
+    auto it = std::find_if(ships.begin(), ships.end(),
+                           [&](const auto& s) { return s && s->GetId() == id; });
+    if (it != ships.end()) ships.erase(it);
+}
+
+void RemoteWorld::AddAudioCallBack(std::function<void(bool)> cb) {
+    if (selfShip) selfShip->AddAudioCallBack(std::move(cb));
+}
+
+bool RemoteWorld::CheckShowUI(const std::vector<std::string>& tags) {
+    for (const auto& t : tags) {
+        if (t == XBox2D::LOW_WALL_DEF || t == XBox2D::NORMAL_WALL_DEF || t == XBox2D::AIR_WALL_DEF)
+            return false;
+    }
+    return true;
+}
+
+void RemoteWorld::SetSleep(bool active, bool isSelf) {
+    if (isSelf) {
+        if (selfShip) selfShip->SetSleep(active);
+        return;
+    }
+    for (const auto& s : ships) {
+        if (s == selfShip) continue;
+        if (auto* body = AsBody(s)) body->SetSleep(active);
+    }
+    for (const auto& t : torpedosObj) t->SetSleep(active);
+}
+
+bool RemoteWorld::NeedMove(const PhysicsShipObj* ship) const {
+    return ship != nullptr && ship->GetState() != ObjectState::DEAD && ship != selfShip.get();
+}
+
+// --- frame queue -------------------------------------------------------------
+
+void RemoteWorld::AddPlayerAction(const MsgPtr<all_msg::PB_WS_Actions>& actions) {
+    if (!actions) return;
+    lastAction = actions;
+    playerActions.push_back(actions);
+    // A batch without commands carries no frame; the last known one stays.
+    if (auto f = BatchFrame(*actions)) remoteBuffFrame = static_cast<int>(*f);
+}
+
+bool RemoteWorld::AllowUpdate() {
+    while (!playerActions.empty()) {
+        const auto& head = playerActions.front();
+        const std::optional<int64_t> f = head ? BatchFrame(*head) : std::nullopt;
+        // A batch without commands counts as the frame it was numbered for.
+        if (!f) return true;
+        if (*f == frame) return true;
+        if (*f > frame) return false;
+        // A batch for a frame already passed can never apply; waiting on it
+        // would stop the shared world for good.
+        WorldEventReport::AddEvent("AllowUpdate", "stale batch dropped, frame = " +
+                                                      std::to_string(*f) + " current = " +
+                                                      std::to_string(frame));
+        playerActions.pop_front();
+    }
+    return false;
+}
+
+// --- stepping ----------------------------------------------------------------
+
+namespace {
+
+// A planned duration the loops can spend; a plan of zero would never end.
+bool UsableStep(float tf) { return std::isfinite(tf) && tf > 0.0f; }
+
+}  // namespace
+
+void RemoteWorld::Update(float frameDt) {
+    if (!std::isfinite(frameDt) || frameDt < 0.0f) frameDt = 0.0f;
+    auto& sync = SyncManager::Instance();
+
+    localDT += frameDt;
+    if (localQueue.empty()) localQueue = sync.GetLocalUpdateDt();
+    while (localDT > 0.0f && !localQueue.empty() && localDT >= localQueue.front()) {
+        const float tf = localQueue.front();
+        localQueue.pop_front();
+        if (UsableStep(tf)) {
+            localDT -= tf;
+            UpdateSelf(tf);
+        }
+        if (localQueue.empty()) localQueue = sync.GetLocalUpdateDt();
+    }
+
+    remoteDT += frameDt;
+    if (remoteQueue.empty()) remoteQueue = sync.GetRemoteUpdateDt();
+    while (remoteDT > 0.0f && !remoteQueue.empty() && remoteDT >= remoteQueue.front()) {
+        const float dt = remoteQueue.front();
+        remoteQueue.pop_front();
+        if (UsableStep(dt)) {
+            remoteDT -= dt;
+            UpdateRemote(dt);
+        }
+        if (remoteQueue.empty()) remoteQueue = sync.GetRemoteUpdateDt();
+    }
+
+    if (frame >= totalFrame && sWorld->GameIsOver() && SetGameIsOver) SetGameIsOver();
+    RayCastShip();
+}
+
+void RemoteWorld::RayCastShip() {
+    if (GameConfig::SHARE_MAP) rc.Update(selfTeam, emyTeam);
+}
+
+void RemoteWorld::UpdateSelf(float tf) {
+    SetSleep(true, false);
+    sWorld->Update(addBullet, updateCd);
+    XBox2D::Step();
+    if (selfShip) selfShip->CreatePosInQueue(tf, true);
+    SetSleep(false, false);
+}
+
+void RemoteWorld::UpdateRemote(float dt) {
+    SetSleep(true, true);
+    UpdateRemoteWorld(dt);
+    SetSleep(false, true);
+}
+
+void RemoteWorld::UpdateRemoteWorld(float dt) {
+    if (!AllowUpdate()) {
+        ++remoteStop;
+        ++skippedRemoteSteps;
+        return;
+    }
+    HandlePlayerStates(dt, false);
+    HandleExplosion();
+    HandlePlayerEffect();
+    HandleDepthBomb();
+    HandleOutOfBounds();
+    HandlePlanes();
+    HandlePlaneState();
+    HandleTorpedos();
+    HandleTorpedoState();
+    HandleExpEvent();
+    HandleBattleEvent();
+    HandleProps();
+    HandleFoothold();
+    HandleAssaultPoint();
+    HandlePayload();
+    HandlePlayerAction();
+    XBox2D::Step();
+    for (const auto& s : ships) {
+        if (s == selfShip) continue;
+        if (auto* body = AsBody(s)) body->CreatePosInQueue(dt, false);
+    }
+    for (const auto& t : torpedosObj) t->CreatePosInQueue(dt, false);
+    for (const auto& p : payloadObj) p->CreatePosInQueue(dt);
+}
+
+void RemoteWorld::HandlePlayerAction() {
+    if (playerActions.empty()) return;
+    MsgPtr<all_msg::PB_WS_Actions> batch = playerActions.front();
+    playerActions.pop_front();
+    if (batch) {
+        for (int a = 0; a < batch->actions_size(); ++a) {
+            all_msg::PB_WS_Action* action = batch->mutable_actions(a);
+            if (action->usercmds_size() == 0) {
+                WorldEventReport::AddEvent("HandlePlayerAction", "relayed action without a command");
+                continue;
+            }
+            all_msg::PB_WS_UserCmd* cmd = action->mutable_usercmds(0);
+            ShipPtr ship = GetShipById(static_cast<int>(cmd->pid()));
+            if (!NeedMove(ship.get())) continue;
+            if (action->movestates_size() > 0) {
+                const auto& ms = action->movestates(0);
+                if (GameConfig::TEST_REPOSITION) {
+                    const b2Vec2 p = ship->GetPos();
+                    Outlog::Warn("frame = " + std::to_string(frame) + "shipdi = " +
+                                 std::to_string(ship->GetId()) + " pos = (" + std::to_string(p.x) +
+                                 ", " + std::to_string(p.y) + ")" + " resetPos = (" +
+                                 std::to_string(ms.x()) + ", " + std::to_string(ms.y()) + ")");
+                }
+                ship->SetMoveState(ms);
+            }
+            // Relayed players show only their HE and secondary-gun shells.
+            for (int i = 0; i < cmd->fire_cmds_size(); ++i) {
+                const auto& fc = cmd->fire_cmds(i);
+                if (fc.type() == all_msg::GUN_HE_CANNON || fc.type() == all_msg::GUN_SUB_GUN) {
+                    if (addBullet) addBullet(fc, ship, static_cast<float>(i) * 0.1f);
+                }
+            }
+            ship->Move(cmd, XBox2D::DT, false);
+        }
+    }
+    AddFrame();
+}

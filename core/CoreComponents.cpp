@@ -1,0 +1,17 @@
+#include "core/CoreComponents.h"
+
+#include "core/ConfigData.h"
+#include "core/LoadingTools.h"
+#include "core/PrefabManager.h"
+#include "core/SmallComponents.h"
+#include "engine/Registry.h"
+
+void RegisterCoreComponentTypes(engine::ComponentRegistry& r) {
+    r.Add<DoNotDis>("DoNotDis");
+    r.Add<UnloadBg>("UnloadBg");
+    r.Add<RotKeep>("RotKeep");
+    r.Add<PrefabManager>("PrefabManager");
+    r.Add<ConfigData>("ConfigData");
+    r.Add<LoadingTools>("LoadingTools");
+    r.Add<LoadingUI>("LoadingUI");
+}

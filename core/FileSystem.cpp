@@ -1,0 +1,322 @@
+#include "core/FileSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Outlog.h"
+#include "engine/Engine.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- SaveMap
+
+std::optional<std::string> SaveMap::Get(const std::string& key) const {
+    auto it = index_.find(key);
+    if (it == index_.end()) return std::nullopt;
+    return entries_[it->second].second;
+}
+
+bool SaveMap::Contains(const std::string& key) const { return index_.count(key) != 0; }
+
+void SaveMap::Set(const std::string& key, std::optional<std::string> value) {
+    auto it = index_.find(key);
+    if (it != index_.end()) {
+        entries_[it->second].second = std::move(value);
+        return;
+    }
+    index_.emplace(key, entries_.size());
+    entries_.emplace_back(key, std::move(value));
+}
+
+// ---------------------------------------------------------------- SaveObject
+
+std::string SaveObject::ToJson() const {
+    nlohmann::ordered_json members = nlohmann::ordered_json::object();
+    if (saveFile) {
+        for (const auto& [k, v] : saveFile->Entries()) {
+            if (v)
+                members[k] = *v;
+            else
+                members[k] = nullptr;
+        }
+    }
+    nlohmann::ordered_json root = nlohmann::ordered_json::object();
+    root["saveFile"] = std::move(members);
+    // Invalid UTF-8 in a value is replaced rather than failing the whole save.
+    return root.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::optional<SaveObject> SaveObject::FromJson(const std::string& line) {
+    auto root = nlohmann::ordered_json::parse(line, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) return std::nullopt;
+    SaveObject obj(true);
+    auto it = root.find("saveFile");
+    if (it == root.end() || it->is_null()) return obj;
+    if (!it->is_object()) return std::nullopt;
+    for (const auto& [k, v] : it->items()) {
+        if (v.is_null())
+            obj.saveFile->Set(k, std::nullopt);
+        else if (v.is_string())
+            obj.saveFile->Set(k, v.get<std::string>());
+        else
+            obj.saveFile->Set(k, v.dump());  // keep foreign values as their JSON text
+    }
+    return obj;
+}
+
+// ---------------------------------------------------------------- FileSystem
+
+namespace {
+
+// A name from a caller or a downloaded list: relative, no "..", no NUL.
+bool SafeRelativeName(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos) return false;
+    fs::path p(name);
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+    for (const auto& part : p) {
+        if (part == "..") return false;
+    }
+    return true;
+}
+
+std::optional<std::string> ReadFirstLine(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string line;
+    if (!std::getline(in, line) && line.empty()) return std::nullopt;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Tolerate a byte-order mark written by other tools.
+    if (line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    return line;
+}
+
+void EngineErrorLog(const std::string& text) { engine::LogError(text); }
+
+}  // namespace
+
+FileSystem::FileSystem(std::string path) : ConstSavePath(std::move(path)) {}
+
+std::string FileSystem::PersistentDataPath() {
+    if (!dataPathOverride.empty()) return dataPathOverride;
+    return engine::Application::persistentDataPath().string();
+}
+
+std::string FileSystem::PathOf(const std::string& name) {
+    if (!SafeRelativeName(name)) return {};
+    return PersistentDataPath() + "/" + name;
+}
+
+std::string FileSystem::DataDir() { return PersistentDataPath() + "/data"; }
+
+std::optional<std::string> FileSystem::Load(const std::string& key) {
+    if (!isLoad) {
+        isLoad = true;
+        LoadFile(ConstSavePath);
+    }
+    if (!saveObj || !saveObj->saveFile) return std::nullopt;
+    return saveObj->saveFile->Get(key);
+}
+
+bool FileSystem::Save(const std::string& key, const std::optional<std::string>& value) {
+    // A save before any read would otherwise replace the whole file with this one key.
+    if (!saveObj && !isLoad) {
+        isLoad = true;
+        LoadFile(ConstSavePath);
+    }
+    if (!saveObj) saveObj.emplace(true);
+    if (!saveObj->saveFile) saveObj->saveFile.emplace();
+    saveObj->saveFile->Set(key, value);
+    isLoad = false;
+    return WriteFiles(ConstSavePath, *saveObj);
+}
+
+bool FileSystem::HasContainsKey(const std::string& key) const {
+    return saveObj && saveObj->saveFile && saveObj->saveFile->Contains(key);
+}
+
+bool FileSystem::WriteAtomically(const std::string& path, const std::string& bytes,
+                                 std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what + ": " + std::strerror(errno);
+        return false;
+    };
+    std::error_code ec;
+    fs::path target(path);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+
+    // Owner only: the save file holds the login identity.
+    std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fail("cannot open " + tmp);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int saved = errno;
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            errno = saved;
+            return fail("cannot write " + tmp);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        int saved = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return fail("cannot flush " + tmp);
+    }
+    if (::close(fd) != 0) {
+        int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return fail("cannot close " + tmp);
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return fail("cannot replace " + path);
+    }
+    // Make the rename itself durable.
+    std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool FileSystem::WriteFiles(const std::string& name, const SaveObject& content) {
+    std::string path = PathOf(name);
+    if (path.empty()) {
+        EngineErrorLog("FileDB write Exception bad file name " + name);
+        return false;
+    }
+    std::string bytes;
+    try {
+        bytes = content.ToJson();
+    } catch (const std::exception& ex) {
+        EngineErrorLog(std::string("FileDB write Exception ") + ex.what());
+        return false;
+    }
+    bytes.push_back('\n');
+
+    if (name == ConstSavePath && lastReadUnreadable) {
+        // The file we could not read is about to be replaced: keep it aside.
+        std::error_code ec;
+        fs::copy_file(path, path + ".unreadable", fs::copy_options::overwrite_existing, ec);
+    }
+    std::string error;
+    if (!WriteAtomically(path, bytes, &error)) {
+        EngineErrorLog("FileDB write Exception " + error);
+        return false;
+    }
+    if (name == ConstSavePath) lastReadUnreadable = false;
+    return true;
+}
+
+void FileSystem::LoadFile(const std::string& name) {
+    std::string path = PersistentDataPath() + "/" + name;
+    Outlog::Debug("load byte path = " + path, false, nullptr);
+    if (!SafeRelativeName(name)) return;
+    std::error_code ec;
+    bool exists = fs::exists(path, ec);
+    auto line = ReadFirstLine(path);
+    if (!line) {
+        // An existing file that yields nothing readable is kept as evidence.
+        lastReadUnreadable = exists && fs::file_size(path, ec) > 0;
+        return;
+    }
+    auto obj = SaveObject::FromJson(*line);
+    if (!obj) {
+        lastReadUnreadable = true;
+        return;
+    }
+    lastReadUnreadable = false;
+    saveObj = std::move(obj);
+}
+
+bool FileSystem::SaveFileList(const SaveObject& list) { return WriteFiles("fileList", list); }
+
+std::optional<SaveObject> FileSystem::LoadFileList() {
+    auto line = ReadFirstLine(PersistentDataPath() + "/fileList");
+    if (!line) return std::nullopt;
+    return SaveObject::FromJson(*line);
+}
+
+bool FileSystem::SaveAsset(const std::string& fileName, const std::vector<unsigned char>& bytes) {
+    if (!SafeRelativeName(fileName)) return false;
+    std::error_code ec;
+    std::string dir = DataDir();
+    if (!fs::is_directory(dir, ec)) {
+        Outlog::Debug("create data directory", false, nullptr);
+        fs::create_directories(dir, ec);
+        if (ec) return false;
+    }
+    std::string path = dir + "/" + fileName;
+    fs::path parent = fs::path(path).parent_path();
+    if (!fs::is_directory(parent, ec)) return false;
+    std::string error;
+    return WriteAtomically(path, std::string(bytes.begin(), bytes.end()), &error);
+}
+
+engine::GameObject* FileSystem::LoadFromAsset(const std::string& assetName, const std::string& bundleName) {
+    if (!SafeRelativeName(bundleName)) return nullptr;
+    std::error_code ec;
+    fs::path file = fs::path(DataDir()) / bundleName;
+    if (!fs::is_regular_file(file, ec)) return nullptr;
+    std::shared_ptr<const engine::Template> asset;
+    {
+        auto bundle = engine::Bundle::LoadFromFile(file);
+        if (!bundle) return nullptr;
+        asset = bundle->LoadTemplate(assetName);
+    }  // the bundle goes, the asset stays
+    if (!asset) return nullptr;
+    return asset->Instantiate();
+}
+
+void FileSystem::ClearFiles() {
+    saveObj.reset();
+    std::error_code ec;
+    std::string path = PersistentDataPath() + "/" + ConstSavePath;
+    if (!fs::remove(path, ec) && ec) Outlog::Debug("not find asset", false, nullptr);
+    lastReadUnreadable = false;
+}
+
+void FileSystem::ClearAsset() {
+    std::error_code ec;
+    std::string dir = DataDir();
+    if (!fs::is_directory(dir, ec)) {
+        Outlog::Debug("not find asset", false, nullptr);
+        return;
+    }
+    fs::remove_all(dir, ec);
+    if (ec) Outlog::Debug("not find asset", false, nullptr);
+}
+
+std::optional<std::vector<unsigned char>> FileSystem::LoadByte(const std::string& fileName) {
+    std::string path = PathOf(fileName);
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<unsigned char> out((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return out;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// The file layer under the settings store: one small key/value file in the
+// persistent data folder, cached in memory and rewritten whole on each save;
+// also the file list "fileList" and the downloaded resources in "data/".
+//
+// File format (save file and file list): one line of compact JSON,
+// {"saveFile":{"key":"value",...}} and a line feed; members keep the order in
+// which their keys were first added; a null value reads back as missing.
+//
+// Every rewrite goes through a temporary file that is flushed to disk and then
+// renamed over the old one, so a crash or a full disk mid-save leaves the
+// previous content in place.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine { class GameObject; }
+
+// Ordered text map: keys keep their first insertion position.
+class SaveMap {
+public:
+    using Entry = std::pair<std::string, std::optional<std::string>>;
+
+    // Null when missing or stored as null.
+    std::optional<std::string> Get(const std::string& key) const;
+    bool Contains(const std::string& key) const;
+    void Set(const std::string& key, std::optional<std::string> value);
+    const std::vector<Entry>& Entries() const { return entries_; }
+    size_t Size() const { return entries_.size(); }
+
+private:
+    std::vector<Entry> entries_;
+    std::unordered_map<std::string, size_t> index_;
+};
+
+class SaveObject {
+public:
+    // Leaves the map absent, for the reader to fill.
+    SaveObject() = default;
+    // Starts with an empty map.
+    explicit SaveObject(bool) : saveFile(SaveMap{}) {}
+
+    std::optional<SaveMap> saveFile;
+
+    // One line, no line feed.
+    std::string ToJson() const;
+    // Null when the text is not a JSON object. A missing "saveFile" member
+    // reads as an empty map.
+    static std::optional<SaveObject> FromJson(const std::string& line);
+};
+
+class FileSystem {
+public:
+    explicit FileSystem(std::string path);
+
+    // The persistent data folder P: the engine's, unless set here (tests).
+    static inline std::string dataPathOverride;
+    static std::string PersistentDataPath();
+
+    std::optional<std::string> Load(const std::string& key);
+    bool Save(const std::string& key, const std::optional<std::string>& value);
+    bool HasContainsKey(const std::string& key) const;
+    bool WriteFiles(const std::string& name, const SaveObject& content);
+    void LoadFile(const std::string& name);
+
+    bool SaveFileList(const SaveObject& list);
+    std::optional<SaveObject> LoadFileList();
+    bool SaveAsset(const std::string& fileName, const std::vector<unsigned char>& bytes);
+    // A new instance, in the current scene, of the named asset of the downloaded
+    // bundle data/<bundleName>; null when the file, the bundle or the asset is
+    // missing. The caller owns and destroys it.
+    engine::GameObject* LoadFromAsset(const std::string& assetName, const std::string& bundleName);
+    void ClearFiles();
+    void ClearAsset();
+    std::optional<std::vector<unsigned char>> LoadByte(const std::string& fileName);
+
+    // Full path of a file under P; empty when the name could leave the folder.
+    static std::string PathOf(const std::string& name);
+    static std::string DataDir();
+
+    const std::string ConstSavePath;
+    std::optional<SaveObject> saveObj;
+    bool isLoad = false;
+
+    // Set when the last read found a file that could not be read: the next
+    // save keeps a copy of it beside the new file (name + ".unreadable").
+    bool lastReadUnreadable = false;
+
+    // Writes bytes to path through a temporary file, fsync and rename.
+    // Returns false (with the reason in *error) and leaves path untouched on
+    // any failure.
+    static bool WriteAtomically(const std::string& path, const std::string& bytes,
+                                std::string* error);
+};

@@ -1,0 +1,395 @@
+#include "core/GameCore.h"
+
+#include <stdexcept>
+
+#include "core/GameConfig.h"
+#include "core/GameTime.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/LoadScene.h"
+#include "core/Outlog.h"
+#include "core/ShipDB.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "lobby/service/ChatSocket.h"
+#include "lobby/service/CheckVersion.h"
+#include "lobby/service/HttpConnection.h"
+#include "lobby/service/LoginInfo.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/Player.h"
+#include "lobby/personal/PushMsgData.h"
+#include "lobby/shell/LobbyFlags.h"
+#include "lobby/shell/TipTools.h"
+#include "platform/AnalyticsReport.h"
+#include "platform/BugReport.h"
+#include "platform/GameCenter.h"
+#include "platform/NativeMgr.h"
+#include "platform/PushSystem.h"
+#include "platform/VoiceChatSystem.h"
+
+const char* CoreStateName(CoreState state) {
+    switch (state) {
+    case CoreState::CLOSE: return "CLOSE";
+    case CoreState::INIT: return "INIT";
+    case CoreState::BATTLE: return "BATTLE";
+    case CoreState::REPLAY: return "REPLAY";
+    case CoreState::MAINUI: return "MAINUI";
+    case CoreState::CHECK_VERSION: return "CHECK_VERSION";
+    }
+    return "UNKNOWN";
+}
+
+void GameCore::SetState(CoreState next) {
+    if (next != state)
+        engine::LogInfo(std::string("core state ") + CoreStateName(state) + " -> " + CoreStateName(next));
+    state = next;
+}
+
+namespace {
+void LoadSceneNow(const std::string& name) {
+    engine::SceneManager::LoadScene(name);  // the scene manager logs the load
+}
+}  // namespace
+
+// --- start and login -------------------------------------------------------
+
+void GameCore::Init() {
+    BugReport::Init();
+    GameConfig::CreateCheckURL();
+    if (CoreSeam::initLobbyTable) CoreSeam::initLobbyTable();
+    FirstStart();
+}
+
+void GameCore::FirstStart() {
+    if (GameConfig::CHOOSE_SERVER) {
+        LoadSceneNow(SCENE_CHOOSE_SERVER);
+        return;
+    }
+    SetStart();
+}
+
+void GameCore::GetCertificate() { FirstStart(); }
+
+void GameCore::SetStart() {
+    NativeMgr::Instance().SetCallback([this] { ToStart(); }, [this] { ReStart(); });
+}
+
+void GameCore::ToStart() {
+    Btn::globalSwitch = true;
+    Outlog::Info("login gamechange = " + GameConfig::GetChannelName());
+    switch (GameConfig::GAME_CHANNEL) {
+    case GameChannel::YJ:
+    case GameChannel::HWOVERSEA:
+        loginInfo = LoginInfo::CreateAccount(1);
+        break;
+    case GameChannel::APPSTORE:
+    case GameChannel::GOOGLEPLAY: {
+        loginInfo = LoginInfo::Load();
+        if (!loginInfo) {
+            KeepUnreadableIdentity();
+            loginInfo = LoginInfo::CreateAccount(0);
+        } else if (loginInfo->logout) {
+            ToLoginChoose();
+            return;
+        }
+        break;
+    }
+    case GameChannel::TEST:
+    default:
+        loginInfo = LoginInfo::CreateAccount(0);
+        break;
+    }
+    ToNewLoading();
+}
+
+void GameCore::ToLoginChoose() {
+    loginInfo = LoginInfo::CreateAccount(0);
+    ToStart();
+}
+
+void GameCore::ToNewLoading() {
+    if (CoreSeam::refreshPromptInfo) CoreSeam::refreshPromptInfo();
+    LoadScene::actionBefore = [this] { CheckVersion(); };
+    LoadScene::forwardSceneName = SCENE_LOBBY;
+    LoadScene::bgIndex = 0;
+    LoadScene::canForward = false;
+    LoadScene::id.clear();
+    LoadSceneNow(SCENE_LOADING);
+}
+
+void GameCore::CheckVersion() {
+    SetState(CoreState::CHECK_VERSION);
+    cv = std::make_shared<::CheckVersion>([this] { LoginStart(); });
+    cv->Start();
+}
+
+void GameCore::LoginStart() {
+    if (!loginInfo) {
+        Outlog::Error("login start without an identity");
+        return;
+    }
+    Login(*loginInfo, [this](std::shared_ptr<Player> player) { LoginFinish(std::move(player)); });
+}
+
+void GameCore::Login(const LoginInfo& info, std::function<void(std::shared_ptr<Player>)> callback) {
+    OutsiderIO::LoginMsg(std::move(callback), info);
+}
+
+void GameCore::LoginFinish(std::shared_ptr<Player> player) {
+    if (!player) {
+        Outlog::Error("No Player...");
+        KeepRefusedIdentity();
+        ToLoginChoose();
+        return;
+    }
+    InitDB();
+    pd = player;
+    pd->CheckClearCache();
+    KeelhornFileMgr::Instance().SetPlayerData(pd);
+    if (loginInfo) {
+        loginInfo->needCreate = false;
+        LoginInfo::Save(*loginInfo);
+    }
+    if (GameConfig::GAME_CONFIG_MODE == GameConfigMode::REVIEW) pd->region = "BC";
+    TopInfo::goldAddByTask = CoreSeam::finishedQuestGold ? CoreSeam::finishedQuestGold(pd) : 0;
+    BattlePanel::isLogin = true;
+    pd->CheckResetGameNewGuid();
+    if (CoreSeam::autoSaveCrewDecks) CoreSeam::autoSaveCrewDecks(pd);
+    InitSpSystem();
+    LoginGameCenter();
+    GameConfig::SetFilter(pd->wordsFilter, pd->flagFilter);
+    if (GameConfig::GAME_CHANNEL != GameChannel::TEST) BugReport::LoginTrack();
+    SetState(CoreState::MAINUI);
+    if (pushSystem) pushSystem->RequestPush();
+}
+
+void GameCore::InitDB() {
+    if (CoreSeam::initGameDB) CoreSeam::initGameDB();
+    ShipDB::Init();
+    if (CoreSeam::initLobbySpecialData) CoreSeam::initLobbySpecialData();
+    if (CoreSeam::initCrewDB) CoreSeam::initCrewDB();
+}
+
+void GameCore::InitSpSystem() {
+    pushSystem = std::make_shared<PushSystem>(pd);
+    ChatSocket::Init(GameConfig::CHAT_URL);
+    ChatSocket::AddStateListenner("SocketConnected", [this](bool on) { SocketConnected(on); });
+    PushMsgData::Init();
+    ChatSocket::AddNewMsgListenner("AddNewMsg", [](const ChatEvent& e) { PushMsgData::AddNewMsg(e); });
+    if (CoreSeam::chatMsgDataInit) CoreSeam::chatMsgDataInit(pd, pd && pd->HasLegion());
+    if (CoreSeam::netTestInit) {
+        std::vector<std::string> servers;
+        if (pd && pd->serverList.is_array())
+            for (const auto& s : pd->serverList)
+                servers.push_back(s.is_string() ? s.get<std::string>() : s.dump());
+        CoreSeam::netTestInit(servers);
+    }
+    NativeMgr& bridge = NativeMgr::Instance();
+    bridge.InitIap([this](const std::string& id) { CheckGameCenterID(id); },
+                   [this] { ReadyToMainMenu(); }, bridge.GetBundleId());
+    gcenter = std::make_shared<GameCenter>([this](const std::string& id) { CheckGameCenterID(id); });
+    AnalyticsReport::Init(pd);
+    VoiceChatSystem::Init();
+}
+
+void GameCore::LoginGameCenter() {
+    if (gcenter) gcenter->Login();
+}
+
+void GameCore::ReadyToMainMenu() {
+    LoadScene::id = pd ? pd->id : std::string();
+}
+
+void GameCore::ResetTd() {
+    if (!pd) return;
+    std::string accountType = GameConfig::GAME_CHANNEL == GameChannel::YJ
+                                  ? NativeMgr::Instance().GetChanelId()
+                                  : GameConfig::GetChannelName();
+    BugReport::Start(pd->id, pd->arena, accountType);
+    AnalyticsReport::PlayerLoginRecord(pd);
+}
+
+void GameCore::ToMainMenu() {
+    SetState(CoreState::MAINUI);
+    if (pushSystem) pushSystem->RequestPush();
+}
+
+std::string GameCore::LanguageOfDevice(const std::string& tag) {
+    auto dash = tag.find('-');
+    std::string first = tag.substr(0, dash);
+    if (first.empty()) throw std::invalid_argument("no language in \"" + tag + "\"");
+    if (first == "zh" && dash != std::string::npos) {
+        std::string second = tag.substr(dash + 1);
+        second = second.substr(0, second.find('-'));
+        if (second != "Hans") return "zhk";
+    }
+    return first;
+}
+
+void GameCore::InitLanguage() {
+    if (auto stored = KeelhornFileMgr::Instance().LoadLanguage(); stored && !stored->empty()) {
+        CoreSeam::ChangeLanguage(*stored, false);
+        return;
+    }
+    std::string language;
+    try {
+        language = LanguageOfDevice(NativeMgr::Instance().GetLanguage());
+    } catch (const std::exception& ex) {
+        Outlog::Error(std::string("load language error ") + ex.what());
+        language = "en";
+    }
+    CoreSeam::ChangeLanguage(language, true);
+}
+
+void GameCore::Logout() {
+    if (loginInfo) {
+        loginInfo->logout = true;
+        LoginInfo::Save(*loginInfo);
+    }
+    pd = nullptr;
+    ToStart();
+}
+
+void GameCore::SetLoadScene(engine::Component* loadScene) { lods = loadScene; }
+engine::Component* GameCore::GetLoadScene() const { return lods.get(); }
+void GameCore::ClearLods() { lods.reset(); }
+
+void GameCore::SocketConnected(bool connected) {
+    Outlog::Info(std::string("push socket ") + (connected ? "connected" : "disconnected"));
+}
+
+void GameCore::CheckGameCenterID(const std::string& platformId) { sdkId = platformId; }
+
+// An identity the lobby refused may still be the only key to an account (a
+// bound platform account, or a guest that played before): keep it aside
+// before a new guest identity takes its place. A refused identity that never
+// created an account has nothing behind it.
+void GameCore::KeepRefusedIdentity() {
+    if (!loginInfo || loginInfo->needCreate) return;
+    KeelhornFileMgr::Instance().SaveKeyValue(REFUSED_LOGIN_KEY, loginInfo->ToJson());
+    Outlog::Warn("login refused: the identity is kept under " + std::string(REFUSED_LOGIN_KEY));
+}
+
+// A stored identity that cannot be read is kept as it is before the new guest
+// identity is saved over it.
+void GameCore::KeepUnreadableIdentity() {
+    auto raw = KeelhornFileMgr::Instance().LoadByKey(KeelhornFileMgr::SAVE_NAME);
+    if (!raw || raw->empty()) return;
+    KeelhornFileMgr::Instance().SaveKeyValue(UNREADABLE_LOGIN_KEY, *raw);
+    Outlog::Warn("unreadable login identity kept under " + std::string(UNREADABLE_LOGIN_KEY));
+}
+
+// --- battles and replays ---------------------------------------------------
+
+void GameCore::ToBattle() {
+    if (state == CoreState::BATTLE) return;
+    if (!CoreSeam::createBattle) {
+        Outlog::Error("no battle controller in this build");
+        return;
+    }
+    battle = CoreSeam::createBattle(pd ? pd->id : std::string());
+    SetState(CoreState::BATTLE);
+}
+
+void GameCore::ToReplay(const std::string& data) {
+    if (!CoreSeam::createReplay) {
+        Outlog::Error("no replay player in this build");
+        return;
+    }
+    battle = CoreSeam::createReplay(data);
+    SetState(CoreState::REPLAY);
+}
+
+void GameCore::StartBattle(engine::GameObject* playerController, engine::GameObject* batUI,
+                           engine::GameObject* camera) {
+    if (battle) battle->StartGame(playerController, batUI, camera);
+}
+
+void GameCore::ConnectError(const std::string& text) {
+    TipTools::ShowDailog("Warning", text, true, nullptr, nullptr, [this] { ReStart(); }, false, true);
+}
+
+void GameCore::NeedAbort() {
+    if (battle && battle->IsStart() && CoreSeam::batNetAbort) CoreSeam::batNetAbort();
+}
+
+void GameCore::DisBatResouce() {
+    SetState(CoreState::MAINUI);
+    if (pushSystem) pushSystem->RequestPush();
+    VoiceChatSystem::LeaveChannel();
+    if (CoreSeam::stopBgmAndClear) CoreSeam::stopBgmAndClear();
+    if (CoreSeam::batNetClose) CoreSeam::batNetClose();
+    if (CoreSeam::clearBattlePool) CoreSeam::clearBattlePool();
+}
+
+void GameCore::ToOutSider() {
+    Btn::globalSwitch = true;
+    TipTools::CloseMaskLoading();
+    HttpConnection::Instance().Init();
+    DisBatResouce();
+    LoadScene::forwardSceneName = SCENE_LOBBY;
+    LoadScene::bgIndex = 1;
+    LoadScene::canForward = true;
+    LoadSceneNow(SCENE_LOADING);
+}
+
+void GameCore::ReStart() {
+    TipTools::Reset();
+    HttpConnection::Instance().Init();
+    DisBatResouce();
+    LoadScene::id.clear();
+    LoadSceneNow(SCENE_LOGIN);
+}
+
+// --- driven by the root ------------------------------------------------------
+
+void GameCore::Update() {
+    if (CoreSeam::netTestUpdate) CoreSeam::netTestUpdate();
+    if ((state == CoreState::BATTLE || state == CoreState::REPLAY) && battle) battle->Update();
+}
+
+void GameCore::FixedUpdate() {
+    if ((state == CoreState::BATTLE || state == CoreState::REPLAY) && battle) battle->FixedUpdate();
+}
+
+void GameCore::OnPuase(bool paused) {
+    if (paused) {
+        pTime = GameTime::getTime();
+        pauseMonoMs_ = GameTime::GetMonotonicMs();
+        pauseSeen_ = true;
+        if (pushSystem) pushSystem->ResetNotify();
+        if (pd) AnalyticsReport::PlayerOfflineRecord(pd);
+        VoiceChatSystem::PauseVoice();
+        return;
+    }
+    if (pushSystem) pushSystem->ClearNotify();
+    if (pd) AnalyticsReport::Init(pd);
+    VoiceChatSystem::ResumeVoice();
+    if (state != CoreState::BATTLE || !pauseSeen_) return;
+    // Measured on the monotonic clock: setting the device clock while the app
+    // is in the background neither ends a battle nor keeps a stale one alive.
+    const int64_t pausedSeconds = (GameTime::GetMonotonicMs() - pauseMonoMs_) / 1000;
+    pauseSeen_ = false;
+    if (pausedSeconds >= PAUSE_ABORT_SECONDS) NeedAbort();
+}
+
+void GameCore::DrawGizmos() {
+    if (battle) battle->OnDrawGizmos();
+}
+
+// --- screen capture ----------------------------------------------------------
+
+void GameCore::ScreenShoot() {
+    auto tex = std::make_shared<engine::Texture>();
+    tex->name = "ScreenShoot";
+    tex->width = engine::Screen::width();
+    tex->height = engine::Screen::height();
+    tex->data.assign(static_cast<size_t>(tex->width) * static_cast<size_t>(tex->height) * 3, 0);
+    ScreenShootTexture = std::move(tex);
+}
+
+void GameCore::DestoryShoot() {
+    ScreenShootTexture.reset();
+    engine::Resources::UnloadUnusedAssets();
+}

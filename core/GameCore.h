@@ -1,0 +1,125 @@
+#pragma once
+// The one object that knows where the client is. It owns the logged-in
+// profile, the login identity and the current battle controller, and makes
+// every scene change between "NewLogin", "NewLoading" and "NewOutside".
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/CoreState.h"
+#include "core/GameCoreSeam.h"
+#include "core/Singleton.h"
+#include "engine/Object.h"
+
+namespace engine {
+class Component;
+class GameObject;
+class Texture;
+}  // namespace engine
+
+class Player;
+struct LoginInfo;
+class PushSystem;
+class CheckVersion;
+class GameCenter;
+class MatchGame;
+struct ShopData {};
+
+class GameCore : public Singleton<GameCore> {
+public:
+    static constexpr const char* SCENE_LOGIN = "NewLogin";
+    static constexpr const char* SCENE_LOADING = "NewLoading";
+    static constexpr const char* SCENE_LOBBY = "NewOutside";
+    static constexpr const char* SCENE_CHOOSE_SERVER = "ChooseServer";
+    // A resume this many whole seconds after the pause ends a running battle.
+    static constexpr int64_t PAUSE_ABORT_SECONDS = 5;
+    // Save keys under which an identity that gets replaced is kept, so that
+    // the account behind it can still be recovered.
+    static constexpr const char* REFUSED_LOGIN_KEY = "loginInfo2_refused";
+    static constexpr const char* UNREADABLE_LOGIN_KEY = "loginInfo2_unreadable";
+
+    CoreState state = CoreState::CLOSE;
+    std::shared_ptr<Player> pd;
+    std::shared_ptr<LoginInfo> loginInfo;
+    std::shared_ptr<Player> tempPd;
+    ShopData sd;
+    std::shared_ptr<GameBattleSeam> battle;
+    std::shared_ptr<PushSystem> pushSystem;
+    std::shared_ptr<::CheckVersion> cv;
+    int currentShipId = 0;
+    int64_t pTime = 0;
+    std::shared_ptr<GameCenter> gcenter;
+    engine::Ref<engine::Component> lods;
+    std::string sdkId;
+    std::function<void(const std::string&)> switchMenuUIEnable;
+    std::function<void(bool)> topUI;
+    std::function<void()> showMatchPop;
+    std::shared_ptr<engine::Texture> ScreenShootTexture;
+    std::shared_ptr<MatchGame> matchGame;
+
+    // --- start and login ---
+    void Init();
+    void FirstStart();
+    void GetCertificate();
+    void SetStart();
+    void ToStart();
+    void ToLoginChoose();
+    void ToNewLoading();
+    void CheckVersion();
+    void LoginStart();
+    void Login(const LoginInfo& info, std::function<void(std::shared_ptr<Player>)> callback);
+    void LoginFinish(std::shared_ptr<Player> player);
+    void InitDB();
+    void InitSpSystem();
+    void LoginGameCenter();
+    void ReadyToMainMenu();
+    void ResetTd();
+    void ToMainMenu();
+    void InitLanguage();
+    void Logout();
+    void SetLoadScene(engine::Component* loadScene);
+    engine::Component* GetLoadScene() const;
+    void ClearLods();
+    // Push socket connection state and platform sign-in (account binding).
+    void SocketConnected(bool connected);
+    void CheckGameCenterID(const std::string& platformId);
+
+    // --- battles and replays ---
+    void ToBattle();
+    void ToReplay(const std::string& data);
+    void StartBattle(engine::GameObject* playerController, engine::GameObject* batUI,
+                     engine::GameObject* camera);
+    std::shared_ptr<GameBattleSeam> GetGameBattle() const { return battle; }
+    void ConnectError(const std::string& text);
+    void NeedAbort();
+    void ToOutSider();
+    void ReStart();
+    void DisBatResouce();
+
+    // --- driven by the root ---
+    void Update();
+    void FixedUpdate();
+    void OnPuase(bool paused);
+    void DrawGizmos();
+
+    // --- screen capture held while scenes change ---
+    void ScreenShoot();
+    bool NeedDrawScreenShoot() const { return ScreenShootTexture != nullptr; }
+    std::shared_ptr<engine::Texture> GetScreenShoot() const { return ScreenShootTexture; }
+    void DestoryShoot();
+
+    // The language a device tag stands for ("zh-Hant" -> "zhk", "fr-FR" -> "fr").
+    static std::string LanguageOfDevice(const std::string& tag);
+    // Every state change goes through here so the course is logged.
+    void SetState(CoreState next);
+
+private:
+    friend class Singleton<GameCore>;
+    GameCore() = default;
+    void KeepRefusedIdentity();
+    void KeepUnreadableIdentity();
+
+    int64_t pauseMonoMs_ = 0;
+    bool pauseSeen_ = false;
+};

@@ -1,0 +1,153 @@
+#include "core/GameMain.h"
+
+#include "core/GameConfig.h"
+#include "core/GameCore.h"
+#include "core/GameCoreSeam.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/LoadScene.h"
+#include "core/MainMono.h"
+#include "core/Outlog.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "lobby/shell/TipTools.h"
+#include "platform/NativeMgr.h"
+
+void RegisterCoreFlowComponents(engine::ComponentRegistry& registry) {
+    registry.Add<GameMain>("GameMain");
+    registry.Add<MainMono>("MainMono");
+    registry.Add<LoadScene>("LoadScene");
+}
+
+void GameMain::Deserialize(const engine::Fields& fields) {
+    fields.Get("startSe", startSe);
+    if (fields.Has("loginBg")) fields.GetRef("loginBg", loginBg);
+    if (fields.Has("bg")) fields.GetRef("bg", bg);
+}
+
+void GameMain::Start() {
+    Instance = this;
+    engine::LogInfo("boot scene started");
+    KeelhornFileMgr::Instance().Init();
+    if (CoreSeam::textToolInit) CoreSeam::textToolInit();
+    TipTools::init();
+    NativeMgr& bridge = NativeMgr::Instance();
+    bridge.Init();
+    GameCore::Instance().InitLanguage();
+    bridge.SetDailogFont();
+    GameConfig::CreateGameSetting(bridge.GetDeviceType());
+    if (CoreSeam::audioInit) CoreSeam::audioInit();
+    bool seOn = CoreSeam::audioSeOn ? CoreSeam::audioSeOn()
+                                    : KeelhornFileMgr::Instance().LoadSe() != "close";
+    if (seOn && !startSe.empty()) {
+        if (auto clip = engine::AudioClip::Load(startSe)) {
+            auto* source = GetComponent<engine::AudioSource>();
+            if (!source) source = gameObject().AddComponent<engine::AudioSource>();
+            source->PlayOneShot(clip);
+        }
+    }
+    StartCoroutine(BootWaits());
+}
+
+void GameMain::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+engine::Routine GameMain::BootWaits() {
+    co_await engine::WaitForSeconds(FIRST_WAIT);
+    if (NativeMgr::Instance().GetBundleId() == GameConfig::BuildSettings().storeLoginBundleId) {
+        // The store build waits for the player's choice of login.
+        Reset(engine::PlayerPrefs::HasKey(loginSave));
+        co_return;
+    }
+    co_await engine::WaitForSeconds(SECOND_WAIT);
+    CreateOrRestartRoot();
+}
+
+engine::Routine GameMain::CreateRootLater(float seconds) {
+    co_await engine::WaitForSeconds(seconds);
+    CreateOrRestartRoot();
+}
+
+void GameMain::CreateOrRestartRoot() {
+    if (engine::GameObject* root = engine::GameObject::Find(MainMono::ROOT_NAME)) {
+        if (auto* mono = root->GetComponent<MainMono>()) {
+            mono->Restart();
+        } else {
+            engine::LogError("object \"Main\" has no MainMono");
+        }
+        return;
+    }
+    auto tmpl = engine::Resources::LoadTemplate(MainMono::ROOT_TEMPLATE);
+    if (!tmpl) {
+        engine::LogError(std::string("root template missing: ") + MainMono::ROOT_TEMPLATE);
+        return;
+    }
+    engine::GameObject* root = tmpl->Instantiate(nullptr);
+    if (!root) return;
+    root->name = MainMono::ROOT_NAME;
+    engine::LogInfo("root \"Main\" created");
+}
+
+void GameMain::ShowButton(const char* name, bool on) {
+    if (!loginBg) return;
+    if (engine::Transform* t = loginBg->transform().Find(name)) t->gameObject().SetActive(on);
+}
+
+void GameMain::Reset(bool showStart) {
+    if (loginBg) loginBg->SetActive(true);
+    if (bg) bg->SetActive(true);
+    ShowButton("QQ", !showStart);
+    ShowButton("Wechat", !showStart);
+    ShowButton("Start", showStart);
+    ShowButton("Logout", showStart);
+}
+
+void GameMain::CloseAll() {
+    for (const char* name : {"QQ", "Wechat", "Start", "Logout"}) ShowButton(name, false);
+}
+
+void GameMain::CloseBtn() {
+    if (loginBg) loginBg->SetActive(false);
+}
+
+void GameMain::procTouchUp(engine::GameObject* button) {
+    if (!button) return;
+    const std::string& name = button->name;
+    if (name == "QQ") {
+        CloseBtn();
+        AndroidProxy::loginStr = "Login";
+        ChooseLogin();
+    } else if (name == "Wechat") {
+        CloseBtn();
+        AndroidProxy::loginStr = "Loginwx";
+        ChooseLogin();
+    } else if (name == "Start") {
+        CloseBtn();
+        AndroidProxy::loginStr = engine::PlayerPrefs::GetString(loginSave, AndroidProxy::loginStr);
+        ChooseLogin();
+    } else if (name == "Logout") {
+        CloseAll();
+        NativeMgr::Instance().LogOut();
+    }
+}
+
+void GameMain::ChooseLogin() {
+    if (!engine::GameObject::Find(MainMono::ROOT_NAME)) {
+        Outlog::Info("mian obj is null.....");
+        StartCoroutine(CreateRootLater(SECOND_WAIT));
+    } else {
+        Outlog::Info("ysdklogin.....");
+        NativeMgr::Instance().YSDKLogin();
+    }
+    engine::PlayerPrefs::SetString(loginSave, AndroidProxy::loginStr);
+}
+
+void GameMain::InitScreen() {
+    constexpr int kLandscapeAutoRotation = 5;
+    engine::Application::orientation = kLandscapeAutoRotation;
+}

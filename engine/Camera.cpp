@@ -1,0 +1,115 @@
+#include "engine/Camera.h"
+
+#include "engine/Engine.h"
+#include "engine/EngineState.h"
+#include "engine/Registry.h"
+
+namespace engine {
+
+static void CollectCams(GameObject* g, std::vector<Camera*>& out) {
+    if (!g->activeInHierarchy()) return;
+    for (Camera* c : g->GetComponents<Camera>())
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    for (auto& ch : g->children()) CollectCams(ch.get(), out);
+}
+
+std::vector<Camera*> Camera::allCameras() {
+    std::vector<Camera*> out;
+    for (int i = 0; i < SceneManager::sceneCount(); ++i)
+        for (GameObject* r : SceneManager::GetSceneAt(i)->GetRootGameObjects()) CollectCams(r, out);
+    for (auto& r : St().keep->GetRootGameObjects()) CollectCams(r, out);
+    return out;
+}
+
+Camera* Camera::main() {
+    for (Camera* c : allCameras())
+        if (c->gameObject().tag == "MainCamera") return c;
+    return nullptr;
+}
+
+Rect Camera::pixelRect() const {
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
+}
+int Camera::pixelWidth() const { return static_cast<int>(pixelRect().width); }
+int Camera::pixelHeight() const { return static_cast<int>(pixelRect().height); }
+float Camera::aspect() const {
+    Rect r = pixelRect();
+    return r.height > 0 ? r.width / r.height : 1.0f;
+}
+
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    // Camera space looks down -z, as the projection expects.
+    Matrix4x4 flip;
+    flip.at(2, 2) = -1;
+    return flip * transform().worldToLocalMatrix();
+}
+
+Matrix4x4 Camera::projectionMatrix() const {
+    if (orthographic) {
+        float hh = orthographicSize, hw = orthographicSize * aspect();
+        return Matrix4x4::Ortho(-hw, hw, -hh, hh, nearClipPlane, farClipPlane);
+    }
+    return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
+}
+
+// Viewport points from camera-local points (+z ahead), without scale.
+Vector3 Camera::WorldToViewportPoint(Vector3 p) const {
+    Vector3 l = Quaternion::Inverse(transform().rotation()) * (p - transform().position());
+    if (orthographic) {
+        float hh = orthographicSize, hw = orthographicSize * aspect();
+        return {l.x / hw * 0.5f + 0.5f, l.y / hh * 0.5f + 0.5f, l.z};
+    }
+    float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    float z = l.z != 0 ? l.z : 1e-6f;
+    return {l.x / (z * t * aspect()) * 0.5f + 0.5f, l.y / (z * t) * 0.5f + 0.5f, l.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
+    Vector3 l;
+    if (orthographic) {
+        float hh = orthographicSize, hw = orthographicSize * aspect();
+        l = {(v.x - 0.5f) * 2 * hw, (v.y - 0.5f) * 2 * hh, v.z};
+    } else {
+        float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+        l = {(v.x - 0.5f) * 2 * v.z * t * aspect(), (v.y - 0.5f) * 2 * v.z * t, v.z};
+    }
+    return transform().position() + transform().rotation() * l;
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
+    Rect r = pixelRect();
+    return {r.x + v.x * r.width, r.y + v.y * r.height, v.z};
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 s) const {
+    Rect r = pixelRect();
+    return {r.width > 0 ? (s.x - r.x) / r.width : 0, r.height > 0 ? (s.y - r.y) / r.height : 0, s.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 p) const { return ViewportToScreenPoint(WorldToViewportPoint(p)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
+
+Ray Camera::ViewportPointToRay(Vector3 v) const {
+    Vector3 onNear = ViewportToWorldPoint({v.x, v.y, nearClipPlane});
+    if (orthographic) return {onNear, transform().forward().normalized()};
+    return {onNear, (onNear - transform().position()).normalized()};
+}
+
+Ray Camera::ScreenPointToRay(Vector3 s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
+
+void Camera::Deserialize(const Fields& f) {
+    f.Get("fieldOfView", fieldOfView);
+    f.Get("orthographic", orthographic);
+    f.Get("orthographicSize", orthographicSize);
+    f.Get("nearClipPlane", nearClipPlane);
+    f.Get("farClipPlane", farClipPlane);
+    f.Get("depth", depth);
+    std::vector<float> r;
+    if (f.Get("rect", r)) {
+        if (r.size() == 4) rect = {r[0], r[1], r[2], r[3]};
+        else LogWarning(f.source() + ": 'rect' must be [x, y, width, height]");
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#pragma once
+// Behaviour attached to a scene object. Override the lifecycle calls you need
+// (all public, all empty by default); the main loop calls only the ones a
+// type overrides.
+//
+//   class Spinner : public engine::Component {
+//   public:
+//       float speed = 90;
+//       void Deserialize(const engine::Fields& f) override { f.Get("speed", speed); }
+//       void Update() override { transform().Rotate({0, speed * engine::Time::deltaTime(), 0}); }
+//   };
+//   engine::ComponentRegistry::Instance().Add<Spinner>("Spinner");   // once, at start-up
+//   go->AddComponent<Spinner>();                                    // or from scene/template JSON
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Fields;
+
+namespace detail {
+// Which lifecycle calls a component type overrides, so the loop skips the rest.
+enum CallMask : unsigned {
+    kCallUpdate = 1u << 0,
+    kCallFixedUpdate = 1u << 1,
+    kCallLateUpdate = 1u << 2,
+    kCallAll = 0xffu,
+};
+}  // namespace detail
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+    // Copies only the enabled flag; a subclass's own fields copy with its
+    // implicit copy constructor.
+    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Lifecycle. Awake once, when the object is first active; OnEnable/OnDisable
+    // on every switch; Start once before the first Update after it was enabled;
+    // OnDestroy once, only for components that had their Awake.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Authored fields from scene or template JSON, set before Awake.
+    virtual void Deserialize(const Fields& /*fields*/) {}
+    // Copy for Instantiate of a live object: the type's copy constructor when
+    // it opts in (kCopyable), else a new one of a registered type given the
+    // same authored fields; null when neither is possible.
+    std::unique_ptr<Component> CloneComponent(bool* remade = nullptr) const;
+
+    // Typed lookup, forwarded to the object.
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
+
+    // Routines owned by this component.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(const RoutineHandle& handle);
+    void StopAllCoroutines();
+    // Runs `fn` once after `seconds` of scaled time (0: at the next frame),
+    // unless the component goes first. `realtime` waits unscaled seconds.
+    RoutineHandle Invoke(std::function<void()> fn, float seconds, bool realtime = false);
+    // Runs `fn` after `delay`, then every `repeat` seconds.
+    RoutineHandle InvokeRepeating(std::function<void()> fn, float delay, float repeat);
+    void CancelInvoke();
+
+    // The registered type name (empty for types added only in code).
+    const std::string& typeName() const { return typeName_; }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    friend class EngineState;
+    friend class ComponentRegistry;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable delivered and not yet undone by OnDisable
+    bool startQueued_ = false;
+    bool destroyedCalled_ = false;
+    unsigned callMask_ = detail::kCallAll;
+    std::size_t loopSlot_ = static_cast<std::size_t>(-1);
+    std::string typeName_;
+    using Cloner = std::unique_ptr<Component> (*)(const Component&);
+    Cloner cloner_ = nullptr;
+    std::shared_ptr<const nlohmann::json> authored_;  // fields it was made with, for copies
+    std::vector<std::shared_ptr<detail::RoutineCore>> routines_;
+    std::vector<std::weak_ptr<detail::RoutineCore>> invokes_;
+};
+
+namespace detail {
+template <class T>
+constexpr unsigned CallMaskOf() {
+    unsigned m = 0;
+    if constexpr (requires { &T::Update; }) {
+        if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kCallUpdate;
+    } else {
+        m |= kCallUpdate;
+    }
+    if constexpr (requires { &T::FixedUpdate; }) {
+        if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kCallFixedUpdate;
+    } else {
+        m |= kCallFixedUpdate;
+    }
+    if constexpr (requires { &T::LateUpdate; }) {
+        if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kCallLateUpdate;
+    } else {
+        m |= kCallLateUpdate;
+    }
+    return m;
+}
+
+// Copying a live component is opt-in (`static constexpr bool kCopyable = true;`
+// in the type), since a type's copy constructor may look usable and still not
+// compile (containers of unique_ptr). Other registered types are remade from
+// their authored fields when copied.
+template <class T>
+std::unique_ptr<Component> CloneAs(const Component& c) {
+    if constexpr (requires { requires T::kCopyable; }) {
+        return std::make_unique<T>(static_cast<const T&>(c));
+    } else {
+        (void)c;
+        return nullptr;
+    }
+}
+}  // namespace detail
+
+}  // namespace engine

@@ -1,0 +1,833 @@
+#include "engine/Engine.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+
+#include "engine/EngineState.h"
+#include "engine/Prefs.h"
+#include "engine/Random.h"
+#include "engine/Registry.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<Engine>& Instance() {
+    static std::unique_ptr<Engine> e;
+    return e;
+}
+std::atomic<std::int64_t> g_nextId{1};
+}  // namespace
+
+EngineState& St() { return Engine::Get().state(); }
+
+std::string ObjectPath(const GameObject* g) {
+    if (!g) return "?";
+    return g->transform().path();
+}
+
+static std::string TypeNameOf(const Component* c) {
+    if (!c->typeName().empty()) return c->typeName();
+    int status = 0;
+    char* d = abi::__cxa_demangle(typeid(*c).name(), nullptr, nullptr, &status);
+    std::string out = (status == 0 && d) ? d : typeid(*c).name();
+    std::free(d);
+    return out;
+}
+
+// ---------------------------------------------------------------- Object
+
+Object::Object() : life_(std::make_shared<detail::Life>()), id_(g_nextId++) {}
+Object::Object(const Object& o) : name(o.name), life_(std::make_shared<detail::Life>()), id_(g_nextId++) {}
+Object::~Object() { life_->alive = false; }
+
+// ---------------------------------------------------------------- Engine
+
+Engine& Engine::Get() {
+    auto& e = Instance();
+    if (!e) e.reset(new Engine(EngineSettings{}));
+    return *e;
+}
+
+void Engine::Reset(const EngineSettings& settings) {
+    Shutdown();
+    Instance().reset(new Engine(settings));
+}
+
+void Engine::Shutdown() {
+    auto& e = Instance();
+    if (!e) return;
+    e->state_->tearingDown = true;
+    e->state_->DestroyAllScenes(true);
+    e->state_->FreeGraveyard();
+    e.reset();
+}
+
+Engine::Engine(const EngineSettings& s) : state_(std::make_unique<EngineState>(s)) {}
+Engine::~Engine() = default;
+
+EngineState& Engine::state() { return *state_; }
+const EngineSettings& Engine::settings() const { return state_->settings; }
+const EngineStats& Engine::stats() const { return state_->stats; }
+bool Engine::inTick() const { return state_->inTick; }
+bool Engine::paused() const { return state_->paused; }
+bool Engine::quitRequested() const { return state_->quitRequested; }
+
+void Engine::AtEndOfFrame(std::function<void()> fn) {
+    if (fn) state_->endOfFrame.push_back(std::move(fn));
+}
+
+void Engine::Tick(double dt) {
+    EngineState& s = *state_;
+    if (s.inTick) {
+        LogError("Engine::Tick called from inside a frame; ignored");
+        return;
+    }
+    if (!(dt >= 0) || !std::isfinite(dt)) {
+        LogWarning("Engine::Tick with a bad frame time; taken as 0");
+        dt = 0;
+    }
+    s.inTick = true;
+    ++s.frame;
+    ++s.stats.frames;
+    s.unscaledDeltaNs = ToNs(dt);
+    s.unscaledNs += s.unscaledDeltaNs;
+    std::int64_t capped = std::min(s.unscaledDeltaNs, s.maxDeltaNs);
+    s.deltaNs = static_cast<std::int64_t>(std::llround(static_cast<double>(capped) * FloatDecimal(s.timeScale)));
+    s.timeNs += s.deltaNs;
+
+    s.InputBeginFrame();
+    s.RunStarts();
+
+    // Fixed steps from the accumulated scaled time.
+    s.accNs += s.deltaNs;
+    std::int64_t frameDelta = s.deltaNs;
+    while (s.fixedDeltaNs > 0 && s.accNs >= s.fixedDeltaNs) {
+        s.accNs -= s.fixedDeltaNs;
+        s.fixedTimeNs += s.fixedDeltaNs;
+        s.inFixed = true;
+        s.deltaNs = s.fixedDeltaNs;
+        for (std::size_t i = 0; i < s.loop.size(); ++i) {
+            Component* c = s.loop[i];
+            if (c && (c->callMask_ & detail::kCallFixedUpdate) && c->enabledCalled_ && c->started_)
+                s.Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
+        }
+        s.RunRoutines(EngineState::Phase::Fixed);
+        s.inFixed = false;
+        s.deltaNs = frameDelta;
+        s.RunStarts();
+    }
+
+    for (std::size_t i = 0; i < s.loop.size(); ++i) {
+        Component* c = s.loop[i];
+        if (c && (c->callMask_ & detail::kCallUpdate) && c->enabledCalled_ && c->started_)
+            s.Guard(c, "Update", [c] { c->Update(); });
+    }
+    s.RunRoutines(EngineState::Phase::Update);
+    for (std::size_t i = 0; i < s.loop.size(); ++i) {
+        Component* c = s.loop[i];
+        if (c && (c->callMask_ & detail::kCallLateUpdate) && c->enabledCalled_ && c->started_)
+            s.Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
+    }
+
+    s.RunRoutines(EngineState::Phase::EndOfFrame);
+    auto eof = std::move(s.endOfFrame);
+    s.endOfFrame.clear();
+    for (auto& fn : eof) s.Guard(nullptr, "end-of-frame call", fn);
+
+    s.ProcessDoomed(false);
+    if (s.pendingLoad) {
+        EngineState::PendingLoad load = std::move(*s.pendingLoad);
+        s.pendingLoad.reset();
+        s.ApplyLoad(load);
+    }
+    s.AdvanceAsyncLoads();
+
+    // Compact the loop list when it has many holes.
+    if (s.loopHoles > 64 && s.loopHoles * 4 > s.loop.size()) {
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < s.loop.size(); ++i) {
+            if (Component* c = s.loop[i]) {
+                c->loopSlot_ = w;
+                s.loop[w++] = c;
+            }
+        }
+        s.loop.resize(w);
+        s.loopHoles = 0;
+    }
+    s.FreeGraveyard();
+    s.inTick = false;
+}
+
+static void ForEachActiveComponent(EngineState& s, const std::function<void(Component*)>& fn) {
+    std::vector<Ref<Component>> all;
+    for (Component* c : s.loop)
+        if (c && c->isActiveAndEnabled()) all.emplace_back(c);
+    for (auto& r : all)
+        if (Component* c = r.get()) fn(c);
+}
+
+void Engine::Pause(bool paused) {
+    EngineState& s = *state_;
+    if (s.paused == paused) return;
+    s.paused = paused;
+    ForEachActiveComponent(s, [&](Component* c) {
+        s.Guard(c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    });
+}
+
+void Engine::Quit() {
+    EngineState& s = *state_;
+    if (s.tearingDown) return;
+    ForEachActiveComponent(s, [&](Component* c) { s.Guard(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); }); });
+    if (s.prefsLoaded) s.SavePrefs();
+    s.tearingDown = true;
+    s.DestroyAllScenes(true);
+    s.FreeGraveyard();
+    s.tearingDown = false;
+    s.quitRequested = true;
+}
+
+// ---------------------------------------------------------------- EngineState
+
+EngineState::EngineState(const EngineSettings& s) : settings(s), rng(s.randomSeed) {
+    if (settings.fixedDeltaTime > 0) fixedDeltaNs = FloatSecondsToNs(settings.fixedDeltaTime);
+    keep = std::make_unique<Scene>(Scene::Key{}, "DontDestroyOnLoad", "");
+    active = NewScene("Untitled", "");
+    if (!settings.dataDir.empty()) dataDir = settings.dataDir;
+    downloadDir = settings.downloadDir;
+}
+
+EngineState::~EngineState() {
+    tearingDown = true;
+    DestroyAllScenes(true);
+    FreeGraveyard();
+    for (auto& r : routines) {
+        auto hold = r;
+        hold->Free();
+    }
+    routines.clear();
+    if (ownsDataDir) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+}
+
+const std::filesystem::path& EngineState::DataDir() {
+    if (dataDir.empty()) {
+        static std::atomic<int> n{0};
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("keelhorn-engine-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+        ownsDataDir = true;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    return dataDir;
+}
+
+Scene* EngineState::NewScene(const std::string& name, const std::string& path) {
+    scenes.push_back(std::make_unique<Scene>(Scene::Key{}, name, path));
+    return scenes.back().get();
+}
+
+Scene* EngineState::SceneForNewObject() {
+    if (!active) {
+        if (scenes.empty()) NewScene("Untitled", "");
+        active = scenes.front().get();
+    }
+    return active;
+}
+
+void EngineState::SetSceneRecursive(GameObject* g, Scene* sc) {
+    g->scene_ = sc;
+    for (auto& ch : g->children_) SetSceneRecursive(ch.get(), sc);
+}
+
+void EngineState::AttachTree(std::unique_ptr<GameObject> g, Transform* parent, Scene* scene) {
+    GameObject* raw = g.get();
+    if (parent) {
+        GameObject* p = &parent->gameObject();
+        raw->parent_ = p;
+        SetSceneRecursive(raw, p->scene_);
+        p->children_.push_back(std::move(g));
+        UpdateActive(raw, p->activeInHierarchy_);
+    } else {
+        if (!scene) scene = SceneForNewObject();
+        raw->parent_ = nullptr;
+        SetSceneRecursive(raw, scene);
+        scene->roots_.push_back(std::move(g));
+        UpdateActive(raw, true);
+    }
+}
+
+std::unique_ptr<GameObject> EngineState::Detach(GameObject* g) {
+    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+    if (g->parent_) list = &g->parent_->children_;
+    else if (g->scene_) list = &g->scene_->roots_;
+    if (!list) return nullptr;
+    for (auto it = list->begin(); it != list->end(); ++it) {
+        if (it->get() == g) {
+            std::unique_ptr<GameObject> out = std::move(*it);
+            list->erase(it);
+            g->parent_ = nullptr;
+            return out;
+        }
+    }
+    return nullptr;
+}
+
+void EngineState::AddToLoop(Component* c) {
+    if (c->loopSlot_ != static_cast<std::size_t>(-1) || c->callMask_ == 0) return;
+    c->loopSlot_ = loop.size();
+    loop.push_back(c);
+}
+
+void EngineState::RemoveFromLoop(Component* c) {
+    if (c->loopSlot_ == static_cast<std::size_t>(-1)) return;
+    if (c->loopSlot_ < loop.size() && loop[c->loopSlot_] == c) {
+        loop[c->loopSlot_] = nullptr;
+        ++loopHoles;
+    }
+    c->loopSlot_ = static_cast<std::size_t>(-1);
+}
+
+void EngineState::QueueStart(Component* c) {
+    if (c->started_ || c->startQueued_) return;
+    c->startQueued_ = true;
+    startQueue.emplace_back(c);
+}
+
+void EngineState::RunStarts() {
+    while (!startQueue.empty()) {
+        auto batch = std::move(startQueue);
+        startQueue.clear();
+        for (auto& r : batch) {
+            Component* c = r.get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || !c->enabledCalled_) continue;
+            c->started_ = true;
+            Guard(c, "Start", [c] { c->Start(); });
+        }
+    }
+}
+
+void EngineState::ActivateComponent(Component* c) {
+    if (c == c->gameObject_->transform_) return;
+    Ref<Component> r(c);
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        AddToLoop(c);
+        Guard(c, "Awake", [c] { c->Awake(); });
+        if (!r || !c->gameObject_->activeInHierarchy_) return;
+    }
+    if (c->enabled_ && !c->enabledCalled_ && !c->destroyPending()) {
+        c->enabledCalled_ = true;
+        Guard(c, "OnEnable", [c] { c->OnEnable(); });
+        if (r && !c->started_) QueueStart(c);
+    }
+}
+
+void EngineState::DeactivateComponent(Component* c) {
+    StopRoutines(c);
+    if (!c->enabledCalled_) return;
+    c->enabledCalled_ = false;
+    Guard(c, "OnDisable", [c] { c->OnDisable(); });
+}
+
+void EngineState::UpdateActive(GameObject* g, bool parentActive) {
+    bool now = parentActive && g->activeSelf_;
+    if (now == g->activeInHierarchy_) return;
+    g->activeInHierarchy_ = now;
+    Ref<GameObject> keepRef(g);
+    std::vector<Ref<Component>> comps;
+    for (auto& c : g->components_) comps.emplace_back(c.get());
+    for (auto& r : comps) {
+        Component* c = r.get();
+        if (!c || !keepRef) continue;
+        if (g->activeInHierarchy_ != now) return;  // changed again from inside a call
+        if (now) ActivateComponent(c);
+        else DeactivateComponent(c);
+    }
+    if (!keepRef) return;
+    std::vector<Ref<GameObject>> kids;
+    for (auto& ch : g->children_) kids.emplace_back(ch.get());
+    for (auto& k : kids)
+        if (GameObject* ch = k.get(); ch && ch->parent_ == g && keepRef) UpdateActive(ch, g->activeInHierarchy_);
+}
+
+void EngineState::StopRoutines(Component* c) {
+    auto list = std::move(c->routines_);
+    c->routines_.clear();
+    for (auto& core : list) {
+        auto hold = core;
+        hold->done = true;
+        hold->owner = nullptr;
+        if (hold->running) hold->stopRequested = true;
+        else hold->Free();
+    }
+}
+
+// Callbacks and handle flips for a subtree being destroyed.
+void EngineState::TearDownTree(GameObject* g, bool callbacks) {
+    if (!g->alive()) return;
+    if (callbacks && g->activeInHierarchy_) {
+        g->activeInHierarchy_ = false;
+        std::vector<Ref<Component>> comps;
+        for (auto& c : g->components_) comps.emplace_back(c.get());
+        for (auto& r : comps)
+            if (Component* c = r.get()) DeactivateComponent(c);
+    }
+    g->activeInHierarchy_ = false;
+    std::vector<Ref<GameObject>> kids;
+    for (auto& ch : g->children_) kids.emplace_back(ch.get());
+    for (auto& k : kids)
+        if (GameObject* ch = k.get()) TearDownTree(ch, callbacks);
+    for (auto& cu : g->components_) {
+        Component* c = cu.get();
+        if (!c->alive()) continue;
+        StopRoutines(c);
+        if (callbacks && c->awoken_ && !c->destroyedCalled_) {
+            c->destroyedCalled_ = true;
+            Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
+        }
+        RemoveFromLoop(c);
+        c->MarkDead();
+    }
+    g->MarkDead();
+    ++stats.objectsDestroyed;
+}
+
+void EngineState::DestroyObjectNow(GameObject* g) {
+    if (!g || !g->alive()) return;
+    g->destroyPending_ = true;
+    TearDownTree(g, true);
+    // A callback may already have moved it; detach from wherever it is now.
+    if (auto owned = Detach(g)) graveyard.push_back(std::move(owned));
+}
+
+void EngineState::DestroyComponentNow(Component* c) {
+    if (!c || !c->alive()) return;
+    GameObject* g = c->gameObject_;
+    if (c == g->transform_) {
+        LogError("a transform cannot be destroyed; destroy its object instead ('" + ObjectPath(g) + "')");
+        return;
+    }
+    c->destroyPending_ = true;
+    DeactivateComponent(c);
+    StopRoutines(c);
+    if (c->awoken_ && !c->destroyedCalled_) {
+        c->destroyedCalled_ = true;
+        Guard(c, "OnDestroy", [c] { c->OnDestroy(); });
+    }
+    RemoveFromLoop(c);
+    c->MarkDead();
+    for (auto it = g->components_.begin(); it != g->components_.end(); ++it) {
+        if (it->get() == c) {
+            graveyard.push_back(std::move(*it));
+            g->components_.erase(it);
+            break;
+        }
+    }
+}
+
+void EngineState::ProcessDoomed(bool all) {
+    if (doomed.empty()) return;
+    std::vector<Doomed> due;
+    std::vector<Doomed> later;
+    for (auto& d : doomed) {
+        if (all || d.dueNs <= timeNs) due.push_back(std::move(d));
+        else later.push_back(std::move(d));
+    }
+    doomed = std::move(later);
+    for (auto& d : due) {
+        Object* o = d.obj.get();
+        if (!o) continue;
+        if (auto* g = dynamic_cast<GameObject*>(o)) DestroyObjectNow(g);
+        else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
+    }
+}
+
+void EngineState::FreeGraveyard() {
+    while (!graveyard.empty()) {
+        auto g = std::move(graveyard);
+        graveyard.clear();
+        g.clear();
+    }
+}
+
+double FloatDecimal(float f) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(f));
+    return std::strtod(buf, nullptr);
+}
+
+// Roots in their order; objects made by the callbacks go in later rounds.
+void EngineState::DestroySceneObjects(Scene* sc) {
+    while (!sc->roots_.empty()) {
+        auto roots = std::move(sc->roots_);
+        sc->roots_.clear();
+        for (auto& r : roots) {
+            if (!r->alive()) continue;
+            r->destroyPending_ = true;
+            TearDownTree(r.get(), true);
+        }
+        for (auto& r : roots) graveyard.push_back(std::move(r));
+    }
+}
+
+void EngineState::DestroyAllScenes(bool includeKeep) {
+    ProcessDoomed(true);
+    doomed.clear();
+    pendingLoad.reset();
+    for (auto& sc : scenes) DestroySceneObjects(sc.get());
+    if (includeKeep && keep) DestroySceneObjects(keep.get());
+}
+
+// ---------------------------------------------------------------- Destroy
+
+void Destroy(Object* obj, float delay) {
+    if (!obj || !obj->alive()) return;
+    EngineState& s = St();
+    if (auto* t = dynamic_cast<Transform*>(obj)) {
+        LogError("a transform cannot be destroyed; destroy its object instead ('" + ObjectPath(&t->gameObject()) + "')");
+        return;
+    }
+    if (!(delay > 0)) {
+        if (obj->destroyPending_) return;
+        obj->destroyPending_ = true;
+        s.doomed.push_back({Ref<Object>(obj), s.timeNs});
+    } else {
+        s.doomed.push_back({Ref<Object>(obj), s.timeNs + FloatSecondsToNs(delay)});
+    }
+}
+
+void DestroyImmediate(Object* obj) {
+    if (!obj || !obj->alive()) return;
+    EngineState& s = St();
+    if (auto* g = dynamic_cast<GameObject*>(obj)) s.DestroyObjectNow(g);
+    else if (auto* c = dynamic_cast<Component*>(obj)) s.DestroyComponentNow(c);
+    if (!s.inTick) s.FreeGraveyard();
+}
+
+// ---------------------------------------------------------------- Component
+
+Component::~Component() {
+    for (auto& core : routines_) {
+        auto hold = core;
+        hold->done = true;
+        hold->owner = nullptr;
+        if (!hold->running) hold->Free();
+        else hold->stopRequested = true;
+    }
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy_ && alive();
+}
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (this == gameObject_->transform_) return;
+    EngineState& s = St();
+    if (!gameObject_->activeInHierarchy_ || !alive()) return;
+    if (on) s.ActivateComponent(this);
+    else if (enabledCalled_) {
+        enabledCalled_ = false;
+        s.Guard(this, "OnDisable", [this] { OnDisable(); });
+    }
+}
+
+std::unique_ptr<Component> Component::CloneComponent(bool* remade) const {
+    std::unique_ptr<Component> c = cloner_ ? cloner_(*this) : nullptr;
+    if (remade) *remade = false;
+    if (!c && !typeName_.empty()) {
+        c = ComponentRegistry::Instance().Create(typeName_);
+        if (c) c->enabled_ = enabled_;
+        if (c && remade) *remade = true;
+    }
+    if (c) {
+        c->callMask_ = callMask_;
+        c->cloner_ = cloner_;
+        c->typeName_ = typeName_;
+        c->authored_ = authored_;
+    }
+    return c;
+}
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(Key, std::string n) {
+    name = std::move(n);
+    auto t = std::make_unique<Transform>();
+    t->gameObject_ = this;
+    t->callMask_ = 0;
+    t->typeName_ = "Transform";
+    transform_ = t.get();
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+    // Children first, then components, while this object's fields are still valid.
+    children_.clear();
+    while (components_.size() > 0) components_.pop_back();
+}
+
+GameObject* GameObject::Create(std::string n, Transform* parent) {
+    EngineState& s = St();
+    auto g = std::make_unique<GameObject>(Key{}, std::move(n));
+    GameObject* raw = g.get();
+    ++s.stats.objectsCreated;
+    s.AttachTree(std::move(g), parent, nullptr);
+    return raw;
+}
+
+void GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    EngineState& s = St();
+    ++s.stats.componentsCreated;
+    if (activeInHierarchy_) s.ActivateComponent(raw);
+}
+
+Component* GameObject::AddComponent(std::string_view typeName) {
+    auto c = ComponentRegistry::Instance().Create(typeName);
+    if (!c) {
+        LogError("unknown component type '" + std::string(typeName) + "' on '" + ObjectPath(this) + "'");
+        return nullptr;
+    }
+    Component* raw = c.get();
+    AttachComponent(std::move(c));
+    return raw;
+}
+
+void GameObject::SetActive(bool on) {
+    if (activeSelf_ == on || !alive()) return;
+    activeSelf_ = on;
+    bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ != nullptr);
+    St().UpdateActive(this, parentActive);
+}
+
+static GameObject* FindIn(GameObject* g, std::string_view n) {
+    if (!g->activeInHierarchy()) return nullptr;
+    if (g->name == n && !g->destroyPending()) return g;
+    for (auto& ch : g->children())
+        if (GameObject* f = FindIn(ch.get(), n)) return f;
+    return nullptr;
+}
+
+static std::vector<Scene*> AllScenes(EngineState& s) {
+    std::vector<Scene*> out;
+    for (auto& sc : s.scenes) out.push_back(sc.get());
+    out.push_back(s.keep.get());
+    return out;
+}
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+    EngineState& s = St();
+    if (nameOrPath.empty()) return nullptr;
+    auto slash = nameOrPath.find('/');
+    if (slash != std::string_view::npos) {
+        std::string_view head = nameOrPath.substr(0, slash);
+        std::string_view rest = nameOrPath.substr(slash + 1);
+        for (Scene* sc : AllScenes(s))
+            for (auto& r : sc->roots_)
+                if (r->name == head && r->activeInHierarchy_) {
+                    if (Transform* t = r->transform().Find(rest); t && t->gameObject().activeInHierarchy())
+                        return &t->gameObject();
+                }
+        return nullptr;
+    }
+    for (Scene* sc : AllScenes(s))
+        for (auto& r : sc->roots_)
+            if (GameObject* f = FindIn(r.get(), nameOrPath)) return f;
+    return nullptr;
+}
+
+static void CollectTag(GameObject* g, std::string_view tag, std::vector<GameObject*>& out, bool first) {
+    if (!g->activeInHierarchy() || (first && !out.empty())) return;
+    if (g->tag == tag && !g->destroyPending()) out.push_back(g);
+    for (auto& ch : g->children()) CollectTag(ch.get(), tag, out, first);
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (Scene* sc : AllScenes(St()))
+        for (auto& r : sc->roots_) {
+            CollectTag(r.get(), tag, out, true);
+            if (!out.empty()) return out.front();
+        }
+    return nullptr;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (Scene* sc : AllScenes(St()))
+        for (auto& r : sc->roots_) CollectTag(r.get(), tag, out, false);
+    return out;
+}
+
+// ---------------------------------------------------------------- Instantiate (copy)
+
+std::unique_ptr<GameObject> EngineState::CloneTree(const GameObject& src, BuildCtx& ctx, GameObject* root) {
+    auto g = std::make_unique<GameObject>(GameObject::Key{}, src.name);
+    if (!root) root = g.get();
+    ++stats.objectsCreated;
+    g->tag = src.tag;
+    g->layer = src.layer;
+    g->activeSelf_ = src.activeSelf_;
+    Transform& t = *g->transform_;
+    t.SetLocalPosition(src.transform().localPosition());
+    t.SetLocalRotation(src.transform().localRotation());
+    t.SetLocalScale(src.transform().localScale());
+    for (auto& c : src.components_) {
+        if (c.get() == src.transform_ || !c->alive() || c->destroyPending()) continue;
+        bool remade = false;
+        auto copy = c->CloneComponent(&remade);
+        if (!copy) {
+            LogWarning("'" + TypeNameOf(c.get()) + "' on '" + ObjectPath(&src) + "' cannot be copied; left out of the copy");
+            continue;
+        }
+        copy->gameObject_ = g.get();
+        if (remade) {
+            // Remade, not copied: give it the fields it was authored with.
+            static const nlohmann::json kEmpty = nlohmann::json::object();
+            const nlohmann::json* fields = copy->authored_ ? copy->authored_.get() : &kEmpty;
+            ctx.jobs.push_back({Ref<Component>(copy.get()), fields, Ref<GameObject>(root),
+                                ObjectPath(&src) + " (" + copy->typeName_ + ", copy)"});
+        }
+        g->components_.push_back(std::move(copy));
+        ++stats.componentsCreated;
+    }
+    for (auto& ch : src.children_) {
+        if (!ch->alive() || ch->destroyPending()) continue;
+        auto cc = CloneTree(*ch, ctx, root);
+        cc->parent_ = g.get();
+        g->children_.push_back(std::move(cc));
+    }
+    return g;
+}
+
+GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+    if (!IsAlive(original)) {
+        LogError("Instantiate: the original is null or destroyed");
+        return nullptr;
+    }
+    EngineState& s = St();
+    EngineState::BuildCtx ctx;
+    auto g = s.CloneTree(*original, ctx, nullptr);
+    s.RunFieldJobs(ctx);
+    g->name = original->name + "(Clone)";
+    GameObject* raw = g.get();
+    Vector3 wp = original->transform().position();
+    Quaternion wr = original->transform().rotation();
+    // Build inactive, place, then activate so Awake sees the final pose.
+    bool wasActive = raw->activeSelf_;
+    raw->activeSelf_ = false;
+    s.AttachTree(std::move(g), parent, nullptr);
+    if (parent && worldPositionStays) {
+        raw->transform().SetPosition(wp);
+        raw->transform().SetRotation(wr);
+    }
+    if (wasActive) raw->SetActive(true);
+    return raw;
+}
+
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+    if (!IsAlive(original)) {
+        LogError("Instantiate: the original is null or destroyed");
+        return nullptr;
+    }
+    EngineState& s = St();
+    EngineState::BuildCtx ctx;
+    auto g = s.CloneTree(*original, ctx, nullptr);
+    s.RunFieldJobs(ctx);
+    g->name = original->name + "(Clone)";
+    GameObject* raw = g.get();
+    bool wasActive = raw->activeSelf_;
+    raw->activeSelf_ = false;
+    s.AttachTree(std::move(g), parent, nullptr);
+    raw->transform().SetPosition(position);
+    raw->transform().SetRotation(rotation);
+    if (wasActive) raw->SetActive(true);
+    return raw;
+}
+
+// ---------------------------------------------------------------- Time
+
+float Time::deltaTime() { return static_cast<float>(FromNs(St().deltaNs)); }
+float Time::unscaledDeltaTime() { return static_cast<float>(FromNs(St().unscaledDeltaNs)); }
+float Time::fixedDeltaTime() { return static_cast<float>(FromNs(St().fixedDeltaNs)); }
+void Time::SetFixedDeltaTime(float seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) {
+        LogWarning("Time::SetFixedDeltaTime: the step must be above 0; kept " + std::to_string(fixedDeltaTime()));
+        return;
+    }
+    St().fixedDeltaNs = FloatSecondsToNs(seconds);
+}
+double Time::time() { return FromNs(St().timeNs); }
+double Time::unscaledTime() { return FromNs(St().unscaledNs); }
+double Time::fixedTime() { return FromNs(St().fixedTimeNs); }
+float Time::timeScale() { return St().timeScale; }
+void Time::SetTimeScale(float scale) {
+    if (!(scale >= 0) || !std::isfinite(scale)) {
+        LogWarning("Time::SetTimeScale: the scale must be 0 or more; kept " + std::to_string(St().timeScale));
+        return;
+    }
+    St().timeScale = scale;
+}
+float Time::maximumDeltaTime() { return static_cast<float>(FromNs(St().maxDeltaNs)); }
+void Time::SetMaximumDeltaTime(float seconds) {
+    if (!(seconds > 0)) return;
+    St().maxDeltaNs = FloatSecondsToNs(seconds);
+}
+std::int64_t Time::frameCount() { return St().frame; }
+bool Time::inFixedTimeStep() { return St().inFixed; }
+
+// ---------------------------------------------------------------- Application, Screen
+
+const std::filesystem::path& Application::persistentDataPath() { return St().DataDir(); }
+const std::filesystem::path& Application::downloadPath() {
+    EngineState& s = St();
+    if (s.downloadDir.empty()) s.downloadDir = s.DataDir() / "data";
+    return s.downloadDir;
+}
+const std::filesystem::path& Application::contentPath() { return St().settings.contentDir; }
+int Application::targetFrameRate() { return St().settings.targetFrameRate; }
+void Application::SetTargetFrameRate(int fps) { St().settings.targetFrameRate = fps; }
+bool Application::isPlaying() { return Instance() != nullptr; }
+void Application::Quit() { St().quitRequested = true; }
+
+int Screen::width() { return St().settings.screenWidth; }
+int Screen::height() { return St().settings.screenHeight; }
+float Screen::dpi() { return St().settings.dpi; }
+void Screen::SetResolution(int w, int h) {
+    if (w <= 0 || h <= 0) {
+        LogWarning("Screen::SetResolution: size must be positive");
+        return;
+    }
+    St().settings.screenWidth = w;
+    St().settings.screenHeight = h;
+}
+
+// ---------------------------------------------------------------- Random
+
+void Random::InitState(std::uint32_t seed) { St().rng.seed(seed); }
+std::uint32_t Random::NextU32() { return static_cast<std::uint32_t>(St().rng()); }
+float Random::value() { return static_cast<float>(NextU32() >> 8) * (1.0f / 16777215.0f); }
+float Random::Range(float min, float max) { return min + value() * (max - min); }
+int Random::Range(int min, int max) {
+    if (max <= min) return min;
+    std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
+    return static_cast<int>(min + static_cast<std::int64_t>((static_cast<std::uint64_t>(NextU32()) * span) >> 32));
+}
+
+}  // namespace engine

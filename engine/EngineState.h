@@ -1,0 +1,188 @@
+#pragma once
+// Internal state of the engine, shared by the engine's own sources only.
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+
+namespace engine {
+
+class Template;
+
+constexpr std::int64_t kNsPerSec = 1000000000;
+inline std::int64_t ToNs(double s) { return static_cast<std::int64_t>(s * 1e9 + (s >= 0 ? 0.5 : -0.5)); }
+inline double FromNs(std::int64_t ns) { return static_cast<double>(ns) / 1e9; }
+// A float of seconds as its decimal meaning (0.1f is 0.1 s, not 0.100000001 s),
+// so that float steps and waits meet double frame times exactly.
+double FloatDecimal(float f);
+inline std::int64_t FloatSecondsToNs(float s) { return ToNs(FloatDecimal(s)); }
+
+class EngineState {
+public:
+    explicit EngineState(const EngineSettings& s);
+    ~EngineState();
+
+    EngineSettings settings;
+    EngineStats stats;
+
+    // Time, in nanoseconds.
+    std::int64_t frame = 0;
+    std::int64_t timeNs = 0, unscaledNs = 0, fixedTimeNs = 0, accNs = 0;
+    std::int64_t deltaNs = 0, unscaledDeltaNs = 0;
+    std::int64_t fixedDeltaNs = 20000000;
+    std::int64_t maxDeltaNs = 333333333;
+    float timeScale = 1.0f;
+    bool inFixed = false;
+
+    bool inTick = false;
+    bool paused = false;
+    bool quitRequested = false;
+    bool tearingDown = false;
+
+    // Scenes. scenes[0..] are the loaded ones; keep holds DontDestroyOnLoad objects.
+    std::vector<std::unique_ptr<Scene>> scenes;
+    std::unique_ptr<Scene> keep;
+    Scene* active = nullptr;
+    std::map<std::string, nlohmann::json> registeredScenes;
+    struct PendingLoad {
+        std::string name, path;
+        nlohmann::json doc;
+        LoadSceneMode mode;
+        std::shared_ptr<SceneLoadOperation> op;  // set for background loads
+        int stage = 0;
+    };
+    std::optional<PendingLoad> pendingLoad;
+    std::deque<PendingLoad> asyncLoads;
+    std::map<int, SceneManager::LoadedListener> loadedListeners;
+    int nextListenerId = 1;
+
+    // Loop.
+    std::vector<Component*> loop;
+    std::size_t loopHoles = 0;
+    std::vector<Ref<Component>> startQueue;
+    std::vector<std::shared_ptr<detail::RoutineCore>> routines;
+    std::int64_t routinePass = 0;  // increases at each routine pass
+    std::vector<std::function<void()>> endOfFrame;
+    struct Doomed { Ref<Object> obj; std::int64_t dueNs; };
+    std::vector<Doomed> doomed;
+    std::vector<std::unique_ptr<Object>> graveyard;  // freed at a safe point
+
+    // Preferences.
+    bool prefsLoaded = false;
+    nlohmann::json prefs = nlohmann::json::object();
+
+    // Input.
+    std::vector<Touch> touches;
+    std::map<KeyCode, bool> keysHeld;
+    std::vector<KeyCode> keysDown, keysUp;
+    Vector3 mousePos;
+    struct InputEvent { int kind; int finger; Vector2 pos; KeyCode key; };  // kind 0 press 1 move 2 release 3 key down 4 key up 5 barrier
+    std::deque<InputEvent> inputEvents;
+
+    std::mt19937 rng;
+
+    std::map<std::string, std::shared_ptr<const Template>> templateCache;
+
+    std::filesystem::path dataDir;      // resolved
+    std::filesystem::path downloadDir;  // resolved
+    bool ownsDataDir = false;
+
+    // --- object tree and lifecycle ---
+    Scene* SceneForNewObject();
+    Scene* NewScene(const std::string& name, const std::string& path);
+    void AttachTree(std::unique_ptr<GameObject> g, Transform* parent, Scene* scene);
+    std::unique_ptr<GameObject> Detach(GameObject* g);
+    std::vector<std::unique_ptr<GameObject>>* Siblings(GameObject* g) {
+        if (g->parent_) return &g->parent_->children_;
+        if (g->scene_) return &g->scene_->roots_;
+        return nullptr;
+    }
+    void SetSceneRecursive(GameObject* g, Scene* s);
+    static void SetActiveSelfRaw(GameObject* g, bool v) { g->activeSelf_ = v; }
+    void UpdateActive(GameObject* g, bool parentActive);
+    void ActivateComponent(Component* c);
+    void DeactivateComponent(Component* c);
+    void DestroyObjectNow(GameObject* g);
+    void DestroyComponentNow(Component* c);
+    void TearDownTree(GameObject* g, bool callbacks);
+    void AddToLoop(Component* c);
+    void RemoveFromLoop(Component* c);
+    void QueueStart(Component* c);
+    void RunStarts();
+    void ProcessDoomed(bool all);
+    void FreeGraveyard();
+    void DestroyAllScenes(bool includeKeep);
+    void DestroySceneObjects(Scene* sc);
+
+    // --- calls with the loop's error guard ---
+    template <class F>
+    void Guard(Component* c, const char* what, F&& f);
+
+    // --- routines ---
+    void StartRoutine(Component* owner, std::shared_ptr<detail::RoutineCore> core);
+    void Resume(const std::shared_ptr<detail::RoutineCore>& core);
+    enum class Phase { Update, EndOfFrame, Fixed };
+    void RunRoutines(Phase phase);
+    bool Ready(detail::RoutineCore& r, Phase phase, std::int64_t pass);
+    void StopRoutines(Component* c);
+
+    // --- scenes ---
+    bool ReadSceneDoc(const std::string& name, nlohmann::json& doc, std::string& path, bool quiet);
+    void ApplyLoad(PendingLoad& load);
+    void AdvanceAsyncLoads();
+
+    // --- templates ---
+    struct BuildCtx {
+        std::string source;
+        int depth = 0;
+        struct FieldJob { Ref<Component> comp; const nlohmann::json* fields; Ref<GameObject> root; std::string where; };
+        std::vector<FieldJob> jobs;
+        std::vector<std::shared_ptr<const Template>> holds;
+    };
+    std::unique_ptr<GameObject> BuildObject(const nlohmann::json& node, BuildCtx& ctx, const std::string& where,
+                                            GameObject* root);
+    void RunFieldJobs(BuildCtx& ctx);
+    std::unique_ptr<GameObject> CloneTree(const GameObject& src, BuildCtx& ctx, GameObject* root);
+
+    // --- preferences ---
+    void LoadPrefs();
+    bool SavePrefs();
+    const std::filesystem::path& DataDir();
+
+    // --- input ---
+    void InputBeginFrame();
+};
+
+EngineState& St();
+
+std::string ObjectPath(const GameObject* g);
+
+template <class F>
+void EngineState::Guard(Component* c, const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ++stats.callErrors;
+        LogError(std::string(what) + " of " + (c ? c->typeName() : std::string("?")) + " on '" +
+                 (c && c->gameObject_ ? ObjectPath(c->gameObject_) : std::string("?")) + "' failed: " + e.what());
+    } catch (...) {
+        ++stats.callErrors;
+        LogError(std::string(what) + " failed with an unknown exception");
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,183 @@
+#include "engine/Pool.h"
+
+#include <algorithm>
+
+#include "engine/EngineState.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+namespace {
+void Prune(std::vector<Ref<GameObject>>& v) {
+    std::erase_if(v, [](const Ref<GameObject>& r) { return !r || r->destroyPending(); });
+}
+}  // namespace
+
+PrefabPool* SpawnPool::GetPrefabPool(const std::string& path) {
+    auto it = pools_.find(path);
+    return it == pools_.end() ? nullptr : it->second.get();
+}
+
+std::vector<PrefabPool*> SpawnPool::prefabPools() {
+    std::vector<PrefabPool*> out;
+    for (auto& [k, p] : pools_) out.push_back(p.get());
+    return out;
+}
+
+GameObject* SpawnPool::MakeInstance(PrefabPool& p) {
+    GameObject* g = p.prefab->Instantiate(&transform());
+    return g;
+}
+
+PrefabPool* SpawnPool::CreatePrefabPool(const std::string& path, int preload) {
+    if (PrefabPool* existing = GetPrefabPool(path)) return existing;
+    auto tpl = Resources::LoadTemplate(path);
+    if (!tpl) {
+        LogError("pool: template '" + path + "' is missing; no pool made");
+        return nullptr;
+    }
+    auto p = std::make_unique<PrefabPool>();
+    p->name = path;
+    p->prefab = tpl;
+    p->preloadAmount = preload > 0 ? preload : 0;
+    PrefabPool* raw = p.get();
+    pools_[path] = std::move(p);
+    for (int i = 0; i < raw->preloadAmount; ++i) {
+        GameObject* g = MakeInstance(*raw);
+        if (!g) break;
+        g->SetActive(false);
+        raw->despawned_.emplace_back(g);
+    }
+    return raw;
+}
+
+GameObject* SpawnPool::Spawn(const std::string& path, Transform* parent) {
+    PrefabPool* p = GetPrefabPool(path);
+    if (!p) p = CreatePrefabPool(path, 0);
+    if (!p) return nullptr;
+    Prune(p->despawned_);
+    Prune(p->spawned_);
+    GameObject* g = nullptr;
+    if (!p->despawned_.empty()) {
+        g = p->despawned_.back().get();
+        p->despawned_.pop_back();
+        g->transform().SetParent(parent ? parent : &transform(), false);
+        g->SetActive(true);
+    } else {
+        g = p->prefab->Instantiate(parent ? parent : &transform());
+        if (!g) return nullptr;
+    }
+    p->spawned_.emplace_back(g);
+    return g;
+}
+
+GameObject* SpawnPool::Spawn(const std::string& path, Vector3 pos, Quaternion rot, Transform* parent) {
+    GameObject* g = Spawn(path, parent);
+    if (g) {
+        g->transform().SetPosition(pos);
+        g->transform().SetRotation(rot);
+    }
+    return g;
+}
+
+bool SpawnPool::IsSpawned(const GameObject* obj) const {
+    if (!IsAlive(obj)) return false;
+    for (auto& [k, p] : pools_)
+        for (auto& r : p->spawned_)
+            if (r.get() == obj) return true;
+    return false;
+}
+
+bool SpawnPool::Despawn(GameObject* obj) {
+    if (!IsAlive(obj)) return false;
+    for (auto& [k, p] : pools_) {
+        auto it = std::find_if(p->spawned_.begin(), p->spawned_.end(),
+                               [obj](const Ref<GameObject>& r) { return r.get() == obj; });
+        if (it == p->spawned_.end()) continue;
+        p->spawned_.erase(it);
+        obj->SetActive(false);
+        obj->transform().SetParent(&transform(), false);
+        p->despawned_.emplace_back(obj);
+        return true;
+    }
+    LogWarning("pool: '" + ObjectPath(obj) + "' was not handed out by this pool; not taken back");
+    return false;
+}
+
+void SpawnPool::Cull(PrefabPool& p) {
+    Prune(p.despawned_);
+    Prune(p.spawned_);
+    int culled = 0;
+    while (p.totalCount() > p.cullAbove && !p.despawned_.empty() && culled < p.cullMaxPerPass) {
+        GameObject* g = p.despawned_.front().get();
+        p.despawned_.erase(p.despawned_.begin());
+        DestroyImmediate(g);
+        ++culled;
+    }
+}
+
+void SpawnPool::Update() {
+    double now = Time::time();
+    for (auto& [k, p] : pools_) {
+        if (!p->cullDespawned) continue;
+        if (p->nextCull_ < 0) p->nextCull_ = now + p->cullDelay;
+        if (now + 1e-9 < p->nextCull_) continue;
+        p->nextCull_ = now + p->cullDelay;
+        Cull(*p);
+    }
+}
+
+void SpawnPool::Clear() {
+    auto pools = std::move(pools_);
+    pools_.clear();
+    for (auto& [k, p] : pools) {
+        for (auto& r : p->spawned_)
+            if (GameObject* g = r.get()) DestroyImmediate(g);
+        for (auto& r : p->despawned_)
+            if (GameObject* g = r.get()) DestroyImmediate(g);
+    }
+}
+
+void SpawnPool::OnDestroy() { pools_.clear(); }
+
+void SpawnPool::Deserialize(const Fields& f) {
+    auto it = f.json().find("pools");
+    if (it == f.json().end()) return;
+    if (!it->is_array()) {
+        LogWarning(f.source() + ": 'pools' must be a list");
+        return;
+    }
+    for (const auto& p : *it) {
+        if (!p.is_object() || !p.contains("prefab") || !p["prefab"].is_string()) {
+            LogWarning(f.source() + ": a pool entry needs \"prefab\" (a template path)");
+            continue;
+        }
+        Authored a;
+        a.prefab = p["prefab"].get<std::string>();
+        Fields pf(p, nullptr, f.source());
+        pf.Get("preload", a.preload);
+        pf.Get("cullDespawned", a.cull);
+        pf.Get("cullAbove", a.above);
+        pf.Get("cullDelay", a.delay);
+        pf.Get("cullMaxPerPass", a.perPass);
+        authored_.push_back(std::move(a));
+    }
+}
+
+void SpawnPool::Awake() {
+    auto list = std::move(authored_);
+    authored_.clear();
+    for (auto& a : list) {
+        PrefabPool* p = CreatePrefabPool(a.prefab, a.preload);
+        if (!p) continue;
+        p->cullDespawned = a.cull;
+        p->cullAbove = a.above;
+        p->cullDelay = a.delay;
+        p->cullMaxPerPass = a.perPass;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// Object pool per template: spawn takes an idle instance (or makes one),
+// despawn deactivates it and keeps it for reuse. A template pool can preload
+// instances and cull idle ones: every cullDelay seconds, when more than
+// cullAbove instances exist, it destroys at most cullMaxPerPass idle ones.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Template;
+class Transform;
+
+class PrefabPool {
+public:
+    std::string name;                          // the template's path
+    std::shared_ptr<const Template> prefab;
+    int preloadAmount = 0;
+    bool cullDespawned = false;
+    int cullAbove = 50;
+    float cullDelay = 60.0f;                   // seconds between looks
+    int cullMaxPerPass = 5;
+
+    int totalCount() const { return static_cast<int>(spawned_.size() + despawned_.size()); }
+    int spawnedCount() const { return static_cast<int>(spawned_.size()); }
+    int despawnedCount() const { return static_cast<int>(despawned_.size()); }
+
+private:
+    friend class SpawnPool;
+    std::vector<Ref<GameObject>> spawned_;
+    std::vector<Ref<GameObject>> despawned_;
+    double nextCull_ = -1;
+};
+
+// A component holding the pools of one scene; instances live under its object.
+class SpawnPool : public Component {
+public:
+    // Adds a pool for a template path (loaded from content/prefabs), preloading
+    // `preload` idle instances. Null (logged) when the template is missing.
+    PrefabPool* CreatePrefabPool(const std::string& path, int preload = 0);
+    PrefabPool* GetPrefabPool(const std::string& path);
+    std::vector<PrefabPool*> prefabPools();
+
+    // An active instance of the template (its pool is made on first use);
+    // null (logged) when the template cannot be had.
+    GameObject* Spawn(const std::string& path, Transform* parent = nullptr);
+    GameObject* Spawn(const std::string& path, Vector3 pos, Quaternion rot, Transform* parent = nullptr);
+    // Back to its pool, deactivated, under the pool's object. False for an
+    // object this pool did not hand out.
+    bool Despawn(GameObject* obj);
+    bool IsSpawned(const GameObject* obj) const;
+    // Destroys every instance and forgets every pool.
+    void Clear();
+
+    // Authored: "pools": [{"prefab": "<template path>", "preload": n,
+    // "cullDespawned": bool, "cullAbove": n, "cullDelay": s, "cullMaxPerPass": n}], made at Awake.
+    void Deserialize(const Fields& f) override;
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    struct Authored { std::string prefab; int preload = 0; bool cull = false; int above = 50; float delay = 60; int perPass = 5; };
+    std::vector<Authored> authored_;
+    void Cull(PrefabPool& p);
+    GameObject* MakeInstance(PrefabPool& p);
+    std::map<std::string, std::unique_ptr<PrefabPool>> pools_;
+};
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+#include "engine/Transform.h"
+
+#include <algorithm>
+
+#include "engine/EngineState.h"
+#include "engine/GameObject.h"
+
+namespace engine {
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject().parentObject();
+    return p ? &p->transform() : nullptr;
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (Transform* p = t->parent()) t = p;
+    return const_cast<Transform*>(t);
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (Transform* p = parent()) return p->localToWorldMatrix() * local;
+    return local;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    Matrix4x4 inv;
+    localToWorldMatrix().Inverse(inv);
+    return inv;
+}
+
+Vector3 Transform::position() const {
+    if (Transform* p = parent()) return p->localToWorldMatrix().MultiplyPoint3x4(localPosition_);
+    return localPosition_;
+}
+
+void Transform::SetPosition(Vector3 pos) {
+    if (Transform* p = parent()) localPosition_ = p->worldToLocalMatrix().MultiplyPoint3x4(pos);
+    else localPosition_ = pos;
+}
+
+Quaternion Transform::rotation() const {
+    if (Transform* p = parent()) return p->rotation() * localRotation_;
+    return localRotation_;
+}
+
+void Transform::SetRotation(Quaternion q) {
+    if (Transform* p = parent()) localRotation_ = Quaternion::Inverse(p->rotation()) * q;
+    else localRotation_ = q;
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale_;
+    for (Transform* p = parent(); p; p = p->parent()) s = Vector3::Scale(s, p->localScale_);
+    return s;
+}
+
+Vector3 Transform::TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+
+void Transform::Translate(Vector3 d, Space space) {
+    if (space == Space::World) SetPosition(position() + d);
+    else SetPosition(position() + TransformDirection(d));
+}
+
+void Transform::Rotate(Vector3 eulerDeg, Space space) {
+    Quaternion e = Quaternion::Euler(eulerDeg);
+    if (space == Space::Self) localRotation_ = localRotation_ * e;
+    else SetRotation(e * rotation());
+}
+
+void Transform::LookAt(Vector3 worldPoint, Vector3 worldUp) {
+    Vector3 d = worldPoint - position();
+    if (d.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent())
+        if (t == other) return true;
+    return false;
+}
+
+bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    GameObject& g = gameObject();
+    if (newParent == parent()) return true;
+    if (newParent && newParent->IsChildOf(this)) {
+        LogError("SetParent: '" + path() + "' cannot go under its own descendant '" + newParent->path() + "'");
+        return false;
+    }
+    if (!g.alive()) return false;
+    EngineState& s = St();
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    Scene* sc = g.scene();
+    auto owned = s.Detach(&g);
+    if (!owned) return false;
+    if (newParent) {
+        GameObject* p = &newParent->gameObject();
+        g.parent_ = p;
+        s.SetSceneRecursive(&g, p->scene_);
+        p->children_.push_back(std::move(owned));
+    } else {
+        if (!sc) sc = s.SceneForNewObject();
+        g.parent_ = nullptr;
+        s.SetSceneRecursive(&g, sc);
+        sc->roots_.push_back(std::move(owned));
+    }
+    if (worldPositionStays) {
+        SetPosition(wp);
+        SetRotation(wr);
+        Vector3 ps = newParent ? newParent->lossyScale() : Vector3::one();
+        auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+        localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    }
+    bool parentActive = newParent ? newParent->gameObject().activeInHierarchy() : true;
+    s.UpdateActive(&g, parentActive);
+    return true;
+}
+
+int Transform::childCount() const { return static_cast<int>(gameObject().children().size()); }
+
+Transform* Transform::GetChild(int index) const {
+    const auto& ch = gameObject().children();
+    if (index < 0 || index >= static_cast<int>(ch.size())) return nullptr;
+    return &ch[static_cast<std::size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(std::string_view p) const {
+    const Transform* cur = this;
+    if (p.empty()) return nullptr;
+    while (!p.empty()) {
+        auto slash = p.find('/');
+        std::string_view part = p.substr(0, slash);
+        if (part.empty()) return nullptr;
+        const Transform* next = nullptr;
+        for (const auto& ch : cur->gameObject().children())
+            if (ch->name == part && !ch->destroyPending()) {
+                next = &ch->transform();
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string_view::npos) break;
+        p = p.substr(slash + 1);
+        if (p.empty()) return nullptr;  // trailing slash
+    }
+    return const_cast<Transform*>(cur);
+}
+
+Transform* Transform::FindDeep(std::string_view n) const {
+    for (const auto& ch : gameObject().children()) {
+        if (ch->name == n && !ch->destroyPending()) return &ch->transform();
+        if (Transform* t = ch->transform().FindDeep(n)) return t;
+    }
+    return nullptr;
+}
+
+static std::vector<std::unique_ptr<GameObject>>* SiblingList(GameObject& g) { return St().Siblings(&g); }
+
+int Transform::GetSiblingIndex() const {
+    GameObject& g = gameObject();
+    auto* list = SiblingList(g);
+    if (!list) return 0;
+    for (std::size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i].get() == &g) return static_cast<int>(i);
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    GameObject& g = gameObject();
+    auto* list = SiblingList(g);
+    if (!list) return;
+    int cur = GetSiblingIndex();
+    int n = static_cast<int>(list->size());
+    index = std::clamp(index, 0, n - 1);
+    if (index == cur) return;
+    auto owned = std::move((*list)[static_cast<std::size_t>(cur)]);
+    list->erase(list->begin() + cur);
+    list->insert(list->begin() + index, std::move(owned));
+}
+
+void Transform::SetAsLastSibling() {
+    auto* list = SiblingList(gameObject());
+    if (list) SetSiblingIndex(static_cast<int>(list->size()) - 1);
+}
+
+std::string Transform::path() const {
+    std::string out = gameObject().name;
+    for (Transform* p = parent(); p; p = p->parent()) out = p->gameObject().name + "/" + out;
+    return out;
+}
+
+}  // namespace engine

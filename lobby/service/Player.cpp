@@ -1,0 +1,48 @@
+#include "lobby/service/Player.h"
+
+#include "core/KeelhornFileMgr.h"
+#include "lobby/service/JsonRecord.h"
+
+void from_json(const nlohmann::json& j, Player& p) {
+    ReadMember(j, "id", p.id);
+    ReadMember(j, "isRookie", p.isRookie);
+    ReadMember(j, "clearCache", p.clearCache);
+    ReadMember(j, "tag", p.tag);
+    ReadMember(j, "name", p.name);
+    ReadMember(j, "region", p.region);
+    ReadMember(j, "clan", p.clan);
+    ReadMember(j, "clanName", p.clanName);
+    ReadMember(j, "teamId", p.teamId);
+    ReadMember(j, "roomId", p.roomId);
+    ReadMember(j, "gold", p.gold);
+    ReadMember(j, "arena", p.arena);
+    ReadMember(j, "level", p.level);
+    ReadMember(j, "score", p.score);
+    ReadMember(j, "gameGuide", p.gameGuide);
+    ReadMember(j, "gameNewGuide", p.gameNewGuide);
+    ReadMember(j, "wordsFilter", p.wordsFilter);
+    ReadMember(j, "flagFilter", p.flagFilter);
+    ReadMember(j, "serverList", p.serverList);
+    ReadMember(j, "finishedQuest", p.finishedQuest);
+}
+
+std::shared_ptr<Player> Player::FromJson(const nlohmann::json& data) {
+    if (!data.is_object()) return nullptr;
+    auto p = std::make_shared<Player>();
+    from_json(data, *p);
+    return p;
+}
+
+void Player::CheckClearCache() {
+    if (clearCache) KeelhornFileMgr::Instance().Clear();
+}
+
+void Player::CheckResetGameNewGuid() {
+    if (!gameNewGuide.empty()) return;
+    if (gameGuide == -1) {
+        gameNewGuide = "1" + std::string(14, '0');
+    } else {
+        gameNewGuide = std::to_string(gameGuide);
+        if (gameNewGuide.size() < 15) gameNewGuide.append(15 - gameNewGuide.size(), '0');
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Class-wide switches of the lobby screens that the application core sets.
+class Btn {
+public:
+    // When false, no button reacts to touches.
+    static inline bool globalSwitch = true;
+};
+
+class BattlePanel {
+public:
+    static inline bool isLogin = false;  // start the login pop-up queue on the next battle page
+    static inline int GCAnimationIndex = -1;
+    static inline bool continueShowRecord = false;
+};
+
+class TopInfo {
+public:
+    static inline int goldAddByTask = 0;
+    static inline int goldAddByBattle = 0;
+    static inline bool setMarkRefresh = false;
+    static inline bool emailMarkRefresh = false;
+};

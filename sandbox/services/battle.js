@@ -1,0 +1,759 @@
+'use strict';
+// Battle server stand-in: one TCP listener on loopback; every connection is a
+// battle of its own between the connecting client and scripted robots.
+//
+// On the wire: a 10-byte greeting, the client's 18-byte reply checked as the
+// handshake page says, then frames both ways (u16 LE total length counting
+// itself, u16 LE message id, protobuf body; 4 to 61442 bytes), with the
+// message types of proto/all_msg.proto.
+//
+// The course of one battle: login -> preparation (game info and one player
+// record per player, picks relayed) -> match (static game info, each
+// player's static record, then its login and activation records) -> the
+// client's start request -> running-game message -> one relayed batch (338)
+// every frame (0.1 s), with the fire commands and move states relayed before
+// it -> game over at the scripted frame. Options and scenarios: sandbox/README.md.
+
+const crypto = require('crypto');
+const fs = require('fs');
+const net = require('net');
+const path = require('path');
+const protobuf = require('protobufjs');
+
+const PROTO = path.join(__dirname, '..', '..', 'proto', 'all_msg.proto');
+const SCENARIOS = path.join(__dirname, '..', 'scenarios');
+const MIN_FRAME = 4;
+const MAX_FRAME = 61442;
+const GREETING_HEADER = Buffer.from([0x4b, 0x48, 0x42, 0x53, 0x01, 0x00]); // "KHBS", version 1
+const REPLY_SIZE = 18;
+const MAX_RHO_CMD = 5;
+const MAX_VIEW_CMD = 1000;
+
+// ------------------------------------------------------------------ schema
+
+let root = null;
+const idOfType = new Map();
+const typeOfId = new Map();
+
+function loadSchema() {
+  if (root) return;
+  root = new protobuf.Root().loadSync(PROTO, { keepCase: true });
+  const ids = root.lookupEnum('all_msg.MsgType').values;
+  for (const [name, id] of Object.entries(ids)) {
+    if (!name.startsWith('MT_')) continue;
+    const type = root.lookupType('all_msg.' + name.slice(3));
+    idOfType.set(type.name, id);
+    typeOfId.set(id, type);
+  }
+}
+
+function lookup(typeName) {
+  const t = root.lookupType('all_msg.' + typeName);
+  if (!idOfType.has(t.name)) throw new Error(`${typeName} has no message id`);
+  return t;
+}
+
+// protobufjs refuses to encode a missing required text; the servers always
+// set every required field, so missing ones get their zero value.
+function withRequired(type, obj) {
+  const out = Object.assign({}, obj);
+  // protobufjs would silently drop a misspelt field; a script must not.
+  for (const k of Object.keys(out)) {
+    if (!type.fields[k]) throw new Error(`${type.name} has no field "${k}"`);
+  }
+  for (const f of type.fieldsArray) {
+    f.resolve();
+    const v = out[f.name];
+    const sub = f.resolvedType instanceof protobuf.Type ? f.resolvedType : null;
+    if (v === undefined || v === null) {
+      if (!f.required) { delete out[f.name]; continue; }
+      if (sub) out[f.name] = withRequired(sub, {});
+      else if (f.resolvedType instanceof protobuf.Enum) out[f.name] = 0;
+      else if (f.type === 'string') out[f.name] = '';
+      else if (f.type === 'bool') out[f.name] = false;
+      else out[f.name] = 0;
+    } else if (sub) {
+      out[f.name] = f.repeated ? v.map((e) => withRequired(sub, e)) : withRequired(sub, v);
+    }
+  }
+  return out;
+}
+
+function encodeBody(typeName, obj) {
+  const type = lookup(typeName);
+  const msg = type.fromObject(withRequired(type, obj || {}));
+  return { type, body: Buffer.from(type.encode(msg).finish()) };
+}
+
+function frameOf(typeName, obj) {
+  const { type, body } = encodeBody(typeName, obj);
+  const len = body.length + 4;
+  if (len > MAX_FRAME) throw new Error(`${typeName} frame of ${len} bytes is too long`);
+  const head = Buffer.alloc(4);
+  head.writeUInt16LE(len, 0);
+  head.writeUInt16LE(idOfType.get(type.name), 2);
+  return Buffer.concat([head, body]);
+}
+
+function decodeBody(id, body) {
+  const type = typeOfId.get(id);
+  if (!type) return null;
+  const msg = type.decode(body);
+  // Closed enumerations: a value outside one makes the body unusable.
+  const err = type.verify(msg);
+  if (err) throw new Error(err);
+  return { type, msg: type.toObject(msg, { defaults: false, enums: String, longs: Number }) };
+}
+
+// The packed move command word (turn mode 1, heading mode 0).
+function packCmd(c) {
+  const pid = (c.pid || 0) & 15;
+  const section = (c.section || 0) & 15;
+  const view = Math.max(-MAX_VIEW_CMD, Math.min(MAX_VIEW_CMD, c.view_cmd | 0)) + MAX_VIEW_CMD;
+  let w = pid | (section << 4);
+  const mode = c.mode === undefined ? 1 : (c.mode === 'USERCMD_MODE_0' ? 0 : (c.mode === 'USERCMD_MODE_1' ? 1 : c.mode & 1));
+  if (mode === 1) {
+    const fwd = Math.max(0, Math.min(MAX_RHO_CMD, c.forward | 0));
+    const turn = Math.max(-MAX_RHO_CMD, Math.min(MAX_RHO_CMD, c.turn | 0)) + MAX_RHO_CMD;
+    w |= (1 << 8) | (fwd << 9) | (turn << 12) | (view << 16);
+  } else {
+    const rho = Math.max(0, Math.min(MAX_RHO_CMD, c.rho | 0));
+    const theta = (((c.theta | 0) % 360) + 360) % 360;
+    w |= (rho << 9) | (theta << 12) | (view << 21);
+  }
+  return w >>> 0;
+}
+
+function derive(r, k) {
+  const d = Buffer.alloc(8);
+  for (let i = 0; i < 8; i++) d[i] = ((r[i] ^ k[i & 3]) + 0x1f * i + 0xa5) & 0xff;
+  return d;
+}
+
+// ------------------------------------------------------------- options
+
+function num(v, dflt) {
+  if (v === undefined || v === null || v === true || v === '') return dflt;
+  const n = Number(v);
+  return Number.isFinite(n) ? n : dflt;
+}
+
+function flag(v) {
+  return v === true || v === 'true' || v === '1' || v === 'yes';
+}
+
+// "handshake", "login", "match", "start" or a frame number; null when unset.
+function point(v) {
+  if (v === undefined || v === null || v === false || v === 'false' || v === '') return null;
+  if (v === true) return 'handshake';
+  const n = Number(v);
+  if (Number.isInteger(n) && n >= 0) return n;
+  if (['handshake', 'login', 'match', 'start'].includes(v)) return v;
+  throw new Error(`battle: "${v}" is neither a frame number nor handshake/login/match/start`);
+}
+
+function loadScenario(name) {
+  if (!name || name === true) return {};
+  const candidates = [];
+  if (path.isAbsolute(name) || name.includes('/')) candidates.push(path.resolve(name));
+  else for (const ext of ['', '.js', '.json']) candidates.push(path.join(SCENARIOS, name + ext));
+  const file = candidates.find((f) => fs.existsSync(f) && fs.statSync(f).isFile());
+  if (!file) throw new Error(`battle: no scenario "${name}"`);
+  if (file.endsWith('.json')) return JSON.parse(fs.readFileSync(file, 'utf8'));
+  return require(file);
+}
+
+function settle(cli) {
+  const scenario = loadScenario(cli.scenario);
+  const o = Object.assign({}, scenario.options || {}, cli);
+  const players = Math.max(1, Math.min(16, num(o.players, 2)));
+  const totalFrames = num(o['total-frames'], 1800);
+  const s = {
+    host: o.host || '127.0.0.1',
+    port: num(o.port, 0),
+    scenario,
+    tag: String(o.tag === undefined || o.tag === true ? 'KH' : o.tag),
+    login: String(o.login === undefined || o.login === true ? 'ok' : o.login),
+    version: o.version === undefined || o.version === true ? null : String(o.version),
+    players,
+    selfId: Math.max(0, Math.min(players - 1, num(o['self-id'], 0))),
+    shipId: num(o['ship-id'], 1),
+    mapId: num(o['map-id'], 1),
+    mode: o.mode === undefined ? 'GM_TeamDeath' : (Number.isFinite(Number(o.mode)) ? Number(o.mode) : o.mode),
+    totalFrames,
+    overFrame: num(o['over-frame'], totalFrames),
+    runOn: num(o['run-on'], 20),
+    prepareFrames: num(o['prepare-frames'], 300),
+    prepareMs: num(o['prepare-ms'], 300),
+    remoteFrame: num(o['remote-frame'], 0),
+    localFrame: num(o['local-frame'], num(o['remote-frame'], 0)),
+    frameMs: Math.max(1, num(o['frame-ms'], 100)),
+    pingMs: num(o['ping-ms'], 0),
+    handshakeMs: num(o['handshake-ms'], 10000),
+    noGreeting: flag(o['no-greeting']),
+    closeAt: point(o['close-at']),
+    silentAt: point(o['silent-at']),
+    brokenAt: point(o['broken-at']),
+    brokenLength: num(o['broken-length'], 2),
+    kickAt: point(o['kick-at']),
+    log: o.log && o.log !== true ? String(o.log) : null,
+    replayOut: o['replay-out'] && o['replay-out'] !== true ? String(o['replay-out']) : null,
+    verbose: flag(o.verbose),
+  };
+  if (!/^[\x20-\x7e]{2}$/.test(s.tag)) throw new Error('battle: --battle-tag must be 2 ASCII characters');
+  if (!['ok', 'fail', 'kick'].includes(s.login)) throw new Error('battle: --battle-login is ok, fail or kick');
+  if (s.brokenLength >= MIN_FRAME && s.brokenLength <= MAX_FRAME) {
+    throw new Error(`battle: --battle-broken-length ${s.brokenLength} is a valid length`);
+  }
+  return s;
+}
+
+// ----------------------------------------------------------- players
+
+function defaultPlayer(s, id) {
+  const team = id < Math.ceil(s.players / 2) ? 'TEAM_1' : 'TEAM_2';
+  const side = team === 'TEAM_1' ? -1 : 1;
+  const row = team === 'TEAM_1' ? id : id - Math.ceil(s.players / 2);
+  return {
+    id,
+    team,
+    type: id === s.selfId ? 'IS_PLAYER' : 'IS_ROBOT',
+    nickname: id === s.selfId ? 'Captain' : `Bot${id}`,
+    country: 'US',
+    ship: {
+      ship_id: s.shipId, level: 1, parts_lvl: [1, 1, 1], deck_idx: 0, hp: 1000, speed: 1.0,
+      repair: 10, damage: 100, reload: 30, sub_damage: 10, torpedo_damage: 300, torpedo_speed: 2.0,
+      torpedo_reload: 60, plane_reload: 90, oxygen: 100,
+    },
+    crew: { gun_reload: 1, speed: 1, repair: 1 },
+    ms: { x: side * 40, y: row * 12, ang: side < 0 ? -Math.PI / 2 : Math.PI / 2, view_ang: 0 },
+    section: 0,
+  };
+}
+
+function playersOf(s) {
+  const list = [];
+  for (let id = 0; id < s.players; id++) list.push(defaultPlayer(s, id));
+  for (const p of s.scenario.players || []) {
+    const q = list[p.id];
+    if (!q) continue;
+    Object.assign(q, p, { ship: Object.assign({}, q.ship, p.ship || {}), ms: Object.assign({}, q.ms, p.ms || {}) });
+  }
+  return list;
+}
+
+function userData(p) {
+  return { nickname: p.nickname, trophy: 0, level: 1, repair: 0, country: p.country, arena_level: 1 };
+}
+
+function prepareInfo(s, p) {
+  return {
+    is_you: p.id === s.selfId,
+    team: p.team,
+    user_data: userData(p),
+    ship_select: p.select || { player_id: p.id, state: 'SHIP_SELECT_STATE_NONE',
+      ship_data: { ship_id: p.ship.ship_id, deck_idx: p.ship.deck_idx } },
+    ship_datas: [p.ship],
+    crew_datas: [p.crew],
+    voice_chat: p.voice || { player_id: p.id, hear: false, speak: false },
+    type: p.type,
+  };
+}
+
+function staticInfo(s, p) {
+  return {
+    is_you: p.id === s.selfId, team: p.team, is_first_time: false, type: p.type,
+    user_data: userData(p), ship_data: p.ship, crew_data: p.crew,
+  };
+}
+
+// --------------------------------------------------------- one battle
+
+let sessionCount = 0;
+const replays = new Map(); // mid -> Base64 replay content
+let lastReplayMid = null;
+
+class Battle {
+  constructor(socket, s, server) {
+    this.n = ++sessionCount;
+    this.socket = socket;
+    this.s = s;
+    this.server = server;
+    this.mid = `sandbox-${process.pid}-${this.n}`;
+    this.players = playersOf(s);
+    this.self = this.players[s.selfId];
+    this.phase = 'greeting';
+    this.inbuf = Buffer.alloc(0);
+    this.silent = false;
+    this.closed = false;
+    this.frame = s.remoteFrame;
+    this.timer = null;
+    this.timers = [];
+    this.over = null;       // frame of the game-over message once sent
+    this.stopFrame = null;  // no batches after this frame
+    this.clientCmds = [];   // packed words from the client, oldest first
+    this.lastClientWord = packCmd({ pid: s.selfId });
+    this.pendingFire = [];
+    this.pendingMoves = new Map(); // pid -> move state
+    this.botCmds = new Map(); // pid -> command fields
+    this.replay = [];
+    this.key = crypto.randomBytes(4);
+    this.events = new Map();
+    for (const e of s.scenario.events || []) {
+      const f = Number(e.frame);
+      if (!Number.isInteger(f)) continue;
+      if (!this.events.has(f)) this.events.set(f, []);
+      this.events.get(f).push(e);
+    }
+    this.api = this.makeApi();
+
+    socket.setNoDelay(true);
+    socket.on('data', (d) => this.onData(d));
+    socket.on('error', () => this.finish('socket error'));
+    socket.on('close', () => this.finish('closed'));
+    this.log({ ev: 'connect', session: this.n });
+
+    if (s.noGreeting) {
+      this.phase = 'mute';
+      this.silent = true;
+      this.log({ ev: 'misbehave', what: 'no-greeting' });
+      return;
+    }
+    // The whole greeting in one write: the client reads it with one receive.
+    socket.write(Buffer.concat([GREETING_HEADER, this.key]));
+    this.phase = 'handshake';
+    this.later(s.handshakeMs, () => {
+      if (this.phase === 'handshake') this.drop('no handshake reply');
+    });
+  }
+
+  // -- plumbing
+
+  log(obj) {
+    if (!this.s.log) return;
+    try {
+      fs.appendFileSync(this.s.log, JSON.stringify(Object.assign({ t: Date.now(), session: this.n }, obj)) + '\n');
+    } catch (e) { /* logging never stops the battle */ }
+    if (this.s.verbose) process.stderr.write(`battle: ${JSON.stringify(obj)}\n`);
+  }
+
+  later(ms, fn) {
+    const t = setTimeout(() => { if (!this.closed) fn(); }, ms);
+    this.timers.push(t);
+    return t;
+  }
+
+  write(buf) {
+    if (this.closed || this.silent || this.socket.destroyed || this.socket.writableEnded) return false;
+    this.socket.write(buf);
+    return true;
+  }
+
+  send(typeName, body, record = true) {
+    const buf = frameOf(typeName, body);
+    if (!this.write(buf)) return false;
+    if (record && this.over === null) this.replay.push(buf);
+    this.log({ ev: 'send', type: typeName, frame: this.phase === 'running' ? this.frame : undefined });
+    return true;
+  }
+
+  // Closes after what was written has gone out.
+  end(why) {
+    if (this.closed) return;
+    this.log({ ev: 'end', why });
+    this.socket.end();
+    this.finish(why);
+  }
+
+  // Closes at once, sending nothing more.
+  drop(why) {
+    if (this.closed) return;
+    this.log({ ev: 'drop', why });
+    this.socket.destroy();
+    this.finish(why);
+  }
+
+  finish(why) {
+    if (this.closed) return;
+    this.closed = true;
+    if (this.timer) clearInterval(this.timer);
+    for (const t of this.timers) clearTimeout(t);
+    this.saveReplay();
+    this.server.sessions.delete(this);
+    this.log({ ev: 'closed', why });
+  }
+
+  // Misbehaviour scheduled for a phase or a frame.
+  at(p) {
+    const s = this.s;
+    if (s.closeAt === p) { this.log({ ev: 'misbehave', what: 'close', at: p }); this.end('close-at'); return true; }
+    if (s.kickAt === p) {
+      this.log({ ev: 'misbehave', what: 'kick', at: p });
+      this.send('PB_WS_SC_Kickout', {}, false);
+      this.end('kick');
+      return true;
+    }
+    if (s.brokenAt === p) {
+      this.log({ ev: 'misbehave', what: 'broken-length', at: p, length: s.brokenLength });
+      const head = Buffer.alloc(4);
+      head.writeUInt16LE(s.brokenLength & 0xffff, 0);
+      head.writeUInt16LE(idOfType.get('PB_WS_MoveCmdExs'), 2);
+      this.write(Buffer.concat([head, Buffer.alloc(8)]));
+      this.silent = true;
+      this.stopTimer();
+      return true;
+    }
+    if (s.silentAt === p) {
+      this.log({ ev: 'misbehave', what: 'silent', at: p });
+      this.silent = true;
+      this.stopTimer();
+      return true;
+    }
+    return false;
+  }
+
+  stopTimer() {
+    if (this.timer) clearInterval(this.timer);
+    this.timer = null;
+  }
+
+  // -- input
+
+  onData(d) {
+    if (this.closed) return;
+    this.inbuf = this.inbuf.length ? Buffer.concat([this.inbuf, d]) : d;
+    if (this.phase === 'mute') { this.inbuf = Buffer.alloc(0); return; }
+    if (this.phase === 'handshake') {
+      if (this.inbuf.length < REPLY_SIZE) return;
+      const reply = this.inbuf.subarray(0, REPLY_SIZE);
+      this.inbuf = this.inbuf.subarray(REPLY_SIZE);
+      const tagOk = reply.subarray(0, 2).equals(Buffer.from(this.s.tag, 'ascii'));
+      const dOk = derive(reply.subarray(2, 10), this.key).equals(reply.subarray(10, 18));
+      if (!tagOk || !dOk) { this.drop(tagOk ? 'handshake: wrong derivation' : 'handshake: wrong tag'); return; }
+      this.phase = 'login';
+      this.log({ ev: 'handshake' });
+      if (this.at('handshake')) return;
+      if (this.s.pingMs > 0) {
+        this.pinger = setInterval(() => this.send('PB_Ping', { user_data: 'battle' }, false), this.s.pingMs);
+        this.timers.push(this.pinger);
+        const clear = () => clearInterval(this.pinger);
+        this.socket.once('close', clear);
+      }
+    }
+    while (!this.closed && this.inbuf.length >= 4) {
+      const len = this.inbuf.readUInt16LE(0);
+      if (len < MIN_FRAME || len > MAX_FRAME) { this.drop(`client frame length ${len}`); return; }
+      if (this.inbuf.length < len) return;
+      const id = this.inbuf.readUInt16LE(2);
+      const body = this.inbuf.subarray(4, len);
+      this.inbuf = this.inbuf.subarray(len);
+      let decoded = null;
+      try {
+        decoded = decodeBody(id, body);
+      } catch (e) {
+        this.log({ ev: 'bad', id, why: String(e.message || e) });
+        continue;
+      }
+      if (!decoded) { this.log({ ev: 'unknown', id }); continue; }
+      this.log({ ev: 'recv', id, type: decoded.type.name, msg: decoded.msg });
+      try {
+        this.onMessage(decoded.type.name, decoded.msg);
+      } catch (e) {
+        this.log({ ev: 'error', type: decoded.type.name, why: String(e.stack || e) });
+      }
+    }
+  }
+
+  onMessage(name, m) {
+    const hook = this.s.scenario.onMessage;
+    if (typeof hook === 'function' && hook(name, m, this.api) === false) return;
+    switch (name) {
+      case 'PB_Ping': this.send('PB_Pong', { user_data: 'battle' }, false); break;
+      case 'PB_Pong': break;
+      case 'PB_WS_CS_Login': this.onLogin(m); break;
+      case 'PB_WS_PlayerShipSelect': this.onPick(m); break;
+      case 'PB_WS_PlayerVoiceChat':
+        this.self.voice = { player_id: this.self.id, hear: !!m.hear, speak: !!m.speak };
+        this.send('PB_WS_PlayerVoiceChat', Object.assign({}, m, { player_id: this.self.id }));
+        break;
+      case 'PB_WS_PlayerLike': this.send('PB_WS_PlayerLike', Object.assign({}, m, { player_id: this.self.id })); break;
+      case 'PB_WS_ChatMsg': this.send('PB_WS_ChatMsg', Object.assign({}, m, { player_id: this.self.id })); break;
+      case 'PB_WS_CS_StartGame': this.onStart(); break;
+      case 'PB_WS_CS_GameplayPing':
+        this.send('PB_WS_SC_GameplayPong', { server_frame: this.frame }, false);
+        break;
+      // The server knows the sender: relayed commands carry the sender's id
+      // whatever the client put there.
+      case 'PB_WS_FireCmd':
+        if (this.phase === 'running') this.pendingFire.push(Object.assign({}, m, { pid: this.self.id }));
+        break;
+      case 'PB_WS_MoveState':
+        if (this.phase === 'running') this.pendingMoves.set(this.self.id, Object.assign({}, m, { pid: this.self.id }));
+        break;
+      case 'PB_WS_MoveCmdEx':
+        if (this.phase === 'running') {
+          const w = ((m.cmd >>> 0) & ~15 | this.self.id) >>> 0;
+          this.clientCmds.push(w);
+          if (this.clientCmds.length > 5) this.clientCmds.splice(0, this.clientCmds.length - 5);
+        }
+        break;
+      default: break; // ability commands, client notices: logged only
+    }
+  }
+
+  onLogin(m) {
+    if (this.phase !== 'login') { this.log({ ev: 'ignored', what: 'second login' }); return; }
+    const s = this.s;
+    this.userId = m.user_id;
+    if (!m.user_id) {
+      this.phase = 'refused';
+      this.send('PB_WS_SC_LoginFailed', { failed_desc: 'no user id' }, false);
+      return;
+    }
+    if (s.version !== null && m.version !== s.version) {
+      this.phase = 'refused';
+      this.send('PB_WS_SC_LoginFailed', { failed_desc: `version ${m.version} is not ${s.version}` }, false);
+      return;
+    }
+    if (s.login === 'fail') {
+      this.phase = 'refused';
+      this.send('PB_WS_SC_LoginFailed', { failed_desc: 'refused by request' }, false);
+      return;
+    }
+    if (s.login === 'kick') {
+      this.send('PB_WS_SC_Kickout', {}, false);
+      this.end('kick at login');
+      return;
+    }
+    this.phase = 'prepare';
+    this.send('PB_WS_SC_LoginSucceed', { server_id: 1 });
+    if (this.at('login')) return;
+    this.send('PB_WS_SC_PrepareGameInfo', this.gameInfo(true));
+    for (const p of this.players) {
+      this.send('PB_WS_SC_PlayerInfo', {
+        frame: 0, player_id: p.id, status: 'PREPARE_PLAYER_STATUS',
+        prepare_info: prepareInfo(s, p), static_info: staticInfo(s, p),
+      });
+    }
+    this.later(s.prepareMs, () => this.match());
+  }
+
+  onPick(m) {
+    if (this.phase !== 'prepare') return;
+    const p = this.self;
+    const pick = { player_id: p.id, state: m.state || 'SHIP_SELECT_STATE_NONE' };
+    if (m.ship_data) {
+      pick.ship_data = { ship_id: m.ship_data.ship_id || 0, deck_idx: m.ship_data.deck_idx || 0 };
+      p.ship = Object.assign({}, p.ship, pick.ship_data);
+    }
+    p.select = pick;
+    this.send('PB_WS_PlayerShipSelect', pick);
+    if (pick.state === 'SHIP_SELECT_STATE_CONFIRM') this.match();
+  }
+
+  gameInfo(prepare) {
+    const s = this.s;
+    const g = {
+      mid: this.mid, type: 'GT_BATTLE', mode: s.mode, level: 1, map_id: s.mapId,
+      total_frames: s.totalFrames, sight_dis: 60, match_point: 0, region: 'local', sonar_dis: 20,
+    };
+    if (prepare) Object.assign(g, { prepare_frames: s.prepareFrames, room_state: 'ROOM_STATE_PREPARE' });
+    return g;
+  }
+
+  match() {
+    if (this.phase !== 'prepare') return;
+    const s = this.s;
+    this.phase = 'matched';
+    // Static records of the final picks while the client still files them
+    // as pre-game data; after the match message they would be player statuses.
+    for (const p of this.players) {
+      this.send('PB_WS_SC_PlayerInfo', { frame: 0, player_id: p.id, status: 'PREPARE_PLAYER_STATUS', static_info: staticInfo(s, p) });
+    }
+    this.send('PB_WS_SC_StaticGameInfo', this.gameInfo(false));
+    for (const p of this.players) {
+      this.send('PB_WS_SC_PlayerInfo', {
+        frame: s.remoteFrame, player_id: p.id, status: 'LOGIN_PLAYER_STATUS',
+        prepare_info: prepareInfo(s, p), static_info: staticInfo(s, p),
+      });
+    }
+    for (const p of this.players) {
+      this.send('PB_WS_SC_PlayerInfo', {
+        frame: s.remoteFrame, player_id: p.id, status: 'ACTIVE_PLAYER_STATUS',
+        dynamic_info: { frame: s.remoteFrame, section: p.section, ms: Object.assign({ pid: p.id }, p.ms), managed: false },
+      });
+    }
+    this.at('match');
+  }
+
+  onStart() {
+    if (this.phase !== 'matched') { this.log({ ev: 'ignored', what: 'start request', phase: this.phase }); return; }
+    const s = this.s;
+    this.phase = 'running';
+    this.frame = s.remoteFrame;
+    this.send('PB_WS_SC_DynamicGameInfo', { local_frame: s.localFrame, remote_frame: s.remoteFrame, team1_score: 0, team2_score: 0 });
+    if (this.at('start')) return;
+    this.timer = setInterval(() => this.tick(), s.frameMs);
+  }
+
+  // -- the frame loop
+
+  tick() {
+    if (this.closed || this.phase !== 'running') return;
+    const f = this.frame;
+    if (this.at(f)) return;
+    this.inTick = true;
+    try {
+      for (const e of this.events.get(f) || []) this.runEvent(e, f);
+      const hook = this.s.scenario.onFrame;
+      if (!this.closed && !this.silent && typeof hook === 'function') hook(f, this.api);
+    } catch (e) {
+      this.log({ ev: 'error', what: 'scenario', frame: f, why: String(e.stack || e) });
+    } finally {
+      this.inTick = false;
+    }
+    if (this.closed || this.silent) return;
+
+    for (const fc of this.pendingFire) this.send('PB_WS_FireCmd', fc);
+    this.pendingFire = [];
+    if (this.pendingMoves.size) {
+      this.send('PB_WS_MoveStates', { movestates: [...this.pendingMoves.values()] });
+      this.pendingMoves.clear();
+    }
+    const words = [];
+    for (const p of this.players) {
+      if (p.id === this.self.id) {
+        if (this.clientCmds.length) this.lastClientWord = this.clientCmds.shift();
+        words.push(this.lastClientWord);
+      } else if (!p.left) {
+        words.push(packCmd(Object.assign({ section: p.section }, this.botCmds.get(p.id) || {}, { pid: p.id })));
+      }
+    }
+    this.send('PB_WS_MoveCmdExs', { movecmds: words });
+
+    if (this.pendingOver) { const body = this.pendingOver; this.pendingOver = null; this.gameOver(body); }
+    if (this.over === null && f >= this.s.overFrame) this.gameOver({});
+    if (this.stopFrame !== null && f >= this.stopFrame) {
+      this.stopTimer();
+      this.log({ ev: 'relay stopped', frame: f });
+    }
+    this.frame = f + 1;
+  }
+
+  gameOver(body) {
+    if (this.over !== null) return;
+    // Asked for by the script inside a frame: after that frame's batch.
+    if (this.inTick) { this.pendingOver = body; return; }
+    const scores = this.players.map((p) => ({
+      player_id: p.id, kill_cnt: 0, dead_cnt: 0, assist_cnt: 0, mvp_score: p.id === this.self.id ? 10 : 5,
+      damage_point: 0, damage_percent: 0, capture_point: 0, capture_percent: 0,
+      contain_point: 0, contain_percent: 0, exp_point: 100, exp_percent: 0.5,
+    }));
+    const msg = Object.assign({ frame: this.frame, team1_score: 1, team2_score: 0, player_scores: scores, winner_mvp: this.self.id }, body);
+    this.send('PB_WS_SC_GameOver', msg);
+    // The replay ends with the game over: a replay reads its last frame there.
+    this.over = msg.frame;
+    this.stopFrame = Math.max(this.frame, msg.frame) + this.s.runOn;
+    this.saveReplay();
+  }
+
+  runEvent(e, f) {
+    try {
+      if (e.send) {
+        const body = Object.assign({}, e.body || {});
+        const type = lookup(e.send);
+        if (type.fields.frame && body.frame === undefined) body.frame = e.stamp !== undefined ? e.stamp : f;
+        this.send(e.send, body);
+      }
+      if (e.bot !== undefined && e.cmd) this.botCmds.set(Number(e.bot), e.cmd);
+      if (e.fire) this.pendingFire.push(Object.assign({}, e.fire));
+      if (e.movestate) this.pendingMoves.set(Number(e.movestate.pid || 0), Object.assign({}, e.movestate));
+      if (e.leave !== undefined) {
+        const p = this.players[Number(e.leave)];
+        if (p && p.id !== this.self.id) { p.left = true; this.send('PB_WS_PlayerLeave', { player_id: p.id }); }
+      }
+      if (e.gameover) this.gameOver(e.gameover === true ? {} : e.gameover);
+      if (e.close) this.end('scenario close');
+      if (e.silent) { this.silent = true; this.stopTimer(); }
+      if (e.kick) { this.send('PB_WS_SC_Kickout', {}, false); this.end('scenario kick'); }
+    } catch (err) {
+      this.log({ ev: 'error', what: 'scenario event', frame: f, why: String(err.message || err) });
+    }
+  }
+
+  makeApi() {
+    const b = this;
+    return {
+      get frame() { return b.frame; },
+      get selfId() { return b.self.id; },
+      get players() { return b.players; },
+      get mid() { return b.mid; },
+      options: b.s,
+      send: (type, body) => b.send(type, body),
+      bot: (pid, cmd) => b.botCmds.set(pid, cmd),
+      fire: (fc) => b.pendingFire.push(Object.assign({}, fc)),
+      moveState: (ms) => b.pendingMoves.set(ms.pid || 0, Object.assign({}, ms)),
+      gameOver: (body) => b.gameOver(body || {}),
+      close: () => b.end('scenario close'),
+      silence: () => { b.silent = true; b.stopTimer(); },
+      log: (obj) => b.log(Object.assign({ ev: 'scenario' }, obj)),
+      pack: packCmd,
+    };
+  }
+
+  saveReplay() {
+    if (!this.replay.length) return;
+    const content = Buffer.concat(this.replay).toString('base64');
+    replays.set(this.mid, content);
+    lastReplayMid = this.mid;
+    if (this.s.replayOut) {
+      try {
+        const tmp = this.s.replayOut + '.tmp';
+        fs.writeFileSync(tmp, content);
+        fs.renameSync(tmp, this.s.replayOut);
+      } catch (e) {
+        this.log({ ev: 'error', what: 'replay-out', why: String(e.message || e) });
+      }
+    }
+  }
+}
+
+// ------------------------------------------------------------ service
+
+let server = null;
+
+module.exports = {
+  name: 'battle',
+  start(cli) {
+    loadSchema();
+    const s = settle(cli || {});
+    return new Promise((resolve, reject) => {
+      server = net.createServer((socket) => {
+        const b = new Battle(socket, s, server);
+        server.sessions.add(b);
+      });
+      server.sessions = new Set();
+      server.on('error', reject);
+      server.listen(s.port, s.host, () => {
+        const a = server.address();
+        resolve({ host: a.address, port: a.port, frameMs: s.frameMs, selfId: s.selfId, players: s.players });
+      });
+    });
+  },
+  stop() {
+    return new Promise((resolve) => {
+      if (!server) { resolve(); return; }
+      for (const b of server.sessions) b.drop('service stopped');
+      server.close(() => resolve());
+      server = null;
+    });
+  },
+  // Base64 replay content (frames back to back) of a played battle, for the
+  // lobby stand-in's replay request; the newest one without a battle id.
+  replayContent(mid) { return replays.get(mid || lastReplayMid) || null; },
+  lastReplayId() { return lastReplayMid; },
+  // For other services and tests: the same framing and packing.
+  frameOf: (type, body) => { loadSchema(); return frameOf(type, body); },
+  packCmd,
+  derive,
+};

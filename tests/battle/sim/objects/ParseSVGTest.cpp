@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "battle/sim/ParseSVG.h"
+#include "battle/sim/XBox2D.h"
+#include "core/ShipDB.h"
+
+namespace {
+
+std::string Svg(const std::string& body) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\">" + body + "</svg>";
+}
+
+double Area(const std::vector<b2Vec2>& v) {
+    double a = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        const b2Vec2& p = v[i];
+        const b2Vec2& q = v[(i + 1) % v.size()];
+        a += double(p.x) * q.y - double(q.x) * p.y;
+    }
+    return a / 2;
+}
+
+bool Convex(const std::vector<b2Vec2>& v) {
+    for (size_t i = 0; i < v.size(); ++i) {
+        b2Vec2 a = v[i], b = v[(i + 1) % v.size()], c = v[(i + 2) % v.size()];
+        if (b2Cross(b - a, c - b) <= 0) return false;
+    }
+    return true;
+}
+
+// A comb of twelve corners with two notches open to the top (y = 30).
+const std::vector<b2Vec2> kComb{{0, 0},   {50, 0},  {50, 30}, {40, 30}, {40, 10}, {30, 10},
+                                {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}};
+
+TEST(ParseSVGTest, CalibrationBoxSetsTheWorldUnits) {
+    ParseSVG p(Svg(R"(<rect x="90" y="40" width="20" height="20" fill="#FF0000"/>
+                      <polygon fill="#00FFFF" points="100,50 110,50 110,60"/>)"));
+    ASSERT_TRUE(p.IsValid());
+    ASSERT_EQ(p.GetCreateShapes().size(), 1u);
+    const SVGObject& wall = p.GetCreateShapes()[0];
+    EXPECT_EQ(wall.userData, "NORMAL_WALL");
+    ASSERT_EQ(wall.shapes.size(), 1u);
+    const auto& v = wall.shapes[0].outline;
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0], b2Vec2(0.f, 0.f));
+    EXPECT_EQ(v[1], b2Vec2(0.5f, 0.f));
+    EXPECT_EQ(v[2], b2Vec2(0.5f, -0.5f));
+    EXPECT_FALSE(p.GetEcorts());
+    EXPECT_FALSE(p.GetDisplayEcorts());
+}
+
+TEST(ParseSVGTest, WhichElementsAreWalls) {
+    ParseSVG p(Svg(R"(<polygon fill="#00ffff" points="0,0 1,0 1,1"/>
+                      <g><g><rect x="0" y="0" width="2" height="2" fill="#0000FF"/></g></g>
+                      <circle cx="5" cy="5" r="3" fill="#FFFFFF"/><ellipse cx="1" cy="1" rx="1" ry="2" fill="#FFFFFF"/>
+                      <polyline fill="#FFFFFF" points="0,0 4,0 4 4"/>
+                      <path fill="#00FF00" d="M0,0L1,0L1,1Z"/>)"));
+    ASSERT_EQ(p.GetCreateShapes().size(), 2u);
+    EXPECT_EQ(p.GetCreateShapes()[0].userData, "LOW_WALL");
+    EXPECT_EQ(p.GetCreateShapes()[0].shapes[0].outline.size(), 4u);
+    EXPECT_EQ(p.GetCreateShapes()[1].userData, "AIR_WALL");
+    // Space, tab and line feed separate a point list as commas do.
+    EXPECT_EQ(p.GetCreateShapes()[1].shapes[0].outline.size(), 3u);
+}
+
+TEST(ParseSVGTest, PathsCloseWithOrWithoutZ) {
+    struct Case {
+        const char* d;
+        size_t polygons;
+        size_t firstCorners;
+    } cases[] = {
+        {"M0,0L10,0L10,10Z", 1, 3},
+        {"M0,0L10,0L10,10", 1, 4},  // closed at the end by repeating the first corner
+        {"M0,0L10,0L10,10ZM20,0L30,0L30,10Z", 2, 3},
+        {"m0,0l10,0l0,10z", 1, 3},
+        {"M0,0H10V10Z", 1, 3},
+        {"M0,0L10,0Q5,5,0,10L0,10Z", 1, 3},  // unsupported command skipped
+        {"M0,0C0,5,5,10,10,10L10,0Z", 1, 3},  // a curve keeps its end point
+        {"M0,0L10,0L5,xZ", 1, 3},            // a number that fails reads 0
+        {"M", 0, 0},
+        {"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        ParseSVG p(Svg(std::string("<path fill=\"#00FFFF\" d=\"") + c.d + "\"/>"));
+        ASSERT_EQ(p.GetCreateShapes().size(), 1u) << c.d;
+        const auto& shapes = p.GetCreateShapes()[0].shapes;
+        ASSERT_EQ(shapes.size(), c.polygons) << c.d;
+        if (c.polygons) EXPECT_EQ(shapes[0].outline.size(), c.firstCorners) << c.d;
+    }
+    ParseSVG a(Svg(R"(<path fill="#00FFFF" d="M0,0L10,0L10,10Z"/>)"));
+    ParseSVG b(Svg(R"(<path fill="#00FFFF" d="M0,0L10,0L10,10"/>)"));
+    EXPECT_EQ(XBox2D::CleanOutline(a.GetCreateShapes()[0].shapes[0].outline),
+              XBox2D::CleanOutline(b.GetCreateShapes()[0].shapes[0].outline));
+}
+
+TEST(ParseSVGTest, BrokenInputIsReportedNotFatal) {
+    for (const char* text : {"", "not xml", "<svg><polygon", "<?xml version=\"1.0\"?>"}) {
+        ParseSVG p(text);
+        EXPECT_FALSE(p.IsValid()) << text;
+        EXPECT_TRUE(p.GetCreateShapes().empty());
+    }
+    // A calibration box without width keeps SVG units instead of dividing by zero.
+    ParseSVG flat(Svg(R"(<rect x="5" y="5" width="0" height="3" fill="#FF0000"/>
+                         <polygon fill="#00FFFF" points="1,1 2,1 2,2"/>)"));
+    EXPECT_EQ(flat._ratio, b2Vec2(1.f, 1.f));
+    EXPECT_EQ(flat.GetCreateShapes()[0].shapes[0].outline[0], b2Vec2(1.f, 1.f));
+    // Corners out of range are dropped with their polygon.
+    ParseSVG huge(Svg(R"(<polygon fill="#00FFFF" points="1e30,1 2,1 2,2"/>)"));
+    EXPECT_TRUE(huge.GetCreateShapes()[0].shapes.empty());
+    bool called = false;
+    ParseSVG cb(Svg(""), [&] { called = true; });
+    EXPECT_TRUE(called);
+}
+
+TEST(ParseSVGTest, EscortRouteChainsLinesInDocumentOrder) {
+    ParseSVG small(Svg(R"(<line x1="0" y1="0" x2="10" y2="0" stroke="#FF8000"/>
+                          <line x1="10" y1="0" x2="10" y2="10" fill="#FF0800"/>
+                          <line x1="50" y1="50" x2="60" y2="60" stroke="#FF8001"/>)"));
+    ASSERT_TRUE(small.GetDisplayEcorts());
+    const auto& d = *small.GetDisplayEcorts();
+    ASSERT_EQ(d.size(), 11u);
+    EXPECT_EQ(d.front(), b2Vec2(0, 0));
+    EXPECT_NEAR(d[5].x, 10.f, 1e-4f);
+    EXPECT_NEAR(d[5].y, 0.f, 1e-4f);
+    EXPECT_NEAR(d.back().x, 10.f, 1e-4f);
+    EXPECT_NEAR(d.back().y, 10.f, 1e-4f);
+
+    ParseSVG p(Svg(R"(<line x1="0" y1="0" x2="100" y2="0" stroke="#FF8000"/>
+                      <line x1="100" y1="0" x2="100" y2="100" stroke="#FF8000"/>)"));
+    ASSERT_TRUE(p.GetEcorts());
+    const auto& route = *p.GetEcorts();
+    // Nine points per dense step of about one unit, 200 steps.
+    EXPECT_GT(route.size(), 1700u);
+    EXPECT_LT(route.size(), 1900u);
+    for (size_t i = 1; i < route.size(); ++i) EXPECT_LT((route[i] - route[i - 1]).Length(), 0.3f);
+
+    // Out of order: the start of the first line, then every end, as drawn.
+    ParseSVG q(Svg(R"(<line x1="10" y1="0" x2="10" y2="10" stroke="#FF8000"/>
+                      <line x1="0" y1="0" x2="10" y2="0" stroke="#FF8000"/>)"));
+    const auto& e = *q.GetDisplayEcorts();
+    EXPECT_EQ(e.front(), b2Vec2(10, 0));
+    EXPECT_NEAR(e[5].y, 10.f, 1e-4f);
+    EXPECT_NEAR(e.back().x, 10.f, 1e-4f);
+    EXPECT_NEAR(e.back().y, 0.f, 1e-4f);
+}
+
+TEST(ParseSVGTest, RouteResamplingEndsWhenPointsAreCloserThanTheSpacing) {
+    // Short lines and coincident points give dense steps far below 0.1.
+    ParseSVG p(Svg(R"(<line x1="0" y1="0" x2="0.5" y2="0" stroke="#FF8000"/>
+                      <line x1="0.5" y1="0" x2="0.5" y2="0" stroke="#FF8000"/>
+                      <line x1="0.5" y1="0" x2="0.5" y2="0.3" stroke="#FF8000"/>)"));
+    ASSERT_TRUE(p.GetEcorts());
+    EXPECT_TRUE(p.GetEcorts()->empty());
+    EXPECT_EQ(p.GetDisplayEcorts()->size(), 16u);
+
+    struct Case {
+        std::vector<b2Vec2> dense;
+        size_t expect;
+    } cases[] = {
+        {{{0, 0}, {0.05f, 0}, {0.05f, 0}, {0.09f, 0}}, 0},  // n = 0 throughout
+        {{{0, 0}, {0.15f, 0}}, 0},                          // n = 1 adds nothing
+        {{{0, 0}, {1.f, 0}}, 9},                            // n = 10 adds n - 1
+        {{{0, 0}, {0.01f, 0}, {0.01f, 1.f}}, 9},
+        {{{3, 3}}, 0},
+        {{}, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseSVG::EvenSpacing(c.dense, 0.1f).size(), c.expect);
+    auto avg = ParseSVG::MovingAverage({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}, 3);
+    ASSERT_EQ(avg.size(), 8u);
+    EXPECT_FLOAT_EQ(avg[0].x, 1.5f);
+    EXPECT_FLOAT_EQ(avg[3].x, 3.f);
+    EXPECT_FLOAT_EQ(avg[7].x, 5.5f);
+}
+
+TEST(WallOutlineTest, ConcaveOutlinesBecomeConvexPiecesOfTheRealShape) {
+    auto pieces = XBox2D::ConvexPieces(kComb);
+    ASSERT_FALSE(pieces.empty());
+    double total = 0;
+    for (const auto& piece : pieces) {
+        EXPECT_LE(piece.size(), size_t(b2_maxPolygonVertices));
+        EXPECT_GE(piece.size(), 3u);
+        EXPECT_TRUE(Convex(piece));
+        total += Area(piece);
+    }
+    EXPECT_NEAR(total, Area(kComb), 1e-3);
+    // Clockwise input, a repeated closing corner and collinear corners change nothing.
+    std::vector<b2Vec2> cw(kComb.rbegin(), kComb.rend());
+    cw.push_back(b2Vec2(0.f, 15.f));
+    cw.push_back(cw.front());
+    double cwTotal = 0;
+    for (const auto& piece : XBox2D::ConvexPieces(cw)) cwTotal += Area(piece);
+    EXPECT_NEAR(cwTotal, Area(kComb), 1e-3);
+    EXPECT_TRUE(XBox2D::ConvexPieces({{0, 0}, {1, 1}, {2, 2}}).empty());
+    EXPECT_TRUE(XBox2D::ConvexPieces({{0, 0}, {1, 0}}).empty());
+}
+
+TEST(WallOutlineTest, RaysAndShipsMeetTheRealShape) {
+    XBox2D::DT = 0.1f;
+    XBox2D::InitWorld();
+    std::string points;
+    for (const auto& v : kComb) points += std::to_string(v.x) + "," + std::to_string(v.y) + " ";
+    ParseSVG p(Svg("<polygon fill=\"#00FFFF\" points=\"" + points + "\"/>"));
+    ASSERT_EQ(p.GetCreateShapes().size(), 1u);
+    XBox2D wall(p.GetCreateShapes()[0]);
+    EXPECT_GT(wall.WallPieceCount(), 1);
+    const std::vector<std::string> tags{"NORMAL_WALL"};
+    // Down into the first notch: open water until its floor at y = 10.
+    EXPECT_FALSE(XBox2D::RayCastByUserData(tags, b2Vec2(15, 40), b2Vec2(15, 11)));
+    float hitY = -1;
+    XBox2D::RayCast([&](b2Fixture*, const b2Vec2& pt, const b2Vec2&, float f) { hitY = pt.y; return f; },
+                    b2Vec2(15, 40), b2Vec2(15, -5));
+    EXPECT_NEAR(hitY, 10.f, 0.05f);
+    // Through a tooth.
+    EXPECT_TRUE(XBox2D::RayCastByUserData(tags, b2Vec2(5, 40), b2Vec2(5, 29)));
+    // From the side, crossing the notch between two teeth.
+    EXPECT_TRUE(XBox2D::RayCastByUserData(tags, b2Vec2(15, 20), b2Vec2(25, 20)));
+
+    // A bow-tie crosses itself: it is kept as an edge loop that still stops rays.
+    std::vector<DB::QV::b2PolygonShape> tie;
+    tie.emplace_back(std::vector<b2Vec2>{{100, 0}, {110, 10}, {110, 0}, {100, 10}});
+    XBox2D loop(SVGObject(std::move(tie), "LOW_WALL"));
+    EXPECT_EQ(loop.WallPieceCount(), 1);
+    EXPECT_TRUE(XBox2D::RayCastByUserData({"LOW_WALL"}, b2Vec2(95, 2), b2Vec2(115, 2)));
+}
+
+TEST(WallOutlineTest, BuiltInMapsLoadIntoTheWorld) {
+    XBox2D::InitWorld();
+    ShipDB::Init();
+    ASSERT_TRUE(ShipDB::maps);
+    for (const auto& m : *ShipDB::maps) {
+        auto text = ShipDB::BuiltInText("mapSVG/" + m->svg);
+        ASSERT_TRUE(text);
+        ParseSVG p(*text);
+        ASSERT_TRUE(p.IsValid()) << m->svg;
+        EXPECT_GE(p.GetCreateShapes().size(), 5u) << m->svg;
+        std::vector<std::unique_ptr<XBox2D>> walls;
+        for (const auto& s : p.GetCreateShapes()) {
+            walls.push_back(std::make_unique<XBox2D>(s));
+            EXPECT_GT(walls.back()->WallPieceCount(), 0) << m->svg;
+        }
+        // The border stops a ray leaving the map.
+        EXPECT_TRUE(XBox2D::RayCastByUserData({"AIR_WALL"}, b2Vec2(0, 0), b2Vec2(5000, 0))) << m->svg;
+        if (m->mode == "Escort") {
+            ASSERT_TRUE(p.GetEcorts()) << m->svg;
+            EXPECT_GT(p.GetEcorts()->size(), 1000u);
+        }
+    }
+    ShipDB::pros.reset();
+    ShipDB::maps.reset();
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// Server outcomes are applied at the remote step whose frame equals their
+// stamp, in a fixed order of kinds, before that frame's relayed commands.
+#include "WorldFixture.h"
+
+namespace worldtest {
+namespace {
+
+class EventsTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        w = MakeWorld({Player(1, TEAM_1, true), Player(2, TEAM_2, false), Player(3, TEAM_1, false)});
+        w->Init(0, 0);
+        ActivateNow(*w, 1, 0.0f, 0.0f);
+        ActivateNow(*w, 2, 0.0f, 60.0f);
+        ActivateNow(*w, 3, 60.0f, 0.0f);
+    }
+    // Runs remote steps up to (not including) frame `to`, with idle commands.
+    void StepTo(int to) {
+        while (w->GetFrame() < to) {
+            w->AddPlayerAction(Batch(w->GetFrame(), {Cmd(2, 0, 0), Cmd(3, 0, 0)}));
+            w->Update(0.1f);
+        }
+    }
+    ShipPtr S(int id) { return w->GetShipById(id); }
+    std::unique_ptr<RemoteWorld> w;
+};
+
+TEST_F(EventsTest, EntriesStampedWithAPassedFrameStayAndNeverApply) {
+    StepTo(5);
+    w->AddExplosion(Explosion(3, 2, {{3, 100}}));
+    auto eff = std::make_shared<PB_WS_SC_PlayerEffect>();
+    eff->set_frame(4), eff->set_player_id(3), eff->set_type(EFFECT_BURNING), eff->set_left_frames(5);
+    w->AddPlayerEffect(eff);
+    StepTo(10);
+    EXPECT_EQ(S(3)->dropHp, 0);
+    EXPECT_TRUE(S(3)->effects.empty());
+    EXPECT_EQ(w->explosions.size(), 1u);
+    EXPECT_EQ(w->playerEffects.size(), 1u);
+}
+
+TEST_F(EventsTest, DamageThenDeathThenCommandsWithinOneFrame) {
+    std::vector<std::string> order;
+    w->SetExplosion([&](const auto&) { order.push_back("explosion"); });
+    w->SetShipDead([&](const ShipPtr& v, const ShipPtr& k) {
+        order.push_back("dead");
+        EXPECT_EQ(v->dropHp, 300);  // the explosion's damage came first
+        EXPECT_EQ(k->GetId(), 3u);
+    });
+    w->AddExplosion(Explosion(2, 3, {{2, 300}}));
+    w->AddBattleEvent(Kill(2, 2, 3, BET_DEADLY_SHOT));
+    StepTo(2);
+    const b2Vec2 before = S(2)->GetPos();
+    w->AddPlayerAction(Batch(2, {Cmd(2, 5, 0)}));
+    w->Update(0.1f);
+    EXPECT_EQ(order, (std::vector<std::string>{"explosion", "dead"}));
+    EXPECT_TRUE(S(2)->IsDead());
+    EXPECT_EQ(S(2)->GetPos().y, before.y);  // the dead ship's command was skipped
+    EXPECT_EQ(S(3)->killCount, 1);
+    EXPECT_EQ(S(2)->deadCount, 1);
+    EXPECT_EQ(w->GetKillCount(), 1);
+}
+
+TEST_F(EventsTest, RespawnCountdownLosesASecondEveryTenRemoteSteps) {
+    w->AddBattleEvent(Kill(1, 2, -1, 0, 0, 10));
+    StepTo(2);
+    EXPECT_EQ(S(2)->reBorn, 10);
+    StepTo(11);  // steps of frames 2..10: nine after the kill
+    EXPECT_EQ(S(2)->reBorn, 10);
+    StepTo(12);  // the tenth
+    EXPECT_EQ(S(2)->reBorn, 9);
+    StepTo(22);
+    EXPECT_EQ(S(2)->reBorn, 8);
+    EXPECT_TRUE(S(2)->IsDead());  // only an activation brings it back
+}
+
+TEST_F(EventsTest, RegenerationEveryFiftyFramesBeforeTheStatuses) {
+    S(3)->AddDropHp(500);
+    StepTo(1);  // frame 0 heals
+    EXPECT_EQ(S(3)->dropHp, 500 - 83);
+    StepTo(50);
+    EXPECT_EQ(S(3)->dropHp, 500 - 83);
+    StepTo(51);
+    EXPECT_EQ(S(3)->dropHp, 500 - 166);
+}
+
+TEST_F(EventsTest, RobotAndReconnectApplyAtOnceActiveWaitsForItsFrame) {
+    std::vector<std::pair<int, bool>> icons;
+    w->SetDisconnectIcon([&](int id, bool on) { icons.push_back({id, on}); });
+    int activations = 0;
+    w->SetActivePlayer([&](const ShipPtr&, float, const ReloadList&) { ++activations; });
+    w->AddPlayerStates(Status(2, ROBOT_MANAGED_PLAYER_STATUS, 40));
+    w->AddPlayerStates(Status(3, RECONNECT_PLAYER_STATUS, 40));
+    w->AddPlayerStates(ActiveStatus(2, 3, 10.0f, 10.0f));
+    StepTo(1);
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons[0], std::make_pair(2, true));
+    EXPECT_EQ(icons[1], std::make_pair(3, false));
+    EXPECT_EQ(activations, 0);
+    StepTo(4);
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(icons.back(), std::make_pair(2, false));  // the activation's `managed`
+    EXPECT_EQ(w->GetPlayerStateCount(), 0);
+}
+
+TEST_F(EventsTest, KillNoticesOfTheOwnShip) {
+    struct Case {
+        uint32_t mask;
+        uint32_t cnt;
+        std::vector<int> sounds;
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {BET_DEADLY_SHOT, 1, {}, "1_False"},
+        {BET_DEADLY_SHOT, 3, {3}, "3_False"},
+        {BET_DEADLY_SHOT, 12, {10}, "12_False"},
+        {0, 1, {}, "1_True"},
+        {BET_FIRST_BLOOD | BET_DEADLY_SHOT, 1, {0}, "1_False"},
+    };
+    int frame = 1;
+    std::vector<int> sounds;
+    std::string text;
+    w->SetPlayerSE([&](int i) { sounds.push_back(i); });
+    w->SetKillAch([&](const std::string& t) { text = t; });
+    for (const auto& c : cases) {
+        sounds.clear();
+        text.clear();
+        w->AddBattleEvent(Kill(frame, 2, 1, c.mask, c.cnt));
+        StepTo(++frame);
+        EXPECT_EQ(sounds, c.sounds) << c.text;
+        EXPECT_EQ(text, c.text);
+    }
+    std::string all;
+    w->SetAllKill([&](const std::string& t) { all = t; });
+    w->AddBattleEvent(Kill(frame, 2, 1, BET_DEADLY_SHOT | BET_ALL_KILLED, 2));
+    StepTo(frame + 1);
+    EXPECT_EQ(all, "Team Kill");
+}
+
+TEST_F(EventsTest, TorpedoLaunchMotionAndEnd) {
+    int removed = -1;
+    w->SetRemoveTorpedo([&](int id) { removed = id; });
+    auto torps = std::make_shared<PB_WS_SC_Torpedos>();
+    torps->set_frame(1);
+    auto* t = torps->add_torpedos();
+    t->set_id(50), t->set_fire_player_id(2), t->set_x(0.0f), t->set_y(30.0f), t->set_ang(0.0f);
+    w->AddTorpedoCmd(torps);
+    StepTo(2);
+    auto torpedo = w->GetTorpedoById(50);
+    ASSERT_TRUE(torpedo);
+    EXPECT_EQ(torpedo->GetFireTeamId(), TEAM_2);
+    EXPECT_FLOAT_EQ(torpedo->acc, 8.0f);
+    StepTo(12);
+    EXPECT_GT(torpedo->GetPos().y, 31.0f);  // pushed along its heading (+y)
+    EXPECT_NEAR(torpedo->GetPos().x, 0.0f, 1e-4f);
+
+    auto end = std::make_shared<PB_WS_SC_TorpedoState>();
+    end->set_frame(12), end->set_id(50), end->set_state(TORPEDO_EXPLOSION);
+    auto* h = end->add_hitted_players();
+    h->set_hitted_player_id(3), h->set_hitted_point(120);
+    w->AddTorpedoState(end);
+    auto again = std::make_shared<PB_WS_SC_TorpedoState>(*end);
+    again->set_frame(13);  // the same torpedo again: nothing left to end
+    w->AddTorpedoState(again);
+    StepTo(14);
+    EXPECT_EQ(removed, 50);
+    EXPECT_EQ(S(3)->dropHp, 120);
+    EXPECT_TRUE(w->GetAllTorpedos().empty());
+    EXPECT_TRUE(w->torpedoStates.empty());
+}
+
+TEST_F(EventsTest, EventsNamingMissingObjectsAreReportedAndSkipped) {
+    w->AddExplosion(Explosion(1, 2, {{9, 50}, {3, 40}}));
+    auto planes = std::make_shared<PB_WS_SC_Planes>();
+    planes->set_frame(1);
+    planes->add_planes()->set_fire_player_id(9);
+    w->AddPlane(planes);
+    auto exp = std::make_shared<PB_WS_SC_ExpEvents>();
+    exp->set_frame(1);
+    auto* e = exp->add_events();
+    e->set_pid(9), e->set_exp(10);
+    w->AddExpEvent(exp);
+    auto ps = std::make_shared<PB_WS_SC_PlaneState>();
+    ps->set_frame(1), ps->set_id(77), ps->set_state(PLANE_LOST);
+    w->AddPlaneState(ps);
+    StepTo(2);
+    EXPECT_EQ(S(3)->dropHp, 40);  // the rest of the explosion still applies
+    EXPECT_TRUE(WorldEventReport::Has("ProcKillHp"));
+    EXPECT_TRUE(WorldEventReport::Has("HandlePlanes"));
+    EXPECT_TRUE(WorldEventReport::Has("HandleExpEvent"));
+    EXPECT_TRUE(w->GetAllPlanes().empty());
+    EXPECT_TRUE(w->planeState.empty());
+}
+
+TEST_F(EventsTest, OutOfBoundsDeathDestroysTheShipAndShowsAnExplosionThere) {
+    std::vector<std::pair<bool, float>> warnings;
+    w->SetShowWarning([&](bool on, float secs, const ShipPtr&) { warnings.push_back({on, secs}); });
+    MsgPtr<PB_WS_SC_Explosion> shown;
+    w->SetExplosion([&](const auto& e) { shown = e; });
+    auto warn = std::make_shared<PB_WS_SC_OutOfBounds>();
+    warn->set_frame(1), warn->set_player_id(3), warn->set_state(OUT_OF_BOUNDS), warn->set_secs(5);
+    auto dead = std::make_shared<PB_WS_SC_OutOfBounds>(*warn);
+    dead->set_frame(2), dead->set_state(OUT_OF_BOUNDS_DEAD);
+    w->AddOutOfBound(warn);
+    w->AddOutOfBound(dead);
+    StepTo(3);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], std::make_pair(true, 5.0f));
+    EXPECT_EQ(warnings[1], std::make_pair(false, 0.0f));
+    EXPECT_EQ(S(3)->GetCurrentHp(), 0);
+    ASSERT_TRUE(shown);
+    EXPECT_FLOAT_EQ(shown->x(), 60.0f);
+    EXPECT_EQ(shown->hitted_players_size(), 0);
+}
+
+TEST_F(EventsTest, OwnShipTakesTheHitDirection) {
+    float angle = 1234.0f;
+    w->SetSelfByAttack([&](float a, GUN_TYPE) { angle = a; });
+    w->AddExplosion(Explosion(1, 3, {{1, 10}}));  // ship 3 stands at +x of the own ship
+    StepTo(2);
+    // The vector from the firer to the own ship points to -x: a left turn from +y.
+    EXPECT_NEAR(angle, -90.0f, 1e-3f);
+}
+
+TEST_F(EventsTest, CorrectionMovesTheOwnShipAtItsFrameOnly) {
+    auto corr = Status(1, CORRECT_PLAYER_STATUS, 2);
+    corr->mutable_dynamic_info()->mutable_ms()->set_x(25.0f);
+    corr->mutable_dynamic_info()->set_section(4);
+    w->AddPlayerStates(corr);
+    w->HandlePlayerStates(0.0f, true);  // outside the running state: still waits for frame 2
+    EXPECT_EQ(w->GetPlayerStateCount(), 1);
+    StepTo(3);
+    EXPECT_FLOAT_EQ(w->GetPlayerShip()->GetPos().x, 25.0f);
+    EXPECT_EQ(w->GetPlayerShip()->section, 4);
+}
+
+TEST_F(EventsTest, OfflinePlayerLeavesTheShipListButNotItsTeam) {
+    int removedId = -1;
+    w->SetRemovePlayer([&](int id) { removedId = id; });
+    w->AddPlayerStates(Status(2, OFFLINE_PLAYER_STATUS, 1));
+    StepTo(2);
+    EXPECT_EQ(removedId, 2);
+    EXPECT_FALSE(w->GetShipById(2));
+    EXPECT_EQ(w->GetEmyTeam().size(), 1u);
+    w->RemovePlayer(2);  // unknown now: logged, nothing changes
+    EXPECT_EQ(w->GetAllShips().size(), 2u);
+}
+
+}  // namespace
+}  // namespace worldtest

@@ -1,0 +1,161 @@
+// The road into battles and replays, back to the lobby, the restart, frame
+// forwarding and the pause rule.
+#include "FlowFixture.h"
+
+#include "engine/Resources.h"
+#include "lobby/service/Player.h"
+#include "lobby/shell/LobbyFlags.h"
+#include "platform/VoiceChatSystem.h"
+
+namespace {
+
+struct BattleRoad : FlowFixture {
+    GameCore& core() { return GameCore::Instance(); }
+    void InLobby() {
+        core().pd = std::make_shared<Player>();
+        core().pd->id = "p-1";
+        core().SetState(CoreState::MAINUI);
+        LoadScene::id = "p-1";
+    }
+};
+
+TEST_F(BattleRoad, SecondServerAddressDoesNotMakeASecondBattle) {
+    InLobby();
+    core().ToBattle();
+    ASSERT_EQ(core().state, CoreState::BATTLE);
+    auto first = core().GetGameBattle();
+    core().ToBattle();
+    EXPECT_EQ(battlesMade, 1);
+    EXPECT_EQ(core().GetGameBattle(), first);
+}
+
+TEST_F(BattleRoad, FramesReachTheBattleOnlyInBattleAndReplay) {
+    InLobby();
+    core().ToBattle();
+    auto battle = lastBattle;
+    core().Update();
+    core().FixedUpdate();
+    EXPECT_EQ(battle->updates, 1);
+    EXPECT_EQ(battle->fixedUpdates, 1);
+
+    core().ToOutSider();
+    core().Update();
+    core().FixedUpdate();
+    EXPECT_EQ(battle->updates, 1);
+    EXPECT_EQ(battle->fixedUpdates, 1);
+
+    CoreSeam::createReplay = [&](const std::string& content) {
+        EXPECT_EQ(content, "recorded");
+        return lastBattle = std::make_shared<FakeBattle>();
+    };
+    core().ToReplay("recorded");
+    EXPECT_EQ(core().state, CoreState::REPLAY);
+    core().Update();
+    EXPECT_EQ(lastBattle->updates, 1);
+}
+
+TEST_F(BattleRoad, ReturnToTheLobbyKeepsTheLoginAndTheFinishedBattle) {
+    InLobby();
+    core().ToBattle();
+    auto battle = core().GetGameBattle();
+    Btn::globalSwitch = false;
+    TipTools::ShowMaskLoading();
+    int httpInits = HttpConnection::Instance().initCount;
+    core().ToOutSider();
+
+    EXPECT_EQ(core().state, CoreState::MAINUI);
+    EXPECT_EQ(core().GetGameBattle(), battle);
+    EXPECT_TRUE(Btn::globalSwitch);
+    EXPECT_FALSE(TipTools::maskShown);
+    EXPECT_EQ(HttpConnection::Instance().initCount, httpInits + 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(LoadScene::forwardSceneName, "NewOutside");
+    EXPECT_EQ(LoadScene::bgIndex, 1);
+    EXPECT_TRUE(LoadScene::canForward);
+    EXPECT_EQ(LoadScene::id, "p-1");
+    EXPECT_EQ(ActiveScene(), "NewLoading");
+}
+
+TEST_F(BattleRoad, LostConnectionDialogRestartsThroughTheBootScene) {
+    InLobby();
+    core().ToBattle();
+    auto oldProfile = core().pd;
+    core().ConnectError("Disconnected");
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(TipTools::dialogs[0].title, "Warning");
+    EXPECT_EQ(TipTools::dialogs[0].text, "Disconnected");
+    EXPECT_TRUE(TipTools::dialogs[0].modal);
+
+    ASSERT_TRUE(TipTools::PressConfirm());
+    EXPECT_EQ(ActiveScene(), "NewLogin");
+    EXPECT_EQ(core().state, CoreState::MAINUI);
+    EXPECT_TRUE(LoadScene::id.empty());
+    EXPECT_TRUE(TipTools::dialogs.empty());
+    EXPECT_EQ(core().pd, oldProfile);  // kept until the next login replaces it
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(BattleRoad, StartBattleHandsTheControlsToTheBattle) {
+    InLobby();
+    core().ToBattle();
+    core().StartBattle(nullptr, nullptr, nullptr);
+    EXPECT_EQ(lastBattle->starts, 1);
+}
+
+TEST_F(BattleRoad, PauseRuleCountsWholeSecondsOnTheMonotonicClock) {
+    struct Case {
+        int64_t pausedMs;
+        int64_t deviceClockJumpMs;  // the user changes the device clock meanwhile
+        CoreState state;
+        bool battleStarted;
+        bool aborts;
+    };
+    const Case cases[] = {
+        {4'000, 0, CoreState::BATTLE, true, false},
+        {4'999, 0, CoreState::BATTLE, true, false},
+        {5'000, 0, CoreState::BATTLE, true, true},
+        {60'000, 0, CoreState::BATTLE, true, true},
+        {60'000, 0, CoreState::BATTLE, false, false},   // the link is aborted only once started
+        {60'000, 0, CoreState::MAINUI, true, false},   // a pause in the lobby never aborts
+        {6'000, -3'600'000, CoreState::BATTLE, true, true},
+        {1'000, +3'600'000, CoreState::BATTLE, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pausedMs << " ms, clock " << c.deviceClockJumpMs);
+        aborts = 0;
+        InLobby();
+        core().ToBattle();
+        lastBattle->started = c.battleStarted;
+        core().SetState(c.state);
+
+        core().OnPuase(true);
+        EXPECT_EQ(core().pTime, GameTime::getTime());
+        EXPECT_TRUE(VoiceChatSystem::paused);
+        monoMs += c.pausedMs;
+        utcMs += c.pausedMs + c.deviceClockJumpMs;
+        core().OnPuase(false);
+        EXPECT_FALSE(VoiceChatSystem::paused);
+        EXPECT_EQ(aborts, c.aborts ? 1 : 0);
+        core().SetState(CoreState::MAINUI);
+    }
+}
+
+TEST_F(BattleRoad, ResumeWithoutAPauseAbortsNothing) {
+    InLobby();
+    core().ToBattle();
+    monoMs += 3'600'000;
+    core().OnPuase(false);
+    EXPECT_EQ(aborts, 0);
+}
+
+TEST_F(BattleRoad, ScreenCaptureIsHeldUntilDropped) {
+    EXPECT_FALSE(core().NeedDrawScreenShoot());
+    core().ScreenShoot();
+    ASSERT_TRUE(core().NeedDrawScreenShoot());
+    auto shot = core().GetScreenShoot();
+    EXPECT_EQ(shot->data.size(), static_cast<size_t>(shot->width) * shot->height * 3);
+    core().DestoryShoot();
+    EXPECT_FALSE(core().NeedDrawScreenShoot());
+}
+
+}  // namespace

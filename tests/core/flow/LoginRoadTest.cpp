@@ -1,0 +1,200 @@
+// Choice of the login identity, login completion, refused and unreadable
+// identities, and the language choice.
+#include "FlowFixture.h"
+
+#include "lobby/service/LoginInfo.h"
+#include "lobby/service/Player.h"
+#include "lobby/shell/LobbyFlags.h"
+
+namespace {
+
+LoginInfo StoredAccount() {
+    LoginInfo info;
+    info.loginType = 1;
+    info.gameId.udId = "uuid_old-device";
+    info.gameId.gcId = "YJ_4711";
+    info.needCreate = false;
+    return info;
+}
+
+std::string Stored(const std::string& key) {
+    return KeelhornFileMgr::Instance().LoadByKey(key).value_or("");
+}
+
+TEST_F(FlowFixture, EachChannelPicksItsIdentity) {
+    HostDevice::Current().deviceIds = {"uuid_dev1", "idfa_ad1", "YJ_chan1"};
+    LoginInfo::Save(StoredAccount());
+    struct Row { GameChannel channel; bool reusesStored; int loginType; };
+    const Row rows[] = {
+        {GameChannel::TEST, false, 0},       {GameChannel::YJ, false, 1},
+        {GameChannel::HWOVERSEA, false, 1},  {GameChannel::APPSTORE, true, 1},
+        {GameChannel::GOOGLEPLAY, true, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(static_cast<int>(r.channel));
+        LoginInfo::Save(StoredAccount());
+        GameConfig::GAME_CHANNEL = r.channel;
+        GameCore& core = GameCore::Instance();
+        core.ToStart();
+        ASSERT_TRUE(core.loginInfo);
+        EXPECT_EQ(core.loginInfo->loginType, r.loginType);
+        if (r.reusesStored) {
+            EXPECT_EQ(core.loginInfo->ToJson(), StoredAccount().ToJson());
+        } else {
+            EXPECT_TRUE(core.loginInfo->needCreate);
+            EXPECT_FALSE(core.loginInfo->logout);
+            EXPECT_EQ(core.loginInfo->gameId.udId, "uuid_dev1");
+            EXPECT_EQ(core.loginInfo->gameId.adId, "idfa_ad1");
+            EXPECT_EQ(core.loginInfo->gameId.gcId, "YJ_chan1");
+            // Created identities are saved at once.
+            EXPECT_EQ(Stored("loginInfo2"), core.loginInfo->ToJson());
+        }
+        // Every login pass goes through the loading scene with a fresh steering.
+        EXPECT_EQ(ActiveScene(), "NewLoading");
+        EXPECT_EQ(LoadScene::forwardSceneName, "NewOutside");
+        EXPECT_EQ(LoadScene::bgIndex, 0);
+        EXPECT_FALSE(LoadScene::canForward);
+        EXPECT_TRUE(LoadScene::id.empty());
+        EXPECT_TRUE(LoadScene::actionBefore != nullptr);
+    }
+}
+
+TEST_F(FlowFixture, StoreChannelWithoutOrWithLoggedOutIdentityStartsAsGuest) {
+    GameConfig::GAME_CHANNEL = GameChannel::GOOGLEPLAY;
+    GameCore& core = GameCore::Instance();
+    core.ToStart();  // nothing stored
+    ASSERT_TRUE(core.loginInfo);
+    EXPECT_EQ(core.loginInfo->loginType, 0);
+    EXPECT_TRUE(core.loginInfo->needCreate);
+
+    LoginInfo out = StoredAccount();
+    out.logout = true;
+    LoginInfo::Save(out);
+    core.ToStart();
+    ASSERT_TRUE(core.loginInfo);
+    EXPECT_EQ(core.loginInfo->loginType, 0);
+    EXPECT_FALSE(core.loginInfo->logout);
+    auto stored = LoginInfo::Load();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->ToJson(), core.loginInfo->ToJson());
+    EXPECT_EQ(ActiveScene(), "NewLoading");
+}
+
+TEST_F(FlowFixture, LoginCompletesIntoTheLobbyState) {
+    GameConfig::GAME_CHANNEL = GameChannel::TEST;
+    GameCore& core = GameCore::Instance();
+    core.ToStart();
+    core.CheckVersion();
+    EXPECT_EQ(core.state, CoreState::CHECK_VERSION);
+
+    auto player = std::make_shared<Player>();
+    player->id = "p-42";
+    player->wordsFilter = false;
+    core.LoginFinish(player);
+    EXPECT_EQ(core.state, CoreState::MAINUI);
+    EXPECT_EQ(core.pd, player);
+    EXPECT_EQ(LoadScene::id, "p-42");  // the store bridge reported ready
+    EXPECT_TRUE(GameConfig::LANGUAGE_FILTER);
+    EXPECT_TRUE(BattlePanel::isLogin);
+    EXPECT_EQ(player->gameNewGuide, "000000000000000");
+    auto stored = LoginInfo::Load();
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->needCreate);
+    EXPECT_TRUE(core.pushSystem);
+    EXPECT_TRUE(ChatSocket::created);
+}
+
+TEST_F(FlowFixture, LoginReplyRoadThroughTheLobbyTransport) {
+    std::vector<nlohmann::json> replies = {
+        {{"success", false}},
+        {{"success", true}, {"ts", 1'700'000'000 - 100}, {"data", {{"id", "p-7"}, {"arena", 3}}}},
+    };
+    size_t next = 0;
+    HttpConnection::transport = [&](const std::string& path, const nlohmann::json& params,
+                                    HttpConnection::Reply done) {
+        EXPECT_EQ(path, "login");
+        EXPECT_TRUE(params.contains("gameId"));
+        EXPECT_EQ(params["bundleId"], "com.keelhorn.test");
+        done(replies.at(next++));
+    };
+    GameConfig::GAME_CHANNEL = GameChannel::TEST;
+    GameCore& core = GameCore::Instance();
+    HttpConnection::Instance().Init();
+    core.ToStart();
+    core.CheckVersion();  // version check without a service completes at once and logs in
+    for (int i = 0; i < 6 && core.state != CoreState::MAINUI; ++i) HttpConnection::Instance().Update();
+    // The refusal started a new pass; the loading scene runs the check again.
+    EXPECT_EQ(core.state, CoreState::CHECK_VERSION);
+    ASSERT_TRUE(LoadScene::actionBefore);
+    LoadScene::actionBefore();
+    for (int i = 0; i < 6 && core.state != CoreState::MAINUI; ++i) HttpConnection::Instance().Update();
+    ASSERT_EQ(core.state, CoreState::MAINUI);
+    EXPECT_EQ(core.pd->id, "p-7");
+    EXPECT_EQ(GameTime::timeDif, 100);  // set from "ts" before the profile arrived
+}
+
+TEST_F(FlowFixture, RefusedLoginKeepsAnEstablishedIdentityRecoverable) {
+    GameConfig::GAME_CHANNEL = GameChannel::GOOGLEPLAY;
+    LoginInfo::Save(StoredAccount());
+    GameCore& core = GameCore::Instance();
+    core.ToStart();
+    core.LoginFinish(nullptr);
+
+    // A new guest takes the login key; the refused account is kept aside.
+    auto now = LoginInfo::Load();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->loginType, 0);
+    EXPECT_TRUE(now->needCreate);
+    EXPECT_EQ(Stored(GameCore::REFUSED_LOGIN_KEY), StoredAccount().ToJson());
+    EXPECT_EQ(ActiveScene(), "NewLoading");
+    EXPECT_FALSE(core.pd);
+
+    // The fresh guest being refused in turn has no account to keep.
+    core.LoginFinish(nullptr);
+    EXPECT_EQ(Stored(GameCore::REFUSED_LOGIN_KEY), StoredAccount().ToJson());
+}
+
+TEST_F(FlowFixture, UnreadableStoredIdentityIsKeptBeforeANewGuestReplacesIt) {
+    GameConfig::GAME_CHANNEL = GameChannel::APPSTORE;
+    const std::string broken = R"({"loginType":1,"gameId":{"udId":"uuid_x","gcId":"YJ_9")";
+    KeelhornFileMgr::Instance().SaveKeyValue("loginInfo2", broken);
+    GameCore& core = GameCore::Instance();
+    core.ToStart();
+    ASSERT_TRUE(core.loginInfo);
+    EXPECT_EQ(core.loginInfo->loginType, 0);
+    EXPECT_EQ(Stored(GameCore::UNREADABLE_LOGIN_KEY), broken);
+    EXPECT_EQ(Stored("loginInfo2"), core.loginInfo->ToJson());
+}
+
+TEST_F(FlowFixture, LogoutMarksTheIdentityAndStartsOver) {
+    GameConfig::GAME_CHANNEL = GameChannel::GOOGLEPLAY;
+    LoginInfo::Save(StoredAccount());
+    GameCore& core = GameCore::Instance();
+    core.ToStart();
+    core.pd = std::make_shared<Player>();
+    core.Logout();
+    EXPECT_FALSE(core.pd);
+    ASSERT_TRUE(core.loginInfo);
+    EXPECT_EQ(core.loginInfo->loginType, 0);  // the logged-out account gave way to a guest
+}
+
+TEST_F(FlowFixture, LanguageFromTheDeviceOrTheStore) {
+    struct Case { const char* device; const char* language; };
+    for (Case c : {Case{"zh-Hant", "zhk"}, Case{"zh-Hans", "zh"}, Case{"zh", "zh"}, Case{"fr-FR", "fr"},
+                   Case{"zh-TW", "zhk"}, Case{"", "zh"} /* the bridge reports zh-Hans */,
+                   Case{"-x", "en"} /* unreadable */}) {
+        HostDevice::Current().language = c.device;
+        KeelhornFileMgr::Instance().SaveLanguage("");
+        GameCore::Instance().InitLanguage();
+        EXPECT_EQ(CoreSeam::CurrentLanguage(), c.language) << c.device;
+    }
+    std::vector<std::pair<std::string, bool>> calls;
+    CoreSeam::changeLanguage = [&](const std::string& code, bool save) { calls.emplace_back(code, save); };
+    HostDevice::Current().language = "fr-FR";
+    GameCore::Instance().InitLanguage();
+    KeelhornFileMgr::Instance().SaveLanguage("de");
+    GameCore::Instance().InitLanguage();
+    EXPECT_EQ(calls, (std::vector<std::pair<std::string, bool>>{{"fr", true}, {"de", false}}));
+}
+
+}  // namespace

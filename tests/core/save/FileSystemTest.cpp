@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "core/FileSystem.h"
+#include "engine/GameObject.h"
+#include "engine/Testing.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("kh_save_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        FileSystem::dataPathOverride = dir.string();
+    }
+    void TearDown() override {
+        FileSystem::dataPathOverride.clear();
+        fs::remove_all(dir);
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(SaveFileTest, NoFileReadsEmptyAndFirstSaveWritesOneMember) {
+    FileSystem f("GameSavePathShip8");
+    EXPECT_FALSE(f.Load("se"));
+    EXPECT_FALSE(f.HasContainsKey("se"));
+    ASSERT_TRUE(f.Save("se", std::string("open")));
+    EXPECT_EQ(Read("GameSavePathShip8"), "{\"saveFile\":{\"se\":\"open\"}}\n");
+    EXPECT_EQ(f.Load("se"), "open");
+    EXPECT_TRUE(f.HasContainsKey("se"));
+}
+
+TEST_F(SaveFileTest, KeysKeepFirstInsertionOrderAndNullReadsMissing) {
+    FileSystem f("GameSavePathShip8");
+    f.Save("b", std::string("1"));
+    f.Save("a", std::string("2"));
+    f.Save("b", std::string("3"));
+    f.Save("n", std::nullopt);
+    EXPECT_EQ(Read("GameSavePathShip8"), "{\"saveFile\":{\"b\":\"3\",\"a\":\"2\",\"n\":null}}\n");
+
+    FileSystem again("GameSavePathShip8");
+    EXPECT_EQ(again.Load("b"), "3");
+    EXPECT_EQ(again.Load("a"), "2");
+    EXPECT_FALSE(again.Load("n"));
+}
+
+TEST_F(SaveFileTest, EachLoadAfterSaveReadsTheFileAgain) {
+    FileSystem f("GameSavePathShip8");
+    f.Save("k", std::string("mine"));
+    // Someone else rewrote the file: the first load after a save sees it...
+    Write("GameSavePathShip8", "{\"saveFile\":{\"k\":\"theirs\"}}\n");
+    EXPECT_EQ(f.Load("k"), "theirs");
+    // ...later loads are served from the cache.
+    Write("GameSavePathShip8", "{\"saveFile\":{\"k\":\"later\"}}\n");
+    EXPECT_EQ(f.Load("k"), "theirs");
+}
+
+TEST_F(SaveFileTest, ReaderToleratesOddButReadableFiles) {
+    struct Case {
+        const char* text;
+        const char* key;
+        std::optional<std::string> want;
+    } cases[] = {
+        {"{\"saveFile\":{\"a\":\"1\"}}\nnot json", "a", "1"},   // only the first line counts
+        {"{\"saveFile\":{\"a\":\"1\"}}\r\n", "a", "1"},
+        {"\xEF\xBB\xBF{\"saveFile\":{\"a\":\"1\"}}\n", "a", "1"},
+        {"{\"other\":1}\n", "a", std::nullopt},                 // no "saveFile": empty map
+        {"{\"saveFile\":{\"a\":5}}\n", "a", "5"},              // foreign value kept as its text
+    };
+    for (const auto& c : cases) {
+        Write("GameSavePathShip8", c.text);
+        FileSystem f("GameSavePathShip8");
+        EXPECT_EQ(f.Load(c.key), c.want) << c.text;
+    }
+}
+
+TEST_F(SaveFileTest, UnreadableFileReadsEmptyAndIsKeptUntilTheNextSave) {
+    const std::string broken = "{\"saveFile\":{\"a\":\"1\"";
+    Write("GameSavePathShip8", broken + "\n");
+    FileSystem f("GameSavePathShip8");
+    EXPECT_FALSE(f.Load("a"));
+    EXPECT_FALSE(f.Load("b"));
+    EXPECT_EQ(Read("GameSavePathShip8"), broken + "\n");  // reading never rewrites
+
+    ASSERT_TRUE(f.Save("b", std::string("2")));
+    EXPECT_EQ(Read("GameSavePathShip8"), "{\"saveFile\":{\"b\":\"2\"}}\n");
+    EXPECT_EQ(Read("GameSavePathShip8.unreadable"), broken + "\n");
+}
+
+TEST_F(SaveFileTest, SaveCutShortByAFullDiskLeavesTheOldFileReadable) {
+    FileSystem f("GameSavePathShip8");
+    ASSERT_TRUE(f.Save("se", std::string("open")));
+    const std::string before = Read("GameSavePathShip8");
+
+    // A file size limit makes the write fail half-way, as a full disk would.
+    struct sigaction ign {}, old {};
+    ign.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ign, &old);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = before.size() + 4;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool ok = f.Save("big", std::string(200, 'x'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Read("GameSavePathShip8"), before);
+    EXPECT_FALSE(fs::exists(dir / "GameSavePathShip8.tmp"));
+    FileSystem other("GameSavePathShip8");
+    EXPECT_EQ(other.Load("se"), "open");
+    EXPECT_FALSE(other.Load("big"));
+    // The failed object reads back what the file holds.
+    EXPECT_FALSE(f.Load("big"));
+}
+
+TEST_F(SaveFileTest, SaveIntoAMissingOrBlockedFolderFails) {
+    fs::remove_all(dir);
+    {
+        std::ofstream(dir.string()) << "a file where the folder should be";
+    }
+    FileSystem f("GameSavePathShip8");
+    EXPECT_FALSE(f.Save("se", std::string("open")));
+    fs::remove(dir);
+    fs::create_directories(dir);
+}
+
+TEST_F(SaveFileTest, ClearFilesForgetsEverything) {
+    FileSystem f("GameSavePathShip8");
+    f.Save("a", std::string("1"));
+    f.Save("b", std::string("2"));
+    f.ClearFiles();
+    EXPECT_FALSE(fs::exists(dir / "GameSavePathShip8"));
+    EXPECT_FALSE(f.Load("a"));
+    f.Save("c", std::string("3"));
+    EXPECT_EQ(Read("GameSavePathShip8"), "{\"saveFile\":{\"c\":\"3\"}}\n");
+    f.ClearFiles();
+    f.ClearFiles();  // nothing to delete is no failure
+}
+
+TEST_F(SaveFileTest, FileListRoundTripAndMissingList) {
+    FileSystem f("GameSavePathShip8");
+    EXPECT_FALSE(f.LoadFileList());
+    SaveObject list(true);
+    list.saveFile->Set("ships.bundle", std::string("0cc175b9c0f1b6a831c399e269772661"));
+    list.saveFile->Set("maps.bundle", std::string("92eb5ffee6ae2fec3ad71c777531578f"));
+    ASSERT_TRUE(f.SaveFileList(list));
+    auto back = f.LoadFileList();
+    ASSERT_TRUE(back && back->saveFile);
+    EXPECT_EQ(back->saveFile->Size(), 2u);
+    EXPECT_EQ(back->saveFile->Entries()[0].first, "ships.bundle");
+    EXPECT_EQ(back->saveFile->Get("maps.bundle"), "92eb5ffee6ae2fec3ad71c777531578f");
+    Write("fileList", "garbage\n");
+    EXPECT_FALSE(f.LoadFileList());
+}
+
+TEST_F(SaveFileTest, AssetsStayInsideTheDataFolder) {
+    FileSystem f("GameSavePathShip8");
+    const std::vector<unsigned char> bytes{1, 2, 3};
+    ASSERT_TRUE(f.SaveAsset("ships.bundle", bytes));
+    EXPECT_EQ(Read("data/ships.bundle"), std::string("\x01\x02\x03"));
+    for (const char* bad : {"", "../escape", "/tmp/kh_abs_asset", "a/../../escape"}) {
+        EXPECT_FALSE(f.SaveAsset(bad, bytes)) << bad;
+    }
+    EXPECT_FALSE(fs::exists(dir / "escape"));
+    EXPECT_FALSE(fs::exists("/tmp/kh_abs_asset"));
+
+    f.ClearAsset();
+    EXPECT_FALSE(fs::exists(dir / "data"));
+    f.ClearAsset();  // no folder: logged, nothing else
+}
+
+TEST_F(SaveFileTest, LoadByteReadsWholeFilesOrNull) {
+    FileSystem f("GameSavePathShip8");
+    EXPECT_FALSE(f.LoadByte("nothing"));
+    Write("blob", std::string("a\0b\nc", 5));
+    auto bytes = f.LoadByte("blob");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), 5u);
+    EXPECT_FALSE(f.LoadByte("../blob"));
+}
+
+TEST_F(SaveFileTest, LoadFromAssetInstantiatesFromADownloadedBundle) {
+    engine::testkit::ScopedEngine eng;
+    FileSystem f("GameSavePathShip8");
+    EXPECT_EQ(f.LoadFromAsset("Config", "config.bundle"), nullptr);  // no file
+    const std::string bundle =
+        R"({"format":"keelhorn-bundle","version":1,"name":"config",)"
+        R"("assets":{"Config":{"template":{"name":"Config"}}}})";
+    ASSERT_TRUE(f.SaveAsset("config.bundle", std::vector<unsigned char>(bundle.begin(), bundle.end())));
+    engine::GameObject* go = f.LoadFromAsset("Config", "config.bundle");
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->name, "Config");
+    engine::DestroyImmediate(go);
+    EXPECT_EQ(f.LoadFromAsset("Missing", "config.bundle"), nullptr);
+    EXPECT_EQ(f.LoadFromAsset("Config", "../config.bundle"), nullptr);
+    ASSERT_TRUE(f.SaveAsset("broken.bundle", {'{'}));
+    EXPECT_EQ(f.LoadFromAsset("Config", "broken.bundle"), nullptr);
+}
+
+TEST_F(SaveFileTest, SaveBeforeAnyReadKeepsTheOtherKeys) {
+    Write("GameSavePathShip8", "{\"saveFile\":{\"se\":\"open\",\"rudder\":\"1\"}}\n");
+    FileSystem f("GameSavePathShip8");
+    ASSERT_TRUE(f.Save("bgm", std::string("close")));
+    EXPECT_EQ(Read("GameSavePathShip8"), "{\"saveFile\":{\"se\":\"open\",\"rudder\":\"1\",\"bgm\":\"close\"}}\n");
+}

@@ -1,0 +1,245 @@
+// The client's boot on the engine loop with an exact clock: boot scene, root
+// creation, GameCore's login road through the loading screen into the lobby,
+// the restart without a second root, the store build's login panel, the
+// number culture and delayed calls.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <locale>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/sim/XBox2D.h"
+#include "core/FileSystem.h"
+#include "core/GameConfig.h"
+#include "core/GameCore.h"
+#include "core/GameCoreSeam.h"
+#include "core/GameMain.h"
+#include "core/GameTime.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/LoadScene.h"
+#include "core/MainMono.h"
+#include "engine/GameObject.h"
+#include "engine/Prefs.h"
+#include "engine/Registry.h"
+#include "engine/Scene.h"
+#include "engine/Testing.h"
+#include "engine/Time.h"
+#include "lobby/service/HttpConnection.h"
+#include "lobby/shell/TipTools.h"
+#include "platform/NativeMgr.h"
+#include "platform/host/HostDevice.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+};
+
+struct Boot : ::testing::Test {
+    std::filesystem::path content;
+    std::unique_ptr<engine::testkit::ScopedEngine> eng;
+    HostDevice savedDevice;
+    double now = 0;  // simulated seconds since the boot scene was loaded
+
+    void SetUp() override {
+        savedDevice = HostDevice::Current();
+        content = engine::testkit::MakeTempDir("kh-boot-content");
+        std::filesystem::create_directories(content / "prefabs" / "Prefab");
+        std::ofstream(content / "prefabs" / "Prefab" / "MainMono.json")
+            << R"({"name": "MainMono", "components": [{"type": "MainMono"}]})";
+        engine::EngineSettings s;
+        s.contentDir = content;
+        eng = std::make_unique<engine::testkit::ScopedEngine>(s);
+        FileSystem::dataPathOverride = eng->dataDir().string();
+        RegisterCoreFlowComponents(engine::ComponentRegistry::Instance());
+        RegisterBootScene(json::object());
+        engine::SceneManager::RegisterScene(
+            "NewLoading", json{{"objects", {{{"name", "LoadScene"}, {"components", {{{"type", "LoadScene"}}}}}}}});
+        engine::SceneManager::RegisterScene("NewOutside", json{{"objects", json::array()}});
+        engine::SceneManager::RegisterScene("ChooseServer", json{{"objects", json::array()}});
+        GameConfig::ResetDefaults();
+        CoreSeam::Reset();
+        LoadScene::ResetSteering();
+        TipTools::Reset();
+        GameCore::DestroyInstance();
+        HttpConnection::DestroyInstance();
+        NativeMgr::DestroyInstance();
+        KeelhornFileMgr::DestroyInstance();
+        MainMono::startCount = 0;
+    }
+    void TearDown() override {
+        eng.reset();
+        GameCore::DestroyInstance();
+        HttpConnection::DestroyInstance();
+        NativeMgr::DestroyInstance();
+        KeelhornFileMgr::DestroyInstance();
+        HostDevice::Current() = savedDevice;
+        GameConfig::ResetDefaults();
+        CoreSeam::Reset();
+        LoadScene::ResetSteering();
+        FileSystem::dataPathOverride.clear();
+        std::filesystem::remove_all(content);
+        std::locale::global(std::locale::classic());
+    }
+
+    static void RegisterBootScene(const json& gameMainFields, json children = json::array()) {
+        engine::SceneManager::RegisterScene(
+            "NewLogin",
+            json{{"objects",
+                  {{{"name", "GameMain"},
+                    {"components", {{{"type", "GameMain"}, {"fields", gameMainFields}}}},
+                    {"children", children}}}}});
+    }
+
+    void Tick(double seconds, double dt = 0.1) {
+        for (double t = 0; t < seconds - 1e-9; t += dt) {
+            engine::Engine::Get().Tick(dt);
+            now += dt;
+        }
+    }
+    // Ticks until the predicate holds; the simulated time when it first did, or -1.
+    double TickUntil(const std::function<bool()>& pred, double limit, double dt = 0.1) {
+        for (double waited = 0; waited < limit; waited += dt) {
+            if (pred()) return now;
+            engine::Engine::Get().Tick(dt);
+            now += dt;
+        }
+        return pred() ? now : -1;
+    }
+    static bool HasRoot() { return engine::GameObject::Find("Main") != nullptr; }
+    static std::string Active() {
+        auto* s = engine::SceneManager::GetActiveScene();
+        return s ? s->name() : "";
+    }
+};
+
+TEST_F(Boot, ColdStartCreatesTheRootAfterTwoAndAHalfSecondsAndReachesTheLobby) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("NewLogin"));
+    Tick(2.3);
+    EXPECT_FALSE(HasRoot());
+    double rootAt = TickUntil(HasRoot, 1.0);
+    ASSERT_GT(rootAt, 0) << "no root";
+    EXPECT_NEAR(rootAt, 2.5, 0.11);
+
+    // The root's start: once, with its process-wide settings.
+    double loadingAt = TickUntil([] { return Active() == "NewLoading"; }, 1.0);
+    ASSERT_GT(loadingAt, 0);
+    EXPECT_EQ(MainMono::startCount, 1);
+    EXPECT_EQ(GameConfig::GAME_CONFIG_MODE, GameConfigMode::RELEASE);
+    EXPECT_EQ(GameConfig::MAIN_VERSION, HostDevice::Current().version);
+    EXPECT_FLOAT_EQ(engine::Time::fixedDeltaTime(), 0.1f);
+    EXPECT_EQ(XBox2D::DT, 0.1f);
+    EXPECT_EQ(engine::Application::targetFrameRate(), 30);
+    EXPECT_EQ(GameConfig::GAME_CHANNEL, GameChannel::TEST);
+    EXPECT_NE(GameConfig::CHECK_VERSION_URL.find("version.json?env=release&v="), std::string::npos);
+
+    // The stand-in lobby answers the login; the loading screen holds at least 5 s.
+    double lobbyAt = TickUntil([] { return Active() == "NewOutside"; }, 10.0);
+    ASSERT_GT(lobbyAt, 0);
+    EXPECT_EQ(GameCore::Instance().state, CoreState::MAINUI);
+    EXPECT_GE(lobbyAt - loadingAt, 5.0 - 0.11);
+    EXPECT_FALSE(LoadScene::id.empty());
+    EXPECT_EQ(MainMono::startCount, 1);
+}
+
+TEST_F(Boot, RestartGoesThroughTheBootSceneWithoutASecondRoot) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("NewLogin"));
+    ASSERT_GT(TickUntil([] { return Active() == "NewOutside"; }, 15.0), 0);
+    const int bridgeLogins = NativeMgr::Instance().initCount;
+    auto* root = engine::GameObject::Find("Main");
+
+    GameCore::Instance().ReStart();
+    EXPECT_EQ(Active(), "NewLogin");
+    EXPECT_TRUE(LoadScene::id.empty());
+    Tick(2.3);
+    EXPECT_NE(Active(), "NewLoading");  // the login path waits the boot scene's 2.5 s
+    ASSERT_GT(TickUntil([] { return Active() == "NewLoading"; }, 1.0), 0);
+    EXPECT_EQ(engine::GameObject::Find("Main"), root);
+    EXPECT_EQ(MainMono::startCount, 1);
+    EXPECT_EQ(NativeMgr::Instance().initCount, bridgeLogins);
+    ASSERT_GT(TickUntil([] { return Active() == "NewOutside"; }, 10.0), 0);
+    EXPECT_EQ(GameCore::Instance().state, CoreState::MAINUI);
+    EXPECT_EQ(MainMono::startCount, 1);
+}
+
+TEST_F(Boot, StoreBuildShowsItsLoginPanelInsteadOfCreatingTheRoot) {
+    HostDevice::Current().bundleId = GameConfig::BuildSettings().storeLoginBundleId;
+    json panel = {{"name", "LoginBg"},
+                  {"active", false},
+                  {"children",
+                   {{{"name", "QQ"}}, {{"name", "Wechat"}}, {{"name", "Start"}}, {{"name", "Logout"}}}}};
+    RegisterBootScene(json{{"loginBg", "LoginBg"}}, json::array({panel}));
+
+    struct Case { bool storedKind; bool startShown; };
+    for (Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.storedKind);
+        if (c.storedKind) engine::PlayerPrefs::SetString(GameMain::loginSave, "Loginwx");
+        ASSERT_TRUE(engine::SceneManager::LoadScene("NewLogin"));
+        Tick(3.0);
+        EXPECT_FALSE(HasRoot());
+        auto* bgObj = engine::GameObject::Find("GameMain/LoginBg");
+        ASSERT_TRUE(bgObj);
+        auto shown = [&](const char* name) {
+            auto* t = bgObj->transform().Find(name);
+            return t && t->gameObject().activeSelf();
+        };
+        EXPECT_EQ(shown("QQ"), !c.startShown);
+        EXPECT_EQ(shown("Wechat"), !c.startShown);
+        EXPECT_EQ(shown("Start"), c.startShown);
+        EXPECT_EQ(shown("Logout"), c.startShown);
+    }
+
+    // "Start" logs in with the stored kind: the root follows a second later.
+    auto* start = engine::GameObject::Find("GameMain/LoginBg/Start");
+    ASSERT_TRUE(start);
+    GameMain::Instance->procTouchUp(start);
+    EXPECT_EQ(AndroidProxy::loginStr, "Loginwx");
+    EXPECT_EQ(engine::PlayerPrefs::GetString(GameMain::loginSave), "Loginwx");
+    Tick(0.8);
+    EXPECT_FALSE(HasRoot());
+    EXPECT_GT(TickUntil(HasRoot, 0.5), 0);
+}
+
+TEST_F(Boot, NumbersUseAPointWhateverTheMachineLocale) {
+    std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    {
+        std::ostringstream before;
+        before << 0.5;
+        ASSERT_EQ(before.str(), "0,5");  // the fixture really is a comma locale
+    }
+    ASSERT_TRUE(engine::SceneManager::LoadScene("NewLogin"));
+    ASSERT_GT(TickUntil([] { return MainMono::startCount == 1; }, 4.0), 0);
+    std::ostringstream after;
+    after << 0.5 << ' ' << 1234.25f;
+    EXPECT_EQ(after.str(), "0.5 1234.25");
+    EXPECT_EQ(GameConfig::ConvertNumberToSpecialFormat(1500), "1.5K");
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3f", 0.1);
+    EXPECT_STREQ(buf, "0.100");
+}
+
+TEST_F(Boot, DelayedCallsRunLaterAndSurviveSceneChanges) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("NewLogin"));
+    ASSERT_GT(TickUntil([] { return MainMono::Instance != nullptr; }, 4.0), 0);
+    int zero = 0, later = 0;
+    std::string arg;
+    MainMono::Instance->DelayInvoke([&] { ++zero; }, 0.0f);
+    EXPECT_EQ(zero, 0);  // never in the asking frame
+    MainMono::Instance->DelayInvoke([&] { ++later; }, 1.0f);
+    MainMono::Instance->DelayInvoke([&](const std::string& a) { arg = a; }, 0.5f, std::string("x"));
+    Tick(0.1);
+    EXPECT_EQ(zero, 1);
+    engine::SceneManager::LoadScene("NewOutside");
+    Tick(0.7);
+    EXPECT_EQ(arg, "x");
+    EXPECT_EQ(later, 0);
+    Tick(0.4);
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(zero, 1);
+}
+
+}  // namespace
