@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     long long ticks = 0;
     while (!g_stop && !eng.quitRequested()) {
         if (frames >= 0 && ticks >= frames) break;
-        if (seconds >= 0 && engine::Time::unscaledTime() + 1e-9 >= seconds) break;
+        if (seconds >= 0 && engine::Time::unscaledTime() + 1e-6 >= seconds) break;
         double dt;
         if (fast) {
             dt = 1.0 / engine::Application::targetFrameRate();

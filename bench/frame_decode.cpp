@@ -39,7 +39,7 @@ const Corpus& TheCorpus() {
     return c;
 }
 
-// The client's road: piecewise reader, an exact packet per frame, typed decode.
+// The client's road: incremental reader, an exact packet per frame, typed decode.
 void BM_FrameReadAndDecode(benchmark::State& state) {
     const Corpus& c = TheCorpus();
     NetBitStream reader;

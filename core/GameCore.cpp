@@ -2,11 +2,13 @@
 
 #include <stdexcept>
 
+#include "battle/protocol/BatNet.h"
 #include "core/GameConfig.h"
 #include "core/GameTime.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/LoadScene.h"
 #include "core/Outlog.h"
+#include "core/PrefabManager.h"
 #include "core/ShipDB.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -100,6 +102,8 @@ void GameCore::ToStart() {
         loginInfo = LoginInfo::CreateAccount(0);
         break;
     }
+    engine::LogInfo(std::string("login identity: ") + (loginInfo->loginType == 0 ? "guest" : "channel account") +
+                    (loginInfo->needCreate ? ", new" : ", stored") + ", channel " + GameConfig::GetChannelName());
     ToNewLoading();
 }
 
@@ -143,6 +147,7 @@ void GameCore::LoginFinish(std::shared_ptr<Player> player) {
         ToLoginChoose();
         return;
     }
+    engine::LogInfo("logged in as " + player->id);
     InitDB();
     pd = player;
     pd->CheckClearCache();
@@ -311,7 +316,9 @@ void GameCore::ConnectError(const std::string& text) {
 }
 
 void GameCore::NeedAbort() {
-    if (battle && battle->IsStart() && CoreSeam::batNetAbort) CoreSeam::batNetAbort();
+    if (!battle || !battle->IsStart()) return;
+    if (CoreSeam::batNetAbort) CoreSeam::batNetAbort();
+    else BatNet::Instance().Abort();
 }
 
 void GameCore::DisBatResouce() {
@@ -320,7 +327,8 @@ void GameCore::DisBatResouce() {
     VoiceChatSystem::LeaveChannel();
     if (CoreSeam::stopBgmAndClear) CoreSeam::stopBgmAndClear();
     if (CoreSeam::batNetClose) CoreSeam::batNetClose();
-    if (CoreSeam::clearBattlePool) CoreSeam::clearBattlePool();
+    else BatNet::Instance().Close();
+    if (PrefabManager::instance) PrefabManager::instance->Dis();
 }
 
 void GameCore::ToOutSider() {

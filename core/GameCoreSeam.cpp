@@ -41,7 +41,6 @@ void CoreSeam::Reset() {
     createReplay = nullptr;
     batNetClose = nullptr;
     batNetAbort = nullptr;
-    clearBattlePool = nullptr;
     netTestUpdate = nullptr;
     netTestInit = nullptr;
     audioInit = nullptr;

@@ -63,9 +63,9 @@ struct CoreSeam {
         createBattle;
     static inline std::function<std::shared_ptr<GameBattleSeam>(const std::string& content)>
         createReplay;
+    // The battle link; empty: BatNet itself.
     static inline std::function<void()> batNetClose;
     static inline std::function<void()> batNetAbort;
-    static inline std::function<void()> clearBattlePool;  // the battle object pool, when it exists
 
     // --- lobby records read at login ---
     // Gold earned from the profile's finished tasks (shown by the top bar).

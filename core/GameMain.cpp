@@ -7,6 +7,7 @@
 #include "core/LoadScene.h"
 #include "core/MainMono.h"
 #include "core/Outlog.h"
+#include "core/ResourceLoader.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -82,12 +83,8 @@ void GameMain::CreateOrRestartRoot() {
         }
         return;
     }
-    auto tmpl = engine::Resources::LoadTemplate(MainMono::ROOT_TEMPLATE);
-    if (!tmpl) {
-        engine::LogError(std::string("root template missing: ") + MainMono::ROOT_TEMPLATE);
-        return;
-    }
-    engine::GameObject* root = tmpl->Instantiate(nullptr);
+    // A missing template is logged by the loader; the client then stays here.
+    engine::GameObject* root = ResourceLoader::CreateAndInitObject(MainMono::ROOT_TEMPLATE, nullptr);
     if (!root) return;
     root->name = MainMono::ROOT_NAME;
     engine::LogInfo("root \"Main\" created");

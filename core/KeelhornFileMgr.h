@@ -79,17 +79,15 @@ public:
     std::unique_ptr<FileSystem> file;
     std::shared_ptr<Player> pd;
 
-    // The installed application's main version, compared on every start.
-    // Set by the executable before the boot scene (the platform reports it);
-    // when empty, GameConfig::MAIN_VERSION is used.
+    // The installed application's main version, compared on every start:
+    // this when set, else the version the device reports (HostDevice), else
+    // GameConfig::MAIN_VERSION.
     static inline std::string installedMainVersion;
     static std::string InstalledMainVersion();
 
-    // Lobby marks raised after the matching flags are saved. The lobby wires
-    // them to HallPanel/TopInfo; unset hooks do nothing.
-    static inline std::function<void()> onLeagueMarkRefresh;   // HallPanel::leagueMarkHasRefresh
-    static inline std::function<void()> onSettingMarkRefresh;  // TopInfo::setMarkRefresh
-    static inline std::function<void()> onEmailMarkRefresh;    // TopInfo::emailMarkRefresh
+    // Raised after a league-refresh flag is saved (HallPanel::leagueMarkHasRefresh).
+    // The mail and settings marks are TopInfo's flags, set directly.
+    static inline std::function<void()> onLeagueMarkRefresh;
 
     // --- life ---
     void Init();

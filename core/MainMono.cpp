@@ -6,6 +6,7 @@
 #include <iostream>
 #include <locale>
 
+#include "battle/protocol/BatNet.h"
 #include "battle/sim/XBox2D.h"
 #include "core/GameConfig.h"
 #include "core/GameCore.h"
@@ -67,6 +68,7 @@ void MainMono::OnApplicationPause(bool paused) {
 
 void MainMono::OnApplicationQuit() {
     if (CoreSeam::batNetClose) CoreSeam::batNetClose();
+    else BatNet::Instance().Close();
     ChatSocket::Close();
     if (GameCore::Instance().pd) AnalyticsReport::PlayerOfflineRecord(GameCore::Instance().pd);
     VoiceChatSystem::LeaveChannel();

@@ -178,7 +178,7 @@ Vec3f MathSP::SmoothPose(PoseQueue* queue, Vec3f current, float& smoothCount, fl
     if (dRot > PI) dRot -= PI_2;
     smoothPRdis = {h.x - base.x, h.y - base.y, dRot};
 
-    if (logJumps && removed > 0 && name != "FighterFly") {
+    if (logJumps && removed > 0 && name != "FighterFly" && Outlog::IsEnableFor(Levels::Debug)) {
         float dis = Vec2f(smoothPRdis.x, smoothPRdis.y).Length();
         if (dis > 5.f || std::fabs(dRot) > 0.25f) {
             Outlog::Debug("<color=yellow>Exception PosRot</color>  shipName -> " + name + " exceptionDis -> " +

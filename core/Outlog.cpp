@@ -53,6 +53,12 @@ void Outlog::Exception(const std::exception& ex, const engine::GameObject* s) { 
 
 void Outlog::AttachEngineLog() {
     engine::SetLogSink([](engine::LogLevel level, const std::string& msg) {
+        // While the facade is silent (RELEASE, or not started) the engine keeps
+        // its own stderr line, so the executable still shows its course.
+        if (!IsEnableFor(Levels::Info)) {
+            std::fprintf(stderr, "[%s] %s\n", engine::LogLevelName(level), msg.c_str());
+            return;
+        }
         switch (level) {
             case engine::LogLevel::Debug: Outlog::Debug(msg, false, nullptr); break;
             case engine::LogLevel::Info: Outlog::Info(msg, nullptr); break;

@@ -44,8 +44,9 @@ public:
     static inline std::function<void(ConsoleKind, const std::string&)> consoleSink;
     static void WriteConsole(ConsoleKind kind, const std::string& text);
 
-    // Routes the engine's own messages (engine::Log) through this facade:
-    // debug and info as Debug/Info, warnings as Warn, errors as Error.
-    // Called once at start-up; safe to call again.
+    // Routes the engine's own messages (engine::Log) through this facade while
+    // it is live: debug and info as Debug/Info, warnings as Warn, errors as
+    // Error; otherwise they keep the engine's stderr line. Called once at
+    // start-up; safe to call again.
     static void AttachEngineLog();
 };

@@ -298,7 +298,12 @@ struct LayerGuard {
     bool entered;
 };
 
-PrologManager* gManager = nullptr;
+std::atomic<PrologManager*> gManager{nullptr};
+
+std::mutex& BuildLock() {
+    static std::mutex m;
+    return m;
+}
 
 }  // namespace
 
@@ -424,7 +429,7 @@ void PrologAppender::SetNewEvent(Callback cb) {
 
 void PrologSettings::SetThreshold(Levels level) {
     Threshold = level;
-    if (gManager) gManager->SetLoggerLevel(PrologLevel::From(level));
+    if (auto* m = gManager.load()) m->SetLoggerLevel(level);
 }
 
 void AppenderComponent::Read(const nlohmann::json& fields) {
@@ -552,29 +557,35 @@ std::string SystemInfo() {
 
 }  // namespace
 
-PrologManager::PrologManager() : loggerLevel_(PrologLevel::From(Levels::All)) {}
+PrologManager::PrologManager() = default;
 
 PrologManager::~PrologManager() {
     for (auto* a : appenders_) a->Close();
-    if (gManager == this) gManager = nullptr;
+    PrologManager* self = this;
+    gManager.compare_exchange_strong(self, nullptr);
 }
 
-bool PrologManager::HasInstance() { return gManager != nullptr; }
+bool PrologManager::HasInstance() { return gManager.load() != nullptr; }
 
 PrologManager& PrologManager::Instance() {
-    if (!gManager) {
-        gManager = new PrologManager();
-        gManager->ConfigureAppenders();
-    }
-    return *gManager;
+    if (auto* m = gManager.load(std::memory_order_acquire)) return *m;
+    std::lock_guard<std::mutex> lock(BuildLock());
+    if (auto* m = gManager.load(std::memory_order_acquire)) return *m;
+    auto* m = new PrologManager();
+    // Published before it is configured: a message logged while the template
+    // loads finds the manager unconfigured and is dropped, instead of looping.
+    gManager.store(m, std::memory_order_release);
+    m->ConfigureAppenders();
+    return *m;
 }
 
-void PrologManager::Shutdown() { delete gManager; }
+void PrologManager::Shutdown() {
+    std::lock_guard<std::mutex> lock(BuildLock());
+    delete gManager.load();
+}
 
 void PrologManager::ConfigureAppenders() {
     if (template_) return;
-    // The manager is registered before this runs and is not configured yet, so
-    // anything logged while the template loads is dropped instead of looping.
     template_ = templateSource ? templateSource() : BuiltInTemplate();
     if (!template_) {
         Console(Outlog::ConsoleKind::Error, "Prolog prefab not found in Resources.");
@@ -619,8 +630,8 @@ void PrologManager::ConfigureAppenders() {
         c->Init();
         if (auto* a = c->Appender()) appenders_.push_back(a);
     }
-    loggerLevel_ = PrologLevel::From(settings_->Threshold);
-    configured_ = true;
+    SetLoggerLevel(settings_->Threshold);
+    configured_.store(true, std::memory_order_release);
 
     const std::string rule(47, '=');
     std::string banner = "\n" + rule + "\nProlog Initialized with " + std::to_string(appenders_.size()) +
@@ -631,17 +642,17 @@ void PrologManager::ConfigureAppenders() {
 
 void PrologManager::ResetAppenders() {
     for (auto* a : appenders_) a->Close();
+    configured_.store(false);
     template_.reset();
-    configured_ = false;
     ConfigureAppenders();
 }
 
 bool PrologManager::IsEnabledFor(Levels level) const {
-    return configured_ && PrologLevel::From(level) >= loggerLevel_;
+    return configured() && PrologLevel::From(level) >= LoggerLevel();
 }
 
 void PrologManager::Log(const PrologEvent& e) {
-    if (!configured_ || e.level < loggerLevel_) return;
+    if (!configured() || e.level < LoggerLevel()) return;
     LayerGuard guard;
     if (!guard.entered) return;
     for (auto* a : appenders_) {

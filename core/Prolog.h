@@ -6,6 +6,7 @@
 // and the engine console. Files are written with spdlog.
 //
 // Built on the first event that Outlog lets through; lives for the process.
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <exception>
@@ -214,10 +215,10 @@ public:
     static void Error(const std::string& message, const engine::GameObject* sender = nullptr);
     static void Exception(const std::string& message, const std::exception& ex);
 
-    bool configured() const { return configured_; }
+    bool configured() const { return configured_.load(std::memory_order_acquire); }
     PrologSettings* Settings() { return settings_.get(); }
-    PrologLevel LoggerLevel() const { return loggerLevel_; }
-    void SetLoggerLevel(PrologLevel l) { loggerLevel_ = l; }
+    PrologLevel LoggerLevel() const { return PrologLevel::From(static_cast<Levels>(loggerLevel_.load())); }
+    void SetLoggerLevel(Levels l) { loggerLevel_.store(static_cast<int>(l)); }
     const std::vector<std::unique_ptr<AppenderComponent>>& Components() const { return components_; }
     template <class T>
     T* FindComponent() const {
@@ -232,11 +233,13 @@ public:
 private:
     PrologManager();
     std::optional<nlohmann::json> template_;
-    bool configured_ = false;
+    // Engine messages may arrive from the battle link's worker threads: the
+    // layer is published once built, and these two are read without a lock.
+    std::atomic<bool> configured_{false};
     std::unique_ptr<PrologSettings> settings_;
     std::vector<std::unique_ptr<AppenderComponent>> components_;
     std::vector<PrologSink*> appenders_;
-    PrologLevel loggerLevel_;
+    std::atomic<int> loggerLevel_{static_cast<int>(Levels::All)};
 };
 
 // Adapter of the engine's logger interface onto the layer (one shared instance).

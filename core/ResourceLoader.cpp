@@ -1,9 +1,7 @@
 #include "core/ResourceLoader.h"
 
-#include <filesystem>
-
 #include "core/ConfigData.h"
-#include "core/FileSystem.h"
+#include "core/KeelhornFileMgr.h"
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
 #include "engine/Engine.h"
@@ -97,14 +95,7 @@ std::shared_ptr<engine::Texture> ResourceLoader::loadPartsTexture(const std::str
 std::optional<std::string> ResourceLoader::TextFromBundle(const std::string& asset, const std::string& bundle) {
     // Names may come from outside (a language code): one plain file name only.
     if (!PlainName(bundle) || asset.empty()) return std::nullopt;
-    std::filesystem::path file = std::filesystem::path(FileSystem::PersistentDataPath()) / "data" / bundle;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-    auto b = engine::Bundle::LoadFromFile(file);
-    if (!b) return std::nullopt;
-    auto tmpl = b->LoadTemplate(asset);
-    if (!tmpl) return std::nullopt;
-    engine::GameObject* inst = tmpl->Instantiate(nullptr);
+    engine::GameObject* inst = KeelhornFileMgr::Instance().LoadFromAsset(asset, bundle);
     if (!inst) return std::nullopt;
     std::optional<std::string> text;
     if (ConfigData* cd = inst->GetComponentInChildren<ConfigData>(true)) text = cd->GetText(asset);

@@ -49,8 +49,8 @@ public:
     // Downloaded bundle named like the code first, else built-in "Language/" + code.
     static std::optional<std::string> LoadLanguage(const std::string& languageCode);
 
-    // The text of the template `asset` in the downloaded bundle file `bundle`,
-    // through its ConfigData component; nothing on any failure.
+    // The text of the template `asset` in the downloaded bundle file `bundle`
+    // (through the settings store), from its ConfigData component; nothing on any failure.
     static std::optional<std::string> TextFromBundle(const std::string& asset, const std::string& bundle);
 
     // Built-in path of a resource path: configuration tables live in

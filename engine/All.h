@@ -3,6 +3,7 @@
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Component.h"
+#include "engine/Effects.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"

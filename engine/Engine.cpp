@@ -108,7 +108,7 @@ void Engine::Tick(double dt) {
     // Fixed steps from the accumulated scaled time.
     s.accNs += s.deltaNs;
     std::int64_t frameDelta = s.deltaNs;
-    while (s.fixedDeltaNs > 0 && s.accNs >= s.fixedDeltaNs) {
+    while (s.fixedDeltaNs > 0 && s.accNs + kTimeSlackNs >= s.fixedDeltaNs) {
         s.accNs -= s.fixedDeltaNs;
         s.fixedTimeNs += s.fixedDeltaNs;
         s.inFixed = true;
@@ -165,10 +165,20 @@ void Engine::Tick(double dt) {
     s.inTick = false;
 }
 
+static void CollectActive(GameObject* g, std::vector<Ref<Component>>& out) {
+    if (!g->activeInHierarchy()) return;
+    for (auto& c : g->components())
+        if (c->isActiveAndEnabled() && c.get() != &g->transform()) out.emplace_back(c.get());
+    for (auto& ch : g->children()) CollectActive(ch.get(), out);
+}
+
+// Every enabled component on an active object, in scene order (not only the
+// ones with per-frame calls).
 static void ForEachActiveComponent(EngineState& s, const std::function<void(Component*)>& fn) {
     std::vector<Ref<Component>> all;
-    for (Component* c : s.loop)
-        if (c && c->isActiveAndEnabled()) all.emplace_back(c);
+    for (auto& sc : s.scenes)
+        for (GameObject* r : sc->GetRootGameObjects()) CollectActive(r, all);
+    for (GameObject* r : s.keep->GetRootGameObjects()) CollectActive(r, all);
     for (auto& r : all)
         if (Component* c = r.get()) fn(c);
 }
@@ -442,7 +452,7 @@ void EngineState::ProcessDoomed(bool all) {
     std::vector<Doomed> due;
     std::vector<Doomed> later;
     for (auto& d : doomed) {
-        if (all || d.dueNs <= timeNs) due.push_back(std::move(d));
+        if (all || d.dueNs <= timeNs + kTimeSlackNs) due.push_back(std::move(d));
         else later.push_back(std::move(d));
     }
     doomed = std::move(later);

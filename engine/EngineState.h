@@ -24,6 +24,9 @@ namespace engine {
 class Template;
 
 constexpr std::int64_t kNsPerSec = 1000000000;
+// Frame times like 1/30 s are not whole nanoseconds; sums of them may fall a
+// hair short of a step or a wait they exactly meet. This much is "on time".
+constexpr std::int64_t kTimeSlackNs = 1000;
 inline std::int64_t ToNs(double s) { return static_cast<std::int64_t>(s * 1e9 + (s >= 0 ? 0.5 : -0.5)); }
 inline double FromNs(std::int64_t ns) { return static_cast<double>(ns) / 1e9; }
 // A float of seconds as its decimal meaning (0.1f is 0.1 s, not 0.100000001 s),

@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Camera.h"
+#include "engine/Effects.h"
 #include "engine/EngineState.h"
 #include "engine/Pool.h"
 
@@ -14,6 +15,9 @@ ComponentRegistry& ComponentRegistry::Instance() {
         reg->Add<AudioSource>("AudioSource");
         reg->Add<AudioListener>("AudioListener");
         reg->Add<SpawnPool>("SpawnPool");
+        reg->Add<Renderer>("Renderer");
+        reg->Add<ParticleSystem>("ParticleSystem");
+        reg->Add<Animator>("Animator");
         return reg;
     }();
     return *r;

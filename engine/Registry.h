@@ -33,7 +33,8 @@ public:
     };
 
     // Process-wide; survives Engine::Reset so registration happens once. The
-    // engine's own types (Camera, AudioSource, AudioListener, SpawnPool) are there from the start.
+    // engine's own types (Camera, AudioSource, AudioListener, SpawnPool, Renderer,
+    // ParticleSystem, Animator) are there from the start.
     static ComponentRegistry& Instance();
 
     template <class T>

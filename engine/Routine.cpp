@@ -110,6 +110,7 @@ std::suspend_always Routine::promise_type::await_transform(Routine&& child) {
     auto c = child.release();
     if (c && core->owner) {
         core->child = c;
+        c->parent = core;
         St().StartRoutine(core->owner, c);
     } else if (c) {
         c->Free();
@@ -168,6 +169,11 @@ void EngineState::Resume(const std::shared_ptr<detail::RoutineCore>& coreIn) {
         }
         core->owner = nullptr;
         core->Free();
+        // The routine that waited for this one goes on in the same pass.
+        if (auto parent = core->parent.lock();
+            parent && !parent->done && !parent->running && parent->wait == detail::WaitKind::Child &&
+            parent->child == core && parent->owner)
+            Resume(parent);
     }
 }
 
@@ -182,8 +188,8 @@ bool EngineState::Ready(detail::RoutineCore& r, Phase phase, std::int64_t pass) 
     switch (r.wait) {
         case WaitKind::None: return false;
         case WaitKind::NextFrame: return frame > r.waitFrame;
-        case WaitKind::Seconds: return frame > r.waitFrame && timeNs >= r.untilNs;
-        case WaitKind::RealSeconds: return frame > r.waitFrame && unscaledNs >= r.untilNs;
+        case WaitKind::Seconds: return frame > r.waitFrame && timeNs + kTimeSlackNs >= r.untilNs;
+        case WaitKind::RealSeconds: return frame > r.waitFrame && unscaledNs + kTimeSlackNs >= r.untilNs;
         case WaitKind::Condition: {
             if (frame <= r.waitFrame || !r.pred) return frame > r.waitFrame;
             bool v = false;

@@ -22,7 +22,7 @@ namespace engine {
 
 class Component;
 
-// A piece of work that finishes later (a scene load, a download...). Whoever
+// Work that finishes later (a scene load, a download...). Whoever
 // runs it sets progress and calls Complete(); routines can co_await it.
 class AsyncOperation {
 public:
@@ -49,8 +49,33 @@ struct WaitForSecondsRealtime { float seconds; explicit WaitForSecondsRealtime(f
 struct NextFrame {};
 struct WaitForEndOfFrame {};
 struct WaitForFixedUpdate {};
-struct WaitUntil { std::function<bool()> pred; explicit WaitUntil(std::function<bool()> p) : pred(std::move(p)) {} };
-struct WaitWhile { std::function<bool()> pred; explicit WaitWhile(std::function<bool()> p) : pred(std::move(p)) {} };
+
+// Conditions: inside a routine capture by reference (`[&] { return op->isDone(); }`;
+// the routine's locals live as long as it waits) or name the lambda first.
+// g++ 12 destroys a capturing lambda temporary of a co_await expression twice,
+// which releases a by-value shared_ptr capture once too often; such a
+// temporary is flagged at compile time.
+namespace detail {
+template <class F>
+concept SafeAwaitCallable = std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>;
+}  // namespace detail
+
+struct WaitUntil {
+    std::function<bool()> pred;
+    template <class F> requires detail::SafeAwaitCallable<F>
+    explicit WaitUntil(F&& p) : pred(std::forward<F>(p)) {}
+    template <class F> requires(!detail::SafeAwaitCallable<F>)
+    [[deprecated("capture by reference ([&]) or name the lambda first: g++ 12 destroys a capturing co_await temporary twice")]]
+    explicit WaitUntil(F&& p) : pred(std::forward<F>(p)) {}
+};
+struct WaitWhile {
+    std::function<bool()> pred;
+    template <class F> requires detail::SafeAwaitCallable<F>
+    explicit WaitWhile(F&& p) : pred(std::forward<F>(p)) {}
+    template <class F> requires(!detail::SafeAwaitCallable<F>)
+    [[deprecated("capture by reference ([&]) or name the lambda first: g++ 12 destroys a capturing co_await temporary twice")]]
+    explicit WaitWhile(F&& p) : pred(std::forward<F>(p)) {}
+};
 
 namespace detail {
 enum class WaitKind { None, NextFrame, Seconds, RealSeconds, EndOfFrame, FixedStep, Condition, Async, Child };
@@ -69,6 +94,7 @@ struct RoutineCore {
     bool predWhile = false;
     std::shared_ptr<AsyncOperation> op;
     std::shared_ptr<RoutineCore> child;
+    std::weak_ptr<RoutineCore> parent;  // the routine waiting for this one
     std::exception_ptr error;
     ~RoutineCore();
     void Free();  // destroys the coroutine frame once

@@ -25,9 +25,16 @@ void NetBitStream::EncodeHeader() {
 
 std::size_t NetBitStream::Missing() const {
     if (_broken) return 0;
-    if (_offset < data_offset) return data_offset - _offset;
-    std::size_t len = static_cast<std::size_t>(Length());
-    return len > _offset ? len - _offset : 0;
+    std::size_t want;
+    if (_offset < data_offset) {
+        want = data_offset - _offset;
+    } else {
+        std::size_t len = static_cast<std::size_t>(Length());
+        want = len > _offset ? len - _offset : 0;
+    }
+    // Never past the array, whatever it was replaced by.
+    std::size_t room = _bytes.size() > _offset ? _bytes.size() - _offset : 0;
+    return std::min(want, room);
 }
 
 NetBitStream::RecvState NetBitStream::Received(std::size_t n) {
@@ -187,14 +194,14 @@ bool NetBitStream::ReadObject(google::protobuf::MessageLite& msg) {
 }
 
 void NetBitStream::BeginRead(const NetPacket& packet, std::uint16_t& id) {
-    _bytes = packet.Bytes();
+    _bytes = packet.Bytes().ToVector();
     _bodyLength = 0;
     _socket = packet._peer;
     id = ReadUShort();
 }
 
 void NetBitStream::BeginRead2(const NetPacket& packet) {
-    _bytes = packet.Bytes();
+    _bytes = packet.Bytes().ToVector();
     _bodyLength = identifier_length;
     _socket = packet._peer;
 }

@@ -47,7 +47,7 @@ public:
     bool DecodeHeader();
     void EncodeHeader();
 
-    // --- Piecewise frame reading ------------------------------------------
+    // --- Incremental frame reading ------------------------------------------
     // The reader asks the source for at most Missing() bytes into RecvPtr(),
     // then reports the count with Received(). Missing() never covers bytes of
     // the next frame, so they stay in the source.

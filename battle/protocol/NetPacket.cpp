@@ -16,7 +16,7 @@ void NetPacket::CopyBytes(const NetBitStream& stream) {
     std::size_t len = static_cast<std::size_t>(stream.Length());
     len = std::min(len, stream.BYTES().size());
     // assign reuses the array when it is large enough.
-    _bytes.assign(stream.BYTES().begin(), stream.BYTES().begin() + static_cast<std::ptrdiff_t>(len));
+    _bytes.assign(stream.BYTES().data(), stream.BYTES().data() + len);
     _length = static_cast<std::uint16_t>(len);
     _peer = stream.Socket();
 }

@@ -12,6 +12,7 @@
 #include <google/protobuf/message_lite.h>
 #include <type_traits>
 
+#include "battle/protocol/FrameBytes.h"
 #include "battle/protocol/NetBitStream.h"
 
 // A frame that cannot be built or read. The link turns its own failures into
@@ -57,8 +58,8 @@ public:
     // with the reason in why, for an unknown id or an undecodable body.
     std::unique_ptr<google::protobuf::Message> DecodeById(std::string* why = nullptr) const;
 
-    const std::vector<std::uint8_t>& Bytes() const { return _bytes; }
-    std::vector<std::uint8_t>& Bytes() { return _bytes; }
+    const FrameBytes& Bytes() const { return _bytes; }
+    FrameBytes& Bytes() { return _bytes; }
     std::uint16_t Length() const { return _length; }
     const std::uint8_t* Body() const { return _bytes.data() + NetBitStream::data_offset; }
     std::size_t BodySize() const;
@@ -75,7 +76,7 @@ private:
     static NetPacketPtr BuildEncoded(std::uint16_t msgid, const google::protobuf::MessageLite& msg);
     static void SendToCurrentLink(const NetPacketPtr& packet);
 
-    std::vector<std::uint8_t> _bytes;
+    FrameBytes _bytes;
     std::uint16_t _length = 0;
 };
 

@@ -57,6 +57,10 @@ public:
 
     // The command source of the own-ship loop.
     all_msg::PB_WS_UserCmd CreateUserCmd();
+    // CreateUserCmd in the shape the own-ship loop takes (RemoteWorld::SetCreateCmd).
+    std::function<std::optional<all_msg::PB_WS_UserCmd>()> Source() {
+        return [this] { return std::optional<all_msg::PB_WS_UserCmd>(CreateUserCmd()); };
+    }
     virtual all_msg::PB_WS_UserCmd InitUserCmd();
     void AddFireCmd(all_msg::PB_WS_UserCmd& cmd);
     void AddAbilityCmd(all_msg::PB_WS_UserCmd& cmd);

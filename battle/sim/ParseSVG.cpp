@@ -1,11 +1,11 @@
 #include "battle/sim/ParseSVG.h"
 
-#include <charconv>
 #include <cmath>
 
 #include <pugixml.hpp>
 
 #include "core/Outlog.h"
+#include "core/XFloat.h"
 
 namespace {
 
@@ -19,17 +19,12 @@ bool IsCommand(const std::string& t) {
     return t.size() == 1 && std::string_view(kMatchChar).find(t[0]) != std::string_view::npos;
 }
 
-// Culture-independent number reading: optional surrounding white space, an
-// optional leading '+', the whole token consumed, finite.
+// Numbers read as XFloat does, independent of the culture; an empty text or a
+// value that is not finite counts as a failure (it would break the world).
 bool ReadNumber(const std::string& text, float& out) {
-    size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-    if (b < e && text[b] == '+') ++b;
-    if (b >= e) return false;
     float v = 0.f;
-    auto r = std::from_chars(text.data() + b, text.data() + e, v);
-    if (r.ec != std::errc() || r.ptr != text.data() + e || !std::isfinite(v)) return false;
+    if (text.find_first_not_of(" \t\n\r\f\v") == std::string::npos) return false;
+    if (!XFloat::TryParse(text, v) || !std::isfinite(v)) return false;
     out = v;
     return true;
 }

@@ -71,7 +71,8 @@ void PhysicsPayloadObj::updatePos() {
     const auto& pts = *escorts;
     const int idx = std::clamp(std::min(m_curProgress, m_totalProgress - 1), 0, m_totalProgress - 1);
     float ang = box2d->GetAngle();
-    if (m_curProgress >= 0 && m_curProgress + 1 < m_totalProgress)
+    // The server's index may be anything; compare without overflowing.
+    if (m_curProgress >= 0 && static_cast<int64_t>(m_curProgress) + 1 < m_totalProgress)
         ang = getAngBetween(pts[m_curProgress], pts[m_curProgress + 1]);
     box2d->SetTransform1(pts[idx], ang);
 }

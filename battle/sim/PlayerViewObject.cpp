@@ -12,6 +12,11 @@ int TruncToInt(float v) {
     if (v <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
     return static_cast<int>(v);
 }
+
+// Commands arrive from peers: -INT_MIN does not exist, so it saturates.
+int NegateCmd(int cmd) {
+    return cmd == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -cmd;
+}
 }  // namespace
 
 float PlayerViewObject::wrapRadianToPNPI(float a) {
@@ -31,6 +36,8 @@ float PlayerViewObject::wrapRadianTo2PI(float a) {
 
 void PlayerViewObject::ResetView(float ang) { angle = wrapRadianToPNPI(ang); }
 
+void PlayerViewObject::ApplyCmd(int viewCmd) { ResetView(cmd2ViewAng(NegateCmd(viewCmd))); }
+
 float PlayerViewObject::cmd2ViewAng(int cmd) {
     if (MAX_VIEW_CMD == 0) return 0.f;
     return static_cast<float>(cmd) / static_cast<float>(MAX_VIEW_CMD) * MathSP::PI;
@@ -41,7 +48,7 @@ int PlayerViewObject::viewAng2Cmd(float ang) {
 }
 
 int PlayerViewObject::GetNewAngleCmd(int cmd) const {
-    return TruncToInt(wrapRadianToPNPI(static_cast<float>(-viewAng2Cmd(angle)) + cmd2ViewAng(-cmd)));
+    return TruncToInt(wrapRadianToPNPI(static_cast<float>(-viewAng2Cmd(angle)) + cmd2ViewAng(NegateCmd(cmd))));
 }
 
 float PlayerViewObject::lerpRadian(float a, float b, float t) {

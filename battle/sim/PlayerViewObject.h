@@ -12,7 +12,8 @@ public:
 
     // Stores the angle wrapped into (-pi, pi]; a non-finite angle reads as 0.
     void ResetView(float ang);
-    void ApplyCmd(int viewCmd) { ResetView(cmd2ViewAng(-viewCmd)); }
+    // The command counts the other way round; INT_MIN from a peer reads as INT_MAX.
+    void ApplyCmd(int viewCmd);
     float GetAngle() const { return angle; }
 
     static float cmd2ViewAng(int cmd);

@@ -1,10 +1,10 @@
 #include "battle/sim/ReadyGameData.h"
 
-#include <fmt/format.h>
+#include <string>
 
 #include "battle/protocol/BatNet.h"
 #include "core/KeelhornFileMgr.h"
-#include "core/Outlog.h"
+#include "platform/VoiceChatSystem.h"
 #include "proto/all_msg.pb.h"
 
 std::vector<PlayerInfoPtr> ReadyGameData::playerInfos;
@@ -22,9 +22,8 @@ ReadyGameData::VoiceHooks& ReadyGameData::Voice() {
     static VoiceHooks hooks{
         [] { return KeelhornFileMgr::Instance().LoadVoiceHear(); },
         [] { return KeelhornFileMgr::Instance().LoadVoiceSpeak(); },
-        // The voice engine is a platform service; without one there is no channel to join.
         [](const std::string& battleId, int teamId, bool alone) {
-            Outlog::Debug(fmt::format("voice channel {}{} alone={}", battleId, teamId, alone));
+            VoiceChatSystem::SetChannelId(battleId, std::to_string(teamId), alone);
         },
         [](uint32_t id, bool hear, bool speak) { BatNet::Instance().SendVoiceState(id, hear, speak); },
     };

@@ -46,7 +46,7 @@ public:
     static uint32_t PlayerId() { return playerId; }
 
     // Where the stored voice switches and the battle's voice channel live.
-    // Defaults: the settings store and the platform's voice chat.
+    // Defaults: the settings store, the platform's voice chat and BatNet.
     struct VoiceHooks {
         std::function<bool()> loadHear;
         std::function<bool()> loadSpeak;

@@ -181,7 +181,10 @@ bool UsableStep(float tf) { return std::isfinite(tf) && tf > 0.0f; }
 }  // namespace
 
 void RemoteWorld::Update(float frameDt) {
+    // A broken clock must not stall the frame: at most a minute of steps per call.
+    constexpr float kMaxFrameSeconds = 60.0f;
     if (!std::isfinite(frameDt) || frameDt < 0.0f) frameDt = 0.0f;
+    frameDt = std::min(frameDt, kMaxFrameSeconds);
     auto& sync = SyncManager::Instance();
 
     localDT += frameDt;
@@ -189,10 +192,9 @@ void RemoteWorld::Update(float frameDt) {
     while (localDT > 0.0f && !localQueue.empty() && localDT >= localQueue.front()) {
         const float tf = localQueue.front();
         localQueue.pop_front();
-        if (UsableStep(tf)) {
-            localDT -= tf;
-            UpdateSelf(tf);
-        }
+        if (!UsableStep(tf)) break;  // never loop on a step that spends no time
+        localDT -= tf;
+        UpdateSelf(tf);
         if (localQueue.empty()) localQueue = sync.GetLocalUpdateDt();
     }
 
@@ -201,10 +203,9 @@ void RemoteWorld::Update(float frameDt) {
     while (remoteDT > 0.0f && !remoteQueue.empty() && remoteDT >= remoteQueue.front()) {
         const float dt = remoteQueue.front();
         remoteQueue.pop_front();
-        if (UsableStep(dt)) {
-            remoteDT -= dt;
-            UpdateRemote(dt);
-        }
+        if (!UsableStep(dt)) break;
+        remoteDT -= dt;
+        UpdateRemote(dt);
         if (remoteQueue.empty()) remoteQueue = sync.GetRemoteUpdateDt();
     }
 
@@ -218,7 +219,7 @@ void RemoteWorld::RayCastShip() {
 
 void RemoteWorld::UpdateSelf(float tf) {
     SetSleep(true, false);
-    sWorld->Update(addBullet, updateCd);
+    sWorld->Update(addBullet.get(), updateCd.get());
     XBox2D::Step();
     if (selfShip) selfShip->CreatePosInQueue(tf, true);
     SetSleep(false, false);
@@ -290,7 +291,7 @@ void RemoteWorld::HandlePlayerAction() {
             for (int i = 0; i < cmd->fire_cmds_size(); ++i) {
                 const auto& fc = cmd->fire_cmds(i);
                 if (fc.type() == all_msg::GUN_HE_CANNON || fc.type() == all_msg::GUN_SUB_GUN) {
-                    if (addBullet) addBullet(fc, ship, static_cast<float>(i) * 0.1f);
+                    addBullet(fc, ship, static_cast<float>(i) * 0.1f);
                 }
             }
             ship->Move(cmd, XBox2D::DT, false);

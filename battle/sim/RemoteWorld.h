@@ -69,6 +69,29 @@ using ChangePlaneState =
 // The own command of the current local frame, or nothing.
 using CreateUserCmd = std::function<std::optional<all_msg::PB_WS_UserCmd>()>;
 
+// A delegate slot: calling it while unbound does nothing.
+template <class Fn>
+class DelegateSlot;
+template <class... A>
+class DelegateSlot<std::function<void(A...)>> {
+public:
+    using Function = std::function<void(A...)>;
+    DelegateSlot() = default;
+    DelegateSlot& operator=(Function f) {
+        fn = std::move(f);
+        return *this;
+    }
+    template <class... B>
+    void operator()(B&&... b) const {
+        if (fn) fn(std::forward<B>(b)...);
+    }
+    explicit operator bool() const noexcept { return static_cast<bool>(fn); }
+    const Function& get() const noexcept { return fn; }
+
+private:
+    Function fn;
+};
+
 class RemoteWorld : public GameWorld {
 public:
     using PlayerInfos = std::vector<MsgPtr<all_msg::PB_WS_SC_PlayerInfo>>;
@@ -177,7 +200,7 @@ public:
     void ReSetSleepTime() {}
     static bool CheckShowUI(const std::vector<std::string>& tags);
 
-    // Player-independent kill sound index: cnt capped at 10.
+    // The own ship's multi-kill sound: index cnt capped at 10, raised from 2 on.
     void SetKillFX(int cnt);
 
 protected:
@@ -221,33 +244,33 @@ protected:
 
 public:
     // --- delegate slots, bound once by the battle controller ---
-    BySelfAtkDelegate selfByAttack;
-    ByAtackDelegate terrainDanger;
-    AddBulletDelegate addBullet;
-    ActivePlayerDelegate activePlayer;
-    AddExplosionDelegate addExplosion;
-    RemoveDelegate removePlayer;
-    RemoveDelegate removeTorpedoFromView;
-    ShowDangerDelegate showDanger;
-    ShowWarningDelegate showWarning;
-    AddTorpedoDelegate addTorpedo;
-    RemoveDelegate updateCd;
-    EffectDelegate addEffect;
-    AddVectorDelegate addViewPort;
-    ShowDisconectIconDelegate showDisconnectIcon;
-    RemoveDelegate playKillSE;
-    PropDelegate propDelegate;
-    FootholdDelegate footholdDelegate;
-    AssaultPointDelegate assaultPointDelegate;
-    ShowKillAchDelegate showKillAch;
-    ShowKillAchDelegate showAllKill;
-    KillDelegate shipDead;
-    RemoveDelegate matchPoint;
-    RefreshViewDelegate initPayload;
-    PayloadDelegate updatePayload;
-    AddPlaneDelegate addPlane;
-    ChangePlaneState changePlaneState;
-    RemoveDelegate showDepthBomb;
+    DelegateSlot<BySelfAtkDelegate> selfByAttack;
+    DelegateSlot<ByAtackDelegate> terrainDanger;
+    DelegateSlot<AddBulletDelegate> addBullet;
+    DelegateSlot<ActivePlayerDelegate> activePlayer;
+    DelegateSlot<AddExplosionDelegate> addExplosion;
+    DelegateSlot<RemoveDelegate> removePlayer;
+    DelegateSlot<RemoveDelegate> removeTorpedoFromView;
+    DelegateSlot<ShowDangerDelegate> showDanger;
+    DelegateSlot<ShowWarningDelegate> showWarning;
+    DelegateSlot<AddTorpedoDelegate> addTorpedo;
+    DelegateSlot<RemoveDelegate> updateCd;
+    DelegateSlot<EffectDelegate> addEffect;
+    DelegateSlot<AddVectorDelegate> addViewPort;
+    DelegateSlot<ShowDisconectIconDelegate> showDisconnectIcon;
+    DelegateSlot<RemoveDelegate> playKillSE;
+    DelegateSlot<PropDelegate> propDelegate;
+    DelegateSlot<FootholdDelegate> footholdDelegate;
+    DelegateSlot<AssaultPointDelegate> assaultPointDelegate;
+    DelegateSlot<ShowKillAchDelegate> showKillAch;
+    DelegateSlot<ShowKillAchDelegate> showAllKill;
+    DelegateSlot<KillDelegate> shipDead;
+    DelegateSlot<RemoveDelegate> matchPoint;
+    DelegateSlot<RefreshViewDelegate> initPayload;
+    DelegateSlot<PayloadDelegate> updatePayload;
+    DelegateSlot<AddPlaneDelegate> addPlane;
+    DelegateSlot<ChangePlaneState> changePlaneState;
+    DelegateSlot<RemoveDelegate> showDepthBomb;
 
     // --- pending server events and the frame queue ---
     std::vector<MsgPtr<all_msg::PB_WS_SC_PlayerInfo>> playerStates;

@@ -170,24 +170,24 @@ void RemoteWorld::HandlePlayerStates(float dt, bool spc) {
                 }
                 const auto& dyn = st->dynamic_info();
                 ship->Active(dyn);
-                if (activePlayer) activePlayer(ship, -ship->GetViewAngle(), dyn.reloads());
+                activePlayer(ship, -ship->GetViewAngle(), dyn.reloads());
                 const auto myTeam = selfShip ? selfShip->team : ownTeam;
                 if (ship->team != myTeam) ship->needShowUI = false;
-                if (showDisconnectIcon) showDisconnectIcon(static_cast<int>(ship->GetId()), dyn.managed());
+                showDisconnectIcon(static_cast<int>(ship->GetId()), dyn.managed());
                 break;
             }
             case all_msg::OFFLINE_PLAYER_STATUS:
                 if (!spc && !onFrame) break;
-                if (removePlayer) removePlayer(pid);
+                removePlayer(pid);
                 RemovePlayer(pid);
                 done = true;
                 break;
             case all_msg::ROBOT_MANAGED_PLAYER_STATUS:
-                if (showDisconnectIcon) showDisconnectIcon(pid, true);
+                showDisconnectIcon(pid, true);
                 done = true;
                 break;
             case all_msg::RECONNECT_PLAYER_STATUS:
-                if (showDisconnectIcon) showDisconnectIcon(pid, false);
+                showDisconnectIcon(pid, false);
                 done = true;
                 break;
             case all_msg::CORRECT_PLAYER_STATUS:
@@ -222,7 +222,7 @@ void RemoteWorld::HandleExplosion() {
 }
 
 void RemoteWorld::ProcExplosion(const MsgPtr<all_msg::PB_WS_SC_Explosion>& exp) {
-    if (addExplosion) addExplosion(exp);
+    addExplosion(exp);
     for (const auto& hit : exp->hitted_players()) {
         ProcKillHp(hit.hitted_player_id(), SatInt(hit.hitted_point()), exp->fire_player_id(),
                    Vec2f(exp->x(), exp->y()), exp->type());
@@ -252,7 +252,7 @@ void RemoteWorld::ProcKillHp(uint32_t hitId, int damage, uint32_t fireId, Vec2f 
     const float len = d.Length();
     // A shot from where the own ship stands has no direction.
     const float angle = len > 0.0f ? MathSP::VectorAngle(Vec2f(0, 1), d * (1.0f / len)) : 0.0f;
-    if (selfByAttack) selfByAttack(angle, type);
+    selfByAttack(angle, type);
 }
 
 // --- 3. effects, 4. depth bombs, 5. out of bounds ----------------------------
@@ -266,13 +266,13 @@ void RemoteWorld::HandlePlayerEffect() {
             return;
         }
         ship->AddEffect(e, frame);
-        if (addEffect) addEffect(ship, e);
+        addEffect(ship, e);
     });
 }
 
 void RemoteWorld::HandleDepthBomb() {
     ApplyDue(depthBombs, [this](const auto& d) {
-        if (showDepthBomb) showDepthBomb(static_cast<int>(d->id()));
+        showDepthBomb(static_cast<int>(d->id()));
     });
 }
 
@@ -282,7 +282,7 @@ void RemoteWorld::HandleOutOfBounds() {
             case all_msg::OUT_OF_BOUNDS_DEAD: {
                 ShipPtr ship = GetShipById(static_cast<int>(e->player_id()));
                 if (ship && ship->GetState() != ObjectState::DEAD) ship->AddDropHp(99999999);
-                if (showWarning) showWarning(false, 0.0f, nullptr);
+                showWarning(false, 0.0f, nullptr);
                 if (!ship) {
                     WorldEventReport::AddEvent("HandleOutOfBounds", "out of bounds death of a ship not in the world, id = " +
                                                                         std::to_string(e->player_id()));
@@ -293,14 +293,14 @@ void RemoteWorld::HandleOutOfBounds() {
                 const b2Vec2 p = ship->GetPos();
                 exp->set_x(p.x);
                 exp->set_y(p.y);
-                if (addExplosion) addExplosion(exp);
+                addExplosion(exp);
                 break;
             }
             case all_msg::OUT_OF_BOUNDS:
-                if (showWarning) showWarning(true, static_cast<float>(e->secs()), nullptr);
+                showWarning(true, static_cast<float>(e->secs()), nullptr);
                 break;
             case all_msg::NOT_OUT_OF_BOUNDS:
-                if (showWarning) showWarning(false, 0.0f, nullptr);
+                showWarning(false, 0.0f, nullptr);
                 break;
             default:
                 break;
@@ -323,7 +323,7 @@ void RemoteWorld::HandlePlanes() {
             }
             auto plane = std::make_shared<PhysicsPlaneObj>(rec, ship);
             planeObjs.push_back(plane);
-            if (addPlane) addPlane(plane);
+            addPlane(plane);
         }
     });
 }
@@ -345,7 +345,7 @@ void RemoteWorld::HandlePlaneState() {
             return;
         }
         plane->ApplyState(st->state());
-        if (changePlaneState) changePlaneState(st, plane);
+        changePlaneState(st, plane);
     });
 }
 
@@ -379,7 +379,7 @@ void RemoteWorld::HandleTorpedos() {
                                                                  std::to_string(rec.fire_player_id()));
             }
             AddTorpedoObj(rec, acc, team);
-            if (addTorpedo) addTorpedo(torpedosObj.back(), Vec2f(rec.x(), rec.y()), rec.ang(), ship);
+            addTorpedo(torpedosObj.back(), Vec2f(rec.x(), rec.y()), rec.ang(), ship);
         }
     });
 }
@@ -401,14 +401,14 @@ void RemoteWorld::HandleTorpedoState() {
             exp->set_fire_player_id(t->GetFirePlayerId());
             exp->set_type(all_msg::GUN_TORPEDO);
             if (st->hitted_players_size() == 0) {
-                if (addExplosion) addExplosion(exp);
+                addExplosion(exp);
             } else {
                 *exp->mutable_hitted_players() = st->hitted_players();
                 ProcExplosion(exp);
             }
         }
         RemoveTropedo(t);
-        if (removeTorpedoFromView) removeTorpedoFromView(static_cast<int>(t->GetId()));
+        removeTorpedoFromView(static_cast<int>(t->GetId()));
     });
 }
 
@@ -430,7 +430,7 @@ void RemoteWorld::HandleExpEvent() {
 
 void RemoteWorld::SetKillFX(int cnt) {
     const int index = std::min(cnt, 10);
-    if (index >= 2 && playKillSE) playKillSE(index);
+    if (index >= 2) playKillSE(index);
 }
 
 void RemoteWorld::HandleBattleEvent() {
@@ -463,7 +463,7 @@ void RemoteWorld::HandleBattleEvent() {
                 if (src) {
                     if (deadly) {
                         ++src->killCount;
-                        if (shipDead) shipDead(victim, src);
+                        shipDead(victim, src);
                     } else {
                         ++src->assistCount;
                     }
@@ -472,22 +472,21 @@ void RemoteWorld::HandleBattleEvent() {
                         src->AddDropHp(-SatInt(info.reward()));
                     }
                 } else if (deadly) {
-                    if (shipDead) shipDead(victim, nullptr);
+                    shipDead(victim, nullptr);
                 } else {
                     WorldEventReport::AddEvent("HandleBattleEvent",
                                                "set ship rehp or addKillCount,but is null shipId =" +
                                                    std::to_string(info.src_pid()));
                 }
             }
-            if (showDanger)
-                showDanger(static_cast<int>(ev->dst_pid()), info.src_pid(), 0, Vec2f(1, 1),
-                           TruncInt(info.reward_rate() * 100.0f), SatInt(info.reward()));
+            showDanger(static_cast<int>(ev->dst_pid()), info.src_pid(), 0, Vec2f(1, 1),
+                       TruncInt(info.reward_rate() * 100.0f), SatInt(info.reward()));
             if (selfShip && info.src_pid() >= 0 &&
                 static_cast<uint32_t>(info.src_pid()) == selfShip->GetId()) {
                 const int cnt = SatInt(info.cnt());
                 isAssia = true;
                 if (mask & all_msg::BET_FIRST_BLOOD) {
-                    if (playKillSE) playKillSE(0);
+                    playKillSE(0);
                     isAssia = false;
                 } else {
                     if (deadly) {
@@ -495,12 +494,11 @@ void RemoteWorld::HandleBattleEvent() {
                         isAssia = false;
                     }
                     if (mask & all_msg::BET_ALL_KILLED) {
-                        if (showAllKill) showAllKill("Team Kill");
+                        showAllKill("Team Kill");
                         isAssia = false;
                     }
                 }
-                if (showKillAch)
-                    showKillAch(std::to_string(cnt) + "_" + (isAssia ? "True" : "False"));
+                showKillAch(std::to_string(cnt) + "_" + (isAssia ? "True" : "False"));
             }
         }
     });
@@ -527,7 +525,6 @@ ShipPtr RemoteWorld::GetKiller(
 void RemoteWorld::HandleProps() {
     ApplyDue(props, [this](const MsgPtr<all_msg::PB_WS_SC_PropInfo>& p) {
         Outlog::Debug("props. sate = " + all_msg::PROP_STATE_Name(p->state()));
-        if (!propDelegate) return;
         if (p->state() == all_msg::PROP_BORN) propDelegate(p, true, nullptr);
         else if (p->state() == all_msg::PROP_DEAD || p->state() == all_msg::PROP_GET)
             propDelegate(p, false, nullptr);
@@ -544,10 +541,10 @@ void RemoteWorld::HandleFoothold() {
         } else {
             auto point = std::make_shared<FootholdObj>(*u);
             foothodObjs.push_back(point);
-            if (footholdDelegate) footholdDelegate(point, true);
+            footholdDelegate(point, true);
         }
-        if (u->score_state() == all_msg::FOOTHOLD_SCORE_STATE_TEAM1_WIN && matchPoint) matchPoint(1);
-        else if (u->score_state() == all_msg::FOOTHOLD_SCORE_STATE_TEAM2_WIN && matchPoint) matchPoint(2);
+        if (u->score_state() == all_msg::FOOTHOLD_SCORE_STATE_TEAM1_WIN) matchPoint(1);
+        else if (u->score_state() == all_msg::FOOTHOLD_SCORE_STATE_TEAM2_WIN) matchPoint(2);
     });
     for (size_t i = 0; i < foothodObjs.size(); ++i)
         if (foothodObjs[i]) foothodObjs[i]->Update(frame);
@@ -563,7 +560,7 @@ void RemoteWorld::HandleAssaultPoint() {
         } else {
             auto point = std::make_shared<AssaultPointObj>(*u);
             assaultPointObjs.push_back(point);
-            if (assaultPointDelegate) assaultPointDelegate(point);
+            assaultPointDelegate(point);
         }
     });
     for (size_t i = 0; i < assaultPointObjs.size(); ++i)
@@ -578,7 +575,7 @@ void RemoteWorld::HandlePayload() {
             (*it)->InitFrom(*u);
         } else {
             payloadObj.push_back(std::make_shared<PhysicsPayloadObj>(*u, escortRoute));
-            if (initPayload) initPayload();
+            initPayload();
         }
     });
     for (const auto& p : payloadObj) p->Update(frame);

@@ -51,6 +51,8 @@ constexpr float MIN_HALF_EXTENT = 0.05f;
 constexpr double WELD = 2.0 * b2_linearSlop;
 // Pieces smaller than this are slivers the engine would refuse.
 constexpr double MIN_PIECE_AREA = 1e-4;
+// Ear clipping grows with the cube of the corners; larger outlines become edge loops.
+constexpr size_t MAX_DECOMPOSED_CORNERS = 256;
 // Ceiling for wall coordinates; anything beyond is a broken outline.
 constexpr double MAX_COORD = 1e7;
 
@@ -82,22 +84,30 @@ std::vector<P> Clean(const std::vector<b2Vec2>& in) {
         v.push_back(q);
     }
     while (v.size() > 1 && Dist2(v.front(), v.back()) <= WELD * WELD) v.pop_back();
-    // Collinear corners; every pass removes at least one or stops.
-    bool changed = true;
-    while (changed && v.size() >= 3) {
+    // Collinear corners, in one pass and then across the seam between the last
+    // and the first corner.
+    auto collinear = [](const P& a, const P& b, const P& c) {
+        double lab = std::sqrt(Dist2(a, b)), lbc = std::sqrt(Dist2(b, c));
+        return std::fabs(Cross(a, b, c)) <= 1e-9 * lab * lbc + 1e-12;
+    };
+    std::vector<P> kept;
+    kept.reserve(v.size());
+    for (const P& p : v) {
+        while (kept.size() >= 2 && collinear(kept[kept.size() - 2], kept.back(), p)) kept.pop_back();
+        kept.push_back(p);
+    }
+    size_t first = 0;
+    for (bool changed = true; changed && kept.size() - first >= 3;) {
         changed = false;
-        for (size_t i = 0; i < v.size() && v.size() >= 3; ++i) {
-            const P& a = v[(i + v.size() - 1) % v.size()];
-            const P& b = v[i];
-            const P& c = v[(i + 1) % v.size()];
-            double lab = std::sqrt(Dist2(a, b)), lbc = std::sqrt(Dist2(b, c));
-            if (std::fabs(Cross(a, b, c)) <= 1e-9 * lab * lbc + 1e-12) {
-                v.erase(v.begin() + static_cast<long>(i));
-                changed = true;
-                break;
-            }
+        if (collinear(kept[kept.size() - 2], kept.back(), kept[first])) {
+            kept.pop_back();
+            changed = true;
+        } else if (collinear(kept.back(), kept[first], kept[first + 1])) {
+            ++first;
+            changed = true;
         }
     }
+    v.assign(kept.begin() + static_cast<long>(first), kept.end());
     if (v.size() < 3) return {};
     if (SignedArea(v) < 0) std::reverse(v.begin(), v.end());
     return v;
@@ -332,21 +342,21 @@ std::vector<b2Vec2> XBox2D::CleanOutline(const std::vector<b2Vec2>& outline) {
 
 std::vector<std::vector<b2Vec2>> XBox2D::ConvexPieces(const std::vector<b2Vec2>& outline) {
     std::vector<P> v = Clean(outline);
-    if (v.size() < 3 || SignedArea(v) < MIN_PIECE_AREA) return {};
+    if (v.size() < 3 || v.size() > MAX_DECOMPOSED_CORNERS || SignedArea(v) < MIN_PIECE_AREA) return {};
     std::vector<std::vector<int>> polys;
     if (!Triangulate(v, polys)) return {};
     // Greedy merging of neighbours while the result stays convex and small enough.
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (size_t i = 0; i < polys.size() && !merged; ++i) {
-            for (size_t j = i + 1; j < polys.size() && !merged; ++j) {
+    for (size_t i = 0; i < polys.size(); ++i) {
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t j = i + 1; j < polys.size(); ++j) {
                 if (polys[i].size() + polys[j].size() - 2 > b2_maxPolygonVertices) continue;
                 auto joined = Join(polys[i], polys[j]);
                 if (!joined || !ConvexPoly(v, *joined)) continue;
                 polys[i] = std::move(*joined);
                 polys.erase(polys.begin() + static_cast<long>(j));
                 merged = true;
+                break;
             }
         }
     }
@@ -386,7 +396,8 @@ XBox2D::XBox2D(const SVGObject& obj) {
                 Outlog::Debug("wall outline without area skipped");
                 continue;
             }
-            // An outline crossing itself: its edges still block ships and rays.
+            // An outline crossing itself (or too large to cut up): its edges
+            // still block ships and rays.
             ::b2ChainShape chain;
             chain.CreateLoop(loop.data(), static_cast<int>(loop.size()));
             ::b2FixtureDef fd;
@@ -396,7 +407,8 @@ XBox2D::XBox2D(const SVGObject& obj) {
             fd.userData.pointer = reinterpret_cast<uintptr_t>(tag);
             bodyDef.body->CreateFixture(&fd);
             ++wallPieces;
-            Outlog::Warn("wall outline crosses itself; built as an edge loop");
+            Outlog::Warn("wall outline crosses itself or has " + std::to_string(loop.size()) +
+                         " corners; built as an edge loop");
             continue;
         }
         for (const auto& piece : pieces) {

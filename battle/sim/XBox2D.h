@@ -147,8 +147,8 @@ public:
     // counter-clockwise. Fewer than three corners when nothing is left.
     static std::vector<b2Vec2> CleanOutline(const std::vector<b2Vec2>& outline);
     // Convex pieces of at most b2_maxPolygonVertices corners covering the
-    // outline (concave outlines and outlines of any size). Empty when the
-    // outline cannot be decomposed (it crosses itself, or has no area).
+    // outline (concave outlines too). Empty when the outline cannot be
+    // decomposed: it crosses itself, has no area or more than 256 corners.
     static std::vector<std::vector<b2Vec2>> ConvexPieces(const std::vector<b2Vec2>& outline);
 
     // --- bodies ---

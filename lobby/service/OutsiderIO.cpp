@@ -66,8 +66,8 @@ const HttpConnection::Transport& OutsiderIO::StandInLobby() {
                 done(nlohmann::json{{"success", false}});
                 return;
             }
-            std::string device = params.value("/gameId/udId"_json_pointer, std::string());
-            nlohmann::json profile{{"id", "local-" + (device.empty() ? std::string("guest") : device)},
+            (void)params;
+            nlohmann::json profile{{"id", "local-guest"},
                                    {"name", "Captain"},
                                    {"arena", 1},
                                    {"level", 1}};

@@ -21,7 +21,7 @@ public:
     static nlohmann::json LoginParams(const LoginInfo& info);
 
     // The lobby that answers when no HTTP client is plugged in: it answers
-    // "login" with a local profile for the device id, "joinMatch" and
+    // "login" with a local guest profile, "joinMatch" and
     // "pollingMatch" with "END" (no battle), and refuses everything else.
     static const HttpConnection::Transport& StandInLobby();
 };

@@ -626,7 +626,10 @@ class Battle {
         if (this.clientCmds.length) this.lastClientWord = this.clientCmds.shift();
         words.push(this.lastClientWord);
       } else if (!p.left) {
-        words.push(packCmd(Object.assign({ section: p.section }, this.botCmds.get(p.id) || {}, { pid: p.id })));
+        const c = this.botCmds.get(p.id) || {};
+        // A raw word goes out as it is, for checking how a client unpacks odd bits.
+        words.push(c.word !== undefined ? Number(c.word) >>> 0
+          : packCmd(Object.assign({ section: p.section }, c, { pid: p.id })));
       }
     }
     this.send('PB_WS_MoveCmdExs', { movecmds: words });

@@ -159,3 +159,38 @@ TEST_F(BattleRoad, ScreenCaptureIsHeldUntilDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BattleRoad, LeavingABattleDropsQueuedLobbyRequestsWithoutCallback) {
+    std::vector<std::string> sent;
+    HttpConnection::Reply pending;
+    HttpConnection::transport = [&](const std::string& path, const nlohmann::json&, HttpConnection::Reply done) {
+        sent.push_back(path);
+        pending = done;  // answered later by the test
+    };
+    HttpConnection& http = HttpConnection::Instance();
+    http.Init();
+    int callbacks = 0;
+    auto count = [&](const nlohmann::json&) { ++callbacks; };
+    EXPECT_TRUE(http.Send("a", {}, true, count));
+    EXPECT_FALSE(http.Send("a", {}, true, count));  // already waiting: not queued twice
+    EXPECT_TRUE(http.Send("b", {}, true, count));
+    http.Update();
+    EXPECT_EQ(sent, std::vector<std::string>{"a"});  // one request in flight per queue
+    EXPECT_TRUE(http.loadingShown);
+    pending(nlohmann::json{{"success", true}});
+    http.Update();  // delivers "a", sends "b"
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(sent, (std::vector<std::string>{"a", "b"}));
+
+    InLobby();
+    core().ToBattle();
+    core().ToOutSider();
+    pending(nlohmann::json{{"success", true}});  // the reply of a request from before the reset
+    http.Update();
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_FALSE(http.loadingShown);
+}
+
+}  // namespace

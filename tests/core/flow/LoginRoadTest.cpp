@@ -198,3 +198,27 @@ TEST_F(FlowFixture, LanguageFromTheDeviceOrTheStore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlowFixture, StartRegistersWithTheBridgeOrOpensTheServerPicker) {
+    GameConfig::Init(GameConfigMode::LAN, "1.0");  // test configurations pick a server first
+    GameCore::Instance().Init();
+    EXPECT_EQ(ActiveScene(), "ChooseServer");
+    EXPECT_EQ(NativeMgr::Instance().initCount, 0);
+
+    GameConfig::Init(GameConfigMode::RELEASE, "1.0");
+    GameCore::Instance().Init();
+    // The host bridge reports its login at once: the login pass starts.
+    EXPECT_EQ(NativeMgr::Instance().initCount, 1);
+    EXPECT_EQ(ActiveScene(), "NewLoading");
+    EXPECT_NE(GameConfig::CHECK_VERSION_URL.find("version.json?env=release"), std::string::npos);
+
+    // A platform account change restarts through the boot scene.
+    LoadScene::id = "p-1";
+    NativeMgr::Instance().OnPlatformMessage("change");
+    EXPECT_EQ(ActiveScene(), "NewLogin");
+    EXPECT_TRUE(LoadScene::id.empty());
+}
+
+}  // namespace

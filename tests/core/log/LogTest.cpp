@@ -5,7 +5,9 @@
 #include <fstream>
 #include <locale>
 #include <regex>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include "core/FileSystem.h"
 #include "core/GameConfig.h"
@@ -346,4 +348,57 @@ TEST_F(LogTest, ANewDayStartsANewFile) {
     ASSERT_FALSE(now.empty());
     EXPECT_EQ(now.front().find("yesterday"), std::string::npos);
     EXPECT_NE(now.back().find(" - today"), std::string::npos);
+}
+
+TEST_F(LogTest, StackTracePatternAddsALocationLine) {
+    Outlog::openStackTrace = true;
+    Outlog::Debug("abc", false, nullptr);
+    Outlog::openStackTrace = false;
+    auto lines = FileLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find("[DEBUG] - [Outlog] - abc"), std::string::npos);
+    EXPECT_EQ(lines.back(), " []");  // no location outside development builds
+}
+
+TEST_F(LogTest, BuiltInTemplateWritesTheLogFile) {
+    PrologManager::templateSource = nullptr;
+    Outlog::Debug("from the built-in template", false, nullptr);
+    ASSERT_TRUE(PrologManager::Instance().configured());
+    EXPECT_NE(LastFileLine().find("[DEBUG] - [Outlog] - from the built-in template"), std::string::npos);
+    auto* file = PrologManager::Instance().FindComponent<FileAppenderComponent>();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->maxLogFiles, 5);
+}
+
+TEST_F(LogTest, EngineMessagesFromWorkerThreadsWhileTheLayerBuilds) {
+    std::mutex m;
+    int echoed = 0;
+    Outlog::consoleSink = [&](Outlog::ConsoleKind, const std::string& t) {
+        std::lock_guard<std::mutex> g(m);
+        echoed += t == "worker";
+    };
+    Outlog::AttachEngineLog();
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 4; ++i)
+        workers.emplace_back([] {
+            for (int k = 0; k < 200; ++k) engine::LogWarning("worker");
+        });
+    for (auto& w : workers) w.join();
+    engine::SetLogSink(nullptr);
+    EXPECT_EQ(echoed, 800);
+    int inWindow = 0;
+    for (auto& e : Events()) inWindow += e.message == "worker";
+    EXPECT_LE(inWindow, 800);  // those that raced the build are dropped
+    EXPECT_GT(inWindow, 0);
+}
+
+TEST_F(LogTest, SilentFacadeLeavesEngineMessagesOnStderr) {
+    Outlog::StopOutLog();
+    Outlog::AttachEngineLog();
+    ::testing::internal::CaptureStderr();
+    engine::LogWarning("still visible");
+    std::string err = ::testing::internal::GetCapturedStderr();
+    engine::SetLogSink(nullptr);
+    EXPECT_EQ(err, "[warning] still visible\n");
+    EXPECT_FALSE(PrologManager::HasInstance());
 }

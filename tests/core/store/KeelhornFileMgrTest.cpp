@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "core/Outlog.h"
 #include "core/Prolog.h"
 #include "lobby/service/LoginInfo.h"
+#include "lobby/shell/LobbyFlags.h"
 #include "lobby/service/Player.h"
 
 namespace fs = std::filesystem;
@@ -43,8 +45,8 @@ protected:
         KeelhornFileMgr::DestroyInstance();
         KeelhornFileMgr::installedMainVersion.clear();
         KeelhornFileMgr::onLeagueMarkRefresh = nullptr;
-        KeelhornFileMgr::onSettingMarkRefresh = nullptr;
-        KeelhornFileMgr::onEmailMarkRefresh = nullptr;
+        TopInfo::setMarkRefresh = false;
+        TopInfo::emailMarkRefresh = false;
         GameConfig::RES_VERSION = savedRes;
         GameConfig::MAIN_VERSION = savedMain;
         FileSystem::dataPathOverride.clear();
@@ -261,21 +263,24 @@ TEST_F(StoreTest, NewPlayerResetsTheSharedSteeringStyle) {
 
 TEST_F(StoreTest, LobbyMarksAreRaisedAfterTheirFlagsAreSaved) {
     Store().Init();
-    int league = 0, setting = 0, email = 0;
-    KeelhornFileMgr::onLeagueMarkRefresh = [&] { ++league; };
-    KeelhornFileMgr::onSettingMarkRefresh = [&] { ++setting; };
-    KeelhornFileMgr::onEmailMarkRefresh = [&] {
-        EXPECT_TRUE(Raw("hasPayment") || Raw("hasEmail"));  // value already on disk
-        ++email;
+    int league = 0;
+    KeelhornFileMgr::onLeagueMarkRefresh = [&] {
+        EXPECT_TRUE(Raw("myLeagueRefresh") || Raw("legionLeagueRefresh"));  // value already on disk
+        ++league;
     };
     Store().SaveMyLeagueRefresh(false);
     Store().SaveLegionLeagueRefresh(true);
-    Store().SaveHasGuideRudder(true);
-    Store().SaveHasEmail(false);
-    Store().LoadHasPayment();  // missing: saves the default, which raises the mark too
     EXPECT_EQ(league, 2);
-    EXPECT_EQ(setting, 1);
-    EXPECT_EQ(email, 2);
+
+    TopInfo::setMarkRefresh = TopInfo::emailMarkRefresh = false;
+    Store().SaveHasGuideRudder(false);
+    EXPECT_TRUE(TopInfo::setMarkRefresh);
+    EXPECT_FALSE(TopInfo::emailMarkRefresh);
+    Store().LoadHasPayment();  // missing: saves the default, which raises the mark too
+    EXPECT_TRUE(TopInfo::emailMarkRefresh);
+    TopInfo::emailMarkRefresh = false;
+    Store().SaveHasEmail(false);
+    EXPECT_TRUE(TopInfo::emailMarkRefresh);
 }
 
 TEST_F(StoreTest, LoginIdentityRoundTrip) {

@@ -59,12 +59,13 @@ TEST_F(LifecycleTest, OrderOverTheFirstFramesAndDestroy) {
     eng.engine().Tick(0.1);
     EXPECT_EQ(Take(), (V{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
 
+    Ref<Recorder> rr(r);
     Destroy(go);
-    EXPECT_TRUE(IsAlive(r)) << "a deferred destroy keeps the object until the end of the frame";
+    EXPECT_TRUE(rr) << "a deferred destroy keeps the object until the end of the frame";
     EXPECT_TRUE(Take().empty());
     eng.engine().Tick(0.05);  // half a fixed step: no FixedUpdate
     EXPECT_EQ(Take(), (V{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
-    EXPECT_FALSE(IsAlive(r));
+    EXPECT_FALSE(rr);
 }
 
 TEST_F(LifecycleTest, InactiveObjectDefersAwakeUntilActivated) {
@@ -117,9 +118,18 @@ TEST_F(LifecycleTest, DisabledComponentSkipsUpdatesButObjectStays) {
     EXPECT_EQ(Take(), (V{"r.OnEnable", "r.Update", "r.LateUpdate"})) << "Start runs only once";
 }
 
+// Only quit and pause: not in the per-frame lists, still told.
+class QuitOnly : public Component {
+public:
+    void OnApplicationQuit() override {
+        if (g_calls) g_calls->push_back("q.Quit");
+    }
+};
+
 TEST_F(LifecycleTest, PauseAndQuitReachActiveComponents) {
     auto* go = GameObject::Create("A");
     go->AddComponent<Recorder>();
+    go->AddComponent<QuitOnly>();
     auto* off = GameObject::Create("B");
     off->AddComponent<Recorder>()->tagName = "b";
     off->SetActive(false);
@@ -129,7 +139,7 @@ TEST_F(LifecycleTest, PauseAndQuitReachActiveComponents) {
     eng.engine().Pause(false);
     EXPECT_EQ(Take(), (V{"r.Pause", "r.Resume"}));
     eng.engine().Quit();
-    EXPECT_EQ(Take(), (V{"r.Quit", "r.OnDisable", "r.OnDestroy", "b.OnDestroy"}));
+    EXPECT_EQ(Take(), (V{"r.Quit", "q.Quit", "r.OnDisable", "r.OnDestroy", "b.OnDestroy"}));
     EXPECT_TRUE(eng.engine().quitRequested());
 }
 
@@ -153,21 +163,55 @@ TEST_F(LifecycleTest, FaultsInsideCallsAreContained) {
     testkit::LogCapture log;
     auto* a = GameObject::Create("A");
     a->AddComponent<SelfDestroyer>();
+    Ref<GameObject> ra(a);
     auto* b = GameObject::Create("B");
     auto* t = b->AddComponent<Thrower>();
     auto* c = GameObject::Create("C");
     auto* r = c->AddComponent<Recorder>();
     eng.Run(2);
-    EXPECT_FALSE(IsAlive(a));
+    EXPECT_FALSE(ra);
     EXPECT_EQ(t->n, 2);
     EXPECT_TRUE(log.Contains("boom", LogLevel::Error));
-    EXPECT_TRUE(IsAlive(r));
+    EXPECT_TRUE(Ref<Recorder>(r));
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "r.Update"), 2);
 
     Ref<Recorder> gone(r);
     DestroyImmediate(c);
     EXPECT_FALSE(gone);
     EXPECT_THROW(gone->Note("x"), MissingReferenceError);
+}
+
+TEST_F(LifecycleTest, DeferredDestroyOfComponentsAndDelayedDestroy) {
+    testkit::LogCapture log;
+    auto* go = GameObject::Create("A");
+    auto* r = go->AddComponent<Recorder>();
+    eng.Run(1);
+    Take();
+    Destroy(r);
+    Destroy(r);  // twice is harmless
+    EXPECT_EQ(go->GetComponent<Recorder>(), nullptr) << "a component on its way out is not found";
+    eng.Run(1);
+    EXPECT_EQ(Take(), (V{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+    EXPECT_TRUE(Ref<GameObject>(go));
+
+    Destroy(&go->transform());
+    EXPECT_TRUE(log.Contains("a transform cannot be destroyed", LogLevel::Error));
+
+    Ref<GameObject> later(go);
+    Destroy(go, 0.5f);
+    eng.Run(4, 0.1);
+    EXPECT_TRUE(later) << "0.4 s: still there";
+    eng.Run(1, 0.1);
+    EXPECT_FALSE(later);
+
+    // A child's handle empties with its parent.
+    auto* p = GameObject::Create("P");
+    Ref<GameObject> child(GameObject::Create("C", &p->transform()));
+    Ref<Transform> ct(&child->transform());
+    DestroyImmediate(p);
+    EXPECT_FALSE(child);
+    EXPECT_FALSE(ct);
+    EXPECT_EQ(GameObject::Find("C"), nullptr);
 }
 
 TEST_F(LifecycleTest, TypedLookupOnObjectChildrenAndParents) {

@@ -51,9 +51,12 @@ public:
         if (onError) onError();
     }
 
+    bool confirmPick = false;
+
     void PrepareGame(const MsgPtr<PB_WS_SC_PrepareGameInfo>& m) override {
         RecordingBattle::PrepareGame(m);
         ReadyGameData::SetPrePareGameInfo(m);
+        if (confirmPick) BatNet::Instance().ChooseShip(ReadyGameData::playerId, 1, 2, SHIP_SELECT_STATE_CONFIRM);
     }
     void OnMatch(bool b, const MsgPtr<PB_WS_SC_StaticGameInfo>& info) override {
         RecordingBattle::OnMatch(b, info);
@@ -140,6 +143,7 @@ protected:
         battle.ownWords.clear();
         battle.onFrame = nullptr;
         battle.onError = nullptr;
+        battle.confirmPick = false;
     }
 
     std::string LogPath() const {
@@ -156,6 +160,14 @@ protected:
                 ++n;
         return n;
     }
+    // Waits for the server to log what it received (it may lag the client).
+    bool ServerGot(const std::string& type, int atLeast) const {
+        for (int i = 0; i < 500; ++i) {
+            if (ServerReceived(type) >= atLeast) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
     std::string LinkTip() const {
         NetMsgDispatcher* d = NetMsgDispatcher::GetInstance();
         return d ? d->TimeOutTip() : "<no link>";
@@ -169,8 +181,10 @@ protected:
 };
 
 TEST_F(BatNetLive, BattleRunsFromLoginToGameOverWithFramesInOrder) {
-    Connect({"--battle-frame-ms", "20", "--battle-remote-frame", "120", "--battle-over-frame", "170",
-             "--battle-run-on", "10", "--battle-prepare-ms", "100"});
+    // The ship pick would last ten minutes: only the confirmed pick starts the match.
+    battle.confirmPick = true;
+    Connect({"--battle-frame-ms", "50", "--battle-remote-frame", "120", "--battle-over-frame", "170",
+             "--battle-run-on", "10", "--battle-prepare-ms", "600000"});
     EXPECT_EQ(BatNet::Instance().State(), BatNet::WAIT);
 
     ASSERT_TRUE(Pump([&] { return BatNet::Instance().State() == BatNet::CONNECTED || Errored(); }));
@@ -183,6 +197,9 @@ TEST_F(BatNetLive, BattleRunsFromLoginToGameOverWithFramesInOrder) {
     EXPECT_EQ(ReadyGameData::playerId, 0u);
     EXPECT_EQ(ReadyGameData::myTeam, TEAM_1);
     EXPECT_FLOAT_EQ(ReadyGameData::GetChooseShipTime(), 30.0f);
+    const auto& own = ReadyGameData::GetPlayerInfoById(0)->prepare_info();
+    EXPECT_EQ(own.ship_select().state(), SHIP_SELECT_STATE_CONFIRM);
+    EXPECT_EQ(own.ship_datas(0).deck_idx(), 2u);
 
     // The running battle until the game over, and the relay's run-on after it.
     bool pinged = false;
@@ -190,6 +207,7 @@ TEST_F(BatNetLive, BattleRunsFromLoginToGameOverWithFramesInOrder) {
         if (frame == 130 && !pinged) {
             pinged = true;
             BatNet::Instance().SendPing(2);
+            BatNet::Instance().SendMsg(0, "hello");
         }
     };
     ASSERT_TRUE(Pump([&] { return BatNet::Instance().State() == BatNet::GAMEOVER || Errored(); }));
@@ -204,26 +222,29 @@ TEST_F(BatNetLive, BattleRunsFromLoginToGameOverWithFramesInOrder) {
     EXPECT_EQ(count("SetOverData"), 1);
     EXPECT_EQ(count("AddPlayerStates"), 4);  // login and activation records of both players
     EXPECT_EQ(count("AddServerPong"), 1);
+    ASSERT_EQ(count("AddChatMsg"), 1);
+    for (const auto& c : battle.calls)
+        if (c.name == "AddChatMsg") EXPECT_EQ(std::static_pointer_cast<PB_WS_ChatMsg>(c.msg)->msg(), "hello");
 
     // Every relayed frame, numbered on from the running-game message, none missing.
-    ASSERT_GE(battle.frames.size(), 59u);
+    ASSERT_GE(battle.frames.size(), 59u);  // 120 to 178 at least
     for (size_t i = 0; i < battle.frames.size(); ++i) ASSERT_EQ(battle.frames[i], 120u + i) << i;
     for (const auto& b : battle.batches) ASSERT_EQ(b->actions_size(), 2);
 
     // The own word made the round trip through the server.
-    PackedMoveCmd::Fields own;
-    own.mode = PackedMoveCmd::USERCMD_MODE_1;
-    own.forward = 4;
-    own.turn = 2;
-    own.view_cmd = 250;
-    EXPECT_NE(std::find(battle.ownWords.begin(), battle.ownWords.end(), PackedMoveCmd::Pack(own)),
+    PackedMoveCmd::Fields word;
+    word.mode = PackedMoveCmd::USERCMD_MODE_1;
+    word.forward = 4;
+    word.turn = 2;
+    word.view_cmd = 250;
+    EXPECT_NE(std::find(battle.ownWords.begin(), battle.ownWords.end(), PackedMoveCmd::Pack(word)),
               battle.ownWords.end());
 
     // The server heard the login, the start request and the voice state once each.
     EXPECT_EQ(ServerReceived("PB_WS_CS_Login"), 1);
     EXPECT_EQ(ServerReceived("PB_WS_CS_StartGame"), 1);
     EXPECT_EQ(ServerReceived("PB_WS_PlayerVoiceChat"), 1);
-    EXPECT_GE(ServerReceived("PB_WS_MoveCmdEx"), 50);
+    EXPECT_TRUE(ServerGot("PB_WS_MoveCmdEx", 50));
 
     BatNet::Instance().Close();
     EXPECT_EQ(BatNet::Instance().State(), BatNet::CLOSE);
@@ -241,7 +262,7 @@ TEST_F(BatNetLive, KeepAlivePingHoldsAQuietLink) {
     for (int i = 0; i < 40 && !Errored(); ++i) {
         BatNet::Instance().Update();
         // Let the answer arrive before the next frame counts on.
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_FALSE(Errored()) << LinkTip();
     EXPECT_GE(ServerReceived("PB_Ping"), 2);
@@ -255,6 +276,7 @@ TEST_F(BatNetLive, SilentServerEndsTheLinkAfterThePingGoesUnanswered) {
     ASSERT_TRUE(Pump([&] { return Errored(); }));
     EXPECT_EQ(battle.errors[0], std::nullopt);  // "Disconnected"
     EXPECT_NE(LinkTip().find("timeout"), std::string::npos) << LinkTip();
+    EXPECT_TRUE(ServerGot("PB_Ping", 1));
     EXPECT_EQ(ServerReceived("PB_Ping"), 1);
 }
 
@@ -278,12 +300,14 @@ TEST_F(BatNetLive, EveryMisbehaviourEndsInTheConnectionErrorDialog) {
         {"huge frame length", {"--battle-broken-at", "login", "--battle-broken-length", "65000"}, std::nullopt,
          "CONNECTION_LOST"},
         {"wrong handshake tag", {"--battle-tag", "ZZ"}, std::nullopt, ""},
+        {"no greeting", {"--battle-no-greeting"}, std::nullopt, ""},
     };
     for (const Misbehaviour& c : cases) {
         SCOPED_TRACE(c.name);
         Again();
         Connect(c.options);
-        ASSERT_TRUE(Pump([&] { return Errored(); })) << LinkTip();
+        // A missing greeting is only noticed when the link's read times out.
+        ASSERT_TRUE(Pump([&] { return Errored(); }, 60)) << LinkTip();
         EXPECT_EQ(battle.errors[0], c.firstError);
         // Every loss ends in the null packet: the last dialog is "Disconnected".
         ASSERT_TRUE(Pump([&] { return battle.errors.back() == std::nullopt; }));

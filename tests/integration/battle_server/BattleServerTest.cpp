@@ -173,7 +173,16 @@ TEST(BattleServer, PlaysOneBattleFromLoginToGameOver) {
     pick.mutable_ship_data()->set_deck_idx(1);
     link.Send(pick);
     seen.clear();
-    ASSERT_EQ(link.WaitFor(all_msg::MT_PB_WS_SC_StaticGameInfo, &seen).status, S::Ok);
+    const Frame matchFrame = link.WaitFor(all_msg::MT_PB_WS_SC_StaticGameInfo, &seen);
+    ASSERT_EQ(matchFrame.status, S::Ok);
+    // The client starts the match from the preparation message: both agree.
+    auto match = matchFrame.As<all_msg::PB_WS_SC_StaticGameInfo>();
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->mid(), prep->mid());
+    EXPECT_EQ(match->mode(), prep->mode());
+    EXPECT_EQ(match->map_id(), prep->map_id());
+    EXPECT_EQ(match->total_frames(), prep->total_frames());
+    EXPECT_EQ(match->sonar_dis(), prep->sonar_dis());
     auto echo = seen.front().As<all_msg::PB_WS_PlayerShipSelect>();
     ASSERT_TRUE(echo);
     EXPECT_EQ(echo->state(), all_msg::SHIP_SELECT_STATE_CONFIRM);

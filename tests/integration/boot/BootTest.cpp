@@ -26,6 +26,8 @@
 #include "engine/Scene.h"
 #include "engine/Testing.h"
 #include "engine/Time.h"
+#include "lobby/match/MatchGame.h"
+#include "lobby/service/Player.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/shell/TipTools.h"
 #include "platform/NativeMgr.h"
@@ -75,6 +77,7 @@ struct Boot : ::testing::Test {
         eng.reset();
         GameCore::DestroyInstance();
         HttpConnection::DestroyInstance();
+        HttpConnection::transport = nullptr;
         NativeMgr::DestroyInstance();
         KeelhornFileMgr::DestroyInstance();
         HostDevice::Current() = savedDevice;
@@ -164,6 +167,83 @@ TEST_F(Boot, RestartGoesThroughTheBootSceneWithoutASecondRoot) {
     ASSERT_GT(TickUntil([] { return Active() == "NewOutside"; }, 10.0), 0);
     EXPECT_EQ(GameCore::Instance().state, CoreState::MAINUI);
     EXPECT_EQ(MainMono::startCount, 1);
+}
+
+// A battle controller that counts the frames the root forwards to it.
+struct CountingBattle : GameBattleSeam {
+    int updates = 0, fixedUpdates = 0;
+    void Update() override { ++updates; }
+    void FixedUpdate() override { ++fixedUpdates; }
+    bool IsStart() const override { return true; }
+};
+
+TEST_F(Boot, MatchIntoABattleAndBackToTheLobby) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("NewLogin"));
+    ASSERT_GT(TickUntil([] { return Active() == "NewOutside"; }, 15.0), 0);
+
+    std::vector<std::string> answers = {"WAIT", "WAIT", "battle.local:notaport", "127.0.0.1:9100"};
+    std::vector<double> polledAt;
+    HttpConnection::transport = [&](const std::string& path, const json&, HttpConnection::Reply done) {
+        ASSERT_EQ(path, "pollingMatch");
+        polledAt.push_back(now);
+        std::string answer = answers.at(std::min(polledAt.size(), answers.size()) - 1);
+        done(json{{"success", true}, {"data", {{"server", answer}, {"remain", 2}}}});
+    };
+    std::shared_ptr<CountingBattle> battle;
+    CoreSeam::createBattle = [&](const std::string& playerId) {
+        EXPECT_EQ(playerId, GameCore::Instance().pd->id);
+        return battle = std::make_shared<CountingBattle>();
+    };
+    int aborts = 0;
+    CoreSeam::batNetAbort = [&] { ++aborts; };
+
+    std::vector<std::string> results;
+    std::vector<double> answeredAt;
+    auto match = std::make_shared<MatchGame>(GameCore::Instance().pd->id, [&](const std::string& a, int) {
+        results.push_back(a);
+        answeredAt.push_back(now);
+    });
+    match->StartPolling();
+    Tick(4.5);
+    // Each "WAIT" polls again 2 s later; the unreadable address starts no battle and stops polling.
+    ASSERT_EQ(polledAt.size(), 3u);
+    ASSERT_EQ(answeredAt.size(), 2u);
+    EXPECT_NEAR(polledAt[1] - answeredAt[0], MatchGame::POLL_INTERVAL, 0.11);
+    EXPECT_EQ(results, (std::vector<std::string>{"WAIT", "WAIT"}));
+    EXPECT_EQ(GameCore::Instance().state, CoreState::MAINUI);
+
+    match->StartPolling();
+    Tick(0.3);
+    EXPECT_EQ(GameConfig::SERVER, "127.0.0.1");
+    EXPECT_EQ(GameConfig::BAT_PORT, 9100);
+    ASSERT_EQ(GameCore::Instance().state, CoreState::BATTLE);
+    ASSERT_TRUE(battle);
+    const int u = battle->updates, f = battle->fixedUpdates;
+    Tick(1.0);
+    EXPECT_EQ(battle->updates - u, 10);
+    EXPECT_EQ(battle->fixedUpdates - f, 10);  // the root's fixed step is 0.1 s
+
+    // A pause of 5 s in a battle aborts the link on resume; measured on the
+    // monotonic clock, which the test moves by hand.
+    int64_t mono = 0;
+    GameTime::monotonicMsClock = [&] { return mono; };
+    engine::Engine::Get().Pause(true);
+    mono += 5'000;
+    engine::Engine::Get().Pause(false);
+    EXPECT_EQ(aborts, 1);
+    GameTime::monotonicMsClock = nullptr;
+
+    // Back to the lobby: no 5-second minimum on the way back.
+    GameCore::Instance().ToOutSider();
+    EXPECT_EQ(Active(), "NewLoading");
+    double back = now;
+    ASSERT_GT(TickUntil([] { return Active() == "NewOutside"; }, 3.0), 0);
+    EXPECT_LT(now - back, 1.0);
+    EXPECT_EQ(GameCore::Instance().state, CoreState::MAINUI);
+    EXPECT_EQ(GameCore::Instance().GetGameBattle(), battle);
+    const int after = battle->updates;
+    Tick(0.5);
+    EXPECT_EQ(battle->updates, after);
 }
 
 TEST_F(Boot, StoreBuildShowsItsLoginPanelInsteadOfCreatingTheRoot) {

@@ -260,6 +260,36 @@ TEST_F(BatNetHandle, BadFramesAreDroppedAndTheRestStillHandled) {
     EXPECT_EQ(battle.batches[1]->actions(0).movestates_size(), 0);
 }
 
+TEST_F(BatNetHandle, StateFollowsTheCourseOfABattle) {
+    EXPECT_EQ(net().State(), BatNet::CONNECTED);  // bound like a replay
+    net().Init(&battle, "acc");
+    EXPECT_EQ(net().State(), BatNet::WAIT);
+    EXPECT_EQ(net().pid, "acc");
+    Recv(MT_PB_WS_SC_StaticGameInfo, MatchInfo(1));
+    EXPECT_TRUE(net().IsRun());
+    Recv(MT_PB_WS_SC_GameOver, PB_WS_SC_GameOver());
+    EXPECT_EQ(net().State(), BatNet::GAMEOVER);
+    EXPECT_FALSE(net().IsRun());
+    net().Abort();  // no link: only the state changes
+    EXPECT_EQ(net().State(), BatNet::CLOSE);
+    net().Init(&battle);
+    net().Close();
+    EXPECT_EQ(net().State(), BatNet::CLOSE);
+    EXPECT_EQ(battle.Names(), (std::vector<std::string>{"OnMatch(true)", "SetOverData"}));
+}
+
+TEST_F(BatNetHandle, ANewBattleStartsWithoutTheLastOnesPendingCommands) {
+    Running(0);
+    Fire(1, 5);
+    States({{1, 9.0f}});
+    net().Init(&battle, "acc");
+    net().Init(&battle);
+    Running(0);
+    Relay({1});
+    EXPECT_EQ(battle.batches.at(0)->actions(0).usercmds(0).fire_cmds_size(), 0);
+    EXPECT_EQ(battle.batches.at(0)->actions(0).movestates_size(), 0);
+}
+
 TEST_F(BatNetHandle, ABattleThatGoesAwayIsForgotten) {
     auto other = std::make_unique<RecordingBattle>();
     net().Init(other.get());

@@ -105,6 +105,13 @@ TEST(NetPacketTest, ControlEventPacketDecodesOnlyItsOwnLength) {
     p.SetDataOnly(body.data(), body.size());
     EXPECT_EQ(p.Length(), 7);
     EXPECT_EQ(p.TOMSG<BytesValue>().value(), "A");
+
+    // Reused for a received frame, the array becomes exactly that frame.
+    Bytes f = Frame(338, {0x0A, 0x01, 0x42});
+    NetBitStream s;
+    s.Feed(f.data(), f.size(), [&](const NetBitStream& done) { p.CopyBytes(done); });
+    EXPECT_EQ(p.Bytes(), f);
+    EXPECT_EQ(p.TOMSG<BytesValue>().value(), "B");
 }
 
 TEST(NetBitStreamTest, FramesArriveWholeByteByByteAndInBursts) {

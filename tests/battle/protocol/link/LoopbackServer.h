@@ -36,7 +36,7 @@ inline Bytes Frame(std::uint16_t id, const Bytes& body = {}) {
 
 template <class T>
 Bytes FrameOf(std::uint16_t id, const T& msg) {
-    return NetPacket::Build(id, msg)->Bytes();
+    return NetPacket::Build(id, msg)->Bytes().ToVector();
 }
 
 // Calls step until done() or the real-time deadline passes.

@@ -84,7 +84,7 @@ TEST(TcpClientTest, HandshakeThenFramesBothWays) {
     link.client.Send(stream);
     link.client.SendByteBuffer(Frame(323));
     link.client.UpdateSendStreamQueue();
-    Bytes expect = out->Bytes();
+    Bytes expect = out->Bytes().ToVector();
     for (const Bytes& f : {Frame(325, {1, 0, 0, 0}), Frame(323)}) expect.insert(expect.end(), f.begin(), f.end());
     Bytes got;
     ASSERT_TRUE(server.ReadExact(got, expect.size()));

@@ -3,7 +3,6 @@
 #include "SimFixtures.h"
 
 namespace {
-
 using simtest::World;
 using CombatStateTest = World;
 
@@ -161,14 +160,24 @@ TEST_F(CombatStateTest, ShipPropertiesFromRecordAndTable) {
     auto p = simtest::Player(1, 4);  // the carrier: its launchers reload from plane_reload
     auto cv = std::make_shared<PhysicsShipObj>(p);
     for (const auto& g : *cv->GetCannons()) {
-        if (g.type == "plane") EXPECT_FLOAT_EQ(g.coolDown, 20.f);
-        if (g.type == "sub_gun") EXPECT_FLOAT_EQ(g.coolDown, 2.f);
-        if (g.type == "air_gun") EXPECT_FLOAT_EQ(g.coolDown, 6.f);
+        if (g.type == "plane") {
+            EXPECT_FLOAT_EQ(g.coolDown, 20.f);
+        }
+        if (g.type == "sub_gun") {
+            EXPECT_FLOAT_EQ(g.coolDown, 2.f);
+        }
+        if (g.type == "air_gun") {
+            EXPECT_FLOAT_EQ(g.coolDown, 6.f);
+        }
     }
     auto ca = Ship(2, 1);
     for (const auto& g : *ca->GetCannons()) {
-        if (g.type == "torpedo") EXPECT_FLOAT_EQ(g.coolDown, 12.f);
-        if (g.type == "cannon") EXPECT_FLOAT_EQ(g.coolDown, 6.f);
+        if (g.type == "torpedo") {
+            EXPECT_FLOAT_EQ(g.coolDown, 12.f);
+        }
+        if (g.type == "cannon") {
+            EXPECT_FLOAT_EQ(g.coolDown, 6.f);
+        }
     }
     // Each ship keeps its own gun records.
     auto ca2 = Ship(3, 1);

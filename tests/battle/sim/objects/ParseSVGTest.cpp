@@ -7,7 +7,6 @@
 #include "core/ShipDB.h"
 
 namespace {
-
 std::string Svg(const std::string& body) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\">" + body + "</svg>";
 }
@@ -87,7 +86,9 @@ TEST(ParseSVGTest, PathsCloseWithOrWithoutZ) {
         ASSERT_EQ(p.GetCreateShapes().size(), 1u) << c.d;
         const auto& shapes = p.GetCreateShapes()[0].shapes;
         ASSERT_EQ(shapes.size(), c.polygons) << c.d;
-        if (c.polygons) EXPECT_EQ(shapes[0].outline.size(), c.firstCorners) << c.d;
+        if (c.polygons) {
+            EXPECT_EQ(shapes[0].outline.size(), c.firstCorners) << c.d;
+        }
     }
     ParseSVG a(Svg(R"(<path fill="#00FFFF" d="M0,0L10,0L10,10Z"/>)"));
     ParseSVG b(Svg(R"(<path fill="#00FFFF" d="M0,0L10,0L10,10"/>)"));
@@ -193,6 +194,19 @@ TEST(WallOutlineTest, ConcaveOutlinesBecomeConvexPiecesOfTheRealShape) {
     for (const auto& piece : XBox2D::ConvexPieces(cw)) cwTotal += Area(piece);
     EXPECT_NEAR(cwTotal, Area(kComb), 1e-3);
     EXPECT_TRUE(XBox2D::ConvexPieces({{0, 0}, {1, 1}, {2, 2}}).empty());
+    // A square drawn with 100000 corners along its edges comes down to a few
+    // (corners closer than the weld distance merge).
+    std::vector<b2Vec2> dense;
+    for (int side = 0; side < 4; ++side)
+        for (int i = 0; i < 25000; ++i) {
+            float t = 10.f * float(i) / 25000.f;
+            b2Vec2 p[] = {{t, 0}, {10, t}, {10 - t, 10}, {0, 10 - t}};
+            dense.push_back(p[side]);
+        }
+    auto cleaned = XBox2D::CleanOutline(dense);
+    EXPECT_LE(cleaned.size(), 8u);
+    EXPECT_NEAR(Area(cleaned), 100.0, 1e-2);
+    EXPECT_EQ(XBox2D::ConvexPieces(dense).size(), 1u);
     EXPECT_TRUE(XBox2D::ConvexPieces({{0, 0}, {1, 0}}).empty());
 }
 
@@ -223,6 +237,20 @@ TEST(WallOutlineTest, RaysAndShipsMeetTheRealShape) {
     XBox2D loop(SVGObject(std::move(tie), "LOW_WALL"));
     EXPECT_EQ(loop.WallPieceCount(), 1);
     EXPECT_TRUE(XBox2D::RayCastByUserData({"LOW_WALL"}, b2Vec2(95, 2), b2Vec2(115, 2)));
+
+    // A round island of 5000 corners is built without cutting it up, and
+    // still stops rays.
+    std::vector<b2Vec2> round;
+    for (int i = 0; i < 5000; ++i) {
+        float a = 6.2831855f * float(i) / 5000.f;
+        round.emplace_back(300.f + 50.f * std::cos(a), 50.f * std::sin(a));
+    }
+    std::vector<DB::QV::b2PolygonShape> big;
+    big.emplace_back(round);
+    XBox2D island(SVGObject(std::move(big), "NORMAL_WALL"));
+    EXPECT_EQ(island.WallPieceCount(), 1);
+    EXPECT_TRUE(XBox2D::RayCastByUserData(tags, b2Vec2(200, 0), b2Vec2(260, 0)));
+    EXPECT_FALSE(XBox2D::RayCastByUserData(tags, b2Vec2(200, 60), b2Vec2(400, 60)));
 }
 
 TEST(WallOutlineTest, BuiltInMapsLoadIntoTheWorld) {

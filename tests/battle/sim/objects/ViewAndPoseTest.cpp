@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "battle/sim/ParseSVG.h"
 #include "battle/sim/RayCastHandle.h"
 #include "SimFixtures.h"
@@ -24,6 +26,19 @@ TEST(PlayerViewObjectTest, CommandsAndWrapping) {
         v.ResetView(w.in);
         EXPECT_FLOAT_EQ(v.GetAngle(), w.out) << w.in;
     }
+}
+
+TEST(PlayerViewObjectTest, MostNegativeCommandSaturates) {
+    // A peer's INT_MIN view command turns like INT_MAX instead of overflowing.
+    const int lowest = std::numeric_limits<int>::min();
+    const int highest = std::numeric_limits<int>::max();
+    PlayerViewObject a, b;
+    a.ApplyCmd(lowest);
+    b.ApplyCmd(highest);
+    EXPECT_EQ(a.GetAngle(), b.GetAngle());
+    EXPECT_GT(a.GetAngle(), -MathSP::PI);
+    EXPECT_LE(a.GetAngle(), MathSP::PI);
+    EXPECT_EQ(a.GetNewAngleCmd(lowest), a.GetNewAngleCmd(highest));
 }
 
 using PoseQueueTest = World;

@@ -7,7 +7,6 @@
 #include "SimFixtures.h"
 
 namespace {
-
 using simtest::World;
 
 struct Dummy : BaseObject {};
@@ -122,7 +121,9 @@ TEST_F(XBox2DTest, CollisionSoundByNormalSpeed) {
         s->GetBox2d()->SetLinearVelocity(0.f, c.speed);
         XBox2D::Step();
         EXPECT_EQ(calls, c.expectCalls) << c.speed;
-        if (c.expectCalls) EXPECT_EQ(lastShip, c.expectShip) << c.speed;
+        if (c.expectCalls) {
+            EXPECT_EQ(lastShip, c.expectShip) << c.speed;
+        }
     }
 }
 

@@ -157,9 +157,11 @@ TEST(OwnCmdBuilder, ADiveRequestLeavesInExactlyOneCommand) {
 
 TEST(OwnCmdBuilder, UnboundHooksBuildAnEmptyCommand) {
     OwnCmdBuilder b;
-    PB_WS_UserCmd c = b.CreateUserCmd();
-    EXPECT_EQ(c.fire_cmds_size(), 0);
-    EXPECT_EQ(c.ability_cmds_size(), 0);
+    auto source = b.Source();
+    std::optional<PB_WS_UserCmd> c = source();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->fire_cmds_size(), 0);
+    EXPECT_EQ(c->ability_cmds_size(), 0);
 }
 
 }  // namespace

@@ -246,5 +246,59 @@ TEST_F(EventsTest, OfflinePlayerLeavesTheShipListButNotItsTeam) {
     EXPECT_EQ(w->GetAllShips().size(), 2u);
 }
 
+TEST_F(EventsTest, LoginWaitsForItsFrameAndJoinsTheRightTeam) {
+    auto login = Player(7, TEAM_1, false);
+    login->set_status(LOGIN_PLAYER_STATUS);
+    login->set_frame(3);
+    w->AddPlayerStates(login);
+    StepTo(2);
+    EXPECT_FALSE(S(7));
+    EXPECT_TRUE(WorldEventReport::Has("ProcAddPlayer"));
+    StepTo(4);
+    ASSERT_TRUE(S(7));
+    EXPECT_EQ(w->GetSelfTeam().size(), 3u);
+    EXPECT_EQ(w->GetSelfTeam().back(), S(7));
+    EXPECT_TRUE(S(7)->IsDead());  // a new ship waits for its activation
+}
+
+TEST_F(EventsTest, EffectsOfAStatusRecordTakeHoldAtOnce) {
+    auto st = Status(2, PREPARE_PLAYER_STATUS, 500);
+    auto* e = st->mutable_dynamic_info()->add_effect_players();
+    e->set_player_id(3), e->set_type(EFFECT_SHIELD), e->set_left_frames(20);
+    auto* missing = st->mutable_dynamic_info()->add_effect_players();
+    missing->set_player_id(9), missing->set_type(EFFECT_SHIELD);
+    w->AddPlayerStates(st);
+    EXPECT_EQ(S(3)->effects.size(), 1u);
+    EXPECT_TRUE(WorldEventReport::Has("AddPlayerStates"));
+    StepTo(3);
+    EXPECT_EQ(w->GetPlayerStateCount(), 1);  // a preparation status is kept, never applied
+}
+
+TEST_F(EventsTest, CapturePointsAreCreatedOnceAndRecreatedAfterTheViewDropsThem) {
+    std::vector<bool> created;
+    std::vector<int> matchPoints;
+    w->SetFootholdDelegate([&](const FootholdPtr&, bool isNew) { created.push_back(isNew); });
+    w->SetMatchPoint([&](int team) { matchPoints.push_back(team); });
+    for (int f : {1, 2}) {
+        auto u = std::make_shared<PB_WS_SC_Foothold>();
+        u->set_frame(static_cast<uint32_t>(f)), u->set_id(5), u->set_full(1000), u->set_vel(10);
+        u->set_score_state(f == 2 ? FOOTHOLD_SCORE_STATE_TEAM2_WIN : FOOTHOLD_SCORE_STATE_NONE);
+        w->AddFoothold(u);
+    }
+    StepTo(4);
+    EXPECT_EQ(created, (std::vector<bool>{true}));
+    EXPECT_EQ(matchPoints, (std::vector<int>{2}));
+    ASSERT_EQ(w->GetFootholds().size(), 1u);
+    EXPECT_EQ(w->GetFootholds()[0]->GetPercent(), 20);  // frames 2 and 3 advanced it by vel
+
+    w->GetFootholds().clear();  // the view had no view for it
+    auto later = std::make_shared<PB_WS_SC_Foothold>();
+    later->set_frame(4), later->set_id(5), later->set_full(1000);
+    w->AddFoothold(later);
+    StepTo(5);
+    EXPECT_EQ(created.size(), 2u);
+    EXPECT_EQ(w->GetFootholds().size(), 1u);
+}
+
 }  // namespace
 }  // namespace worldtest

@@ -1,0 +1,16 @@
+#include "battle/sim/ReplayWorld.h"
+
+#include "battle/sim/BasePhysicsObject.h"
+
+void ReplayWorld::SetSleep(bool active, bool isSelf) {
+    if (isSelf) return;
+    for (const auto& s : ships)
+        if (auto* body = dynamic_cast<BasePhysicsObject*>(s.get())) body->SetSleep(active);
+    if (selfShip) selfShip->SetSleep(active);
+    for (const auto& t : torpedosObj)
+        if (t) t->SetSleep(active);
+}
+
+bool ReplayWorld::NeedMove(const PhysicsShipObj* ship) const {
+    return ship != nullptr && ship->GetState() != ObjectState::DEAD;
+}

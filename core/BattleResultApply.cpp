@@ -1,0 +1,211 @@
+#include "core/BattleResultApply.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/GameCore.h"
+#include "core/Outlog.h"
+#include "lobby/service/HttpConnection.h"
+#include "lobby/service/JsonRecord.h"
+#include "lobby/service/Player.h"
+#include "lobby/shell/LobbyFlags.h"
+#include "lobby/shop/RewardPop.h"
+
+namespace {
+
+ResultChest ReadChest(const nlohmann::json& j) {
+    ResultChest c;
+    ReadMember(j, "quality", c.quality);
+    ReadMember(j, "arena", c.arena);
+    ReadMember(j, "ts", c.ts);
+    ReadMember(j, "empty", c.empty);
+    ReadMember(j, "mvp", c.mvp);
+    ReadMember(j, "festival", c.festival);
+    return c;
+}
+
+std::optional<nlohmann::json> Record(const nlohmann::json& j, const char* name) {
+    if (!j.is_object()) return std::nullopt;
+    auto it = j.find(name);
+    if (it == j.end() || it->is_null()) return std::nullopt;
+    return *it;
+}
+
+std::shared_ptr<RewardPop> shownPop;
+
+}  // namespace
+
+std::shared_ptr<RefreshInfoRes> RefreshInfoRes::FromJson(const nlohmann::json& reply) {
+    if (!reply.is_object()) return nullptr;
+    auto r = std::make_shared<RefreshInfoRes>();
+    ReadMember(reply, "success", r->success);
+    const nlohmann::json& d = reply.contains("data") && reply["data"].is_object() ? reply["data"] : reply;
+    ReadMember(d, "empty", r->empty);
+    ReadMember(d, "isCustom", r->isCustom);
+    if (auto b = Record(d, "bonus"); b && b->is_object()) {
+        ResultBonus bonus;
+        if (auto chests = Record(*b, "chests"); chests && chests->is_array())
+            for (const auto& c : *chests) bonus.chests.push_back(ReadChest(c));
+        r->bonus = std::move(bonus);
+    }
+    r->statistic = Record(d, "statistic");
+    if (auto daily = Record(d, "daily"); daily && daily->is_object()) {
+        ResultDaily dl;
+        ReadMember(*daily, "battleReward", dl.battleReward);
+        dl.raw = *daily;
+        r->daily = std::move(dl);
+    }
+    r->item = Record(d, "item");
+    r->dock = Record(d, "dock");
+    ReadMember(d, "gold", r->gold);
+    ReadMember(d, "arena", r->arena);
+    ReadMember(d, "level", r->level);
+    ReadMember(d, "score", r->score);
+    ReadMember(d, "rank", r->rank);
+    ReadMember(d, "win", r->win);
+    ReadMember(d, "kill", r->kill);
+    ReadMember(d, "hasNext", r->hasNext);
+    ReadMember(d, "battle_crystal", r->battle_crystal);
+    ReadMember(d, "mvp_score", r->mvp_score);
+    ReadMember(d, "ts", r->ts);
+    ReadMember(d, "battle_secs", r->battle_secs);
+    ReadMember(d, "ship_id", r->ship_id);
+    ReadMember(d, "ship_level", r->ship_level);
+    ReadMember(d, "gameMode", r->gameMode);
+    ReadMember(d, "map_id", r->map_id);
+    ReadMember(d, "team", r->team);
+    ReadMember(d, "mvp", r->mvp);
+    if (auto q = Record(d, "finishedQuest"); q && q->is_array())
+        for (const auto& e : *q) {
+            ResultQuest quest;
+            ReadMember(e, "tid", quest.tid);
+            ReadMember(e, "count", quest.count);
+            ReadMember(e, "arena", quest.arena);
+            r->finishedQuest.push_back(quest);
+        }
+    return r;
+}
+
+int BattleResultApply::GetChestIndexByDiff(const ResultBonus* bonus) {
+    int index = -1;
+    if (bonus) {
+        const auto* mine = records.bonus ? &records.bonus->chests : nullptr;
+        for (size_t i = 0; i < bonus->chests.size(); ++i) {
+            // A slot the profile does not know yet counts as empty there.
+            const bool wasEmpty = !mine || i >= mine->size() || (*mine)[i].empty;
+            if (wasEmpty && !bonus->chests[i].empty) index = static_cast<int>(i);
+        }
+    }
+    BattlePanel::GCAnimationIndex = index;
+    return index;
+}
+
+int BattleResultApply::GetFinishQuestsByDiff(const std::vector<ResultQuest>& quests) {
+    TaskFinishPop::finishedQuest = nlohmann::json::array();
+    int gold = 0;
+    for (const auto& q : quests) {
+        TaskFinishPop::finishedQuest.push_back({{"tid", q.tid}, {"count", q.count}, {"arena", q.arena}});
+        if (taskReward) gold += taskReward(q.tid, q.arena);
+    }
+    return gold;
+}
+
+void BattleResultApply::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& result, engine::Transform* parent,
+                                         bool showBg, std::function<void()> action) {
+    (void)parent;
+    if (!result) return;
+    auto pd = GameCore::Instance().pd;
+    int quality = -1, chestArena = -1;
+    std::string festival;
+    bool slotsFull = false;
+    if (result->bonus) {
+        const int index = GetChestIndexByDiff(&*result->bonus);
+        slotsFull = true;
+        if (index != -1) {
+            const auto& c = result->bonus->chests[static_cast<size_t>(index)];
+            quality = c.quality;
+            chestArena = c.arena;
+            festival = c.festival;
+            slotsFull = false;
+        }
+    }
+    int gold = std::max(0, result->gold - (pd ? pd->gold : 0));
+    if (!result->daily) gold = 0;
+    else if (result->daily->battleReward != 0) gold -= GetFinishQuestsByDiff(result->finishedQuest);
+    else gold = -1;
+    shownPop = std::make_shared<RewardPop>();
+    shownPop->Show(result->win, result->hasNext, result->rank, result->battle_crystal, gold, slotsFull, quality,
+                   chestArena, pd ? pd->arena : 0, result->mvp, festival, showBg, std::move(action));
+    RefreshBattleResultData(*result);
+}
+
+void BattleResultApply::RefreshBattleResultData(const RefreshInfoRes& r) {
+    auto pd = GameCore::Instance().pd;
+    if (!pd) return;
+    if (r.bonus) records.bonus = r.bonus;
+    if (r.level > pd->level) {
+        if (playerGuideRecord) playerGuideRecord(*pd, r.level);
+        else Outlog::Info("analytics level record " + pd->id + " level " + std::to_string(r.level));
+    }
+    pd->level = r.level;
+    pd->score = r.score;
+    if (r.arena != 0) {
+        ArenaPop::arenaUp = r.arena - pd->arena;
+        pd->arena = r.arena;
+    }
+    if (r.statistic) records.statistic = r.statistic;
+    int diff = r.gold - pd->gold;
+    if (diff < 0) diff = 0;
+    else pd->gold = r.gold;
+    if (r.daily) {
+        TopInfo::goldAddByTask = GetFinishQuestsByDiff(r.finishedQuest);
+        if (r.daily->battleReward != 0) diff -= TopInfo::goldAddByTask;
+        else diff = -1;
+        records.daily = r.daily;
+    } else {
+        diff = 0;
+    }
+    TopInfo::goldAddByBattle = std::max(0, diff);
+    if (r.item) records.item = r.item;
+    if (r.dock) records.dock = r.dock;
+    if (playerBattleRecord) playerBattleRecord(*pd, r);
+    else Outlog::Info("analytics battle record " + pd->id + " rank " + std::to_string(r.rank) + " win " +
+                      std::to_string(r.win));
+}
+
+float BattleResultApply::GetCaptainCrewAddition(int level) { return GetCaptainShipAddition(level); }
+
+float BattleResultApply::GetCaptainShipAddition(int level) {
+    switch (level) {
+        case 2: return 1.05f;
+        case 3: return 1.1f;
+        case 4: return 1.15f;
+        case 5: return 1.2f;
+        default: return 1.0f;
+    }
+}
+
+std::string BattleResultApply::GetPlayerTag(const std::string& tag) {
+    if (tag.size() < 2) return "0";
+    const std::string hex = tag.substr(1);
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(hex.c_str(), &end, 16);
+    // Not a hexadecimal number of at most 32 bits: no tag.
+    if (!end || *end != '\0' || hex.size() > 8) return "0";
+    const int32_t n = static_cast<int32_t>(static_cast<uint32_t>(v));
+    const int64_t positive = n < 0 ? -static_cast<int64_t>(n) : n;
+    return std::to_string(positive);
+}
+
+bool BattleResultApply::IsSelfId(const std::string& id) {
+    auto pd = GameCore::Instance().pd;
+    return pd && pd->id == id;
+}
+
+void BattleResultApply::GetBattleResultMsg(std::function<void(std::shared_ptr<RefreshInfoRes>)> callback,
+                                           const std::string& accountId, bool withLoading) {
+    HttpConnection::Instance().Send("getBattleResult", nlohmann::json{{"id", accountId}}, withLoading,
+                                    [cb = std::move(callback)](const nlohmann::json& reply) {
+                                        if (cb) cb(RefreshInfoRes::FromJson(reply));
+                                    });
+}

@@ -1,0 +1,91 @@
+#include "engine/Effects.h"
+
+#include <cmath>
+
+#include "engine/Registry.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+void Renderer::Deserialize(const Fields& f) {
+    std::string mat;
+    if (f.Get("material", mat) && !mat.empty()) material = Resources::LoadMaterial(mat);
+    f.Get("visible", visible);
+    f.Get("sortingOrder", sortingOrder);
+}
+
+void ParticleSystem::Play() {
+    if (paused_) {
+        paused_ = false;
+        return;
+    }
+    playing_ = true;
+    time_ = 0.0f;
+    ++plays_;
+}
+
+void ParticleSystem::Stop() {
+    playing_ = false;
+    paused_ = false;
+    time_ = 0.0f;
+}
+
+void ParticleSystem::Pause() {
+    if (playing_) paused_ = true;
+}
+
+void ParticleSystem::Awake() {
+    if (playOnAwake) Play();
+}
+
+void ParticleSystem::Update() {
+    if (!playing_ || paused_) return;
+    time_ += Time::deltaTime() * simulationSpeed;
+    if (duration <= 0) return;
+    if (time_ >= duration) {
+        if (loop) time_ = std::fmod(time_, duration);
+        else Stop();
+    }
+}
+
+void ParticleSystem::Deserialize(const Fields& f) {
+    f.Get("duration", duration);
+    f.Get("loop", loop);
+    f.Get("playOnAwake", playOnAwake);
+    f.Get("simulationSpeed", simulationSpeed);
+}
+
+void Animator::Play(const std::string& state) {
+    state_ = state;
+    stateTime_ = 0.0f;
+}
+
+float Animator::GetFloat(const std::string& name) const {
+    auto it = floats_.find(name);
+    return it == floats_.end() ? 0.0f : it->second;
+}
+bool Animator::GetBool(const std::string& name) const {
+    auto it = bools_.find(name);
+    return it != bools_.end() && it->second;
+}
+int Animator::GetInteger(const std::string& name) const {
+    auto it = ints_.find(name);
+    return it == ints_.end() ? 0 : it->second;
+}
+bool Animator::ConsumeTrigger(const std::string& name) {
+    auto it = triggers_.find(name);
+    if (it == triggers_.end()) return false;
+    triggers_.erase(it);
+    bools_[name] = false;
+    return true;
+}
+
+void Animator::Update() { stateTime_ += Time::deltaTime() * speed; }
+
+void Animator::Deserialize(const Fields& f) {
+    f.Get("speed", speed);
+    std::string s;
+    if (f.Get("state", s)) state_ = s;
+}
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+#pragma once
+// Presentation as state only: what a renderer shows, whether a particle
+// effect plays, which state an animator is in. Nothing is drawn; tests and
+// the game read the state.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Component.h"
+#include "engine/Resources.h"
+
+namespace engine {
+
+class Renderer : public Component {
+public:
+    std::shared_ptr<Material> material;
+    bool visible = true;
+    int sortingOrder = 0;
+    void Deserialize(const Fields& f) override;
+};
+
+// Plays for `duration` seconds of scaled time (looping when asked), then stops.
+class ParticleSystem : public Component {
+public:
+    float duration = 1.0f;
+    bool loop = false;
+    bool playOnAwake = false;
+    float simulationSpeed = 1.0f;
+
+    bool isPlaying() const { return playing_ && !paused_; }
+    bool isPaused() const { return paused_; }
+    bool isStopped() const { return !playing_; }
+    float time() const { return time_; }
+    int playCount() const { return plays_; }
+
+    void Play();
+    void Stop();
+    void Pause();
+    void Clear() { time_ = 0; }
+
+    void Awake() override;
+    void Update() override;
+    void Deserialize(const Fields& f) override;
+
+private:
+    bool playing_ = false;
+    bool paused_ = false;
+    float time_ = 0.0f;
+    int plays_ = 0;
+};
+
+// An animation state machine reduced to its parameters and the current state.
+class Animator : public Component {
+public:
+    float speed = 1.0f;
+
+    const std::string& currentState() const { return state_; }
+    // Scaled seconds spent in the current state.
+    float stateTime() const { return stateTime_; }
+    void Play(const std::string& state);
+
+    void SetFloat(const std::string& name, float v) { floats_[name] = v; }
+    float GetFloat(const std::string& name) const;
+    void SetBool(const std::string& name, bool v) { bools_[name] = v; }
+    bool GetBool(const std::string& name) const;
+    void SetInteger(const std::string& name, int v) { ints_[name] = v; }
+    int GetInteger(const std::string& name) const;
+    void SetTrigger(const std::string& name) { bools_[name] = true; triggers_[name] = true; }
+    void ResetTrigger(const std::string& name) { bools_[name] = false; triggers_.erase(name); }
+    // True once per SetTrigger: reading consumes it.
+    bool ConsumeTrigger(const std::string& name);
+
+    void Update() override;
+    void Deserialize(const Fields& f) override;
+
+private:
+    std::string state_;
+    float stateTime_ = 0.0f;
+    std::map<std::string, float> floats_;
+    std::map<std::string, bool> bools_;
+    std::map<std::string, int> ints_;
+    std::map<std::string, bool> triggers_;
+};
+
+}  // namespace engine
