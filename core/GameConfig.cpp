@@ -4,10 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "battle/protocol/HandshakeConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
 #include "platform/NativeMgr.h"
@@ -45,6 +47,53 @@ bool GameConfig::IsReportId(const std::string& id) {
                return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
            });
 }
+
+namespace {
+
+// The battle link's handshake settings; a value out of form is logged and
+// the current one kept.
+bool ApplyHandshakeSettings(const nlohmann::json& doc) {
+    auto it = doc.find("handshake");
+    if (it == doc.end()) return true;
+    if (!it->is_object()) {
+        Outlog::Error("build settings: handshake is not an object");
+        return false;
+    }
+    HandshakeConfig& hs = HandshakeConfig::Current();
+    bool ok = true;
+    if (auto tag = it->find("tag"); tag != it->end()) {
+        // The server compares the reply's first two bytes with its own tag.
+        const bool valid = tag->is_string() && tag->get_ref<const std::string&>().size() == 2 &&
+                           std::all_of(tag->get_ref<const std::string&>().begin(),
+                                       tag->get_ref<const std::string&>().end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (valid) {
+            hs.tag = tag->get<std::string>();
+        } else {
+            Outlog::Error("build settings: handshake.tag is not exactly 2 ASCII characters; keeping \"" +
+                          hs.tag + "\"");
+            ok = false;
+        }
+    }
+    auto wait = [&](const char* key, int least, int& into) {
+        auto v = it->find(key);
+        if (v == it->end()) return;
+        if (!v->is_number_integer() || v->get<int64_t>() < least ||
+            v->get<int64_t>() > std::numeric_limits<int>::max()) {
+            Outlog::Error(std::string("build settings: handshake.") + key + " is not a whole number of at least " +
+                          std::to_string(least) + " ms");
+            ok = false;
+            return;
+        }
+        into = static_cast<int>(v->get<int64_t>());
+    };
+    wait("greetingWaitMs", 0, hs.greetingWaitMs);
+    // No time-out at all would let a silent server hold the connect worker for good.
+    wait("socketTimeoutMs", 1, hs.socketTimeoutMs);
+    return ok;
+}
+
+}  // namespace
 
 bool GameConfig::ApplyBuildSettings(const std::string& jsonText) {
     nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, false);
@@ -87,6 +136,7 @@ bool GameConfig::ApplyBuildSettings(const std::string& jsonText) {
     text("bundleId.googlePlay", b.googlePlayBundleId);
     text("bundleId.hwOversea", b.hwOverseaBundleId);
     text("bundleId.storeLogin", b.storeLoginBundleId);
+    if (!ApplyHandshakeSettings(doc)) ok = false;
     VERSION_URL = b.versionServers[static_cast<int>(GAME_CONFIG_MODE)];
     VERSION_URL_TEST = VERSION_URL;
     if (REPORT_ID.empty()) REPORT_ID = b.reportIdDefault;

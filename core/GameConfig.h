@@ -198,6 +198,8 @@ public:
     static Build& BuildSettings();
     // Reads a JSON object of build settings; unknown members are ignored, a
     // malformed file or value is logged and leaves the current values.
+    // "handshake": {"tag", "greetingWaitMs", "socketTimeoutMs"} goes to
+    // HandshakeConfig::Current(), for the battle links started afterwards.
     static bool LoadBuildSettings(const std::string& path);
     static bool ApplyBuildSettings(const std::string& jsonText);
     static constexpr const char* TEST_BUNDLE_ID = "com.keelhorn.test";

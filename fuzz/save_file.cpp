@@ -114,9 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KeelhornFileMgr::DestroyInstance();
     KeelhornFileMgr& store = KeelhornFileMgr::Instance();
     (void)store.LoadFileList();
-    // Before Init: the store reads the file as it is.
+    // Before Init: the store reads the file as it is. (The full set of
+    // readers runs once below: each save re-reads the file, which is slow.)
     (void)store.LoadByKey(KeelhornFileMgr::SAVE_NAME);
-    ReadEverything(store);
+    (void)store.LoadLoginInfo<LoginInfo>();
+    (void)store.LoadRudder();
 
     // After Init, and per player (the player id comes from the same text).
     Put(KeelhornFileMgr::ConstSavePath, text);

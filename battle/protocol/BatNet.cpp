@@ -8,7 +8,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "battle/protocol/MsgCatalog.h"
 #include "battle/protocol/NetMsgDispatcher.h"
 #include "battle/protocol/PackedMoveCmd.h"
 #include "battle/sim/ReadyGameData.h"
@@ -25,13 +24,12 @@ constexpr uint32_t kMaxFrame = static_cast<uint32_t>(std::numeric_limits<int32_t
 
 // Decodes the body as T; a body that does not decode is logged and dropped.
 // Besides the parse itself, a missing required field or a value outside an
-// enumeration makes the body undecodable.
+// enumeration makes the body undecodable (TOMSG applies the catalogue's checks).
 template <class T>
 MsgPtr<T> Decode(const NetPacket& packet) {
     std::string why;
     try {
-        auto msg = std::make_shared<T>(packet.TOMSG<T>());
-        if (MsgCatalog::CheckDecoded(*msg, &why)) return msg;
+        return std::make_shared<T>(packet.TOMSG<T>());
     } catch (const std::exception& e) {
         why = e.what();
     }
@@ -294,7 +292,7 @@ void BatNet::HandleMoveCmdExs(const all_msg::PB_WS_MoveCmdExs& pws) {
     tempMoveState.reset();
     const uint32_t frame = tempFrame;
     tempFrame = frame + 1;
-    if (mb) mb->AddActions(batch);
+    if (mb) mb->AddNumberedActions(batch, frame);
 }
 
 // --- own messages ----------------------------------------------------------

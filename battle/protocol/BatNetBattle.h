@@ -4,6 +4,7 @@
 // GameBattle implements them, and GameReplay through it). Every call runs on
 // the main thread inside BatNet::Update or the replay's feed; the message is
 // freshly decoded and handed over whole.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,13 @@ public:
     virtual void AddPlayerStates(const MsgPtr<all_msg::PB_WS_SC_PlayerInfo>& msg) = 0;
     virtual void StartRun(const MsgPtr<all_msg::PB_WS_SC_DynamicGameInfo>& msg) = 0;
     virtual void AddActions(const MsgPtr<all_msg::PB_WS_Actions>& msg) = 0;
+    // A relayed batch with the number BatNet gave it (a batch without
+    // commands carries none of its own). A battle that keeps the number
+    // overrides this; the plain form gets the batch alone.
+    virtual void AddNumberedActions(const MsgPtr<all_msg::PB_WS_Actions>& msg, uint32_t frame) {
+        (void)frame;
+        AddActions(msg);
+    }
     virtual void AddPlayerEffect(const MsgPtr<all_msg::PB_WS_SC_PlayerEffect>& msg) = 0;
     virtual void AddExplosion(const MsgPtr<all_msg::PB_WS_SC_Explosion>& msg) = 0;
     virtual void AddServerPong(const MsgPtr<all_msg::PB_WS_SC_GameplayPong>& msg) = 0;

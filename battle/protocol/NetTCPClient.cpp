@@ -300,7 +300,10 @@ void NetTCPClient::Update() {
         rs = _sh->readStream.get();
     }
     // From here only the main thread touches fd and the read stream.
+    std::size_t bytesRead = 0, frames = 0;
+    if (OwnerQueueFull()) return;
     for (;;) {
+        if (bytesRead >= KReadBytesPerPoll) return;
         std::size_t want = rs->Missing();
         ssize_t n = ::recv(fd, rs->RecvPtr(), want, MSG_DONTWAIT);
         if (n < 0) {
@@ -314,6 +317,7 @@ void NetTCPClient::Update() {
             Outlog::Debug("battle link closed by the server");
             break;
         }
+        bytesRead += static_cast<std::size_t>(n);
         NetBitStream::RecvState st = rs->Received(static_cast<std::size_t>(n));
         if (st == NetBitStream::RecvState::Broken) {
             Outlog::Warn("battle link: frame length " + std::to_string(rs->Length()) + " outside 4.." +
@@ -323,6 +327,7 @@ void NetTCPClient::Update() {
         if (st == NetBitStream::RecvState::Complete) {
             PushPacket2(*rs);
             rs->ResetRecv();
+            if (++frames >= KReadFramesPerPoll || OwnerQueueFull()) return;
         }
     }
     CloseSocket(0);
@@ -413,8 +418,19 @@ void NetTCPClient::PushPacket(int id, const std::string& text) {
     _sh->PushLocked(id, text);
 }
 
+bool NetTCPClient::OwnerQueueFull() const {
+    std::lock_guard<std::mutex> lock(_sh->mu);
+    return _sh->owner && _sh->owner->PacketSize() >= KMaxQueuedPackets;
+}
+
 void NetTCPClient::PushPacket2(const NetBitStream& stream) {
+    // The link's own events use ids 0 to 2 in the same queue; a frame from
+    // the peer with such an id would read as a link event.
     auto p = std::make_shared<NetPacket>(stream);
+    if (p->TOID() <= MessageIdentifiers::CONNECTION_LOST) {
+        Outlog::Warn("battle link: frame with link event id " + std::to_string(p->TOID()) + " dropped");
+        return;
+    }
     std::lock_guard<std::mutex> lock(_sh->mu);
     if (_sh->owner) _sh->owner->AddPacket(std::move(p));
 }

@@ -25,6 +25,14 @@ public:
     static constexpr std::size_t KPublicKeyLen = 4;
     // Socket buffer sizes: one frame behind its length field.
     static constexpr int KSocketBufferSize = 61440;
+    // One poll reads at most this much; the rest waits in the socket for the
+    // next poll, so a peer that keeps the socket readable cannot hold the
+    // main thread.
+    static constexpr std::size_t KReadBytesPerPoll = std::size_t{1} << 20;
+    static constexpr std::size_t KReadFramesPerPoll = 4096;
+    // While the owner holds this many unread packets, reading pauses (the
+    // data stays in the socket) until it has taken some.
+    static constexpr std::size_t KMaxQueuedPackets = 8192;
 
     // The handshake settings are taken now: later changes of
     // HandshakeConfig::Current() do not reach a running attempt.
@@ -46,6 +54,7 @@ public:
     bool CloseSocket(int timeout = 0);
 
     void PushPacket(int id, const std::string& text);
+    // A received frame; one whose id is a link event id (0 to 2) is dropped.
     void PushPacket2(const NetBitStream& stream);
     void PushPacket3(int id, std::shared_ptr<void> obj);
 
@@ -63,6 +72,8 @@ private:
     // which may be gone by the time a slow resolution returns.
     static void Worker(std::shared_ptr<Shared> sh, HandshakeConfig config, std::string address, int port,
                        int sendTimeout, int revTimeout);
+
+    bool OwnerQueueFull() const;
 
     std::shared_ptr<Shared> _sh;
     HandshakeConfig _config;

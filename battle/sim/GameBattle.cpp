@@ -93,6 +93,11 @@ void GameBattle::SetState(BattleState s) {
     Outlog::Info(std::string("battle state ") + BattleStateName(s));
 }
 
+void GameBattle::Applied(const char* what) {
+    // Bounded: a long battle keeps its first entries.
+    if (course.applied.size() < 100000) course.applied.emplace_back(what, remoteWorld ? remoteWorld->GetFrame() : 0);
+}
+
 float GameBattle::FrameDt() const {
     const float dt = frameClock ? frameClock() : engine::Time::deltaTime();
     return std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;

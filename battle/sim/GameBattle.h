@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -176,6 +177,8 @@ public:
     // Counters of the battle's course (demo and tests).
     struct Course {
         std::vector<std::pair<BattleState, int>> states;  // state and the remote frame on entry
+        std::map<std::string, int> received;              // messages handed to the battle, by entry point
+        std::vector<std::pair<std::string, int>> applied;  // world callbacks with the remote frame they came at
         int framesRendered = 0;
         float secondsRun = 0.0f;
         int diagnostics = 0;
@@ -203,6 +206,8 @@ protected:
     // The view list built from these records (the own ship view among them).
     void MakeViewWorld(const std::vector<MsgPtr<all_msg::PB_WS_SC_PlayerInfo>>& infos);
     void SetState(BattleState s);
+    void Note(const char* entry) { ++course.received[entry]; }
+    void Applied(const char* what);
     float FrameDt() const;
     void UpdateSynMgr(float dt);
     void UpdateReadyOver(float dt);

@@ -21,12 +21,14 @@ int ProfileLevel() { return GameCore::Instance().pd ? GameCore::Instance().pd->l
 std::string GameBattle::GetTeamColor(all_msg::TEAM_TYPE id) { return id == selfTeamId ? "[0FC8D1]" : "[FD5151]"; }
 
 void GameBattle::AddMatchPoint(int tid) {
+    Applied("AddMatchPoint");
     Outlog::Debug("tid = " + std::to_string(tid) + " matchpoint = " + std::to_string(matchPoint));
     int& score = tid == static_cast<int>(selfTeamId) ? selfTeamScore : emyTeamScore;
     score = std::min(score + 1, std::max(matchPoint, score));
 }
 
 void GameBattle::SelfByAttack(float orgAng, all_msg::GUN_TYPE type) {
+    Applied("SelfByAttack");
     auto own = remoteWorld ? remoteWorld->GetPlayerShip() : nullptr;
     if (!batUI || !own) return;
     const float a = MathSP::ClampDegree(orgAng);
@@ -45,6 +47,7 @@ void GameBattle::TerrainDanger(float orgAng) {
 }
 
 void GameBattle::AddEffect(const ShipPtr& ship, const MsgPtr<all_msg::PB_WS_SC_PlayerEffect>& effect) {
+    Applied("AddEffect");
     if (!effect) return;
     switch (effect->type()) {
         case all_msg::EFFECT_DIVING:
@@ -66,6 +69,7 @@ void GameBattle::AddBulletToView(const all_msg::PB_WS_FireCmd& cmd, const ShipPt
 }
 
 void GameBattle::ActiveViewPlayer(const ShipPtr& ship, float camAng, const ReloadList& reloads) {
+    Applied("ActiveViewPlayer");
     if (!ship) return;
     if (!viWorld) {
         // Activations sent with the match records come before the battle
@@ -144,6 +148,7 @@ void GameBattle::StartSetUI(bool set) {
 }
 
 void GameBattle::AddExplosionToView(const MsgPtr<all_msg::PB_WS_SC_Explosion>& exp) {
+    Applied("AddExplosionToView");
     if (!exp || !viWorld) return;
     viWorld->TargetMark(*exp);
     viWorld->UpdateBurn(*exp);
@@ -191,6 +196,7 @@ void GameBattle::RemoveViewShip(int id) {
 }
 
 void GameBattle::ShowDangerNum(int victim, int attacker, int count, Vec2f point, int rate, int reward) {
+    Applied("ShowDangerNum");
     (void)count;
     (void)point;
     if (!remoteWorld || !viWorld || !batUI) return;
@@ -203,14 +209,17 @@ void GameBattle::ShowDangerNum(int victim, int attacker, int count, Vec2f point,
 void GameBattle::ShowWarning(bool, float, const ShipPtr&) {}
 
 void GameBattle::AddTorpedoToView(const TorpedoPtr& torpedo, Vec2f pos, float ang, const ShipPtr& launcher) {
+    Applied("AddTorpedoToView");
     if (viWorld) viWorld->AddTorpedoObj(torpedo, pos.x, pos.y, ang, launcher);
 }
 
 void GameBattle::AddPlansToView(const PlanePtr& plane) {
+    Applied("AddPlansToView");
     if (viWorld) viWorld->AddPlaneObj(plane);
 }
 
 void GameBattle::RemoveTorpedoFromView(int id) {
+    Applied("RemoveTorpedoFromView");
     if (viWorld) viWorld->RemoveTorpedo(static_cast<uint32_t>(id));
 }
 
@@ -239,6 +248,7 @@ void GameBattle::PlayKillSe(int id) {
 }
 
 void GameBattle::SetPropToView(const MsgPtr<all_msg::PB_WS_SC_PropInfo>& prop, bool add, const ShipPtr& ship) {
+    Applied("SetPropToView");
     if (!prop || !viWorld) return;
     if (add) {
         viWorld->AddProp(std::make_shared<ViewPropObject>(*prop));
@@ -249,6 +259,7 @@ void GameBattle::SetPropToView(const MsgPtr<all_msg::PB_WS_SC_PropInfo>& prop, b
 }
 
 void GameBattle::ShowAchUI(const std::string& text) {
+    Applied("ShowAchUI");
     if (batUI) batUI->ShowKillAch(text);
 }
 
@@ -257,6 +268,7 @@ void GameBattle::ShowAllKill(const std::string& text) {
 }
 
 void GameBattle::AddKillTip(const ShipPtr& victim, const ShipPtr& killer) {
+    Applied("AddKillTip");
     if (!victim) return;
     const std::string killerText = killer ? GetTeamColor(killer->GetTeamId()) + killer->GetNickName() + "[-]"
                                           : std::string("[FEF081FF]") + "PAYLOAD" + "[-]";
@@ -281,6 +293,7 @@ void GameBattle::CalcScore(const ShipPtr& victim) {
 }
 
 void GameBattle::AddFootholdToView(const FootholdPtr& point, bool isNew) {
+    Applied("AddFootholdToView");
     (void)isNew;
     if (viWorld) viWorld->AddFoothold(point);
     if (batUI) batUI->InitFoothUI(point, selfTeamId);
@@ -292,15 +305,18 @@ void GameBattle::AddAssaultPointToView(const AssaultPointPtr& point) {
 }
 
 void GameBattle::InitPayload() {
+    Applied("InitPayload");
     auto payload = remoteWorld ? remoteWorld->GetPayloadObj() : nullptr;
     if (viWorld) viWorld->InitPayload(payload, selfTeamId);
     if (batUI) batUI->InitEscortUI(payload, selfTeamId);
 }
 
 void GameBattle::ChangePlaneState(const MsgPtr<all_msg::PB_WS_SC_PlaneState>& st, const PlanePtr& plane) {
+    Applied("ChangePlaneState");
     if (st && viWorld) viWorld->HandlePlaneState(*st, plane);
 }
 
 void GameBattle::ShowDepthBomb(int id) {
+    Applied("ShowDepthBomb");
     if (viWorld) viWorld->TouchOffAntisubmarine(id);
 }

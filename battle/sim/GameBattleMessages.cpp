@@ -39,6 +39,7 @@ void GameBattle::ErrorDailog(const std::optional<std::string>& tip) {
 }
 
 void GameBattle::PrepareGame(const MsgPtr<all_msg::PB_WS_SC_PrepareGameInfo>& info) {
+    Note("PrepareGame");
     if (!Usable(info.get(), "PrepareGame")) return;
     ReadyGameData::SetPrePareGameInfo(info);
     if (!battleChatRoom) battleChatRoom = std::make_unique<BattleChatRoom>(ReadyGameData::PlayerId());
@@ -50,6 +51,7 @@ void GameBattle::PrepareGame(const MsgPtr<all_msg::PB_WS_SC_PrepareGameInfo>& in
 }
 
 void GameBattle::OnMatch(bool b, const MsgPtr<all_msg::PB_WS_SC_StaticGameInfo>& info) {
+    Note("OnMatch");
     SetState(BattleState::LOAD);
     if (!b) {
         const bool known = Profile() && (Profile()->arena != 0 || Profile()->level != 0);
@@ -117,6 +119,7 @@ void GameBattle::LoadBattleScene() {
 }
 
 void GameBattle::StartRun(const MsgPtr<all_msg::PB_WS_SC_DynamicGameInfo>& info) {
+    Note("StartRun");
     if (!Usable(info.get(), "StartRun")) return;
     if (!remoteWorld) {
         WorldEventReport::AddEvent("StartRun", "running-game message before the match skipped");
@@ -134,6 +137,7 @@ void GameBattle::StartRun(const MsgPtr<all_msg::PB_WS_SC_DynamicGameInfo>& info)
 }
 
 void GameBattle::AddPlayerStates(const MsgPtr<all_msg::PB_WS_SC_PlayerInfo>& info) {
+    Note("AddPlayerStates");
     if (!Usable(info.get(), "AddPlayerStates")) return;
     if (!remoteWorld) {
         ReadyGameData::AddPlayerInfo(info);
@@ -150,6 +154,7 @@ void GameBattle::AddPlayerStates(const MsgPtr<all_msg::PB_WS_SC_PlayerInfo>& inf
 }
 
 void GameBattle::AddPlaneState(const MsgPtr<all_msg::PB_WS_SC_PlaneState>& wsp) {
+    Note("AddPlaneState");
     if (!Usable(wsp.get(), "AddPlaneState") || !remoteWorld) return;
     remoteWorld->AddPlaneState(wsp);
     auto own = remoteWorld->GetPlayerShip();
@@ -157,6 +162,7 @@ void GameBattle::AddPlaneState(const MsgPtr<all_msg::PB_WS_SC_PlaneState>& wsp) 
 }
 
 void GameBattle::AddServerPong(const MsgPtr<all_msg::PB_WS_SC_GameplayPong>& pong) {
+    Note("AddServerPong");
     auto& sync = SyncManager::Instance();
     if (state == BattleState::RUN_GAME && pong && remoteWorld) {
         sync.RecvPong(true, pong->server_frame(), static_cast<uint32_t>(std::max(0, remoteWorld->GetLocalFrame())),
@@ -168,6 +174,7 @@ void GameBattle::AddServerPong(const MsgPtr<all_msg::PB_WS_SC_GameplayPong>& pon
 }
 
 void GameBattle::SetOverData(const MsgPtr<all_msg::PB_WS_SC_GameOver>& ps) {
+    Note("SetOverData");
     if (!Usable(ps.get(), "SetOverData")) return;
     if (!isStart) {
         ErrorDailog(std::nullopt);
@@ -184,6 +191,7 @@ void GameBattle::SetOverData(const MsgPtr<all_msg::PB_WS_SC_GameOver>& ps) {
 }
 
 void GameBattle::UpdateLikes(const MsgPtr<all_msg::PB_WS_PlayerLike>& like) {
+    Note("UpdateLikes");
     if (!Usable(like.get(), "UpdateLikes")) return;
     auto from = GetResultById(like->player_id());
     auto to = GetResultById(like->dst_player_id());
@@ -193,10 +201,12 @@ void GameBattle::UpdateLikes(const MsgPtr<all_msg::PB_WS_PlayerLike>& like) {
 }
 
 void GameBattle::AddChatMsg(const MsgPtr<all_msg::PB_WS_ChatMsg>& msg) {
+    Note("AddChatMsg");
     if (battleChatRoom && msg) battleChatRoom->AddChat(*msg);
 }
 
 void GameBattle::AddLeaveMsg(const MsgPtr<all_msg::PB_WS_PlayerLeave>& msg) {
+    Note("AddLeaveMsg");
     if (battleChatRoom && msg) battleChatRoom->AddLeaveMsg(*msg);
 }
 
@@ -204,6 +214,7 @@ void GameBattle::AddLeaveMsg(const MsgPtr<all_msg::PB_WS_PlayerLeave>& msg) {
 // the match there is no world: such an event is reported and skipped.
 #define KH_FORWARD(Name, Type, WorldOp)                                     \
     void GameBattle::Name(const MsgPtr<all_msg::Type>& msg) {               \
+        Note(#Name);                                                        \
         if (!Usable(msg.get(), #Name)) return;                              \
         if (!remoteWorld) {                                                 \
             WorldEventReport::AddEvent(#Name, "event before the match skipped"); \

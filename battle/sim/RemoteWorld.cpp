@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "battle/protocol/SyncManager.h"
 #include "battle/sim/RemoteWorldUtil.h"
@@ -147,17 +148,47 @@ bool RemoteWorld::NeedMove(const PhysicsShipObj* ship) const {
 
 void RemoteWorld::AddPlayerAction(const MsgPtr<all_msg::PB_WS_Actions>& actions) {
     if (!actions) return;
-    lastAction = actions;
-    playerActions.push_back(actions);
+    std::optional<int64_t> number = BatchFrame(*actions);
+    // Batches arrive numbered one after another: an empty one is the next.
+    if (!number && newestActionFrame) number = *newestActionFrame + 1;
+    QueueBatch(actions, number);
     // A batch without commands carries no frame; the last known one stays.
     if (auto f = BatchFrame(*actions)) remoteBuffFrame = static_cast<int>(*f);
 }
 
+void RemoteWorld::AddPlayerAction(const MsgPtr<all_msg::PB_WS_Actions>& actions, int64_t batchFrame) {
+    if (!actions) return;
+    QueueBatch(actions, batchFrame);
+    remoteBuffFrame = static_cast<int>(std::clamp<int64_t>(batchFrame, std::numeric_limits<int>::min(),
+                                                           std::numeric_limits<int>::max()));
+}
+
+void RemoteWorld::QueueBatch(const MsgPtr<all_msg::PB_WS_Actions>& actions, std::optional<int64_t> number) {
+    lastAction = actions;
+    playerActions.push_back(actions);
+    actionFrames.push_back(number);
+    if (number) newestActionFrame = number;
+}
+
+void RemoteWorld::SyncBatchFrames() {
+    if (actionFrames.size() == playerActions.size()) return;
+    // Batches queued past AddPlayerAction: only their own commands tell.
+    actionFrames.clear();
+    for (const auto& b : playerActions) actionFrames.push_back(b ? BatchFrame(*b) : std::nullopt);
+}
+
+void RemoteWorld::PopBatch() {
+    if (playerActions.empty()) return;
+    playerActions.pop_front();
+    if (!actionFrames.empty()) actionFrames.pop_front();
+}
+
 bool RemoteWorld::AllowUpdate() {
+    SyncBatchFrames();
     while (!playerActions.empty()) {
-        const auto& head = playerActions.front();
-        const std::optional<int64_t> f = head ? BatchFrame(*head) : std::nullopt;
-        // A batch without commands counts as the frame it was numbered for.
+        const std::optional<int64_t> f = actionFrames.front();
+        // A batch with no number at all (empty, before any numbered one)
+        // counts as the current frame.
         if (!f) return true;
         if (*f == frame) return true;
         if (*f > frame) return false;
@@ -166,7 +197,7 @@ bool RemoteWorld::AllowUpdate() {
         WorldEventReport::AddEvent("AllowUpdate", "stale batch dropped, frame = " +
                                                       std::to_string(*f) + " current = " +
                                                       std::to_string(frame));
-        playerActions.pop_front();
+        PopBatch();
     }
     return false;
 }
@@ -265,7 +296,7 @@ void RemoteWorld::UpdateRemoteWorld(float dt) {
 void RemoteWorld::HandlePlayerAction() {
     if (playerActions.empty()) return;
     MsgPtr<all_msg::PB_WS_Actions> batch = playerActions.front();
-    playerActions.pop_front();
+    PopBatch();
     if (batch) {
         for (int a = 0; a < batch->actions_size(); ++a) {
             all_msg::PB_WS_Action* action = batch->mutable_actions(a);

@@ -142,6 +142,11 @@ public:
 
     // --- per frame ---
     void AddPlayerAction(const MsgPtr<all_msg::PB_WS_Actions>& actions);
+    // The same with the number the batch was given on arrival; the gate uses
+    // it, so a batch without commands is held and dropped like any other.
+    // The plain form takes the frame of the batch's commands, or for an
+    // empty batch the number after the newest batch received.
+    void AddPlayerAction(const MsgPtr<all_msg::PB_WS_Actions>& actions, int64_t batchFrame);
     // One rendered frame of frameDt seconds (the engine's last frame time).
     void Update(float frameDt);
 
@@ -189,6 +194,9 @@ public:
     int GetKillCount() const { return killCount; }
     // Remote steps of this world skipped for want of the next batch.
     int GetSkippedRemoteSteps() const { return skippedRemoteSteps; }
+    // Server events dropped because their frame had already passed when a
+    // remote step met them (the statuses of AddPlayerStates excepted).
+    int GetDroppedStaleEvents() const { return droppedStaleEvents; }
     size_t GetQueuedBatchCount() const { return playerActions.size(); }
 
     // --- removal ---
@@ -238,7 +246,7 @@ protected:
                           infos) const;
 
     // Applies and drops the entries stamped with the current remote frame, in
-    // arrival order; every other entry stays.
+    // arrival order; later ones stay, passed ones are dropped and counted.
     template <class T, class Fn>
     void ApplyDue(std::vector<MsgPtr<T>>& list, Fn&& apply);
 
@@ -281,6 +289,9 @@ public:
     std::vector<MsgPtr<all_msg::PB_WS_SC_TorpedoState>> torpedoStates;
     std::vector<MsgPtr<all_msg::PB_WS_SC_BattleEvent>> battleEvents;
     std::deque<MsgPtr<all_msg::PB_WS_Actions>> playerActions;
+    // The number of each queued batch, filled with playerActions by
+    // AddPlayerAction; none for an empty batch before any numbered one.
+    std::deque<std::optional<int64_t>> actionFrames;
     std::vector<TorpedoPtr> torpedosObj;
     std::vector<MsgPtr<all_msg::PB_WS_SC_PropInfo>> props;
     std::vector<MsgPtr<all_msg::PB_WS_SC_Foothold>> foothold;
@@ -316,4 +327,11 @@ protected:
     all_msg::TEAM_TYPE ownTeam = all_msg::TEAM_NEUTRAL;
     std::shared_ptr<const std::vector<b2Vec2>> escortRoute;
     int skippedRemoteSteps = 0;
+    int droppedStaleEvents = 0;
+    std::optional<int64_t> newestActionFrame;
+
+private:
+    void QueueBatch(const MsgPtr<all_msg::PB_WS_Actions>& actions, std::optional<int64_t> number);
+    void SyncBatchFrames();
+    void PopBatch();
 };

@@ -1,6 +1,7 @@
 // Server outcomes applied per remote frame: each pending list keeps its
 // messages until the remote step whose frame equals their stamp (equality
-// only, so a message for a frame already passed is never applied), and the
+// only, so a message for a frame already passed is never applied and is
+// dropped at the next step, counted in GetDroppedStaleEvents), and the
 // kinds run in a fixed order before that frame's relayed commands.
 #include <algorithm>
 #include <cmath>
@@ -29,14 +30,25 @@ bool Finite(float a) { return std::isfinite(a); }
 
 template <class T, class Fn>
 void RemoteWorld::ApplyDue(std::vector<MsgPtr<T>>& list, Fn&& apply) {
+    // One pass in place: later frames keep their order, the current frame's
+    // entries are taken out before any runs (applying one may queue more),
+    // and an entry for a frame already passed can never apply, so it goes.
     std::vector<MsgPtr<T>> due;
-    std::vector<MsgPtr<T>> keep;
-    for (auto& m : list) {
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        MsgPtr<T>& m = list[i];
         if (!m) continue;
-        if (static_cast<int64_t>(m->frame()) == frame) due.push_back(std::move(m));
-        else keep.push_back(std::move(m));
+        const int64_t at = static_cast<int64_t>(m->frame());
+        if (at == frame) {
+            due.push_back(std::move(m));
+        } else if (at > frame) {
+            if (kept != i) list[kept] = std::move(m);
+            ++kept;
+        } else {
+            ++droppedStaleEvents;
+        }
     }
-    list = std::move(keep);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(kept), list.end());
     for (const auto& m : due) apply(m);
 }
 

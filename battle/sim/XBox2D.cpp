@@ -397,15 +397,18 @@ XBox2D::XBox2D(const SVGObject& obj) {
                 continue;
             }
             // An outline crossing itself (or too large to cut up): its edges
-            // still block ships and rays.
-            ::b2ChainShape chain;
-            chain.CreateLoop(loop.data(), static_cast<int>(loop.size()));
-            ::b2FixtureDef fd;
-            fd.shape = &chain;
-            fd.friction = 0.2f;
-            fd.restitution = 0.2f;
-            fd.userData.pointer = reinterpret_cast<uintptr_t>(tag);
-            bodyDef.body->CreateFixture(&fd);
+            // still block ships and rays, from either side, since part of a
+            // crossing outline faces inward.
+            for (size_t i = 0; i < loop.size(); ++i) {
+                ::b2EdgeShape edge;
+                edge.SetTwoSided(loop[i], loop[(i + 1) % loop.size()]);
+                ::b2FixtureDef fd;
+                fd.shape = &edge;
+                fd.friction = 0.2f;
+                fd.restitution = 0.2f;
+                fd.userData.pointer = reinterpret_cast<uintptr_t>(tag);
+                bodyDef.body->CreateFixture(&fd);
+            }
             ++wallPieces;
             Outlog::Warn("wall outline crosses itself or has " + std::to_string(loop.size()) +
                          " corners; built as an edge loop");

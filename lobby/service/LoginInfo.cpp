@@ -8,12 +8,20 @@
 #include "lobby/service/JsonRecord.h"
 #include "platform/NativeMgr.h"
 
-void to_json(nlohmann::json& j, const GameId& id) {
+void to_json(nlohmann::ordered_json& j, const GameId& id) {
     j = nlohmann::ordered_json{{"udId", id.udId},
                                {"adId", id.adId},
                                {"gcId", id.gcId},
                                {"openId", id.openId},
                                {"unionId", id.unionId}};
+}
+
+void to_json(nlohmann::json& j, const GameId& id) {
+    j = nlohmann::json{{"udId", id.udId},
+                       {"adId", id.adId},
+                       {"gcId", id.gcId},
+                       {"openId", id.openId},
+                       {"unionId", id.unionId}};
 }
 
 void from_json(const nlohmann::json& j, GameId& id) {
@@ -25,12 +33,19 @@ void from_json(const nlohmann::json& j, GameId& id) {
     ReadMember(j, "unionId", id.unionId);
 }
 
-void to_json(nlohmann::json& j, const LoginInfo& info) {
-    nlohmann::json gameId = info.gameId;
+void to_json(nlohmann::ordered_json& j, const LoginInfo& info) {
+    nlohmann::ordered_json gameId = info.gameId;
     j = nlohmann::ordered_json{{"loginType", info.loginType},
                                {"gameId", gameId},
                                {"needCreate", info.needCreate},
                                {"logout", info.logout}};
+}
+
+void to_json(nlohmann::json& j, const LoginInfo& info) {
+    j = nlohmann::json{{"loginType", info.loginType},
+                       {"gameId", nlohmann::json(info.gameId)},
+                       {"needCreate", info.needCreate},
+                       {"logout", info.logout}};
 }
 
 void from_json(const nlohmann::json& j, LoginInfo& info) {
@@ -43,7 +58,8 @@ void from_json(const nlohmann::json& j, LoginInfo& info) {
 }
 
 std::string LoginInfo::ToJson() const {
-    nlohmann::json j = *this;
+    // The stored and sent text keeps the members in their declared order.
+    nlohmann::ordered_json j = *this;
     return j.dump();
 }
 

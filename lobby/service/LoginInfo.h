@@ -32,7 +32,11 @@ struct LoginInfo {
     static void Save(const LoginInfo& info);
 };
 
+// The ordered forms keep the declared member order (the stored text); the
+// plain forms are for callers that build a json value.
+void to_json(nlohmann::ordered_json& j, const GameId& id);
 void to_json(nlohmann::json& j, const GameId& id);
 void from_json(const nlohmann::json& j, GameId& id);
+void to_json(nlohmann::ordered_json& j, const LoginInfo& info);
 void to_json(nlohmann::json& j, const LoginInfo& info);
 void from_json(const nlohmann::json& j, LoginInfo& info);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/protocol/HandshakeConfig.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "platform/host/HostDevice.h"
@@ -210,6 +211,46 @@ TEST_F(ConfigFixture, BuildSettingsKeepIdsOutOfTheSource) {
     EXPECT_FALSE(GameConfig::LoadBuildSettings("/nonexistent/keelhorn-settings.json"));
     EXPECT_FALSE(GameConfig::IsReportId(std::string(31, 'A')));
     EXPECT_FALSE(GameConfig::IsReportId(std::string(32, 'G')));
+}
+
+TEST_F(ConfigFixture, HandshakeSettingsReachTheBattleLink) {
+    const HandshakeConfig saved = HandshakeConfig::Current();
+    const HandshakeConfig defaults;
+    EXPECT_EQ(saved.tag, "KH");
+
+    // Missing members keep the defaults.
+    EXPECT_TRUE(GameConfig::ApplyBuildSettings(R"({"handshake":{}})"));
+    EXPECT_EQ(HandshakeConfig::Current().tag, defaults.tag);
+    EXPECT_EQ(HandshakeConfig::Current().greetingWaitMs, defaults.greetingWaitMs);
+    EXPECT_EQ(HandshakeConfig::Current().socketTimeoutMs, defaults.socketTimeoutMs);
+
+    EXPECT_TRUE(GameConfig::ApplyBuildSettings(
+        R"({"handshake":{"tag":"ZQ","greetingWaitMs":250,"socketTimeoutMs":4000}})"));
+    EXPECT_EQ(HandshakeConfig::Current().tag, "ZQ");
+    EXPECT_EQ(HandshakeConfig::Current().greetingWaitMs, 250);
+    EXPECT_EQ(HandshakeConfig::Current().socketTimeoutMs, 4000);
+
+    // Each value out of form is refused and leaves what was there.
+    const char* refused[] = {
+        R"({"handshake":{"tag":"K"}})",
+        R"({"handshake":{"tag":"KHX"}})",
+        R"({"handshake":{"tag":"Ké"}})",  // two characters, three bytes
+        R"({"handshake":{"tag":"é"}})",   // two bytes, not ASCII
+        R"({"handshake":{"tag":42}})",
+        R"({"handshake":{"greetingWaitMs":-1}})",
+        R"({"handshake":{"greetingWaitMs":1.5}})",
+        R"({"handshake":{"socketTimeoutMs":0}})",
+        R"({"handshake":{"socketTimeoutMs":4294967296}})",
+        R"({"handshake":"KH"})",
+    };
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(GameConfig::ApplyBuildSettings(text));
+        EXPECT_EQ(HandshakeConfig::Current().tag, "ZQ");
+        EXPECT_EQ(HandshakeConfig::Current().greetingWaitMs, 250);
+        EXPECT_EQ(HandshakeConfig::Current().socketTimeoutMs, 4000);
+    }
+    HandshakeConfig::Current() = saved;
 }
 
 TEST_F(ConfigFixture, WordFilterIsAlwaysOnAfterLogin) {

@@ -21,6 +21,22 @@ std::string Stored(const std::string& key) {
     return KeelhornFileMgr::Instance().LoadByKey(key).value_or("");
 }
 
+TEST_F(FlowFixture, StoredIdentityKeepsItsMemberOrder) {
+    LoginInfo info = StoredAccount();
+    info.gameId.adId = "idfa_1";
+    info.gameId.openId = "o";
+    info.gameId.unionId = "u";
+    info.logout = true;
+    LoginInfo::Save(info);
+    const std::string text =
+        R"({"loginType":1,"gameId":{"udId":"uuid_old-device","adId":"idfa_1","gcId":"YJ_4711",)"
+        R"("openId":"o","unionId":"u"},"needCreate":false,"logout":true})";
+    EXPECT_EQ(Stored("loginInfo2"), text);
+    auto back = LoginInfo::FromJson(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->ToJson(), text);
+}
+
 TEST_F(FlowFixture, EachChannelPicksItsIdentity) {
     HostDevice::Current().deviceIds = {"uuid_dev1", "idfa_ad1", "YJ_chan1"};
     LoginInfo::Save(StoredAccount());

@@ -43,6 +43,11 @@ public:
         batches.push_back(m);
         calls.push_back({"AddActions", m});
     }
+    std::vector<uint32_t> numbers;  // as handed with each batch
+    void AddNumberedActions(const MsgPtr<all_msg::PB_WS_Actions>& m, uint32_t frame) override {
+        numbers.push_back(frame);
+        AddActions(m);
+    }
 #define KH_RECORD(Name, Type) \
     void Name(const MsgPtr<all_msg::Type>& m) override { calls.push_back({#Name, m}); }
     KH_RECORD(PrepareGame, PB_WS_SC_PrepareGameInfo)

@@ -125,11 +125,14 @@ TEST_F(BatNetHandle, BatchesAreNumberedFromTheRunningGameMessage) {
     EXPECT_EQ(battle.batches[1]->actions(0).usercmds(0).frame(), 121u);
     EXPECT_EQ(battle.batches[2]->actions_size(), 0);
     EXPECT_EQ(net().TempFrame(), 123u);
+    // The number travels with every batch, the empty one included.
+    EXPECT_EQ(battle.numbers, (std::vector<uint32_t>{120, 121, 122}));
 
     // A replay restarts the numbering at each recorded running-game message.
     Running(7);
     Relay({1});
     EXPECT_EQ(battle.batches[3]->actions(0).usercmds(0).frame(), 7u);
+    EXPECT_EQ(battle.numbers.back(), 7u);
 
     // After the game-over message batches are still numbered and handed over.
     Recv(MT_PB_WS_SC_GameOver, PB_WS_SC_GameOver());

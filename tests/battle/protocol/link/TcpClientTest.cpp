@@ -152,6 +152,82 @@ TEST(TcpClientTest, ServerCloseOrBrokenLengthEndsTheLinkAsLost) {
     }
 }
 
+TEST(TcpClientTest, PeerFramesWithLinkEventIdsAreDropped) {
+    LoopbackServer server;
+    Link link;
+    ASSERT_TRUE(link.client.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(server.Handshake());
+    ASSERT_TRUE(link.WaitFor(1));
+    Bytes burst;
+    for (std::uint16_t id : {0, 1, 2, 3, 338}) {
+        Bytes f = Frame(id, {0x08, 0x01});
+        burst.insert(burst.end(), f.begin(), f.end());
+    }
+    ASSERT_TRUE(server.SendAll(burst));
+    ASSERT_TRUE(link.WaitFor(3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    link.Poll();
+    EXPECT_EQ(link.owner.Ids(), (std::vector<int>{MessageIdentifiers::CONNECTION_REQUEST_ACCEPTED, 3, 338}));
+    EXPECT_TRUE(link.client.IsReady());
+}
+
+TEST(TcpClientTest, ReadingIsBoundedPerPollAndPausesWhileTheQueueIsFull) {
+    LoopbackServer server;
+    Link link;
+    ASSERT_TRUE(link.client.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(server.Handshake());
+    ASSERT_TRUE(link.WaitFor(1));
+    link.owner.got.clear();
+
+    // More small frames than two polls may take, all in the socket at once.
+    const std::size_t total = NetTCPClient::KMaxQueuedPackets + 1000;
+    Bytes burst;
+    for (std::size_t i = 0; i < total; ++i) {
+        Bytes f = Frame(304, {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)});
+        burst.insert(burst.end(), f.begin(), f.end());
+    }
+    std::thread writer([&] { server.SendAll(burst); });
+    ASSERT_TRUE(PumpUntil([&] { link.client.Update(); },
+                          [&] { return link.owner.PacketSize() >= NetTCPClient::KMaxQueuedPackets; }, 5000));
+    writer.join();
+    // The owner takes nothing: further polls read nothing more.
+    for (int i = 0; i < 3; ++i) link.client.Update();
+    EXPECT_EQ(link.owner.PacketSize(), NetTCPClient::KMaxQueuedPackets);
+
+    // Once drained, one poll takes at most its budget; the rest follows, in order.
+    link.owner.Drain();
+    link.client.Update();
+    EXPECT_EQ(link.owner.PacketSize(), total - NetTCPClient::KMaxQueuedPackets);
+    ASSERT_TRUE(link.WaitFor(total));
+    ASSERT_EQ(link.owner.got.size(), total);
+    for (std::size_t i = 0; i < total; ++i) {
+        ASSERT_EQ(link.owner.got[i]->Bytes(),
+                  Frame(304, {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8)}));
+    }
+    EXPECT_TRUE(link.client.IsReady());
+}
+
+TEST(TcpClientTest, OnePollStopsAtItsFrameBudget) {
+    LoopbackServer server;
+    Link link;
+    ASSERT_TRUE(link.client.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(server.Handshake());
+    ASSERT_TRUE(link.WaitFor(1));
+    link.owner.got.clear();
+    const std::size_t total = NetTCPClient::KReadFramesPerPoll + 10;
+    Bytes burst;
+    for (std::size_t i = 0; i < total; ++i) {
+        Bytes f = Frame(304);
+        burst.insert(burst.end(), f.begin(), f.end());
+    }
+    ASSERT_TRUE(server.SendAll(burst));  // 16 KiB: fits the socket buffers
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    link.client.Update();
+    EXPECT_EQ(link.owner.PacketSize(), NetTCPClient::KReadFramesPerPoll);
+    ASSERT_TRUE(link.WaitFor(total));
+    EXPECT_EQ(link.owner.got.size(), total);
+}
+
 TEST(TcpClientTest, FailedAttemptsAreReportedAsTheirControlEvents) {
     // Nothing listening: refused.
     {

@@ -251,6 +251,31 @@ TEST(WallOutlineTest, RaysAndShipsMeetTheRealShape) {
     EXPECT_EQ(island.WallPieceCount(), 1);
     EXPECT_TRUE(XBox2D::RayCastByUserData(tags, b2Vec2(200, 0), b2Vec2(260, 0)));
     EXPECT_FALSE(XBox2D::RayCastByUserData(tags, b2Vec2(200, 60), b2Vec2(400, 60)));
+    // A ray from inside the island meets its shore.
+    float shoreX = -1;
+    XBox2D::RayCast([&](b2Fixture* f, const b2Vec2& pt, const b2Vec2&, float frac) {
+        if (XBox2D::FixtureTag(f) != "NORMAL_WALL") return -1.0f;
+        shoreX = pt.x;
+        return frac;
+    }, b2Vec2(300, 0), b2Vec2(400, 0));
+    EXPECT_NEAR(shoreX, 350.f, 0.05f);
+    // A hull inside the island is held by the shore as well, not only one outside it.
+    auto hull = [](b2Vec2 at) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position = at;
+        b2Body* body = XBox2D::Getb2World()->CreateBody(&def);
+        b2PolygonShape box;
+        box.SetAsBox(2.f, 1.f);
+        body->CreateFixture(&box, 1.f);
+        body->SetLinearVelocity(b2Vec2(20.f, 0.f));
+        return body;
+    };
+    b2Body* inside = hull(b2Vec2(300, 0));
+    b2Body* outside = hull(b2Vec2(200, 0));
+    for (int i = 0; i < 100; ++i) XBox2D::Step();
+    EXPECT_LT(inside->GetPosition().x, 350.f);
+    EXPECT_LT(outside->GetPosition().x, 250.f);
 }
 
 TEST(WallOutlineTest, BuiltInMapsLoadIntoTheWorld) {

@@ -29,16 +29,16 @@ TEST(PlayerViewObjectTest, CommandsAndWrapping) {
 }
 
 TEST(PlayerViewObjectTest, MostNegativeCommandSaturates) {
-    // A peer's INT_MIN view command turns like INT_MAX instead of overflowing.
+    // A peer's INT_MIN view command turns like INT_MIN + 1 (its negation
+    // saturates at INT_MAX) instead of overflowing.
     const int lowest = std::numeric_limits<int>::min();
-    const int highest = std::numeric_limits<int>::max();
     PlayerViewObject a, b;
     a.ApplyCmd(lowest);
-    b.ApplyCmd(highest);
+    b.ApplyCmd(lowest + 1);
     EXPECT_EQ(a.GetAngle(), b.GetAngle());
     EXPECT_GT(a.GetAngle(), -MathSP::PI);
     EXPECT_LE(a.GetAngle(), MathSP::PI);
-    EXPECT_EQ(a.GetNewAngleCmd(lowest), a.GetNewAngleCmd(highest));
+    EXPECT_EQ(a.GetNewAngleCmd(lowest), a.GetNewAngleCmd(lowest + 1));
 }
 
 using PoseQueueTest = World;

@@ -118,6 +118,26 @@ TEST_F(GateTest, BatchesWithoutCommandsOrForPassedFramesDoNotBlockTheQueue) {
     EXPECT_TRUE(WorldEventReport::Has("AllowUpdate"));
 }
 
+TEST_F(GateTest, EmptyBatchesAreGatedByTheirNumber) {
+    // Queued before the world was set to frame 5 (a second running-game
+    // message): none of these may stand in for frame 5.
+    w->AddPlayerAction(Batch(3, {Cmd(2, 0, 0)}));
+    w->AddPlayerAction(std::make_shared<PB_WS_Actions>());     // numbered 4 after batch 3
+    w->AddPlayerAction(std::make_shared<PB_WS_Actions>(), 4);  // numbered on arrival
+    w->AddPlayerAction(Batch(5, {Cmd(2, 5, 0)}));
+    w->AddPlayerAction(std::make_shared<PB_WS_Actions>(), 7);  // ahead: holds the gate
+    w->Init(0, 5);
+    const b2Vec2 before = Pos(2);
+    w->Update(0.1f);
+    EXPECT_EQ(w->GetFrame(), 6);
+    EXPECT_GT(Pos(2).y, before.y);  // batch 5's full throttle was applied
+    EXPECT_EQ(w->GetQueuedBatchCount(), 1u);
+    EXPECT_EQ(w->GetRemoteBufFrame(), 7);
+    w->Update(0.1f);
+    EXPECT_EQ(w->GetFrame(), 6);
+    EXPECT_EQ(w->GetSkippedRemoteSteps(), 1);
+}
+
 TEST_F(GateTest, GameOverIsRaisedOnceBothCountersReachTheTotal) {
     Feed(0, 3);
     for (int i = 0; i < 3; ++i) w->Update(0.1f);

@@ -26,17 +26,32 @@ protected:
     std::unique_ptr<RemoteWorld> w;
 };
 
-TEST_F(EventsTest, EntriesStampedWithAPassedFrameStayAndNeverApply) {
+TEST_F(EventsTest, EntriesStampedWithAPassedFrameNeverApplyAndAreDropped) {
     StepTo(5);
-    w->AddExplosion(Explosion(3, 2, {{3, 100}}));
+    std::vector<int> applied;  // damage of each explosion, in the order applied
+    w->SetExplosion([&](const MsgPtr<PB_WS_SC_Explosion>& e) {
+        applied.push_back(static_cast<int>(e->hitted_players(0).hitted_point()));
+    });
+    w->AddExplosion(Explosion(7, 2, {{3, 30}}));
+    w->AddExplosion(Explosion(3, 2, {{3, 100}}));  // passed
+    w->AddExplosion(Explosion(6, 2, {{3, 10}}));
+    w->AddExplosion(Explosion(7, 2, {{3, 40}}));
+    w->AddExplosion(Explosion(6, 2, {{3, 20}}));
     auto eff = std::make_shared<PB_WS_SC_PlayerEffect>();
     eff->set_frame(4), eff->set_player_id(3), eff->set_type(EFFECT_BURNING), eff->set_left_frames(5);
-    w->AddPlayerEffect(eff);
+    w->AddPlayerEffect(eff);  // passed
+    StepTo(6);
+    EXPECT_EQ(w->GetDroppedStaleEvents(), 2);
+    EXPECT_TRUE(w->playerEffects.empty());
+    ASSERT_EQ(w->explosions.size(), 4u);  // frames 6 and 7 wait, in arrival order
+    EXPECT_EQ(w->explosions[0]->frame(), 7u);
+    EXPECT_EQ(w->explosions[1]->frame(), 6u);
     StepTo(10);
-    EXPECT_EQ(S(3)->dropHp, 0);
+    EXPECT_EQ(applied, (std::vector<int>{10, 20, 30, 40}));
+    EXPECT_EQ(S(3)->dropHp, 100);
     EXPECT_TRUE(S(3)->effects.empty());
-    EXPECT_EQ(w->explosions.size(), 1u);
-    EXPECT_EQ(w->playerEffects.size(), 1u);
+    EXPECT_TRUE(w->explosions.empty());
+    EXPECT_EQ(w->GetDroppedStaleEvents(), 2);
 }
 
 TEST_F(EventsTest, DamageThenDeathThenCommandsWithinOneFrame) {

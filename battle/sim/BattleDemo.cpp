@@ -1,0 +1,157 @@
+#include "battle/sim/BattleDemo.h"
+
+#include <chrono>
+#include <cmath>
+#include <ostream>
+#include <thread>
+
+#include "battle/hud/StandInLog.h"
+#include "battle/protocol/BatNet.h"
+#include "battle/sim/GameBattle.h"
+#include "battle/sim/GameReplay.h"
+#include "battle/sim/PhysicsShipObj.h"
+#include "battle/sim/RemoteWorldUtil.h"
+#include "battle/sim/SelfWorld.h"
+#include "core/GameConfig.h"
+#include "core/GameCore.h"
+#include "core/ShipDB.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Registry.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "lobby/service/HttpConnection.h"
+#include "lobby/service/Player.h"
+#include "lobby/shell/TipTools.h"
+#include "lobby/shop/RewardPop.h"
+
+namespace {
+
+// Drives the core as the root does: each rendered frame and each fixed step.
+class BattleDemoDriver : public engine::Component {
+public:
+    void Update() override {
+        GameCore::Instance().Update();
+        HttpConnection::Instance().Update();
+    }
+    void FixedUpdate() override { GameCore::Instance().FixedUpdate(); }
+};
+
+}  // namespace
+
+BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
+    BattleDemoReport r;
+    if (o.resetEngine) {
+        engine::EngineSettings s;
+        if (!o.contentDir.empty()) s.contentDir = o.contentDir;
+        s.fixedDeltaTime = 0.1f;
+        engine::Engine::Reset(s);
+    }
+    if (!ShipDB::pros) ShipDB::Init();
+    RegisterBattleStandInComponents(engine::ComponentRegistry::Instance());
+    RegisterBattleStandInScenes();
+    InstallBattleSeams();
+    InstallReplaySeam();
+    StandInLog::Get().Clear();
+    TipTools::dialogs.clear();
+    WorldEventReport::Clear();
+    auto& core = GameCore::Instance();
+    if (!core.pd) {
+        auto pd = std::make_shared<Player>();
+        pd->id = "demo-player";
+        pd->name = "Demo";
+        pd->level = 5;
+        pd->arena = 2;
+        core.pd = pd;
+    }
+    GameConfig::SERVER = o.host;
+    GameConfig::BAT_PORT = o.port;
+    auto* root = engine::GameObject::Create("BattleDemoDriver");
+    root->AddComponent<BattleDemoDriver>();
+    engine::SceneManager::DontDestroyOnLoad(root);
+    engine::Time::SetTimeScale(o.timeScale);
+
+    if (o.replayContent.empty()) core.ToBattle();
+    else core.ToReplay(o.replayContent);
+    auto battle = std::dynamic_pointer_cast<GameBattle>(core.GetGameBattle());
+    if (!battle) {
+        r.finalState = "NO_BATTLE";
+        return r;
+    }
+
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(o.wallLimitSeconds);
+    bool closed = false;
+    for (;;) {
+        engine::Engine::Get().Tick(o.frameSeconds);
+        if (o.closeRewardPop && !closed && RewardPop::current && RewardPop::current->open) {
+            closed = true;
+            RewardPop::current->Close();
+        }
+        const auto st = battle->GetState();
+        if (st == BattleState::FREE && !battle->course.states.empty() && battle->course.states.size() > 1) break;
+        if (st == BattleState::END) {
+            // The board follows the reward pop-up (or comes at once).
+            if (StandInLog::Get().Count("BatUISource::ShowResult") > 0 ||
+                StandInLog::Get().Count("ScoreTotalPop::ShowOnReplay") > 0)
+                break;
+        }
+        if (std::chrono::steady_clock::now() > end) {
+            r.timedOut = true;
+            break;
+        }
+        if (o.sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.sleepMs));
+    }
+    engine::Time::SetTimeScale(1.0f);
+
+    for (const auto& [s, f] : battle->course.states) r.states.emplace_back(BattleStateName(s), f);
+    r.finalState = BattleStateName(battle->GetState());
+    r.framesRendered = battle->course.framesRendered;
+    r.received = battle->course.received;
+    for (const auto& [k, f] : battle->course.applied) ++r.applied[k];
+    r.appliedAt = battle->course.applied;
+    if (auto* w = battle->GetRemoteWorld()) {
+        r.remoteFrames = w->GetFrame();
+        r.localFrames = w->GetLocalFrame();
+        r.kills = w->GetKillCount();
+        r.skippedRemoteSteps = w->GetSkippedRemoteSteps();
+        std::vector<std::shared_ptr<PhysicsShipObj>> ships;
+        for (const auto& s : w->GetAllShips())
+            if (auto p = std::dynamic_pointer_cast<PhysicsShipObj>(s)) ships.push_back(p);
+        std::sort(ships.begin(), ships.end(), [](const auto& a, const auto& b) { return a->GetId() < b->GetId(); });
+        for (const auto& s : ships) {
+            const b2Vec2 p = s->GetPos();
+            r.shipPoses.emplace_back(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
+        }
+    }
+    if (battle->batUI) {
+        r.finalBoard = battle->batUI->finalBoardShown;
+        r.ownScore = battle->batUI->finalOwnScore;
+        r.enemyScore = battle->batUI->finalEnemyScore;
+    }
+    r.gameOverStage = StandInLog::Get().Count("BatUISource::StartGameOverStage") > 0;
+    if (RewardPop::current) r.rewardTitle = RewardPop::current->shown.title;
+    for (const auto& d : TipTools::dialogs) r.dialogs.push_back(d.title + " / " + d.text);
+    r.diagnostics = WorldEventReport::Count();
+    for (const auto& e : WorldEventReport::Recent()) r.recentDiagnostics.push_back(e.name + ": " + e.text);
+    return r;
+}
+
+int RunBattleDemo(const BattleDemoOptions& options, std::ostream& out) {
+    const BattleDemoReport r = RunHeadlessBattle(options);
+    out << (options.replayContent.empty() ? "battle" : "replay") << " course:\n";
+    for (const auto& [s, f] : r.states) out << "  state " << s << " at frame " << f << "\n";
+    out << "  frames rendered " << r.framesRendered << ", remote frames " << r.remoteFrames << ", local frames "
+        << r.localFrames << ", remote steps waiting for frames " << r.skippedRemoteSteps << "\n";
+    out << "  messages:";
+    for (const auto& [k, n] : r.received) out << " " << k << "=" << n;
+    out << "\n  applied:";
+    for (const auto& [k, n] : r.applied) out << " " << k << "=" << n;
+    out << "\n  kills " << r.kills << ", result " << r.ownScore << ":" << r.enemyScore
+        << (r.finalBoard ? " (score board shown)" : " (no score board)") << (r.gameOverStage ? ", game-over stage" : "")
+        << (r.rewardTitle.empty() ? "" : ", reward " + r.rewardTitle) << "\n";
+    for (const auto& d : r.dialogs) out << "  dialog " << d << "\n";
+    out << "  server data reported and skipped: " << r.diagnostics << "\n";
+    if (r.timedOut) out << "  gave up: no end within " << options.wallLimitSeconds << " s\n";
+    out << "  final state " << r.finalState << "\n";
+    return r.finalState == "END" && r.finalBoard ? 0 : 1;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// A whole battle, headless: the client connects to a battle server (the
+// sandbox's, for the demo and the integration tests), plays it through the
+// stand-in HUD scene to its end, and reports its course. A replay content can
+// be played back the same way without a server.
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct BattleDemoOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;
+    // Base64 replay content; when set, it is played instead of a live battle.
+    std::string replayContent;
+    float timeScale = 1.0f;
+    // Frame time of each rendered frame, and the wall time the loop sleeps
+    // between frames (0: as fast as it goes).
+    float frameSeconds = 1.0f / 30.0f;
+    int sleepMs = 2;
+    // The loop gives up after this much wall time (a server that stops talking).
+    int wallLimitSeconds = 60;
+    // Close the reward pop-up when it shows, as a player would.
+    bool closeRewardPop = true;
+    // Set up a fresh engine (the app's own loop is replaced for the run).
+    bool resetEngine = true;
+    std::string contentDir;  // empty: the built-in content
+};
+
+struct BattleDemoReport {
+    std::vector<std::pair<std::string, int>> states;  // state name, remote frame on entry
+    std::string finalState;
+    int framesRendered = 0;
+    int remoteFrames = 0;
+    int localFrames = 0;
+    std::map<std::string, int> received;   // messages by entry point
+    std::map<std::string, int> applied;    // world callbacks by kind
+    std::vector<std::pair<std::string, int>> appliedAt;  // in order, with their remote frame
+    int kills = 0;
+    int ownScore = 0, enemyScore = 0;  // as the final board shows them
+    bool finalBoard = false;
+    bool gameOverStage = false;
+    std::string rewardTitle;
+    std::vector<std::string> dialogs;  // "title / text"
+    int skippedRemoteSteps = 0;
+    std::vector<std::pair<int, int>> shipPoses;  // rounded x, y of every ship at the end, in id order
+    bool timedOut = false;
+    // Inconsistent server data reported and skipped.
+    int diagnostics = 0;
+    std::vector<std::string> recentDiagnostics;
+};
+
+// Runs one battle (or replay) to its end; the battle's own objects stay
+// referenced by the core until the next battle.
+BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& options);
+
+// The demo hook: runs the battle and prints its course. Returns 0 when the
+// battle reached its end stage.
+int RunBattleDemo(const BattleDemoOptions& options, std::ostream& out);

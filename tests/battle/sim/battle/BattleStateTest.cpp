@@ -1,0 +1,188 @@
+// The battle controller's state machine, its game-over timers, the ping
+// pacing and the connection-error road.
+#include "tests/battle/sim/battle/BattleFixture.h"
+
+namespace battletest {
+namespace {
+
+TEST_F(BattleTest, AWholeBattleRunsThroughEveryStateToTheGameOverStage) {
+    Make();
+    EXPECT_EQ(battle->GetState(), BattleState::INIT);
+    Match(GM_TeamDeath, 30);
+    ASSERT_EQ(battle->GetState(), BattleState::WAIT_FIRST_DYNGAMEINFO);  // the scene asked for StartGame
+    EXPECT_EQ(link.Count(MT_PB_WS_CS_StartGame), 1);
+    Run();
+    ASSERT_EQ(battle->GetState(), BattleState::RUN_GAME);
+    EXPECT_TRUE(battle->IsStart());
+    Frames(0, 30);
+    battle->SetOverData(Over(30, 2, 1));
+    reply = {{"success", true}, {"data", {{"win", 1}, {"gold", 150}, {"rank", 12}}}};
+    ASSERT_GT(TickUntil(BattleState::TO_OVER), 0);
+    EXPECT_EQ(battle->GetRemoteWorld()->GetFrame(), 30);
+    // 3 s of run-on, then the board and the result request; 4 s of board.
+    const int toReady = TickUntil(BattleState::READY_OVER);
+    EXPECT_GE(toReady, 30);
+    EXPECT_LE(toReady, 32);
+    EXPECT_EQ(StandInLog::Get().Last("BatUISource::ShowGameOverUI"), "2:1");
+    const int toOver = TickUntil(BattleState::GAME_OVER);
+    EXPECT_GE(toOver, 40);
+    EXPECT_LE(toOver, 42);
+    ASSERT_EQ(requests, std::vector<std::string>{"getBattleResult"});
+    EXPECT_GT(TickUntil(BattleState::END, 3), 0);
+    // Level 5: the stage with the winners, MVP first, then the reward pop-up.
+    EXPECT_EQ(Log("BatUISource::StartGameOverStage"), 1);
+    EXPECT_EQ(StandInLog::Get().Last("RewardPop::Show").rfind("VICTORY", 0), 0u);
+    ASSERT_NE(RewardPop::current, nullptr);
+    RewardPop::current->Close();
+    EXPECT_NE(StandInLog::Get().Last("BatUISource::ShowResult").find("2:1 final"), std::string::npos);
+    const auto& states = battle->course.states;
+    std::vector<BattleState> seen;
+    for (const auto& s : states) seen.push_back(s.first);
+    EXPECT_EQ(seen, (std::vector<BattleState>{BattleState::FREE, BattleState::INIT, BattleState::LOAD,
+                                              BattleState::WAIT_FIRST_DYNGAMEINFO, BattleState::RUN_GAME,
+                                              BattleState::TO_OVER, BattleState::READY_OVER,
+                                              BattleState::GAME_OVER, BattleState::END}));
+}
+
+TEST_F(BattleTest, AnEarlyGameOverMessageShortensTheBattle) {
+    Make();
+    Match(GM_TeamDeath, 300);
+    Run();
+    Frames(0, 40);
+    battle->SetOverData(Over(12, 0, 0));
+    EXPECT_GT(TickUntil(BattleState::TO_OVER, 100), 0);
+    EXPECT_EQ(battle->GetRemoteWorld()->GetFrame(), 12);
+}
+
+TEST_F(BattleTest, WithoutAGameOverMessageTheBattleWaitsThenEndsAsALostLink) {
+    GameBattle::overWaitLimit = 5.0f;
+    Make();
+    Match(GM_TeamDeath, 10);
+    Run();
+    Frames(0, 10);
+    ASSERT_GT(TickUntil(BattleState::TO_OVER, 100), 0);
+    Tick(30);  // 3 s: without the message nothing advances
+    EXPECT_EQ(battle->GetState(), BattleState::TO_OVER);
+    EXPECT_EQ(battle->overCount, 0.0f);
+    EXPECT_GT(TickUntil(BattleState::FREE, 40), 0);
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(TipTools::dialogs[0].title, "Warning");
+    EXPECT_EQ(TipTools::dialogs[0].text, "Disconnected");
+    GameBattle::overWaitLimit = 30.0f;
+}
+
+TEST_F(BattleTest, PingsLeaveOncePerSecondOfFrameTimeAndNeverWhileOneIsOutstanding) {
+    Make();
+    Match(GM_TeamDeath, 1000);
+    Run();
+    Frames(0, 100);
+    dt = 0.4f;
+    std::vector<int> pingFrames;
+    for (int frame = 1; frame <= 8; ++frame) {
+        const int before = link.Count(MT_PB_WS_CS_GameplayPing);
+        Tick(1);
+        if (link.Count(MT_PB_WS_CS_GameplayPing) > before) {
+            pingFrames.push_back(frame);
+            battle->AddServerPong(std::make_shared<PB_WS_SC_GameplayPong>());
+        }
+    }
+    EXPECT_EQ(pingFrames, (std::vector<int>{3, 5, 8}));
+    // Unanswered: no second ping.
+    const int sent = link.Count(MT_PB_WS_CS_GameplayPing);
+    battle->AddServerPong(std::make_shared<PB_WS_SC_GameplayPong>());
+    Tick(3);
+    EXPECT_EQ(link.Count(MT_PB_WS_CS_GameplayPing), sent + 1);
+    Tick(5);
+    EXPECT_EQ(link.Count(MT_PB_WS_CS_GameplayPing), sent + 1);
+}
+
+TEST_F(BattleTest, ConnectionErrorsStopTheBattleWithTheWarningDialog) {
+    struct Case {
+        const char* name;
+        std::function<void(BattleTest&)> cause;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"kick-out", [](BattleTest& t) { BatNet::Instance().HandleMessage(NetPacket::Build(MT_PB_WS_SC_Kickout, PB_WS_SC_Kickout())); },
+         "Account Logged In Elsewhere"},
+        {"link lost", [](BattleTest&) { BatNet::Instance().HandleMessage(nullptr); }, "Disconnected"},
+        {"game over before the own ship was active",
+         [](BattleTest& t) {
+             t.battle->isStart = false;
+             t.battle->SetOverData(t.Over(5, 1, 0));
+         },
+         "Disconnected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TipTools::dialogs.clear();
+        Make();
+        Match();
+        Run();
+        c.cause(*this);
+        EXPECT_EQ(battle->GetState(), BattleState::FREE);
+        ASSERT_EQ(TipTools::dialogs.size(), 1u);
+        EXPECT_EQ(TipTools::dialogs[0].title, "Warning");
+        EXPECT_EQ(TipTools::dialogs[0].text, c.text);
+        // In FREE nothing is stepped.
+        const int frame = battle->GetRemoteWorld()->GetFrame();
+        Frames(0, 5);
+        Tick(5);
+        EXPECT_EQ(battle->GetRemoteWorld()->GetFrame(), frame);
+        GameCore::Instance().battle.reset();
+        battle.reset();
+    }
+}
+
+TEST_F(BattleTest, ARefusedLoginLeadsBackToTheLobbyOrRestartsANewPlayer) {
+    for (int level : {3, 0}) {
+        SCOPED_TRACE(level);
+        TipTools::dialogs.clear();
+        GameCore::Instance().pd->level = level;
+        GameCore::Instance().pd->arena = 0;
+        Make();
+        battle->OnMatch(false, nullptr);
+        EXPECT_EQ(battle->GetState(), BattleState::LOAD);
+        EXPECT_EQ(battle->GetRemoteWorld(), nullptr);
+        ASSERT_EQ(TipTools::dialogs.size(), 1u);
+        EXPECT_EQ(TipTools::dialogs[0].text, "Disconnected");
+    }
+}
+
+TEST_F(BattleTest, TheTutorialDependsOnLevelArenaAndMode) {
+    struct Case {
+        int level, arena;
+        GAME_MODE mode;
+        bool guide;
+    };
+    for (const auto& c : std::vector<Case>{{2, 0, GM_CapturePoint, true},
+                                           {1, 1, GM_CapturePoint, false},
+                                           {1, 1, GM_Guide, true},
+                                           {5, 3, GM_TeamDeath, false}}) {
+        SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.arena));
+        GameCore::Instance().pd->level = c.level;
+        GameCore::Instance().pd->arena = c.arena;
+        Make();
+        Match(c.mode);
+        EXPECT_EQ(battle->guide != nullptr, c.guide);
+        GameCore::Instance().battle.reset();
+        battle.reset();
+    }
+}
+
+TEST_F(BattleTest, TheTutorialPauseStopsTheWorldButNotThePings) {
+    Make();
+    Match(GM_TeamDeath, 1000);
+    Run();
+    Frames(0, 100);
+    battle->SetGuidePause(true);
+    Tick(25);
+    EXPECT_EQ(battle->GetRemoteWorld()->GetFrame(), 0);
+    EXPECT_EQ(link.Count(MT_PB_WS_CS_GameplayPing), 1);
+    battle->SetGuidePause(false);
+    Tick(10);
+    EXPECT_GT(battle->GetRemoteWorld()->GetFrame(), 5);
+}
+
+}  // namespace
+}  // namespace battletest

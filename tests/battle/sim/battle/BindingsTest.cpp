@@ -1,0 +1,166 @@
+// What the world's callbacks make the battle do: scores, kill lines, the own
+// ship's death and activation, explosions and sounds.
+#include "tests/battle/sim/battle/BattleFixture.h"
+
+namespace battletest {
+namespace {
+
+class Bindings : public BattleTest {
+public:
+    void SetUp() override {
+        BattleTest::SetUp();
+        Make();
+    }
+    ShipPtr Ship(int id) { return battle->GetRemoteWorld()->GetShipById(id); }
+};
+
+TEST_F(Bindings, EveryWorldSlotIsBound) {
+    Match();
+    auto* w = battle->GetRemoteWorld();
+    const bool all = w->selfByAttack && w->terrainDanger && w->addBullet && w->activePlayer && w->addExplosion &&
+                     w->removePlayer && w->removeTorpedoFromView && w->showDanger && w->showWarning && w->addTorpedo &&
+                     w->updateCd && w->addEffect && w->addViewPort && w->showDisconnectIcon && w->playKillSE &&
+                     w->propDelegate && w->footholdDelegate && w->assaultPointDelegate && w->showKillAch &&
+                     w->showAllKill && w->shipDead && w->matchPoint && w->initPayload && w->updatePayload &&
+                     w->addPlane && w->changePlaneState && w->showDepthBomb;
+    EXPECT_TRUE(all);
+}
+
+TEST_F(Bindings, ScoresCountByModeAndStopAtTheMatchPoint) {
+    // Team death: the side opposite the victim scores, whoever the killer.
+    Match(GM_TeamDeath, 100, 2);
+    Run();
+    battle->AddKillTip(Ship(2), Ship(3));
+    EXPECT_EQ(battle->selfTeamScore, 1);
+    battle->AddKillTip(Ship(1), nullptr);
+    EXPECT_EQ(battle->emyTeamScore, 1);
+    battle->AddKillTip(Ship(3), Ship(0));
+    battle->AddKillTip(Ship(2), Ship(0));
+    EXPECT_EQ(battle->selfTeamScore, 2);  // capped at the match point
+    // Capture points score through their own callback, capped the same way.
+    battle->AddMatchPoint(2);
+    battle->AddMatchPoint(2);
+    EXPECT_EQ(battle->emyTeamScore, 2);
+}
+
+TEST_F(Bindings, InCapturePointModeAKillChangesNoScore) {
+    Match(GM_CapturePoint);
+    Run();
+    battle->AddKillTip(Ship(2), Ship(0));
+    EXPECT_EQ(battle->selfTeamScore, 0);
+    EXPECT_EQ(battle->emyTeamScore, 0);
+}
+
+TEST_F(Bindings, KillLinesNameTheKillerOrThePayloadInTeamColours) {
+    Match();
+    Run();
+    battle->AddKillTip(Ship(2), Ship(0));
+    EXPECT_EQ(StandInLog::Get().Last("BatUISource::AddKillTip"), "[0FC8D1]p0[-] > [FD5151]p2[-]");
+    battle->AddKillTip(Ship(1), nullptr);
+    EXPECT_EQ(StandInLog::Get().Last("BatUISource::AddKillTip"), "[FEF081FF]PAYLOAD[-] > [0FC8D1]p1[-]");
+    battle->AddKillTip(nullptr, Ship(0));
+    EXPECT_EQ(Log("BatUISource::AddKillTip"), 2);
+}
+
+TEST_F(Bindings, TheOwnShipsDeathDropsWaitingFireOrders) {
+    Match();
+    Run();
+    battle->cmdBuilder.delayFireQueue.push_back(DelayFireVar{});
+    battle->AddKillTip(Ship(0), Ship(2));
+    EXPECT_TRUE(battle->cmdBuilder.delayFireQueue.empty());
+    EXPECT_EQ(StandInLog::Get().Last("PlayerController::SetJoyStickEnable"), "false");
+}
+
+TEST_F(Bindings, AKillEventFromTheServerReachesTheKillLineAtItsFrame) {
+    Match(GM_TeamDeath, 100, 5);
+    Run();
+    battle->AddBattleEvent(worldtest::Kill(3, 2, 0, BET_DEADLY_SHOT));
+    Frames(0, 6);
+    Tick(3);
+    EXPECT_EQ(Log("BatUISource::AddKillTip"), 0);
+    Tick(3);
+    EXPECT_EQ(Log("BatUISource::AddKillTip"), 1);
+    EXPECT_EQ(battle->selfTeamScore, 1);
+}
+
+TEST_F(Bindings, TheStartAnimationPlaysOnlyAtTheFirstActivation) {
+    Match();
+    Run();
+    Tick(12);  // one second after the own activation the HUD starts the UI
+    EXPECT_EQ(Log("GameStartUI::PlayStart"), 1);
+    EXPECT_EQ(StandInLog::Get().Last("ViewWorld::SetUI"), "true");
+    StandInLog::Get().Clear();
+    // Reborn: no second animation, the controls' pause is lifted at once.
+    battle->AddPlayerStates(ActiveStatus(0, 0, 0.0f, 0.0f));
+    battle->GetRemoteWorld()->HandlePlayerStates(0.0f, true);
+    Tick(12);
+    EXPECT_EQ(Log("GameStartUI::PlayStart"), 0);
+    EXPECT_EQ(StandInLog::Get().Last("PlayerController::SetPause"), "false");
+}
+
+TEST_F(Bindings, ExplosionsShowHitTotalsOnlyForTheOwnShotsThatHit) {
+    Match();
+    Run();
+    battle->AddExplosionToView(worldtest::Explosion(1, 0, {}));
+    EXPECT_EQ(Log("BatUISource::ShowEnemyHit"), 0);
+    auto exp = worldtest::Explosion(1, 0, {{2, 100}, {3, 50}});
+    exp->mutable_hitted_players(1)->set_type(GUN_TORPEDO);
+    battle->AddExplosionToView(exp);
+    EXPECT_EQ(StandInLog::Get().Last("BatUISource::ShowEnemyHit"), "100,0,50,0,0");
+    battle->AddExplosionToView(worldtest::Explosion(1, 2, {{0, 70}}));
+    EXPECT_EQ(StandInLog::Get().Last("BatUISource::ShowPlayerHit"), "70");
+}
+
+TEST_F(Bindings, KillSoundsAreSilentInReviewMode) {
+    Match();
+    battle->PlayKillSe(3);
+    EXPECT_EQ(StandInLog::Get().Last("AudioTools::PlaySE"), "kill_3");
+    GameConfig::GAME_CONFIG_MODE = GameConfigMode::REVIEW;
+    battle->PlayKillSe(4);
+    EXPECT_EQ(Log("AudioTools::PlaySE"), 1);
+    GameConfig::GAME_CONFIG_MODE = GameConfigMode::RELEASE;
+}
+
+TEST_F(Bindings, ADangerMarkOfAHullWithoutHitPointsDividesByNothing) {
+    Match();
+    Run();
+    battle->SelfByAttack(90.0f, GUN_HE_CANNON);
+    const std::string shown = StandInLog::Get().Last("BatUISource::ShowDangerUI");
+    EXPECT_NE(shown.find("hp "), std::string::npos);
+    EXPECT_EQ(shown.find("nan"), std::string::npos);
+    EXPECT_EQ(shown.find("inf"), std::string::npos);
+}
+
+TEST_F(Bindings, MessagesThatChangeNothingOrComeBeforeTheMatchAreSkipped) {
+    // Events before any world: reported, nothing breaks.
+    battle->AddExplosion(worldtest::Explosion(1, 0, {}));
+    battle->AddActions(Batch(0, {}));
+    battle->StartRun(std::make_shared<PB_WS_SC_DynamicGameInfo>());
+    EXPECT_EQ(battle->GetState(), BattleState::INIT);
+    // A 326 before the match is pre-game data, not a queued status.
+    battle->AddPlayerStates(worldtest::Player(7, TEAM_1, false));
+    EXPECT_NE(ReadyGameData::GetPlayerInfoById(7), nullptr);
+    Match();
+    const int queued = battle->GetRemoteWorld()->GetPlayerStateCount();
+    BatNet::Instance().HandleMessage(NetPacket::Build(MT_PB_WS_SC_WarpMoveState, PB_WS_SC_WarpMoveState()));
+    BatNet::Instance().HandleMessage(NetPacket::Build(MT_PB_WS_SC_AIState, PB_WS_SC_AIState()));
+    EXPECT_EQ(battle->GetRemoteWorld()->GetPlayerStateCount(), queued);
+    EXPECT_EQ(battle->GetState(), BattleState::WAIT_FIRST_DYNGAMEINFO);
+}
+
+TEST_F(Bindings, ARunningGameMessageOfTeamTwoSwapsTheScores) {
+    battle->PrepareGame(Prepare(GM_TeamDeath, 100));
+    for (uint32_t id = 0; id < 4; ++id)
+        battle->AddPlayerStates(worldtest::Player(id, id < 2 ? TEAM_2 : TEAM_1, id == 0));
+    battle->OnMatch(true, Static());
+    auto dyn = std::make_shared<PB_WS_SC_DynamicGameInfo>();
+    dyn->set_team1_score(4);
+    dyn->set_team2_score(1);
+    battle->StartRun(dyn);
+    EXPECT_EQ(GameBattle::selfTeamId, TEAM_2);
+    EXPECT_EQ(battle->selfTeamScore, 1);
+    EXPECT_EQ(battle->emyTeamScore, 4);
+}
+
+}  // namespace
+}  // namespace battletest

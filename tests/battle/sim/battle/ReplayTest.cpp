@@ -1,0 +1,193 @@
+// Replay content decoding, the feed at each time scale, and the placeholder
+// own ship of a replay.
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+#include <google/protobuf/reflection.h>
+
+#include "battle/sim/GameReplay.h"
+#include "battle/sim/ReplayWorld.h"
+#include "tests/battle/sim/battle/BattleFixture.h"
+
+namespace battletest {
+namespace {
+
+// Required fields a test record leaves out get their zero value, so that the
+// frame encodes and decodes as a whole message.
+void FillRequired(google::protobuf::Message& m) {
+    const auto* d = m.GetDescriptor();
+    const auto* r = m.GetReflection();
+    for (int i = 0; i < d->field_count(); ++i) {
+        const auto* f = d->field(i);
+        if (f->is_repeated()) {
+            if (f->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE)
+                for (int k = 0; k < r->FieldSize(m, f); ++k) FillRequired(*r->MutableRepeatedMessage(&m, f, k));
+            continue;
+        }
+        if (f->cpp_type() == google::protobuf::FieldDescriptor::CPPTYPE_MESSAGE) {
+            if (f->is_required() || r->HasField(m, f)) FillRequired(*r->MutableMessage(&m, f));
+            continue;
+        }
+        if (!f->is_required() || r->HasField(m, f)) continue;
+        using F = google::protobuf::FieldDescriptor;
+        switch (f->cpp_type()) {
+            case F::CPPTYPE_INT32: r->SetInt32(&m, f, 0); break;
+            case F::CPPTYPE_INT64: r->SetInt64(&m, f, 0); break;
+            case F::CPPTYPE_UINT32: r->SetUInt32(&m, f, 0); break;
+            case F::CPPTYPE_UINT64: r->SetUInt64(&m, f, 0); break;
+            case F::CPPTYPE_FLOAT: r->SetFloat(&m, f, 0); break;
+            case F::CPPTYPE_DOUBLE: r->SetDouble(&m, f, 0); break;
+            case F::CPPTYPE_BOOL: r->SetBool(&m, f, false); break;
+            case F::CPPTYPE_STRING: r->SetString(&m, f, ""); break;
+            case F::CPPTYPE_ENUM: r->SetEnum(&m, f, f->enum_type()->value(0)); break;
+            default: break;
+        }
+    }
+}
+
+template <class T>
+void Add(std::vector<uint8_t>& out, MsgType id, T msg) {
+    FillRequired(msg);
+    auto p = NetPacket::Build(static_cast<uint16_t>(id), msg);
+    const auto bytes = p->Bytes().ToVector();
+    out.insert(out.end(), bytes.begin(), bytes.begin() + p->Length());
+}
+
+PB_WS_ChatMsg Chat(int n) {
+    PB_WS_ChatMsg c;
+    c.set_player_id(1);
+    c.set_msg("line " + std::to_string(n));
+    return c;
+}
+
+std::string B64(const std::vector<uint8_t>& b) { return ReplayData::EncodeBase64(b.data(), b.size()); }
+
+TEST(ReplayContent, Base64RoundTripsAndStopsAtForeignCharacters) {
+    const std::vector<uint8_t> raw = {0, 1, 2, 250, 251, 252, 7};
+    bool clean = false;
+    EXPECT_EQ(ReplayData::DecodeBase64(B64(raw) + "\n", &clean), raw);
+    EXPECT_TRUE(clean);
+    EXPECT_EQ(ReplayData::DecodeBase64("AAEC*+vs", &clean), (std::vector<uint8_t>{0, 1, 2}));
+    EXPECT_FALSE(clean);
+}
+
+TEST(ReplayContent, FramesBackToBackAndWhatACutOrBrokenEndLeaves) {
+    std::vector<uint8_t> two;
+    Add(two, MT_PB_WS_ChatMsg, Chat(1));
+    PB_WS_SC_GameOver over;
+    over.set_frame(321);
+    Add(two, MT_PB_WS_SC_GameOver, over);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        size_t frames;
+        bool stopped;
+    };
+    std::vector<uint8_t> cutHeader = two, cutBody = two, broken = two;
+    cutHeader.insert(cutHeader.end(), {9, 0});  // half a header
+    Add(cutBody, MT_PB_WS_ChatMsg, Chat(2));
+    cutBody.resize(cutBody.size() - 3);  // the last frame's body cut short
+    broken.insert(broken.end(), {2, 0, 0x7c, 1});  // length 2: never a frame
+    Add(broken, MT_PB_WS_ChatMsg, Chat(3));
+    for (const auto& c : std::vector<Case>{{"whole", two, 2, false},
+                                           {"cut header", cutHeader, 2, true},
+                                           {"cut body", cutBody, 2, true},
+                                           {"broken length", broken, 2, true}}) {
+        SCOPED_TRACE(c.name);
+        ReplayData::endFrame = 0;
+        ReplayData data(B64(c.bytes));
+        EXPECT_EQ(data.Remaining(), c.frames);
+        EXPECT_EQ(!data.stopReason.empty(), c.stopped);
+        EXPECT_EQ(ReplayData::endFrame, 321u);
+        auto first = data.GetPacket();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->TOID(), MT_PB_WS_ChatMsg);
+        EXPECT_EQ(first->TOMSG<PB_WS_ChatMsg>().msg(), "line 1");
+    }
+}
+
+class Replay : public BattleTest {
+public:
+    // A recording of a match of four players, then n chat lines.
+    std::string Content(int chats) {
+        std::vector<uint8_t> b;
+        Add(b, MT_PB_WS_SC_LoginSucceed, PB_WS_SC_LoginSucceed());
+        Add(b, MT_PB_WS_SC_PrepareGameInfo, *Prepare(GM_TeamDeath, 100));
+        for (uint32_t id = 0; id < 4; ++id) {
+            // The recording client was player 2.
+            auto p = worldtest::Player(id + 1, id < 2 ? TEAM_1 : TEAM_2, id == 1);
+            Add(b, MT_PB_WS_SC_PlayerInfo, *p);
+        }
+        auto st = *Static();
+        Add(b, MT_PB_WS_SC_StaticGameInfo, st);
+        for (int i = 0; i < chats; ++i) Add(b, MT_PB_WS_ChatMsg, Chat(i));
+        return B64(b);
+    }
+    void Start(const std::string& content) {
+        replay = std::make_shared<GameReplay>(content);
+        battle = replay;
+        Bind();
+        replay->timeScale = [this] { return scale; };
+    }
+    std::shared_ptr<GameReplay> replay;
+    float scale = 1.0f;
+};
+
+TEST_F(Replay, TheFeedTakesFramesByTimeScale) {
+    Start(Content(0));
+    EXPECT_EQ(replay->GetState(), BattleState::INIT);
+    const size_t all = replay->replayData->Remaining();
+    Tick(1);
+    EXPECT_EQ(replay->replayData->Remaining(), all - 1);
+    scale = 2.0f;
+    Tick(1);
+    EXPECT_EQ(replay->replayData->Remaining(), all - 3);
+    scale = 0.5f;
+    Tick(1);
+    EXPECT_FLOAT_EQ(replay->TimeScaleOver, -0.5f);
+    EXPECT_EQ(replay->replayData->Remaining(), all - 4);
+    Tick(1);
+    EXPECT_EQ(replay->replayData->Remaining(), all - 4);
+    scale = 1.0f;
+    // The match message pauses the feed while the battle scene loads.
+    while (replay->GetState() == BattleState::INIT) Tick(1);
+    EXPECT_EQ(replay->GetState(), BattleState::LOAD);
+    Tick(1);
+    EXPECT_EQ(replay->GetState(), BattleState::WAIT_FIRST_DYNGAMEINFO);  // the scene came up
+}
+
+TEST_F(Replay, ThePlaceholderShipIsNeitherSteppedNorShownAndEveryShipFollowsItsCommands) {
+    Start(Content(0));
+    for (int i = 0; i < 20 && replay->GetState() != BattleState::WAIT_FIRST_DYNGAMEINFO; ++i) Tick(1);
+    ASSERT_EQ(replay->GetState(), BattleState::WAIT_FIRST_DYNGAMEINFO);
+    EXPECT_EQ(replay->selfId, 2u);  // the recording client's side
+    auto* world = replay->GetRemoteWorld();
+    ASSERT_NE(dynamic_cast<ReplayWorld*>(world), nullptr);
+    EXPECT_EQ(world->GetPlayerShip()->GetId(), GameReplay::VIEW_PLAYER_ID);
+    EXPECT_EQ(world->GetPlayerShip()->GetState(), ObjectState::READY);
+    EXPECT_EQ(world->GetAllShips().size(), 4u);
+    for (const auto& s : world->GetAllShips()) EXPECT_NE(s->GetId(), GameReplay::VIEW_PLAYER_ID);
+    for (const auto& v : replay->GetViewWorld()->GetAllShips()) EXPECT_NE(v->GetId(), GameReplay::VIEW_PLAYER_ID);
+    EXPECT_EQ(GameBattle::selfTeamId, TEAM_1);
+    // The shown player's ship moves by its recorded command like any other.
+    for (uint32_t id = 1; id <= 4; ++id) battle->AddPlayerStates(ActiveStatus(id, 0, 40.0f * id, 0.0f));
+    EXPECT_TRUE(world->NeedMove(world->GetShipById(2).get()));
+    EXPECT_TRUE(world->NeedMove(world->GetShipById(3).get()));
+    EXPECT_EQ(link.ids, std::vector<int>{MT_PB_WS_CS_StartGame});  // goes nowhere else
+}
+
+TEST_F(Replay, AReplayWhoseFramesRunOutEndsWithTheScoreBoard) {
+    Start(Content(0));
+    for (int i = 0; i < 20 && replay->GetState() != BattleState::WAIT_FIRST_DYNGAMEINFO; ++i) Tick(1);
+    Run();
+    Frames(0, 15);
+    ASSERT_GT(TickUntil(BattleState::TO_OVER, 400), 0);
+    EXPECT_TRUE(replay->cutShort);
+    EXPECT_EQ(replay->GetRemoteWorld()->GetFrame(), 15);
+    ASSERT_GT(TickUntil(BattleState::END, 100), 0);
+    EXPECT_EQ(Log("ScoreTotalPop::ShowOnReplay"), 1);
+    EXPECT_EQ(Log("RewardPop::Show"), 0);
+    EXPECT_TRUE(requests.empty());  // a replay asks the lobby nothing
+}
+
+}  // namespace
+}  // namespace battletest

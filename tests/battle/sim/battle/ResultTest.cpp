@@ -1,0 +1,180 @@
+// Result rows, the game-over stage, the reward pop-up and the score board,
+// and how the lobby's result record is applied to the profile.
+#include "core/BattleResultApply.h"
+#include "lobby/shell/LobbyFlags.h"
+#include "tests/battle/sim/battle/BattleFixture.h"
+
+namespace battletest {
+namespace {
+
+class Result : public BattleTest {
+public:
+    void SetUp() override {
+        BattleTest::SetUp();
+        Make();
+        Match();
+        Run();
+    }
+    // Straight to the end of the game-over sequence.
+    void End(const MsgPtr<PB_WS_SC_GameOver>& over) {
+        battle->SetOverData(over);
+        Frames(0, static_cast<int>(over->frame()));
+        ASSERT_GT(TickUntil(BattleState::END), 0);
+    }
+};
+
+TEST_F(Result, MvpMarksFollowOnlyTheIdsTheMessageCarries) {
+    auto over = Over(5, 1, 0);
+    over->set_winner_mvp(1);
+    auto rows = battle->FillResultData(over.get());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_TRUE(rows[1]->isMvp);
+    EXPECT_FALSE(rows[0]->isMvp);  // no loser id: id 0 is not taken for one
+    EXPECT_TRUE(rows[0]->isSelf);
+    over->clear_winner_mvp();
+    over->set_loser_mvp(3);
+    rows = battle->FillResultData(over.get());
+    EXPECT_FALSE(rows[1]->isMvp);
+    EXPECT_TRUE(rows[3]->isMvp);
+    EXPECT_EQ(rows[3]->GetMvpScore(), 30.0f);
+}
+
+TEST_F(Result, ADrawPutsTheOwnTeamOnTheStageWithItsMvpFirst) {
+    auto over = Over(5, 2, 2);
+    over->set_winner_mvp(1);
+    End(over);
+    EXPECT_EQ(StandInLog::Get().Last("BatUISource::StartGameOverStage"), "[1,0] mvp ship 1 p1 ");
+}
+
+TEST_F(Result, LikesNeedARowOnBothSides) {
+    End(Over(5, 1, 0));
+    auto like = std::make_shared<PB_WS_PlayerLike>();
+    like->set_player_id(0);
+    like->set_dst_player_id(9);
+    battle->UpdateLikes(like);
+    EXPECT_TRUE(battle->GetResultById(0)->toLike.empty());
+    like->set_dst_player_id(2);
+    battle->UpdateLikes(like);
+    battle->UpdateLikes(like);
+    EXPECT_EQ(battle->GetResultById(0)->toLike, std::vector<int>{2});
+    EXPECT_EQ(battle->GetResultById(2)->byLike, std::vector<int>{0});
+}
+
+TEST_F(Result, WhatFollowsTheBoardDependsOnLevelAndTheReply) {
+    struct Case {
+        const char* name;
+        int level;
+        nlohmann::json reply;
+        bool stage, reward, noBoard, noResult;
+    };
+    const nlohmann::json normal = {{"success", true}, {"data", {{"win", 0}}}};
+    const nlohmann::json custom = {{"success", true}, {"data", {{"isCustom", true}}}};
+    const std::vector<Case> cases = {
+        {"level 5, result", 5, normal, true, true, false, false},
+        {"level 2: no stage", 2, normal, false, true, false, false},
+        {"level 0: the board leaves at once", 0, normal, false, true, true, false},
+        {"level 0 without a result: restart", 0, nullptr, false, false, true, true},
+        {"custom room: no reward pop-up", 5, custom, true, false, false, false},
+        {"failed reply", 5, {{"success", false}}, true, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        GameCore::Instance().pd->level = c.level;
+        reply = c.reply;
+        End(Over(5, 0, 1));
+        EXPECT_EQ(Log("BatUISource::StartGameOverStage"), c.stage ? 1 : 0);
+        EXPECT_EQ(Log("RewardPop::Show"), c.reward ? 1 : 0);
+        if (c.reward) {
+            EXPECT_EQ(StandInLog::Get().Last("RewardPop::Show").rfind("DEFEAT", 0), 0u);
+            RewardPop::current->Close();
+        }
+        EXPECT_EQ(Log("BatUISource::ShowResult"), 1);
+        EXPECT_EQ(ScoreTotalPop::notShowScoreTotal, c.noBoard);
+        EXPECT_EQ(ScoreTotalPop::notGetBattleResult, c.noResult);
+    }
+}
+
+TEST_F(Result, SortingRanksByScoreThenKillsThenFewestDeaths) {
+    auto rows = battle->FillResultData(nullptr);
+    rows[0]->score = 5, rows[0]->killNum = 1, rows[0]->deadNum = 2;
+    rows[1]->score = 5, rows[1]->killNum = 1, rows[1]->deadNum = 0;
+    rows[2]->score = 9;
+    rows[3]->score = 5, rows[3]->killNum = 3;
+    GameBattle::SortResultData(rows);
+    std::vector<uint32_t> order;
+    for (const auto& r : rows) order.push_back(r->GetId());
+    EXPECT_EQ(order, (std::vector<uint32_t>{2, 3, 1, 0}));
+    EXPECT_EQ(rows[3]->rank, 4);
+}
+
+// --- the lobby's result applied to the profile ---
+
+class ResultApply : public BattleTest {
+public:
+    void SetUp() override {
+        BattleTest::SetUp();
+        BattleResultApply::records = {};
+        ResultBonus mine;
+        mine.chests.resize(3);
+        mine.chests[1].empty = false;
+        BattleResultApply::records.bonus = mine;
+    }
+    std::shared_ptr<RefreshInfoRes> Parse(const nlohmann::json& data) {
+        return RefreshInfoRes::FromJson({{"success", true}, {"data", data}});
+    }
+    RewardPop::Shown Shown(const nlohmann::json& data) {
+        BattleResultApply::ShowBattleResult(Parse(data), nullptr, false, nullptr);
+        return RewardPop::current->shown;
+    }
+};
+
+TEST_F(ResultApply, ChestLineFollowsTheSlotsTheResultFills) {
+    auto s = Shown({{"gold", 100}});
+    EXPECT_FALSE(s.slotsFull);
+    EXPECT_EQ(s.chestQuality, -1);
+    // The same slots as the profile's: full, no index.
+    s = Shown({{"bonus", {{"chests", {{{"empty", true}}, {{"empty", false}}, {{"empty", true}}}}}}});
+    EXPECT_TRUE(s.slotsFull);
+    EXPECT_EQ(BattlePanel::GCAnimationIndex, -1);
+    // Slot 2 gained.
+    BattleResultApply::records.bonus->chests[1].empty = false;
+    s = Shown({{"bonus",
+                {{"chests", {{{"empty", true}}, {{"empty", false}}, {{"empty", false}, {"quality", 3}, {"arena", 2}}}}}}});
+    EXPECT_FALSE(s.slotsFull);
+    EXPECT_EQ(s.chestQuality, 3);
+    EXPECT_EQ(BattlePanel::GCAnimationIndex, 2);
+}
+
+TEST_F(ResultApply, GoldNeverGoesDownAndMarksADayWithoutReward) {
+    auto& pd = *GameCore::Instance().pd;
+    pd.gold = 500;
+    auto s = Shown({{"gold", 300}, {"daily", {{"battleReward", 1}}}});
+    EXPECT_EQ(s.gold, 0);
+    EXPECT_EQ(pd.gold, 500);
+    s = Shown({{"gold", 300}, {"daily", {{"battleReward", 0}}}});
+    EXPECT_EQ(s.gold, -1);
+    EXPECT_EQ(TopInfo::goldAddByBattle, 0);
+    s = Shown({{"gold", 650}, {"daily", {{"battleReward", 1}}}, {"arena", 4}, {"level", 9}});
+    EXPECT_EQ(s.gold, 150);
+    EXPECT_EQ(pd.gold, 650);
+    EXPECT_EQ(TopInfo::goldAddByBattle, 150);
+    EXPECT_EQ(ArenaPop::arenaUp, 2);
+    EXPECT_EQ(pd.arena, 4);
+    EXPECT_EQ(pd.level, 9);
+}
+
+TEST_F(ResultApply, CaptainMultipliersAndPlayerTags) {
+    for (auto [level, factor] : std::vector<std::pair<int, float>>{{1, 1.0f}, {2, 1.05f}, {5, 1.2f}, {6, 1.0f}}) {
+        EXPECT_FLOAT_EQ(BattleResultApply::GetCaptainShipAddition(level), factor);
+        EXPECT_FLOAT_EQ(BattleResultApply::GetCaptainCrewAddition(level), factor);
+    }
+    EXPECT_EQ(BattleResultApply::GetPlayerTag("#0000002A"), "42");
+    EXPECT_EQ(BattleResultApply::GetPlayerTag("#FFFFFFD6"), "42");
+    EXPECT_EQ(BattleResultApply::GetPlayerTag("#80000000"), "2147483648");
+    EXPECT_EQ(BattleResultApply::GetPlayerTag("#xyz"), "0");
+}
+
+}  // namespace
+}  // namespace battletest

@@ -1,0 +1,50 @@
+// Lobby records read from stored or received JSON: numbers that do not fit
+// an integer field leave it at zero instead of converting out of range.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "lobby/service/LoginInfo.h"
+#include "lobby/service/Player.h"
+
+namespace {
+
+TEST(LobbyRecordRead, IntegerFieldsTakeOnlyNumbersInRange) {
+    struct Case {
+        const char* value;
+        int expected;
+    } cases[] = {
+        {"1", 1},       {"2.9", 2},       {"-2.9", -2},   {"2147483647.5", 2147483647},
+        {"1e300", 0},   {"-1e300", 0},    {"3e9", 0},     {"-2147483649.0", 0},
+        {"\"7\"", 0},   {"null", 0},
+    };
+    for (const auto& c : cases) {
+        auto info = LoginInfo::FromJson(std::string("{\"loginType\":") + c.value + "}");
+        ASSERT_TRUE(info) << c.value;
+        EXPECT_EQ(info->loginType, c.expected) << c.value;
+
+        auto player = Player::FromJson(nlohmann::json::parse(
+            std::string("{\"id\":\"p\",\"gold\":") + c.value + ",\"level\":" + c.value + "}"));
+        ASSERT_TRUE(player) << c.value;
+        EXPECT_EQ(player->gold, c.expected) << c.value;
+        EXPECT_EQ(player->level, c.expected) << c.value;
+        EXPECT_EQ(player->id, "p");
+    }
+}
+
+TEST(LobbyRecordRead, StoredIdentityWithHugeLoginTypeStillReads) {
+    // The save file line the fuzzer reduced this to.
+    std::ifstream in(std::string(KH_FIXTURES_DIR) + "/fuzz/save_file/login_type_1e300",
+                     std::ios::binary);
+    ASSERT_TRUE(in);
+    std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto root = nlohmann::json::parse(line);
+    auto info = LoginInfo::FromJson(root["saveFile"]["loginInfo2"].get<std::string>());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->loginType, 0);
+    EXPECT_EQ(info->gameId.udId, "uuid_1");
+}
+
+}  // namespace

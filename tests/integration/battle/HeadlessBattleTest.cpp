@@ -1,0 +1,183 @@
+// The headless client plays the sandbox's scripted battle from the connection
+// to the game-over stage, plays the same battle's replay back at 1x and 2x,
+// and loses its link in the middle of a battle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "battle/hud/StandInLog.h"
+#include "battle/protocol/BatNet.h"
+#include "battle/protocol/SyncManager.h"
+#include "battle/sim/BattleDemo.h"
+#include "battle/sim/GameBattle.h"
+#include "battle/sim/ReadyGameData.h"
+#include "core/CoreState.h"
+#include "core/FileSystem.h"
+#include "core/GameCore.h"
+#include "core/KeelhornFileMgr.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/Testing.h"
+#include "lobby/service/HttpConnection.h"
+#include "lobby/shell/TipTools.h"
+#include "tests/support/Sandbox.h"
+
+namespace {
+
+using testing_support::Sandbox;
+
+class HeadlessBattle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = engine::testkit::MakeTempDir("kh-headless-battle");
+        FileSystem::dataPathOverride = dataDir.string();
+        GameCore::DestroyInstance();
+        BatNet::DestroyInstance();
+        SyncManager::DestroyInstance();
+        HttpConnection::DestroyInstance();
+        KeelhornFileMgr::DestroyInstance();
+        savedVoice = ReadyGameData::Voice();
+        ReadyGameData::Voice().loadHear = [] { return false; };
+        ReadyGameData::Voice().loadSpeak = [] { return false; };
+        ReadyGameData::Voice().setChannelId = [](const std::string&, int, bool) {};
+        // The lobby answers the result request like the real one.
+        HttpConnection::transport = [](const std::string& path, const nlohmann::json&, HttpConnection::Reply done) {
+            if (path == "getBattleResult")
+                done({{"success", true}, {"data", {{"win", 1}, {"gold", 120}, {"rank", 15}, {"level", 5}}}});
+            else
+                done({{"success", false}});
+        };
+    }
+    void TearDown() override {
+        GameCore::DestroyInstance();
+        BatNet::DestroyInstance();
+        HttpConnection::transport = nullptr;
+        HttpConnection::DestroyInstance();
+        KeelhornFileMgr::DestroyInstance();
+        ReadyGameData::Voice() = savedVoice;
+        ReadyGameData::Init();
+        engine::Engine::Shutdown();
+        FileSystem::dataPathOverride.clear();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    std::unique_ptr<Sandbox> Start(std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--only", "battle", "--battle-scenario", "skirmish", "--battle-frame-ms", "20"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto sb = std::make_unique<Sandbox>(args);
+        EXPECT_TRUE(sb->Ok()) << sb->Error();
+        return sb;
+    }
+    BattleDemoReport Live(int port) {
+        BattleDemoOptions o;
+        o.port = port;
+        o.frameSeconds = 0.05f;
+        return RunHeadlessBattle(o);
+    }
+    BattleDemoReport Replay(const std::string& content, float scale) {
+        GameCore::DestroyInstance();
+        BatNet::DestroyInstance();
+        SyncManager::DestroyInstance();
+        BattleDemoOptions o;
+        o.replayContent = content;
+        o.timeScale = scale;
+        o.frameSeconds = 1.0f / 60.0f;
+        o.sleepMs = 0;
+        return RunHeadlessBattle(o);
+    }
+    static int FirstAt(const BattleDemoReport& r, const std::string& what) {
+        for (const auto& [k, f] : r.appliedAt)
+            if (k == what) return f;
+        return -1;
+    }
+    static std::vector<std::string> StateNames(const BattleDemoReport& r) {
+        std::vector<std::string> out;
+        for (const auto& s : r.states) out.push_back(s.first);
+        return out;
+    }
+
+    std::filesystem::path dataDir;
+    ReadyGameData::VoiceHooks savedVoice;
+};
+
+TEST_F(HeadlessBattle, TheScriptedBattlePlaysFromConnectToTheGameOverStageAndItsReplayEndsAlike) {
+    const std::string replayFile = (dataDir / "skirmish.replay").string();
+    auto sb = Start({"--battle-replay-out", replayFile});
+    ASSERT_TRUE(sb->Ok());
+    const BattleDemoReport live = Live(sb->Port("battle"));
+    EXPECT_FALSE(live.timedOut);
+    for (const auto& d : live.recentDiagnostics) ADD_FAILURE() << "server data skipped: " << d;
+    EXPECT_EQ(StateNames(live), (std::vector<std::string>{"FREE", "INIT", "LOAD", "WAIT_FIRST_DYNGAMEINFO", "RUN_GAME",
+                                                          "TO_OVER", "READY_OVER", "GAME_OVER", "END"}));
+    EXPECT_TRUE(live.dialogs.empty());
+    // The game over came at frame 300 of the script and the world stopped there.
+    EXPECT_EQ(live.remoteFrames, 300);
+    EXPECT_EQ(live.received.at("SetOverData"), 1);
+    // Every kind of server event reached the battle and was applied at its frame.
+    for (const char* kind : {"AddExplosion", "AddPlayerEffect", "AddTorpedos", "AddTorpedoState", "AddPlanes",
+                             "AddPlaneState", "AddProp", "AddFoothold", "AddPayLoadAction", "AddBattleEvent",
+                             "AddExpEvents", "AddOutOfBounds", "AddDepthBomb", "AddChatMsg"})
+        EXPECT_GE(live.received.count(kind) ? live.received.at(kind) : 0, 1) << kind;
+    EXPECT_EQ(FirstAt(live, "AddFootholdToView"), 0);
+    EXPECT_EQ(FirstAt(live, "AddTorpedoToView"), 16);
+    EXPECT_EQ(FirstAt(live, "AddPlansToView"), 31);
+    EXPECT_EQ(FirstAt(live, "AddKillTip"), 70);
+    EXPECT_EQ(FirstAt(live, "ShowDepthBomb"), 150);
+    EXPECT_EQ(FirstAt(live, "AddMatchPoint"), 260);
+    EXPECT_EQ(live.kills, 1);
+    // 3:1 for the own team, the stage, the reward pop-up, the board.
+    EXPECT_TRUE(live.gameOverStage);
+    EXPECT_EQ(live.rewardTitle, "VICTORY");
+    EXPECT_TRUE(live.finalBoard);
+    EXPECT_EQ(live.ownScore, 3);
+    EXPECT_EQ(live.enemyScore, 1);
+    sb.reset();
+
+    std::ifstream in(replayFile);
+    std::stringstream content;
+    content << in.rdbuf();
+    ASSERT_FALSE(content.str().empty());
+    const BattleDemoReport x1 = Replay(content.str(), 1.0f);
+    const BattleDemoReport x2 = Replay(content.str(), 2.0f);
+    for (const auto* r : {&x1, &x2}) {
+        SCOPED_TRACE(r == &x1 ? "1x" : "2x");
+        EXPECT_FALSE(r->timedOut);
+        EXPECT_EQ(r->finalState, "END");
+        EXPECT_EQ(StateNames(*r), (std::vector<std::string>{"FREE", "INIT", "LOAD", "WAIT_FIRST_DYNGAMEINFO", "RUN_GAME",
+                                                            "TO_OVER", "GAME_OVER", "END"}));
+        EXPECT_EQ(r->remoteFrames, 300);
+        EXPECT_EQ(r->kills, 1);
+        EXPECT_TRUE(r->finalBoard);
+        EXPECT_EQ(r->ownScore, 3);
+        EXPECT_EQ(r->enemyScore, 1);
+        EXPECT_EQ(FirstAt(*r, "AddKillTip"), 70);
+        EXPECT_TRUE(r->rewardTitle.empty() || r->rewardTitle == "VICTORY");
+    }
+    // The same recorded commands move the ships to the same places at both speeds.
+    EXPECT_EQ(x1.shipPoses, x2.shipPoses);
+    EXPECT_EQ(x1.applied, x2.applied);
+}
+
+TEST_F(HeadlessBattle, ALinkLostMidBattleEndsInTheWarningDialogAndTheRestartRoad) {
+    auto sb = Start({"--battle-close-at", "120"});
+    ASSERT_TRUE(sb->Ok());
+    engine::SceneManager::RegisterScene(GameCore::SCENE_LOGIN, nlohmann::json{{"objects", nlohmann::json::array()}});
+    const BattleDemoReport r = Live(sb->Port("battle"));
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.finalState, "FREE");
+    EXPECT_GE(r.remoteFrames, 100);
+    EXPECT_LE(r.remoteFrames, 120);
+    ASSERT_EQ(r.dialogs, std::vector<std::string>{"Warning / Disconnected"});
+    // Its one button restarts the client at the first scene.
+    ASSERT_TRUE(TipTools::PressConfirm());
+    EXPECT_EQ(GameCore::Instance().state, CoreState::MAINUI);
+    engine::Engine::Get().Tick(0.05f);
+    ASSERT_NE(engine::SceneManager::GetActiveScene(), nullptr);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), GameCore::SCENE_LOGIN);
+}
+
+}  // namespace
