@@ -1,11 +1,25 @@
 #include "app/GameHook.h"
 
+#include "battle/hud/BattleHud.h"
+#include "battle/protocol/BatNet.h"
+#include "battle/sim/GameBattle.h"
+#include "battle/sim/GameReplay.h"
 #include "core/CoreComponents.h"
+#include "core/GameCoreSeam.h"
 #include "core/GameMain.h"
+#include "core/Outlog.h"
 #include "engine/Registry.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
+    // Engine messages go through the game's log while it is live.
+    Outlog::AttachEngineLog();
     RegisterCoreComponentTypes(registry);
     // The boot: GameMain, MainMono and LoadScene.
     RegisterCoreFlowComponents(registry);
+    // The battle side the core reaches through its seams.
+    RegisterBattleStandInComponents(registry);
+    InstallBattleSeams();
+    InstallReplaySeam();
+    CoreSeam::batNetClose = [] { BatNet::Instance().Close(); };
+    CoreSeam::batNetAbort = [] { BatNet::Instance().Abort(); };
 }

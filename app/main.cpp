@@ -12,8 +12,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/FramePace.h"
 #include "app/GameHook.h"
 #include "engine/Engine.h"
+#include "app/BattleMode.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"
@@ -47,9 +49,15 @@ int main(int argc, char** argv) {
     app.add_option("--frames", frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
     app.add_option("--seconds", seconds, "stop after this many seconds of simulated time")->check(CLI::NonNegativeNumber);
     app.add_flag("--fast", fast, "simulated time as fast as possible (no real-time pacing)");
-    app.add_option("--fps", fps, "target frame rate")->check(CLI::Range(1, 1000));
+    auto* fpsOpt = app.add_option("--fps", fps, "frame rate (default: the game's target frame rate)")->check(CLI::Range(1, 1000));
     app.add_option("--log-level", logLevel, "debug, info, warning, error or off");
     app.add_option("--content", contentDir, "content folder")->check(CLI::ExistingDirectory);
+    BattleModeOptions battle;
+    app.add_option("--battle", battle.server, "play one battle headless against this battle server (host:port)");
+    app.add_option("--replay", battle.replayFile, "play back the replay content in this file")
+        ->check(CLI::ExistingFile);
+    app.add_option("--time-scale", battle.timeScale, "time scale of a battle or replay (1 or 2)")
+        ->check(CLI::IsMember({1.0f, 2.0f}));
     CLI11_PARSE(app, argc, argv);
 
     engine::LogLevel level;
@@ -58,6 +66,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::SetLogLevel(level);
+
+    if (!battle.server.empty() || !battle.replayFile.empty()) {
+        battle.contentDir = contentDir;
+        battle.dataDir = dataDir;
+        return RunBattleMode(battle);
+    }
 
     engine::EngineSettings settings;
     settings.contentDir = contentDir;
@@ -87,18 +101,20 @@ int main(int argc, char** argv) {
     }
 
     engine::Engine& eng = engine::Engine::Get();
+    const bool fpsGiven = fpsOpt->count() > 0;
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     auto next = last;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
     long long ticks = 0;
     while (!g_stop && !eng.quitRequested()) {
         if (frames >= 0 && ticks >= frames) break;
         if (seconds >= 0 && engine::Time::unscaledTime() + 1e-6 >= seconds) break;
+        const double step = 1.0 / app::LoopFrameRate(fps, fpsGiven);
         double dt;
         if (fast) {
-            dt = 1.0 / engine::Application::targetFrameRate();
+            dt = step;
         } else {
+            const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step));
             next += period;
             std::this_thread::sleep_until(next);
             auto now = Clock::now();

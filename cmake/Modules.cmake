@@ -4,7 +4,18 @@
 function(kh_collect_sources out folder)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.cc)
-  # platform/host is the desktop stand-in, built into the platform library too.
+  # Subfolders (platform/host, the desktop stand-in) go into their parent's library.
+  if(KH_FUZZ)
+    # Coverage of our own code, so the fuzzers can steer into it. clang 14
+    # cannot instrument coroutine bodies ("difference across sections"), so
+    # files with routines are left out.
+    foreach(src IN LISTS srcs)
+      file(STRINGS ${src} coro REGEX "co_(await|return|yield)[ (;]" LIMIT_COUNT 1)
+      if(NOT coro)
+        set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -fsanitize=fuzzer-no-link)
+      endif()
+    endforeach()
+  endif()
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 

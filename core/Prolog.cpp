@@ -390,7 +390,7 @@ void PrologAppender::DoAppend(const PrologEvent& e) {
     std::shared_ptr<const Callback> cb;
     {
         std::lock_guard<std::mutex> g(callbackLock_);
-        cb = newEvent_;
+        cb = NewEvent;
     }
     if (cb && *cb) (*cb)(fixed);
 }
@@ -422,7 +422,7 @@ int PrologAppender::NumErrors() const {
 void PrologAppender::SetNewEvent(Callback cb) {
     auto p = cb ? std::make_shared<const Callback>(std::move(cb)) : nullptr;
     std::lock_guard<std::mutex> g(callbackLock_);
-    newEvent_ = std::move(p);
+    NewEvent = std::move(p);
 }
 
 // ---------------------------------------------------------------- components
@@ -645,6 +645,15 @@ void PrologManager::ResetAppenders() {
     configured_.store(false);
     template_.reset();
     ConfigureAppenders();
+}
+
+void PrologManager::AddLogger(Prolog* logger) {
+    if (logger && std::find(SubLoggers.begin(), SubLoggers.end(), logger) == SubLoggers.end())
+        SubLoggers.push_back(logger);
+}
+
+void PrologManager::RemoveLogger(Prolog* logger) {
+    SubLoggers.erase(std::remove(SubLoggers.begin(), SubLoggers.end(), logger), SubLoggers.end());
 }
 
 bool PrologManager::IsEnabledFor(Levels level) const {

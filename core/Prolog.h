@@ -23,6 +23,7 @@
 
 namespace engine { class GameObject; }
 namespace spdlog { class logger; }
+class Prolog;
 
 // A level of the layer: its upper-case name and its rank. Equal ranks filter alike.
 struct PrologLevel {
@@ -110,7 +111,8 @@ private:
     std::deque<PrologEvent> queue_;
     int numInfo_ = 0, numWarnings_ = 0, numErrors_ = 0;
     std::mutex callbackLock_;
-    std::shared_ptr<const Callback> newEvent_;
+    // Told of every event as it is queued; set through SetNewEvent.
+    std::shared_ptr<const Callback> NewEvent;
 };
 
 // --- the template's components ---
@@ -226,7 +228,10 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    std::vector<void*> SubLoggers;  // kept for the engine adapter; unused
+    // Engine logger adapters attached to the layer; nothing reads the list.
+    std::vector<Prolog*> SubLoggers;
+    void AddLogger(Prolog* logger);
+    void RemoveLogger(Prolog* logger);
 
     ~PrologManager();
 

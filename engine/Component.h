@@ -114,6 +114,7 @@ private:
     std::shared_ptr<const nlohmann::json> authored_;  // fields it was made with, for copies
     std::vector<std::shared_ptr<detail::RoutineCore>> routines_;
     std::vector<std::weak_ptr<detail::RoutineCore>> invokes_;
+    void KeepInvoke(const RoutineHandle& h);
 };
 
 namespace detail {

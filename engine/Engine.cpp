@@ -97,20 +97,32 @@ void Engine::Tick(double dt) {
     ++s.frame;
     ++s.stats.frames;
     s.unscaledDeltaNs = ToNs(dt);
-    s.unscaledNs += s.unscaledDeltaNs;
+    s.unscaledNs = AddNs(s.unscaledNs, s.unscaledDeltaNs);
     std::int64_t capped = std::min(s.unscaledDeltaNs, s.maxDeltaNs);
-    s.deltaNs = static_cast<std::int64_t>(std::llround(static_cast<double>(capped) * FloatDecimal(s.timeScale)));
-    s.timeNs += s.deltaNs;
+    const double scaled = static_cast<double>(capped) * FloatDecimal(s.timeScale);
+    s.deltaNs = scaled >= static_cast<double>(kNeverNs) ? kNeverNs : static_cast<std::int64_t>(std::llround(scaled));
+    s.timeNs = AddNs(s.timeNs, s.deltaNs);
 
     s.InputBeginFrame();
     s.RunStarts();
 
-    // Fixed steps from the accumulated scaled time.
-    s.accNs += s.deltaNs;
+    // Fixed steps from the accumulated scaled time. A huge time scale (or a
+    // tiny step) would ask for more steps than a frame can run: past the cap
+    // the rest of the frame's time is dropped, as maximumDeltaTime drops real time.
+    s.accNs = AddNs(s.accNs, s.deltaNs);
     std::int64_t frameDelta = s.deltaNs;
+    if (s.fixedDeltaNs > 0 && s.accNs / s.fixedDeltaNs > kMaxFixedStepsPerFrame) {
+        if (!s.warnedFixedCap) {
+            LogWarning("more than " + std::to_string(kMaxFixedStepsPerFrame) +
+                       " fixed steps due in one frame (time scale " + std::to_string(s.timeScale) +
+                       "); the rest of the frame's time is dropped");
+            s.warnedFixedCap = true;
+        }
+        s.accNs = kMaxFixedStepsPerFrame * s.fixedDeltaNs;
+    }
     while (s.fixedDeltaNs > 0 && s.accNs + kTimeSlackNs >= s.fixedDeltaNs) {
         s.accNs -= s.fixedDeltaNs;
-        s.fixedTimeNs += s.fixedDeltaNs;
+        s.fixedTimeNs = AddNs(s.fixedTimeNs, s.fixedDeltaNs);
         s.inFixed = true;
         s.deltaNs = s.fixedDeltaNs;
         for (std::size_t i = 0; i < s.loop.size(); ++i) {
@@ -514,7 +526,7 @@ void Destroy(Object* obj, float delay) {
         obj->destroyPending_ = true;
         s.doomed.push_back({Ref<Object>(obj), s.timeNs});
     } else {
-        s.doomed.push_back({Ref<Object>(obj), s.timeNs + FloatSecondsToNs(delay)});
+        s.doomed.push_back({Ref<Object>(obj), AddNs(s.timeNs, FloatSecondsToNs(delay))});
     }
 }
 
@@ -523,7 +535,7 @@ void DestroyImmediate(Object* obj) {
     EngineState& s = St();
     if (auto* g = dynamic_cast<GameObject*>(obj)) s.DestroyObjectNow(g);
     else if (auto* c = dynamic_cast<Component*>(obj)) s.DestroyComponentNow(c);
-    if (!s.inTick) s.FreeGraveyard();
+    if (s.CanFreeNow()) s.FreeGraveyard();
 }
 
 // ---------------------------------------------------------------- Component
@@ -812,7 +824,15 @@ const std::filesystem::path& Application::downloadPath() {
 }
 const std::filesystem::path& Application::contentPath() { return St().settings.contentDir; }
 int Application::targetFrameRate() { return St().settings.targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { St().settings.targetFrameRate = fps; }
+void Application::SetTargetFrameRate(int fps) {
+    // The loop steps 1/fps seconds: 0 or less would be a frame that never ends.
+    if (fps <= 0) {
+        LogWarning("Application::SetTargetFrameRate: the rate must be above 0; kept " +
+                   std::to_string(St().settings.targetFrameRate));
+        return;
+    }
+    St().settings.targetFrameRate = fps;
+}
 bool Application::isPlaying() { return Instance() != nullptr; }
 void Application::Quit() { St().quitRequested = true; }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -27,12 +28,41 @@ constexpr std::int64_t kNsPerSec = 1000000000;
 // Frame times like 1/30 s are not whole nanoseconds; sums of them may fall a
 // hair short of a step or a wait they exactly meet. This much is "on time".
 constexpr std::int64_t kTimeSlackNs = 1000;
-inline std::int64_t ToNs(double s) { return static_cast<std::int64_t>(s * 1e9 + (s >= 0 ? 0.5 : -0.5)); }
+// Clocks and deadlines saturate here (about 146 years), so "wait forever"
+// (an infinite or huge number of seconds) is a deadline that never comes
+// instead of a wrapped one. NaN counts as 0.
+constexpr std::int64_t kNeverNs = std::int64_t{1} << 62;
+inline std::int64_t ToNs(double s) {
+    const double ns = s * 1e9;
+    if (!(ns == ns)) return 0;
+    if (ns >= static_cast<double>(kNeverNs)) return kNeverNs;
+    if (ns <= -static_cast<double>(kNeverNs)) return -kNeverNs;
+    return static_cast<std::int64_t>(ns + (ns >= 0 ? 0.5 : -0.5));
+}
+// a + b for clock values, kept within +-kNeverNs.
+inline std::int64_t AddNs(std::int64_t a, std::int64_t b) {
+    if (b > 0 && a > kNeverNs - b) return kNeverNs;
+    if (b < 0 && a < -kNeverNs - b) return -kNeverNs;
+    return a + b;
+}
 inline double FromNs(std::int64_t ns) { return static_cast<double>(ns) / 1e9; }
 // A float of seconds as its decimal meaning (0.1f is 0.1 s, not 0.100000001 s),
 // so that float steps and waits meet double frame times exactly.
 double FloatDecimal(float f);
 inline std::int64_t FloatSecondsToNs(float s) { return ToNs(FloatDecimal(s)); }
+
+// Fixed steps one frame may run; a normal frame needs a few dozen.
+constexpr std::int64_t kMaxFixedStepsPerFrame = 1000;
+// Objects nest at most this deep in one scene or template; deeper children
+// are left out (a downloaded bundle could otherwise exhaust the stack).
+constexpr int kMaxObjectDepth = 64;
+// JSON documents (scenes, templates, bundles) nest at most this deep; deeper
+// ones are refused before parsing, since copying such a value recurses once
+// per level.
+constexpr int kMaxJsonDepth = 512;
+bool JsonNestsTooDeep(std::string_view text, int maxDepth = kMaxJsonDepth);
+// Objects one scene load or template instance may build.
+constexpr std::int64_t kMaxObjectsPerBuild = 100000;
 
 class EngineState {
 public:
@@ -50,6 +80,7 @@ public:
     std::int64_t maxDeltaNs = 333333333;
     float timeScale = 1.0f;
     bool inFixed = false;
+    bool warnedFixedCap = false;
 
     bool inTick = false;
     bool paused = false;
@@ -69,6 +100,10 @@ public:
         int stage = 0;
     };
     std::optional<PendingLoad> pendingLoad;
+    // While a load builds and wakes its objects, loads and unloads asked for
+    // by their callbacks wait until it is done.
+    bool applyingLoad = false;
+    std::vector<Scene*> pendingUnloads;
     std::deque<PendingLoad> asyncLoads;
     std::map<int, SceneManager::LoadedListener> loadedListeners;
     int nextListenerId = 1;
@@ -116,6 +151,7 @@ public:
     }
     void SetSceneRecursive(GameObject* g, Scene* s);
     static void SetActiveSelfRaw(GameObject* g, bool v) { g->activeSelf_ = v; }
+    static std::size_t InvokeEntries(const Component& c) { return c.invokes_.size(); }
     void UpdateActive(GameObject* g, bool parentActive);
     void ActivateComponent(Component* c);
     void DeactivateComponent(Component* c);
@@ -146,12 +182,19 @@ public:
     // --- scenes ---
     bool ReadSceneDoc(const std::string& name, nlohmann::json& doc, std::string& path, bool quiet);
     void ApplyLoad(PendingLoad& load);
+    void ApplyLoadNow(PendingLoad& load);
+    void UnloadNow(Scene* scene);
+    // Safe to free destroyed objects: no frame and no scene load is running.
+    bool CanFreeNow() const { return !inTick && !applyingLoad; }
     void AdvanceAsyncLoads();
 
     // --- templates ---
     struct BuildCtx {
         std::string source;
-        int depth = 0;
+        int depth = 0;   // template references being expanded
+        int level = 0;   // depth of the object being built in its tree
+        std::int64_t objects = 0;
+        bool warnedLevel = false, warnedObjects = false;
         struct FieldJob { Ref<Component> comp; const nlohmann::json* fields; Ref<GameObject> root; std::string where; };
         std::vector<FieldJob> jobs;
         std::vector<std::shared_ptr<const Template>> holds;

@@ -42,6 +42,14 @@ PrefabPool* SpawnPool::CreatePrefabPool(const std::string& path, int preload) {
     auto p = std::make_unique<PrefabPool>();
     p->name = path;
     p->prefab = tpl;
+    // Preloads come from authored (and downloaded) content: a slip of a digit
+    // must not build millions of objects at start.
+    constexpr int kMaxPreload = 1000;
+    if (preload > kMaxPreload) {
+        LogWarning("pool '" + path + "': preload " + std::to_string(preload) + " is above " +
+                   std::to_string(kMaxPreload) + "; " + std::to_string(kMaxPreload) + " made");
+        preload = kMaxPreload;
+    }
     p->preloadAmount = preload > 0 ? preload : 0;
     PrefabPool* raw = p.get();
     pools_[path] = std::move(p);

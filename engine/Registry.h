@@ -6,11 +6,14 @@
 //
 // Registration is explicit (a function called at start-up), because a type
 // that only scenes mention would otherwise be dropped by the static linker.
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -73,6 +76,13 @@ public:
     bool Get(std::string_view key, T& out) const {
         auto it = json_.find(key);
         if (it == json_.end()) return false;
+        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+            if (it->is_number() && !FitsIn<T>(*it)) {
+                LogWarning(source_ + ": field '" + std::string(key) + "' (" + it->dump() +
+                           ") is outside the range of a whole number here; kept " + std::to_string(out));
+                return false;
+            }
+        }
         try {
             out = it->template get<T>();
             return true;
@@ -89,6 +99,21 @@ public:
     bool GetRef(std::string_view key, Ref<C>& out) const;
 
 private:
+    // Whether a JSON number converts to T without leaving its range (a
+    // fraction is cut toward zero, as before).
+    template <class T>
+    static bool FitsIn(const nlohmann::json& v) {
+        using L = std::numeric_limits<T>;
+        if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(L::max());
+        if (v.is_number_integer()) {
+            const auto i = v.get<std::int64_t>();
+            if constexpr (std::is_signed_v<T>) return i >= static_cast<std::int64_t>(L::min()) && i <= static_cast<std::int64_t>(L::max());
+            else return i >= 0 && static_cast<std::uint64_t>(i) <= static_cast<std::uint64_t>(L::max());
+        }
+        const double d = v.get<double>();
+        return d > static_cast<double>(L::min()) - 1.0 && d < static_cast<double>(L::max()) + 1.0;
+    }
+
     const nlohmann::json& json_;
     Transform* root_;
     std::string source_;

@@ -184,7 +184,30 @@ std::shared_ptr<Bundle> Bundle::LoadFromFile(const std::filesystem::path& file) 
     return LoadFromText(text, file.string());
 }
 
+bool JsonNestsTooDeep(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > maxDepth) return true;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 std::shared_ptr<Bundle> Bundle::LoadFromText(std::string_view text, std::string source) {
+    if (JsonNestsTooDeep(text)) {
+        LogError(source + ": nests deeper than " + std::to_string(kMaxJsonDepth) + " levels; the bundle is not loaded");
+        return nullptr;
+    }
     auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         LogError(source + ": not a bundle (not a JSON object)");
@@ -213,7 +236,7 @@ std::shared_ptr<Bundle> Bundle::LoadFromText(std::string_view text, std::string 
             continue;
         }
         if (auto t = a.find("template"); t != a.end()) {
-            if (auto tpl = Template::FromJson(*t, where)) b->templates_[key] = tpl;
+            if (auto tpl = Template::FromJson(std::move(*t), where)) b->templates_[key] = tpl;
         } else if (auto tx = a.find("text"); tx != a.end() && tx->is_string()) {
             b->texts_[key] = tx->get<std::string>();
         } else {

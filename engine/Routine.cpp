@@ -66,12 +66,12 @@ void BeginWait(detail::RoutineCore& c, detail::WaitKind k) {
 
 std::suspend_always Routine::promise_type::await_transform(const WaitForSeconds& w) {
     BeginWait(*core, detail::WaitKind::Seconds);
-    core->untilNs = St().timeNs + FloatSecondsToNs(w.seconds > 0 ? w.seconds : 0);
+    core->untilNs = AddNs(St().timeNs, FloatSecondsToNs(w.seconds > 0 ? w.seconds : 0));
     return {};
 }
 std::suspend_always Routine::promise_type::await_transform(const WaitForSecondsRealtime& w) {
     BeginWait(*core, detail::WaitKind::RealSeconds);
-    core->untilNs = St().unscaledNs + FloatSecondsToNs(w.seconds > 0 ? w.seconds : 0);
+    core->untilNs = AddNs(St().unscaledNs, FloatSecondsToNs(w.seconds > 0 ? w.seconds : 0));
     return {};
 }
 std::suspend_always Routine::promise_type::await_transform(const NextFrame&) {
@@ -273,10 +273,18 @@ Routine InvokeEvery(std::function<void()> fn, float delay, float repeat) {
 }
 }  // namespace
 
+void Component::KeepInvoke(const RoutineHandle& h) {
+    if (!h) return;
+    // Calls that already ran leave expired entries; drop them so a component
+    // that calls Invoke all session long keeps only its pending ones.
+    std::erase_if(invokes_, [](const std::weak_ptr<detail::RoutineCore>& w) { return w.expired(); });
+    invokes_.push_back(std::weak_ptr<detail::RoutineCore>(h.lock()));
+}
+
 RoutineHandle Component::Invoke(std::function<void()> fn, float seconds, bool realtime) {
     if (!fn) return {};
     RoutineHandle h = StartCoroutine(InvokeAfter(std::move(fn), seconds, realtime));
-    if (h) invokes_.push_back(std::weak_ptr<detail::RoutineCore>(h.lock()));
+    KeepInvoke(h);
     return h;
 }
 
@@ -287,7 +295,7 @@ RoutineHandle Component::InvokeRepeating(std::function<void()> fn, float delay, 
         return Invoke(std::move(fn), delay);
     }
     RoutineHandle h = StartCoroutine(InvokeEvery(std::move(fn), delay, repeat));
-    if (h) invokes_.push_back(std::weak_ptr<detail::RoutineCore>(h.lock()));
+    KeepInvoke(h);
     return h;
 }
 

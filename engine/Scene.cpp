@@ -1,5 +1,6 @@
 #include "engine/Scene.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -39,7 +40,12 @@ bool EngineState::ReadSceneDoc(const std::string& name, nlohmann::json& doc, std
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    doc = nlohmann::json::parse(ss.str(), nullptr, false);
+    const std::string text = ss.str();
+    if (JsonNestsTooDeep(text)) {
+        LogError(path + ": nests deeper than " + std::to_string(kMaxJsonDepth) + " levels; scene '" + name + "' not loaded");
+        return false;
+    }
+    doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         LogError(path + ": not valid JSON; scene '" + name + "' not loaded");
         return false;
@@ -52,6 +58,24 @@ bool EngineState::ReadSceneDoc(const std::string& name, nlohmann::json& doc, std
 }
 
 void EngineState::ApplyLoad(PendingLoad& load) {
+    if (applyingLoad) {  // not reached: nested requests are queued
+        pendingLoad = std::move(load);
+        return;
+    }
+    applyingLoad = true;
+    try {
+        ApplyLoadNow(load);
+    } catch (...) {
+        applyingLoad = false;
+        throw;
+    }
+    applyingLoad = false;
+    auto unloads = std::move(pendingUnloads);
+    pendingUnloads.clear();
+    for (Scene* sc : unloads) UnloadNow(sc);
+}
+
+void EngineState::ApplyLoadNow(PendingLoad& load) {
     if (load.mode == LoadSceneMode::Single) {
         // Everything but the kept objects goes; their callbacks run first.
         ProcessDoomed(true);
@@ -65,7 +89,7 @@ void EngineState::ApplyLoad(PendingLoad& load) {
 
     BuildCtx ctx;
     ctx.source = load.path;
-    std::vector<GameObject*> built;
+    std::vector<Ref<GameObject>> built;
     if (auto it = load.doc.find("objects"); it != load.doc.end()) {
         if (!it->is_array()) {
             LogError(load.path + ": 'objects' must be a list");
@@ -78,15 +102,16 @@ void EngineState::ApplyLoad(PendingLoad& load) {
                 if (!g) continue;
                 g->parent_ = nullptr;
                 SetSceneRecursive(g.get(), sc);
-                built.push_back(g.get());
+                built.emplace_back(g.get());
                 sc->roots_.push_back(std::move(g));
             }
         }
     }
     RunFieldJobs(ctx);
-    for (GameObject* g : built) {
-        Ref<GameObject> r(g);
-        if (r && g->scene_ == sc && !g->parent_) UpdateActive(g, true);
+    // A callback of an earlier object may have destroyed or moved a later one.
+    for (auto& r : built) {
+        GameObject* g = r.get();
+        if (g && g->scene_ == sc && !g->parent_) UpdateActive(g, true);
     }
     ++stats.scenesLoaded;
     LogInfo("scene '" + load.name + "' loaded (" + std::to_string(built.size()) + " root objects)");
@@ -139,11 +164,24 @@ bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     load.name = name;
     load.mode = mode;
     if (!s.ReadSceneDoc(name, load.doc, load.path, false)) return false;
-    if (s.inTick) {
+    if (s.inTick || s.applyingLoad) {
         if (s.pendingLoad) LogWarning("scene '" + s.pendingLoad->name + "' was asked for in the same frame; '" + name + "' replaces it");
         s.pendingLoad = std::move(load);
-    } else {
-        s.ApplyLoad(load);
+        return true;
+    }
+    s.ApplyLoad(load);
+    // Loads asked for while that one was built follow at once; a chain that
+    // does not end waits for the end of the next frame instead of hanging here.
+    constexpr int kMaxChainedLoads = 16;
+    for (int chained = 0; s.pendingLoad && !s.inTick; ++chained) {
+        if (chained == kMaxChainedLoads) {
+            LogWarning("scene '" + s.pendingLoad->name + "': more than " + std::to_string(kMaxChainedLoads) +
+                       " scene loads in a row; it loads at the end of the next frame");
+            break;
+        }
+        EngineState::PendingLoad next = std::move(*s.pendingLoad);
+        s.pendingLoad.reset();
+        s.ApplyLoad(next);
     }
     return true;
 }
@@ -217,15 +255,31 @@ bool SceneManager::UnloadScene(Scene* scene) {
     }
     for (auto it = s.scenes.begin(); it != s.scenes.end(); ++it) {
         if (it->get() != scene) continue;
-        s.DestroySceneObjects(scene);
-        s.FreeGraveyard();
-        if (s.active == scene) s.active = nullptr;
-        s.scenes.erase(it);
-        if (!s.active) s.active = s.scenes.front().get();
+        if (s.applyingLoad) {
+            // The scene being built may be this one: unload once it is done.
+            if (std::find(s.pendingUnloads.begin(), s.pendingUnloads.end(), scene) == s.pendingUnloads.end())
+                s.pendingUnloads.push_back(scene);
+            return true;
+        }
+        s.UnloadNow(scene);
         return true;
     }
     LogError("UnloadScene: the scene is not loaded");
     return false;
+}
+
+void EngineState::UnloadNow(Scene* scene) {
+    auto it = std::find_if(scenes.begin(), scenes.end(), [&](const auto& p) { return p.get() == scene; });
+    if (it == scenes.end()) return;
+    if (scenes.size() <= 1) {
+        LogError("UnloadScene: the last loaded scene cannot be unloaded");
+        return;
+    }
+    DestroySceneObjects(scene);
+    if (CanFreeNow()) FreeGraveyard();
+    if (active == scene) active = nullptr;
+    scenes.erase(std::find_if(scenes.begin(), scenes.end(), [&](const auto& p) { return p.get() == scene; }));
+    if (!active) active = scenes.front().get();
 }
 
 void SceneManager::DontDestroyOnLoad(GameObject* obj) {

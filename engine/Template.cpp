@@ -26,6 +26,10 @@ Template::Template(nlohmann::json doc, std::string source) : doc_(std::move(doc)
 }
 
 std::shared_ptr<Template> Template::Parse(std::string_view text, std::string source) {
+    if (JsonNestsTooDeep(text)) {
+        LogError(source + ": nests deeper than " + std::to_string(kMaxJsonDepth) + " levels; the template is not loaded");
+        return nullptr;
+    }
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         LogError(source + ": not valid JSON; the template is not loaded");
@@ -76,6 +80,14 @@ std::unique_ptr<GameObject> EngineState::BuildObject(const nlohmann::json& node,
         LogError(at + ": an object entry must be a JSON object; skipped");
         return nullptr;
     }
+    if (ctx.objects >= kMaxObjectsPerBuild) {
+        if (!ctx.warnedObjects) {
+            LogError(at + ": more than " + std::to_string(kMaxObjectsPerBuild) +
+                     " objects in one build (templates that multiply?); the rest are left out");
+            ctx.warnedObjects = true;
+        }
+        return nullptr;
+    }
     std::unique_ptr<GameObject> g;
     std::string srcForChildren = ctx.source;
 
@@ -112,6 +124,7 @@ std::unique_ptr<GameObject> EngineState::BuildObject(const nlohmann::json& node,
     if (!g) {
         g = std::make_unique<GameObject>(GameObject::Key{}, name);
         ++stats.objectsCreated;
+        ++ctx.objects;
     } else {
         g->name = name;
     }
@@ -189,7 +202,14 @@ std::unique_ptr<GameObject> EngineState::BuildObject(const nlohmann::json& node,
     if (auto it = node.find("children"); it != node.end()) {
         if (!it->is_array()) {
             LogError(hereAt + ": 'children' must be a list");
+        } else if (!it->empty() && ctx.level + 1 >= kMaxObjectDepth) {
+            if (!ctx.warnedLevel) {
+                LogError(hereAt + ": objects nest deeper than " + std::to_string(kMaxObjectDepth) +
+                         " levels; children left out");
+                ctx.warnedLevel = true;
+            }
         } else {
+            ++ctx.level;
             for (const auto& ch : *it) {
                 std::string childName = ch.is_object() && ch.contains("name") && ch["name"].is_string()
                                             ? ch["name"].get<std::string>()
@@ -199,6 +219,7 @@ std::unique_ptr<GameObject> EngineState::BuildObject(const nlohmann::json& node,
                 cg->parent_ = raw;
                 raw->children_.push_back(std::move(cg));
             }
+            --ctx.level;
         }
     }
     return g;

@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "engine/EngineState.h"
+
 namespace engine::testkit {
 
 LogCapture::LogCapture() : oldLevel_(GetLogLevel()) {
@@ -62,5 +64,7 @@ ScopedEngine::~ScopedEngine() {
 void ScopedEngine::Run(int frames, double dt) {
     for (int i = 0; i < frames; ++i) Engine::Get().Tick(dt);
 }
+
+std::size_t InvokeEntries(const Component& c) { return EngineState::InvokeEntries(c); }
 
 }  // namespace engine::testkit

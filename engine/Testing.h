@@ -8,6 +8,10 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 
+namespace engine {
+class Component;
+}
+
 namespace engine::testkit {
 
 // Collects every engine log line (at all levels) while alive; restores the
@@ -48,6 +52,9 @@ private:
     std::filesystem::path dataDir_;
     bool ownsDir_ = false;
 };
+
+// How many delayed calls (Invoke, InvokeRepeating) a component still tracks.
+std::size_t InvokeEntries(const Component& c);
 
 // A unique empty temporary folder.
 std::filesystem::path MakeTempDir(const std::string& prefix);

@@ -56,7 +56,7 @@ void ScoreTotalPop::ShowOnReplay(const std::vector<ResultDataPtr>& own, const st
                                            std::to_string(seconds) + "s");
 }
 
-// --- HUD pieces ------------------------------------------------------------------------
+// --- HUD panels ------------------------------------------------------------------------
 
 void BattleMap::InitBattleMap(const std::vector<std::shared_ptr<ViewShipObj>>& ships, const PhysicsShipObj* own,
                               all_msg::TEAM_TYPE team, const MapInfo* map, all_msg::GAME_MODE mode, bool replay) {

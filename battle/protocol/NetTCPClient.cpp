@@ -58,39 +58,39 @@ bool SetTimeouts(int fd, int sendMs, int recvMs) {
 struct NetTCPClient::Shared {
     std::mutex mu;
     std::condition_variable cv;
-    NetworkManager* owner = nullptr;  // cleared when the client goes
-    int fd = -1;
+    NetworkManager* _netMgr = nullptr;  // receives every packet; cleared when the client goes
+    int _socket = -1;
     bool socketExists = false;  // a socket was made and not yet forgotten
     bool connected = false;     // TCP connected: sends are accepted
-    bool ready = false;         // handshake done: the main thread owns fd
+    bool ready = false;         // handshake done: the main thread owns _socket
     bool attempt = false;       // a worker is resolving, connecting or handshaking
     bool cancelled = false;
-    std::unique_ptr<NetBitStream> readStream;
-    std::deque<Outgoing> sendQueue;
+    std::unique_ptr<NetBitStream> _readStream;  // the frame being received, after the handshake
+    std::deque<Outgoing> _sendStreamQueue;  // outgoing frames, oldest first
 
     void PushLocked(int id, const std::string& text) {
-        if (!owner) return;
+        if (!_netMgr) return;
         auto p = std::make_shared<NetPacket>();
         p->SetIDOnly(static_cast<std::uint16_t>(id));
         p->_error = text;
-        owner->AddPacket(std::move(p));
+        _netMgr->AddPacket(std::move(p));
     }
     void CloseLocked() {
-        if (fd >= 0) {
-            ::shutdown(fd, SHUT_RDWR);
-            ::close(fd);
+        if (_socket >= 0) {
+            ::shutdown(_socket, SHUT_RDWR);
+            ::close(_socket);
         }
-        fd = -1;
+        _socket = -1;
         socketExists = false;
         connected = false;
         ready = false;
-        readStream.reset();
+        _readStream.reset();
     }
 };
 
 NetTCPClient::NetTCPClient(NetworkManager* netMgr, const HandshakeConfig& config)
     : _sh(std::make_shared<Shared>()), _config(config) {
-    _sh->owner = netMgr;
+    _sh->_netMgr = netMgr;
     _sendTimeout = config.socketTimeoutMs;
     _revTimeout = config.socketTimeoutMs;
 }
@@ -98,9 +98,9 @@ NetTCPClient::NetTCPClient(NetworkManager* netMgr, const HandshakeConfig& config
 NetTCPClient::~NetTCPClient() {
     {
         std::lock_guard<std::mutex> lock(_sh->mu);
-        _sh->owner = nullptr;
+        _sh->_netMgr = nullptr;
         _sh->cancelled = true;
-        if (_sh->attempt && _sh->fd >= 0) ::shutdown(_sh->fd, SHUT_RDWR);
+        if (_sh->attempt && _sh->_socket >= 0) ::shutdown(_sh->_socket, SHUT_RDWR);
         if (!_sh->attempt) _sh->CloseLocked();
     }
     _sh->cv.notify_all();
@@ -192,9 +192,9 @@ void NetTCPClient::Worker(std::shared_ptr<Shared> sh, HandshakeConfig config, st
     }
     {
         std::lock_guard<std::mutex> lock(sh->mu);
-        sh->fd = fd;
+        sh->_socket = fd;
         sh->socketExists = true;
-        sh->readStream.reset();
+        sh->_readStream.reset();
         if (sh->cancelled) {
             ::freeaddrinfo(list);
             sh->CloseLocked();
@@ -220,7 +220,7 @@ void NetTCPClient::Worker(std::shared_ptr<Shared> sh, HandshakeConfig config, st
         // The server greets first; give it its moment, unless we are called off.
         sh->cv.wait_for(lock, std::chrono::milliseconds(config.greetingWaitMs), [&] { return sh->cancelled; });
         // Frames queued before the greeting belong to no handshaken link.
-        sh->sendQueue.clear();
+        sh->_sendStreamQueue.clear();
         if (sh->cancelled) {
             sh->CloseLocked();
             sh->PushLocked(MessageIdentifiers::CONNECTION_LOST, "aborted");
@@ -275,12 +275,12 @@ void NetTCPClient::Worker(std::shared_ptr<Shared> sh, HandshakeConfig config, st
     }
     {
         std::lock_guard<std::mutex> lock(sh->mu);
-        if (sh->cancelled || sh->fd != fd) {
+        if (sh->cancelled || sh->_socket != fd) {
             sh->CloseLocked();
             sh->PushLocked(MessageIdentifiers::CONNECTION_LOST, "aborted");
         } else {
-            sh->readStream = std::make_unique<NetBitStream>();
-            sh->readStream->SetSocket(fd);
+            sh->_readStream = std::make_unique<NetBitStream>();
+            sh->_readStream->SetSocket(fd);
             sh->ready = true;
             // Under the same lock, so no frame is queued ahead of this event.
             sh->PushLocked(MessageIdentifiers::CONNECTION_REQUEST_ACCEPTED, "");
@@ -295,9 +295,9 @@ void NetTCPClient::Update() {
     NetBitStream* rs;
     {
         std::lock_guard<std::mutex> lock(_sh->mu);
-        if (!_sh->ready || _sh->fd < 0 || !_sh->readStream) return;
-        fd = _sh->fd;
-        rs = _sh->readStream.get();
+        if (!_sh->ready || _sh->_socket < 0 || !_sh->_readStream) return;
+        fd = _sh->_socket;
+        rs = _sh->_readStream.get();
     }
     // From here only the main thread touches fd and the read stream.
     std::size_t bytesRead = 0, frames = 0;
@@ -337,13 +337,13 @@ void NetTCPClient::Update() {
 void NetTCPClient::SendByteBuffer(std::vector<std::uint8_t> frame) {
     std::lock_guard<std::mutex> lock(_sh->mu);
     if (!_sh->socketExists || !_sh->connected || frame.empty()) return;
-    _sh->sendQueue.push_back(Outgoing{nullptr, std::move(frame), 0});
+    _sh->_sendStreamQueue.push_back(Outgoing{nullptr, std::move(frame), 0});
 }
 
 void NetTCPClient::SendFrame(NetPacketPtr packet) {
     std::lock_guard<std::mutex> lock(_sh->mu);
     if (!_sh->socketExists || !_sh->connected || !packet || packet->Length() == 0) return;
-    _sh->sendQueue.push_back(Outgoing{std::move(packet), {}, 0});
+    _sh->_sendStreamQueue.push_back(Outgoing{std::move(packet), {}, 0});
 }
 
 void NetTCPClient::Send(const NetBitStream& stream) {
@@ -356,10 +356,10 @@ void NetTCPClient::UpdateSendStreamQueue() {
     bool failed = false;
     {
         std::lock_guard<std::mutex> lock(_sh->mu);
-        if (!_sh->ready || _sh->fd < 0 || !_sh->readStream) return;
-        while (!_sh->sendQueue.empty()) {
-            Outgoing& o = _sh->sendQueue.front();
-            ssize_t n = ::send(_sh->fd, o.Data() + o.sent, o.Size() - o.sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (!_sh->ready || _sh->_socket < 0 || !_sh->_readStream) return;
+        while (!_sh->_sendStreamQueue.empty()) {
+            Outgoing& o = _sh->_sendStreamQueue.front();
+            ssize_t n = ::send(_sh->_socket, o.Data() + o.sent, o.Size() - o.sent, MSG_DONTWAIT | MSG_NOSIGNAL);
             if (n < 0) {
                 int err = errno;
                 if (err == EINTR) continue;
@@ -370,7 +370,7 @@ void NetTCPClient::UpdateSendStreamQueue() {
             }
             if (n == 0) break;
             o.sent += static_cast<std::size_t>(n);
-            if (o.sent >= o.Size()) _sh->sendQueue.pop_front();
+            if (o.sent >= o.Size()) _sh->_sendStreamQueue.pop_front();
         }
     }
     if (failed) {
@@ -381,22 +381,22 @@ void NetTCPClient::UpdateSendStreamQueue() {
 
 void NetTCPClient::Disconnect() {
     std::lock_guard<std::mutex> lock(_sh->mu);
-    if (!_sh->socketExists || _sh->fd < 0) return;
+    if (!_sh->socketExists || _sh->_socket < 0) return;
     if (!_sh->ready) {
         // The worker still owns the socket: wake it, it closes and reports.
         _sh->cancelled = true;
-        ::shutdown(_sh->fd, SHUT_RDWR);
+        ::shutdown(_sh->_socket, SHUT_RDWR);
         _sh->cv.notify_all();
         return;
     }
-    if (_sh->connected && ::shutdown(_sh->fd, SHUT_RD) != 0 && errno != ENOTCONN)
+    if (_sh->connected && ::shutdown(_sh->_socket, SHUT_RD) != 0 && errno != ENOTCONN)
         Outlog::Debug("close socket error:" + ErrText(errno));
-    if (::close(_sh->fd) != 0) Outlog::Debug("close socket error:" + ErrText(errno));
+    if (::close(_sh->_socket) != 0) Outlog::Debug("close socket error:" + ErrText(errno));
     // The client is spent: it keeps answering as a socket that is not connected.
-    _sh->fd = -1;
+    _sh->_socket = -1;
     _sh->connected = false;
     _sh->ready = false;
-    _sh->sendQueue.clear();
+    _sh->_sendStreamQueue.clear();
 }
 
 bool NetTCPClient::CloseSocket(int) {
@@ -404,12 +404,12 @@ bool NetTCPClient::CloseSocket(int) {
     if (!_sh->socketExists) return false;
     if (_sh->attempt && !_sh->ready) {
         _sh->cancelled = true;
-        if (_sh->fd >= 0) ::shutdown(_sh->fd, SHUT_RDWR);
+        if (_sh->_socket >= 0) ::shutdown(_sh->_socket, SHUT_RDWR);
         _sh->cv.notify_all();
         return true;
     }
     _sh->CloseLocked();
-    _sh->sendQueue.clear();
+    _sh->_sendStreamQueue.clear();
     return true;
 }
 
@@ -420,7 +420,7 @@ void NetTCPClient::PushPacket(int id, const std::string& text) {
 
 bool NetTCPClient::OwnerQueueFull() const {
     std::lock_guard<std::mutex> lock(_sh->mu);
-    return _sh->owner && _sh->owner->PacketSize() >= KMaxQueuedPackets;
+    return _sh->_netMgr && _sh->_netMgr->PacketSize() >= KMaxQueuedPackets;
 }
 
 void NetTCPClient::PushPacket2(const NetBitStream& stream) {
@@ -432,7 +432,7 @@ void NetTCPClient::PushPacket2(const NetBitStream& stream) {
         return;
     }
     std::lock_guard<std::mutex> lock(_sh->mu);
-    if (_sh->owner) _sh->owner->AddPacket(std::move(p));
+    if (_sh->_netMgr) _sh->_netMgr->AddPacket(std::move(p));
 }
 
 void NetTCPClient::PushPacket3(int id, std::shared_ptr<void> obj) {
@@ -440,7 +440,7 @@ void NetTCPClient::PushPacket3(int id, std::shared_ptr<void> obj) {
     p->SetIDOnly(static_cast<std::uint16_t>(id));
     p->_obj = std::move(obj);
     std::lock_guard<std::mutex> lock(_sh->mu);
-    if (_sh->owner) _sh->owner->AddPacket(std::move(p));
+    if (_sh->_netMgr) _sh->_netMgr->AddPacket(std::move(p));
 }
 
 bool NetTCPClient::HasSocket() const {

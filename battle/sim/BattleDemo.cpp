@@ -14,6 +14,7 @@
 #include "battle/sim/SelfWorld.h"
 #include "core/GameConfig.h"
 #include "core/GameCore.h"
+#include "core/LoadScene.h"
 #include "core/ShipDB.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -79,6 +80,13 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
         return r;
     }
 
+    // A loading scene without its screen component never runs the replay's start.
+    engine::Engine::Get().Tick(o.frameSeconds);
+    if (battle->GetState() == BattleState::FREE && LoadScene::actionBefore) {
+        auto start = std::move(LoadScene::actionBefore);
+        LoadScene::actionBefore = nullptr;
+        start();
+    }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(o.wallLimitSeconds);
     bool closed = false;
     for (;;) {

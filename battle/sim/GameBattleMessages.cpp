@@ -153,6 +153,7 @@ void GameBattle::AddPlayerStates(const MsgPtr<all_msg::PB_WS_SC_PlayerInfo>& inf
     if (state != BattleState::RUN_GAME) remoteWorld->HandlePlayerStates(0.0f, true);
 }
 
+
 void GameBattle::AddPlaneState(const MsgPtr<all_msg::PB_WS_SC_PlaneState>& wsp) {
     Note("AddPlaneState");
     if (!Usable(wsp.get(), "AddPlaneState") || !remoteWorld) return;
@@ -225,6 +226,7 @@ void GameBattle::AddLeaveMsg(const MsgPtr<all_msg::PB_WS_PlayerLeave>& msg) {
 KH_FORWARD(AddActions, PB_WS_Actions, AddPlayerAction)
 KH_FORWARD(AddPlayerEffect, PB_WS_SC_PlayerEffect, AddPlayerEffect)
 KH_FORWARD(AddExplosion, PB_WS_SC_Explosion, AddExplosion)
+
 KH_FORWARD(AddOutOfBounds, PB_WS_SC_OutOfBounds, AddOutOfBound)
 KH_FORWARD(AddTorpedos, PB_WS_SC_Torpedos, AddTorpedoCmd)
 KH_FORWARD(AddTorpedoState, PB_WS_SC_TorpedoState, AddTorpedoState)

@@ -253,7 +253,8 @@ void GameReplay::OnMatch(bool b, const MsgPtr<all_msg::PB_WS_SC_StaticGameInfo>&
     map = ShipDB::GetMapInfo(static_cast<int>(gi->map_id()));
     mode = gi->mode();
     const std::string scene = "battelSea_" + std::to_string(gi->map_id());
-    if (engine::GameObject::Find("LoadScene")) {
+    auto* loading = engine::GameObject::Find("LoadScene");
+    if (loading && loading->GetComponent<LoadScene>()) {
         LoadScene::forwardSceneName = scene;
         LoadScene::canForward = true;
     } else {

@@ -9,14 +9,15 @@
 
 namespace {
 
-constexpr const char* kMatchChar = "MmZzLlHhVvCcSsQqTtAa";
+constexpr std::string_view kMatchChar = ParseSVG::matchChar;
+constexpr std::string_view kMatchChar2 = ParseSVG::matchChar2;
 // Bounds for what a map file may ask of the reader.
 constexpr size_t MAX_ROUTE_LINES = 10000;
 constexpr size_t MAX_ROUTE_POINTS = 1000000;
 constexpr double MAX_WORLD_COORD = 1e7;
 
 bool IsCommand(const std::string& t) {
-    return t.size() == 1 && std::string_view(kMatchChar).find(t[0]) != std::string_view::npos;
+    return t.size() == 1 && kMatchChar.find(t[0]) != std::string_view::npos;
 }
 
 // Numbers read as XFloat does, independent of the culture; an empty text or a
@@ -149,20 +150,23 @@ public:
     }
 
     void AddPolygon(std::vector<std::vector<b2Vec2>>& polys, std::vector<b2Vec2> pts) const {
+        // An outline with a corner out of range keeps its place in the list,
+        // empty: a wall is built from its element's first outline only.
         for (const auto& p : pts) {
             if (!Sane(p)) {
                 Outlog::Warn("svg outline with a corner out of range skipped");
-                return;
+                pts.clear();
+                break;
             }
         }
         polys.push_back(std::move(pts));
     }
 
-    std::vector<std::vector<b2Vec2>> PointList(const std::string& text) const {
+    std::vector<std::vector<b2Vec2>> ParsePolyline(const std::string& text) const {
         std::string joined;
         joined.reserve(text.size());
         for (char c : text) {
-            if (c == ' ' || c == '\f' || c == '\n' || c == '\r' || c == '\t') joined.push_back(',');
+            if (kMatchChar2.find(c) != std::string_view::npos) joined.push_back(',');
             else joined.push_back(c);
         }
         std::vector<std::string> nums = SplitDropEmpty(joined, ',');
@@ -177,32 +181,32 @@ public:
         return polys;
     }
 
-    std::vector<std::vector<b2Vec2>> Rect(const pugi::xml_node& n) const {
+    std::vector<std::vector<b2Vec2>> ParseRect(const pugi::xml_node& n) const {
         float x = Attr(n, "x"), y = Attr(n, "y"), w = Attr(n, "width"), h = Attr(n, "height");
         std::vector<std::vector<b2Vec2>> polys;
         AddPolygon(polys, {Transform(x, y), Transform(x + w, y), Transform(x + w, y + h), Transform(x, y + h)});
         return polys;
     }
 
-    std::vector<std::vector<b2Vec2>> Path(const std::string& d) const;
+    std::vector<std::vector<b2Vec2>> ParsePath(const std::string& d) const;
 
-    std::vector<std::vector<b2Vec2>> Polygons(const pugi::xml_node& n) const {
+    std::vector<std::vector<b2Vec2>> GetPolyonShape(const pugi::xml_node& n) const {
         const std::string tag = n.name();
-        if (tag == "path") return Path(n.attribute("d").value());
-        if (tag == "rect") return Rect(n);
-        return PointList(n.attribute("points").value());
+        if (tag == "path") return ParsePath(n.attribute("d").value());
+        if (tag == "rect") return ParseRect(n);
+        return ParsePolyline(n.attribute("points").value());
     }
 
     ParseSVG& svg;
 };
 
-std::vector<std::vector<b2Vec2>> Reader::Path(const std::string& d) const {
+std::vector<std::vector<b2Vec2>> Reader::ParsePath(const std::string& d) const {
     // Tokens: commands stand alone, a '-' starts a number, commas separate.
     std::string s;
     s.reserve(d.size() * 2);
     for (char c : d) {
         if (c == '\n' || c == '\r' || c == '\t' || c == '\f') continue;
-        if (std::string_view(kMatchChar).find(c) != std::string_view::npos) {
+        if (kMatchChar.find(c) != std::string_view::npos) {
             s.push_back(',');
             s.push_back(c);
             s.push_back(',');
@@ -393,7 +397,7 @@ ParseSVG::ParseSVG(const std::string& s, const std::function<void()>& parseOver)
         // Calibration box: its centre is the origin, its width and height one unit.
         for (const auto& n : impl->useXml) {
             if (std::string_view(n.attribute("fill").value()) != STANDARD_COLOR) continue;
-            auto polys = reader.Polygons(n);
+            auto polys = reader.GetPolyonShape(n);
             bool any = false;
             float lx = 0, ly = 0, ux = 0, uy = 0;
             for (const auto& poly : polys) {
@@ -424,7 +428,7 @@ ParseSVG::ParseSVG(const std::string& s, const std::function<void()>& parseOver)
             const char* wallTag = WallTag(n.attribute("fill").value());
             if (!wallTag) continue;
             std::vector<DB::QV::b2PolygonShape> shapes;
-            for (auto& poly : reader.Polygons(n)) shapes.emplace_back(std::move(poly));
+            for (auto& poly : reader.GetPolyonShape(n)) shapes.emplace_back(std::move(poly));
             svgShapes.emplace_back(std::move(shapes), wallTag);
         }
 

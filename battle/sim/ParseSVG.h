@@ -55,6 +55,10 @@ public:
     static constexpr const char* ESCORT_POINT_COLOR_1 = "#FF8000";
     static constexpr const char* ESCORT_POINT_COLOR_2 = "#FF0800";
 
+    // The path command letters, and the separators of a point list.
+    static constexpr const char* matchChar = "MmZzLlHhVvCcSsQqTtAa";
+    static constexpr const char* matchChar2 = " \f\n\r\t";
+
     // Spacing of the payload route in world units.
     static constexpr float ESCORT_SPACING = 0.1f;
 
@@ -72,6 +76,7 @@ public:
     bool IsValid() const { return valid; }
     float GetScaleX(float x) const;
     float GetScaleY(float y) const;
+    static b2Vec2 getAABBCenter(const b2AABB& box) { return box.GetCenter(); }
 
     // Route steps: points every `spacing` along each dense step (a step shorter
     // than two spacings adds none); then a moving average over 2 * halfWidth + 1 points.

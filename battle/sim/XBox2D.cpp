@@ -10,7 +10,6 @@
 
 namespace {
 
-std::unique_ptr<b2World> g_world;
 uint64_t g_generation = 0;
 int g_nextBodyId = 0;
 // Bodies whose collisions report to a sound callback.
@@ -276,27 +275,27 @@ std::optional<std::vector<b2Vec2>> b2Bezier::parseCurve(const std::vector<b2Vec2
 
 void XBox2D::InitWorld() {
     g_audio.clear();
-    g_world = std::make_unique<b2World>(b2Vec2(0.f, 0.f));
+    b2dWorld = std::make_unique<b2World>(b2Vec2(0.f, 0.f));
     // Every body is simulated every step, so both sides of the lockstep see the same world.
-    g_world->SetAllowSleeping(false);
-    g_world->SetContactListener(&g_router);
+    b2dWorld->SetAllowSleeping(false);
+    b2dWorld->SetContactListener(&g_router);
     ++g_generation;
     g_nextBodyId = 0;
 }
 
-b2World* XBox2D::Getb2World() { return g_world.get(); }
+b2World* XBox2D::Getb2World() { return b2dWorld.get(); }
 
 void XBox2D::Step() {
-    if (!g_world) return;
-    g_world->Step(DT, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
-    g_world->ClearForces();
+    if (!b2dWorld) return;
+    b2dWorld->Step(DT, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    b2dWorld->ClearForces();
 }
 
 void XBox2D::RayCast(b2RayCastCallback* callback, b2Vec2 p1, b2Vec2 p2) {
-    if (!g_world || !callback) return;
+    if (!b2dWorld || !callback) return;
     // The engine refuses a segment of zero length.
     if (b2DistanceSquared(p1, p2) <= 0.f || !p1.IsValid() || !p2.IsValid()) return;
-    g_world->RayCast(callback, p1, p2);
+    b2dWorld->RayCast(callback, p1, p2);
 }
 
 void XBox2D::RayCast(const RayCastFn& callback, b2Vec2 p1, b2Vec2 p2) {
@@ -374,63 +373,90 @@ std::vector<std::vector<b2Vec2>> XBox2D::ConvexPieces(const std::vector<b2Vec2>&
 
 XBox2D::XBox2D() = default;
 
-XBox2D::XBox2D(const SVGObject& obj) {
-    if (!g_world) {
-        Outlog::Error("wall body without a physics world");
-        return;
+XBox2D::XBox2D(const SVGObject& obj) { InitBody(obj); }
+
+XBox2D::XBox2D(float mass, float drag, float angDrag, Vec2f size, BaseObject* ship) {
+    InitBody(mass, drag, angDrag, size, ship);
+}
+
+XBox2D::XBox2D(Vec2f size, BaseObject* payload) { InitBody(size, payload); }
+
+void XBox2D::InitTorpedo(Vec2f size, b2Vec2 pos, b2Vec2 vel, float ang, BaseObject* torpedo) {
+    if (Live()) return;  // one body per wrapper
+    InitBody(size, pos, vel, ang, torpedo);
+}
+
+bool XBox2D::CreateBody(const ::b2BodyDef& def, const char* what) {
+    if (!b2dWorld) {
+        Outlog::Error(std::string(what) + " body without a physics world");
+        return false;
     }
-    svg = std::make_shared<SVGObject>(obj);
-    ::b2BodyDef def;
-    def.type = b2_staticBody;
-    bodyDef.body = g_world->CreateBody(&def);
+    bodyDef.body = b2dWorld->CreateBody(&def);
     generation = g_generation;
     bodyId = g_nextBodyId++;
+    return true;
+}
+
+void XBox2D::InitBody(const SVGObject& obj) {
+    ::b2BodyDef def;
+    def.type = b2_staticBody;
+    if (!CreateBody(def, "wall")) return;
+    svg = std::make_shared<SVGObject>(obj);
+    // A wall is its element's first polygon only; later subpaths of the same
+    // element are not part of it (every peer builds the map this way).
+    if (obj.shapes.empty()) {
+        Outlog::Debug("wall element without an outline skipped");
+        return;
+    }
+    if (obj.shapes.size() > 1)
+        Outlog::Debug("wall element has " + std::to_string(obj.shapes.size()) +
+                      " outlines; only the first is built");
+    const DB::QV::b2PolygonShape& shape = obj.shapes.front();
     const std::string* tag = InternTag(obj.userData);
-    for (const auto& shape : obj.shapes) {
-        // Outlines may be concave and have any number of corners: each is
-        // built from convex pieces so that ships and rays meet its real shape.
-        auto pieces = ConvexPieces(shape.outline);
-        if (pieces.empty()) {
-            std::vector<b2Vec2> loop = CleanOutline(shape.outline);
-            if (loop.size() < 3) {
-                Outlog::Debug("wall outline without area skipped");
-                continue;
-            }
-            // An outline crossing itself (or too large to cut up): its edges
-            // still block ships and rays, from either side, since part of a
-            // crossing outline faces inward.
-            for (size_t i = 0; i < loop.size(); ++i) {
-                ::b2EdgeShape edge;
-                edge.SetTwoSided(loop[i], loop[(i + 1) % loop.size()]);
-                ::b2FixtureDef fd;
-                fd.shape = &edge;
-                fd.friction = 0.2f;
-                fd.restitution = 0.2f;
-                fd.userData.pointer = reinterpret_cast<uintptr_t>(tag);
-                bodyDef.body->CreateFixture(&fd);
-            }
-            ++wallPieces;
-            Outlog::Warn("wall outline crosses itself or has " + std::to_string(loop.size()) +
-                         " corners; built as an edge loop");
-            continue;
+    // The outline may be concave and have any number of corners: it is built
+    // from convex pieces so that ships and rays meet its real shape.
+    auto pieces = ConvexPieces(shape.outline);
+    if (pieces.empty()) {
+        std::vector<b2Vec2> loop = CleanOutline(shape.outline);
+        if (loop.size() < 3) {
+            Outlog::Debug("wall outline without area skipped");
+            return;
         }
-        for (const auto& piece : pieces) {
-            ::b2PolygonShape poly;
-            poly.Set(piece.data(), static_cast<int>(piece.size()));
+        // An outline crossing itself (or too large to cut up): its edges
+        // still block ships and rays, from either side, since part of a
+        // crossing outline faces inward.
+        for (size_t i = 0; i < loop.size(); ++i) {
+            ::b2EdgeShape edge;
+            edge.SetTwoSided(loop[i], loop[(i + 1) % loop.size()]);
             ::b2FixtureDef fd;
-            fd.shape = &poly;
-            fd.density = shape.density;
+            fd.shape = &edge;
             fd.friction = 0.2f;
             fd.restitution = 0.2f;
             fd.userData.pointer = reinterpret_cast<uintptr_t>(tag);
             bodyDef.body->CreateFixture(&fd);
-            ++wallPieces;
         }
+        wallPieces = 1;
+        Outlog::Warn("wall outline crosses itself or has " + std::to_string(loop.size()) +
+                     " corners; built as an edge loop");
+        bodyDef.body->ResetMassData();
+        return;
+    }
+    for (const auto& piece : pieces) {
+        ::b2PolygonShape poly;
+        poly.Set(piece.data(), static_cast<int>(piece.size()));
+        ::b2FixtureDef fd;
+        fd.shape = &poly;
+        fd.density = shape.density;
+        fd.friction = 0.2f;
+        fd.restitution = 0.2f;
+        fd.userData.pointer = reinterpret_cast<uintptr_t>(tag);
+        bodyDef.body->CreateFixture(&fd);
+        ++wallPieces;
     }
     bodyDef.body->ResetMassData();
 }
 
-void XBox2D::CreateBoxBody(b2BodyType type, Vec2f size, const char* tag, bool sensor) {
+void XBox2D::AddBoxFixture(Vec2f size, const char* tag, bool sensor) {
     DB::QV::b2PolygonShape shape;
     if (!(size.x / 2.f >= MIN_HALF_EXTENT) || !(size.y / 2.f >= MIN_HALF_EXTENT))
         Outlog::Error("body size too small, widened: " + std::to_string(size.x) + " x " +
@@ -443,16 +469,11 @@ void XBox2D::CreateBoxBody(b2BodyType type, Vec2f size, const char* tag, bool se
     fd.density = 1.f;
     fd.isSensor = sensor;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(InternTag(tag));
-    (void)type;
     bodyDef.body->CreateFixture(&fd);
     bodyDef.body->ResetMassData();
 }
 
-XBox2D::XBox2D(float /*mass*/, float drag, float angDrag, Vec2f size, BaseObject* ship) {
-    if (!g_world) {
-        Outlog::Error("ship body without a physics world");
-        return;
-    }
+void XBox2D::InitBody(float /*mass*/, float drag, float angDrag, Vec2f size, BaseObject* ship) {
     ::b2BodyDef def;
     def.type = b2_dynamicBody;
     def.enabled = false;
@@ -460,18 +481,10 @@ XBox2D::XBox2D(float /*mass*/, float drag, float angDrag, Vec2f size, BaseObject
     def.linearDamping = drag;
     def.angularDamping = angDrag;
     def.userData.pointer = reinterpret_cast<uintptr_t>(ship);
-    bodyDef.body = g_world->CreateBody(&def);
-    generation = g_generation;
-    bodyId = g_nextBodyId++;
-    CreateBoxBody(b2_dynamicBody, size, PLAYER_DEF, false);
+    if (CreateBody(def, "ship")) AddBoxFixture(size, PLAYER_DEF, false);
 }
 
-void XBox2D::InitTorpedo(Vec2f size, b2Vec2 pos, b2Vec2 vel, float ang, BaseObject* torpedo) {
-    if (!g_world) {
-        Outlog::Error("torpedo body without a physics world");
-        return;
-    }
-    if (Live()) return;  // one body per wrapper
+void XBox2D::InitBody(Vec2f size, b2Vec2 pos, b2Vec2 vel, float ang, BaseObject* torpedo) {
     ::b2BodyDef def;
     def.type = b2_dynamicBody;
     def.enabled = true;
@@ -482,25 +495,15 @@ void XBox2D::InitTorpedo(Vec2f size, b2Vec2 pos, b2Vec2 vel, float ang, BaseObje
     def.linearDamping = 1.f;
     def.angularDamping = 1.f;
     def.userData.pointer = reinterpret_cast<uintptr_t>(torpedo);
-    bodyDef.body = g_world->CreateBody(&def);
-    generation = g_generation;
-    bodyId = g_nextBodyId++;
-    CreateBoxBody(b2_dynamicBody, size, TORPEDO_DEF, true);
+    if (CreateBody(def, "torpedo")) AddBoxFixture(size, TORPEDO_DEF, true);
 }
 
-XBox2D::XBox2D(Vec2f size, BaseObject* payload) {
-    if (!g_world) {
-        Outlog::Error("payload body without a physics world");
-        return;
-    }
+void XBox2D::InitBody(Vec2f size, BaseObject* payload) {
     ::b2BodyDef def;
     def.type = b2_staticBody;
     def.enabled = true;
     def.userData.pointer = reinterpret_cast<uintptr_t>(payload);
-    bodyDef.body = g_world->CreateBody(&def);
-    generation = g_generation;
-    bodyId = g_nextBodyId++;
-    CreateBoxBody(b2_staticBody, size, PAYLOAD_DEF, false);
+    if (CreateBody(def, "payload")) AddBoxFixture(size, PAYLOAD_DEF, false);
 }
 
 XBox2D::~XBox2D() {
@@ -508,12 +511,12 @@ XBox2D::~XBox2D() {
     g_audio.erase(bodyDef.body);
     // A wrapper dropped by its owner takes its body out of the world; inside a
     // step the body stays until the world is replaced.
-    if (!g_world->IsLocked()) g_world->DestroyBody(bodyDef.body);
+    if (!b2dWorld->IsLocked()) b2dWorld->DestroyBody(bodyDef.body);
     else bodyDef.body->GetUserData().pointer = 0;
     bodyDef.body = nullptr;
 }
 
-bool XBox2D::Live() const { return bodyDef.body && g_world && generation == g_generation; }
+bool XBox2D::Live() const { return bodyDef.body && b2dWorld && generation == g_generation; }
 b2Body* XBox2D::GetBody() const { return Live() ? bodyDef.body : nullptr; }
 
 void XBox2D::AddColAudio(std::function<void(bool)> callback) {
@@ -535,7 +538,7 @@ bool XBox2D::Col(b2Fixture* fixtureA, b2Fixture* fixtureB, b2Contact* contact) {
 
 void XBox2D::SetActive(bool b) {
     if (auto* body = GetBody()) {
-        if (!g_world->IsLocked()) body->SetEnabled(b);
+        if (!b2dWorld->IsLocked()) body->SetEnabled(b);
     }
 }
 bool XBox2D::IsActive() const { auto* b = GetBody(); return b && b->IsEnabled(); }
@@ -569,7 +572,7 @@ void XBox2D::ApplyForce(b2Vec2 force) {
     if (auto* b = GetBody(); b && force.IsValid()) b->ApplyForceToCenter(force, true);
 }
 void XBox2D::SetTransform1(b2Vec2 position, float rot) {
-    if (auto* b = GetBody(); b && position.IsValid() && std::isfinite(rot) && !g_world->IsLocked())
+    if (auto* b = GetBody(); b && position.IsValid() && std::isfinite(rot) && !b2dWorld->IsLocked())
         b->SetTransform(position, rot);
 }
 float XBox2D::GetLinearSpeed() const { return GetLinearVelocity().Length(); }

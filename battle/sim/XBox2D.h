@@ -153,7 +153,7 @@ public:
 
     // --- bodies ---
     XBox2D();  // torpedo: InitTorpedo follows
-    explicit XBox2D(const SVGObject& obj);  // wall
+    explicit XBox2D(const SVGObject& obj);  // wall: the first outline of obj.shapes
     XBox2D(float mass, float drag, float angDrag, Vec2f size, BaseObject* ship);  // ship
     XBox2D(Vec2f size, BaseObject* payload);  // payload
     ~XBox2D();
@@ -206,7 +206,17 @@ public:
     int WallPieceCount() const { return wallPieces; }
 
 private:
-    void CreateBoxBody(b2BodyType type, Vec2f size, const char* tag, bool sensor);
+    // The one world of the current battle, made by InitWorld.
+    static inline std::unique_ptr<b2World> b2dWorld;
+
+    // Each constructor builds its body here, with the same arguments.
+    void InitBody(const SVGObject& obj);
+    void InitBody(float mass, float drag, float angDrag, Vec2f size, BaseObject* ship);
+    void InitBody(Vec2f size, BaseObject* payload);
+    void InitBody(Vec2f size, b2Vec2 pos, b2Vec2 vel, float ang, BaseObject* torpedo);
+    // The body itself in the current world, stamped with its id.
+    bool CreateBody(const ::b2BodyDef& def, const char* what);
+    void AddBoxFixture(Vec2f size, const char* tag, bool sensor);
     bool Live() const;
     uint64_t generation = 0;
     int bodyId = -1;

@@ -180,6 +180,21 @@ TEST_F(RoutineTest, InvokeRunsOnceAfterTheDelayAndCancelStopsIt) {
     EXPECT_EQ(repeats, 5);
 }
 
+// A component that calls Invoke all session long tracks only its pending calls.
+TEST_F(RoutineTest, FinishedInvokesAreNotKeptForever) {
+    int calls = 0;
+    r->InvokeRepeating([&] { ++calls; }, 0.1f, 0.1f);
+    for (int i = 0; i < 200; ++i) {
+        r->Invoke([&] { ++calls; }, 0.05f);
+        eng.engine().Tick(0.1);
+    }
+    EXPECT_EQ(calls, 400);
+    EXPECT_LE(testkit::InvokeEntries(*r), 2u);
+    r->CancelInvoke();
+    eng.Run(3, 0.1);
+    EXPECT_EQ(calls, 400) << "the repeating call is still cancellable";
+}
+
 // Regression: a capture of a co_await temporary must be released exactly once.
 TEST_F(RoutineTest, CapturedStateSurvivesTheWait) {
     auto op = std::make_shared<AsyncOperation>();

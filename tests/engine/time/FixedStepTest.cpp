@@ -45,7 +45,9 @@ TEST_P(FixedStepTest, StepsComeFromAccumulatedScaledTime) {
     s->perFrame.clear();
     for (double dt : c.frames) eng.engine().Tick(dt);
     EXPECT_EQ(s->perFrame, c.expected);
-    if (!c.expected.empty() && s->fixedDt != 0) EXPECT_FLOAT_EQ(s->fixedDt, c.fixedStep);
+    if (!c.expected.empty() && s->fixedDt != 0) {
+        EXPECT_FLOAT_EQ(s->fixedDt, c.fixedStep);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -103,7 +103,7 @@ TEST_F(BattleTest, ConnectionErrorsStopTheBattleWithTheWarningDialog) {
         const char* text;
     };
     const std::vector<Case> cases = {
-        {"kick-out", [](BattleTest& t) { BatNet::Instance().HandleMessage(NetPacket::Build(MT_PB_WS_SC_Kickout, PB_WS_SC_Kickout())); },
+        {"kick-out", [](BattleTest&) { BatNet::Instance().HandleMessage(NetPacket::Build(MT_PB_WS_SC_Kickout, PB_WS_SC_Kickout())); },
          "Account Logged In Elsewhere"},
         {"link lost", [](BattleTest&) { BatNet::Instance().HandleMessage(nullptr); }, "Disconnected"},
         {"game over before the own ship was active",

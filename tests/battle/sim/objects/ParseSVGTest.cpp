@@ -107,9 +107,11 @@ TEST(ParseSVGTest, BrokenInputIsReportedNotFatal) {
                          <polygon fill="#00FFFF" points="1,1 2,1 2,2"/>)"));
     EXPECT_EQ(flat._ratio, b2Vec2(1.f, 1.f));
     EXPECT_EQ(flat.GetCreateShapes()[0].shapes[0].outline[0], b2Vec2(1.f, 1.f));
-    // Corners out of range are dropped with their polygon.
-    ParseSVG huge(Svg(R"(<polygon fill="#00FFFF" points="1e30,1 2,1 2,2"/>)"));
-    EXPECT_TRUE(huge.GetCreateShapes()[0].shapes.empty());
+    // Corners out of range empty their outline, which keeps its place in the list.
+    ParseSVG huge(Svg(R"(<path fill="#00FFFF" d="M1e30,1L2,1L2,2ZM0,0L1,0L1,1Z"/>)"));
+    ASSERT_EQ(huge.GetCreateShapes()[0].shapes.size(), 2u);
+    EXPECT_TRUE(huge.GetCreateShapes()[0].shapes[0].outline.empty());
+    EXPECT_EQ(huge.GetCreateShapes()[0].shapes[1].outline.size(), 3u);
     bool called = false;
     ParseSVG cb(Svg(""), [&] { called = true; });
     EXPECT_TRUE(called);
@@ -278,6 +280,29 @@ TEST(WallOutlineTest, RaysAndShipsMeetTheRealShape) {
     EXPECT_LT(outside->GetPosition().x, 250.f);
 }
 
+TEST(WallOutlineTest, OnlyTheFirstOutlineOfAnElementIsBuilt) {
+    const std::vector<std::string> tags{"NORMAL_WALL"};
+    struct Case {
+        const char* d;
+        bool firstBlocks, secondBlocks;
+    } cases[] = {
+        {"M0,0L10,0L10,10L0,10ZM20,0L30,0L30,10L20,10Z", true, false},
+        // Moving on after two corners closes a first outline without area: no wall at all.
+        {"M0,0L10,0M20,0L30,0L30,10L20,10Z", false, false},
+        // Out of range: the first outline is empty, and the second is still not built.
+        {"M1e30,0L10,0L10,10ZM20,0L30,0L30,10L20,10Z", false, false},
+    };
+    for (const auto& c : cases) {
+        XBox2D::InitWorld();
+        ParseSVG p(Svg(std::string("<path fill=\"#00FFFF\" d=\"") + c.d + "\"/>"));
+        ASSERT_EQ(p.GetCreateShapes().size(), 1u) << c.d;
+        ASSERT_EQ(p.GetCreateShapes()[0].shapes.size(), 2u) << c.d;
+        XBox2D wall(p.GetCreateShapes()[0]);
+        EXPECT_EQ(XBox2D::RayCastByUserData(tags, b2Vec2(5, -5), b2Vec2(5, 15)), c.firstBlocks) << c.d;
+        EXPECT_EQ(XBox2D::RayCastByUserData(tags, b2Vec2(25, -5), b2Vec2(25, 15)), c.secondBlocks) << c.d;
+    }
+}
+
 TEST(WallOutlineTest, BuiltInMapsLoadIntoTheWorld) {
     XBox2D::InitWorld();
     ShipDB::Init();
@@ -290,6 +315,8 @@ TEST(WallOutlineTest, BuiltInMapsLoadIntoTheWorld) {
         EXPECT_GE(p.GetCreateShapes().size(), 5u) << m->svg;
         std::vector<std::unique_ptr<XBox2D>> walls;
         for (const auto& s : p.GetCreateShapes()) {
+            // One outline per wall element: a further subpath would not be built.
+            EXPECT_EQ(s.shapes.size(), 1u) << m->svg;
             walls.push_back(std::make_unique<XBox2D>(s));
             EXPECT_GT(walls.back()->WallPieceCount(), 0) << m->svg;
         }

@@ -1,0 +1,50 @@
+#include "app/BattleMode.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "battle/sim/BattleDemo.h"
+
+namespace {
+
+bool SplitHostPort(const std::string& s, std::string& host, int& port) {
+    const auto colon = s.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= s.size()) return false;
+    host = s.substr(0, colon);
+    const std::string p = s.substr(colon + 1);
+    if (p.size() > 5 || p.find_first_not_of("0123456789") != std::string::npos) return false;
+    port = std::stoi(p);
+    return port >= 1 && port <= 65535;
+}
+
+}  // namespace
+
+int RunBattleMode(const BattleModeOptions& o) {
+    BattleDemoOptions d;
+    d.contentDir = o.contentDir;
+    d.timeScale = o.timeScale;
+    if (!o.replayFile.empty()) {
+        std::ifstream in(o.replayFile, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "keelhorn: cannot read the replay file %s\n", o.replayFile.c_str());
+            return 1;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        d.replayContent = text.str();
+        if (d.replayContent.empty()) {
+            std::fprintf(stderr, "keelhorn: the replay file %s is empty\n", o.replayFile.c_str());
+            return 1;
+        }
+        d.sleepMs = 0;
+        d.frameSeconds = 1.0f / 60.0f;
+    } else if (!SplitHostPort(o.server, d.host, d.port)) {
+        std::fprintf(stderr, "keelhorn: --battle wants host:port, got '%s'\n", o.server.c_str());
+        return 2;
+    }
+    // The battle runs on a fresh engine of its own, on the battle's 0.1 s step.
+    (void)o.dataDir;
+    return RunBattleDemo(d, std::cout);
+}
