@@ -5,7 +5,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/GameHook.h"
 #include "battle/sim/BattleDemo.h"
+#include "engine/Engine.h"
+#include "engine/Registry.h"
 
 namespace {
 
@@ -44,7 +47,14 @@ int RunBattleMode(const BattleModeOptions& o) {
         std::fprintf(stderr, "keelhorn: --battle wants host:port, got '%s'\n", o.server.c_str());
         return 2;
     }
-    // The battle runs on a fresh engine of its own, on the battle's 0.1 s step.
-    (void)o.dataDir;
+    // A fresh engine on the battle's 0.1 s step, with every component type the
+    // game's scenes name, so the authored loading and battle scenes play as in the app.
+    engine::EngineSettings s;
+    if (!o.contentDir.empty()) s.contentDir = o.contentDir;
+    if (!o.dataDir.empty()) s.dataDir = o.dataDir;
+    s.fixedDeltaTime = 0.1f;
+    engine::Engine::Reset(s);
+    RegisterGameComponents(engine::ComponentRegistry::Instance());
+    d.resetEngine = false;
     return RunBattleDemo(d, std::cout);
 }

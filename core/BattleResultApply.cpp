@@ -35,6 +35,22 @@ std::shared_ptr<RewardPop> shownPop;
 
 }  // namespace
 
+std::optional<ResultBonus> ResultBonus::FromJson(const nlohmann::json& j) {
+    if (!j.is_object()) return std::nullopt;
+    ResultBonus bonus;
+    if (auto chests = Record(j, "chests"); chests && chests->is_array())
+        for (const auto& c : *chests) bonus.chests.push_back(ReadChest(c));
+    return bonus;
+}
+
+std::optional<ResultDaily> ResultDaily::FromJson(const nlohmann::json& j) {
+    if (!j.is_object()) return std::nullopt;
+    ResultDaily dl;
+    ReadMember(j, "battleReward", dl.battleReward);
+    dl.raw = j;
+    return dl;
+}
+
 std::shared_ptr<RefreshInfoRes> RefreshInfoRes::FromJson(const nlohmann::json& reply) {
     if (!reply.is_object()) return nullptr;
     auto r = std::make_shared<RefreshInfoRes>();
@@ -42,19 +58,9 @@ std::shared_ptr<RefreshInfoRes> RefreshInfoRes::FromJson(const nlohmann::json& r
     const nlohmann::json& d = reply.contains("data") && reply["data"].is_object() ? reply["data"] : reply;
     ReadMember(d, "empty", r->empty);
     ReadMember(d, "isCustom", r->isCustom);
-    if (auto b = Record(d, "bonus"); b && b->is_object()) {
-        ResultBonus bonus;
-        if (auto chests = Record(*b, "chests"); chests && chests->is_array())
-            for (const auto& c : *chests) bonus.chests.push_back(ReadChest(c));
-        r->bonus = std::move(bonus);
-    }
+    if (auto b = Record(d, "bonus")) r->bonus = ResultBonus::FromJson(*b);
     r->statistic = Record(d, "statistic");
-    if (auto daily = Record(d, "daily"); daily && daily->is_object()) {
-        ResultDaily dl;
-        ReadMember(*daily, "battleReward", dl.battleReward);
-        dl.raw = *daily;
-        r->daily = std::move(dl);
-    }
+    if (auto daily = Record(d, "daily")) r->daily = ResultDaily::FromJson(*daily);
     r->item = Record(d, "item");
     r->dock = Record(d, "dock");
     ReadMember(d, "gold", r->gold);
@@ -89,7 +95,8 @@ std::shared_ptr<RefreshInfoRes> RefreshInfoRes::FromJson(const nlohmann::json& r
 int BattleResultApply::GetChestIndexByDiff(const ResultBonus* bonus) {
     int index = -1;
     if (bonus) {
-        const auto* mine = records.bonus ? &records.bonus->chests : nullptr;
+        auto pd = GameCore::Instance().pd;
+        const auto* mine = pd && pd->bonus ? &pd->bonus->chests : nullptr;
         for (size_t i = 0; i < bonus->chests.size(); ++i) {
             // A slot the profile does not know yet counts as empty there.
             const bool wasEmpty = !mine || i >= mine->size() || (*mine)[i].empty;
@@ -142,7 +149,7 @@ void BattleResultApply::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& 
 void BattleResultApply::RefreshBattleResultData(const RefreshInfoRes& r) {
     auto pd = GameCore::Instance().pd;
     if (!pd) return;
-    if (r.bonus) records.bonus = r.bonus;
+    if (r.bonus) pd->bonus = r.bonus;
     if (r.level > pd->level) {
         if (playerGuideRecord) playerGuideRecord(*pd, r.level);
         else Outlog::Info("analytics level record " + pd->id + " level " + std::to_string(r.level));
@@ -153,7 +160,7 @@ void BattleResultApply::RefreshBattleResultData(const RefreshInfoRes& r) {
         ArenaPop::arenaUp = r.arena - pd->arena;
         pd->arena = r.arena;
     }
-    if (r.statistic) records.statistic = r.statistic;
+    if (r.statistic) pd->statistic = *r.statistic;
     int diff = r.gold - pd->gold;
     if (diff < 0) diff = 0;
     else pd->gold = r.gold;
@@ -161,13 +168,13 @@ void BattleResultApply::RefreshBattleResultData(const RefreshInfoRes& r) {
         TopInfo::goldAddByTask = GetFinishQuestsByDiff(r.finishedQuest);
         if (r.daily->battleReward != 0) diff -= TopInfo::goldAddByTask;
         else diff = -1;
-        records.daily = r.daily;
+        pd->daily = r.daily;
     } else {
         diff = 0;
     }
     TopInfo::goldAddByBattle = std::max(0, diff);
-    if (r.item) records.item = r.item;
-    if (r.dock) records.dock = r.dock;
+    if (r.item) pd->item = *r.item;
+    if (r.dock) pd->dock = *r.dock;
     if (playerBattleRecord) playerBattleRecord(*pd, r);
     else Outlog::Info("analytics battle record " + pd->id + " rank " + std::to_string(r.rank) + " win " +
                       std::to_string(r.win));

@@ -25,11 +25,14 @@ struct ResultChest {
 
 struct ResultBonus {
     std::vector<ResultChest> chests;
+    // Unreadable slots read as defaults; null when j is not an object.
+    static std::optional<ResultBonus> FromJson(const nlohmann::json& j);
 };
 
 struct ResultDaily {
     int battleReward = 0;
     nlohmann::json raw;
+    static std::optional<ResultDaily> FromJson(const nlohmann::json& j);
 };
 
 struct ResultQuest {
@@ -78,19 +81,11 @@ struct BattleResulteRes {
     bool error = false;
 };
 
+// The result's records (bonus, statistic, daily, item, dock) replace the
+// cached profile's (GameCore::pd).
 class BattleResultApply {
 public:
     BattleResultApply() = delete;
-
-    // Profile records the lobby result replaces; the cached profile keeps the rest.
-    struct ProfileRecords {
-        std::optional<ResultBonus> bonus;
-        std::optional<nlohmann::json> statistic;
-        std::optional<ResultDaily> daily;
-        std::optional<nlohmann::json> item;
-        std::optional<nlohmann::json> dock;
-    };
-    static inline ProfileRecords records;
 
     // The lobby table's task rewards: reward of task tid at arena (0 without a table).
     static inline std::function<int(int tid, int arena)> taskReward;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CoreState.h"
 #include "core/GameCoreSeam.h"
@@ -16,10 +17,14 @@ namespace engine {
 class Component;
 class GameObject;
 class Texture;
+class Transform;
 }  // namespace engine
 
 class Player;
 struct LoginInfo;
+struct RefreshInfoRes;
+struct ResultBonus;
+struct ResultQuest;
 class PushSystem;
 class CheckVersion;
 class GameCenter;
@@ -96,6 +101,21 @@ public:
     void ToOutSider();
     void ReStart();
     void DisBatResouce();
+
+    // --- battle results and profile queries (core/BattleResultApply) ---
+    void ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& result, engine::Transform* parent, bool showBg,
+                          std::function<void()> action);
+    void RefreshBattleResultData(const RefreshInfoRes& result);
+    int GetChestIndexByDiff(const ResultBonus* bonus);
+    int GetFinishQuestsByDiff(const std::vector<ResultQuest>& quests);
+    float GetCaptainCrewAddition(int level) const;
+    float GetCaptainShipAddition(int level) const;
+    // The profile's tag as the platform's role id; "0" without a profile.
+    std::string GetPlayerTag() const;
+    bool IsSelfId(const std::string& id) const;
+    // The current battle's chat room; nothing (or null) without a battle.
+    void JoinBattleChatRoom(void* msgInput, std::function<void(uint32_t, const std::string&)> showCurrentMsg);
+    const std::vector<uint32_t>* GetBattleLeavePlayerIds() const;
 
     // --- driven by the root ---
     void Update();

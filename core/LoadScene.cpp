@@ -46,7 +46,11 @@ void LoadScene::MatchResult(const std::string& answer, int) {
 
 engine::Routine LoadScene::Run() {
     // A login pass waits for the login; a return from battle goes on at once.
-    if (!canForward) {
+    // A replay pass goes where the replay says: its match message, a few frames
+    // after this screen starts, sets the battle scene and lets it go on. Asking
+    // the lobby for a running battle here would send the replay to the lobby.
+    const bool replayPass = GameCore::Instance().state == CoreState::REPLAY;
+    if (!canForward && !replayPass) {
         auto loggedIn = [] { return !id.empty(); };
         co_await engine::WaitUntil(loggedIn);
         auto& core = GameCore::Instance();

@@ -1,6 +1,9 @@
 #include "core/MathSP.h"
 
 #include <algorithm>
+#include <unordered_map>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -102,21 +105,55 @@ std::vector<int> MathSP::GetRamdomArray(int min, int max, int num) {
     return GetRamdomArray(min, max, num, SharedRng());
 }
 
+namespace {
+// The most values one call hands back: a caller asking for more than a
+// million distinct numbers has made a mistake, not a gun salvo.
+constexpr long long kMaxRamdomValues = 1 << 20;
+}  // namespace
+
 std::vector<int> MathSP::GetRamdomArray(int min, int max, int num, std::mt19937& rng) {
-    std::vector<int> pool;
-    if (max > min) {
-        pool.reserve(static_cast<size_t>(static_cast<long long>(max) - min));
+    const long long range = max > min ? static_cast<long long>(max) - min : 0;
+    constexpr long long kDenseRange = 1 << 16;
+    if (range <= kDenseRange || static_cast<long long>(num) >= range) {
+        std::vector<int> pool;
+        if (static_cast<long long>(num) >= range) {
+            // Every value, in order; a huge range with a huge count is capped
+            // rather than allocated whole.
+            const long long n = std::min(range, kMaxRamdomValues);
+            pool.reserve(static_cast<size_t>(n));
+            for (long long v = min; v < min + n; ++v) pool.push_back(static_cast<int>(v));
+            return pool;
+        }
+        pool.reserve(static_cast<size_t>(range));
         for (long long v = min; v < max; ++v) pool.push_back(static_cast<int>(v));
+        std::vector<int> picked;
+        if (num <= 0) return picked;
+        picked.reserve(static_cast<size_t>(num));
+        for (int i = 0; i < num; ++i) {
+            std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
+            size_t k = pick(rng);
+            picked.push_back(pool[k]);
+            pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        return picked;
     }
-    if (static_cast<long long>(num) >= static_cast<long long>(pool.size())) return pool;
+    // A few values from a wide range: the same uniform draw without building
+    // the range (a sparse shuffle that only remembers the moved slots).
     std::vector<int> picked;
     if (num <= 0) return picked;
-    picked.reserve(static_cast<size_t>(num));
-    for (int i = 0; i < num; ++i) {
-        std::uniform_int_distribution<size_t> pick(0, pool.size() - 1);
-        size_t k = pick(rng);
-        picked.push_back(pool[k]);
-        pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(k));
+    const long long count = std::min<long long>(num, kMaxRamdomValues);
+    picked.reserve(static_cast<size_t>(count));
+    std::unordered_map<long long, long long> moved;
+    auto at = [&](long long i) {
+        auto it = moved.find(i);
+        return it == moved.end() ? i : it->second;
+    };
+    for (long long i = 0; i < count; ++i) {
+        std::uniform_int_distribution<long long> pick(i, range - 1);
+        const long long k = pick(rng);
+        const long long vk = at(k);
+        moved[k] = at(i);
+        picked.push_back(static_cast<int>(min + vk));
     }
     return picked;
 }

@@ -55,9 +55,19 @@ async function main() {
   }
   process.on('SIGINT', () => stop(0));
   process.on('SIGTERM', () => stop(0));
-  process.stdin.on('end', () => stop(0));
-  process.stdin.on('error', () => stop(0));
-  process.stdin.resume();
+  // A starter that holds our stdin as a pipe (the test helper, a coproc) stops
+  // us by closing it. Started in the background from a shell, stdin is
+  // /dev/null or a terminal: its end means nothing, so it is not watched.
+  let stdinIsPipe = false;
+  try {
+    const st = fs.fstatSync(0);
+    stdinIsPipe = st.isFIFO() || st.isSocket();
+  } catch (e) { /* no stdin at all */ }
+  if (stdinIsPipe) {
+    process.stdin.on('end', () => stop(0));
+    process.stdin.on('error', () => stop(0));
+    process.stdin.resume();
+  }
   const parent = process.ppid;
   setInterval(() => {
     try { process.kill(parent, 0); } catch (e) { stop(0); }

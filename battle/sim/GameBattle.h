@@ -99,6 +99,8 @@ public:
     void AddPlayerStates(const MsgPtr<all_msg::PB_WS_SC_PlayerInfo>& msg) override;
     void StartRun(const MsgPtr<all_msg::PB_WS_SC_DynamicGameInfo>& msg) override;
     void AddActions(const MsgPtr<all_msg::PB_WS_Actions>& msg) override;
+    // The live road: the world's gate gets the number BatNet gave the batch.
+    void AddNumberedActions(const MsgPtr<all_msg::PB_WS_Actions>& msg, uint32_t frame) override;
     void AddPlayerEffect(const MsgPtr<all_msg::PB_WS_SC_PlayerEffect>& msg) override;
     void AddExplosion(const MsgPtr<all_msg::PB_WS_SC_Explosion>& msg) override;
     void AddServerPong(const MsgPtr<all_msg::PB_WS_SC_GameplayPong>& msg) override;

@@ -224,6 +224,16 @@ void GameBattle::AddLeaveMsg(const MsgPtr<all_msg::PB_WS_PlayerLeave>& msg) {
         remoteWorld->WorldOp(msg);                                          \
     }
 KH_FORWARD(AddActions, PB_WS_Actions, AddPlayerAction)
+
+void GameBattle::AddNumberedActions(const MsgPtr<all_msg::PB_WS_Actions>& msg, uint32_t frame) {
+    Note("AddActions");
+    if (!Usable(msg.get(), "AddActions")) return;
+    if (!remoteWorld) {
+        WorldEventReport::AddEvent("AddActions", "event before the match skipped");
+        return;
+    }
+    remoteWorld->AddPlayerAction(msg, static_cast<int64_t>(frame));
+}
 KH_FORWARD(AddPlayerEffect, PB_WS_SC_PlayerEffect, AddPlayerEffect)
 KH_FORWARD(AddExplosion, PB_WS_SC_Explosion, AddExplosion)
 

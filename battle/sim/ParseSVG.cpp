@@ -1,5 +1,6 @@
 #include "battle/sim/ParseSVG.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <pugixml.hpp>
@@ -67,6 +68,19 @@ b2Vec2 CatmullRomSpline::GetCatmullRomPosition(float t, b2Vec2 p0, b2Vec2 p1, b2
     return 0.5f * (a + (t * b) + (t * t * c) + (t * t * t * d));
 }
 
+int CatmullRomSpline::ClampListPos(int pos, int count) { return std::clamp(pos, 0, count - 1); }
+
+void CatmullRomSpline::DisplayCatmullRomSpline(int pos, int steps, float resolution,
+                                               const std::vector<b2Vec2>& c, std::vector<b2Vec2>& out) {
+    const int n = static_cast<int>(c.size());
+    const b2Vec2 p0 = c[static_cast<size_t>(ClampListPos(pos - 1, n))];
+    const b2Vec2 p1 = c[static_cast<size_t>(ClampListPos(pos, n))];
+    const b2Vec2 p2 = c[static_cast<size_t>(ClampListPos(pos + 1, n))];
+    const b2Vec2 p3 = c[static_cast<size_t>(ClampListPos(pos + 2, n))];
+    for (int k = 1; k <= steps; ++k)
+        out.push_back(GetCatmullRomPosition(resolution * static_cast<float>(k), p0, p1, p2, p3));
+}
+
 std::optional<std::vector<b2Vec2>> CatmullRomSpline::parseCurve(const std::vector<b2Vec2>& c,
                                                                 float resolution) {
     if (c.empty() || !(resolution > 0.f) || resolution > 1.f) return std::nullopt;
@@ -75,12 +89,7 @@ std::optional<std::vector<b2Vec2>> CatmullRomSpline::parseCurve(const std::vecto
     out.reserve(1 + (c.size() - 1) * static_cast<size_t>(steps));
     out.push_back(c.front());
     const int n = static_cast<int>(c.size());
-    auto at = [&](int i) { return c[static_cast<size_t>(std::clamp(i, 0, n - 1))]; };
-    for (int i = 0; i + 1 < n; ++i) {
-        const b2Vec2 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
-        for (int k = 1; k <= steps; ++k)
-            out.push_back(GetCatmullRomPosition(resolution * static_cast<float>(k), p0, p1, p2, p3));
-    }
+    for (int i = 0; i + 1 < n; ++i) DisplayCatmullRomSpline(i, steps, resolution, c, out);
     return out;
 }
 
@@ -391,76 +400,92 @@ ParseSVG::ParseSVG(const std::string& s, const std::function<void()>& parseOver)
                 impl->useXml.push_back(n);
             }
         }
-        _resolution = 2;
-        Reader reader(*this);
-
-        // Calibration box: its centre is the origin, its width and height one unit.
-        for (const auto& n : impl->useXml) {
-            if (std::string_view(n.attribute("fill").value()) != STANDARD_COLOR) continue;
-            auto polys = reader.GetPolyonShape(n);
-            bool any = false;
-            float lx = 0, ly = 0, ux = 0, uy = 0;
-            for (const auto& poly : polys) {
-                for (const auto& p : poly) {
-                    if (!any) {
-                        lx = ux = p.x;
-                        ly = uy = p.y;
-                        any = true;
-                    }
-                    lx = std::min(lx, p.x);
-                    ly = std::min(ly, p.y);
-                    ux = std::max(ux, p.x);
-                    uy = std::max(uy, p.y);
-                }
-            }
-            if (!any) {
-                Outlog::Debug("standarBox use Polygonshape is null");
-            } else if (!(ux - lx > 0.f) || !(uy - ly > 0.f)) {
-                Outlog::Error("map calibration box has no width or height; SVG units kept");
-            } else {
-                _ratio = b2Vec2(ux - lx, -(uy - ly));
-                _originPos = b2Vec2(-0.5f * (ux + lx) / (ux - lx), 0.5f * (uy + ly) / (uy - ly));
-            }
-            break;
-        }
-
-        for (const auto& n : impl->useXml) {
-            const char* wallTag = WallTag(n.attribute("fill").value());
-            if (!wallTag) continue;
-            std::vector<DB::QV::b2PolygonShape> shapes;
-            for (auto& poly : reader.GetPolyonShape(n)) shapes.emplace_back(std::move(poly));
-            svgShapes.emplace_back(std::move(shapes), wallTag);
-        }
-
-        for (const auto& n : impl->useXml) {
-            if (std::string_view(n.name()) != "line") continue;
-            if (!RouteColour(n.attribute("fill").value()) && !RouteColour(n.attribute("stroke").value()))
-                continue;
-            if (Escorts.size() >= MAX_ROUTE_LINES) {
-                Outlog::Error("escort route has too many lines; the rest are ignored");
-                break;
-            }
-            EscortPath e(reader.Transform(reader.Attr(n, "x1"), reader.Attr(n, "y1")),
-                         reader.Transform(reader.Attr(n, "x2"), reader.Attr(n, "y2")));
-            if (!Sane(e.start) || !Sane(e.end)) {
-                Outlog::Warn("escort route line out of range skipped");
-                continue;
-            }
-            Escorts.push_back(e);
-        }
-        if (!Escorts.empty()) {
-            std::vector<b2Vec2> control;
-            control.push_back(Escorts.front().start);
-            for (const auto& e : Escorts) control.push_back(e.end);
-            displayEscorts = CatmullRomSpline::parseCurve(control, 0.2f);
-            auto dense = CatmullRomSpline::parseCurve(control, 0.01f);
-            bezierEscorts = MovingAverage(EvenSpacing(dense ? *dense : std::vector<b2Vec2>{}, ESCORT_SPACING), 3);
-            if (bezierEscorts->empty()) Outlog::Warn("escort route shorter than its spacing");
-        }
+        ParseSvg(2);
     }
     // The document is not needed once read.
     impl.reset();
     if (parseOver) parseOver();
+}
+
+void ParseSVG::ParseSvg(int resolution) {
+    if (resolution <= 0) _useCurveThickness = true;
+    else _resolution = resolution;
+    ParseStandarBox();
+    ParseShape();
+    ParseEscort();
+}
+
+void ParseSVG::ParseStandarBox() {
+    Reader reader(*this);
+    // Calibration box: its centre is the origin, its width and height one unit.
+    for (const auto& n : impl->useXml) {
+        if (std::string_view(n.attribute("fill").value()) != STANDARD_COLOR) continue;
+        auto polys = reader.GetPolyonShape(n);
+        bool any = false;
+        float lx = 0, ly = 0, ux = 0, uy = 0;
+        for (const auto& poly : polys) {
+            for (const auto& p : poly) {
+                if (!any) {
+                    lx = ux = p.x;
+                    ly = uy = p.y;
+                    any = true;
+                }
+                lx = std::min(lx, p.x);
+                ly = std::min(ly, p.y);
+                ux = std::max(ux, p.x);
+                uy = std::max(uy, p.y);
+            }
+        }
+        if (!any) {
+            Outlog::Debug("standarBox use Polygonshape is null");
+        } else if (!(ux - lx > 0.f) || !(uy - ly > 0.f)) {
+            Outlog::Error("map calibration box has no width or height; SVG units kept");
+        } else {
+            _ratio = b2Vec2(ux - lx, -(uy - ly));
+            _originPos = b2Vec2(-0.5f * (ux + lx) / (ux - lx), 0.5f * (uy + ly) / (uy - ly));
+        }
+        break;
+    }
+}
+
+void ParseSVG::ParseShape() {
+    Reader reader(*this);
+    for (const auto& n : impl->useXml) {
+        const char* wallTag = WallTag(n.attribute("fill").value());
+        if (!wallTag) continue;
+        std::vector<DB::QV::b2PolygonShape> shapes;
+        for (auto& poly : reader.GetPolyonShape(n)) shapes.emplace_back(std::move(poly));
+        svgShapes.emplace_back(std::move(shapes), wallTag);
+    }
+}
+
+void ParseSVG::ParseEscort() {
+    Reader reader(*this);
+    for (const auto& n : impl->useXml) {
+        if (std::string_view(n.name()) != "line") continue;
+        if (!RouteColour(n.attribute("fill").value()) && !RouteColour(n.attribute("stroke").value()))
+            continue;
+        if (Escorts.size() >= MAX_ROUTE_LINES) {
+            Outlog::Error("escort route has too many lines; the rest are ignored");
+            break;
+        }
+        EscortPath e(reader.Transform(reader.Attr(n, "x1"), reader.Attr(n, "y1")),
+                     reader.Transform(reader.Attr(n, "x2"), reader.Attr(n, "y2")));
+        if (!Sane(e.start) || !Sane(e.end)) {
+            Outlog::Warn("escort route line out of range skipped");
+            continue;
+        }
+        Escorts.push_back(e);
+    }
+    if (!Escorts.empty()) {
+        std::vector<b2Vec2> control;
+        control.push_back(Escorts.front().start);
+        for (const auto& e : Escorts) control.push_back(e.end);
+        displayEscorts = CatmullRomSpline::parseCurve(control, 0.2f);
+        auto dense = CatmullRomSpline::parseCurve(control, 0.01f);
+        bezierEscorts = MovingAverage(EvenSpacing(dense ? *dense : std::vector<b2Vec2>{}, ESCORT_SPACING), 3);
+        if (bezierEscorts->empty()) Outlog::Warn("escort route shorter than its spacing");
+    }
 }
 
 ParseSVG::~ParseSVG() = default;

@@ -41,6 +41,11 @@ public:
     static std::optional<std::vector<b2Vec2>> parseCurve(const std::vector<b2Vec2>& cPoints,
                                                          float resolution);
     static b2Vec2 GetCatmullRomPosition(float t, b2Vec2 p0, b2Vec2 p1, b2Vec2 p2, b2Vec2 p3);
+    // Index clamped to the list.
+    static int ClampListPos(int pos, int count);
+    // Appends the `steps` points of the segment from control point `pos` to `pos + 1`.
+    static void DisplayCatmullRomSpline(int pos, int steps, float resolution,
+                                        const std::vector<b2Vec2>& cPoints, std::vector<b2Vec2>& out);
 };
 
 class ParseSVG {
@@ -93,6 +98,12 @@ public:
     std::vector<SVGObject> svgShapes;
 
 private:
+    // The reading steps, in this order: calibration box, walls, escort route.
+    void ParseSvg(int resolution);
+    void ParseStandarBox();
+    void ParseShape();
+    void ParseEscort();
+
     struct Impl;
     std::unique_ptr<Impl> impl;
     bool valid = false;

@@ -24,6 +24,14 @@ void from_json(const nlohmann::json& j, Player& p) {
     ReadMember(j, "flagFilter", p.flagFilter);
     ReadMember(j, "serverList", p.serverList);
     ReadMember(j, "finishedQuest", p.finishedQuest);
+    if (auto it = j.find("bonus"); it != j.end()) p.bonus = ResultBonus::FromJson(*it);
+    if (auto it = j.find("daily"); it != j.end()) p.daily = ResultDaily::FromJson(*it);
+    auto record = [&j](const char* name, nlohmann::json& into) {
+        if (auto it = j.find(name); it != j.end() && !it->is_null()) into = *it;
+    };
+    record("statistic", p.statistic);
+    record("item", p.item);
+    record("dock", p.dock);
 }
 
 std::shared_ptr<Player> Player::FromJson(const nlohmann::json& data) {

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/BattleResultApply.h"
+
 class Player {
 public:
     std::string id;  // account id; forms the per-player settings keys
@@ -28,6 +30,12 @@ public:
     bool flagFilter = false;
     nlohmann::json serverList = nlohmann::json::array();
     nlohmann::json finishedQuest = nlohmann::json::array();
+    // Records a battle result replaces whole (core/BattleResultApply).
+    std::optional<ResultBonus> bonus;  // chest slots
+    nlohmann::json statistic;          // trophies ("score"), "gameCenter", ...
+    std::optional<ResultDaily> daily;
+    nlohmann::json item;
+    nlohmann::json dock;
 
     bool HasLegion() const { return !clan.empty(); }
     // Clears the settings store's cached values when the lobby asks for it.

@@ -660,13 +660,17 @@ class Battle {
     this.saveReplay();
   }
 
+  // A server event belongs to the frame it is sent in, unless it says otherwise.
+  stamped(typeName, body, f) {
+    const out = Object.assign({}, body || {});
+    if (lookup(typeName).fields.frame && out.frame === undefined) out.frame = f;
+    return out;
+  }
+
   runEvent(e, f) {
     try {
       if (e.send) {
-        const body = Object.assign({}, e.body || {});
-        const type = lookup(e.send);
-        if (type.fields.frame && body.frame === undefined) body.frame = e.stamp !== undefined ? e.stamp : f;
-        this.send(e.send, body);
+        this.send(e.send, this.stamped(e.send, e.body, e.stamp !== undefined ? e.stamp : f));
       }
       if (e.bot !== undefined && e.cmd) this.botCmds.set(Number(e.bot), e.cmd);
       if (e.fire) this.pendingFire.push(Object.assign({}, e.fire));
@@ -692,7 +696,7 @@ class Battle {
       get players() { return b.players; },
       get mid() { return b.mid; },
       options: b.s,
-      send: (type, body) => b.send(type, body),
+      send: (type, body) => b.send(type, b.stamped(type, body, b.frame)),
       bot: (pid, cmd) => b.botCmds.set(pid, cmd),
       fire: (fc) => b.pendingFire.push(Object.assign({}, fc)),
       moveState: (ms) => b.pendingMoves.set(ms.pid || 0, Object.assign({}, ms)),

@@ -4,7 +4,9 @@
 // start, a few relayed frames in order, ping and pong, game over.
 //   node sandbox/test/battle-selftest.js
 const assert = require('assert');
+const fs = require('fs');
 const net = require('net');
+const os = require('os');
 const path = require('path');
 const protobuf = require('protobufjs');
 const battle = require('../services/battle');
@@ -22,8 +24,19 @@ function frame(type, body) {
   return Buffer.concat([h, b]);
 }
 
+// A scenario module that sends from onFrame: once without a frame, once with its own.
+function scenarioFile() {
+  const file = path.join(os.tmpdir(), `battle-selftest-${process.pid}.js`);
+  fs.writeFileSync(file, `module.exports = { onFrame(f, api) {
+    if (f === 11) api.send('PB_WS_SC_DepthBomb', { id: 1 });
+    if (f === 12) api.send('PB_WS_SC_DepthBomb', { id: 2, frame: 99 });
+  } };\n`);
+  return file;
+}
+
 async function main() {
-  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '20', 'over-frame': '13', 'remote-frame': '10', 'run-on': '2', 'prepare-ms': '50' });
+  const scenario = scenarioFile();
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '20', 'over-frame': '13', 'remote-frame': '10', 'run-on': '2', 'prepare-ms': '50', scenario });
   const sock = net.connect(info.port, info.host);
   let buf = Buffer.alloc(0);
   let phase = 'greeting';
@@ -70,6 +83,10 @@ async function main() {
   assert.strictEqual(batches[0].msg.movecmds.length, 2);
   const over = got.find((g) => g.name === 'PB_WS_SC_GameOver').msg;
   assert.strictEqual(over.frame, 13);
+  // Scenario sends are stamped with the frame they go out in; a frame of their own is kept.
+  const bombs = got.filter((g) => g.name === 'PB_WS_SC_DepthBomb').map((g) => [g.msg.id, g.msg.frame]);
+  assert.deepStrictEqual(bombs, [[1, 11], [2, 99]]);
+  fs.unlinkSync(scenario);
   sock.destroy();
   await battle.stop();
   console.log('battle self-test passed:', names.length, 'frames');

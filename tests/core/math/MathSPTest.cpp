@@ -1,3 +1,4 @@
+#include <climits>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,6 +95,26 @@ TEST(MathSPRandom, PicksDistinctValuesInRange) {
             EXPECT_LT(x, 5);
         }
     }
+}
+
+TEST(MathSPRandom, AFewValuesFromTheWholeIntRangeDoNotBuildTheRange) {
+    std::mt19937 rng(11);
+    for (auto [lo, hi] : {std::pair{0, INT_MAX}, std::pair{INT_MIN, INT_MAX}, std::pair{-5, 1 << 20}}) {
+        auto v = MathSP::GetRamdomArray(lo, hi, 6, rng);
+        ASSERT_EQ(v.size(), 6u);
+        std::set<int> distinct(v.begin(), v.end());
+        EXPECT_EQ(distinct.size(), 6u);
+        for (int x : v) {
+            EXPECT_GE(x, lo);
+            EXPECT_LT(x, hi);
+        }
+    }
+    // Asking for the whole of a huge range is capped, not allocated whole.
+    auto all = MathSP::GetRamdomArray(0, INT_MAX, INT_MAX, rng);
+    ASSERT_FALSE(all.empty());
+    EXPECT_LT(all.size(), 10'000'000u);
+    EXPECT_EQ(all.front(), 0);
+    EXPECT_EQ(all[1], 1);
 }
 
 TEST(MathSPSmoothing, TurnsTheShortWayAcrossZero) {

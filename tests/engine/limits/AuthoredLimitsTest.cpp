@@ -75,7 +75,7 @@ TEST(AuthoredLimitsTest, DocumentsNestedThousandsDeepAreRefusedWhole) {
     EXPECT_EQ(log.Count(LogLevel::Error), 3);
     EXPECT_TRUE(log.Contains("b: nests deeper than 512 levels", LogLevel::Error));
     // Brackets inside texts do not count.
-    EXPECT_NE(Template::Parse(R"({"name":")" + std::string(2000, '[') + R"("{"})", "texts"), nullptr);
+    EXPECT_NE(Template::Parse(R"({"name":")" + std::string(2000, '[') + R"(\"{"})", "texts"), nullptr);
 }
 
 struct Numbers : Component {

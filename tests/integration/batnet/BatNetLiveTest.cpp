@@ -223,8 +223,11 @@ TEST_F(BatNetLive, BattleRunsFromLoginToGameOverWithFramesInOrder) {
     EXPECT_EQ(count("AddPlayerStates"), 4);  // login and activation records of both players
     EXPECT_EQ(count("AddServerPong"), 1);
     ASSERT_EQ(count("AddChatMsg"), 1);
-    for (const auto& c : battle.calls)
-        if (c.name == "AddChatMsg") EXPECT_EQ(std::static_pointer_cast<PB_WS_ChatMsg>(c.msg)->msg(), "hello");
+    for (const auto& c : battle.calls) {
+        if (c.name == "AddChatMsg") {
+            EXPECT_EQ(std::static_pointer_cast<PB_WS_ChatMsg>(c.msg)->msg(), "hello");
+        }
+    }
 
     // Every relayed frame, numbered on from the running-game message, none missing.
     ASSERT_GE(battle.frames.size(), 59u);  // 120 to 178 at least

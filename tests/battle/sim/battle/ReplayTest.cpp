@@ -6,6 +6,9 @@
 
 #include "battle/sim/GameReplay.h"
 #include "battle/sim/ReplayWorld.h"
+#include "core/GameMain.h"
+#include "core/LoadScene.h"
+#include "engine/Scene.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
 
 namespace battletest {
@@ -188,6 +191,53 @@ TEST_F(Replay, AReplayWhoseFramesRunOutEndsWithTheScoreBoard) {
     EXPECT_EQ(Log("RewardPop::Show"), 0);
     EXPECT_TRUE(requests.empty());  // a replay asks the lobby nothing
 }
+
+}  // namespace
+}  // namespace battletest
+
+namespace battletest {
+namespace {
+
+// The road the app takes: the core opens the replay, the authored loading
+// scene's screen runs its start and lets the battle scene in.
+class ReplayThroughLoading : public Replay {
+public:
+    void SetUp() override {
+        Replay::SetUp();
+        RegisterCoreFlowComponents(engine::ComponentRegistry::Instance());
+        engine::SceneManager::RegisterScene(
+            GameCore::SCENE_LOADING,
+            {{"objects", {{{"name", "LoadScene"}, {"components", {{{"type", "LoadScene"}}}}}}}});
+        InstallReplaySeam();
+        LoadScene::ResetSteering();
+        // Were the lobby asked for a running battle, it would answer "none".
+        reply = {{"success", true}, {"data", {{"server", "END"}}}};
+    }
+    void TearDown() override {
+        LoadScene::ResetSteering();
+        Replay::TearDown();
+    }
+    void Open(const std::string& content) {
+        GameCore::Instance().ToReplay(content);
+        replay = std::dynamic_pointer_cast<GameReplay>(GameCore::Instance().battle);
+        ASSERT_NE(replay, nullptr);
+        battle = replay;
+        Bind();
+    }
+    void PlaysThrough(const std::string& loginId) {
+        LoadScene::id = loginId;
+        Open(Content(0));
+        EXPECT_EQ(replay->GetState(), BattleState::FREE);  // waits for the screen
+        ASSERT_GT(TickUntil(BattleState::WAIT_FIRST_DYNGAMEINFO, 400), 0);
+        ASSERT_NE(engine::SceneManager::GetActiveScene(), nullptr);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "battelSea_1");
+        EXPECT_TRUE(requests.empty());  // no match poll on the way
+    }
+};
+
+// Logged in, as in the app; and without a login, as the headless runner plays it.
+TEST_F(ReplayThroughLoading, TheScreenStartsTheReplayAndGoesOnToItsBattleScene) { PlaysThrough("acc-1"); }
+TEST_F(ReplayThroughLoading, AReplayNeedsNoLoginToGetThrough) { PlaysThrough(""); }
 
 }  // namespace
 }  // namespace battletest

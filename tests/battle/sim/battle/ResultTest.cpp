@@ -115,11 +115,11 @@ class ResultApply : public BattleTest {
 public:
     void SetUp() override {
         BattleTest::SetUp();
-        BattleResultApply::records = {};
+        GameCore::Instance().pd->bonus.reset();
         ResultBonus mine;
         mine.chests.resize(3);
         mine.chests[1].empty = false;
-        BattleResultApply::records.bonus = mine;
+        GameCore::Instance().pd->bonus = mine;
     }
     std::shared_ptr<RefreshInfoRes> Parse(const nlohmann::json& data) {
         return RefreshInfoRes::FromJson({{"success", true}, {"data", data}});
@@ -139,7 +139,7 @@ TEST_F(ResultApply, ChestLineFollowsTheSlotsTheResultFills) {
     EXPECT_TRUE(s.slotsFull);
     EXPECT_EQ(BattlePanel::GCAnimationIndex, -1);
     // Slot 2 gained.
-    BattleResultApply::records.bonus->chests[1].empty = false;
+    GameCore::Instance().pd->bonus->chests[1].empty = false;
     s = Shown({{"bonus",
                 {{"chests", {{{"empty", true}}, {{"empty", false}}, {{"empty", false}, {"quality", 3}, {"arena", 2}}}}}}});
     EXPECT_FALSE(s.slotsFull);
@@ -174,6 +174,44 @@ TEST_F(ResultApply, CaptainMultipliersAndPlayerTags) {
     EXPECT_EQ(BattleResultApply::GetPlayerTag("#FFFFFFD6"), "42");
     EXPECT_EQ(BattleResultApply::GetPlayerTag("#80000000"), "2147483648");
     EXPECT_EQ(BattleResultApply::GetPlayerTag("#xyz"), "0");
+}
+
+TEST_F(ResultApply, TheResultsRecordsReplaceTheProfilesAndAbsentOnesAreKept) {
+    // The login profile's own records.
+    auto pd = Player::FromJson({{"id", "acc-1"},
+                                {"gold", 100},
+                                {"tag", "#0000002A"},
+                                {"statistic", {{"score", 10}}},
+                                {"item", {{"a", 1}}},
+                                {"bonus", {{"chests", {{{"empty", true}}, {{"empty", false}}}}}}});
+    ASSERT_TRUE(pd && pd->bonus);
+    GameCore::Instance().pd = pd;
+    auto& core = GameCore::Instance();
+    // Slot 0 is the one gained against the profile read at login.
+    EXPECT_EQ(core.GetChestIndexByDiff(&*Parse({{"bonus", {{"chests", {{{"empty", false}}, {{"empty", false}}}}}}})->bonus), 0);
+    core.RefreshBattleResultData(*Parse({{"gold", 100}, {"statistic", {{"score", 25}}}, {"dock", {{"ships", 3}}},
+                                         {"daily", {{"battleReward", 1}}}}));
+    EXPECT_EQ(pd->statistic, (nlohmann::json{{"score", 25}}));
+    EXPECT_EQ(pd->dock, (nlohmann::json{{"ships", 3}}));
+    EXPECT_EQ(pd->item, (nlohmann::json{{"a", 1}}));  // not in the result: kept
+    ASSERT_TRUE(pd->daily);
+    EXPECT_EQ(pd->daily->battleReward, 1);
+    ASSERT_TRUE(pd->bonus);
+    EXPECT_EQ(pd->bonus->chests.size(), 2u);  // no bonus in the result: kept
+    EXPECT_EQ(core.GetPlayerTag(), "42");
+    EXPECT_TRUE(core.IsSelfId("acc-1"));
+    EXPECT_FALSE(core.IsSelfId("acc-2"));
+}
+
+TEST_F(ResultApply, TheBattleChatQueriesNeedABattle) {
+    auto& core = GameCore::Instance();
+    core.battle.reset();
+    EXPECT_EQ(core.GetBattleLeavePlayerIds(), nullptr);
+    core.JoinBattleChatRoom(nullptr, nullptr);  // nothing to join, nothing happens
+    Make();
+    Match();
+    EXPECT_EQ(core.GetBattleLeavePlayerIds(), battle->GetLeavePlayerIds());
+    ASSERT_NE(core.GetBattleLeavePlayerIds(), nullptr);
 }
 
 }  // namespace
