@@ -25,6 +25,7 @@ struct LoginInfo;
 struct RefreshInfoRes;
 struct ResultBonus;
 struct ResultQuest;
+struct ShipCategory;
 class PushSystem;
 class CheckVersion;
 class GameCenter;
@@ -116,6 +117,16 @@ public:
     // The current battle's chat room; nothing (or null) without a battle.
     void JoinBattleChatRoom(void* msgInput, std::function<void(uint32_t, const std::string&)> showCurrentMsg);
     const std::vector<uint32_t>* GetBattleLeavePlayerIds() const;
+    // Ship and part queries on the lobby ship table and the profile's dock;
+    // an index out of range gives "", 0 or null.
+    std::string ShipPropImg(int shipIndex, int partIndex) const;
+    int ShipQuality(int shipIndex) const;
+    int ShipLv(int shipIndex) const;
+    const ShipCategory* GetSHipCatgory(int shipId) const;
+    std::string DonateShipPropInfoNew(int shipIndex, int partIndex) const;
+    int GetCurrentShipId() const;
+    // Stores the battle control mode chosen in the battle interface.
+    void ChangeControl(int mode);
 
     // --- driven by the root ---
     void Update();

@@ -1,7 +1,11 @@
-// GameCore's result and profile operations: the work is BattleResultApply's.
+// GameCore's result and profile operations: the result work is BattleResultApply's.
+#include <cctype>
+
 #include "battle/sim/GameBattle.h"
 #include "core/BattleResultApply.h"
 #include "core/GameCore.h"
+#include "core/KeelhornFileMgr.h"
+#include "lobby/fleet/ShipOutside.h"
 #include "lobby/service/Player.h"
 
 void GameCore::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& result, engine::Transform* parent, bool showBg,
@@ -35,3 +39,80 @@ const std::vector<uint32_t>* GameCore::GetBattleLeavePlayerIds() const {
     auto* b = dynamic_cast<GameBattle*>(battle.get());
     return b ? b->GetLeavePlayerIds() : nullptr;
 }
+
+// ---------------------------------------------------------------- ship queries
+
+namespace {
+
+const nlohmann::json* DockShip(const Player* pd, int shipIndex) {
+    if (!pd || shipIndex < 0 || !pd->dock.is_object()) return nullptr;
+    auto it = pd->dock.find("ships");
+    if (it == pd->dock.end() || !it->is_array() || static_cast<size_t>(shipIndex) >= it->size()) return nullptr;
+    const auto& ship = (*it)[static_cast<size_t>(shipIndex)];
+    return ship.is_object() ? &ship : nullptr;
+}
+
+const nlohmann::json* ListEntry(const nlohmann::json& o, const char* key, int index) {
+    auto it = o.find(key);
+    if (it == o.end() || !it->is_array() || index < 0 || static_cast<size_t>(index) >= it->size()) return nullptr;
+    return &(*it)[static_cast<size_t>(index)];
+}
+
+const ShipBase* BaseOf(int shipIndex) {
+    if (shipIndex < 0 || static_cast<size_t>(shipIndex) >= ShipOutside::shipsBase.size()) return nullptr;
+    return &ShipOutside::shipsBase[static_cast<size_t>(shipIndex)];
+}
+
+}  // namespace
+
+std::string GameCore::ShipPropImg(int shipIndex, int partIndex) const {
+    const ShipBase* base = BaseOf(shipIndex);
+    if (!base) return {};
+    std::string name = base->name;
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "ship_" + name + "_" + std::to_string(partIndex);
+}
+
+int GameCore::ShipQuality(int shipIndex) const {
+    const ShipBase* base = BaseOf(shipIndex);
+    return base ? base->quality : 0;
+}
+
+int GameCore::ShipLv(int shipIndex) const {
+    const nlohmann::json* ship = DockShip(pd.get(), shipIndex);
+    if (!ship) return 0;
+    auto it = ship->find("level");
+    return it != ship->end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+
+const ShipCategory* GameCore::GetSHipCatgory(int shipId) const {
+    const ShipBase* base = BaseOf(shipId);
+    if (!base || base->category < 0 || static_cast<size_t>(base->category) >= ShipOutside::shipsCategory.size())
+        return nullptr;
+    return &ShipOutside::shipsCategory[static_cast<size_t>(base->category)];
+}
+
+std::string GameCore::DonateShipPropInfoNew(int shipIndex, int partIndex) const {
+    const nlohmann::json* ship = DockShip(pd.get(), shipIndex);
+    if (!ship) return {};
+    const nlohmann::json* module = ListEntry(*ship, "modules", partIndex);
+    if (!module || !module->is_number_integer()) return {};
+    std::string text = "[00FFFFFF]" + std::to_string(module->get<int>()) + "[-]";
+    const nlohmann::json* active = ListEntry(*ship, "active", partIndex);
+    bool isActive = active && active->is_boolean() && active->get<bool>();
+    int level = ShipLv(shipIndex);
+    int quality = ShipQuality(shipIndex);
+    if (isActive || level < 0 || quality < 0 || static_cast<size_t>(quality) >= ShipOutside::upgrade.size())
+        return text;
+    const auto& steps = ShipOutside::upgrade[static_cast<size_t>(quality)];
+    if (static_cast<size_t>(level) >= steps.size()) return text;
+    return text + "/" + std::to_string(steps[static_cast<size_t>(level)].count);
+}
+
+int GameCore::GetCurrentShipId() const {
+    if (!pd || !pd->dock.is_object()) return 0;
+    auto it = pd->dock.find("current");
+    return it != pd->dock.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+
+void GameCore::ChangeControl(int mode) { KeelhornFileMgr::Instance().SaveControlMode(std::to_string(mode)); }
