@@ -21,6 +21,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "proto/all_msg.pb.h"
+#include "tests/support/FrameBuilder.h"
 
 namespace {
 
@@ -28,43 +29,9 @@ using namespace all_msg;
 constexpr int kFrames = 6000;
 constexpr uint32_t kPlayers = 16;
 
-void FillRequired(google::protobuf::Message& m) {
-    using F = google::protobuf::FieldDescriptor;
-    const auto* d = m.GetDescriptor();
-    const auto* r = m.GetReflection();
-    for (int i = 0; i < d->field_count(); ++i) {
-        const auto* f = d->field(i);
-        if (f->is_repeated()) {
-            if (f->cpp_type() == F::CPPTYPE_MESSAGE)
-                for (int k = 0; k < r->FieldSize(m, f); ++k) FillRequired(*r->MutableRepeatedMessage(&m, f, k));
-            continue;
-        }
-        if (f->cpp_type() == F::CPPTYPE_MESSAGE) {
-            if (f->is_required() || r->HasField(m, f)) FillRequired(*r->MutableMessage(&m, f));
-            continue;
-        }
-        if (!f->is_required() || r->HasField(m, f)) continue;
-        switch (f->cpp_type()) {
-            case F::CPPTYPE_INT32: r->SetInt32(&m, f, 0); break;
-            case F::CPPTYPE_UINT32: r->SetUInt32(&m, f, 0); break;
-            case F::CPPTYPE_INT64: r->SetInt64(&m, f, 0); break;
-            case F::CPPTYPE_UINT64: r->SetUInt64(&m, f, 0); break;
-            case F::CPPTYPE_FLOAT: r->SetFloat(&m, f, 0); break;
-            case F::CPPTYPE_DOUBLE: r->SetDouble(&m, f, 0); break;
-            case F::CPPTYPE_BOOL: r->SetBool(&m, f, false); break;
-            case F::CPPTYPE_STRING: r->SetString(&m, f, ""); break;
-            case F::CPPTYPE_ENUM: r->SetEnum(&m, f, f->enum_type()->value(0)); break;
-            default: break;
-        }
-    }
-}
-
 template <class T>
 void Add(std::vector<uint8_t>& out, MsgType id, T msg) {
-    FillRequired(msg);
-    auto p = NetPacket::Build(static_cast<uint16_t>(id), msg);
-    const auto bytes = p->Bytes().ToVector();
-    out.insert(out.end(), bytes.begin(), bytes.begin() + p->Length());
+    testing_support::AppendFrame(out, id, std::move(msg));
 }
 
 PB_WS_SC_PlayerInfo Record(uint32_t id, bool you) {

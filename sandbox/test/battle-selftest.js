@@ -8,21 +8,11 @@ const fs = require('fs');
 const net = require('net');
 const os = require('os');
 const path = require('path');
-const protobuf = require('protobufjs');
 const battle = require('../services/battle');
+const { frame, root } = require('../tools/miniclient');
 
-const root = new protobuf.Root().loadSync(path.join(__dirname, '..', '..', 'proto', 'all_msg.proto'), { keepCase: true });
 const ids = root.lookupEnum('all_msg.MsgType').values;
 const nameOf = new Map(Object.entries(ids).map(([k, v]) => [v, k.slice(3)]));
-
-function frame(type, body) {
-  const T = root.lookupType('all_msg.' + type);
-  const b = Buffer.from(T.encode(T.fromObject(body)).finish());
-  const h = Buffer.alloc(4);
-  h.writeUInt16LE(b.length + 4, 0);
-  h.writeUInt16LE(ids['MT_' + type], 2);
-  return Buffer.concat([h, b]);
-}
 
 // A scenario module that sends from onFrame: once without a frame, once with its own.
 function scenarioFile() {
