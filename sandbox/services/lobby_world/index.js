@@ -1,0 +1,1195 @@
+'use strict';
+// The lobby's game world: every lobby operation answered from an in-memory
+// world kept for the life of the sandbox. It knows nothing of HTTP, LZMA or
+// "ts": the lobby service hands it (path, body) and sends back the plain
+// reply object it returns (null: not an operation of the world).
+//
+//   const world = createWorld({ push(event, payload, playerIds) {...},
+//                               battleAddress() -> "host:port" | null,
+//                               replayContent(battleId) -> Base64 | null,
+//                               replayIds() -> [battleId...],
+//                               now() -> Unix seconds, receiptKey })
+//
+// Pushes go through opts.push to the players named; the push server decides
+// which of them are connected.
+const crypto = require('crypto');
+const M = require('./model');
+
+const PAGE_SIZE = 10;
+const MAX_FEED = 200;          // legion feed messages kept per legion
+const MAX_ROOM_MSGS = 100;
+const MAX_MAILS = 100;
+
+function createWorld(opts = {}) {
+  const push = typeof opts.push === 'function' ? opts.push : () => {};
+  const now = typeof opts.now === 'function' ? opts.now : () => Math.floor(Date.now() / 1000);
+  const receiptKey = String(opts.receiptKey || 'sandbox-test-store');
+  const battleAddress = typeof opts.battleAddress === 'function' ? opts.battleAddress : () => null;
+  const replayContent = typeof opts.replayContent === 'function' ? opts.replayContent : () => null;
+  const replayIds = typeof opts.replayIds === 'function' ? opts.replayIds : () => [];
+
+  const players = new Map();     // id -> profile (the world's own copy)
+  const side = new Map();        // id -> { mails, spans, orders, usedGift, match, lastResult, ... }
+  const accounts = new Map();    // identity key -> player id
+  const gameCenter = new Map();  // gcId -> player id
+  const clans = new Map();       // clan id -> clan
+  const rooms = new Map();       // room id -> room
+  const teams = new Map();       // team id (own part) -> team
+  const usedReceipts = new Set();
+  const injected = new Map();    // path -> [reply...], replies a test asked for
+  let seq = 0;
+  const next = (p) => `${p}${(++seq).toString(36)}${crypto.randomBytes(3).toString('hex')}`;
+
+  // ---------------------------------------------------------------- players
+
+  function ensure(id) {
+    if (typeof id !== 'string' || !id) return null;
+    let p = players.get(id);
+    if (!p) {
+      p = M.profile(id, now(), opts.serverList ? opts.serverList() : []);
+      players.set(id, p);
+      side.set(id, { mails: [], spans: [], orders: [], usedGift: new Set(), match: null, lastResult: null, reports: [] });
+    }
+    return p;
+  }
+  const sideOf = (id) => side.get(id);
+
+  function identityKeys(gameId) {
+    const keys = [];
+    if (gameId && typeof gameId === 'object') {
+      for (const k of ['udId', 'adId', 'gcId', 'openId', 'unionId']) {
+        if (typeof gameId[k] === 'string' && gameId[k]) keys.push(`${k}:${gameId[k]}`);
+      }
+    }
+    return keys;
+  }
+
+  // The login road: the same identity finds the same player again.
+  function login(body) {
+    const keys = identityKeys(body.gameId);
+    let id = null;
+    for (const k of keys) if (accounts.has(k)) { id = accounts.get(k); break; }
+    if (!id && body.gameId && typeof body.gameId.gcId === 'string' && gameCenter.has(body.gameId.gcId)) {
+      id = gameCenter.get(body.gameId.gcId);
+    }
+    if (!id) {
+      if (!keys.length || body.needCreate === false) return { success: false, errorCode: 13 };
+      id = next('p');
+      ensure(id);
+    } else {
+      players.get(id).isRookie = false;
+    }
+    for (const k of keys) accounts.set(k, id);
+    return Object.assign({ success: true }, M.clone(players.get(id)));
+  }
+
+  // ---------------------------------------------------------------- helpers
+
+  const ok = (extra) => Object.assign({ success: true }, extra || {});
+  const refuse = (code, extra) => Object.assign({ success: false }, code ? { errorCode: code } : {}, extra || {});
+  const int = (v, d = 0) => (typeof v === 'number' && Number.isFinite(v) ? Math.trunc(v) : d);
+  const str = (v) => (typeof v === 'string' ? v : '');
+  const pub = (p) => M.publicProfile(p);
+  const clanMembers = (clan) => [...clan.members.keys()];
+
+  function spend(p, gold, gem) {
+    if (p.gold < gold || p.gem < gem) return false;
+    p.gold -= gold;
+    p.gem -= gem;
+    return true;
+  }
+
+  // ---------------------------------------------------------------- accounts and orders
+
+  function goodReceipt(receipt, sign) {
+    if (typeof receipt !== 'string' || !receipt.startsWith('sandbox-receipt.')) return null;
+    const want = crypto.createHmac('sha256', receiptKey).update(receipt).digest('hex');
+    if (typeof sign !== 'string' || sign.length !== want.length ||
+        !crypto.timingSafeEqual(Buffer.from(sign), Buffer.from(want))) return null;
+    try {
+      const o = JSON.parse(Buffer.from(receipt.slice('sandbox-receipt.'.length), 'base64').toString('utf8'));
+      return typeof o.productId === 'string' ? o : null;
+    } catch (e) { return null; }
+  }
+
+  function settle(p, receipt, sign) {
+    const r = goodReceipt(receipt, sign);
+    if (!r) return ok({ status: 3, error: 'receipt refused' });
+    if (usedReceipts.has(receipt)) return ok({ status: 2, error: 'receipt already used', productId: r.productId });
+    const gems = p.shopItems[r.productId];
+    if (gems === undefined) return ok({ status: 3, error: 'unknown product', productId: r.productId });
+    usedReceipts.add(receipt);
+    p.gem += gems;
+    return ok({
+      gold: p.gold, gem: p.gem, dock: M.clone(p.dock), daily: M.clone(p.daily),
+      packContent: { gold: 0, gem: gems, chest: null }, extData: M.clone(p.extData),
+      status: 1, error: '', productId: r.productId, price: String(gems / 10), reward: [],
+    });
+  }
+
+  const ops = {};
+
+  ops.login = (b) => login(b);
+
+  ops.findSocial = (b, p) => {
+    const key = identityKeys(b.gameId)[0];
+    const owner = key ? accounts.get(key) : null;
+    return ok({ saId: key || '', id: owner || '', socialType: int(b.loginType), hasConflict: !!owner && owner !== p.id });
+  };
+  ops.bindSocial = (b, p) => {
+    const keys = identityKeys(b.gameId);
+    if (!keys.length) return refuse(13);
+    const owner = accounts.get(keys[0]);
+    if (owner && owner !== p.id) return refuse(13, { social: { saId: keys[0], id: owner, socialType: int(b.loginType), hasConflict: true } });
+    for (const k of keys) accounts.set(k, p.id);
+    p.social = { saId: keys[0], id: p.id, socialType: int(b.loginType), hasConflict: false };
+    p.statistic.gameCenter = 1;
+    return ok({ social: M.clone(p.social) });
+  };
+  ops.findGameCenter = (b) => {
+    const gc = b.gameId && typeof b.gameId.gcId === 'string' ? b.gameId.gcId : '';
+    const owner = gameCenter.get(gc);
+    return owner ? ok(pub(players.get(owner))) : ok();
+  };
+  ops.bindGameCenter = (b, p) => {
+    const gc = b.gameId && typeof b.gameId.gcId === 'string' ? b.gameId.gcId : '';
+    if (!gc) return refuse(13);
+    const owner = gameCenter.get(gc);
+    if (owner && owner !== p.id) return refuse(13);
+    gameCenter.set(gc, p.id);
+    accounts.set(`gcId:${gc}`, p.id);
+    p.gcId = gc;
+    p.statistic.gameCenter = 1;
+    return ok({ gcId: gc });
+  };
+  ops.getPlayerInfo = (b) => {
+    const other = players.get(str(b.id));
+    return other ? ok(pub(other)) : refuse(13);
+  };
+  ops.findPlayer = ops.getPlayerInfo;
+
+  const orderReply = (p, extra) => ok(Object.assign({ sign: '', orderId: '', orders: M.clone(sideOf(p.id).orders) }, extra || {}));
+  const orderOf = (o) => {
+    const keys = ['iapType', 'productKey', 'transcationId', 'receipt', 'times', 'transKey'];
+    const r = {};
+    for (const k of keys) r[k] = o && typeof o[k] === 'string' ? o[k] : null;
+    return r;
+  };
+  ops.requestOrder = (b, p) => orderReply(p);
+  ops.saveOrder = (b, p) => {
+    const o = orderOf(b.orderStruct);
+    if (!o.transcationId) return refuse(13, { orders: M.clone(sideOf(p.id).orders) });
+    const list = sideOf(p.id).orders;
+    if (!list.some((x) => x.transcationId === o.transcationId)) list.push(o);
+    return orderReply(p, { orderId: o.transcationId });
+  };
+  ops.removeOrder = (b, p) => {
+    const o = orderOf(b.orderStruct);
+    const list = sideOf(p.id).orders;
+    const i = list.findIndex((x) => x.transcationId === o.transcationId);
+    if (i < 0) return refuse(6);
+    list.splice(i, 1);
+    return ok();
+  };
+  ops.pollingOrder = (b, p) => {
+    if (!str(b.receipt) && !str(b.ts)) return ok({ status: 0 });
+    const order = sideOf(p.id).orders.find((x) => x.transcationId === str(b.transId));
+    const receipt = str(b.receipt) || (order && order.receipt) || '';
+    return settle(p, receipt, str(b.sign));
+  };
+  ops.verifyOrder = (b, p) => settle(p, str(b.receipt), str(b.sign));
+  ops.createOrder = (b, p) => settle(p, str(b.receipt), str(b.tid) ? crypto.createHmac('sha256', receiptKey).update(str(b.receipt)).digest('hex') : '');
+  ops.signHuaweiAbroad = (b, p) => {
+    if (!str(b.orderStruct)) return refuse(13);
+    const orderId = next('hw');
+    return orderReply(p, { orderId, sign: crypto.createHmac('sha256', receiptKey).update(orderId).digest('hex') });
+  };
+  ops.prepareOrder = (b) => {
+    const productId = str(b.productId);
+    const gems = M.profile('x', 0).shopItems[productId];
+    if (gems === undefined) return refuse(13);
+    return ok({ sign: '', transId: next('t'), productName: productId, productDesc: `${gems} diamonds`, price: String(gems / 10) });
+  };
+
+  // ---------------------------------------------------------------- profile, match, mail, rewards
+
+  ops.changeGuide = (b, p) => {
+    const g = str(b.gameNewGuide);
+    if (!/^[0-9]{15}$/.test(g)) return refuse(13);
+    p.gameNewGuide = g;
+    return ok({ gameGuide: p.gameGuide });
+  };
+  ops.updatePersonal = (b, p) => {
+    const list = b.personal && Array.isArray(b.personal.shipAllotCrewData) ? b.personal.shipAllotCrewData : null;
+    if (!list) return refuse(13);
+    p.personal = { shipAllotCrewData: M.clone(list) };
+    return ok({ personal: M.clone(p.personal) });
+  };
+  ops.rename = (b, p) => {
+    const name = str(b.name).trim();
+    if (!name || name.length > 24) return refuse(13);
+    const cost = p.renameTime > 0 ? 100 : 0;
+    if (!spend(p, 0, cost)) return refuse(13, { name: p.name, region: p.region, gem: p.gem, renameTime: p.renameTime });
+    p.name = name;
+    if (str(b.region)) p.region = str(b.region);
+    p.renameTime += 1;
+    return ok({ name: p.name, region: p.region, gem: p.gem, renameTime: p.renameTime });
+  };
+  ops.joinMatch = (b, p) => {
+    if (!Array.isArray(b.serverList)) return refuse(13);
+    sideOf(p.id).match = { polls: 0 };
+    return ok({ current: 1, count: 2, serverUrl: 'WAIT' });
+  };
+  ops.pollingMatch = (b, p) => {
+    const m = sideOf(p.id).match;
+    if (!m) return ok({ serverUrl: 'END', remain: 0 });
+    m.polls += 1;
+    if (m.polls < 2) return ok({ serverUrl: 'WAIT', remain: 2 });
+    sideOf(p.id).match = null;
+    const addr = battleAddress();
+    return ok({ serverUrl: addr || 'END', remain: 0 });
+  };
+
+  function mailTo(targetId, mail) {
+    const s = sideOf(targetId);
+    if (!s) return;
+    s.mails.push(mail);
+    if (s.mails.length > MAX_MAILS) s.mails.shift();
+    push('NEW_MAIL', { id: targetId }, [targetId]);
+  }
+  const mailsOf = (p) => sideOf(p.id).mails.map((m) => JSON.stringify(m));
+  ops.listMails = (b, p) => ok({ mails: mailsOf(p) });
+  ops.removeMails = (b, p) => {
+    if (!Array.isArray(b.mailIds)) return refuse(13);
+    const ids = new Set(b.mailIds.filter((x) => typeof x === 'string'));
+    const s = sideOf(p.id);
+    s.mails = s.mails.filter((m) => !ids.has(m.id));
+    return ok({ mails: mailsOf(p) });
+  };
+  ops.sendMail = (b, p) => {
+    const target = players.get(str(b.targetId));
+    const gem = int(b.gem);
+    if (!target || target.id === p.id || gem < 0) return refuse(13, { gem: p.gem });
+    if (sideOf(target.id).spans.some((s) => s.id === p.id)) return refuse(36, { gem: p.gem });
+    if (!spend(p, 0, gem)) return refuse(13, { gem: p.gem });
+    target.gem += gem;
+    mailTo(target.id, { id: next('m'), category: gem > 0 ? 'GIFT' : 'PLAYER', from: p.id, name: p.name,
+      region: p.region, content: str(b.mailContent).slice(0, 500), gem, ts: now() });
+    return ok({ gem: p.gem });
+  };
+  const spansOf = (p) => sideOf(p.id).spans.map((s) => JSON.stringify(s));
+  ops.listSpans = (b, p) => ok({ spans: spansOf(p) });
+  ops.removeSpan = (b, p) => {
+    const s = sideOf(p.id);
+    const before = s.spans.length;
+    s.spans = s.spans.filter((x) => x.id !== str(b.targetId));
+    return before === s.spans.length ? refuse(6, { spans: spansOf(p) }) : ok({ id: str(b.targetId), spans: spansOf(p) });
+  };
+  ops.reportSpan = (b, p) => {
+    const target = players.get(str(b.targetId));
+    if (!target || target.id === p.id) return refuse(13);
+    const s = sideOf(p.id);
+    if (!s.spans.some((x) => x.id === target.id)) s.spans.push({ id: target.id, region: target.region, name: target.name, ts: now() });
+    return ok();
+  };
+  ops.giftCode = (b, p) => {
+    const code = str(b.giftCode).trim().toUpperCase();
+    const s = sideOf(p.id);
+    if (code !== 'SANDBOX-GIFT' && code !== 'SANDBOX-GOLD') return refuse(30, { status: 0 });
+    if (s.usedGift.has(code)) return refuse(32, { status: 0 });
+    s.usedGift.add(code);
+    if (code === 'SANDBOX-GIFT') p.gem += 50; else p.gold += 500;
+    return ok({ gold: p.gold, gem: p.gem, status: 1, reward: [{ type: code === 'SANDBOX-GIFT' ? 3 : 4, count: code === 'SANDBOX-GIFT' ? 50 : 500 }] });
+  };
+  ops.getPlayerAccount = (b, p) => ok({ gem: p.gem });
+  ops.getAdReward = (b, p) => { p.gem += 5; return ok({ bonus: M.clone(p.bonus), gem: p.gem, status: 1 }); };
+  ops.getRoadRewards = (b, p) => {
+    if (p.statistic.road > p.statistic.arena) return refuse(6, { dock: M.clone(p.dock), statistic: M.clone(p.statistic) });
+    p.statistic.road += 1;
+    p.gold += 100;
+    return ok({ dock: M.clone(p.dock), statistic: M.clone(p.statistic) });
+  };
+  const shopReply = (p) => ok({ deniedIAP: p.deniedIAP, dock: M.clone(p.dock), daily: M.clone(p.daily),
+    festivalEvent: M.clone(p.festivalEvent), checkinDate: M.clone(p.checkinDate) });
+  ops.getNewQuestInfo = (b, p) => shopReply(p);
+  ops.changeNewQuest = (b, p) => {
+    const q = p.daily.newQuest.quests;
+    const i = int(b.questIdx, -1);
+    if (i < 0 || i >= q.length) return refuse(13);
+    q[i] = { idx: i, tid: q[i].tid + 1, progress: 0, target: 3, done: false };
+    return shopReply(p);
+  };
+  ops.getCheckinReward = (b, p) => {
+    if (!p.daily.checkin.active) return refuse(6, { gem: p.gem, gold: p.gold, dust: p.dust });
+    p.daily.checkin.active = false;
+    p.checkinDate.day += 1;
+    p.checkinDate.ts = now();
+    p.gold += 100;
+    p.dust += 10;
+    return ok({ gem: p.gem, gold: p.gold, dust: p.dust, daily: M.clone(p.daily), checkinDate: M.clone(p.checkinDate) });
+  };
+  ops.getPlayerReward = (b, p) => {
+    const i = int(b.rewardIdx, -1);
+    if (i < 0 || i >= p.reward.length) return refuse(13, { gem: p.gem, gold: p.gold, reward: M.clone(p.reward) });
+    const r = p.reward.splice(i, 1)[0];
+    if (r.type === 3) p.gem += int(r.count); else p.gold += int(r.count);
+    return ok({ gem: p.gem, gold: p.gold, reward: M.clone(p.reward) });
+  };
+  ops.getBattleResult = (b, p) => {
+    const r = sideOf(p.id).lastResult;
+    if (!r) return ok({ empty: true, hasNext: false, gold: p.gold, level: p.level, score: p.score, arena: p.arena });
+    sideOf(p.id).lastResult = null;
+    return ok(r);
+  };
+  ops.getNoticeContent = (b) => {
+    const ids = Array.isArray(b.noticeIds) ? b.noticeIds.filter((x) => typeof x === 'string') : [];
+    const lang = str(b.language) || 'en';
+    return ok({ notices: ids.map((id) => ({ title: `Notice ${id}`, content: `Sandbox notice ${id} (${lang})`, urlTitle: '', url: '' })) });
+  };
+
+  function replayEntry(battleId, i) {
+    const team = (n) => ({ name: `Team ${n}`, region: '', players: [{ name: `Robot ${n}`, region: 'BC', shipId: 1, shipLevel: 1, partsLvl: [0, 0, 0, 0] }] });
+    return { battleId, team1: team(1), team2: team(2), winner: 1, timestamp: now() - i * 60, map: 1, gameMode: 1 };
+  }
+  ops.listReplays = (b, p) => {
+    if (p.deniedReplay) return refuse(13);
+    const ids = replayIds().slice().reverse();
+    const page = Math.max(0, int(b.pageIdx));
+    const slice = ids.slice(page * PAGE_SIZE, page * PAGE_SIZE + PAGE_SIZE);
+    return ok({ replays: slice.map((id, i) => replayEntry(id, page * PAGE_SIZE + i)), pageIdx: page, pageSize: PAGE_SIZE,
+      listVersion: `v${ids.length}` });
+  };
+  ops.getReplayContent = (b) => {
+    const c = replayContent(str(b.battleId));
+    return c ? ok({ replayContent: c }) : refuse(13);
+  };
+
+  // ---------------------------------------------------------------- rooms
+
+  function roomView(r) {
+    return JSON.stringify({
+      roomId: r.id, teamMode: r.teamMode, owner: r.owner, hasPassword: !!r.password,
+      members: r.seats.map((id, idx) => (id ? { idx, id, name: players.get(id).name, region: players.get(id).region } : { idx, id: null })),
+      clans: r.clans || [], ts: r.ts, expire: r.ts + 1800,
+    });
+  }
+  const roomMembers = (r) => r.seats.filter(Boolean);
+  function roomNotice(r, action, p, msg) {
+    r.messages.push(JSON.stringify({ action, id: p ? p.id : '', name: p ? p.name : '', msg: msg || '', ts: now(), idx: r.messages.length }));
+    if (r.messages.length > MAX_ROOM_MSGS) r.messages.shift();
+    push('ROOM_REFRESH', { roomId: r.id, action }, roomMembers(r).filter((id) => !p || id !== p.id));
+  }
+  function seat(r, p) {
+    const free = r.seats.indexOf(null);
+    if (free < 0) return false;
+    r.seats[free] = p.id;
+    p.roomId = r.id;
+    p.teamMode = r.teamMode;
+    return true;
+  }
+  function unseat(r, p) {
+    const i = r.seats.indexOf(p.id);
+    if (i < 0) return false;
+    r.seats[i] = null;
+    p.roomId = '';
+    p.teamMode = 0;
+    if (!roomMembers(r).length) rooms.delete(r.id);
+    else if (r.owner === p.id) r.owner = roomMembers(r)[0];
+    return true;
+  }
+  const roomIdReply = (p) => ok({ roomId: p.roomId, teamMode: p.teamMode });
+  function newRoom(p, teamMode, password, extra) {
+    const prev = rooms.get(p.roomId);
+    if (prev) unseat(prev, p);
+    const r = Object.assign({ id: next('r'), teamMode, owner: p.id, password, seats: new Array(6).fill(null), messages: [], ts: now() }, extra || {});
+    rooms.set(r.id, r);
+    seat(r, p);
+    return r;
+  }
+
+  ops.listRooms = (b) => {
+    const list = [...rooms.values()].filter((r) => r.teamMode === 1);
+    const page = Math.max(0, int(b.pageIdx));
+    return ok({ rooms: list.slice(page * PAGE_SIZE, page * PAGE_SIZE + PAGE_SIZE).map(roomView) });
+  };
+  ops.createRoom = (b, p) => {
+    if (p.deniedRoom) return refuse(13);
+    newRoom(p, 1, str(b.password));
+    return roomIdReply(p);
+  };
+  ops.joinRoom = (b, p) => {
+    const r = rooms.get(str(b.roomId));
+    if (!r || r.teamMode !== 1) return refuse(22);
+    if (r.password && r.password !== str(b.password)) return refuse(12);
+    if (r.seats.includes(p.id)) return roomIdReply(p);
+    if (!seat(r, p)) return refuse(21);
+    roomNotice(r, 1, p);
+    return roomIdReply(p);
+  };
+  function leave(b, p, teamMode) {
+    const r = rooms.get(str(b.roomId));
+    if (!r || r.teamMode !== teamMode || !r.seats.includes(p.id)) return refuse(22, { roomId: p.roomId, teamMode: p.teamMode });
+    unseat(r, p);
+    if (rooms.has(r.id)) roomNotice(r, 2, p);
+    return roomIdReply(p);
+  }
+  ops.leaveRoom = (b, p) => leave(b, p, 1);
+  const getRoom = (b, p, teamMode) => {
+    const r = rooms.get(str(b.roomId));
+    return r && r.teamMode === teamMode && r.seats.includes(p.id) ? ok({ room: roomView(r) }) : refuse(22);
+  };
+  ops.getRoom = (b, p) => getRoom(b, p, 1);
+  ops.changeRoomMember = (b, p) => {
+    const r = rooms.get(str(b.roomId));
+    if (!r || !r.seats.includes(p.id)) return refuse(22);
+    const idx = int(b.memberIdx, -1);
+    const op = int(b.operate, -1);
+    if (idx < 0 || idx >= r.seats.length) return refuse(13, { room: roomView(r) });
+    if (op === 0) {  // move to seat idx
+      if (r.seats[idx]) return refuse(21, { room: roomView(r) });
+      r.seats[r.seats.indexOf(p.id)] = null;
+      r.seats[idx] = p.id;
+      roomNotice(r, 1, p);
+    } else if (op === 1) {  // kick the member of seat idx
+      const target = r.seats[idx] && players.get(r.seats[idx]);
+      if (r.owner !== p.id || !target || target.id === p.id) return refuse(13, { room: roomView(r) });
+      unseat(r, target);
+      roomNotice(r, 3, target);
+      push('ROOM_REFRESH', { roomId: r.id, action: 3 }, [target.id]);
+    } else {
+      return refuse(13, { room: roomView(r) });
+    }
+    return ok({ room: roomView(r) });
+  };
+  ops.listRoomMsg = (b, p) => {
+    const r = rooms.get(str(b.roomId));
+    if (!r || !r.seats.includes(p.id)) return refuse(22, { messages: [], chatIdx: 0, total: 0 });
+    const from = Math.max(0, int(b.chatIdx));
+    return ok({ messages: r.messages.slice(from), chatIdx: r.messages.length, total: r.messages.length });
+  };
+  ops.newRoomMsg = (b, p) => {
+    const r = rooms.get(str(b.roomId));
+    if (!r || !r.seats.includes(p.id)) return refuse(22);
+    const msg = str(b.chatMsg).slice(0, 200);
+    if (!msg) return refuse(13, { room: roomView(r) });
+    roomNotice(r, 0, p, msg);
+    return ok({ room: roomView(r) });
+  };
+  function roomMatch(b, teamMode) {
+    const r = rooms.get(str(b.roomId));
+    if (!r || r.teamMode !== teamMode) return refuse(22);
+    if (roomMembers(r).length < 2) return refuse(23);
+    for (const id of roomMembers(r)) sideOf(id).match = { polls: 1 };
+    roomNotice(r, 6, null);
+    return ok();
+  }
+  ops.roomMatch = (b) => roomMatch(b, 1);
+
+  // ---------------------------------------------------------------- chests, fleet, crew, shop
+
+  const chestReply = (p, extra) => ok(Object.assign({ bonus: M.clone(p.bonus) }, extra || {}));
+  const chestAt = (p, i) => (Number.isInteger(i) && i >= 0 && i < p.bonus.chests.length ? p.bonus.chests[i] : null);
+  ops.signChest = (b, p) => {
+    const c = chestAt(p, b.chestIdx);
+    if (!c || c.empty) return refuse(13, { bonus: M.clone(p.bonus) });
+    if (p.bonus.chests.some((x) => !x.empty && x.ts > 0 && x !== c && x.ts + M.CHEST_SECONDS[x.quality] > now())) {
+      return refuse(6, { bonus: M.clone(p.bonus) });
+    }
+    if (c.ts <= 0) c.ts = now();
+    return chestReply(p);
+  };
+  ops.openChest = (b, p) => {
+    const c = chestAt(p, b.chestIdx);
+    if (!c || c.empty) return refuse(13, { bonus: M.clone(p.bonus), gem: p.gem, gold: p.gold });
+    const left = c.ts > 0 ? c.ts + M.CHEST_SECONDS[c.quality] - now() : M.CHEST_SECONDS[c.quality];
+    const price = left > 0 ? Math.ceil(left / 60) : 0;
+    if (!spend(p, 0, price)) return refuse(13, { bonus: M.clone(p.bonus), gem: p.gem, gold: p.gold });
+    const gold = 50 * (c.quality + 1);
+    const ship = p.dock.ships[(c.quality + 1) % p.dock.ships.length];
+    ship.modules[0] += 2;
+    p.gold += gold;
+    Object.assign(c, { quality: 0, arena: 0, ts: 0, empty: true, mvp: false, festival: null });
+    return ok({ bonus: M.clone(p.bonus), dock: M.clone(p.dock), daily: M.clone(p.daily),
+      packContent: { gold, gem: 0, chest: { quality: c.quality, modules: [{ shipId: p.dock.ships.indexOf(ship), index: 0, count: 2 }] } },
+      gem: p.gem, gold: p.gold });
+  };
+  const shipAt = (p, i) => (Number.isInteger(i) && i >= 0 && i < p.dock.ships.length ? p.dock.ships[i] : null);
+  const fleetReply = (p) => ok({ crew: M.clone(p.crew), dock: M.clone(p.dock), gem: p.gem, gold: p.gold });
+  const fleetRefuse = (p) => refuse(13, { crew: M.clone(p.crew), dock: M.clone(p.dock), gem: p.gem, gold: p.gold });
+  ops.buildShip = (b, p) => {
+    const s = shipAt(p, b.shipId);
+    if (!s || s.level > 0 || !s.modules.every((m) => m >= 5) || !spend(p, 200, 0)) return fleetRefuse(p);
+    s.modules = s.modules.map((m) => m - 5);
+    s.level = 1;
+    return fleetReply(p);
+  };
+  ops.upgradeShip = (b, p) => {
+    const s = shipAt(p, b.shipId);
+    if (!s || s.level < 1 || s.level >= 10 || !s.active.every(Boolean) || !spend(p, 100 * s.level, 0)) return fleetRefuse(p);
+    s.level += 1;
+    s.active = s.active.map(() => false);
+    return fleetReply(p);
+  };
+  ops.upgradeModule = (b, p) => {
+    const s = shipAt(p, b.shipId);
+    const idxs = Array.isArray(b.modules) ? b.modules : null;
+    if (!s || s.level < 1 || !idxs || !idxs.length) return fleetRefuse(p);
+    for (const i of idxs) if (!Number.isInteger(i) || i < 0 || i >= s.active.length || s.active[i] || s.modules[i] < 2) return fleetRefuse(p);
+    if (!spend(p, 50 * idxs.length, 0)) return fleetRefuse(p);
+    for (const i of idxs) { s.modules[i] -= 2; s.active[i] = true; }
+    return fleetReply(p);
+  };
+  ops.sellModule = (b, p) => {
+    const s = shipAt(p, b.shipId);
+    if (!s) return fleetRefuse(p);
+    const n = s.modules.reduce((a, m) => a + m, 0);
+    if (!n) return fleetRefuse(p);
+    s.modules = s.modules.map(() => 0);
+    p.gold += 10 * n;
+    return fleetReply(p);
+  };
+  ops.renameDeck = (b, p) => {
+    const i = int(b.deckIdx, -1);
+    const name = str(b.name).trim();
+    if (i < 0 || i >= p.crew.decks.length || !name || name.length > 24) return refuse(13);
+    p.crew.decks[i].name = name;
+    return ok({ deckIdx: i, name });
+  };
+  function validDecks(decks) {
+    return Array.isArray(decks) && decks.length === 2 && decks.every((d) => d && typeof d.name === 'string' &&
+      Array.isArray(d.crews) && d.crews.length <= 6 && d.crews.every((c) => typeof c === 'string'));
+  }
+  ops.deployCrews = (b, p) => {
+    if (!validDecks(b.decks)) return refuse(13, { crew: M.clone(p.crew) });
+    for (const d of b.decks) {
+      const need = {};
+      for (const c of d.crews) if (c) need[c] = (need[c] || 0) + 1;
+      for (const [k, n] of Object.entries(need)) if ((p.item.crew[k] || 0) < n) return refuse(13, { crew: M.clone(p.crew) });
+    }
+    p.crew.decks = b.decks.map((d) => ({ name: d.name, crews: d.crews.slice() }));
+    return ok({ crew: M.clone(p.crew) });
+  };
+  ops.buyCrew = (b, p) => {
+    const i = int(b.crewIdx, -1);
+    const free = i === 0 && now() >= p.daily.crewTs;
+    if (i < 0 || i > 2) return refuse(13);
+    if (!free && !spend(p, 0, 30 * (i + 1))) return refuse(13, { gold: p.gold, gem: p.gem });
+    if (free) p.daily.crewTs = now() + 86400;
+    const drawn = [];
+    for (let k = 0; k <= i; k++) {
+      const key = M.CREW_KEYS[(seq + k) % M.CREW_KEYS.length];
+      p.item.crew[key] = (p.item.crew[key] || 0) + 1;
+      drawn.push(key);
+    }
+    seq++;
+    return ok({ gold: p.gold, gem: p.gem, crystal: p.crystal, item: M.clone(p.item), crew: M.clone(p.crew),
+      daily: M.clone(p.daily), crewContent: drawn });
+  };
+  ops.createCrew = (b, p) => {
+    const key = str(b.crewId);
+    if (!M.CREW_KEYS.includes(key) || p.dust < 20) return refuse(13, { dust: p.dust });
+    p.dust -= 20;
+    p.item.crew[key] = (p.item.crew[key] || 0) + 1;
+    return ok({ dust: p.dust, item: M.clone(p.item), crew: M.clone(p.crew) });
+  };
+  ops.destroyCrew = (b, p) => {
+    const ids = b.crewIds && typeof b.crewIds === 'object' && !Array.isArray(b.crewIds) ? b.crewIds : null;
+    if (!ids) return refuse(13, { dust: p.dust });
+    for (const [k, n] of Object.entries(ids)) if (!Number.isInteger(n) || n < 1 || (p.item.crew[k] || 0) < n) return refuse(13, { dust: p.dust });
+    for (const [k, n] of Object.entries(ids)) {
+      p.item.crew[k] -= n;
+      if (!p.item.crew[k]) delete p.item.crew[k];
+      p.dust += 10 * n;
+    }
+    if (validDecks(b.decks)) p.crew.decks = b.decks.map((d) => ({ name: d.name, crews: d.crews.map((c) => (p.item.crew[c] ? c : '')) }));
+    return ok({ dust: p.dust, item: M.clone(p.item), crew: M.clone(p.crew) });
+  };
+  ops.refreshShop = (b, p) => {
+    if (now() >= p.daily.refreshTs) {
+      p.daily.refreshTs = now() + 86400;
+      p.daily.modules.forEach((m) => { m.bought = 0; });
+    }
+    return shopReply(p);
+  };
+  const buyReply = (p) => ok({ daily: M.clone(p.daily), dock: M.clone(p.dock), gem: p.gem, gold: p.gold, extData: M.clone(p.extData) });
+  const buyRefuse = (p) => refuse(13, { gem: p.gem, gold: p.gold });
+  ops.buyModule = (b, p) => {
+    const slot = p.daily.modules[int(b.shopModuleIdx, -1)];
+    const count = int(b.shopModuleCount);
+    if (!slot || count < 1 || slot.bought + count > slot.count || !spend(p, slot.price * count, 0)) return buyRefuse(p);
+    slot.bought += count;
+    p.dock.ships[slot.shipId].modules[slot.index] += count;
+    return buyReply(p);
+  };
+  ops.buyShip = (b, p) => {
+    const s = shipAt(p, b.shipId);
+    if (!s || s.level > 0 || !spend(p, 0, 300)) return buyRefuse(p);
+    s.level = 1;
+    return buyReply(p);
+  };
+  ops.buyItem = (b, p) => {
+    const count = int(b.itemCount);
+    if (str(b.item) !== 'repair' || count < 1 || count > 99 || !spend(p, 0, 5 * count)) return refuse(13, { gem: p.gem });
+    p.item.repair += count;
+    return ok({ item: M.clone(p.item), gem: p.gem });
+  };
+  ops.buyChest = (b, p) => {
+    const q = M.CHEST_NAMES.indexOf(str(b.chestId));
+    if (q < 0 || !spend(p, 0, 50 * (q + 1))) return buyRefuse(p);
+    const gold = 100 * (q + 1);
+    p.gold += gold;
+    p.dock.ships[0].modules[1] += q + 1;
+    return ok({ dock: M.clone(p.dock), daily: M.clone(p.daily), packContent: { gold, gem: 0, chest: { quality: q, modules: [{ shipId: 0, index: 1, count: q + 1 }] } },
+      gem: p.gem, gold: p.gold, extData: M.clone(p.extData) });
+  };
+  ops.recharge = (b, p) => {
+    const i = int(b.rechargeIdx, -1);
+    if (i < 0 || i > 2) return refuse(13, { gem: p.gem });
+    p.gem += 60 * (i + 1);
+    return ok({ gem: p.gem });
+  };
+  ops.achievement = (b, p) => {
+    const type = str(b.achType);
+    if (!(type in p.ach)) return refuse(13, { gem: p.gem });
+    const measured = { combat: p.statistic.mvp, trembling: p.statistic.kill, steady: p.statistic.score, team: p.statistic.clan,
+      timely: p.statistic.donate, ever: p.statistic.win }[type];
+    if (measured === undefined || measured < (p.ach[type] + 1) * 10) return refuse(6, { gem: p.gem });
+    p.ach[type] += 1;
+    p.gem += 10;
+    return ok({ level: p.level, exp: p.exp, gem: p.gem, ach: M.clone(p.ach) });
+  };
+  ops.exchange = (b, p) => {
+    const i = int(b.exchangeIdx, -1);
+    const offers = [[1000, 60], [10000, 500], [100000, 4500]];
+    if (!offers[i] || !spend(p, 0, offers[i][1])) return refuse(13, { gold: p.gold, gem: p.gem });
+    p.gold += offers[i][0];
+    return ok({ gold: p.gold, gem: p.gem });
+  };
+  ops.listTopPlayer = (b, p) => {
+    const area = str(b.area) === 'LOCAL' ? 'LOCAL' : 'GLOBAL';
+    const all = [...players.values()].filter((x) => area === 'GLOBAL' || x.region === p.region).sort((a, c) => c.score - a.score || (a.id < c.id ? -1 : 1));
+    const page = Math.max(0, int(b.pageIdx));
+    return ok({ players: all.slice(page * PAGE_SIZE, page * PAGE_SIZE + PAGE_SIZE).map((x) => JSON.stringify(pub(x))),
+      rank: all.indexOf(p) + 1, region: p.region, lastRank: p.lastRank, area, pageIdx: page, pageSize: PAGE_SIZE, listVersion: `v${all.length}` });
+  };
+  ops.listTopClan = (b, p) => {
+    const area = str(b.area) === 'LOCAL' ? 'LOCAL' : 'GLOBAL';
+    const all = [...clans.values()].filter((c) => area === 'GLOBAL' || c.region === p.region).sort((a, c) => clanScore(c) - clanScore(a));
+    const page = Math.max(0, int(b.pageIdx));
+    const mine = clans.get(p.clan);
+    return ok({ clans: all.slice(page * PAGE_SIZE, page * PAGE_SIZE + PAGE_SIZE).map((c) => JSON.stringify(clanInfo(c))),
+      rank: mine ? all.indexOf(mine) + 1 : 0, lastRank: 0, region: p.region, members: mine ? mine.members.size : 0,
+      score: mine ? clanScore(mine) : 0, area, pageIdx: page, pageSize: PAGE_SIZE, listVersion: `v${all.length}` });
+  };
+
+  // ---------------------------------------------------------------- legions
+
+  const clanScore = (c) => [...c.members.keys()].reduce((a, id) => a + players.get(id).score, 0);
+  function clanInfo(c) {
+    return {
+      idx: c.idx, icon: c.icon, requirement: c.requirement, publish: c.publish, location: c.location, score: clanScore(c),
+      members: c.members.size, donations: c.donations, lastRank: 0, afk: c.afk, won: c.won, gem: c.gem,
+      id: c.id, name: c.name, tag: c.tag, region: c.region, description: c.description, challenges: c.challenges.slice(),
+    };
+  }
+  function feed(c, msg) {
+    const m = Object.assign({ idx: ++c.feedIdx, ts: now(), ttl: 0, destory: false }, msg);
+    c.feed.push(m);
+    if (c.feed.length > MAX_FEED) c.feed.shift();
+    push('NEW_MSG', { clanId: c.id, idx: m.idx }, clanMembers(c));
+    return m;
+  }
+  function joinClan(c, p, job) {
+    c.members.set(p.id, { job, joined: now() });
+    p.clan = c.id;
+    p.clanName = c.name;
+    p.job = job;
+    p.statistic.clan += 1;
+    feed(c, { msgType: 1, id: p.id, name: p.name });
+  }
+  function leaveClanOf(p) {
+    const c = clans.get(p.clan);
+    p.clan = '';
+    p.clanName = '';
+    p.job = -1;
+    if (p.teamId) leaveTeamOf(p);
+    if (!c) return;
+    c.members.delete(p.id);
+    if (!c.members.size) { clans.delete(c.id); return; }
+    if (![...c.members.values()].some((m) => m.job === 2)) {
+      const heir = [...c.members.keys()][0];
+      c.members.get(heir).job = 2;
+      players.get(heir).job = 2;
+    }
+    feed(c, { msgType: 2, id: p.id, name: p.name });
+  }
+  function member(c, id) { return c && c.members.get(id); }
+  function memberRecord(c, id) {
+    const x = players.get(id);
+    return { id, name: x.name, region: x.region, level: x.level, exp: x.exp, score: x.score, arena: x.arena,
+      job: c.members.get(id).job, idx: 0, status: 0, activeDegree: { day: 0, week: 0 }, statistic: M.clone(x.statistic) };
+  }
+  function clanPush(c, event, payload, exceptId) {
+    push(event, payload, clanMembers(c).filter((id) => id !== exceptId));
+  }
+
+  ops.newChatMsg = (b, p) => {
+    const c = clans.get(p.clan);
+    const msg = str(b.chatMsg).slice(0, 200);
+    if (!c || !msg) return refuse(13);
+    feed(c, { msgType: 0, id: p.id, name: p.name, msg, region: p.region, job: p.job });
+    return ok();
+  };
+  ops.getChatMsg = (b) => {
+    const c = clans.get(str(b.clanId));
+    if (!c) return refuse(9);
+    const from = int(b.chatIdx);
+    const msgs = c.feed.filter((m) => m.idx >= from).map((m) => JSON.stringify(m));
+    return ok({ messages: msgs, idx: c.feedIdx });
+  };
+  ops.createClan = (b, p) => {
+    const name = str(b.name).trim();
+    if (p.clan) return refuse(8);
+    if (!name || name.length > 24 || [...clans.values()].some((c) => c.name === name)) return refuse(13);
+    if (!spend(p, 0, 100)) return refuse(13);
+    const c = { id: next('c'), idx: clans.size + 1, icon: 0, name, tag: name.slice(0, 3).toUpperCase(), description: str(b.description).slice(0, 200),
+      region: str(b.region) || p.region, location: 0, requirement: Math.max(0, int(b.requirement)), afk: int(b.afk), publish: int(b.publish),
+      donations: 0, won: 0, gem: 0, challenges: [], members: new Map(), feed: [], feedIdx: 0, requests: new Map(), challengeFrom: new Set(),
+      league: { score: 0 } };
+    clans.set(c.id, c);
+    joinClan(c, p, 2);
+    return ok(Object.assign({ gem: p.gem, clan: c.id, clanName: c.name, job: 2 }, { clanInfo: clanInfo(c) }));
+  };
+  ops.joinClan = (b, p) => {
+    const c = clans.get(str(b.clanId));
+    if (!c) return refuse(9);
+    if (p.clan) return refuse(8);
+    if (c.members.size >= 30) return refuse(7);
+    if (p.score < c.requirement || c.publish === 2) return refuse(8);
+    if (c.publish === 1) {
+      if ([...c.feed].some((m) => m.msgType === 7 && m.id === p.id && !m.destory)) return refuse(4);
+      feed(c, { msgType: 7, id: p.id, name: p.name, score: p.score, region: p.region });
+      return refuse(4);
+    }
+    joinClan(c, p, 0);
+    return ok({ clan: c.id, clanName: c.name, job: 0, clanInfo: clanInfo(c) });
+  };
+  ops.confirmClan = (b, p) => {
+    const c = clans.get(str(b.clanId));
+    if (!c || p.clan !== c.id || member(c, p.id).job < 1) return refuse(13);
+    const req = c.feed.find((m) => m.msgType === 7 && m.idx === int(b.msgIdx) && m.id === str(b.targetId) && !m.destory);
+    if (!req) return refuse(6);
+    req.destory = true;
+    const target = players.get(req.id);
+    if (b.clanConfirm !== true) {
+      feed(c, { msgType: 3, id: target.id, name: target.name });
+      return ok();
+    }
+    if (target.clan) return refuse(1);
+    if (c.members.size >= 30) return refuse(7);
+    joinClan(c, target, 0);
+    push('CLAN_CONFIRM', { clan: c.id, clanName: c.name, job: 0, id: target.id }, [target.id]);
+    return ok();
+  };
+  ops.listClan = (b, p) => {
+    const score = int(b.score, p.score);
+    const list = [...clans.values()].filter((c) => c.requirement <= score && c.publish !== 2).slice(0, 20).map(clanInfo);
+    return ok({ clans: list });
+  };
+  ops.searchClan = (b) => {
+    const name = str(b.clanName).toLowerCase();
+    const lo = int(b.clanBegin);
+    const hi = int(b.clanEnd, 30);
+    const region = str(b.region);
+    const list = [...clans.values()].filter((c) => (!name || c.name.toLowerCase().includes(name)) &&
+      c.members.size >= lo && c.members.size <= hi && c.requirement <= Math.max(0, int(b.requirement, 1e9)) &&
+      (!region || region === 'GLOBAL' || c.region === region) && (b.available !== true || c.members.size < 30)).slice(0, 20).map(clanInfo);
+    return ok({ clans: list });
+  };
+  ops.findClan = (b) => {
+    const c = clans.get(str(b.clanId));
+    return c ? ok(clanInfo(c)) : refuse(9);
+  };
+  ops.editClan = (b, p) => {
+    const c = clans.get(p.clan);
+    if (!c || member(c, p.id).job !== 2) return refuse(13);
+    const name = str(b.clanName).trim();
+    if (!name || name.length > 24) return refuse(13);
+    c.name = name;
+    c.description = str(b.description).slice(0, 200);
+    if (str(b.clanRegion)) c.region = str(b.clanRegion);
+    c.requirement = Math.max(0, int(b.requirement));
+    c.afk = int(b.afk);
+    c.publish = int(b.publish);
+    for (const id of c.members.keys()) players.get(id).clanName = name;
+    return ok(clanInfo(c));
+  };
+  function setJob(b, p, delta) {
+    const c = clans.get(p.clan);
+    const target = players.get(str(b.targetId));
+    const me = member(c, p.id);
+    const them = target && member(c, target.id);
+    if (!them) return refuse(1);
+    const job = them.job + delta;
+    if (!me || me.job !== 2 || target.id === p.id || job < 0 || job > 1) return refuse(13);
+    them.job = job;
+    target.job = job;
+    push('CLAN_JOB', String(job), [target.id]);
+    feed(c, { msgType: delta > 0 ? 4 : 5, id: target.id, name: target.name });
+    return ok(pub(target));
+  }
+  ops.promoteMember = (b, p) => setJob(b, p, 1);
+  ops.demoteMember = (b, p) => setJob(b, p, -1);
+  ops.listMembers = (b) => {
+    const c = clans.get(str(b.clanId));
+    if (!c) return refuse(9);
+    return ok({ players: [...c.members.keys()].map((id) => memberRecord(c, id)) });
+  };
+  ops.leaveClan = (b, p) => {
+    if (!p.clan) return refuse(13);
+    leaveClanOf(p);
+    return ok();
+  };
+  ops.kickMember = (b, p) => {
+    const c = clans.get(p.clan);
+    const target = players.get(str(b.targetId));
+    const me = member(c, p.id);
+    const them = target && member(c, target.id);
+    if (!them) return refuse(1);
+    if (!me || me.job <= them.job || target.id === p.id) return refuse(13);
+    if (target.teamId) return refuse(10);
+    const day = Math.floor(now() / 86400);
+    c.kicks = c.kicks && c.kicks.day === day ? c.kicks : { day, n: 0 };
+    if (c.kicks.n >= 10) return refuse(11);
+    c.kicks.n += 1;
+    leaveClanOf(target);
+    push('CLAN_JOB', '-1', [target.id]);
+    feed(c, { msgType: 10, id: target.id, name: target.name });
+    return ok();
+  };
+  ops.request = (b, p) => {
+    const c = clans.get(p.clan);
+    const s = shipAt(p, b.shipId);
+    const index = int(b.moduleIdx, -1);
+    if (!c || !s || index < 0 || index >= s.modules.length) return refuse(13);
+    if (p.daily.requestTs > now()) return refuse(6);
+    p.daily.requestTs = now() + 3600;
+    const m = feed(c, { msgType: 6, id: p.id, name: p.name, shipId: int(b.shipId), index, max: 10, receive: null });
+    c.requests.set(String(m.idx), { owner: p.id, shipId: int(b.shipId), index, count: 0, max: 10, ts: now(), msgIdx: m.idx });
+    return ok({ daily: M.clone(p.daily) });
+  };
+  ops.donate = (b, p) => {
+    const c = clans.get(p.clan);
+    const target = players.get(str(b.targetId));
+    const shipId = int(b.shipId, -1);
+    const index = int(b.moduleIdx, -1);
+    const count = int(b.donateCount);
+    if (!c || !target || target.id === p.id || !member(c, target.id)) return refuse(1);
+    const req = [...c.requests.values()].find((r) => r.owner === target.id && r.shipId === shipId && r.index === index && r.count < r.max);
+    const mine = shipAt(p, shipId);
+    if (!req || !mine || count < 1 || req.count + count > req.max || mine.modules[index] < count) return refuse(6);
+    mine.modules[index] -= count;
+    target.dock.ships[shipId].modules[index] += count;
+    req.count += count;
+    p.gold += 10 * count;
+    p.statistic.donate += count;
+    p.daily.donates += count;
+    c.donations += count;
+    const payload = { id: String(req.msgIdx), count: req.count, name: p.name, donateCount: count, shipId, moduleIdx: index, target: target.id, from: p.id };
+    clanPush(c, 'NEW_DONATE', payload);
+    mailTo(target.id, { id: next('m'), category: 'DONATE', from: p.id, name: p.name, shipId, moduleIdx: index, realCount: count, ts: now() });
+    return ok({ daily: M.clone(p.daily), dock: M.clone(p.dock), gold: p.gold, statistic: M.clone(p.statistic), result: req.count });
+  };
+  ops.listDonate = (b, p) => {
+    const c = clans.get(p.clan);
+    if (!c || !Array.isArray(b.ids)) return refuse(13);
+    const donates = [];
+    for (const card of b.ids.slice(0, 100)) {
+      if (!card || typeof card !== 'object') continue;
+      const key = typeof card.idx === 'number' ? String(card.idx) : str(card.id);
+      const req = c.requests.get(key);
+      if (req) donates.push({ id: key, count: req.count, donate: req.max - req.count, ts: req.ts });
+    }
+    return ok({ donates, ts: now() });
+  };
+
+  // ---------------------------------------------------------------- teams
+
+  function teamFullId(t) { return `${t.id}|${t.clan}|${t.password}`; }
+  function teamPlayerMsg(id, m) {
+    const x = players.get(id);
+    const s = x.dock.ships[m.shipId] || x.dock.ships[0];
+    return JSON.stringify({ name: x.name, shipId: m.shipId, level: s.level, arena: x.arena, idx: m.idx, region: x.region, active: s.active.slice() });
+  }
+  function teamRecord(t) {
+    const leader = {};
+    for (const [id, m] of t.members) leader[id] = teamPlayerMsg(id, m);
+    return { teamId: teamFullId(t), msgIdx: t.msgIdx, status: t.status, leader, matchRegion: t.matchRegion,
+      isBattle: t.status === 2, needUpdate: false, leaderId: t.leaderId, msgType: 8, idx: t.msgIdx, id: t.leaderId,
+      name: players.get(t.leaderId).name, ts: t.ts, ttl: 0, destory: false };
+  }
+  function teamPart(id) { return str(id).split('|')[0]; }
+  function leaveTeamOf(p) {
+    const t = teams.get(teamPart(p.teamId));
+    p.teamId = null;
+    if (!t) return;
+    t.members.delete(p.id);
+    if (!t.members.size) { teams.delete(t.id); return; }
+    if (t.leaderId === p.id) t.leaderId = [...t.members.keys()][0];
+    const c = clans.get(t.clan);
+    if (c) clanPush(c, 'REFRESH_TEAM', teamFullId(t));
+  }
+  function createTeam(b, p) {
+    const c = clans.get(p.clan);
+    const s = shipAt(p, b.shipId);
+    if (!c || !s || s.level < 1) return null;
+    if (p.teamId) leaveTeamOf(p);
+    const t = { id: next('t'), clan: c.id, password: str(b.password), leaderId: p.id, status: 0, members: new Map(),
+      matchRegion: int(b.matchRegion), ts: now(), msgIdx: 0 };
+    t.members.set(p.id, { shipId: int(b.shipId), deckIdx: int(b.deckIdx), idx: 0 });
+    teams.set(t.id, t);
+    p.teamId = teamFullId(t);
+    const m = feed(c, { msgType: 8, id: p.id, name: p.name, teamId: teamFullId(t) });
+    t.msgIdx = m.idx;
+    Object.assign(m, teamRecord(t));
+    clanPush(c, 'NEW_TEAM', { id: teamFullId(t), name: p.name, donateCount: 0, shipId: int(b.shipId), moduleIdx: 0 }, p.id);
+    return t;
+  }
+  ops.createTeam = (b, p) => {
+    const t = createTeam(b, p);
+    return t ? ok({ teamId: teamFullId(t) }) : refuse(13);
+  };
+  ops.getTeams = (b) => {
+    if (!Array.isArray(b.teamIds)) return refuse(13);
+    const list = [];
+    for (const id of b.teamIds.slice(0, 50)) {
+      const t = teams.get(teamPart(id));
+      if (t) list.push(teamRecord(t));
+    }
+    return ok({ teams: list, ts: now() });
+  };
+  ops.getTeam = (b) => {
+    const t = teams.get(teamPart(b.teamId));
+    if (!t) return refuse(2);
+    const r = teamRecord(t);
+    return ok(Object.assign(r, { teamData: r.leader }));
+  };
+  ops.joinTeam = (b, p) => {
+    const t = teams.get(teamPart(b.teamId));
+    if (!t || t.clan !== p.clan) return refuse(2);
+    if (t.password && t.password !== str(b.password)) return refuse(12);
+    if (t.members.has(p.id)) return ok(teamRecord(t));
+    if (t.members.size >= 3) return refuse(3);
+    const s = shipAt(p, b.shipId);
+    if (!s || s.level < 1) return refuse(13);
+    if (p.teamId) leaveTeamOf(p);
+    t.members.set(p.id, { shipId: int(b.shipId), deckIdx: int(b.deckIdx), idx: t.members.size });
+    p.teamId = teamFullId(t);
+    clanPush(clans.get(t.clan), 'REFRESH_TEAM', teamFullId(t), p.id);
+    return ok(teamRecord(t));
+  };
+  ops.leaveTeam = (b, p) => {
+    const t = teams.get(teamPart(b.teamId));
+    if (!t || !t.members.has(p.id)) return refuse(2);
+    leaveTeamOf(p);
+    return teams.has(t.id) ? ok(teamRecord(t)) : ok({ teamId: teamFullId(t), msgIdx: t.msgIdx, status: 3, leader: {} });
+  };
+  ops.teamMatch = (b) => {
+    const t = teams.get(teamPart(b.teamId));
+    if (!t) return refuse(2);
+    t.status = 2;
+    for (const id of t.members.keys()) sideOf(id).match = { polls: 1 };
+    const c = clans.get(t.clan);
+    if (c) {
+      feed(c, { msgType: 9, id: t.leaderId, name: players.get(t.leaderId).name, teamId: teamFullId(t) });
+      clanPush(c, 'REFRESH_TEAM', teamFullId(t));
+    }
+    return ok();
+  };
+
+  // ---------------------------------------------------------------- challenges
+
+  function challengeReply(p, c) {
+    const from = c ? [...c.challengeFrom].map((id) => clans.get(id)).filter(Boolean).map(clanInfo) : [];
+    const room = [...rooms.values()].find((r) => r.teamMode === 2 && r.clans && r.clans.includes(p.clan));
+    return ok({ roomId: room ? room.id : '', clans: from });
+  }
+  ops.listChallenges = (b, p) => challengeReply(p, clans.get(p.clan));
+  ops.requestChallenge = (b, p) => {
+    const mine = clans.get(p.clan);
+    const other = clans.get(str(b.clanId));
+    if (!mine || !other || other === mine || p.deniedChallenge) return refuse(9);
+    if (other.challengeFrom.has(mine.id)) return refuse(4);
+    other.challengeFrom.add(mine.id);
+    other.challenges.push(mine.id);
+    feed(other, { msgType: 16, id: mine.id, name: mine.name });
+    clanPush(other, 'CHALLENGE_REFRESH', { clanId: mine.id });
+    return challengeReply(p, mine);
+  };
+  ops.removeChallenge = (b, p) => {
+    const mine = clans.get(p.clan);
+    if (!mine || !mine.challengeFrom.delete(str(b.clanId))) return refuse(6);
+    mine.challenges = mine.challenges.filter((x) => x !== str(b.clanId));
+    return challengeReply(p, mine);
+  };
+  ops.confirmChallenge = (b, p) => {
+    const mine = clans.get(p.clan);
+    const other = clans.get(str(b.clanId));
+    if (!mine || !other || !mine.challengeFrom.has(other.id)) return refuse(6);
+    mine.challengeFrom.delete(other.id);
+    mine.challenges = mine.challenges.filter((x) => x !== other.id);
+    if (b.clanConfirm === true) {
+      const r = newRoom(p, 2, '', { clans: [mine.id, other.id] });
+      feed(mine, { msgType: 17, id: other.id, name: other.name, roomId: r.id });
+      feed(other, { msgType: 17, id: mine.id, name: mine.name, roomId: r.id });
+      clanPush(other, 'CHALLENGE_REFRESH', { clanId: mine.id, roomId: r.id });
+    } else {
+      feed(other, { msgType: 18, id: mine.id, name: mine.name });
+    }
+    return challengeReply(p, mine);
+  };
+  ops.listChallengeRooms = (b) => {
+    const id = str(b.clanId);
+    return ok({ rooms: [...rooms.values()].filter((r) => r.teamMode === 2 && r.clans && r.clans.includes(id)).map(roomView) });
+  };
+  ops.createChallengeRoom = (b, p) => {
+    const other = clans.get(str(b.targetId));
+    if (!p.clan || !other || p.deniedChallenge) return refuse(9);
+    const r = newRoom(p, 2, '', { clans: [p.clan, other.id] });
+    clanPush(other, 'CHALLENGE_REFRESH', { clanId: p.clan, roomId: r.id });
+    return roomIdReply(p);
+  };
+  ops.joinChallengeRoom = (b, p) => {
+    const r = rooms.get(str(b.roomId));
+    if (!r || r.teamMode !== 2 || !r.clans.includes(p.clan)) return refuse(22);
+    if (r.seats.includes(p.id)) return roomIdReply(p);
+    const prev = rooms.get(p.roomId);
+    if (prev) unseat(prev, p);
+    if (!seat(r, p)) return refuse(21);
+    roomNotice(r, 1, p);
+    return roomIdReply(p);
+  };
+  ops.getChallengeRoom = (b, p) => getRoom(b, p, 2);
+  ops.leaveChallengeRoom = (b, p) => leave(b, p, 2);
+  ops.challengeRoomMatch = (b) => roomMatch(b, 2);
+
+  // ---------------------------------------------------------------- quests and leagues
+
+  function questReward(b, p, weekly) {
+    const i = int(b.idx, -1);
+    const stat = weekly ? p.daily.weekly : p.daily.statistic;
+    const total = weekly ? stat.total + p.daily.statistic.total : stat.total;
+    if (i < 0 || i > 3 || (stat.progress >> i) & 1) return refuse(6);
+    if (total < (i + 1) * 20) return refuse(13);
+    stat.progress |= 1 << i;
+    const gold = (weekly ? 200 : 50) * (i + 1);
+    p.gold += gold;
+    return ok({ gold, daily: M.clone(p.daily) });
+  }
+  ops.dailyReward = (b, p) => questReward(b, p, false);
+  ops.weeklyReward = (b, p) => questReward(b, p, true);
+  ops.finishQuest = (b, p) => {
+    const q = p.daily.newQuest.quests[int(b.idx, -1)];
+    if (!q || q.done || q.progress < q.target) return refuse(6);
+    q.done = true;
+    p.daily.finish.push(q.idx);
+    p.daily.statistic.total += 20;
+    return ok({ daily: M.clone(p.daily) });
+  };
+  const seasonEnd = () => (Math.floor(now() / 604800) + 1) * 604800;
+  ops.getLeagueData = (b, p) => {
+    const all = [...players.values()].filter((x) => x.arena === p.arena).sort((a, c) => c.score - a.score).slice(0, 30);
+    return ok({ llvl: p.arena, players: all.map(pub), leagueChest: 0, endTime: seasonEnd(), score: p.score, arena: p.arena,
+      crystal: p.crystal, statistic: M.clone(p.statistic) });
+  };
+  ops.getClanLeagueData = (b, p) => {
+    const mine = clans.get(p.clan);
+    if (!mine) return refuse(9, { llvl: 0, clans: [], leagueChest: 0, endTime: 0 });
+    const all = [...clans.values()].sort((a, c) => clanScore(c) - clanScore(a)).slice(0, 30);
+    return ok({ llvl: 0, clans: all.map(clanInfo), leagueChest: 0, endTime: seasonEnd() + 2419200 });
+  };
+  ops.getLeagueReward = (b, p) => {
+    const type = int(b.leagueType, -1);
+    if (type !== 0 && type !== 1) return refuse(13, { gold: p.gold, gem: p.gem, crystal: p.crystal });
+    if (type === 1 && !p.clan) return refuse(9, { gold: p.gold, gem: p.gem, crystal: p.crystal });
+    const key = `league${type}`;
+    const s = sideOf(p.id);
+    if (s[key] === seasonEnd()) return refuse(6, { gold: p.gold, gem: p.gem, crystal: p.crystal });
+    s[key] = seasonEnd();
+    p.gold += type ? 300 : 200;
+    p.crystal += 5;
+    return ok({ gold: p.gold, gem: p.gem, crystal: p.crystal });
+  };
+
+  // ---------------------------------------------------------------- dispatch
+
+  // Operations a caller may use without an own "id" member: they name the
+  // player otherwise (the legion, the team, the room) or none at all.
+  const WITHOUT_PLAYER = new Set(['login', 'getChatMsg', 'searchClan', 'teamMatch', 'getTeam', 'roomMatch',
+    'challengeRoomMatch', 'findGameCenter', 'getPlayerInfo', 'findPlayer', 'prepareOrder']);
+
+  function handle(path, body, ctx) {
+    if (typeof path !== 'string') return null;
+    if (path === 'sandbox/inject') return inject(body);
+    const fn = Object.prototype.hasOwnProperty.call(ops, path) ? ops[path] : null;
+    if (!fn) return null;
+    const queued = injected.get(path);
+    if (queued && queued.length) {
+      const r = queued.shift();
+      if (!queued.length) injected.delete(path);
+      return M.clone(r);
+    }
+    const b = body && typeof body === 'object' && !Array.isArray(body) ? body : {};
+    let p = null;
+    if (!WITHOUT_PLAYER.has(path)) {
+      p = typeof b.id === 'string' ? players.get(b.id) || null : null;
+      if (!p && typeof b.id === 'string' && ctx && ctx.createUnknown) p = ensure(b.id);
+      if (!p) return refuse(13);
+    }
+    try {
+      return fn(b, p, ctx || {});
+    } catch (e) {
+      // A world fault answers like a server fault would: refused, logged.
+      if (opts.log) opts.log({ ev: 'world-error', path, why: String(e && e.stack || e) });
+      return refuse(13);
+    }
+  }
+
+  // A test asks for the next replies of a path: {"path": "getTeam", "replies": [ {...}, ... ]}.
+  function inject(body) {
+    if (!body || typeof body.path !== 'string' || !Array.isArray(body.replies)) return refuse(13);
+    injected.set(body.path, (injected.get(body.path) || []).concat(body.replies));
+    return ok({ queued: injected.get(body.path).length });
+  }
+
+  // For tests and the lobby service: what the sandbox's own store signs.
+  function testReceipt(productId) {
+    const receipt = 'sandbox-receipt.' + Buffer.from(JSON.stringify({ productId, nonce: next('n') })).toString('base64');
+    return { receipt, sign: crypto.createHmac('sha256', receiptKey).update(receipt).digest('hex') };
+  }
+
+  // A played battle's outcome for the next "getBattleResult" of a player.
+  function recordResult(id, win) {
+    const p = players.get(id);
+    if (!p) return;
+    p.statistic.games += 1;
+    if (win) { p.statistic.win += 1; p.score += 30; p.gold += 40; } else { p.score = Math.max(0, p.score - 15); }
+    p.statistic.score = p.score;
+    const free = p.bonus.chests.find((c) => c.empty);
+    if (win && free) Object.assign(free, { quality: 1, arena: p.arena, ts: 0, empty: false });
+    sideOf(id).lastResult = { bonus: M.clone(p.bonus), statistic: M.clone(p.statistic), daily: M.clone(p.daily), item: M.clone(p.item),
+      dock: M.clone(p.dock), gold: p.gold, crystal: p.crystal, arena: p.arena, level: p.level, score: p.score, rank: 0,
+      win: win ? 1 : 0, kill: 0, empty: false, hasNext: false, battle_crystal: 0, mvp_score: 0, ts: now(), battle_secs: 180,
+      ship_id: p.dock.current, ship_level: 1, gameMode: 1, map_id: 1, team: 1, mvp: false, finishedQuest: [], isCustom: false };
+  }
+
+  return {
+    handle, login, ensure, testReceipt, recordResult,
+    paths: () => Object.keys(ops),
+    player: (id) => M.clone(players.get(id) || null),
+    // Direct changes for tests: fields of the world's own record.
+    tweak(id, fn) { const p = players.get(id); if (p) fn(p, { clans, rooms, teams }); },
+  };
+}
+
+module.exports = { createWorld };
