@@ -6,13 +6,16 @@
 #include "battle/sim/GameReplay.h"
 #include "core/CoreComponents.h"
 #include "core/GameCoreSeam.h"
-#include "core/GameMain.h"
 #include "core/Outlog.h"
+#include "game/FlowSeamFill.h"
+#include "game/GameMain.h"
 #include "engine/Registry.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     // Engine messages go through the game's log while it is live.
     Outlog::AttachEngineLog();
+    // What the subsystems ask of the flow.
+    InstallFlowSeam();
     RegisterCoreComponentTypes(registry);
     // The boot: GameMain, MainMono and LoadScene.
     RegisterCoreFlowComponents(registry);

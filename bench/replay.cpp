@@ -15,7 +15,7 @@
 #include "battle/protocol/SyncManager.h"
 #include "battle/sim/GameReplay.h"
 #include "battle/sim/ReadyGameData.h"
-#include "core/LoadScene.h"
+#include "game/LoadScene.h"
 #include "core/Outlog.h"
 #include "core/ShipDB.h"
 #include "engine/Engine.h"

@@ -9,10 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battle/protocol/HandshakeConfig.h"
 #include "core/GameCoreSeam.h"
+#include "core/HandshakeConfig.h"
 #include "core/Outlog.h"
-#include "platform/NativeMgr.h"
 
 const char* GameConfigModeName(GameConfigMode mode) {
     switch (mode) {
@@ -202,23 +201,23 @@ std::string GameConfig::EscapeQueryValue(const std::string& value) {
 }
 
 void GameConfig::CreateCheckURL() {
-    NativeMgr& bridge = NativeMgr::Instance();
+    const DeviceFacts bridge = FlowSeam::Device();
     // The values come from the device and the save file: escaped, so that none
     // of them can add a parameter or point the check somewhere else.
     CHECK_VERSION_URL = VERSION_URL + "version.json?env=" + EscapeQueryValue(env) +
                         "&v=" + EscapeQueryValue(MAIN_VERSION) +
-                        "&bundle=" + EscapeQueryValue(bridge.GetBundleId()) +
+                        "&bundle=" + EscapeQueryValue(bridge.bundleId) +
                         "&res=" + EscapeQueryValue(RES_VERSION) +
                         "&language=" + EscapeQueryValue(CoreSeam::CurrentLanguage()) +
-                        "&region=" + EscapeQueryValue(bridge.GetCountry()) +
-                        "&deviceType=" + EscapeQueryValue(bridge.GetDeviceType());
+                        "&region=" + EscapeQueryValue(bridge.country.empty() ? "BC" : bridge.country) +
+                        "&deviceType=" + EscapeQueryValue(bridge.deviceType);
     Outlog::Info("check version ->" + CHECK_VERSION_URL);
 }
 
 void GameConfig::CreateGameSetting(const std::string& deviceType) {
     (void)deviceType;  // every device gets the high tier
     const Build& b = BuildSettings();
-    std::string bundle = NativeMgr::Instance().GetBundleId();
+    std::string bundle = FlowSeam::Device().bundleId;
     if (bundle == b.googlePlayBundleId)
         GAME_CHANNEL = GameChannel::GOOGLEPLAY;
     else if (bundle == TEST_BUNDLE_ID || bundle.empty())

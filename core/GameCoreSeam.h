@@ -1,10 +1,19 @@
 #pragma once
-// Plug points where the application core meets parts of the client that are
-// built elsewhere: the language tables, the lobby configuration table, the
-// battle controller, the battle link, the region probes, the audio facade and
-// the loading screen. Each hook has a harmless default so that the core runs
-// on its own (tests, the bare executable); the owning module assigns the hook
-// when it is linked in. Keep this file small: one line per call the core makes.
+// The seams between the layers (docs/architecture.md, "Layers").
+//
+// CoreSeam: plug points where the flow (game/) and the foundation (core/)
+// meet parts of the client that are built elsewhere: the language tables, the
+// lobby configuration table, the battle controller, the battle link, the
+// region probes, the audio facade and the loading screen. Each hook has a
+// harmless default so that the core runs on its own (tests, the bare
+// executable); the owning module assigns the hook when it is linked in.
+//
+// FlowSeam: what the subsystems (battle/, lobby/, platform/) ask of the flow
+// (game/), which they may not include. core/ declares it, game/ fills it
+// (InstallFlowSeam in game/FlowSeamFill.cpp, run when GameCore is made and by
+// the boot). Empty, a call does nothing and a query answers "none".
+//
+// Keep this file small: one line per call that crosses a layer.
 #include <functional>
 #include <map>
 #include <memory>
@@ -93,4 +102,71 @@ struct CoreSeam {
     static void ChangeLanguage(const std::string& code, bool save);
     static const LobbyRegionTable* LobbyRegions();
     static void Reset();  // every hook back to empty (tests)
+};
+
+// What the device reports, as the foundation reads it (bundle id, country,
+// device type, installed version); the flow fills it from the platform bridge.
+struct DeviceFacts {
+    std::string bundleId;
+    std::string country;
+    std::string deviceType;
+    std::string version;
+};
+
+struct FlowSeam {
+    FlowSeam() = delete;
+
+    // --- scene names of the flow ---
+    static constexpr const char* SCENE_LOGIN = "NewLogin";
+    static constexpr const char* SCENE_LOADING = "NewLoading";
+    static constexpr const char* SCENE_LOBBY = "NewOutside";
+    static constexpr const char* SCENE_CHOOSE_SERVER = "ChooseServer";
+
+    // --- hooks game/ fills ---
+    static inline std::function<std::shared_ptr<Player>()> profile;   // the logged-in profile
+    static inline std::function<void(std::shared_ptr<Player>)> setProfile;
+    static inline std::function<void()> reStart;       // back to the login scene
+    static inline std::function<void()> toOutSider;    // back to the lobby
+    static inline std::function<void()> toBattle;      // start a live battle
+    static inline std::function<void(const std::string&)> toReplay;
+    static inline std::function<void(const std::string&)> connectError;  // the battle link failed
+    static inline std::function<void(engine::GameObject*, engine::GameObject*, engine::GameObject*)>
+        startBattle;                                   // the battle scene is ready
+    static inline std::function<std::shared_ptr<GameBattleSeam>()> currentBattle;
+    static inline std::function<void()> clearLods;     // drop the loading mask
+    static inline std::function<bool()> loadingScreenShown;  // the loading scene's screen is up
+    static inline std::function<void()> update;        // one frame / fixed step of the flow, for
+    static inline std::function<void()> fixedUpdate;   // drivers that replace the root (BattleDemo)
+    // Runs the action once after that many seconds of scaled time, on the root.
+    static inline std::function<void(std::function<void()>, float)> delayInvoke;
+    // What the device reports (DeviceFacts); empty: nothing known.
+    static inline std::function<DeviceFacts()> device;
+
+    // --- hand-over to the loading scene (LoadScene reads these) ---
+    static inline std::function<void()> loadingActionBefore;  // run before the next scene loads
+    static inline std::string loadingForwardScene = SCENE_LOGIN;
+    static inline int loadingBgIndex = 0;
+    static inline bool loadingCanForward = false;
+    static inline std::string loadingId;
+
+    // The calls, each a no-op (or "none") while its hook is empty.
+    static std::shared_ptr<Player> Profile() { return profile ? profile() : nullptr; }
+    static void SetProfile(std::shared_ptr<Player> p) { if (setProfile) setProfile(std::move(p)); }
+    static void ReStart() { if (reStart) reStart(); }
+    static void ToOutSider() { if (toOutSider) toOutSider(); }
+    static void ToBattle() { if (toBattle) toBattle(); }
+    static void ToReplay(const std::string& content) { if (toReplay) toReplay(content); }
+    static void ConnectError(const std::string& text) { if (connectError) connectError(text); }
+    static void StartBattle(engine::GameObject* pc, engine::GameObject* ui, engine::GameObject* cam) {
+        if (startBattle) startBattle(pc, ui, cam);
+    }
+    static std::shared_ptr<GameBattleSeam> CurrentBattle() { return currentBattle ? currentBattle() : nullptr; }
+    static void ClearLods() { if (clearLods) clearLods(); }
+    static bool LoadingScreenShown() { return loadingScreenShown && loadingScreenShown(); }
+    static void Update() { if (update) update(); }
+    static void FixedUpdate() { if (fixedUpdate) fixedUpdate(); }
+    static void DelayInvoke(std::function<void()> action, float seconds) {
+        if (delayInvoke) delayInvoke(std::move(action), seconds);
+    }
+    static DeviceFacts Device() { return device ? device() : DeviceFacts{}; }
 };

@@ -4,9 +4,8 @@
 #include <charconv>
 
 #include "core/GameConfig.h"
+#include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
-#include "lobby/shell/LobbyFlags.h"
-#include "platform/host/HostDevice.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ const char* BoolText(bool v) { return v ? "True" : "False"; }
 std::string KeelhornFileMgr::InstalledMainVersion() {
     if (!installedMainVersion.empty()) return installedMainVersion;
     // On a cold start this runs before GameConfig::Init, so ask the device itself.
-    if (const std::string& v = HostDevice::Current().version; !v.empty()) return v;
+    if (const std::string v = FlowSeam::Device().version; !v.empty()) return v;
     return GameConfig::MAIN_VERSION;
 }
 
@@ -235,14 +234,14 @@ KH_BOOL_PAIR(MyLeagueRefresh, MY_LEAGUE_REF, "Load myLeague refresh = ", "save m
 KH_BOOL_PAIR(LegionLeagueRefresh, LEGION_LEAGUE_REFRESH, "Load legion league refresh = ",
              "save legion league refresh ", KH_MARK(onLeagueMarkRefresh))
 KH_BOOL_PAIR(HasGuideRudder, HAS_GUIDE_RUDDER, "Load has guide rudder = ", "save has guide rudder = ",
-             TopInfo::setMarkRefresh = true)
+             KH_MARK(onSetMarkRefresh))
 KH_BOOL_PAIR(HasGuideLevel, HAS_GUIDE_LEVEL, "Load has guide level = ", "save has guide level = ",
              (void)0)
 KH_BOOL_PAIR(HasPassword, HAS_PASSWORD, "Load has password = ", "save has password = ", (void)0)
 KH_BOOL_PAIR(HasEmail, HAS_EMAIL, "Load has email = ", "save has email = ",
-             TopInfo::emailMarkRefresh = true)
+             KH_MARK(onEmailMarkRefresh))
 KH_BOOL_PAIR(HasPayment, HAS_PAYMENT, "Load has payment = ", "save has payment = ",
-             TopInfo::emailMarkRefresh = true)
+             KH_MARK(onEmailMarkRefresh))
 KH_BOOL_PAIR(ChangeLanguage, HAS_CHANGE_LANGUAGE, "Load change language = ",
              "save change language = ", (void)0)
 KH_BOOL_PAIR(VoiceSpeak, VOICE_SPEAK, "Load voice speak = ", "save voice speak = ", (void)0)

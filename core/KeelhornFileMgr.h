@@ -80,14 +80,18 @@ public:
     std::shared_ptr<Player> pd;
 
     // The installed application's main version, compared on every start:
-    // this when set, else the version the device reports (HostDevice), else
+    // this when set, else the version the device reports (FlowSeam::Device), else
     // GameConfig::MAIN_VERSION.
     static inline std::string installedMainVersion;
     static std::string InstalledMainVersion();
 
-    // Raised after a league-refresh flag is saved (HallPanel::leagueMarkHasRefresh).
-    // The mail and settings marks are TopInfo's flags, set directly.
+    // Raised after a league-refresh flag is saved (HallPanel::leagueMarkHasRefresh),
+    // after the guide-rudder flag (the settings mark, TopInfo::setMarkRefresh) and
+    // after the e-mail and payment flags (the mail mark, TopInfo::emailMarkRefresh).
+    // The lobby's flags are above the foundation: the flow fills these.
     static inline std::function<void()> onLeagueMarkRefresh;
+    static inline std::function<void()> onSetMarkRefresh;
+    static inline std::function<void()> onEmailMarkRefresh;
 
     // --- life ---
     void Init();

@@ -1,8 +1,8 @@
 #include "platform/PushSystem.h"
 
-#include "core/MainMono.h"
+#include "core/GameCoreSeam.h"
 
 void PushSystem::RequestPush() {
     ++requests;
-    if (MainMono::Instance) MainMono::Instance->DelayInvoke([] {}, 1.0f);
+    FlowSeam::DelayInvoke([] {}, 1.0f);
 }

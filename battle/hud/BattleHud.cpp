@@ -5,7 +5,7 @@
 #include "battle/hud/StandInLog.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/view/BattleView.h"
-#include "core/GameCore.h"
+#include "core/GameCoreSeam.h"
 #include "core/MapInfo.h"
 #include "core/Outlog.h"
 #include "core/ShipDB.h"
@@ -100,7 +100,7 @@ void GameStartUI::PlayReplayStart(all_msg::GAME_MODE mode, engine::GameObject* s
 
 void BatUISource::Start() {
     root = &gameObject();
-    GameCore::Instance().StartBattle(&gameObject(), &gameObject(), &gameObject());
+    FlowSeam::StartBattle(&gameObject(), &gameObject(), &gameObject());
 }
 void BatUISource::OnDestroy() {
     if (root == &gameObject()) root = nullptr;

@@ -11,8 +11,8 @@
 #include "battle/protocol/NetMsgDispatcher.h"
 #include "battle/protocol/PackedMoveCmd.h"
 #include "battle/sim/ReadyGameData.h"
-#include "core/GameCore.h"
 #include "core/GameConfig.h"
+#include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
 #include "lobby/service/Player.h"
 #include "proto/all_msg.pb.h"
@@ -40,7 +40,7 @@ MsgPtr<T> Decode(const NetPacket& packet) {
 // The link's own pings carry the logged-in player's account id; without a
 // profile (tools, tests) the account the battle was bound with.
 std::string ProfileAccountId(const std::string& fallback) {
-    if (GameCore::HasInstance() && GameCore::Instance().pd) return GameCore::Instance().pd->id;
+    if (auto pd = FlowSeam::Profile()) return pd->id;
     return fallback;
 }
 

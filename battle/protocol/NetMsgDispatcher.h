@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/protocol/HandshakeConfig.h"
+#include "core/HandshakeConfig.h"
 #include "battle/protocol/NetPacket.h"
 #include "battle/protocol/NetTCPClient.h"
 #include "battle/protocol/NetworkManager.h"

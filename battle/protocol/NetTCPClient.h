@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "battle/protocol/HandshakeConfig.h"
+#include "core/HandshakeConfig.h"
 #include "battle/protocol/NetBitStream.h"
 #include "battle/protocol/NetPacket.h"
 #include "battle/protocol/NetworkManager.h"

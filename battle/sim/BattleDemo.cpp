@@ -13,8 +13,7 @@
 #include "battle/sim/RemoteWorldUtil.h"
 #include "battle/sim/SelfWorld.h"
 #include "core/GameConfig.h"
-#include "core/GameCore.h"
-#include "core/LoadScene.h"
+#include "core/GameCoreSeam.h"
 #include "core/ShipDB.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -32,10 +31,10 @@ namespace {
 class BattleDemoDriver : public engine::Component {
 public:
     void Update() override {
-        GameCore::Instance().Update();
+        FlowSeam::Update();
         HttpConnection::Instance().Update();
     }
-    void FixedUpdate() override { GameCore::Instance().FixedUpdate(); }
+    void FixedUpdate() override { FlowSeam::FixedUpdate(); }
 };
 
 }  // namespace
@@ -56,14 +55,13 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
     StandInLog::Get().Clear();
     TipTools::dialogs.clear();
     WorldEventReport::Clear();
-    auto& core = GameCore::Instance();
-    if (!core.pd) {
+    if (!FlowSeam::Profile()) {
         auto pd = std::make_shared<Player>();
         pd->id = "demo-player";
         pd->name = "Demo";
         pd->level = 5;
         pd->arena = 2;
-        core.pd = pd;
+        FlowSeam::SetProfile(pd);
     }
     GameConfig::SERVER = o.host;
     GameConfig::BAT_PORT = o.port;
@@ -72,9 +70,9 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
     engine::SceneManager::DontDestroyOnLoad(root);
     engine::Time::SetTimeScale(o.timeScale);
 
-    if (o.replayContent.empty()) core.ToBattle();
-    else core.ToReplay(o.replayContent);
-    auto battle = std::dynamic_pointer_cast<GameBattle>(core.GetGameBattle());
+    if (o.replayContent.empty()) FlowSeam::ToBattle();
+    else FlowSeam::ToReplay(o.replayContent);
+    auto battle = std::dynamic_pointer_cast<GameBattle>(FlowSeam::CurrentBattle());
     if (!battle) {
         r.finalState = "NO_BATTLE";
         return r;
@@ -82,9 +80,9 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
 
     // A loading scene without its screen component never runs the replay's start.
     engine::Engine::Get().Tick(o.frameSeconds);
-    if (battle->GetState() == BattleState::FREE && LoadScene::actionBefore) {
-        auto start = std::move(LoadScene::actionBefore);
-        LoadScene::actionBefore = nullptr;
+    if (battle->GetState() == BattleState::FREE && FlowSeam::loadingActionBefore) {
+        auto start = std::move(FlowSeam::loadingActionBefore);
+        FlowSeam::loadingActionBefore = nullptr;
         start();
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(o.wallLimitSeconds);

@@ -13,9 +13,8 @@
 #include "battle/sim/SelfWorld.h"
 #include "battle/sim/XBox2D.h"
 #include "core/GameConfig.h"
-#include "core/GameCore.h"
+#include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
-#include "core/LoadScene.h"
 #include "core/MapInfo.h"
 #include "core/Outlog.h"
 #include "core/ShipDB.h"
@@ -45,7 +44,7 @@ const char* BattleStateName(BattleState s) {
 
 namespace {
 
-std::shared_ptr<Player> Profile() { return GameCore::Instance().pd; }
+std::shared_ptr<Player> Profile() { return FlowSeam::Profile(); }
 int ProfileLevel() { return Profile() ? Profile()->level : 0; }
 int ProfileArena() { return Profile() ? Profile()->arena : 0; }
 

@@ -19,8 +19,8 @@
 #include "battle/sim/OwnCmdBuilder.h"
 #include "battle/sim/RemoteWorld.h"
 #include "battle/view/BattleView.h"
-#include "core/BattleResultApply.h"
 #include "core/GameCoreSeam.h"
+#include "lobby/service/BattleResultApply.h"
 #include "engine/Object.h"
 
 class XBox2D;

@@ -7,7 +7,7 @@
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/ShipProperty.h"
 #include "core/GameConfig.h"
-#include "core/GameCore.h"
+#include "core/GameCoreSeam.h"
 #include "core/MapInfo.h"
 #include "core/Outlog.h"
 #include "lobby/service/Player.h"
@@ -15,7 +15,10 @@
 
 namespace {
 constexpr float kRadToDeg = 57.29578f;
-int ProfileLevel() { return GameCore::Instance().pd ? GameCore::Instance().pd->level : 0; }
+int ProfileLevel() {
+    auto pd = FlowSeam::Profile();
+    return pd ? pd->level : 0;
+}
 }  // namespace
 
 std::string GameBattle::GetTeamColor(all_msg::TEAM_TYPE id) { return id == selfTeamId ? "[0FC8D1]" : "[FD5151]"; }

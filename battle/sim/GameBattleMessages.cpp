@@ -7,9 +7,8 @@
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/ReadyGameData.h"
 #include "battle/sim/RemoteWorldUtil.h"
-#include "core/GameCore.h"
+#include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
-#include "core/LoadScene.h"
 #include "core/MapInfo.h"
 #include "core/Outlog.h"
 #include "core/ShipDB.h"
@@ -21,7 +20,7 @@
 
 namespace {
 
-std::shared_ptr<Player> Profile() { return GameCore::Instance().pd; }
+std::shared_ptr<Player> Profile() { return FlowSeam::Profile(); }
 
 // A server event the battle cannot use: reported and skipped.
 bool Usable(const void* msg, const char* what) {
@@ -34,7 +33,7 @@ bool Usable(const void* msg, const char* what) {
 
 void GameBattle::ErrorDailog(const std::optional<std::string>& tip) {
     if (batUI) batUI->DisMaskBg(nullptr);
-    GameCore::Instance().ConnectError(tip ? *tip : std::string("Disconnected"));
+    FlowSeam::ConnectError(tip ? *tip : std::string("Disconnected"));
     SetState(BattleState::FREE);
 }
 
@@ -56,8 +55,8 @@ void GameBattle::OnMatch(bool b, const MsgPtr<all_msg::PB_WS_SC_StaticGameInfo>&
     if (!b) {
         const bool known = Profile() && (Profile()->arena != 0 || Profile()->level != 0);
         TipTools::ShowDailog("Warning", "Disconnected", true, nullptr, nullptr, [known] {
-            if (known) GameCore::Instance().ToOutSider();
-            else GameCore::Instance().ReStart();
+            if (known) FlowSeam::ToOutSider();
+            else FlowSeam::ReStart();
         }, false, true);
         return;
     }
@@ -111,8 +110,8 @@ void GameBattle::LoadBattleScene() {
                               std::to_string(ally.size()) + "v" + std::to_string(enemy.size()));
         engine::SceneManager::LoadScene(scene);
     } else if (engine::GameObject::Find("LoadAssert(Clone)")) {
-        LoadScene::forwardSceneName = scene;
-        LoadScene::canForward = true;
+        FlowSeam::loadingForwardScene = scene;
+        FlowSeam::loadingCanForward = true;
     } else {
         engine::SceneManager::LoadScene(scene);
     }

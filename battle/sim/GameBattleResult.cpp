@@ -4,13 +4,16 @@
 #include "battle/hud/StandInLog.h"
 #include "battle/sim/GameBattle.h"
 #include "battle/sim/PhysicsShipObj.h"
-#include "core/GameCore.h"
+#include "core/GameCoreSeam.h"
 #include "core/MapInfo.h"
 #include "core/Outlog.h"
 #include "lobby/service/Player.h"
 
 namespace {
-int ProfileLevel() { return GameCore::Instance().pd ? GameCore::Instance().pd->level : 0; }
+int ProfileLevel() {
+    auto pd = FlowSeam::Profile();
+    return pd ? pd->level : 0;
+}
 }  // namespace
 
 const all_msg::PB_WS_SC_PlayerScore* GameBattle::GetScoreById(const all_msg::PB_WS_SC_GameOver* ps, uint32_t id) {

@@ -12,8 +12,7 @@
 #include "battle/sim/ReplayWorld.h"
 #include "battle/sim/SelfWorld.h"
 #include "core/GameConfig.h"
-#include "core/GameCore.h"
-#include "core/LoadScene.h"
+#include "core/GameCoreSeam.h"
 #include "core/MapInfo.h"
 #include "core/Outlog.h"
 #include "core/ShipDB.h"
@@ -133,14 +132,14 @@ GameReplay::GameReplay(const std::string& content) : GameBattle(ReplayTag{}) {
     fovScale = 1.0f;
     data = content;
     auto weak = Life();
-    LoadScene::actionBefore = [this, weak] {
+    FlowSeam::loadingActionBefore = [this, weak] {
         if (!weak.expired()) InitReplay();
     };
-    LoadScene::bgIndex = 0;
-    LoadScene::canForward = false;
-    if (!engine::SceneManager::LoadScene(GameCore::SCENE_LOADING)) {
+    FlowSeam::loadingBgIndex = 0;
+    FlowSeam::loadingCanForward = false;
+    if (!engine::SceneManager::LoadScene(FlowSeam::SCENE_LOADING)) {
         // No loading scene in this host: the replay starts at once.
-        LoadScene::actionBefore = nullptr;
+        FlowSeam::loadingActionBefore = nullptr;
         InitReplay();
     }
 }
@@ -253,10 +252,9 @@ void GameReplay::OnMatch(bool b, const MsgPtr<all_msg::PB_WS_SC_StaticGameInfo>&
     map = ShipDB::GetMapInfo(static_cast<int>(gi->map_id()));
     mode = gi->mode();
     const std::string scene = "battelSea_" + std::to_string(gi->map_id());
-    auto* loading = engine::GameObject::Find("LoadScene");
-    if (loading && loading->GetComponent<LoadScene>()) {
-        LoadScene::forwardSceneName = scene;
-        LoadScene::canForward = true;
+    if (FlowSeam::LoadingScreenShown()) {
+        FlowSeam::loadingForwardScene = scene;
+        FlowSeam::loadingCanForward = true;
     } else {
         engine::SceneManager::LoadScene(scene);
     }
@@ -351,7 +349,8 @@ void GameReplay::StartReplayUI() {
     batUI->SetRegion(remoteRegion);
     batUI->SetIsReplay();
     batUI->SetBattleMode(mode);
-    const int level = GameCore::Instance().pd ? GameCore::Instance().pd->level : 0;
+    const auto pd = FlowSeam::Profile();
+    const int level = pd ? pd->level : 0;
     if (level >= 2)
         batUI->battleMap.InitBattleMap(viWorld->GetAllShips(), shown.get(), selfTeamId, map.get(), mode, true);
     if (shown && shown->isFirstTime) {

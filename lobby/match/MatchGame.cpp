@@ -5,9 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameConfig.h"
-#include "core/GameCore.h"
+#include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
-#include "core/MainMono.h"
 #include "core/Outlog.h"
 #include "lobby/service/HttpConnection.h"
 
@@ -76,7 +75,7 @@ void MatchGame::OnAnswer(const std::string& answer, int remaining, bool) {
     if (answer == "WAIT") {
         if (onResult_) onResult_("WAIT", remaining);
         auto self = shared_from_this();
-        if (MainMono::Instance) MainMono::Instance->DelayInvoke([self] { self->StartPolling(); }, POLL_INTERVAL);
+        FlowSeam::DelayInvoke([self] { self->StartPolling(); }, POLL_INTERVAL);
         return;
     }
     std::string host;
@@ -88,5 +87,5 @@ void MatchGame::OnAnswer(const std::string& answer, int remaining, bool) {
     if (onResult_) onResult_(answer, remaining);
     GameConfig::SERVER = host;
     GameConfig::BAT_PORT = port;
-    GameCore::Instance().ToBattle();
+    FlowSeam::ToBattle();
 }

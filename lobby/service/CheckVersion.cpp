@@ -1,7 +1,7 @@
 #include "lobby/service/CheckVersion.h"
 
 #include "core/GameConfig.h"
-#include "core/GameCore.h"
+#include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
 #include "lobby/shell/TipTools.h"
 
@@ -21,7 +21,7 @@ void CheckVersion::Succeed(const std::string& lobbyAddress, const std::string& p
     finished = true;
     GameConfig::HTTP_URL = lobbyAddress;
     if (!pushAddress.empty()) GameConfig::CHAT_URL = pushAddress + "socket.io/";
-    GameCore::Instance().ClearLods();
+    FlowSeam::ClearLods();
     if (onDone_) onDone_();
 }
 
@@ -29,5 +29,5 @@ void CheckVersion::Maintenance() {
     if (finished) return;
     finished = true;
     TipTools::ShowDailog("Warning", "Server is currently undergoing maintenance. Please try again later.",
-                         true, nullptr, nullptr, [] { GameCore::Instance().ReStart(); }, false, true);
+                         true, nullptr, nullptr, [] { FlowSeam::ReStart(); }, false, true);
 }

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/BattleResultApply.h"
+#include "lobby/service/BattleResultApply.h"
 
 class Player {
 public:
@@ -30,7 +30,7 @@ public:
     bool flagFilter = false;
     nlohmann::json serverList = nlohmann::json::array();
     nlohmann::json finishedQuest = nlohmann::json::array();
-    // Records a battle result replaces whole (core/BattleResultApply).
+    // Records a battle result replaces whole (lobby/service/BattleResultApply).
     std::optional<ResultBonus> bonus;  // chest slots
     nlohmann::json statistic;          // trophies ("score"), "gameCenter", ...
     std::optional<ResultDaily> daily;

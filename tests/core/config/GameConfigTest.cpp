@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "battle/protocol/HandshakeConfig.h"
+#include "core/HandshakeConfig.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
+#include "game/FlowSeamFill.h"
 #include "platform/host/HostDevice.h"
 
 namespace {
@@ -15,6 +16,7 @@ struct ConfigFixture : ::testing::Test {
     HostDevice savedDevice;
     GameConfig::Build savedBuild;
     void SetUp() override {
+        InstallFlowSeam();  // the device's values reach the configuration through the flow
         savedDevice = HostDevice::Current();
         savedBuild = GameConfig::BuildSettings();
         GameConfig::ResetDefaults();

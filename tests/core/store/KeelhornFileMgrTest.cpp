@@ -11,6 +11,7 @@
 #include "core/KeelhornFileMgr.h"
 #include "core/Outlog.h"
 #include "core/Prolog.h"
+#include "game/FlowSeamFill.h"
 #include "lobby/service/LoginInfo.h"
 #include "lobby/shell/LobbyFlags.h"
 #include "lobby/service/Player.h"
@@ -28,6 +29,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(TestDeck, name, crews)
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        InstallFlowSeam();  // the lobby's marks are set through the flow
         dir = fs::temp_directory_path() /
               ("kh_store_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -15,10 +15,11 @@
 #include "battle/sim/BattleDemo.h"
 #include "battle/sim/GameBattle.h"
 #include "battle/sim/ReadyGameData.h"
-#include "core/CoreState.h"
 #include "core/FileSystem.h"
-#include "core/GameCore.h"
 #include "core/KeelhornFileMgr.h"
+#include "game/CoreState.h"
+#include "game/FlowSeamFill.h"
+#include "game/GameCore.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "engine/Testing.h"
@@ -36,6 +37,7 @@ protected:
         dataDir = engine::testkit::MakeTempDir("kh-headless-battle");
         FileSystem::dataPathOverride = dataDir.string();
         GameCore::DestroyInstance();
+        InstallFlowSeam();  // the headless battle reaches the flow through it
         BatNet::DestroyInstance();
         SyncManager::DestroyInstance();
         HttpConnection::DestroyInstance();

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/protocol/Handshake.h"
-#include "battle/protocol/HandshakeConfig.h"
+#include "core/HandshakeConfig.h"
 
 namespace {
 

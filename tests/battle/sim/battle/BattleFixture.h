@@ -17,7 +17,7 @@
 #include "battle/sim/ReadyGameData.h"
 #include "core/FileSystem.h"
 #include "core/GameConfig.h"
-#include "core/GameCore.h"
+#include "game/GameCore.h"
 #include "core/KeelhornFileMgr.h"
 #include "engine/Registry.h"
 #include "engine/Testing.h"

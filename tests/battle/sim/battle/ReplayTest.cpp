@@ -6,8 +6,8 @@
 
 #include "battle/sim/GameReplay.h"
 #include "battle/sim/ReplayWorld.h"
-#include "core/GameMain.h"
-#include "core/LoadScene.h"
+#include "game/GameMain.h"
+#include "game/LoadScene.h"
 #include "engine/Scene.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
 #include "tests/support/FrameBuilder.h"

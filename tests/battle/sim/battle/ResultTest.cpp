@@ -1,6 +1,6 @@
 // Result rows, the game-over stage, the reward pop-up and the score board,
 // and how the lobby's result record is applied to the profile.
-#include "core/BattleResultApply.h"
+#include "lobby/service/BattleResultApply.h"
 #include "lobby/shell/LobbyFlags.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreState.h"
+#include "game/CoreState.h"
 #include "core/GameCoreSeam.h"
 #include "core/Singleton.h"
 #include "engine/Object.h"
@@ -34,10 +34,10 @@ struct ShopData {};
 
 class GameCore : public Singleton<GameCore> {
 public:
-    static constexpr const char* SCENE_LOGIN = "NewLogin";
-    static constexpr const char* SCENE_LOADING = "NewLoading";
-    static constexpr const char* SCENE_LOBBY = "NewOutside";
-    static constexpr const char* SCENE_CHOOSE_SERVER = "ChooseServer";
+    static constexpr const char* SCENE_LOGIN = FlowSeam::SCENE_LOGIN;
+    static constexpr const char* SCENE_LOADING = FlowSeam::SCENE_LOADING;
+    static constexpr const char* SCENE_LOBBY = FlowSeam::SCENE_LOBBY;
+    static constexpr const char* SCENE_CHOOSE_SERVER = FlowSeam::SCENE_CHOOSE_SERVER;
     // A resume this many whole seconds after the pause ends a running battle.
     static constexpr int64_t PAUSE_ABORT_SECONDS = 5;
     // Save keys under which an identity that gets replaced is kept, so that
@@ -103,7 +103,7 @@ public:
     void ReStart();
     void DisBatResouce();
 
-    // --- battle results and profile queries (core/BattleResultApply) ---
+    // --- battle results and profile queries (lobby/service/BattleResultApply) ---
     void ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& result, engine::Transform* parent, bool showBg,
                           std::function<void()> action);
     void RefreshBattleResultData(const RefreshInfoRes& result);
@@ -147,7 +147,7 @@ public:
 
 private:
     friend class Singleton<GameCore>;
-    GameCore() = default;
+    GameCore();  // fills the flow seam (InstallFlowSeam)
     void KeepRefusedIdentity();
     void KeepUnreadableIdentity();
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "core/GameCoreSeam.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
 
@@ -17,11 +18,12 @@ class LoadScene : public engine::Component {
 public:
     static constexpr int MIN_LOGIN_SECONDS = 5;
 
-    static inline std::function<void()> actionBefore;
-    static inline std::string forwardSceneName = "NewLogin";
-    static inline int bgIndex = 0;
-    static inline bool canForward = false;
-    static inline std::string id;
+    // The hand-over fields live in the flow seam, where the subsystems set them.
+    static inline std::function<void()>& actionBefore = FlowSeam::loadingActionBefore;
+    static inline std::string& forwardSceneName = FlowSeam::loadingForwardScene;
+    static inline int& bgIndex = FlowSeam::loadingBgIndex;
+    static inline bool& canForward = FlowSeam::loadingCanForward;
+    static inline std::string& id = FlowSeam::loadingId;
 
     bool isOnMatch = false;
     bool isStop = false;

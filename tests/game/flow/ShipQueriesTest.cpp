@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameCore.h"
+#include "game/GameCore.h"
 #include "core/KeelhornFileMgr.h"
 #include "lobby/fleet/ShipOutside.h"
 #include "lobby/service/Player.h"

@@ -1,4 +1,4 @@
-#include "core/GameCore.h"
+#include "game/GameCore.h"
 
 #include <stdexcept>
 
@@ -6,10 +6,11 @@
 #include "core/GameConfig.h"
 #include "core/GameTime.h"
 #include "core/KeelhornFileMgr.h"
-#include "core/LoadScene.h"
 #include "core/Outlog.h"
 #include "core/PrefabManager.h"
 #include "core/ShipDB.h"
+#include "game/FlowSeamFill.h"
+#include "game/LoadScene.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -41,6 +42,8 @@ const char* CoreStateName(CoreState state) {
     }
     return "UNKNOWN";
 }
+
+GameCore::GameCore() { InstallFlowSeam(); }
 
 void GameCore::SetState(CoreState next) {
     if (next != state)

@@ -1,10 +1,10 @@
-#include "core/LoadScene.h"
+#include "game/LoadScene.h"
 
-#include "core/GameCore.h"
-#include "engine/Time.h"
 #include "core/Outlog.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Time.h"
+#include "game/GameCore.h"
 #include "lobby/match/MatchGame.h"
 #include "lobby/service/Player.h"
 #include "lobby/shell/TipTools.h"

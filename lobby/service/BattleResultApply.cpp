@@ -1,9 +1,9 @@
-#include "core/BattleResultApply.h"
+#include "lobby/service/BattleResultApply.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/GameCore.h"
+#include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/JsonRecord.h"
@@ -95,7 +95,7 @@ std::shared_ptr<RefreshInfoRes> RefreshInfoRes::FromJson(const nlohmann::json& r
 int BattleResultApply::GetChestIndexByDiff(const ResultBonus* bonus) {
     int index = -1;
     if (bonus) {
-        auto pd = GameCore::Instance().pd;
+        auto pd = FlowSeam::Profile();
         const auto* mine = pd && pd->bonus ? &pd->bonus->chests : nullptr;
         for (size_t i = 0; i < bonus->chests.size(); ++i) {
             // A slot the profile does not know yet counts as empty there.
@@ -121,7 +121,7 @@ void BattleResultApply::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& 
                                          bool showBg, std::function<void()> action) {
     (void)parent;
     if (!result) return;
-    auto pd = GameCore::Instance().pd;
+    auto pd = FlowSeam::Profile();
     int quality = -1, chestArena = -1;
     std::string festival;
     bool slotsFull = false;
@@ -147,7 +147,7 @@ void BattleResultApply::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& 
 }
 
 void BattleResultApply::RefreshBattleResultData(const RefreshInfoRes& r) {
-    auto pd = GameCore::Instance().pd;
+    auto pd = FlowSeam::Profile();
     if (!pd) return;
     if (r.bonus) pd->bonus = r.bonus;
     if (r.level > pd->level) {
@@ -205,7 +205,7 @@ std::string BattleResultApply::GetPlayerTag(const std::string& tag) {
 }
 
 bool BattleResultApply::IsSelfId(const std::string& id) {
-    auto pd = GameCore::Instance().pd;
+    auto pd = FlowSeam::Profile();
     return pd && pd->id == id;
 }
 

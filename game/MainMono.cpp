@@ -1,4 +1,4 @@
-#include "core/MainMono.h"
+#include "game/MainMono.h"
 
 #include <cstdio>
 #include <clocale>
@@ -9,7 +9,6 @@
 #include "battle/protocol/BatNet.h"
 #include "battle/sim/XBox2D.h"
 #include "core/GameConfig.h"
-#include "core/GameCore.h"
 #include "core/GameCoreSeam.h"
 #include "core/XFloat.h"
 #include "engine/Engine.h"
@@ -17,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "game/GameCore.h"
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/HttpConnection.h"
 #include "platform/AnalyticsReport.h"

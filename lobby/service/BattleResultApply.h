@@ -1,6 +1,6 @@
 #pragma once
 // The lobby's battle-result record and how it is applied to the cached
-// profile and shown in the reward pop-up when a battle ends. The core owns
+// profile and shown in the reward pop-up when a battle ends. The flow owns
 // the profile; these are its result operations, kept in one place.
 #include <cstdint>
 #include <functional>
@@ -82,7 +82,7 @@ struct BattleResulteRes {
 };
 
 // The result's records (bonus, statistic, daily, item, dock) replace the
-// cached profile's (GameCore::pd).
+// cached profile's (the flow's, reached through FlowSeam::Profile).
 class BattleResultApply {
 public:
     BattleResultApply() = delete;

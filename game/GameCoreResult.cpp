@@ -2,10 +2,10 @@
 #include <cctype>
 
 #include "battle/sim/GameBattle.h"
-#include "core/BattleResultApply.h"
-#include "core/GameCore.h"
 #include "core/KeelhornFileMgr.h"
+#include "game/GameCore.h"
 #include "lobby/fleet/ShipOutside.h"
+#include "lobby/service/BattleResultApply.h"
 #include "lobby/service/Player.h"
 
 void GameCore::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& result, engine::Transform* parent, bool showBg,

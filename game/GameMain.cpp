@@ -1,13 +1,14 @@
-#include "core/GameMain.h"
+#include "game/GameMain.h"
 
 #include "core/GameConfig.h"
-#include "core/GameCore.h"
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
-#include "core/LoadScene.h"
-#include "core/MainMono.h"
 #include "core/Outlog.h"
 #include "core/ResourceLoader.h"
+#include "game/FlowSeamFill.h"
+#include "game/GameCore.h"
+#include "game/LoadScene.h"
+#include "game/MainMono.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -33,6 +34,7 @@ void GameMain::Deserialize(const engine::Fields& fields) {
 void GameMain::Start() {
     Instance = this;
     engine::LogInfo("boot scene started");
+    InstallFlowSeam();  // the store reads the device's version through it
     KeelhornFileMgr::Instance().Init();
     if (CoreSeam::textToolInit) CoreSeam::textToolInit();
     TipTools::init();

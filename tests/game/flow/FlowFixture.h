@@ -8,11 +8,11 @@
 
 #include "core/FileSystem.h"
 #include "core/GameConfig.h"
-#include "core/GameCore.h"
+#include "game/GameCore.h"
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
 #include "core/KeelhornFileMgr.h"
-#include "core/LoadScene.h"
+#include "game/LoadScene.h"
 #include "engine/Scene.h"
 #include "engine/Testing.h"
 #include "lobby/service/ChatSocket.h"

@@ -1,0 +1,45 @@
+#include "game/FlowSeamFill.h"
+
+#include "core/GameCoreSeam.h"
+#include "core/KeelhornFileMgr.h"
+#include "engine/GameObject.h"
+#include "game/GameCore.h"
+#include "game/LoadScene.h"
+#include "game/MainMono.h"
+#include "lobby/shell/LobbyFlags.h"
+#include "platform/NativeMgr.h"
+
+void InstallFlowSeam() {
+    FlowSeam::profile = [] { return GameCore::HasInstance() ? GameCore::Instance().pd : nullptr; };
+    FlowSeam::setProfile = [](std::shared_ptr<Player> p) { GameCore::Instance().pd = std::move(p); };
+    FlowSeam::reStart = [] { GameCore::Instance().ReStart(); };
+    FlowSeam::toOutSider = [] { GameCore::Instance().ToOutSider(); };
+    FlowSeam::toBattle = [] { GameCore::Instance().ToBattle(); };
+    FlowSeam::toReplay = [](const std::string& content) { GameCore::Instance().ToReplay(content); };
+    FlowSeam::connectError = [](const std::string& text) { GameCore::Instance().ConnectError(text); };
+    FlowSeam::startBattle = [](engine::GameObject* pc, engine::GameObject* ui, engine::GameObject* cam) {
+        GameCore::Instance().StartBattle(pc, ui, cam);
+    };
+    FlowSeam::currentBattle = []() -> std::shared_ptr<GameBattleSeam> {
+        return GameCore::HasInstance() ? GameCore::Instance().GetGameBattle() : nullptr;
+    };
+    FlowSeam::clearLods = [] {
+        if (GameCore::HasInstance()) GameCore::Instance().ClearLods();
+    };
+    FlowSeam::loadingScreenShown = [] {
+        auto* loading = engine::GameObject::Find("LoadScene");
+        return loading && loading->GetComponent<LoadScene>() != nullptr;
+    };
+    FlowSeam::update = [] { GameCore::Instance().Update(); };
+    FlowSeam::fixedUpdate = [] { GameCore::Instance().FixedUpdate(); };
+    FlowSeam::delayInvoke = [](std::function<void()> action, float seconds) {
+        if (MainMono::Instance) MainMono::Instance->DelayInvoke(std::move(action), seconds);
+    };
+    FlowSeam::device = [] {
+        const NativeMgr& bridge = NativeMgr::Instance();
+        return DeviceFacts{bridge.GetBundleId(), bridge.GetCountry(), bridge.GetDeviceType(), bridge.GetVersion()};
+    };
+    // The save file's marks that the lobby's top bar shows.
+    KeelhornFileMgr::onSetMarkRefresh = [] { TopInfo::setMarkRefresh = true; };
+    KeelhornFileMgr::onEmailMarkRefresh = [] { TopInfo::emailMarkRefresh = true; };
+}

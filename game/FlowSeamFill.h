@@ -1,0 +1,6 @@
+#pragma once
+// Fills the flow seam (core/GameCoreSeam.h, FlowSeam) with the flow's own
+// calls: GameCore, MainMono, the platform bridge. Runs when GameCore is made,
+// at the boot and when the executable registers its components; running it
+// again changes nothing.
+void InstallFlowSeam();
