@@ -1,0 +1,231 @@
+#include <cmath>
+
+#include "tests/widgets/core/UiFixture.h"
+
+namespace {
+
+using engine::Color;
+using widgets::Label;
+
+TEST(Markup, ColourCodesStartAndEndRunsStyleCodesDrop) {
+    auto runs = Label::ParseMarkup("a[FF0000]b[00FF0080]c[-]d[-]e[b]f[/b][zz]", {1, 1, 1, 1});
+    ASSERT_EQ(runs.size(), 5u);
+    EXPECT_EQ(runs[0].text, "a");
+    EXPECT_FALSE(runs[0].colored);
+    EXPECT_EQ(runs[1].text, "b");
+    EXPECT_EQ(runs[1].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(runs[2].text, "c");
+    EXPECT_NEAR(runs[2].color.a, 128.0f / 255.0f, 1e-6);
+    EXPECT_EQ(runs[3].text, "d");  // back to the outer colour
+    EXPECT_EQ(runs[3].color, (Color{1, 0, 0, 1}));
+    EXPECT_EQ(runs[4].text, "ef[zz]");  // not a code: kept
+    EXPECT_FALSE(runs[4].colored);
+    EXPECT_EQ(Label::StripMarkup("[FDE383FF]Ann[-] / 100"), "Ann / 100");
+    EXPECT_EQ(Label::StripMarkup("[12345]x[url=a]y[/url]"), "[12345]xy");
+}
+
+TEST(Curves, EasingMethodsMatchTheirClosedForms) {
+    constexpr float pi = 3.14159265f;
+    for (float t : {0.0f, 0.1f, 0.25f, 0.5f, 0.8f, 1.0f}) {
+        SCOPED_TRACE(t);
+        EXPECT_NEAR(widgets::Ease(widgets::TweenMethod::Linear, t), t, 1e-6);
+        EXPECT_NEAR(widgets::Ease(widgets::TweenMethod::EaseIn, t), 1 - std::sin(pi / 2 * (1 - t)), 1e-6);
+        EXPECT_NEAR(widgets::Ease(widgets::TweenMethod::EaseOut, t), std::sin(pi / 2 * t), 1e-6);
+        EXPECT_NEAR(widgets::Ease(widgets::TweenMethod::EaseInOut, t), t - std::sin(2 * pi * t) / (2 * pi), 1e-6);
+        EXPECT_NEAR(widgets::Ease(widgets::TweenMethod::BounceOut, t), 1 - widgets::Ease(widgets::TweenMethod::BounceIn, 1 - t), 1e-6);
+    }
+    EXPECT_NEAR(widgets::Ease(widgets::TweenMethod::BounceIn, 1), 1, 1e-3);
+    EXPECT_NEAR(widgets::Ease(widgets::TweenMethod::BounceIn, 0), 0, 1e-6);
+}
+
+TEST(Curves, HermiteKeysAndHeldEnds) {
+    // Slopes 0 at both ends: smoothstep.
+    widgets::AnimationCurve c({{0, 0}, {1, 1}});
+    for (float t : {0.2f, 0.5f, 0.9f}) EXPECT_NEAR(c.Evaluate(t), 3 * t * t - 2 * t * t * t, 1e-6);
+    EXPECT_EQ(c.Evaluate(-1), 0);
+    EXPECT_EQ(c.Evaluate(2), 1);
+    widgets::AnimationCurve lin = widgets::AnimationCurve::Linear(0, 0, 2, 4);
+    EXPECT_NEAR(lin.Evaluate(0.5f), 1, 1e-6);
+    EXPECT_EQ(widgets::AnimationCurve().Evaluate(0.5f), 0);
+}
+
+TEST_F(UiFixture, TweensRunForwardAndBackAndCallWhenFinished) {
+    auto* go = Button("A", 640, 360);
+    int done = 0;
+    auto* t = widgets::TweenScale::Begin(go, 1.0f, {2, 2, 2});
+    t->method = widgets::TweenMethod::EaseOut;
+    t->SetOnFinished([&] { ++done; });
+    ui.Seconds(0.5);
+    EXPECT_NEAR(go->transform().localScale().x, 1 + std::sin(3.14159265f / 4), 0.05);
+    ui.Seconds(0.6);
+    EXPECT_FLOAT_EQ(go->transform().localScale().x, 2);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(t->enabled());
+
+    t->PlayReverse();
+    ui.Seconds(1.1);
+    EXPECT_FLOAT_EQ(go->transform().localScale().x, 1);
+    EXPECT_EQ(done, 2);
+
+    // Alpha after a delay; zero duration lands at once.
+    auto* a = widgets::TweenAlpha::Begin(go, 1.0f, 0.0f);
+    a->delay = 2;
+    ui.Seconds(1.9);
+    EXPECT_FLOAT_EQ(go->GetComponent<widgets::Sprite>()->alpha(), 1);
+    ui.Seconds(0.6);
+    EXPECT_NEAR(go->GetComponent<widgets::Sprite>()->alpha(), 0.5, 0.07);
+    widgets::TweenAlpha::Begin(go, 0, 0.25f);
+    EXPECT_FLOAT_EQ(go->GetComponent<widgets::Sprite>()->alpha(), 0.25f);
+}
+
+TEST_F(UiFixture, SpringMoverApproachesExponentiallyAndFinishes) {
+    auto* go = Button("A", 640, 360);
+    go->transform().SetLocalPosition({0, 0, 0});
+    bool finished = false;
+    auto* sp = widgets::SpringPosition::Begin(go, {100, 0, 0}, 15);
+    sp->onFinished = [&] { finished = true; };
+    ui.Frames(1);
+    EXPECT_NEAR(go->transform().localPosition().x, 100 * (1 - std::exp(-15.0 / 30)), 1e-3);
+    ui.Seconds(2);
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(go->transform().localPosition().x, 100);
+}
+
+TEST_F(UiFixture, RootFitsTheDesignSizeToTheScreen) {
+    EXPECT_EQ(root->activeHeight(), 720);
+    root->manualWidth = 1334;
+    root->manualHeight = 750;
+    root->fitWidth = true;
+    root->fitHeight = false;
+    EXPECT_EQ(root->activeHeight(), static_cast<int>(std::lround(1334 / (1280.0 / 720))));
+    root->scalingStyle = widgets::Scaling::Flexible;
+    EXPECT_EQ(root->activeHeight(), 720);
+}
+
+TEST_F(UiFixture, SnapshotShowsVisibleWidgetsInDrawOrder) {
+    auto* a = Button("A", 640, 360, 100, 40, 2);
+    AddLabel("Caption", "[FF0000]Hi[-] there", &a->transform(), 3);
+    Button("Under", 200, 200, 50, 50, 1);
+    auto* hidden = Button("Hidden", 100, 100);
+    hidden->GetComponent<widgets::Sprite>()->SetAlpha(0);
+    auto* clippedGo = engine::GameObject::Create("Clip", &rootGo->transform());
+    auto* clip = clippedGo->AddComponent<widgets::Panel>();
+    clip->clipping = widgets::Clipping::SoftClip;
+    clip->baseClipRegion = {0, 0, 10, 10};
+    Button("Away", 1000, 600, 50, 50, 9, &clippedGo->transform());
+
+    ui.Frames(1);
+    const std::string snap = ui.Snapshot();
+    EXPECT_EQ(snap,
+              "Sprite UI/Panel/Under d=1 sprite=Under [175,175 50x50]\n"
+              "Sprite UI/Panel/A d=2 sprite=A [590,340 100x40]\n"
+              "Label UI/Panel/A/Caption d=3 \"Hi there\" [590,310 100x100]\n");
+    EXPECT_TRUE(ui.TextVisible("Hi there"));
+    EXPECT_FALSE(ui.WaitForText("Nobody", 0.2));  // a bounded wait gives up
+}
+
+TEST_F(UiFixture, GridAndTableLayOutTheirChildren) {
+    auto* gridGo = engine::GameObject::Create("Grid", &panelGo->transform());
+    auto* grid = gridGo->AddComponent<widgets::Grid>();
+    grid->cellWidth = 10;
+    grid->cellHeight = 20;
+    grid->maxPerLine = 2;
+    for (const char* n : {"c", "a", "b"}) engine::GameObject::Create(n, &gridGo->transform());
+    grid->sorting = widgets::Sorting::Custom;
+    grid->onCustomSort = [](engine::Transform* x, engine::Transform* y) { return x->gameObject().name.compare(y->gameObject().name); };
+    grid->Reposition();
+    auto pos = [&](const char* n) { return gridGo->transform().Find(n)->localPosition(); };
+    EXPECT_EQ(pos("a"), (engine::Vector3{0, 0, 0}));
+    EXPECT_EQ(pos("b"), (engine::Vector3{10, 0, 0}));
+    EXPECT_EQ(pos("c"), (engine::Vector3{0, -20, 0}));
+    grid->pivot = widgets::Pivot::Center;
+    grid->Reposition();
+    EXPECT_EQ(pos("a"), (engine::Vector3{-5, 10, 0}));
+
+    auto* tableGo = engine::GameObject::Create("Table", &panelGo->transform());
+    auto* table = tableGo->AddComponent<widgets::Table>();
+    table->columns = 1;
+    for (int h : {30, 50}) {
+        auto* row = engine::GameObject::Create("row" + std::to_string(h), &tableGo->transform());
+        auto* s = row->AddComponent<widgets::Sprite>();
+        s->height = h;
+        s->width = 80;
+    }
+    table->Reposition();
+    EXPECT_EQ(tableGo->transform().Find("row30")->localPosition().y, -15);
+    EXPECT_EQ(tableGo->transform().Find("row50")->localPosition().y, -30 - 25);
+}
+
+TEST_F(UiFixture, ScrollViewDragsItsContentAndSpringsBackInsideTheBounds) {
+    panel->clipping = widgets::Clipping::SoftClip;
+    panel->baseClipRegion = {0, 0, 200, 200};
+    auto* sv = panelGo->AddComponent<widgets::ScrollView>();
+    // Content 600 high, its top at the clip's top.
+    auto* content = engine::GameObject::Create("Content", &panelGo->transform());
+    auto* s = content->AddComponent<widgets::Sprite>();
+    s->width = 200;
+    s->height = 600;
+    s->pivot = widgets::Pivot::Top;
+    content->transform().SetLocalPosition({0, 100, 0});
+    content->AddComponent<widgets::BoxCollider>();
+    content->AddComponent<widgets::DragScrollView>();
+
+    ui.Drag({640, 360}, {640, 460}, 5, false);  // push the content up by 100
+    EXPECT_NEAR(panelGo->transform().localPosition().y, 100, 1.0);
+    ui.Release();
+    ui.Seconds(2);
+    const float y = panelGo->transform().localPosition().y;
+    EXPECT_GE(y, 100);  // momentum carried it on
+    EXPECT_LE(y, 400 + 0.5f);  // never past the bottom end once settled
+    // The clip area stays where it was on screen.
+    EXPECT_NEAR(panel->clipOffset.y, -y, 1e-3);
+
+    ui.Drag({640, 360}, {640, 0}, 5);  // pull down past the top
+    ui.Seconds(2);
+    EXPECT_NEAR(panelGo->transform().localPosition().y, 0, 0.5);
+    sv->SetDragAmount(0, 1);
+    EXPECT_NEAR(panelGo->transform().localPosition().y, 400, 1e-3);
+}
+
+TEST_F(UiFixture, ProgressBarsAndInputsKeepTheirValuesInRange) {
+    auto* go = engine::GameObject::Create("Bar", &panelGo->transform());
+    auto* fg = go->AddComponent<widgets::Sprite>();
+    fg->type = widgets::SpriteType::Filled;
+    auto* bar = go->AddComponent<widgets::ProgressBar>();
+    bar->foregroundWidget = fg;
+    bar->SetValue(1.7f);
+    EXPECT_EQ(bar->value(), 1);
+    bar->SetValue(0.25f);
+    EXPECT_FLOAT_EQ(fg->fillAmount(), 0.25f);
+
+    auto* in = Button("Input", 640, 200, 300, 40);
+    auto* field = in->AddComponent<widgets::InputField>();
+    field->label = AddLabel("Text", "Type here", &in->transform());
+    field->validation = widgets::InputField::Validation::Integer;
+    field->characterLimit = 4;
+    ui.Frames(1);
+    field->SetValue("-12a345");
+    EXPECT_EQ(field->value(), "-123");
+    EXPECT_EQ(field->label->text(), "-123");
+    field->SetValue("");
+    EXPECT_EQ(field->label->text(), "Type here");
+    ui.Tap("Input");
+    EXPECT_TRUE(field->isSelected());
+    ui.Tap({10, 10});
+    EXPECT_FALSE(field->isSelected());
+}
+
+TEST_F(UiFixture, HandlesToDestroyedWidgetsReadEmpty) {
+    auto* go = Button("A", 640, 360);
+    engine::Ref<widgets::Sprite> s = go->GetComponent<widgets::Sprite>();
+    auto* bar = panelGo->AddComponent<widgets::ProgressBar>();
+    bar->foregroundWidget = s;
+    engine::Destroy(go);
+    ui.Frames(1);
+    EXPECT_FALSE(s);
+    bar->SetValue(0.1f);  // no foreground any more: nothing to move, no crash
+    EXPECT_EQ(ui.ObjectAt({640, 360}), nullptr);
+    EXPECT_EQ(ui.Snapshot(), "");
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "widgets/Snapshot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "engine/Transform.h"
+#include "widgets/Events.h"
+
+namespace widgets {
+
+std::vector<SnapshotItem> VisibleWidgets() {
+    struct Keyed {
+        int order, panelDepth, depth;
+        std::size_t seq;
+        SnapshotItem item;
+    };
+    std::vector<Keyed> list;
+    std::size_t seq = 0;
+    for (Widget* w : Widget::all()) {
+        ++seq;
+        if (!engine::IsAlive(w) || w->gameObject().destroyPending() || !w->isActiveAndEnabled()) continue;
+        const float a = w->finalAlpha();
+        if (a <= 0.001f || w->width <= 0 || w->height <= 0) continue;
+        Vector3 c[4];
+        w->worldCorners(c);
+        Box b{c[0].x, c[0].y, c[0].x, c[0].y};
+        for (const Vector3& p : c) {
+            b.xMin = std::min(b.xMin, p.x);
+            b.yMin = std::min(b.yMin, p.y);
+            b.xMax = std::max(b.xMax, p.x);
+            b.yMax = std::max(b.yMax, p.y);
+        }
+        if (Panel* p = w->panel()) b = b.Intersect(p->combinedWorldClip());
+        if (b.empty()) continue;
+        const Vector2 s0 = EventSystem::WorldToScreen({b.xMin, b.yMin, 0});
+        const Vector2 s1 = EventSystem::WorldToScreen({b.xMax, b.yMax, 0});
+        Keyed k{};
+        EventSystem::PanelKey(&w->gameObject(), k.order, k.panelDepth);
+        k.depth = w->depth;
+        k.seq = seq;
+        k.item.widget = w;
+        k.item.kind = w->kind();
+        k.item.path = w->transform().path();
+        k.item.depth = w->depth;
+        k.item.what = w->Describe();
+        k.item.x = static_cast<int>(std::lround(std::min(s0.x, s1.x)));
+        k.item.y = static_cast<int>(std::lround(std::min(s0.y, s1.y)));
+        k.item.w = static_cast<int>(std::lround(std::fabs(s1.x - s0.x)));
+        k.item.h = static_cast<int>(std::lround(std::fabs(s1.y - s0.y)));
+        k.item.alpha = a;
+        list.push_back(std::move(k));
+    }
+    std::stable_sort(list.begin(), list.end(), [](const Keyed& a, const Keyed& b) {
+        return std::tie(a.order, a.panelDepth, a.depth, a.seq) < std::tie(b.order, b.panelDepth, b.depth, b.seq);
+    });
+    std::vector<SnapshotItem> out;
+    out.reserve(list.size());
+    for (auto& k : list) out.push_back(std::move(k.item));
+    return out;
+}
+
+std::string FormatSnapshot(const std::vector<SnapshotItem>& items) {
+    std::string out;
+    for (const auto& i : items) {
+        out += i.kind + " " + i.path + " d=" + std::to_string(i.depth);
+        if (!i.what.empty()) out += " " + i.what;
+        out += " [" + std::to_string(i.x) + "," + std::to_string(i.y) + " " + std::to_string(i.w) + "x" +
+               std::to_string(i.h) + "]";
+        if (i.alpha < 0.999f) {
+            char buf[24];
+            std::snprintf(buf, sizeof buf, " a=%.2f", i.alpha);
+            out += buf;
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+std::string Snapshot() { return FormatSnapshot(VisibleWidgets()); }
+
+}  // namespace widgets
