@@ -4,7 +4,7 @@
 #include "battle/sim/GameBattle.h"
 #include "core/KeelhornFileMgr.h"
 #include "game/GameCore.h"
-#include "lobby/fleet/ShipOutside.h"
+#include "core/ShipOutside.h"
 #include "lobby/service/BattleResultApply.h"
 #include "lobby/service/Player.h"
 
@@ -59,8 +59,8 @@ const nlohmann::json* ListEntry(const nlohmann::json& o, const char* key, int in
 }
 
 const ShipBase* BaseOf(int shipIndex) {
-    if (shipIndex < 0 || static_cast<size_t>(shipIndex) >= ShipOutside::shipsBase.size()) return nullptr;
-    return &ShipOutside::shipsBase[static_cast<size_t>(shipIndex)];
+    if (shipIndex < 0 || static_cast<size_t>(shipIndex) >= ShipOutsideDB::shipOutside.shipsBase.size()) return nullptr;
+    return &ShipOutsideDB::shipOutside.shipsBase[static_cast<size_t>(shipIndex)];
 }
 
 }  // namespace
@@ -87,9 +87,9 @@ int GameCore::ShipLv(int shipIndex) const {
 
 const ShipCategory* GameCore::GetSHipCatgory(int shipId) const {
     const ShipBase* base = BaseOf(shipId);
-    if (!base || base->category < 0 || static_cast<size_t>(base->category) >= ShipOutside::shipsCategory.size())
+    if (!base || base->category < 0 || static_cast<size_t>(base->category) >= ShipOutsideDB::shipOutside.shipsCategory.size())
         return nullptr;
-    return &ShipOutside::shipsCategory[static_cast<size_t>(base->category)];
+    return &ShipOutsideDB::shipOutside.shipsCategory[static_cast<size_t>(base->category)];
 }
 
 std::string GameCore::DonateShipPropInfoNew(int shipIndex, int partIndex) const {
@@ -102,9 +102,9 @@ std::string GameCore::DonateShipPropInfoNew(int shipIndex, int partIndex) const 
     bool isActive = active && active->is_boolean() && active->get<bool>();
     int level = ShipLv(shipIndex);
     int quality = ShipQuality(shipIndex);
-    if (isActive || level < 0 || quality < 0 || static_cast<size_t>(quality) >= ShipOutside::upgrade.size())
+    if (isActive || level < 0 || quality < 0 || static_cast<size_t>(quality) >= ShipOutsideDB::shipOutside.upgrade.size())
         return text;
-    const auto& steps = ShipOutside::upgrade[static_cast<size_t>(quality)];
+    const auto& steps = ShipOutsideDB::shipOutside.upgrade[static_cast<size_t>(quality)];
     if (static_cast<size_t>(level) >= steps.size()) return text;
     return text + "/" + std::to_string(steps[static_cast<size_t>(level)].count);
 }

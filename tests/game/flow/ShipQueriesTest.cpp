@@ -7,7 +7,7 @@
 
 #include "game/GameCore.h"
 #include "core/KeelhornFileMgr.h"
-#include "lobby/fleet/ShipOutside.h"
+#include "core/ShipOutside.h"
 #include "lobby/service/Player.h"
 
 namespace {
@@ -17,7 +17,7 @@ struct ShipQueries : FlowFixture {
 
     void SetUp() override {
         FlowFixture::SetUp();
-        ShipOutside::Load(nlohmann::json::parse(R"({
+        ASSERT_TRUE(ShipOutsideDB::InitFromText(R"({
             "shipsCategory": [{"name": "battle", "img": "tab_bb"}, {"name": "cruiser", "img": "tab_ca"}],
             "shipsBase": [{"name": "Harrow", "quality": 0, "category": 1},
                           {"name": "ketch", "quality": 1, "category": 0},
@@ -35,7 +35,7 @@ struct ShipQueries : FlowFixture {
         })");
     }
     void TearDown() override {
-        ShipOutside::Clear();
+        ShipOutsideDB::shipOutside = ShipOutside{};
         FlowFixture::TearDown();
     }
 };

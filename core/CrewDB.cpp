@@ -1,0 +1,30 @@
+#include "core/CrewDB.h"
+
+#include "core/Outlog.h"
+#include "core/ResourceLoader.h"
+
+bool CrewDB::Init() {
+    auto text = ResourceLoader::LoadConfig(CONFIG);
+    if (!text) {
+        Outlog::Error("configuration crew is missing");
+        crewDic.clear();
+        loaded = false;
+        return false;
+    }
+    return InitFromText(*text);
+}
+
+bool CrewDB::InitFromText(const std::string& text) {
+    tablejson::Json j = tablejson::Json::parse(text, nullptr, false);
+    crewDic.clear();
+    loaded = false;
+    if (!j.is_object()) {
+        Outlog::Error("configuration crew is not a JSON object");
+        return false;
+    }
+    tablejson::Errors e;
+    tablejson::ReadValue(j, crewDic, "crew", e);
+    for (const auto& line : e.lines) Outlog::Warn("configuration crew: " + line + "; read as zero");
+    loaded = true;
+    return true;
+}

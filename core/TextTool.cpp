@@ -1,0 +1,394 @@
+#include "core/TextTool.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameConfig.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/Outlog.h"
+#include "core/ResourceLoader.h"
+#include "engine/Scene.h"
+#include "engine/Transform.h"
+
+namespace {
+
+// One decoded code point and its byte length; length 0 for a byte that does
+// not start a valid UTF-8 sequence.
+struct CodePoint {
+    char32_t cp = 0;
+    size_t len = 0;
+};
+
+CodePoint DecodeAt(const std::string& s, size_t i) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    if (c < 0x80) return {c, 1};
+    size_t n = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) n = 2, cp = c & 0x1F;
+    else if ((c & 0xF0) == 0xE0) n = 3, cp = c & 0x0F;
+    else if ((c & 0xF8) == 0xF0) n = 4, cp = c & 0x07;
+    else return {0, 0};
+    if (i + n > s.size()) return {0, 0};
+    for (size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return {0, 0};
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    // Overlong forms, UTF-16 surrogate halves and values past U+10FFFF are not text.
+    static const char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {0, 0};
+    return {cp, n};
+}
+
+template <class F>
+void ForEachCodePoint(const std::string& s, F f) {
+    for (size_t i = 0; i < s.size();) {
+        CodePoint c = DecodeAt(s, i);
+        if (c.len == 0) {
+            f(CodePoint{0xFFFD, 0}, i, size_t{1});
+            ++i;
+            continue;
+        }
+        f(c, i, c.len);
+        i += c.len;
+    }
+}
+
+size_t CountCodePoints(const std::string& s) {
+    size_t n = 0;
+    ForEachCodePoint(s, [&](CodePoint, size_t, size_t) { ++n; });
+    return n;
+}
+
+bool IsBlankChar(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string Trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && IsBlankChar(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && IsBlankChar(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool HasChinese(const std::string& s) {
+    bool found = false;
+    ForEachCodePoint(s, [&](CodePoint c, size_t, size_t) {
+        if (c.len && c.cp >= 0x4E00 && c.cp <= 0x9FA5) found = true;
+    });
+    return found;
+}
+
+bool OnlyStars(const std::string& s) {
+    return !s.empty() && s.find_first_not_of('*') == std::string::npos;
+}
+
+bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Length of the markup tag starting at s[i] (a '['), 0 when it is not one.
+size_t MarkupAt(const std::string& s, size_t i) {
+    size_t close = s.find(']', i + 1);
+    if (close == std::string::npos) return 0;
+    const std::string inner = s.substr(i + 1, close - i - 1);
+    const size_t len = close - i + 1;
+    if (inner == "-") return len;
+    if ((inner.size() == 6 || inner.size() == 8) && std::all_of(inner.begin(), inner.end(), IsHex)) return len;
+    static const char* kTags[] = {"b", "i", "u", "s", "c", "sub", "sup", "/b", "/i", "/u", "/s", "/c", "/sub", "/sup", "/url"};
+    for (const char* t : kTags)
+        if (inner == t) return len;
+    if (inner.rfind("url=", 0) == 0) return len;
+    return 0;
+}
+
+}  // namespace
+
+bool TextTool::IsPlainLanguageCode(const std::string& code) {
+    if (code.empty() || code.size() > 32) return false;
+    return std::all_of(code.begin(), code.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    });
+}
+
+void TextTool::Init() {
+    if (engine::IsAlive(fontObj.get())) engine::DestroyImmediate(fontObj.get());
+    fontObj = nullptr;
+    currentFont = nullptr;
+    if (engine::GameObject* g = ResourceLoader::CreateAndInitObject(FONT_PATH, nullptr)) {
+        fontObj = g;
+        engine::SceneManager::DontDestroyOnLoad(g);
+        // The font is the object's first component (the widget layer's bitmap font).
+        for (engine::Component* c : g->GetComponents<engine::Component>()) {
+            if (c != &g->transform()) {
+                currentFont = c;
+                break;
+            }
+        }
+    }
+    LoadWords(WORDS);
+}
+
+void TextTool::LoadWords(const char* name) {
+    auto text = ResourceLoader::loadText(name);
+    if (!text) Outlog::Warn(std::string("word list ") + name + " is missing");
+    checkText = SplitWords(text.value_or(std::string()));
+}
+
+std::vector<std::string> TextTool::SplitWords(const std::string& text) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            out.push_back(Lower(cur));
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    out.push_back(Lower(cur));
+    return out;
+}
+
+bool TextTool::LoadTable(const std::string& code) {
+    if (!IsPlainLanguageCode(code)) {
+        Outlog::Warn("language code refused: not a plain name");
+        return false;
+    }
+    auto text = ResourceLoader::LoadLanguage(code);
+    if (!text) return false;
+    auto j = nlohmann::ordered_json::parse(*text, nullptr, false);
+    if (!j.is_array()) {
+        Outlog::Warn("language table " + code + " is not a JSON array; not used");
+        return false;
+    }
+    std::map<std::string, std::string> map;
+    for (const auto& obj : j) {
+        if (!obj.is_object()) continue;
+        for (auto it = obj.begin(); it != obj.end(); ++it) {
+            if (!it.value().is_string()) continue;
+            auto [pos, inserted] = map.emplace(it.key(), it.value().get<std::string>());
+            if (!inserted)
+                Outlog::Debug("key = " + it.key() + " key.vaue = " + it.value().get<std::string>() +
+                              " has confilct key");
+        }
+    }
+    laguageMap = std::move(map);
+    return true;
+}
+
+void TextTool::ChangeLanguage(const std::string& code, bool save) {
+    currentLanguage = GameConfig::GAME_CONFIG_MODE == GameConfigMode::REVIEW ? "zh" : code;
+    if (!LoadTable(currentLanguage)) {
+        currentLanguage = "en";
+        LoadTable("en");  // when English is missing too the previous table stays
+    }
+    for (const auto& ref : labels) {
+        engine::Component* c = ref.get();
+        if (!engine::IsAlive(c)) continue;
+        if (auto* l = dynamic_cast<TextLabelListener*>(c)) {
+            l->SetFont(currentFont.get());
+            l->ChangeLanguge();
+        }
+    }
+    if (save) KeelhornFileMgr::Instance().SaveLanguage(currentLanguage);
+}
+
+void TextTool::ResetLanguage() {
+    const std::string chosen = currentLanguage;
+    ChangeLanguage("en", false);
+    currentLanguage = chosen;
+}
+
+void TextTool::SetLanguage(const std::string& code) {
+    currentLanguage = code;
+    KeelhornFileMgr::Instance().SaveLanguage(code);
+}
+
+std::string TextTool::LanguageForUI(const std::string& key) const {
+    auto it = laguageMap.find(key);
+    return it == laguageMap.end() ? key : it->second;
+}
+
+std::optional<std::string> TextTool::LanguageForUI(const std::optional<std::string>& key) const {
+    if (!key) return std::nullopt;
+    return LanguageForUI(*key);
+}
+
+void TextTool::AddListener(engine::Component* label) {
+    if (!label || !dynamic_cast<TextLabelListener*>(label)) return;
+    labels.emplace_back(label);
+    dynamic_cast<TextLabelListener*>(label)->SetFont(currentFont.get());
+}
+
+void TextTool::RemoveListener(engine::Component* label) {
+    auto it = std::find_if(labels.begin(), labels.end(), [&](const auto& r) { return r.get() == label; });
+    if (it != labels.end()) labels.erase(it);
+}
+
+void TextTool::SetFilter(bool useChineseList) {
+    needFilter = true;
+    LoadWords(useChineseList ? WORDS_CN : WORDS);
+}
+
+std::string TextTool::StripSymbols(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '[') {
+            if (size_t n = MarkupAt(text, i)) {
+                i += n;
+                continue;
+            }
+        }
+        out.push_back(text[i++]);
+    }
+    return out;
+}
+
+std::string TextTool::StripSurrogates(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    ForEachCodePoint(text, [&](CodePoint c, size_t at, size_t len) {
+        if (c.len == 0 || c.cp > 0xFFFF) return;
+        out.append(text, at, len);
+    });
+    return out;
+}
+
+std::string TextTool::Filter(const std::optional<std::string>& text, bool& replaced) const {
+    if (!text) {
+        replaced = false;
+        return {};
+    }
+    return Filter(*text, replaced);
+}
+
+std::string TextTool::Filter(const std::string& text, bool& replaced) const {
+    replaced = false;
+    std::string cleaned = StripSurrogates(StripSymbols(text));
+    if (std::all_of(cleaned.begin(), cleaned.end(), [](char c) { return IsBlankChar(static_cast<unsigned char>(c)); })) {
+        replaced = true;
+        return {};
+    }
+    if (!needFilter) return cleaned;
+    bool pass = false;
+    std::string out = GetFilterString(cleaned, pass);
+    if (!pass) return out;
+    // Each replacing pass turns at least one character that is not "*" into
+    // "*" (lists never hold "*"-only entries, see CheckWord), so this ends.
+    while (pass) out = GetFilterString(out, pass);
+    replaced = true;
+    return out;
+}
+
+std::string TextTool::GetFilterString(const std::string& text, bool& replaced) const {
+    replaced = false;
+    std::string joined;
+    size_t start = 0;
+    while (true) {
+        size_t sp = text.find(' ', start);
+        std::string word = text.substr(start, sp == std::string::npos ? std::string::npos : sp - start);
+        bool r = false;
+        joined += CheckWord(word, r);
+        joined += ' ';
+        replaced = replaced || r;
+        if (sp == std::string::npos) break;
+        start = sp + 1;
+    }
+    return Trim(joined);
+}
+
+std::string TextTool::CheckWord(const std::string& word, bool& replaced) const {
+    replaced = false;
+    const std::string lower = Lower(word);
+    for (const std::string& entry : checkText) {
+        // An entry of "*" only would match its own replacement for ever.
+        if (Trim(entry).empty() || OnlyStars(entry)) continue;
+        if (lower.find(entry) == std::string::npos) continue;
+        if (!HasChinese(word)) {
+            const size_t letters = CountCodePoints(word) - static_cast<size_t>(GetNotEnCount(word));
+            if (letters != CountCodePoints(entry)) return word;
+        }
+        replaced = true;
+        const std::string stars = GetReplaceSymbol(entry);
+        std::string out;
+        size_t pos = 0;
+        while (true) {
+            size_t hit = lower.find(entry, pos);
+            if (hit == std::string::npos) break;
+            out.append(lower, pos, hit - pos);
+            out += stars;
+            pos = hit + entry.size();
+        }
+        out.append(lower, pos, std::string::npos);
+        return out;
+    }
+    return word;
+}
+
+int TextTool::GetNotEnCount(const std::string& text) {
+    int n = 0;
+    ForEachCodePoint(text, [&](CodePoint c, size_t, size_t) {
+        const bool latin = c.len == 1 && ((c.cp >= 'A' && c.cp <= 'Z') || (c.cp >= 'a' && c.cp <= 'z'));
+        if (!latin) ++n;
+    });
+    return n;
+}
+
+std::string TextTool::GetReplaceSymbol(const std::string& text) { return std::string(CountCodePoints(text), '*'); }
+
+std::string TextTool::Format(const std::string& pattern, const std::vector<std::string>& args) {
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{') {
+            size_t close = pattern.find('}', i + 1);
+            if (close != std::string::npos && close > i + 1 && close - i - 1 <= 3) {
+                const std::string num = pattern.substr(i + 1, close - i - 1);
+                if (std::all_of(num.begin(), num.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                    const size_t k = static_cast<size_t>(std::stoi(num));
+                    if (k < args.size()) {
+                        out += args[k];
+                        i = close;
+                        continue;
+                    }
+                }
+            }
+        }
+        out.push_back(pattern[i]);
+    }
+    return out;
+}
+
+void TextTool::ShowWarnTip(engine::Transform* parent, const std::string& key, const std::vector<std::string>& args) {
+    if (!parent) {
+        parent = legionMessageArea ? legionMessageArea() : nullptr;
+        if (!parent) return;
+    }
+    engine::Transform* found = parent->Find(WARN_TIP);
+    engine::GameObject* module = found ? &found->gameObject() : nullptr;
+    if (!module) {
+        module = ResourceLoader::CreateAndInitObject(WARN_TIP_PATH, parent);
+        if (!module) return;
+        module->name = WARN_TIP;
+    }
+    if (warnTipShow) warnTipShow(module, key, args);
+}
+
+std::vector<std::string> StringExtention::SplitWithString(const std::string& text, const std::string& separator) {
+    if (separator.empty()) return {text};
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (true) {
+        size_t hit = text.find(separator, start);
+        if (hit == std::string::npos) break;
+        out.push_back(text.substr(start, hit - start));
+        start = hit + separator.size();
+    }
+    out.push_back(text.substr(start));
+    return out;
+}
