@@ -1,5 +1,6 @@
 #include "core/CoreComponents.h"
 
+#include "core/AudioManager.h"
 #include "core/ConfigData.h"
 #include "core/LoadingTools.h"
 #include "core/PrefabManager.h"
@@ -14,4 +15,5 @@ void RegisterCoreComponentTypes(engine::ComponentRegistry& r) {
     r.Add<ConfigData>("ConfigData");
     r.Add<LoadingTools>("LoadingTools");
     r.Add<LoadingUI>("LoadingUI");
+    r.Add<AudioManager>("AudioManager");
 }
