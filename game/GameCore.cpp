@@ -1,5 +1,6 @@
 #include "game/GameCore.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "battle/protocol/BatNet.h"
@@ -83,6 +84,14 @@ void GameCore::SetStart() {
 void GameCore::ToStart() {
     Btn::globalSwitch = true;
     Outlog::Info("login gamechange = " + GameConfig::GetChannelName());
+    loginRetryAtMs_ = 0;  // a start of its own replaces a pending retry
+    std::shared_ptr<LoginInfo> chosen = std::move(chosenIdentity_);
+    chosenIdentity_.reset();
+    struct Depth {
+        int& d;
+        explicit Depth(int& depth) : d(depth) { ++d; }
+        ~Depth() { --d; }
+    } depth(startDepth_);
     switch (GameConfig::GAME_CHANNEL) {
     case GameChannel::YJ:
     case GameChannel::HWOVERSEA:
@@ -90,13 +99,24 @@ void GameCore::ToStart() {
         break;
     case GameChannel::APPSTORE:
     case GameChannel::GOOGLEPLAY: {
+        if (chosen) {
+            // Just chosen by ToLoginChoose: used as it is, saved or not.
+            loginInfo = std::move(chosen);
+            break;
+        }
         loginInfo = LoginInfo::Load();
         if (!loginInfo) {
             KeepUnreadableIdentity();
             loginInfo = LoginInfo::CreateAccount(0);
         } else if (loginInfo->logout) {
-            ToLoginChoose();
-            return;
+            if (startDepth_ < MAX_START_DEPTH) {
+                ToLoginChoose();
+                return;
+            }
+            // Never reached while ToLoginChoose hands its identity over; the
+            // bound keeps any other way back here from recursing for ever.
+            Outlog::Error("login: the stored identity stays logged out; going on with a new guest in memory");
+            loginInfo = LoginInfo::CreateAccount(0);
         }
         break;
     }
@@ -111,7 +131,11 @@ void GameCore::ToStart() {
 }
 
 void GameCore::ToLoginChoose() {
+    // Kept in memory for the ToStart below: when the save fails (full disk,
+    // unwritable folder) the store still holds the logged-out identity, and
+    // ToStart reading it back would come here again without end.
     loginInfo = LoginInfo::CreateAccount(0);
+    chosenIdentity_ = loginInfo;
     ToStart();
 }
 
@@ -147,9 +171,11 @@ void GameCore::LoginFinish(std::shared_ptr<Player> player) {
     if (!player) {
         Outlog::Error("No Player...");
         KeepRefusedIdentity();
-        ToLoginChoose();
+        RetryRefusedLogin();
         return;
     }
+    refusedLogins = 0;
+    loginRetryAtMs_ = 0;
     engine::LogInfo("logged in as " + player->id);
     InitDB();
     pd = player;
@@ -170,6 +196,25 @@ void GameCore::LoginFinish(std::shared_ptr<Player> player) {
     if (GameConfig::GAME_CHANNEL != GameChannel::TEST) BugReport::LoginTrack();
     SetState(CoreState::MAINUI);
     if (pushSystem) pushSystem->RequestPush();
+}
+
+void GameCore::RetryRefusedLogin() {
+    ++refusedLogins;
+    if (refusedLogins > MAX_LOGIN_RETRIES) {
+        Outlog::Error("login refused " + std::to_string(refusedLogins) + " times in a row; restart dialog");
+        loginRetryAtMs_ = 0;
+        TipTools::ShowDailog("Warning", "Login Failed", true, nullptr, nullptr,
+                             [this] {
+                                 refusedLogins = 0;
+                                 ReStart();
+                             },
+                             false, true);
+        return;
+    }
+    const int64_t pause = LOGIN_RETRY_FIRST_PAUSE_MS << (refusedLogins - 1);
+    Outlog::Info("login refused; a new guest tries again in " + std::to_string(pause) + " ms");
+    // GameCore::Update starts it (ToLoginChoose) once the pause is over.
+    loginRetryAtMs_ = std::max<int64_t>(1, GameTime::GetMonotonicMs() + pause);
 }
 
 void GameCore::InitDB() {
@@ -346,6 +391,7 @@ void GameCore::ToOutSider() {
 }
 
 void GameCore::ReStart() {
+    loginRetryAtMs_ = 0;
     TipTools::Reset();
     HttpConnection::Instance().Init();
     DisBatResouce();
@@ -357,6 +403,10 @@ void GameCore::ReStart() {
 
 void GameCore::Update() {
     if (CoreSeam::netTestUpdate) CoreSeam::netTestUpdate();
+    if (loginRetryAtMs_ != 0 && GameTime::GetMonotonicMs() >= loginRetryAtMs_) {
+        loginRetryAtMs_ = 0;
+        ToLoginChoose();  // a new guest identity and a new login pass
+    }
     if ((state == CoreState::BATTLE || state == CoreState::REPLAY) && battle) battle->Update();
 }
 

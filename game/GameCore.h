@@ -44,6 +44,12 @@ public:
     // the account behind it can still be recovered.
     static constexpr const char* REFUSED_LOGIN_KEY = "loginInfo2_refused";
     static constexpr const char* UNREADABLE_LOGIN_KEY = "loginInfo2_unreadable";
+    // A refused login tries a new guest identity after a pause that doubles
+    // (1 s, 2 s, 4 s); the refusal after that shows the restart dialog.
+    static constexpr int MAX_LOGIN_RETRIES = 3;
+    static constexpr int64_t LOGIN_RETRY_FIRST_PAUSE_MS = 1000;
+    // ToStart entered from within itself (the logged-out road) at most this deep.
+    static constexpr int MAX_START_DEPTH = 2;
 
     CoreState state = CoreState::CLOSE;
     std::shared_ptr<Player> pd;
@@ -63,6 +69,8 @@ public:
     std::function<void()> showMatchPop;
     std::shared_ptr<engine::Texture> ScreenShootTexture;
     std::shared_ptr<MatchGame> matchGame;
+    // Refused logins in a row since the last login that succeeded (or the restart dialog).
+    int refusedLogins = 0;
 
     // --- start and login ---
     void Init();
@@ -150,6 +158,15 @@ private:
     GameCore();  // fills the flow seam (InstallFlowSeam)
     void KeepRefusedIdentity();
     void KeepUnreadableIdentity();
+    void RetryRefusedLogin();
+
+    // The guest identity ToLoginChoose made, for the ToStart it calls: the
+    // store may not hold it (a save that failed) and would give back the
+    // logged-out one.
+    std::shared_ptr<LoginInfo> chosenIdentity_;
+    int startDepth_ = 0;
+    // Monotonic time of the pending retry after a refused login; 0: none.
+    int64_t loginRetryAtMs_ = 0;
 
     int64_t pauseMonoMs_ = 0;
     bool pauseSeen_ = false;

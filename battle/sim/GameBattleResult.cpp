@@ -113,7 +113,8 @@ void GameBattle::ShowOverResult() {
                 if (!weak.expired()) BattleResultCallback();
             });
         } else {
-            BattleResultApply::RefreshBattleResultData(*reply);
+            // A custom room's reply carries the fleet only (Part 3.106).
+            BattleResultApply::UpdateRoomBattleData(*reply);
             StandInLog::Get().Add("Player::UpdateRoomBattleData");
             ShowResult(overData.get(), true, true);
         }

@@ -180,6 +180,12 @@ void BattleResultApply::RefreshBattleResultData(const RefreshInfoRes& r) {
                       std::to_string(r.win));
 }
 
+void BattleResultApply::UpdateRoomBattleData(const RefreshInfoRes& r) {
+    auto pd = FlowSeam::Profile();
+    if (!pd || !r.dock) return;
+    pd->dock = *r.dock;
+}
+
 float BattleResultApply::GetCaptainCrewAddition(int level) { return GetCaptainShipAddition(level); }
 
 float BattleResultApply::GetCaptainShipAddition(int level) {

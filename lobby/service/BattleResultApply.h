@@ -97,6 +97,10 @@ public:
     static void ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& result, engine::Transform* parent,
                                  bool showBg, std::function<void()> action);
     static void RefreshBattleResultData(const RefreshInfoRes& result);
+    // A custom-room battle's result (Player::UpdateRoomBattleData, Part 0.6):
+    // only the fleet record ("dock", when the reply has one) replaces the
+    // profile's; level, score, gold and the other records stay.
+    static void UpdateRoomBattleData(const RefreshInfoRes& result);
     static int GetChestIndexByDiff(const ResultBonus* bonus);
     static int GetFinishQuestsByDiff(const std::vector<ResultQuest>& quests);
     static float GetCaptainCrewAddition(int level);

@@ -139,8 +139,11 @@ TEST_F(FlowFixture, LoginReplyRoadThroughTheLobbyTransport) {
     core.ToStart();
     core.CheckVersion();  // version check without a service completes at once and logs in
     for (int i = 0; i < 6 && core.state != CoreState::MAINUI; ++i) HttpConnection::Instance().Update();
-    // The refusal started a new pass; the loading scene runs the check again.
+    // The refusal starts a new pass after a pause; the loading scene runs the check again.
     EXPECT_EQ(core.state, CoreState::CHECK_VERSION);
+    LoadScene::actionBefore = nullptr;
+    monoMs += GameCore::LOGIN_RETRY_FIRST_PAUSE_MS;
+    core.Update();
     ASSERT_TRUE(LoadScene::actionBefore);
     LoadScene::actionBefore();
     for (int i = 0; i < 6 && core.state != CoreState::MAINUI; ++i) HttpConnection::Instance().Update();
@@ -155,6 +158,9 @@ TEST_F(FlowFixture, RefusedLoginKeepsAnEstablishedIdentityRecoverable) {
     GameCore& core = GameCore::Instance();
     core.ToStart();
     core.LoginFinish(nullptr);
+    EXPECT_EQ(Stored(GameCore::REFUSED_LOGIN_KEY), StoredAccount().ToJson());
+    monoMs += GameCore::LOGIN_RETRY_FIRST_PAUSE_MS;  // the retry's pause
+    core.Update();
 
     // A new guest takes the login key; the refused account is kept aside.
     auto now = LoginInfo::Load();
@@ -167,6 +173,8 @@ TEST_F(FlowFixture, RefusedLoginKeepsAnEstablishedIdentityRecoverable) {
 
     // The fresh guest being refused in turn has no account to keep.
     core.LoginFinish(nullptr);
+    monoMs += 2 * GameCore::LOGIN_RETRY_FIRST_PAUSE_MS;
+    core.Update();
     EXPECT_EQ(Stored(GameCore::REFUSED_LOGIN_KEY), StoredAccount().ToJson());
 }
 

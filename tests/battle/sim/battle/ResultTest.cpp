@@ -96,6 +96,39 @@ TEST_F(Result, WhatFollowsTheBoardDependsOnLevelAndTheReply) {
     }
 }
 
+TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleet) {
+    auto pd = GameCore::Instance().pd;
+    pd->level = 7;
+    pd->score = 1234;
+    pd->gold = 500;
+    pd->arena = 3;
+    pd->dock = nlohmann::json{{"ships", {1}}};
+    pd->statistic = nlohmann::json{{"wins", 4}};
+    // The reply of a custom room: the fleet and nothing else.
+    reply = {{"success", true}, {"data", {{"isCustom", true}, {"dock", {{"ships", {1, 2}}}}}}};
+    End(Over(5, 0, 1));
+    EXPECT_EQ(Log("Player::UpdateRoomBattleData"), 1);
+    EXPECT_EQ(Log("RewardPop::Show"), 0);
+    EXPECT_EQ(pd->dock, (nlohmann::json{{"ships", {1, 2}}}));
+    // Before the repair the whole-result road set these from the absent fields.
+    EXPECT_EQ(pd->level, 7);
+    EXPECT_EQ(pd->score, 1234);
+    EXPECT_EQ(pd->gold, 500);
+    EXPECT_EQ(pd->arena, 3);
+    EXPECT_EQ(pd->statistic, (nlohmann::json{{"wins", 4}}));
+
+    // Without a fleet in the reply the profile stays whole.
+    TearDown();
+    SetUp();
+    pd = GameCore::Instance().pd;
+    pd->level = 7;
+    pd->dock = nlohmann::json{{"ships", {1}}};
+    reply = {{"success", true}, {"data", {{"isCustom", true}}}};
+    End(Over(5, 0, 1));
+    EXPECT_EQ(pd->level, 7);
+    EXPECT_EQ(pd->dock, (nlohmann::json{{"ships", {1}}}));
+}
+
 TEST_F(Result, SortingRanksByScoreThenKillsThenFewestDeaths) {
     auto rows = battle->FillResultData(nullptr);
     rows[0]->score = 5, rows[0]->killNum = 1, rows[0]->deadNum = 2;
