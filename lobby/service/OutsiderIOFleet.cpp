@@ -1,0 +1,131 @@
+// Lobby operations: chest slots, ships and parts, crew and decks, the shop,
+// achievements, rankings and the gold exchange. All use the ordinary reply
+// handler: the record whenever the reply converts; callers test `success`.
+#include "core/GameConfig.h"
+#include "core/GameCoreSeam.h"
+#include "lobby/service/OutsiderIOReplies.h"
+#include "platform/NativeMgr.h"
+
+using namespace outsider_replies;
+using oj = nlohmann::ordered_json;
+
+namespace {
+
+EncoderPack P(const char* name, oj value) { return OutsiderIO::Pack(name, std::move(value)); }
+
+oj Decks(const std::vector<Deck>& decks) {
+    oj a = oj::array();
+    for (const Deck& d : decks) a.push_back(oj(d));
+    return a;
+}
+
+}  // namespace
+
+void OutsiderIO::SignChestMsg(RecordCb<SignChestRes> callback, const std::string& id, int index) {
+    Send("signChest", Ordinary<SignChestRes>(std::move(callback)), true, {P("id", id), P("chestIdx", index)});
+}
+
+void OutsiderIO::OpenChestMsg(RecordCb<OpenChestRes> callback, const std::string& id, int index, int gem) {
+    (void)gem;  // the price the caller shows; the server sets its own
+    Send("openChest", Ordinary<OpenChestRes>(std::move(callback)), true, {P("id", id), P("chestIdx", index)});
+}
+
+void OutsiderIO::BuildShipMsg(RecordCb<UpgradeShipRes> callback, const std::string& id, int index) {
+    Send("buildShip", Ordinary<UpgradeShipRes>(std::move(callback)), true, {P("id", id), P("shipId", index)});
+}
+
+void OutsiderIO::UpgradeShipMsg(RecordCb<UpgradeShipRes> callback, const std::string& id, int index) {
+    Send("upgradeShip", Ordinary<UpgradeShipRes>(std::move(callback)), true, {P("id", id), P("shipId", index)});
+}
+
+void OutsiderIO::UpgradeModuleMsg(RecordCb<UpgradeShipRes> callback, const std::string& id,
+                                  const std::vector<int>& module, int index) {
+    Send("upgradeModule", Ordinary<UpgradeShipRes>(std::move(callback)), true,
+         {P("id", id), P("modules", oj(module)), P("shipId", index)});
+}
+
+void OutsiderIO::SellModuleMsg(RecordCb<UpgradeShipRes> callback, const std::string& id, int index) {
+    Send("sellModule", Ordinary<UpgradeShipRes>(std::move(callback)), true, {P("id", id), P("shipId", index)});
+}
+
+void OutsiderIO::RenameDeckMsg(RecordCb<CrewRenameRes> callback, const std::string& id, int deckIdx,
+                               const std::string& name) {
+    Send("renameDeck", Ordinary<CrewRenameRes>(std::move(callback)), true,
+         {P("id", id), P("deckIdx", deckIdx), P("name", name)});
+}
+
+void OutsiderIO::DeployCrewMsg(RecordCb<CrewDeployRes> callback, const std::string& id, const std::vector<Deck>& decks,
+                               bool needLoading) {
+    Send("deployCrews", Ordinary<CrewDeployRes>(std::move(callback)), needLoading,
+         {P("id", id), P("decks", Decks(decks))});
+}
+
+void OutsiderIO::BuyCrewMsg(RecordCb<CrewBuyRes> callback, const std::string& id, int crewIdx) {
+    Send("buyCrew", Ordinary<CrewBuyRes>(std::move(callback)), true, {P("id", id), P("crewIdx", crewIdx)});
+}
+
+void OutsiderIO::CreateCrewMsg(RecordCb<CrewDealRes> callback, const std::string& id, const std::string& crewId) {
+    Send("createCrew", Ordinary<CrewDealRes>(std::move(callback)), true, {P("id", id), P("crewId", crewId)});
+}
+
+void OutsiderIO::DestroyCrewMsg(RecordCb<CrewDealRes> callback, const std::string& id,
+                                const std::map<std::string, int>& crewIds, const std::vector<Deck>& decks) {
+    oj ids = oj::object();
+    for (const auto& [k, n] : crewIds) ids[k] = n;
+    Send("destroyCrew", Ordinary<CrewDealRes>(std::move(callback)), true,
+         {P("id", id), P("crewIds", ids), P("decks", Decks(decks))});
+}
+
+void OutsiderIO::RefreshShopMsg(RecordCb<RefreshShopRes> callback, const std::string& id) {
+    // The device values are read now, when the request is built.
+    NativeMgr& bridge = NativeMgr::Instance();
+    Send("refreshShop", Ordinary<RefreshShopRes>(std::move(callback)), false,
+         {P("id", id), P("channel", static_cast<int>(GameConfig::GAME_CHANNEL)), P("bundleId", bridge.GetBundleId()),
+          P("deviceType", bridge.GetDeviceType()), P("language", CoreSeam::CurrentLanguage()),
+          P("region", bridge.GetCountry())});
+}
+
+void OutsiderIO::BuyModuleMsg(RecordCb<BuyModuleRes> callback, const std::string& id, int index, int count) {
+    Send("buyModule", Ordinary<BuyModuleRes>(std::move(callback)), true,
+         {P("id", id), P("shopModuleIdx", index), P("shopModuleCount", count)});
+}
+
+void OutsiderIO::BuyItemMsg(RecordCb<BuyItemRes> callback, const std::string& id, const std::string& item, int count) {
+    Send("buyItem", Ordinary<BuyItemRes>(std::move(callback)), true,
+         {P("id", id), P("item", item), P("itemCount", count)});
+}
+
+void OutsiderIO::BuyShipMsg(RecordCb<BuyModuleRes> callback, const std::string& id, int shipId, int index) {
+    Send("buyShip", Ordinary<BuyModuleRes>(std::move(callback)), true,
+         {P("id", id), P("shipId", shipId), P("shopModuleIdx", index)});
+}
+
+void OutsiderIO::BuyChestMsg(RecordCb<BuyChestRes> callback, const std::string& id, const std::string& chestId) {
+    Send("buyChest", Ordinary<BuyChestRes>(std::move(callback)), true, {P("id", id), P("chestId", chestId)});
+}
+
+void OutsiderIO::RechargeMsg(RecordCb<RechargeRes> callback, const std::string& id, int index) {
+    Send("recharge", Ordinary<RechargeRes>(std::move(callback)), true, {P("id", id), P("rechargeIdx", index)});
+}
+
+void OutsiderIO::AchievementMsg(RecordCb<AchievementRes> callback, const std::string& id, int index,
+                                const std::string& achType) {
+    (void)index;  // the list row of the caller; not the server's business
+    Send("achievement", Ordinary<AchievementRes>(std::move(callback)), true, {P("id", id), P("achType", achType)});
+}
+
+void OutsiderIO::ListTopPlayerMsg(RecordCb<TopPlayers> callback, const std::string& id, const std::string& area,
+                                  int pageIndex) {
+    Send("listTopPlayer", Ordinary<TopPlayers>(std::move(callback)), false,
+         {P("id", id), P("area", area), P("pageIdx", pageIndex)});
+}
+
+void OutsiderIO::ListTopClanMsg(RecordCb<TopClans> callback, const std::string& id, const std::string& area,
+                                int pageIndex) {
+    Send("listTopClan", Ordinary<TopClans>(std::move(callback)), false,
+         {P("id", id), P("area", area), P("pageIdx", pageIndex)});
+}
+
+void OutsiderIO::ExchangeMsg(RecordCb<ExchangeRes> callback, const std::string& id, int index) {
+    Send("exchange", Ordinary<ExchangeRes>(std::move(callback)), true, {P("id", id), P("exchangeIdx", index)});
+}

@@ -1,0 +1,92 @@
+// Lobby operations: quest rewards, finishing a quest, the player and legion
+// leagues with their rewards, part donations.
+#include "core/GameTime.h"
+#include "lobby/service/OutsiderIOReplies.h"
+
+using namespace outsider_replies;
+using oj = nlohmann::ordered_json;
+
+namespace {
+
+EncoderPack P(const char* name, oj value) { return OutsiderIO::Pack(name, std::move(value)); }
+
+// Gold and daily state, only when "success" is true and both are there.
+Handler QuestReward(std::function<void(int, std::shared_ptr<Daily>)> cb) {
+    return [cb = std::move(cb)](Pkg p) {
+        if (!p || !ShapeOk(*p) || !Success(*p) || !cb) return;
+        int gold = 0;
+        auto daily = std::make_shared<Daily>();
+        if (!Member(*p, "gold", gold) || !Member(*p, "daily", *daily)) return;
+        cb(gold, daily);
+    };
+}
+
+Handler DonateList(std::function<void(std::vector<DonateReceive>, int64_t)> cb) {
+    return [cb = std::move(cb)](Pkg p) {
+        if (!p || !ShapeOk(*p) || !Success(*p) || !cb) return;
+        std::vector<DonateReceive> donates;
+        if (!Member(*p, "donates", donates)) return;
+        int64_t ts = 0;
+        if (!Member(*p, "ts", ts)) ts = GameTime::getTime();
+        cb(std::move(donates), ts);
+    };
+}
+
+template <class R>
+oj Records(const std::vector<R>& list) {
+    oj a = oj::array();
+    for (const R& r : list) a.push_back(oj(r));
+    return a;
+}
+
+}  // namespace
+
+void OutsiderIO::DailyRewardMsg(std::function<void(int, std::shared_ptr<Daily>)> callback, const std::string& id,
+                                int idx) {
+    Send("dailyReward", QuestReward(std::move(callback)), true, {P("id", id), P("idx", idx)});
+}
+
+void OutsiderIO::WeeklyRewardMsg(std::function<void(int, std::shared_ptr<Daily>)> callback, const std::string& id,
+                                 int idx) {
+    Send("weeklyReward", QuestReward(std::move(callback)), true, {P("id", id), P("idx", idx)});
+}
+
+void OutsiderIO::FinishQuestMsg(RecordCb<Daily> callback, const std::string& id, int idx) {
+    Send("finishQuest",
+         [callback = std::move(callback)](Pkg p) {
+             if (!p || !ShapeOk(*p) || !Success(*p) || !callback) return;
+             auto daily = std::make_shared<Daily>();
+             if (Member(*p, "daily", *daily)) callback(daily);
+         },
+         true, {P("id", id), P("idx", idx)});
+}
+
+void OutsiderIO::GetLeagueData(RecordCb<LeaguePlayers> callback, const std::string& id) {
+    Send("getLeagueData", Ordinary<LeaguePlayers>(std::move(callback)), false, {P("id", id)});
+}
+
+void OutsiderIO::GetClanLeagueData(RecordCb<LeagueClans> callback, const std::string& id) {
+    Send("getClanLeagueData", Ordinary<LeagueClans>(std::move(callback)), false, {P("id", id)});
+}
+
+void OutsiderIO::GetLeagueReward(RecordCb<LeagueReward> callback, const std::string& id, int leagueType) {
+    Send("getLeagueReward", Ordinary<LeagueReward>(std::move(callback)), true,
+         {P("id", id), P("leagueType", leagueType)});
+}
+
+void OutsiderIO::DonateStuffMsg(PackageCb callback, const std::string& id, const std::string& target, int shipId,
+                                int index, int count) {
+    // The member answered goes after the part, whatever the parameter order.
+    Send("donate", PackageIfSuccess(std::move(callback)), true,
+         {P("id", id), P("shipId", shipId), P("moduleIdx", index), P("targetId", target), P("donateCount", count)});
+}
+
+void OutsiderIO::ListDonateMsg(std::function<void(std::vector<DonateReceive>, int64_t)> callback,
+                               const std::string& id, const std::vector<DonateOption>& partList) {
+    Send("listDonate", DonateList(std::move(callback)), false, {P("id", id), P("ids", Records(partList))});
+}
+
+void OutsiderIO::N_ListDonateMsg(std::function<void(std::vector<DonateReceive>, int64_t)> callback,
+                                 const std::string& id, const std::vector<RequestMsg>& partList) {
+    Send("listDonate", DonateList(std::move(callback)), false, {P("id", id), P("ids", Records(partList))});
+}

@@ -1,0 +1,66 @@
+#pragma once
+// What the area files OutsiderIO<Area>.cpp share beside the facade's reply
+// handlers: the reply's shape check (a reply nested deeper than the records
+// go, or with a list longer than any reply holds, is refused with a log line
+// and reaches no handler), and readers of single reply members.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Outlog.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/ResponsePackage.h"
+
+namespace outsider_replies {
+
+using Pkg = std::shared_ptr<ResponsePackage>;
+using Handler = std::function<void(Pkg)>;
+
+// Deeper than any record (the profile and its fleet reach about 8 levels).
+constexpr size_t kMaxDepth = 48;
+// Longer than any list a reply carries (a ranking page, a legion feed, a fleet).
+constexpr size_t kMaxList = 20000;
+
+// False (and one log line) when the reply nests deeper than kMaxDepth or
+// holds a list longer than kMaxList.
+bool ShapeOk(const ResponsePackage& p);
+bool ShapeOk(const nlohmann::json& j, const std::string& path);
+// The top-level "success" read as a bool; false when missing or not a bool.
+bool Success(const ResponsePackage& p);
+// The top-level member `name` read by the record rules into `out`; false
+// when it is missing, null or does not convert (logged).
+template <class T>
+bool Member(const ResponsePackage& p, const char* name, T& out) {
+    const nlohmann::json* m = p[name];
+    if (!m || m->is_null()) return false;
+    kh_record::ReadError err;
+    T v{};
+    if (!kh_record::ReadRecord(*m, v, &err)) {
+        Outlog::Debug("GetResData parse error.... " + p.order + " " + name + "." + err.where + ": " + err.what);
+        return false;
+    }
+    out = std::move(v);
+    return true;
+}
+bool Has(const ResponsePackage& p, const char* name);
+
+template <class T>
+std::shared_ptr<T> Parse(const ResponsePackage& p) {
+    std::shared_ptr<T> r;
+    if (!p.ParseData(r)) return nullptr;
+    return r;
+}
+
+// The package itself, on "success" true.
+Handler PackageIfSuccess(OutsiderIO::PackageCb cb);
+// The reply's "success" as a bool, whatever else it carries.
+Handler SuccessFlag(std::function<void(bool)> cb);
+
+// OutsiderIO::SendMsg behind the shape check: a refused reply reaches no
+// handler and takes the "ended without reply" road (`noReply`).
+void Send(const std::string& order, Handler handler, bool showLoading, const std::vector<EncoderPack>& packs,
+          OutsiderIO::NoReply noReply = nullptr, bool useLzma = true);
+
+}  // namespace outsider_replies

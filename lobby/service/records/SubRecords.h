@@ -1,0 +1,371 @@
+#pragma once
+// Sub-records that the lobby replies and the profile carry: the fleet and
+// crew, chests, daily state, statistics, items, mail and legion records.
+// Field names are the reply members; the order is the declaration order.
+// A sub-record field held by pointer is none when the reply lacks it, so
+// merges can tell "absent" from "empty". Records whose members this client
+// does not read yet are kept whole as JSON values.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/LobbyRecords.h"
+#include "lobby/service/JsonRecord.h"
+
+// Kept whole until a screen reads their members.
+using ExtData = nlohmann::json;
+using CheckinDate = nlohmann::json;
+using ShopModule = nlohmann::json;
+using NewQuest = nlohmann::json;
+using SpecialChest = nlohmann::json;
+using Activeness = nlohmann::json;
+
+KH_RECORD_OUTSIDE(RewardSlot, title, gem, gold)
+
+// ------------------------------------------------------------ fleet and crew
+
+struct Ship {
+    std::vector<uint8_t> active;  // one per part slot: slot activated (read from true/false)
+    int level = 0;             // 0: not built
+    std::vector<int> modules;  // parts held per slot
+    int deckIdx = 0;
+    KH_RECORD(Ship, active, level, modules, deckIdx)
+};
+
+struct Dock {
+    int current = 0;
+    std::vector<Ship> ships;
+    int GetLocalCurrent() const { return current; }
+    // The crew deck of the current ship; 0 when the index is out of the fleet.
+    int GetCurrentDeck() const;
+    KH_RECORD(Dock, current, ships)
+};
+
+struct Deck {
+    std::string name;
+    std::vector<std::string> crews;  // one crew key per seat, "" for an empty seat
+    KH_RECORD(Deck, name, crews)
+};
+
+struct Caption {
+    int level = 0;
+    int exp = 0;
+    KH_RECORD(Caption, level, exp)
+};
+
+struct Crew {
+    std::vector<Deck> decks;
+    std::shared_ptr<Caption> caption;
+    bool CheckHasAllot() const;
+    KH_RECORD(Crew, decks, caption)
+};
+
+struct Personal {
+    std::vector<nlohmann::json> shipAllotCrewData;
+    KH_RECORD(Personal, shipAllotCrewData)
+};
+
+// ------------------------------------------------------------ shop, rewards, progression
+
+struct Achievement {
+    int timely = 0, steady = 0, arms = 0, ever = 0, trembling = 0, combat = 0, team = 0, honors = 0, written = 0;
+    KH_RECORD(Achievement, timely, steady, arms, ever, trembling, combat, team, honors, written)
+};
+
+struct Festival {
+    std::string name;
+    nlohmann::json plus;
+    KH_RECORD(Festival, name, plus)
+};
+
+struct Chest {
+    int quality = 0;
+    int arena = 0;
+    int64_t ts = 0;  // unlock start, server seconds; 0 or less: not started
+    bool empty = false;
+    bool mvp = false;
+    std::shared_ptr<Festival> festival;
+    KH_RECORD(Chest, quality, arena, ts, empty, mvp, festival)
+};
+
+struct PackContent {
+    int gold = 0;
+    int gem = 0;
+    SpecialChest chest;
+    KH_RECORD(PackContent, gold, gem, chest)
+};
+
+struct DailyTaskStat {
+    int total = 0;
+    int progress = 0;
+    KH_RECORD(DailyTaskStat, total, progress)
+};
+
+struct WeeklyTaskStat {
+    int total = 0;
+    int progress = 0;
+    KH_RECORD(WeeklyTaskStat, total, progress)
+};
+
+struct Packs {
+    bool free = false;
+    nlohmann::json content;
+    KH_RECORD(Packs, free, content)
+};
+
+struct Checkin {
+    bool active = false;
+    KH_RECORD(Checkin, active)
+};
+
+struct Quest {
+    int tid = 0;
+    int count = 0;
+    int arena = 0;
+    KH_RECORD(Quest, tid, count, arena)
+};
+
+struct OrderStruct {
+    std::optional<std::string> iapType, productKey, transcationId, receipt, times, transKey;
+    KH_RECORD(OrderStruct, iapType, productKey, transcationId, receipt, times, transKey)
+};
+
+// ------------------------------------------------------------ this subsystem's own
+
+struct Daily {
+    std::shared_ptr<NewQuest> newQuest;
+    std::shared_ptr<DailyTaskStat> statistic;
+    std::shared_ptr<WeeklyTaskStat> weekly;
+    std::shared_ptr<Packs> pack;
+    std::shared_ptr<Checkin> checkin;
+    std::vector<ShopModule> modules;
+    std::map<std::string, int> chestLimit;
+    std::vector<int> finish;
+    int64_t refreshTs = 0;
+    int64_t requestTs = 0;
+    int64_t clanTs = 0;
+    int64_t donateTs = 0;
+    int donates = 0;
+    int battleReward = 0;
+    int unitPrice = 0;
+    int64_t crewTs = 0;
+
+    // At or after the next daily refresh (server-adjusted time).
+    bool CheckIsRefresh() const;
+    bool CheckIsRefresh(int64_t now) const { return now >= refreshTs; }
+    // Seconds until the refresh; -1 once it has passed.
+    int64_t GetFreeCountDownTime() const;
+    int64_t GetFreeCountDownTime(int64_t now) const { return refreshTs < now ? -1 : refreshTs - now; }
+    KH_RECORD(Daily, newQuest, statistic, weekly, pack, checkin, modules, chestLimit, finish, refreshTs, requestTs,
+              clanTs, donateTs, donates, battleReward, unitPrice, crewTs)
+};
+
+struct Bonus {
+    std::vector<Chest> chests;
+    int64_t gift = 0;
+    int64_t questTs = 0;
+    int questCount = 0;
+
+    // Chest name -> count of non-empty slots of that quality, in quality
+    // order; names from the lobby table. Slots of a quality the table does
+    // not name are skipped.
+    std::vector<std::pair<std::string, std::string>> GetChestsData(const std::vector<std::string>& chestNames) const;
+    std::vector<std::pair<std::string, std::string>> GetChestsData() const;
+    KH_RECORD(Bonus, chests, gift, questTs, questCount)
+};
+
+struct Statistic {
+    int arena = 0, score = 0, games = 0, donate = 0, win = 0, kill = 0, mvp = 0, clan = 0, gameCenter = 0, road = 0,
+        lastScore = 0, currentScore = 0;
+    KH_RECORD(Statistic, arena, score, games, donate, win, kill, mvp, clan, gameCenter, road, lastScore, currentScore)
+};
+
+struct Item {
+    int repair = 0;
+    std::map<std::string, int> crew;  // crew key -> number owned
+    KH_RECORD(Item, repair, crew)
+};
+
+struct Servers {
+    std::string host;
+    int port = 0;
+    KH_RECORD(Servers, host, port)
+};
+
+struct ServerList {
+    std::string region;
+    std::vector<Servers> servers;
+    KH_RECORD(ServerList, region, servers)
+};
+
+// ------------------------------------------------------------ mail, profile, notices
+
+struct Social {
+    std::string saId;
+    std::string id;
+    int socialType = 0;
+    bool hasConflict = false;
+    KH_RECORD(Social, saId, id, socialType, hasConflict)
+};
+
+struct SystemNotice {
+    std::string title, content, confirm, url;
+    KH_RECORD(SystemNotice, title, content, confirm, url)
+};
+
+struct ClientConfig {
+    bool voiceChat = false;
+    KH_RECORD(ClientConfig, voiceChat)
+};
+
+struct NoticeContent {
+    std::string title;
+    std::string content;
+    std::string urlTitle;
+    std::string url;
+    KH_RECORD(NoticeContent, title, content, urlTitle, url)
+};
+
+// ------------------------------------------------------------ legions
+
+struct ClanInfo {
+    int idx = 0, icon = 0, requirement = 0, publish = 0, location = 0, score = 0, members = 0, donations = 0,
+        lastRank = 0, afk = 0, won = 0, gem = 0;
+    std::string id, name, tag, region, description;
+    std::vector<nlohmann::json> challenges;
+    KH_RECORD(ClanInfo, idx, icon, requirement, publish, location, score, members, donations, lastRank, afk, won, gem,
+              id, name, tag, region, description, challenges)
+};
+
+struct ClanList {
+    std::vector<ClanInfo> clans;
+    KH_RECORD(ClanList, clans)
+};
+
+struct PlayerMember {
+    std::string id, name, region;
+    int level = 0, exp = 0, score = 0, arena = 0, job = 0, idx = 0, status = 0;
+    Activeness activeDegree;
+    std::shared_ptr<Statistic> statistic;
+    KH_RECORD(PlayerMember, id, name, region, level, exp, score, arena, job, idx, status, activeDegree, statistic)
+};
+
+struct PlayerList {
+    std::vector<PlayerMember> players;
+    KH_RECORD(PlayerList, players)
+};
+
+// Base of the legion feed records.
+struct BaseMsg {
+    int msgType = 0;
+    int idx = 0;
+    std::string id;
+    std::string name;
+    int64_t ts = 0;
+    int64_t ttl = 0;
+    bool destory = false;
+    KH_RECORD(BaseMsg, msgType, idx, id, name, ts, ttl, destory)
+};
+
+struct DonateReceive {
+    std::string id;  // the part request's id
+    int count = 0;
+    int donate = 0;
+    int64_t ts = 0;
+    KH_RECORD(DonateReceive, id, count, donate, ts)
+};
+
+struct RequestMsg : BaseMsg {
+    int shipId = 0;
+    int index = 0;
+    int max = 0;
+    std::shared_ptr<DonateReceive> receive;
+    KH_RECORD_DERIVED(RequestMsg, BaseMsg, shipId, index, max, receive)
+};
+
+struct DonateOption {
+    std::string id;
+    int shipId = 0;
+    int index = 0;
+    KH_RECORD(DonateOption, id, shipId, index)
+};
+
+// ------------------------------------------------------------ teams
+
+struct TeamPlayerMsg {
+    std::string name;
+    int shipId = 0, level = 0, arena = 0, idx = 0;
+    std::string region;
+    std::vector<uint8_t> active;
+    KH_RECORD(TeamPlayerMsg, name, shipId, level, arena, idx, region, active)
+};
+
+struct TeamPlayerList {
+    std::vector<std::string> players;
+    KH_RECORD(TeamPlayerList, players)
+};
+
+struct TeamBattleMsg : BaseMsg {
+    bool success = false;
+    std::string teamId;  // own id "|" second part "|" join code
+    int msgIdx = 0;
+    int status = 0;
+    std::shared_ptr<TeamPlayerList> msg;
+    std::map<std::string, std::string> leader;  // player id -> TeamPlayerMsg as JSON text
+    std::map<std::string, TeamPlayerMsg> teamData;
+    int matchRegion = 0;
+    bool isBattle = false;
+    bool needUpdate = false;
+    std::string leaderId;
+
+    // teamData from leader; members whose text is no TeamPlayerMsg are
+    // left out. False when one was left out.
+    bool Init();
+    KH_RECORD_DERIVED(TeamBattleMsg, BaseMsg, success, teamId, msgIdx, status, msg, leader, teamData, matchRegion,
+                      isBattle, needUpdate, leaderId)
+};
+
+struct TeamBattleMsgList {
+    std::vector<TeamBattleMsg> teams;
+    KH_RECORD(TeamBattleMsgList, teams)
+};
+
+// Base of the card updates.
+struct updateMsg {
+    int64_t ts = 0;
+    virtual ~updateMsg() = default;
+};
+
+struct TeamBattleUpdateMsg : updateMsg {
+    std::map<std::string, std::string> msgDic;  // player id -> TeamPlayerMsg as JSON text
+    TeamBattleUpdateMsg(std::map<std::string, std::string> dic, int64_t time) : msgDic(std::move(dic)) { ts = time; }
+};
+
+// ------------------------------------------------------------ replays
+
+struct ReplayPlayer {
+    std::string name, region;
+    int shipId = 0, shipLevel = 0;
+    std::vector<int> partsLvl;
+    KH_RECORD(ReplayPlayer, name, region, shipId, shipLevel, partsLvl)
+};
+
+struct ReplayTeam {
+    std::string name, region;
+    std::vector<ReplayPlayer> players;
+    KH_RECORD(ReplayTeam, name, region, players)
+};
+
+struct Replay {
+    std::string battleId;
+    std::shared_ptr<ReplayTeam> team1, team2;
+    int winner = 0;
+    int64_t timestamp = 0;
+    int map = 0;
+    int gameMode = 0;
+    KH_RECORD(Replay, battleId, team1, team2, winner, timestamp, map, gameMode)
+};
