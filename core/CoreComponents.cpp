@@ -5,6 +5,7 @@
 #include "core/LoadingTools.h"
 #include "core/PrefabManager.h"
 #include "core/SmallComponents.h"
+#include "core/TextureLoader.h"
 #include "engine/Registry.h"
 
 void RegisterCoreComponentTypes(engine::ComponentRegistry& r) {
@@ -16,4 +17,5 @@ void RegisterCoreComponentTypes(engine::ComponentRegistry& r) {
     r.Add<LoadingTools>("LoadingTools");
     r.Add<LoadingUI>("LoadingUI");
     r.Add<AudioManager>("AudioManager");
+    r.Add<TextureLoader>("TextureLoader");
 }

@@ -3,5 +3,5 @@
 namespace engine { class ComponentRegistry; }
 
 // "DoNotDis", "UnloadBg", "RotKeep", "PrefabManager", "ConfigData", "LoadingTools",
-// "LoadingUI", "AudioManager". The engine's own types are registered by the engine.
+// "LoadingUI", "AudioManager", "TextureLoader". The engine's own types are registered by the engine.
 void RegisterCoreComponentTypes(engine::ComponentRegistry& registry);

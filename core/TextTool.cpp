@@ -11,6 +11,7 @@
 #include "core/ResourceLoader.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
+#include "widgets/Widgets.h"
 
 namespace {
 
@@ -87,23 +88,6 @@ bool HasChinese(const std::string& s) {
 
 bool OnlyStars(const std::string& s) {
     return !s.empty() && s.find_first_not_of('*') == std::string::npos;
-}
-
-bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-
-// Length of the markup tag starting at s[i] (a '['), 0 when it is not one.
-size_t MarkupAt(const std::string& s, size_t i) {
-    size_t close = s.find(']', i + 1);
-    if (close == std::string::npos) return 0;
-    const std::string inner = s.substr(i + 1, close - i - 1);
-    const size_t len = close - i + 1;
-    if (inner == "-") return len;
-    if ((inner.size() == 6 || inner.size() == 8) && std::all_of(inner.begin(), inner.end(), IsHex)) return len;
-    static const char* kTags[] = {"b", "i", "u", "s", "c", "sub", "sup", "/b", "/i", "/u", "/s", "/c", "/sub", "/sup", "/url"};
-    for (const char* t : kTags)
-        if (inner == t) return len;
-    if (inner.rfind("url=", 0) == 0) return len;
-    return 0;
 }
 
 }  // namespace
@@ -235,20 +219,7 @@ void TextTool::SetFilter(bool useChineseList) {
     LoadWords(useChineseList ? WORDS_CN : WORDS);
 }
 
-std::string TextTool::StripSymbols(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        if (text[i] == '[') {
-            if (size_t n = MarkupAt(text, i)) {
-                i += n;
-                continue;
-            }
-        }
-        out.push_back(text[i++]);
-    }
-    return out;
-}
+std::string TextTool::StripSymbols(const std::string& text) { return widgets::Label::StripMarkup(text); }
 
 std::string TextTool::StripSurrogates(const std::string& text) {
     std::string out;

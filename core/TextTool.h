@@ -86,8 +86,7 @@ public:
     void ShowWarnTip(engine::Transform* parent, const std::string& key, const std::vector<std::string>& args);
 
     // --- text helpers ---
-    // The widget toolkit's inline markup removed: [RRGGBB], [RRGGBBAA], [-],
-    // [b] [i] [u] [s] [c] [sub] [sup] and their closing forms, [url=...], [/url].
+    // The widget toolkit's inline markup removed (colour and style codes).
     static std::string StripSymbols(const std::string& text);
     // Code points outside the Basic Multilingual Plane (emoji) and bytes that
     // are not UTF-8 removed.
