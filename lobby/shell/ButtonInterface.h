@@ -1,10 +1,18 @@
 #pragma once
-// Base of components that receive the release of a touch on a button under
-// them; the button binding calls procTouchUp with the touched object.
-#include "engine/Component.h"
+// Receiver side of the lobby's buttons: one receiver serves many buttons and
+// tells them apart by the object passed (as a rule by its name).
 #include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "lobby/shell/TarnwickObject.h"
 
-class ButtonInterface : public engine::Component {
+class ButtonInterface : public TarnwickObject {
 public:
+    virtual void procTouchDown(engine::GameObject* button) { (void)button; }
+    // A release that counts (see Btn).
     virtual void procTouchUp(engine::GameObject* button) { (void)button; }
+    virtual void procDrag(engine::GameObject* button, engine::Vector2 delta) { (void)button; (void)delta; }
+    virtual void procDragOut(engine::GameObject* button) { (void)button; }
+    virtual void procDragIn(engine::GameObject* button) { (void)button; }
+    virtual void procDragEnd(engine::GameObject* button) { (void)button; }
+    virtual void procCloseFX() {}
 };

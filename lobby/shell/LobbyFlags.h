@@ -1,10 +1,7 @@
 #pragma once
+#include "lobby/shell/Btn.h"  // Btn::globalSwitch
+
 // Class-wide switches of the lobby screens that the application core sets.
-class Btn {
-public:
-    // When false, no button reacts to touches.
-    static inline bool globalSwitch = true;
-};
 
 class BattlePanel {
 public:

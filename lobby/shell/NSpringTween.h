@@ -1,0 +1,163 @@
+#pragma once
+// The lobby's own small tweens: one property of an object moved from its
+// current value to a destination over a time along one of eight fixed curves,
+// optionally after a delay, then a callback, a return leg or the object's
+// end. Started through the static Begin / BeginBack / TempBegin forms; one
+// component per class and object, so a new start replaces a running one.
+#include <functional>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "widgets/Curve.h"
+#include "widgets/Widgets.h"
+
+enum class TweenType { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3, Spring = 4, SpringBack = 5,
+                       SpringBackEaseIn = 6, SpringBackEaseOut = 7, None = 8 };
+
+class NSpringTween : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> target;
+    widgets::AnimationCurve curve;
+    bool playOnStart = false;
+    float time = 1;
+    float count = 0;
+    bool isPlay = false;
+    float delayCount = 0;
+    float delay = 1;
+    bool isDelay = false;
+    bool destroyComponent = false;
+    bool destroyGo = false;
+    std::function<void()> finishAction;  // kept for templates; the tweens do not use it
+    bool followDestroy = false;
+    engine::Ref<engine::GameObject> followObj;
+
+    NSpringTween();
+    static const std::vector<widgets::Keyframe>& Keys(TweenType type);
+    void SetTweenType(TweenType type);
+    virtual void Tick() {}
+    virtual void Play();
+
+    void Start() override;
+    void LateUpdate() override;
+    void Deserialize(const engine::Fields& f) override;
+
+protected:
+    // Delay and time for one frame; true with the curve value when a value is due.
+    bool Advance(float& value, bool& ended);
+    template <class T>
+    static T* Attach(engine::GameObject* go) {
+        T* t = go->GetComponent<T>();
+        return t ? t : go->AddComponent<T>();
+    }
+};
+
+class NSpringAlpha : public NSpringTween {
+public:
+    float from = 0, to = 0;
+    bool isBackDelay = false;
+    float backDelay = 0, backTime = 0, backDest = 1;
+    std::function<void()> endCb;
+
+    static NSpringAlpha* Begin(engine::GameObject* target, float time, float dest, TweenType type);
+    static NSpringAlpha* Begin(engine::GameObject* target, float time, float dest, std::function<void()> cb, TweenType type);
+    static NSpringAlpha* Begin(engine::GameObject* target, float time, float dest, float delay, TweenType type);
+    static NSpringAlpha* Begin(engine::GameObject* target, float time, float dest, float delay, std::function<void()> cb, TweenType type);
+    static NSpringAlpha* Begin(engine::GameObject* target, float time, float src, float dest, float delay, TweenType type);
+    static NSpringAlpha* BeginBack(engine::GameObject* target, float time, float dest, float backDelay, float backDest,
+                                   float backTime, TweenType type);
+    static NSpringAlpha* BeginBack(engine::GameObject* target, float time, float dest, float delay, float backDelay,
+                                   float backDest, float backTime, TweenType type);
+    static NSpringAlpha* TempBegin(engine::GameObject* target, float time, float dest, TweenType type);
+    static NSpringAlpha* TempBegin(engine::GameObject* target, float time, float dest, float delay, TweenType type);
+    static NSpringAlpha* TempBegin(engine::GameObject* target, float time, float src, float dest, float delay, TweenType type);
+    void Tick() override;
+
+private:
+    static NSpringAlpha* Setup(engine::GameObject* target, float time, const float* src, float dest);
+    widgets::Widget* widget();
+    engine::Ref<widgets::Widget> widget_;
+};
+
+class NSpringAlphaPanel : public NSpringTween {
+public:
+    float from = 0, to = 0;
+    bool isBackDelay = false;
+    float backDelay = 0, backTime = 0, backDest = 1;
+
+    static NSpringAlphaPanel* Begin(engine::GameObject* target, float time, float dest, TweenType type);
+    static NSpringAlphaPanel* Begin(engine::GameObject* target, float time, float dest, float delay, TweenType type);
+    static NSpringAlphaPanel* Begin(engine::GameObject* target, float time, float src, float dest, float delay, TweenType type);
+    static NSpringAlphaPanel* BeginBack(engine::GameObject* target, float time, float dest, float backDelay,
+                                        float backDest, float backTime, TweenType type);
+    static NSpringAlphaPanel* BeginBack(engine::GameObject* target, float time, float dest, float delay,
+                                        float backDelay, float backDest, float backTime, TweenType type);
+    static NSpringAlphaPanel* TempBegin(engine::GameObject* target, float time, float dest, TweenType type);
+    static NSpringAlphaPanel* TempBegin(engine::GameObject* target, float time, float dest, float delay, TweenType type);
+    static NSpringAlphaPanel* TempBegin(engine::GameObject* target, float time, float src, float dest, float delay, TweenType type);
+    void Tick() override;
+
+private:
+    static NSpringAlphaPanel* Setup(engine::GameObject* target, float time, const float* src, float dest);
+    widgets::Panel* panel();
+    engine::Ref<widgets::Panel> panel_;
+};
+
+class NSpringPos : public NSpringTween {
+public:
+    bool worldSpace = false;
+    engine::Vector3 from, to;
+    std::function<void()> endCb;
+
+    static NSpringPos* Begin(engine::GameObject* target, float time, engine::Vector3 dest, TweenType type, bool space);
+    static NSpringPos* Begin(engine::GameObject* target, float time, engine::Vector3 dest, float delay,
+                             std::function<void()> cb, TweenType type, bool space);
+    static NSpringPos* Begin(engine::GameObject* target, float time, engine::Vector3 dest, float delay, TweenType type, bool space);
+    static NSpringPos* TempBegin(engine::GameObject* target, float time, engine::Vector3 dest, TweenType type, bool space,
+                                 engine::GameObject* followObj = nullptr);
+    static NSpringPos* TempBegin(engine::GameObject* target, float time, engine::Vector3 dest, float delay,
+                                 std::function<void()> cb, TweenType type, bool space, engine::GameObject* followObj = nullptr);
+    void Tick() override;
+    void Deserialize(const engine::Fields& f) override;
+
+private:
+    static NSpringPos* Setup(engine::GameObject* target, float time, engine::Vector3 dest, bool space);
+};
+
+class NSpringScale : public NSpringTween {
+public:
+    engine::Vector3 from{1, 1, 1}, to{2, 2, 2};
+    std::function<void()> cb;
+
+    static NSpringScale* Begin(engine::GameObject* target, float time, engine::Vector3 dest, TweenType type);
+    static NSpringScale* Begin(engine::GameObject* target, float time, engine::Vector3 dest, std::function<void()> cb, TweenType type);
+    static NSpringScale* Begin(engine::GameObject* target, float time, engine::Vector3 dest, float delay,
+                               std::function<void()> cb, TweenType type);
+    static NSpringScale* Begin(engine::GameObject* target, float time, engine::Vector3 dest, float delay, TweenType type);
+    static NSpringScale* Begin(engine::GameObject* target, float time, engine::Vector3 dest, std::vector<widgets::Keyframe> keys);
+    static NSpringScale* TempBegin(engine::GameObject* target, float time, engine::Vector3 dest, TweenType type);
+    void Tick() override;
+
+private:
+    static NSpringScale* Setup(engine::GameObject* target, float time, engine::Vector3 dest);
+};
+
+class NSpringSpriteHeight : public NSpringTween {
+public:
+    int from = 0, to = 0;
+    static NSpringSpriteHeight* Begin(engine::GameObject* target, float time, int dest, TweenType type);
+    void Play() override { count = 0; isPlay = true; }
+    void Tick() override;
+
+private:
+    engine::Ref<widgets::Sprite> sprite_;
+};
+
+class NSpringSpriteSize : public NSpringTween {
+public:
+    engine::Vector2 from, to;
+    static NSpringSpriteSize* Begin(engine::GameObject* target, float time, engine::Vector2 dest, TweenType type);
+    void Play() override { count = 0; isPlay = true; }
+    void Tick() override;
+};
