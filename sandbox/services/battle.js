@@ -199,6 +199,10 @@ function settle(cli) {
     log: o.log && o.log !== true ? String(o.log) : null,
     replayOut: o['replay-out'] && o['replay-out'] !== true ? String(o['replay-out']) : null,
     verbose: flag(o.verbose),
+    // Frames written in random pieces with small pauses, as a real network
+    // hands them over: at most `split-ms` between two pieces (0: whole writes).
+    splitMs: Math.max(0, num(o['split-ms'], 0)),
+    splitSeed: num(o['split-seed'], crypto.randomBytes(4).readUInt32LE(0)),
   };
   if (!/^[\x20-\x7e]{2}$/.test(s.tag)) throw new Error('battle: --battle-tag must be 2 ASCII characters');
   if (!['ok', 'fail', 'kick'].includes(s.login)) throw new Error('battle: --battle-login is ok, fail or kick');
@@ -267,6 +271,18 @@ function staticInfo(s, p) {
   };
 }
 
+// A small seeded generator (mulberry32): the same seed cuts the same pieces.
+function seededRandom(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
 // --------------------------------------------------------- one battle
 
 let sessionCount = 0;
@@ -286,6 +302,10 @@ class Battle {
     this.inbuf = Buffer.alloc(0);
     this.silent = false;
     this.closed = false;
+    this.outq = [];          // bytes still to write in pieces, oldest first
+    this.pumping = false;
+    this.endPending = null;  // why, when closing once the pieces are out
+    this.rand = seededRandom((s.splitSeed + this.n * 0x9e3779b9) >>> 0);
     this.frame = s.remoteFrame;
     this.timer = null;
     this.timers = [];
@@ -344,9 +364,44 @@ class Battle {
   }
 
   write(buf) {
-    if (this.closed || this.silent || this.socket.destroyed || this.socket.writableEnded) return false;
-    this.socket.write(buf);
+    if (this.closed || this.silent || this.socket.destroyed || this.socket.writableEnded || this.endPending) return false;
+    if (!this.s.splitMs) {
+      this.socket.write(buf);
+      return true;
+    }
+    this.outq.push(buf);
+    if (!this.pumping) this.pump();
     return true;
+  }
+
+  // One piece of the pending bytes, then a pause. Pieces cut anywhere: inside
+  // a header, between header and body, inside a body, or several frames with
+  // the last one cut; now and then a single byte.
+  pump() {
+    if (this.closed || this.socket.destroyed) { this.outq = []; this.pumping = false; return; }
+    if (!this.outq.length) {
+      this.pumping = false;
+      if (this.endPending) {
+        this.socket.end();
+        this.finish(this.endPending);
+      }
+      return;
+    }
+    this.pumping = true;
+    if (this.outq.length > 1) this.outq = [Buffer.concat(this.outq)];
+    const pending = this.outq[0];
+    const r = this.rand();
+    let n;
+    if (r < 0.15) n = 1;
+    else if (r < 0.3) n = Math.min(pending.length, 4);
+    else if (r < 0.45) n = Math.max(1, pending.length - 1 - Math.floor(this.rand() * 6));
+    else n = 1 + Math.floor(this.rand() * Math.min(pending.length, 96));
+    n = Math.min(n, pending.length);
+    this.socket.write(pending.subarray(0, n));
+    if (n === pending.length) this.outq = [];
+    else this.outq[0] = pending.subarray(n);
+    const pause = Math.floor(this.rand() * (this.s.splitMs + 1));
+    setTimeout(() => this.pump(), pause);  // a closed battle's pump stops at its first line
   }
 
   send(typeName, body, record = true) {
@@ -361,6 +416,11 @@ class Battle {
   end(why) {
     if (this.closed) return;
     this.log({ ev: 'end', why });
+    if (this.pumping) {
+      this.endPending = why;  // the rest of the pieces go first
+      this.stopTimer();
+      return;
+    }
     this.socket.end();
     this.finish(why);
   }

@@ -4,7 +4,9 @@
 
 #include <google/protobuf/wrappers.pb.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "battle/protocol/NetBitStream.h"
@@ -142,6 +144,50 @@ TEST(NetBitStreamTest, FramesArriveWholeByteByByteAndInBursts) {
         if (chunk == 1) {
             // each frame is produced exactly when its last byte is in
             EXPECT_EQ(completedAt, (std::vector<std::size_t>{f1.size(), f1.size() + f2.size(), all.size()}));
+        }
+    }
+}
+
+// Every placement of one and of two cuts over a few frames: inside a header,
+// between header and body, inside a body, several frames with the last one
+// cut. Each frame comes out once, whole, exactly when its last byte is fed.
+TEST(NetBitStreamTest, EveryOneAndTwoCutSplitOfAFewFramesGivesTheSameFrames) {
+    const std::vector<Bytes> frames = {Frame(304, {}), Frame(338, {0x08, 0x01}), Frame(342, Bytes(21, 0x0A)),
+                                       Frame(323, {}), Frame(329, {0x10, 0x02, 0x18})};
+    Bytes all;
+    std::vector<std::size_t> ends;
+    for (const Bytes& f : frames) {
+        all.insert(all.end(), f.begin(), f.end());
+        ends.push_back(all.size());
+    }
+    auto run = [&](const std::vector<std::size_t>& cuts) {
+        NetBitStream s;
+        Collector c;
+        std::vector<std::size_t> completedAt;
+        std::size_t from = 0;
+        std::vector<std::size_t> bounds = cuts;
+        bounds.push_back(all.size());
+        for (std::size_t to : bounds) {
+            if (to <= from) continue;
+            const std::size_t before = c.frames.size();
+            EXPECT_EQ(s.Feed(all.data() + from, to - from, c), to - from);
+            // All frames that end inside this piece, and only those.
+            const auto whole = static_cast<std::size_t>(std::count_if(ends.begin(), ends.end(), [&](std::size_t e) { return e <= to; }));
+            EXPECT_EQ(c.frames.size(), whole) << "after " << to << " bytes";
+            if (c.frames.size() != before) completedAt.push_back(to);
+            from = to;
+        }
+        ASSERT_EQ(c.frames.size(), frames.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(c.frames[i].Bytes(), frames[i]) << i;
+        EXPECT_EQ(s.RecvOffset(), 0);
+    };
+    for (std::size_t a = 1; a < all.size(); ++a) {
+        SCOPED_TRACE("cut at " + std::to_string(a));
+        run({a});
+        for (std::size_t b = a + 1; b < all.size(); ++b) {
+            SCOPED_TRACE("and at " + std::to_string(b));
+            run({a, b});
+            if (HasFailure()) return;
         }
     }
 }

@@ -311,3 +311,48 @@ TEST(TcpClientTest, DestroyingTheClientMidHandshakeNeitherHangsNorCrashes) {
 }
 
 }  // namespace
+
+// Every way a peer's writes may cut the stream: one cut at every position
+// (inside a header, between header and body, inside a body, several frames
+// with the last one cut), and byte by byte. Each frame is delivered once,
+// whole, at the poll in which its last byte arrives, and the link stays up.
+TEST(TcpClientTest, FramesSplitAtEveryPointArriveWholeAtTheirLastByte) {
+    const std::vector<Bytes> frames = {Frame(304), Frame(338, {0x08, 0x01}), Frame(342, Bytes(37, 0x08)),
+                                       Frame(323)};
+    Bytes all;
+    std::vector<std::size_t> ends;  // offset just past each frame
+    for (const Bytes& f : frames) {
+        all.insert(all.end(), f.begin(), f.end());
+        ends.push_back(all.size());
+    }
+    // Each plan is the list of write sizes.
+    struct Plan { std::string name; std::vector<std::size_t> pieces; };
+    std::vector<Plan> plans;
+    for (std::size_t cut = 1; cut < all.size(); ++cut) plans.push_back({"cut at " + std::to_string(cut), {cut, all.size() - cut}});
+    plans.push_back({"byte by byte", std::vector<std::size_t>(all.size(), 1)});
+    plans.push_back({"two cuts inside one header", {ends[0] + 1, 2, all.size() - ends[0] - 3}});
+
+    LoopbackServer server;
+    Link link;
+    ASSERT_TRUE(link.client.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(server.Handshake());
+    ASSERT_TRUE(link.WaitFor(1));
+    for (const Plan& plan : plans) {
+        SCOPED_TRACE(plan.name);
+        link.owner.got.clear();
+        std::size_t sent = 0;
+        for (std::size_t piece : plan.pieces) {
+            ASSERT_TRUE(server.SendAll(Bytes(all.begin() + sent, all.begin() + sent + piece)));
+            sent += piece;
+            const std::size_t whole = std::count_if(ends.begin(), ends.end(), [&](std::size_t e) { return e <= sent; });
+            // The piece is in the socket once a poll has seen it; give it a moment, then poll.
+            ASSERT_TRUE(PumpUntil([&] { link.Poll(); }, [&] { return link.owner.got.size() >= whole; }, 2000));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            link.Poll();
+            ASSERT_EQ(link.owner.got.size(), whole) << "after " << sent << " bytes";
+        }
+        ASSERT_EQ(link.owner.got.size(), frames.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(link.owner.got[i]->Bytes(), frames[i]) << i;
+        ASSERT_TRUE(link.client.IsReady());
+    }
+}
