@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/FramePace.h"
 #include "app/GameHook.h"
 #include "battle/sim/BattleDemo.h"
 #include "engine/Engine.h"
@@ -41,8 +42,6 @@ int RunBattleMode(const BattleModeOptions& o) {
             std::fprintf(stderr, "keelhorn: the replay file %s is empty\n", o.replayFile.c_str());
             return 1;
         }
-        d.sleepMs = 0;
-        d.frameSeconds = 1.0f / 60.0f;
     } else if (!SplitHostPort(o.server, d.host, d.port)) {
         std::fprintf(stderr, "keelhorn: --battle wants host:port, got '%s'\n", o.server.c_str());
         return 2;
@@ -53,8 +52,18 @@ int RunBattleMode(const BattleModeOptions& o) {
     if (!o.contentDir.empty()) s.contentDir = o.contentDir;
     if (!o.dataDir.empty()) s.dataDir = o.dataDir;
     s.fixedDeltaTime = 0.1f;
+    s.targetFrameRate = o.fps > 0 ? o.fps : 30;
     engine::Engine::Reset(s);
     RegisterGameComponents(engine::ComponentRegistry::Instance());
     d.resetEngine = false;
+    // The frame clock of the executable: paced to the frame rate on the
+    // monotonic clock, or simulated for a replay under --fast.
+    const bool live = o.replayFile.empty();
+    const bool fast = o.fast && !live;
+    auto pacer = std::make_shared<app::FramePacer>(fast, [&o] { return app::LoopFrameRate(o.fps, o.fpsGiven); });
+    d.frameTime = [pacer] { return pacer->Next(); };
+    // A live battle ends through its link (keep-alive, give-up) or its game over;
+    // this bound only stops a run that neither ends.
+    d.wallLimitSeconds = live ? 3600 : (fast ? 60 : 1800);
     return RunBattleDemo(d, std::cout);
 }

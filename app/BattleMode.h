@@ -9,6 +9,10 @@ struct BattleModeOptions {
     float timeScale = 1.0f;
     std::string contentDir;
     std::string dataDir;
+    // A replay may run on simulated time (--fast); a live battle always follows the wall clock.
+    bool fast = false;
+    int fps = 30;
+    bool fpsGiven = false;
 };
 
 int RunBattleMode(const BattleModeOptions& options);

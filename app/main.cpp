@@ -12,10 +12,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/BattleMode.h"
+#include "app/CliChecks.h"
 #include "app/FramePace.h"
 #include "app/GameHook.h"
+#include "battle/protocol/NetMsgDispatcher.h"
+#include "core/GameConfig.h"
 #include "engine/Engine.h"
-#include "app/BattleMode.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"
@@ -42,14 +45,20 @@ int main(int argc, char** argv) {
     long long frames = -1;
     double seconds = -1;
     bool fast = false;
-    int fps = 30;
+    int fps = GameConfig::REAL_FRAME;
     std::string logLevel = "warning";
     std::string contentDir = KH_CONTENT_DIR;
     app.add_option("--data", dataDir, "persistent data folder (default $XDG_DATA_HOME/keelhorn or ~/.local/share/keelhorn)");
     app.add_option("--frames", frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", seconds, "stop after this many seconds of simulated time")->check(CLI::NonNegativeNumber);
-    app.add_flag("--fast", fast, "simulated time as fast as possible (no real-time pacing)");
-    auto* fpsOpt = app.add_option("--fps", fps, "frame rate (default: the game's target frame rate)")->check(CLI::Range(1, 1000));
+    app.add_option("--seconds", seconds, "stop after this many seconds of game time")
+        ->check(app::FiniteNumber)
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag("--fast", fast,
+                 "simulated time as fast as possible, for runs with no live peer (a replay, a boot check); "
+                 "while a link is open frames follow the wall clock all the same");
+    auto* fpsOpt = app.add_option("--fps", fps, "frame rate (default: the game's target frame rate, " +
+                                                    std::to_string(GameConfig::REAL_FRAME) + ")")
+                       ->check(CLI::Range(1, 1000));
     app.add_option("--log-level", logLevel, "debug, info, warning, error or off");
     app.add_option("--content", contentDir, "content folder")->check(CLI::ExistingDirectory);
     BattleModeOptions battle;
@@ -57,6 +66,7 @@ int main(int argc, char** argv) {
     app.add_option("--replay", battle.replayFile, "play back the replay content in this file")
         ->check(CLI::ExistingFile);
     app.add_option("--time-scale", battle.timeScale, "time scale of a battle or replay (1 or 2)")
+        ->check(app::FiniteNumber)
         ->check(CLI::IsMember({1.0f, 2.0f}));
     CLI11_PARSE(app, argc, argv);
 
@@ -68,8 +78,16 @@ int main(int argc, char** argv) {
     engine::SetLogLevel(level);
 
     if (!battle.server.empty() || !battle.replayFile.empty()) {
+        if (fast && !battle.server.empty()) {
+            std::fprintf(stderr,
+                         "keelhorn: --fast cannot play a live battle: the battle server keeps the wall clock\n");
+            return 2;
+        }
         battle.contentDir = contentDir;
         battle.dataDir = dataDir;
+        battle.fast = fast;
+        battle.fps = fps;
+        battle.fpsGiven = fpsOpt->count() > 0;
         return RunBattleMode(battle);
     }
 
@@ -102,27 +120,15 @@ int main(int argc, char** argv) {
 
     engine::Engine& eng = engine::Engine::Get();
     const bool fpsGiven = fpsOpt->count() > 0;
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    auto next = last;
+    // A battle started from the boot has a live peer: its frames follow the wall clock even under --fast.
+    app::FramePacer pacer(
+        fast, [&] { return app::LoopFrameRate(fps, fpsGiven); },
+        [] { return NetMsgDispatcher::GetInstance() != nullptr; });
     long long ticks = 0;
     while (!g_stop && !eng.quitRequested()) {
         if (frames >= 0 && ticks >= frames) break;
         if (seconds >= 0 && engine::Time::unscaledTime() + 1e-6 >= seconds) break;
-        const double step = 1.0 / app::LoopFrameRate(fps, fpsGiven);
-        double dt;
-        if (fast) {
-            dt = step;
-        } else {
-            const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step));
-            next += period;
-            std::this_thread::sleep_until(next);
-            auto now = Clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-            if (now - next > period * 4) next = now;  // fell far behind: do not try to catch up
-        }
-        eng.Tick(dt);
+        eng.Tick(pacer.Next());
         ++ticks;
     }
 

@@ -78,8 +78,10 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
         return r;
     }
 
+    auto frameTime = [&o] { return o.frameTime ? o.frameTime() : static_cast<double>(o.frameSeconds); };
+    const auto started = std::chrono::steady_clock::now();
     // A loading scene without its screen component never runs the replay's start.
-    engine::Engine::Get().Tick(o.frameSeconds);
+    engine::Engine::Get().Tick(frameTime());
     if (battle->GetState() == BattleState::FREE && FlowSeam::loadingActionBefore) {
         auto start = std::move(FlowSeam::loadingActionBefore);
         FlowSeam::loadingActionBefore = nullptr;
@@ -88,7 +90,9 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(o.wallLimitSeconds);
     bool closed = false;
     for (;;) {
-        engine::Engine::Get().Tick(o.frameSeconds);
+        engine::Engine::Get().Tick(frameTime());
+        if (auto* w = battle->GetRemoteWorld(); w && battle->GetState() == BattleState::RUN_GAME)
+            r.maxOwnLead = std::max(r.maxOwnLead, w->GetLocalFrame() - w->GetFrame());
         if (o.closeRewardPop && !closed && RewardPop::current && RewardPop::current->open) {
             closed = true;
             RewardPop::current->Close();
@@ -105,8 +109,9 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
             r.timedOut = true;
             break;
         }
-        if (o.sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.sleepMs));
+        if (!o.frameTime && o.sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.sleepMs));
     }
+    r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     engine::Time::SetTimeScale(1.0f);
 
     for (const auto& [s, f] : battle->course.states) r.states.emplace_back(BattleStateName(s), f);
@@ -148,6 +153,8 @@ int RunBattleDemo(const BattleDemoOptions& options, std::ostream& out) {
     for (const auto& [s, f] : r.states) out << "  state " << s << " at frame " << f << "\n";
     out << "  frames rendered " << r.framesRendered << ", remote frames " << r.remoteFrames << ", local frames "
         << r.localFrames << ", remote steps waiting for frames " << r.skippedRemoteSteps << "\n";
+    if (options.replayContent.empty())
+        out << "  own ship at most " << r.maxOwnLead << " frames ahead, " << std::lround(r.wallSeconds) << " s of real time\n";
     out << "  messages:";
     for (const auto& [k, n] : r.received) out << " " << k << "=" << n;
     out << "\n  applied:";

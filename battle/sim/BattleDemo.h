@@ -5,6 +5,7 @@
 // be played back the same way without a server.
 #include <cstdint>
 #include <iosfwd>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -20,6 +21,9 @@ struct BattleDemoOptions {
     // between frames (0: as fast as it goes).
     float frameSeconds = 1.0f / 30.0f;
     int sleepMs = 2;
+    // When set, gives each rendered frame's time and does the waiting in its
+    // place (the executable's paced clock); frameSeconds and sleepMs are unused.
+    std::function<double()> frameTime;
     // The loop gives up after this much wall time (a server that stops talking).
     int wallLimitSeconds = 60;
     // Close the reward pop-up when it shows, as a player would.
@@ -47,6 +51,9 @@ struct BattleDemoReport {
     int skippedRemoteSteps = 0;
     std::vector<std::pair<int, int>> shipPoses;  // rounded x, y of every ship at the end, in id order
     bool timedOut = false;
+    // Largest lead of the own ship's local frame over the relayed remote frame.
+    int maxOwnLead = 0;
+    double wallSeconds = 0;
     // Inconsistent server data reported and skipped.
     int diagnostics = 0;
     std::vector<std::string> recentDiagnostics;
