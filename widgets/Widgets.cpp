@@ -487,12 +487,14 @@ void Root::UpdateScale() {
 void Root::OnEnable() {
     RootList().push_back(this);
     UpdateScale();
+    if (auto f = frameRule) f(*this);
 }
 void Root::OnDisable() { std::erase(RootList(), this); }
 
 void Root::Update() {
     EventSystem::Process();
     UpdateScale();
+    if (auto f = frameRule) f(*this);
     if (onUpdate) onUpdate(*this);
 }
 

@@ -294,8 +294,10 @@ public:
     static const std::vector<Root*>& list();
     static Root* Find(const GameObject* go);  // the root above (or on) the object
 
-    // Per-frame hook of the root, for the game's screen adaptation rules.
+    // Per-frame hook of the root, for the game's screen adaptation rules:
+    // this root's own, and one for every root (also run when it is enabled).
     std::function<void(Root&)> onUpdate;
+    static inline std::function<void(Root&)> frameRule;
 
     static int ScreenW();
     static int ScreenH();

@@ -4,7 +4,9 @@
 #include "lobby/shell/Btn.h"
 #include "lobby/shell/Dialogs.h"
 #include "lobby/shell/LocalizedLabel.h"
+#include "lobby/shell/NDragPanel.h"
 #include "lobby/shell/NSpringTween.h"
+#include "lobby/shell/UISys.h"
 #include "widgets/Register.h"
 
 void RegisterShellComponents(engine::ComponentRegistry& r) {
@@ -23,6 +25,33 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
     r.Add<NSpringScale>("NSpringScale");
     r.Add<NSpringSpriteHeight>("NSpringSpriteHeight");
     r.Add<NSpringSpriteSize>("NSpringSpriteSize");
+    r.Add<NDragPanel>("NDragPanel");
+    r.Add<NDragView>("NDragView");
+    r.Add<GlobalDragView>("GlobalDragView");
+    r.Add<NaviPanel>("NaviPanel");
+    r.Add<NaviGrid>("NaviGrid");
+    r.Add<NaviBar>("NaviBar");
+    r.Add<NaviDrag>("NaviDrag");
+    r.Add<WindowManage>("WindowManage");
+    r.Add<ExWindow>("ExWindow");
+    r.Add<WindowPanel>("WindowPanel");
+    r.Add<XUIRectAlpha>("XUIRectAlpha");
+    r.Add<XAutoRotation>("XAutoRotation");
+    r.Add<UILookAtCamera>("UILookAtCamera");
+    r.Add<UICameraFace>("UICameraFace");
+    r.Add<LabelTextSet>("LabelTextSet");
+    r.Add<SpriteColorSet>("SpriteColorSet");
+    r.Add<OutFrame>("OutFrame");
+    r.Add<VideoUI>("VideoUI");
+    r.Add<FollowSpriteFill>("FollowSpriteFill");
+    r.Add<UIRandomMove>("UIRandomMove");
+    r.Add<UICameraAdjustor>("UICameraAdjustor");
+    r.Add<UIBackgroundAdjustor>("UIBackgroundAdjustor");
+    r.Add<FullScreenAdapat>("FullScreenAdapat");
+    r.Add<NSpriteAnimation>("NSpriteAnimation");
+    r.Add<NSpringCountDown>("NSpringCountDown");
+    // Every UI root applies the full-screen rule.
+    widgets::Root::frameRule = UISys::FullScreenRule;
 }
 
 void RegisterShellComponents() {

@@ -1,0 +1,29 @@
+#pragma once
+// Base of the lobby's pop-up windows: registration with the lobby root at a
+// stacking level, the opening animation and the not-enough-currency shortcut.
+#include <functional>
+#include <string>
+
+#include "lobby/shell/BasePanel.h"
+
+class BasePop : public BasePanel {
+public:
+    const std::string ICON_BG_GRAY = "crew_icon_bg_gray";
+    const std::string ICON_BG_BLUE = "crew_icon_bg_blue";
+    const std::string ICON_BG_VIOLET = "crew_icon_bg_violet";
+    const std::string item_bg_GRAY = "crew_bg_gray";
+    const std::string item_bg_BLUE = "crew_bg_blue";
+    const std::string item_bg_VIOLET = "crew_bg_violet";
+    static constexpr const char* NOT_ENOUGH = "OutsiderPrefab/PopNotEnough";
+
+    void SetMasterControl(MasterControl* root, int level);
+    void PopAnimation();
+    // Opens the not-enough pop-up under the lobby root (which: 3 diamonds, 4 gold).
+    void ShowNotEnough(int which, int amount, std::function<void()> onDone);
+    // The not-enough pop-up's own Show (root, which, diamond price, action).
+    static inline std::function<void(engine::GameObject*, MasterControl*, int, int, std::function<void()>)> notEnoughShow;
+
+    // Crew archive helpers (the crew screens').
+    void SetArchivesBg(widgets::Sprite* icon, int colour);
+    static void SetArchivesObtained(widgets::Label* label, const std::string& crewKey, int count);
+};
