@@ -282,27 +282,27 @@ int GameConfig::GetGoldToGem(int gold) {
     return static_cast<int>(gems);
 }
 
-namespace {
-// Shortest text that reads back as the same double, "." as separator.
-std::string ShortestDecimal(double v) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, res.ptr);
-}
-}  // namespace
-
 std::string GameConfig::ConvertNumberToSpecialFormat(int64_t number) {
     if (number < 1000) return std::to_string(number);
-    const float n = static_cast<float>(number);
-    auto shortForm = [&](float unit, float scale, const char* suffix) {
-        float floored = std::floor(n / unit * scale);
-        return ShortestDecimal(static_cast<double>(floored) / static_cast<double>(scale)) + suffix;
+    // Floored in whole numbers: a float holds integers exactly only up to 2^24,
+    // and above that 99,999,999 would round up to "100M".
+    auto shortForm = [&](int64_t unit, int64_t scale, const char* suffix) {
+        const int64_t floored = number / (unit / scale);
+        const int64_t whole = floored / scale, frac = floored % scale;
+        std::string text = std::to_string(whole);
+        if (frac != 0) {
+            std::string digits = std::to_string(frac);
+            digits.insert(0, (scale == 100 ? 2 : 1) - digits.size(), '0');
+            while (!digits.empty() && digits.back() == '0') digits.pop_back();
+            text += "." + digits;
+        }
+        return text + suffix;
     };
-    if (number < 100000) return shortForm(1000.0f, 100.0f, "K");
-    if (number < 1000000) return shortForm(1000.0f, 10.0f, "K");
-    if (number < 100000000) return shortForm(1000000.0f, 100.0f, "M");
-    if (number < 1000000000) return shortForm(1000000.0f, 10.0f, "M");
-    return shortForm(1000000000.0f, 100.0f, "B");
+    if (number < 100000) return shortForm(1000, 100, "K");
+    if (number < 1000000) return shortForm(1000, 10, "K");
+    if (number < 100000000) return shortForm(1000000, 100, "M");
+    if (number < 1000000000) return shortForm(1000000, 10, "M");
+    return shortForm(1000000000, 100, "B");
 }
 
 void GameConfig::ResetDefaults() {

@@ -200,9 +200,11 @@ void BatUISource::StartGameOverStage(const std::vector<std::shared_ptr<ViewShipO
 void BatUISource::UpdateFoothUI() {}
 void BatUISource::UpdateAssaultPointUI() {}
 void BatUISource::UpdateEscortUI(float x, float y, float z) {
-    (void)x;
-    (void)y;
-    (void)z;
+    // Every frame: kept as the latest position, not as log entries.
+    escortPos[0] = x;
+    escortPos[1] = y;
+    escortPos[2] = z;
+    ++escortUpdates;
 }
 void BatUISource::UpdateUI(int remaining, int ownScore, int enemyScore, bool fireAllowed, int reBorn,
                            int captainLevel, int kills, int deaths, int assists, int ownTeamKills,

@@ -143,6 +143,8 @@ public:
     void UpdateFoothUI();
     void UpdateAssaultPointUI();
     void UpdateEscortUI(float x, float y, float z);
+    float escortPos[3] = {0.0f, 0.0f, 0.0f};  // the payload position last handed to the escort panel
+    int escortUpdates = 0;
     void UpdateUI(int remaining, int ownScore, int enemyScore, bool fireAllowed, int reBorn, int captainLevel,
                   int kills, int deaths, int assists, int ownTeamKills, int enemyTeamKills);
 

@@ -454,7 +454,17 @@ void GameBattle::UpdateHud(bool replay, bool recordMode) {
             switch (mode) {
                 case all_msg::GM_CapturePoint:
                 case all_msg::GM_Guide: batUI->UpdateFoothUI(); break;
-                case all_msg::GM_Escort: batUI->UpdateEscortUI(0.0f, 0.0f, 0.0f); break;
+                case all_msg::GM_Escort: {
+                    // Where the payload view stands (it follows the simulated payload); none yet: the origin.
+                    const auto payload = remoteWorld->GetPayloadObj();
+                    if (viWorld && viWorld->GetPayload() && payload) {
+                        const b2Vec2 p = payload->GetPosition();
+                        batUI->UpdateEscortUI(p.x, p.y, 0.0f);
+                    } else {
+                        batUI->UpdateEscortUI(0.0f, 0.0f, 0.0f);
+                    }
+                    break;
+                }
                 case all_msg::GM_Assault: batUI->UpdateAssaultPointUI(); break;
                 default: break;
             }

@@ -211,6 +211,8 @@ protected:
     void Note(const char* entry) { ++course.received[entry]; }
     void Applied(const char* what);
     float FrameDt() const;
+    // The player's total wins (profile statistic "win"), which gate the beginner hints.
+    static int ProfileWins();
     void UpdateSynMgr(float dt);
     void UpdateReadyOver(float dt);
     void ToReadyOver(const all_msg::PB_WS_SC_GameOver& over);

@@ -24,6 +24,17 @@ int ProfileLevel() {
 std::string GameBattle::GetTeamColor(all_msg::TEAM_TYPE id) { return id == selfTeamId ? "[0FC8D1]" : "[FD5151]"; }
 
 void GameBattle::AddMatchPoint(int tid) {
+// The player's total wins from the profile's statistic; 0 without a profile or a readable count.
+int GameBattle::ProfileWins() {
+    const auto pd = FlowSeam::Profile();
+    if (!pd || !pd->statistic.is_object()) return 0;
+    const auto it = pd->statistic.find("win");
+    if (it == pd->statistic.end() || !it->is_number()) return 0;
+    const double w = it->get<double>();
+    if (!std::isfinite(w) || w <= 0) return 0;
+    return w >= 1e9 ? 1000000000 : static_cast<int>(w);
+}
+
     Applied("AddMatchPoint");
     Outlog::Debug("tid = " + std::to_string(tid) + " matchpoint = " + std::to_string(matchPoint));
     int& score = tid == static_cast<int>(selfTeamId) ? selfTeamScore : emyTeamScore;
@@ -183,9 +194,7 @@ void GameBattle::AddExplosionToView(const MsgPtr<all_msg::PB_WS_SC_Explosion>& e
             if (batUI) batUI->ShowPlayerHit(static_cast<int>(std::min<uint32_t>(h.hitted_point(), 1u << 30)));
             break;
         }
-    // Wins shown as 0 until the profile carries its statistic.
-    const int wins = 0;
-    if (wins <= GameConfig::guideRound && static_cast<int>(exp->fire_player_id()) == viWorld->getTargetId()) {
+    if (ProfileWins() <= GameConfig::guideRound && static_cast<int>(exp->fire_player_id()) == viWorld->getTargetId()) {
         for (const auto& h : exp->hitted_players())
             if (h.hitted_player_id() == ownId && h.type() != all_msg::GUN_TORPEDO && h.type() != all_msg::GUN_PLANE) {
                 if (batUI) batUI->SetSideHintText("HINT_EMYCOUNTER", false);

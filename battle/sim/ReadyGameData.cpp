@@ -33,6 +33,30 @@ ReadyGameData::VoiceHooks& ReadyGameData::Voice() {
 void ReadyGameData::Init() {
     playerInfos = {};
     gameInfo = nullptr;
+    voiceJoin = VoiceJoin::None;
+    voiceAlone = true;
+    voiceMid.clear();
+}
+
+bool ReadyGameData::OwnRecordKnown() {
+    for (const auto& p : playerInfos)
+        if (p && IsYou(*p)) return true;
+    return false;
+}
+
+void ReadyGameData::JoinVoiceWhenReady() {
+    if (voiceJoin == VoiceJoin::None || !OwnRecordKnown()) return;
+    const bool alone = GetTeamRealPlayerCnt(gameInfo, static_cast<int>(myTeam)) < 2;
+    if (voiceJoin == VoiceJoin::Waiting) {
+        voiceJoin = VoiceJoin::Joined;
+        voiceAlone = alone;
+        Voice().setChannelId(voiceMid, static_cast<int>(myTeam), alone);
+        Voice().sendVoiceState(playerId, Voice().loadHear(), Voice().loadSpeak());
+    } else if (voiceAlone && !alone) {
+        // A team mate's record came after the own one: no longer alone in the channel.
+        voiceAlone = false;
+        Voice().setChannelId(voiceMid, static_cast<int>(myTeam), false);
+    }
 }
 
 void ReadyGameData::AddPlayerInfo(const PlayerInfoPtr& info) {
@@ -50,6 +74,7 @@ void ReadyGameData::AddPlayerInfo(const PlayerInfoPtr& info) {
         playerId = info->player_id();
         myTeam = TeamOf(*info);
     }
+    JoinVoiceWhenReady();
 }
 
 PlayerInfoPtr ReadyGameData::GetPlayerInfoById(uint32_t id) {
@@ -99,13 +124,15 @@ int ReadyGameData::GetTeamRealPlayerCnt(const PrepareGameInfoPtr&, int teamId) {
 
 void ReadyGameData::SetPrePareGameInfo(const PrepareGameInfoPtr& info) {
     if (!info) return;
-    if (!gameInfo) {
-        // Once per battle, however many preparation messages arrive.
-        const bool alone = GetTeamRealPlayerCnt(info, static_cast<int>(myTeam)) < 2;
-        Voice().setChannelId(info->mid(), static_cast<int>(myTeam), alone);
-        Voice().sendVoiceState(playerId, Voice().loadHear(), Voice().loadSpeak());
-    }
+    const bool first = !gameInfo;
     gameInfo = info;
+    if (first && voiceJoin == VoiceJoin::None) {
+        // Once per battle, however many preparation messages arrive; the own
+        // record may come after this message, and with it the own id and team.
+        voiceJoin = VoiceJoin::Waiting;
+        voiceMid = info->mid();
+        JoinVoiceWhenReady();
+    }
     chooseShipTime = static_cast<float>(info->prepare_frames()) / 10.0f;
 }
 

@@ -60,4 +60,14 @@ public:
     static all_msg::TEAM_TYPE myTeam;
     static float chooseShipTime;
     static uint32_t playerId;
+
+private:
+    // The voice channel of this battle: joined once both the preparation
+    // message and the own record are in, whichever comes first on the wire.
+    static void JoinVoiceWhenReady();
+    static bool OwnRecordKnown();
+    enum class VoiceJoin { None, Waiting, Joined };
+    static inline VoiceJoin voiceJoin = VoiceJoin::None;
+    static inline bool voiceAlone = true;
+    static inline std::string voiceMid;
 };

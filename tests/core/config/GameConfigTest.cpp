@@ -293,7 +293,11 @@ TEST(GameConfigRules, ShortNumberFormIsFlooredWithAPoint) {
                    Case{12345, "12.34K"}, Case{99999, "99.99K"}, Case{100000, "100K"},
                    Case{123456, "123.4K"}, Case{999999, "999.9K"}, Case{1000000, "1M"},
                    Case{12345678, "12.34M"}, Case{123456789, "123.4M"}, Case{1000000000, "1B"},
-                   Case{2500000000LL, "2.5B"}}) {
+                   Case{2500000000LL, "2.5B"},
+                   // Exact above 2^24, where single precision would round up into the next unit.
+                   Case{16777217, "16.77M"}, Case{99999999, "99.99M"}, Case{100000000, "100M"},
+                   Case{999999999, "999.9M"}, Case{1999999999, "1.99B"}, Case{9999999999LL, "9.99B"},
+                   Case{123456789012LL, "123.45B"}, Case{INT64_MAX, "9223372036.85B"}}) {
         EXPECT_EQ(GameConfig::ConvertNumberToSpecialFormat(c.n), c.text) << c.n;
     }
 }

@@ -151,6 +151,41 @@ TEST_F(PreGame, FirstPreparationJoinsTheVoiceChannelOnce) {
     EXPECT_FLOAT_EQ(ReadyGameData::GetChooseShipTime(), 0.0f);
 }
 
+// The wire order of the battle server: the preparation message first, then
+// the records, the own one among them. The previous battle left its id behind.
+TEST_F(PreGame, PreparationBeforeTheRecordsJoinsOnceTheOwnRecordIsIn) {
+    ReadyGameData::playerId = 7;
+    ReadyGameData::myTeam = TEAM_2;
+    auto info = std::make_shared<PB_WS_SC_PrepareGameInfo>();
+    info->set_mid("room-3");
+    ReadyGameData::SetPrePareGameInfo(info);
+    EXPECT_TRUE(channels.empty());
+    EXPECT_TRUE(sentVoice.empty());
+    ReadyGameData::AddPlayerInfo(Record(0, TEAM_1, false));
+    EXPECT_TRUE(sentVoice.empty());
+    ReadyGameData::AddPlayerInfo(Record(1, TEAM_1, true));
+    EXPECT_EQ(channels, (std::vector<std::tuple<std::string, int, bool>>{{"room-3", TEAM_1, false}}));
+    EXPECT_EQ(sentVoice, (std::vector<std::tuple<uint32_t, bool, bool>>{{1, true, false}}));
+    // More records and a second preparation message change nothing.
+    ReadyGameData::AddPlayerInfo(Record(2, TEAM_2, false));
+    ReadyGameData::SetPrePareGameInfo(info);
+    EXPECT_EQ(channels.size(), 1u);
+    EXPECT_EQ(sentVoice.size(), 1u);
+}
+
+TEST_F(PreGame, ATeamMateRecordAfterTheOwnOneEndsBeingAlone) {
+    auto info = std::make_shared<PB_WS_SC_PrepareGameInfo>();
+    info->set_mid("room-4");
+    ReadyGameData::SetPrePareGameInfo(info);
+    ReadyGameData::AddPlayerInfo(Record(0, TEAM_1, true));
+    ReadyGameData::AddPlayerInfo(Record(1, TEAM_1, false, IS_ROBOT));
+    ReadyGameData::AddPlayerInfo(Record(2, TEAM_1, false));
+    ReadyGameData::AddPlayerInfo(Record(3, TEAM_1, false));
+    EXPECT_EQ(channels, (std::vector<std::tuple<std::string, int, bool>>{{"room-4", TEAM_1, true},
+                                                                         {"room-4", TEAM_1, false}}));
+    EXPECT_EQ(sentVoice, (std::vector<std::tuple<uint32_t, bool, bool>>{{0, true, false}}));
+}
+
 TEST_F(PreGame, ReplayTakesTheFirstRecordAsItsOwn) {
     ReadyGameData::AddPlayerInfo(Record(7, TEAM_2, false));
     ReadyGameData::AddPlayerInfo(Record(8, TEAM_1, false));

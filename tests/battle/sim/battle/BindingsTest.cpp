@@ -164,3 +164,56 @@ TEST_F(Bindings, ARunningGameMessageOfTeamTwoSwapsTheScores) {
 
 }  // namespace
 }  // namespace battletest
+// The enemy-counter hint is for beginners: it follows the profile's total wins.
+TEST_F(Bindings, TheEnemyCounterHintFollowsTheProfilesWins) {
+    // The own ship is 1 here, so that ship 0 is an enemy the view counts as its target (0) while none is locked.
+    battle->PrepareGame(Prepare(GM_TeamDeath, 100));
+    for (uint32_t id = 0; id < 4; ++id) {
+        auto p = worldtest::Player(id, id == 1 || id == 2 ? TEAM_1 : TEAM_2, id == 1);
+        p->mutable_static_info()->set_is_first_time(true);
+        battle->AddPlayerStates(p);
+    }
+    battle->OnMatch(true, Static());
+    Tick(1);
+    Run();
+    struct Case { nlohmann::json statistic; bool hint; };
+    const Case cases[] = {{nlohmann::json::object(), true},
+                          {{{"win", GameConfig::guideRound}}, true},
+                          {{{"win", GameConfig::guideRound + 1}}, false},
+                          {{{"win", 250}}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statistic.dump());
+        GameCore::Instance().pd->statistic = c.statistic;
+        const int before = Log("BatUISource::SetSideHintText");
+        const auto target = static_cast<uint32_t>(battle->viWorld->getTargetId());
+        ASSERT_NE(target, 1u);
+        battle->AddExplosionToView(worldtest::Explosion(1, target, {{1, 70}}));
+        EXPECT_EQ(Log("BatUISource::SetSideHintText") > before, c.hint);
+    }
+}
+
+// The escort panel gets where the payload stands, not the origin.
+TEST_F(Bindings, TheEscortPanelFollowsThePayload) {
+    Match(GM_Escort, 200);
+    std::vector<b2Vec2> route;
+    for (int i = 0; i < 12; ++i) route.emplace_back(10.0f * i, 5.0f);
+    battle->GetRemoteWorld()->SetEscortRoute(route);
+    Run();
+    auto pay = std::make_shared<PB_WS_SC_Payload>();
+    pay->set_id(1);
+    pay->set_frame(1);
+    pay->set_cur_progress(30);
+    pay->set_payload_vel(0);
+    pay->set_state(PAYLOAD_STATE_TEAM1);
+    battle->AddPayLoadAction(pay);
+    Frames(0, 10);
+    Tick(40);
+    ASSERT_TRUE(battle->GetRemoteWorld()->GetPayloadObj());
+    const b2Vec2 p = battle->GetRemoteWorld()->GetPayloadObj()->GetPosition();
+    ASSERT_GT(battle->batUI->escortUpdates, 0);
+    EXPECT_FLOAT_EQ(battle->batUI->escortPos[0], p.x);
+    EXPECT_FLOAT_EQ(battle->batUI->escortPos[1], p.y);
+    EXPECT_FLOAT_EQ(battle->batUI->escortPos[2], 0.0f);
+    EXPECT_FALSE(p.x == 0.0f && p.y == 0.0f);
+}
+
