@@ -5,6 +5,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <stdexcept>
 #include <sstream>
 
 #include <sys/utsname.h>
@@ -537,6 +539,16 @@ void EngineConsoleAppender::DoAppend(const PrologEvent& e) {
         Console(Outlog::ConsoleKind::Log, text);
 }
 
+const std::vector<PrologLevel>& PrologUtil::AllLevels() {
+    static const std::vector<PrologLevel> table = {
+        {"OFF", 1 << 30}, {"PROLOG:DEBUG", 120000}, {"EMERGENCY", 120000},
+        {"FATAL", 110000}, {"ALERT", 100000}, {"CRITICAL", 90000}, {"SEVERE", 80000}, {"ERROR", 70000},
+        {"WARN", 60000}, {"NOTICE", 50000}, {"INFO", 40000}, {"DEBUG", 30000}, {"FINE", 30000},
+        {"TRACE", 20000}, {"FINER", 20000}, {"VERBOSE", 10000}, {"FINEST", 10000},
+        {"ALL", -(1 << 30)}};
+    return table;
+}
+
 // ---------------------------------------------------------------- PrologManager
 
 namespace {
@@ -557,7 +569,11 @@ std::string SystemInfo() {
 
 }  // namespace
 
-PrologManager::PrologManager() = default;
+PrologManager::PrologManager() {
+    PrologManager* none = nullptr;
+    if (!gManager.compare_exchange_strong(none, this, std::memory_order_acq_rel))
+        throw std::logic_error("PrologManager instantiated twice!");
+}
 
 PrologManager::~PrologManager() {
     for (auto* a : appenders_) a->Close();
@@ -571,11 +587,12 @@ PrologManager& PrologManager::Instance() {
     if (auto* m = gManager.load(std::memory_order_acquire)) return *m;
     std::lock_guard<std::mutex> lock(BuildLock());
     if (auto* m = gManager.load(std::memory_order_acquire)) return *m;
+    // Registered by its constructor before it is configured: a message logged
+    // while the template loads finds the manager unconfigured and is dropped,
+    // instead of looping.
     auto* m = new PrologManager();
-    // Published before it is configured: a message logged while the template
-    // loads finds the manager unconfigured and is dropped, instead of looping.
-    gManager.store(m, std::memory_order_release);
     m->ConfigureAppenders();
+    PrologUtil::AllLevels();
     return *m;
 }
 
@@ -662,6 +679,11 @@ bool PrologManager::IsEnabledFor(Levels level) const {
 
 void PrologManager::Log(const PrologEvent& e) {
     if (!configured() || e.level < LoggerLevel()) return;
+    CallAppenders(e);
+}
+
+void PrologManager::CallAppenders(const PrologEvent& e) {
+    if (!configured()) return;
     LayerGuard guard;
     if (!guard.entered) return;
     for (auto* a : appenders_) {
@@ -696,7 +718,7 @@ void PrologManager::Info(const std::string& m, const engine::GameObject* s) { Lo
 void PrologManager::Warn(const std::string& m, const engine::GameObject* s) { Log(Levels::Warn, m, s); }
 void PrologManager::Error(const std::string& m, const engine::GameObject* s) { Log(Levels::Error, m, s); }
 void PrologManager::Exception(const std::string& m, const std::exception& ex) {
-    Instance().Log(PrologUtil::CreateEvent(Levels::Error, m, ex, nullptr, "PrologManager"));
+    Instance().CallAppenders(PrologUtil::CreateEvent(Levels::Error, m, ex, nullptr, "PrologManager"));
 }
 
 // ---------------------------------------------------------------- Prolog
@@ -710,7 +732,99 @@ bool Prolog::IsEnabledFor(Levels level) const {
     return PrologLevel::From(level) >= PrologLevel::From(LogLevel) && PrologManager::Instance().IsEnabledFor(level);
 }
 
+Levels Prolog::LevelOf(EngineLogKind kind) {
+    switch (kind) {
+        case EngineLogKind::Error: return Levels::Error;
+        case EngineLogKind::Assert: return Levels::Fine;
+        case EngineLogKind::Warning: return Levels::Warn;
+        case EngineLogKind::Log: return Levels::Info;
+        case EngineLogKind::Exception: return Levels::Critical;
+    }
+    return Levels::Info;
+}
+
+EngineLogKind Prolog::KindOf(Levels level) {
+    switch (level) {
+        case Levels::Warn: return EngineLogKind::Warning;
+        case Levels::Error: return EngineLogKind::Error;
+        case Levels::Severe:
+        case Levels::Critical:
+        case Levels::Alert:
+        case Levels::Fatal:
+        case Levels::Emergency: return EngineLogKind::Exception;
+        default: return EngineLogKind::Log;
+    }
+}
+
+void Prolog::Send(Levels level, const std::string& text, const engine::GameObject* context, const std::exception* ex) {
+    auto& m = PrologManager::Instance();
+    if (ex) m.Log(PrologUtil::CreateEvent(level, text, *ex, context, "Prolog"));
+    else m.Log(PrologUtil::CreateEvent(level, text, context, "Prolog"));
+}
+
 void Prolog::Log(Levels level, const std::string& text, const engine::GameObject* context) {
     if (!IsEnabledFor(level)) return;
-    PrologManager::Instance().Log(PrologUtil::CreateEvent(level, text, context, "Prolog"));
+    Send(level, text, context);
+}
+
+void Prolog::Log(EngineLogKind kind, const std::string& message, const engine::GameObject* context) {
+    Log(LevelOf(kind), message, context);
+}
+
+void Prolog::Log(EngineLogKind kind, const std::string& tag, const std::string& message,
+                 const engine::GameObject* context) {
+    Log(LevelOf(kind), Tagged(tag, message), context);
+}
+
+std::string Prolog::Format(const std::string& format, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(format.size());
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if ((c == '{' || c == '}') && i + 1 < format.size() && format[i + 1] == c) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == '{') {
+            const std::size_t close = format.find('}', i);
+            std::size_t index = 0;
+            const char* first = format.data() + i + 1;
+            const char* last = close == std::string::npos ? first : format.data() + close;
+            auto [end, ec] = std::from_chars(first, last, index);
+            if (close != std::string::npos && ec == std::errc() && end == last && index < args.size()) {
+                out += args[index];
+                i = close;
+                continue;
+            }
+        }
+        // Anything else stays as written.
+        out += c;
+    }
+    return out;
+}
+
+std::string Prolog::ExceptionText(const std::exception& ex) {
+    const std::string what = ex.what();
+    return what.empty() ? std::string("exception") : what;
+}
+
+void Prolog::LogFormat(EngineLogKind kind, const std::string& format, const std::vector<std::string>& args) {
+    Log(LevelOf(kind), Format(format, args));
+}
+
+void Prolog::LogFormat(EngineLogKind kind, const engine::GameObject* context, const std::string& format,
+                       const std::vector<std::string>& args) {
+    Send(LevelOf(kind), Format(format, args), context);
+}
+
+void Prolog::LogException(const std::exception& ex) { Send(Levels::Error, ExceptionText(ex), nullptr, &ex); }
+
+void Prolog::LogException(const std::exception& ex, const engine::GameObject* context) {
+    Send(Levels::Critical, ExceptionText(ex), context, &ex);
+}
+
+void Prolog::Exception(const std::exception& ex, const std::string& message) {
+    if (!IsEnabledFor(Levels::Error)) return;
+    Send(Levels::Error, message.empty() ? ExceptionText(ex) : message, nullptr, &ex);
 }

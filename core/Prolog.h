@@ -69,6 +69,10 @@ public:
     static inline bool isEditor = false;
     static inline bool isDevelopmentBuild = false;
 
+    // Every level of the layer in declaration order, from Off down to All,
+    // with the layer's own diagnostics level second; filled on first use.
+    static const std::vector<PrologLevel>& AllLevels();
+
     // Local time "yyyy-MM-dd HH:mm:ss,fff".
     static std::string FormatDate(std::chrono::system_clock::time_point t);
     // Shortest text that reads back as the same float, "." as decimal mark.
@@ -215,6 +219,7 @@ public:
     static void Info(const std::string& message, const engine::GameObject* sender = nullptr);
     static void Warn(const std::string& message, const engine::GameObject* sender = nullptr);
     static void Error(const std::string& message, const engine::GameObject* sender = nullptr);
+    // An Error event with the exception, past the logger's level: the appenders' own thresholds still apply.
     static void Exception(const std::string& message, const std::exception& ex);
 
     bool configured() const { return configured_.load(std::memory_order_acquire); }
@@ -236,7 +241,9 @@ public:
     ~PrologManager();
 
 private:
+    // Registers itself as the one instance; a second fails with "PrologManager instantiated twice!".
     PrologManager();
+    void CallAppenders(const PrologEvent& e);
     std::optional<nlohmann::json> template_;
     // Engine messages may arrive from the battle link's worker threads: the
     // layer is published once built, and these two are read without a lock.
@@ -247,18 +254,68 @@ private:
     std::atomic<int> loggerLevel_{static_cast<int>(Levels::All)};
 };
 
+// The engine's log kinds, as its log handler reports them.
+enum class EngineLogKind { Error = 0, Assert = 1, Warning = 2, Log = 3, Exception = 4 };
+
 // Adapter of the engine's logger interface onto the layer (one shared instance).
+// Its own level gates its calls on top of the layer's logger; the forms
+// without the gate say so.
 class Prolog {
 public:
     static Prolog& AttachLogger();
     Levels LogLevel = Levels::Debug;
     bool logEnabled = true;
+
+    // Engine kind to level: Error, Assert as Fine, Warning as Warn, Log as Info, Exception as Critical.
+    static Levels LevelOf(EngineLogKind kind);
+    // Level to engine kind: Warn, Error, Severe up to Emergency as Exception, the rest as Log.
+    static EngineLogKind KindOf(Levels level);
+    EngineLogKind filterLogType() const { return KindOf(LogLevel); }
+    void SetFilterLogType(EngineLogKind kind) { LogLevel = LevelOf(kind); }
+
     bool IsEnabledFor(Levels level) const;
+    bool IsLogTypeAllowed(EngineLogKind kind) const { return IsEnabledFor(LevelOf(kind)); }
+
     void Log(Levels level, const std::string& text, const engine::GameObject* context = nullptr);
+    // A kind and a message, optionally with the sending object.
+    void Log(EngineLogKind kind, const std::string& message, const engine::GameObject* context = nullptr);
+    // Tagged: "tag: message".
+    void Log(EngineLogKind kind, const std::string& tag, const std::string& message,
+             const engine::GameObject* context = nullptr);
+    void Log(const std::string& message) { Log(Levels::Info, message); }
+    void Log(const std::string& tag, const std::string& message) { Log(Levels::Info, Tagged(tag, message)); }
+    void Log(const std::string& tag, const std::string& message, const engine::GameObject* context) {
+        Log(Levels::Info, Tagged(tag, message), context);
+    }
+    void LogWarning(const std::string& tag, const std::string& message, const engine::GameObject* context = nullptr) {
+        Log(Levels::Warn, Tagged(tag, message), context);
+    }
+    void LogError(const std::string& tag, const std::string& message, const engine::GameObject* context = nullptr) {
+        Log(Levels::Error, Tagged(tag, message), context);
+    }
+    // "{0}", "{1}" ... replaced by the arguments ("{{" and "}}" stand for braces).
+    void LogFormat(EngineLogKind kind, const std::string& format, const std::vector<std::string>& args);
+    // With a context the event goes out without this adapter's gate.
+    void LogFormat(EngineLogKind kind, const engine::GameObject* context, const std::string& format,
+                   const std::vector<std::string>& args);
+    // The exception's full text at Error, without the gate; with a context at Critical.
+    void LogException(const std::exception& ex);
+    void LogException(const std::exception& ex, const engine::GameObject* context);
+
     void Debug(const std::string& t) { Log(Levels::Debug, t); }
     void Info(const std::string& t) { Log(Levels::Info, t); }
     void Warn(const std::string& t) { Log(Levels::Warn, t); }
     void Error(const std::string& t) { Log(Levels::Error, t); }
     void Fine(const std::string& t) { Log(Levels::Fine, t); }
     void Finer(const std::string& t) { Log(Levels::Finer, t); }
+    // At Error, gated; the message (when given) leads the exception's text.
+    void Exception(const std::exception& ex, const std::string& message = {});
+
+    static std::string Format(const std::string& format, const std::vector<std::string>& args);
+    static std::string ExceptionText(const std::exception& ex);
+
+private:
+    static std::string Tagged(const std::string& tag, const std::string& message) { return tag + ": " + message; }
+    void Send(Levels level, const std::string& text, const engine::GameObject* context,
+              const std::exception* ex = nullptr);
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -401,4 +402,79 @@ TEST_F(LogTest, SilentFacadeLeavesEngineMessagesOnStderr) {
     engine::SetLogSink(nullptr);
     EXPECT_EQ(err, "[warning] still visible\n");
     EXPECT_FALSE(PrologManager::HasInstance());
+}
+
+TEST_F(LogTest, ManagerExceptionPassesTheLoggerLevel) {
+    PrologManager::Instance().Settings()->SetThreshold(Levels::Critical);
+    Outlog::Error("held back", nullptr);
+    PrologManager::Exception("while saving", std::runtime_error("disk full"));
+    auto events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].message, "while saving");
+    EXPECT_STREQ(events[0].level.name, "ERROR");
+    EXPECT_EQ(events[0].exception, "disk full");
+}
+
+TEST_F(LogTest, LevelTableHoldsEveryLevelInDeclarationOrder) {
+    const auto& t = PrologUtil::AllLevels();
+    std::vector<std::string> names;
+    for (const auto& l : t) names.push_back(l.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"OFF", "PROLOG:DEBUG", "EMERGENCY", "FATAL", "ALERT", "CRITICAL",
+                                               "SEVERE", "ERROR", "WARN", "NOTICE", "INFO", "DEBUG", "FINE", "TRACE",
+                                               "FINER", "VERBOSE", "FINEST", "ALL"}));
+    // Ranks never rise down the table, and the named ones agree with the conversion.
+    for (std::size_t i = 1; i < t.size(); ++i) EXPECT_GE(t[i - 1].rank, t[i].rank) << t[i].name;
+    for (Levels l : {Levels::Finest, Levels::Debug, Levels::Warn, Levels::Emergency, Levels::Off, Levels::All}) {
+        const PrologLevel p = PrologLevel::From(l);
+        auto it = std::find_if(t.begin(), t.end(), [&](const PrologLevel& x) { return std::string(x.name) == p.name; });
+        ASSERT_NE(it, t.end()) << p.name;
+        EXPECT_EQ(it->rank, p.rank) << p.name;
+    }
+}
+
+TEST_F(LogTest, EngineLoggerAdapterMapsKindsTagsFormatsAndExceptions) {
+    // Kinds to levels and back.
+    struct Kind { EngineLogKind kind; Levels level; };
+    for (Kind k : {Kind{EngineLogKind::Error, Levels::Error}, Kind{EngineLogKind::Assert, Levels::Fine},
+                   Kind{EngineLogKind::Warning, Levels::Warn}, Kind{EngineLogKind::Log, Levels::Info},
+                   Kind{EngineLogKind::Exception, Levels::Critical}, Kind{static_cast<EngineLogKind>(9), Levels::Info}})
+        EXPECT_EQ(Prolog::LevelOf(k.kind), k.level) << static_cast<int>(k.kind);
+    struct Back { Levels level; EngineLogKind kind; };
+    for (Back b : {Back{Levels::Warn, EngineLogKind::Warning}, Back{Levels::Error, EngineLogKind::Error},
+                   Back{Levels::Severe, EngineLogKind::Exception}, Back{Levels::Emergency, EngineLogKind::Exception},
+                   Back{Levels::Debug, EngineLogKind::Log}, Back{Levels::Off, EngineLogKind::Log}})
+        EXPECT_EQ(Prolog::KindOf(b.level), b.kind) << static_cast<int>(b.level);
+
+    engine::testkit::ScopedEngine eng;
+    FileSystem::dataPathOverride = dir.string();
+    Prolog& p = Prolog::AttachLogger();
+    const Prolog saved = p;
+    EXPECT_EQ(&Prolog::AttachLogger(), &p);
+    p.SetFilterLogType(EngineLogKind::Warning);
+    EXPECT_EQ(p.LogLevel, Levels::Warn);
+    EXPECT_EQ(p.filterLogType(), EngineLogKind::Warning);
+    EXPECT_FALSE(p.IsLogTypeAllowed(EngineLogKind::Log));
+    EXPECT_TRUE(p.IsLogTypeAllowed(EngineLogKind::Error));
+
+    auto* sender = engine::GameObject::Create("Turret");
+    p.Log(EngineLogKind::Log, "gated away");
+    p.Log(EngineLogKind::Warning, "net", "slow link", sender);
+    p.LogError("save", "disk full");
+    p.LogFormat(EngineLogKind::Error, "{0} of {1} {{done}}", {"3", "5"});
+    p.LogFormat(EngineLogKind::Log, sender, "ungated {0}", {"info"});
+    p.LogException(std::runtime_error("boom"));
+    p.LogException(std::runtime_error("bang"), sender);
+    p.Exception(std::runtime_error("gated out"));  // Error passes a Warn gate
+    p.SetFilterLogType(EngineLogKind::Exception);
+    p.Exception(std::runtime_error("held"));          // Critical gate holds Error back
+    p.LogException(std::runtime_error("still out"));  // no gate
+    p = saved;
+
+    std::vector<std::string> got;
+    for (const auto& e : Events()) got.push_back(std::string(e.level.name) + " " + e.gameObjectName + " " + e.message);
+    EXPECT_EQ(got, (std::vector<std::string>{"WARN Turret net: slow link", "ERROR Outlog save: disk full",
+                                             "ERROR Outlog 3 of 5 {done}", "INFO Turret ungated info",
+                                             "ERROR Outlog boom", "CRITICAL Turret bang", "ERROR Outlog gated out",
+                                             "ERROR Outlog still out"}));
+    EXPECT_EQ(Prolog::Format("{1}{0}{2}{x}", {"a", "b"}), "ba{2}{x}");
 }
