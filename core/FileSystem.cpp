@@ -15,6 +15,8 @@
 
 #include "core/Outlog.h"
 #include "engine/Engine.h"
+#include "engine/EngineState.h"
+#include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
 
@@ -59,6 +61,7 @@ std::string SaveObject::ToJson() const {
 }
 
 std::optional<SaveObject> SaveObject::FromJson(const std::string& line) {
+    if (engine::JsonNestsTooDeep(line, FileSystem::kMaxSaveDepth)) return std::nullopt;
     auto root = nlohmann::ordered_json::parse(line, nullptr, false);
     if (root.is_discarded() || !root.is_object()) return std::nullopt;
     SaveObject obj(true);
@@ -237,15 +240,31 @@ void FileSystem::LoadFile(const std::string& name) {
     if (!SafeRelativeName(name)) return;
     std::error_code ec;
     bool exists = fs::exists(path, ec);
+    if (exists) {
+        const std::uintmax_t size = fs::file_size(path, ec);
+        if (!ec && size > kMaxSaveFileBytes) {
+            lastReadUnreadable = true;
+            engine::LogWarning("save file " + path + " is " + std::to_string(size) + " bytes, over the " +
+                               std::to_string(kMaxSaveFileBytes) + " a save file may hold: read as empty, kept as " +
+                               name + ".unreadable when next saved");
+            return;
+        }
+    }
     auto line = ReadFirstLine(path);
     if (!line) {
         // An existing file that yields nothing readable is kept as evidence.
         lastReadUnreadable = exists && fs::file_size(path, ec) > 0;
+        if (lastReadUnreadable)
+            engine::LogWarning("save file " + path + " cannot be read: starting from defaults, kept as " + name +
+                               ".unreadable when next saved");
         return;
     }
     auto obj = SaveObject::FromJson(*line);
     if (!obj) {
         lastReadUnreadable = true;
+        engine::LogWarning("save file " + path + " is not a save file (broken JSON or nested over " +
+                           std::to_string(kMaxSaveDepth) + " levels): starting from defaults, kept as " + name +
+                           ".unreadable when next saved");
         return;
     }
     lastReadUnreadable = false;

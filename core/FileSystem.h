@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The file layer under the settings store: one small key/value file in the
 // persistent data folder, cached in memory and rewritten whole on each save;
 // also the file list "fileList" and the downloaded resources in "data/".
@@ -80,6 +81,13 @@ public:
     // Full path of a file under P; empty when the name could leave the folder.
     static std::string PathOf(const std::string& name);
     static std::string DataDir();
+
+    // The save file is one line of settings: anything larger, or nested
+    // deeper, is no save file of ours and is read as unreadable (kept aside
+    // when the next save replaces it). Deep values would also exhaust the
+    // stack when the parsed document is copied or freed.
+    static constexpr std::uintmax_t kMaxSaveFileBytes = 4u << 20;
+    static constexpr int kMaxSaveDepth = 64;
 
     const std::string ConstSavePath;
     std::optional<SaveObject> saveObj;

@@ -24,11 +24,19 @@ void EngineState::LoadPrefs() {
     std::filesystem::path file = DataDir() / "prefs.json";
     std::ifstream in(file, std::ios::binary);
     if (!in) return;
+    // Preferences are a small flat object: a file past these bounds is not ours.
+    constexpr std::uintmax_t kMaxPrefsBytes = 4u << 20;
+    constexpr int kMaxPrefsDepth = 64;
+    std::error_code sizeEc;
+    const std::uintmax_t size = std::filesystem::file_size(file, sizeEc);
     std::stringstream ss;
-    ss << in.rdbuf();
+    const bool tooLarge = !sizeEc && size > kMaxPrefsBytes;
+    if (!tooLarge) ss << in.rdbuf();
     in.close();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    const std::string text = tooLarge ? std::string() : ss.str();
+    const bool tooDeep = !tooLarge && JsonNestsTooDeep(text, kMaxPrefsDepth);
+    auto j = tooLarge || tooDeep ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
+    if (tooLarge || tooDeep || j.is_discarded() || !j.is_object()) {
         // Keep the unreadable file for inspection rather than overwrite it on the next save.
         std::error_code ec;
         std::filesystem::rename(file, DataDir() / "prefs.json.bad", ec);

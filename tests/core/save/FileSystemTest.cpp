@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "core/FileSystem.h"
+#include "engine/Log.h"
 #include "engine/GameObject.h"
 #include "engine/Testing.h"
 
@@ -109,6 +110,34 @@ TEST_F(SaveFileTest, UnreadableFileReadsEmptyAndIsKeptUntilTheNextSave) {
     ASSERT_TRUE(f.Save("b", std::string("2")));
     EXPECT_EQ(Read("GameSavePathShip8"), "{\"saveFile\":{\"b\":\"2\"}}\n");
     EXPECT_EQ(Read("GameSavePathShip8.unreadable"), broken + "\n");
+}
+
+// Hostile save files: a value nested 100,000 levels deep, and a file larger
+// than any save file of ours. Each reads as unreadable, says so at the
+// default level, and is kept aside when the next save replaces it.
+TEST_F(SaveFileTest, DeepOrHugeFilesReadAsUnreadableAndAreKeptAside) {
+    const std::string deep = "{\"saveFile\":{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}}";
+    std::string huge = "{\"saveFile\":{\"a\":\"";
+    huge += std::string(FileSystem::kMaxSaveFileBytes, 'x');
+    huge += "\"}}";
+    const std::string nested64 = "{\"saveFile\":{\"a\":" + std::string(60, '[') + std::string(60, ']') + "}}";
+    struct Case { const char* name; std::string text; bool readable; };
+    const Case cases[] = {{"deep", deep, false}, {"huge", huge, false}, {"within the depth", nested64, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("GameSavePathShip8", c.text + "\n");
+        std::vector<std::string> warnings;
+        engine::SetLogSink([&](engine::LogLevel l, const std::string& t) {
+            if (l >= engine::LogLevel::Warning) warnings.push_back(t);
+        });
+        FileSystem f("GameSavePathShip8");
+        EXPECT_EQ(f.Load("a").has_value(), c.readable);
+        engine::SetLogSink(nullptr);
+        EXPECT_EQ(warnings.empty(), c.readable);
+        ASSERT_TRUE(f.Save("b", std::string("2")));
+        EXPECT_EQ(fs::exists(dir / "GameSavePathShip8.unreadable"), !c.readable);
+        fs::remove(dir / "GameSavePathShip8.unreadable");
+    }
 }
 
 TEST_F(SaveFileTest, SaveCutShortByAFullDiskLeavesTheOldFileReadable) {

@@ -76,6 +76,23 @@ TEST_F(PrefsTest, UnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(ReadAll(dir / "prefs.json"), R"({"a":5})");
 }
 
+TEST_F(PrefsTest, DeepOrHugeFilesAreKeptAsideLikeUnreadableOnes) {
+    const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string huge = "{\"a\":\"" + std::string(5u << 20, 'x') + "\"}";
+    for (const std::string* text : {&deep, &huge}) {
+        SCOPED_TRACE(text == &deep ? "deep" : "huge");
+        std::filesystem::remove(dir / "prefs.json.bad");
+        {
+            std::ofstream(dir / "prefs.json") << *text;
+        }
+        testkit::LogCapture log;
+        testkit::ScopedEngine eng(In(dir));
+        EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+        EXPECT_TRUE(log.Contains("preferences unreadable", LogLevel::Error));
+        EXPECT_EQ(std::filesystem::file_size(dir / "prefs.json.bad"), text->size());
+    }
+}
+
 TEST_F(PrefsTest, FailedWriteLeavesTheOldFileAndReportsFailure) {
     {
         testkit::ScopedEngine eng(In(dir));
