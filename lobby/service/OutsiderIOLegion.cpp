@@ -1,5 +1,7 @@
 // Lobby operations: the legion chat feed, legions and members, part
 // requests, legion team battles, challenges and challenge rooms.
+#include <algorithm>
+
 #include "core/GameConfig.h"
 #include "core/GameTime.h"
 #include "lobby/service/HttpConnection.h"
@@ -217,10 +219,14 @@ void OutsiderIO::N_GetTeamMsg(RecordCb<TeamBattleMsg> callback, const std::strin
 
 namespace {
 
-// The end of one "getTeam" of GetTeamMsg, with or without a reply: the
-// next waiting call goes out.
-void GetTeamEnded(uint64_t generation) {
-    if (!OutsiderIO::isGettingTeam || OutsiderIO::gettingTeamGeneration != generation) return;
+// Each "getTeam" of GetTeamMsg, numbered: only the end of the one in flight
+// moves the queue on, however many roads report it.
+uint64_t teamTicket = 0;
+
+// The end of one "getTeam" of GetTeamMsg, with or without a reply: the next
+// waiting call goes out.
+void GetTeamEnded(uint64_t ticket) {
+    if (!OutsiderIO::isGettingTeam || ticket != teamTicket) return;
     OutsiderIO::isGettingTeam = false;
     if (OutsiderIO::getTeamList.empty()) return;
     OutsiderIO::TeamGetStruct next = std::move(OutsiderIO::getTeamList.front());
@@ -243,23 +249,25 @@ void OutsiderIO::GetTeamMsg(std::function<void(std::shared_ptr<updateMsg>)> call
     }
     isGettingTeam = true;
     gettingTeamGeneration = http.generation;
-    const uint64_t generation = gettingTeamGeneration;
-    Handler onReply = [callback, generation](Pkg p) {
-        if (p && ShapeOk(*p) && callback) {
+    const uint64_t ticket = ++teamTicket;
+    Handler onReply = [callback, ticket](Pkg p) {
+        if (p && callback) {
             const int64_t ts = ReplyTime(*p);
             if (Success(*p)) {
                 std::map<std::string, std::string> data;
-                if (Has(*p, "teamData")) {
-                    if (Member(*p, "teamData", data))
-                        callback(std::make_shared<TeamBattleUpdateMsg>(std::move(data), ts));
-                } else {
+                if (!Has(*p, "teamData"))
                     callback(nullptr);
-                }
+                else if (Member(*p, "teamData", data))
+                    callback(std::make_shared<TeamBattleUpdateMsg>(std::move(data), ts));
             }
         }
-        GetTeamEnded(generation);
+        GetTeamEnded(ticket);
     };
-    Send("getTeam", std::move(onReply), false, {P("teamId", teamId)}, [generation] { GetTeamEnded(generation); });
+    // A "getTeam" already waiting in the queue makes the transport drop this one.
+    const bool dropped = std::any_of(http.backgroundQueue.begin(), http.backgroundQueue.end(),
+                                     [](const auto& w) { return w->preOrder == "getTeam"; });
+    Send("getTeam", std::move(onReply), false, {P("teamId", teamId)}, [ticket] { GetTeamEnded(ticket); });
+    if (dropped) GetTeamEnded(ticket);
 }
 
 void OutsiderIO::N_JoinTeamMsg(RecordCb<TeamBattleMsg> callback, const std::string& id, int shipId,

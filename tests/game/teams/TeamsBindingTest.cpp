@@ -1,0 +1,147 @@
+// Team, room and legion membership on GameCore, and the binding of the
+// account to a platform account with its switch dialogs.
+#include "../flow/FlowFixture.h"
+
+#include "lobby/service/LoginInfo.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/Player.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Teams : FlowFixture {
+    struct Sent {
+        std::string path;
+        json params;
+        HttpConnection::Reply done;
+    };
+    std::vector<Sent> sent;
+    std::vector<std::string> menu;
+    GameCore* core = nullptr;
+
+    void SetUp() override {
+        FlowFixture::SetUp();
+        HttpConnection::transport = [this](const std::string& path, const json& params, HttpConnection::Reply done) {
+            sent.push_back({path, params, std::move(done)});
+        };
+        core = &GameCore::Instance();
+        core->pd = std::make_shared<Player>();
+        core->pd->id = "me";
+        core->loginInfo = std::make_shared<LoginInfo>();
+        core->loginInfo->loginType = 0;
+        core->SetSwitchMenuUIListenner([this](const std::string& id) { menu.push_back(id); }, nullptr, nullptr);
+        HttpConnection::Instance().Init();
+    }
+    void Pump() { HttpConnection::Instance().Update(); }
+    void Answer(const json& reply) {
+        ASSERT_FALSE(sent.empty());
+        auto done = std::move(sent.front().done);
+        sent.erase(sent.begin());
+        done(reply);
+        Pump();
+    }
+};
+
+TEST_F(Teams, LeavingATeamNamesItOrAny) {
+    core->SetTeamId("t1");
+    core->LeaveTeam(std::string("t2"));
+    EXPECT_TRUE(core->HasInTeam("t1"));
+    core->LeaveTeam();
+    EXPECT_FALSE(core->HasInTeam());
+    EXPECT_EQ(menu, (std::vector<std::string>{"t1", ""}));
+}
+
+TEST_F(Teams, RoomMembershipNeedsARoomAndNoBar) {
+    Player& p = *core->pd;
+    p.teamMode = 1;
+    EXPECT_FALSE(core->CheckInRoom());  // no room id
+    p.roomId = "r1";
+    EXPECT_TRUE(core->CheckInRoom());
+    EXPECT_FALSE(core->CheckInChallenge());
+    p.deniedRoom = true;
+    EXPECT_FALSE(core->CheckInRoom());
+    p.teamMode = 2;
+    EXPECT_TRUE(core->CheckInChallenge());
+}
+
+TEST_F(Teams, LeavingTheLegionClearsItLocally) {
+    Player& p = *core->pd;
+    p.clan = "c1";
+    p.clanName = "Harbor";
+    p.job = 2;
+    core->SetTeamId("t1");
+    int top = 0;
+    core->SetSwitchMenuUIListenner(nullptr, [&top](bool on) { top += on ? 10 : 1; }, nullptr);
+    core->LeaveClan();
+    EXPECT_FALSE(core->HasClan());
+    EXPECT_EQ(p.job, -1);
+    EXPECT_FALSE(core->HasInTeam());
+    EXPECT_EQ(top, 1);
+}
+
+// Before: any reply to "bindGameCenter", a refusal too, marked the identity
+// as bound to the platform account.
+TEST_F(Teams, ARefusedBindLeavesTheIdentityAsItWas) {
+    core->CheckGameCenterID("G1");
+    Pump();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].path, "findGameCenter");
+    Answer(json{{"success", true}, {"ts", 1}});  // no account holds G1
+    Pump();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].path, "bindGameCenter");
+    EXPECT_EQ(sent[0].params["gameId"]["gcId"], "G1");
+    Answer(json{{"success", false}, {"ts", 1}, {"errorCode", 13}});
+    EXPECT_EQ(core->loginInfo->loginType, 0);
+    EXPECT_EQ(core->loginInfo->gameId.gcId.value_or(""), "");
+    EXPECT_TRUE(core->pd->gcId.empty());
+
+    core->CheckGameCenterID("G1");
+    Pump();
+    Answer(json{{"success", true}, {"ts", 1}});
+    Pump();
+    Answer(json{{"success", true}, {"ts", 1}});
+    EXPECT_EQ(core->loginInfo->loginType, 1);
+    EXPECT_EQ(core->loginInfo->gameId.gcId.value_or(""), "G1");
+    EXPECT_EQ(core->pd->gcId, "G1");
+    EXPECT_EQ(core->pd->statistic["gameCenter"], 1);
+}
+
+TEST_F(Teams, APlatformIdAlreadyBoundOrOwnAsksNothingMore) {
+    core->pd->gcId = "G1";
+    core->CheckGameCenterID("G1");
+    Pump();
+    EXPECT_TRUE(sent.empty());
+    core->CheckGameCenterID("G2");
+    Pump();
+    Answer(json{{"success", true}, {"ts", 1}, {"id", "me"}});  // bound to this account
+    Pump();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(TipTools::dialogs.empty());
+}
+
+TEST_F(Teams, AnotherAccountIsOfferedOnlyToGuestAndChannelIdentities) {
+    core->loginInfo->loginType = 2;
+    core->CheckGameCenterID("G2");
+    Pump();
+    Answer(json{{"success", true}, {"ts", 1}, {"id", "other"}});
+    Pump();
+    EXPECT_TRUE(sent.empty());
+
+    core->loginInfo->loginType = 0;
+    core->CheckGameCenterID("G2");
+    Pump();
+    Answer(json{{"success", true}, {"ts", 1}, {"id", "other"}});
+    Pump();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].path, "getPlayerInfo");
+    Answer(json{{"success", true}, {"ts", 1}, {"id", "other"}, {"name", "Bea"}, {"arena", 99}});
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(TipTools::dialogs.back().title, "Load Commander?");
+    EXPECT_EQ(TipTools::dialogs.back().args, (std::vector<std::string>{"Bea", ""}));  // arena 99: no such arena
+    core->ChangeGameCenter();
+    EXPECT_EQ(TipTools::dialogs.back().title, "Continue?");
+}
+
+}  // namespace
