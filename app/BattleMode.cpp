@@ -8,6 +8,7 @@
 #include "app/FramePace.h"
 #include "app/GameHook.h"
 #include "battle/sim/BattleDemo.h"
+#include "battle/sim/GameReplay.h"
 #include "engine/Engine.h"
 #include "engine/Registry.h"
 
@@ -40,6 +41,13 @@ int RunBattleMode(const BattleModeOptions& o) {
         d.replayContent = text.str();
         if (d.replayContent.empty()) {
             std::fprintf(stderr, "keelhorn: the replay file %s is empty\n", o.replayFile.c_str());
+            return 1;
+        }
+        // Content without one usable frame would only wait for frames that never come.
+        const ReplayData check(d.replayContent);
+        if (check.Remaining() == 0) {
+            std::fprintf(stderr, "keelhorn: the replay file %s holds no battle frame (%s)\n", o.replayFile.c_str(),
+                         check.stopReason.empty() ? "no frame at all" : check.stopReason.c_str());
             return 1;
         }
     } else if (!SplitHostPort(o.server, d.host, d.port)) {

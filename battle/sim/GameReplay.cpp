@@ -17,6 +17,7 @@
 #include "core/Outlog.h"
 #include "core/ShipDB.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "lobby/service/Player.h"
@@ -85,43 +86,71 @@ std::string ReplayData::EncodeBase64(const uint8_t* data, size_t len) {
 }
 
 ReplayData::ReplayData(const std::string& data) {
+    if (data.size() > kMaxContentChars) {
+        stopReason = "content of " + std::to_string(data.size()) + " bytes is over the " +
+                     std::to_string(kMaxContentChars) + " a replay may hold";
+        engine::LogWarning("replay content: " + stopReason + "; nothing kept");
+        return;
+    }
     bool clean = true;
     replayData = DecodeBase64(data, &clean);
     if (!clean) stopReason = "content is not Base64 past byte " + std::to_string(replayData.size());
     Decoder();
 }
 
+// One pass over the frames: their count, where the whole ones end, and the
+// game-over frame read ahead. Packets are made only as the world takes them.
 void ReplayData::Decoder() {
     index = 0;
     NetBitStream stream;
     NetBitStream::RecvState st = NetBitStream::RecvState::NeedMore;
-    const size_t used = stream.Feed(replayData.data(), replayData.size(),
-                                    [this](const NetBitStream& frame) { PushPacket(frame); }, &st);
-    totalRecv = static_cast<int>(used);
-    if (st == NetBitStream::RecvState::Broken) {
-        stopReason = "frame length outside 4..61442 at byte " + std::to_string(used);
-    } else if (used < replayData.size() || stream.RecvOffset() > 0) {
+    size_t whole = 0, used = 0;
+    bool full = false;
+    while (used < replayData.size() && st != NetBitStream::RecvState::Broken && !full) {
+        used += stream.Feed(replayData.data() + used, replayData.size() - used,
+                            [&](const NetBitStream& frame) {
+                                if (full) return;
+                                whole += static_cast<size_t>(frame.Length());
+                                ++index;
+                                NetPacket packet(frame);
+                                if (packet.TOID() == all_msg::MT_PB_WS_SC_GameOver) {
+                                    all_msg::PB_WS_SC_GameOver over;
+                                    if (packet.TryDecode(over) && over.has_frame()) endFrame = over.frame();
+                                }
+                                if (static_cast<size_t>(index) >= kMaxFrames) full = true;
+                            },
+                            &st);
+        if (full) break;
+        if (st != NetBitStream::RecvState::Broken) break;  // all fed
+    }
+    totalRecv = static_cast<int>(whole);
+    if (full && whole < replayData.size()) {
+        stopReason = "more than " + std::to_string(kMaxFrames) + " frames; the rest is left out";
+    } else if (st == NetBitStream::RecvState::Broken) {
+        stopReason = "frame length outside 4..61442 at byte " + std::to_string(whole);
+    } else if (whole < replayData.size()) {
         // A frame cut short at the end is dropped whole.
         stopReason = "content ends inside a frame at byte " + std::to_string(replayData.size());
     }
-    if (!stopReason.empty()) Outlog::Warn("replay content: " + stopReason + "; " + std::to_string(index) + " frames kept");
-}
-
-void ReplayData::PushPacket(const NetBitStream& frame) {
-    auto packet = std::make_shared<NetPacket>(frame);
-    if (packet->TOID() == all_msg::MT_PB_WS_SC_GameOver) {
-        all_msg::PB_WS_SC_GameOver over;
-        if (packet->TryDecode(over) && over.has_frame()) endFrame = over.frame();
-    }
-    allPacket.push_back(std::move(packet));
-    ++index;
+    if (!stopReason.empty())
+        engine::LogWarning("replay content: " + stopReason + "; " + std::to_string(index) + " frames kept");
 }
 
 NetPacketPtr ReplayData::GetPacket() {
-    if (allPacket.empty()) return nullptr;
-    auto p = std::move(allPacket.front());
-    allPacket.pop_front();
-    return p;
+    if (taken >= static_cast<size_t>(index) || readPos + NetBitStream::data_offset > replayData.size()) return nullptr;
+    const size_t len = static_cast<size_t>(replayData[readPos] | (replayData[readPos + 1] << 8));
+    if (len < NetBitStream::data_offset || readPos + len > replayData.size()) return nullptr;
+    NetBitStream frame(std::vector<uint8_t>(replayData.begin() + static_cast<std::ptrdiff_t>(readPos),
+                                            replayData.begin() + static_cast<std::ptrdiff_t>(readPos + len)));
+    frame.DecodeHeader();
+    readPos += len;
+    ++taken;
+    if (taken == static_cast<size_t>(index)) {
+        // Every frame is out: the bytes are no longer needed.
+        std::vector<uint8_t>().swap(replayData);
+        readPos = 0;
+    }
+    return std::make_shared<NetPacket>(frame);
 }
 
 // --- the replay ---------------------------------------------------------------------
@@ -148,6 +177,11 @@ void GameReplay::InitReplay() {
     ReplayData::endFrame = 0;
     replayData = std::make_unique<ReplayData>(data ? *data : std::string());
     data.reset();
+    noFrames = replayData->Remaining() == 0;
+    if (noFrames)
+        engine::LogWarning("replay: no battle frame in the content (" +
+                           (replayData->stopReason.empty() ? std::string("it is empty") : replayData->stopReason) +
+                           "); back to the lobby");
     InitGameBattle();
     ReadyGameData::Init();
     BatNet::Instance().Init(this);
@@ -181,6 +215,15 @@ void GameReplay::Update() {
     course.secondsRun += dt;
     switch (state) {
         case BattleState::INIT:
+            if (noFrames) {
+                // Nothing will ever come: leave instead of waiting.
+                noFrames = false;
+                SetState(BattleState::FREE);
+                FlowSeam::ToOutSider();
+                break;
+            }
+            PushPacket();
+            break;
         case BattleState::WAIT_FIRST_DYNGAMEINFO: PushPacket(); break;
         case BattleState::RUN_GAME:
             PushPacket();

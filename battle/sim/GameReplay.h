@@ -17,21 +17,26 @@
 // Replay content: Base64 of battle frames back to back.
 class ReplayData {
 public:
+    // Replay content is bounded: a battle's frames fit well within these, and
+    // anything past them is cut there (a reason is given).
+    static constexpr size_t kMaxContentChars = size_t{64} << 20;  // Base64 text
+    static constexpr size_t kMaxFrames = 1000000;
+
     explicit ReplayData(const std::string& data);
 
-    // The next frame, or null when none is left.
+    // The next frame, decoded when it is asked for, or null when none is left.
     NetPacketPtr GetPacket();
-    size_t Remaining() const { return allPacket.size(); }
+    size_t Remaining() const { return static_cast<size_t>(index) - taken; }
 
     // Standard alphabet; whitespace is skipped. Decoding stops at the first
     // character outside the alphabet (what came before is kept).
     static std::vector<uint8_t> DecodeBase64(const std::string& text, bool* clean = nullptr);
     static std::string EncodeBase64(const uint8_t* data, size_t len);
 
+    // The frames back to back; only the first totalRecv bytes hold whole frames.
     std::vector<uint8_t> replayData;
     int totalRecv = 0;
-    int index = 0;
-    std::deque<NetPacketPtr> allPacket;
+    int index = 0;  // frames kept
     // Why decoding stopped early; empty when the whole content was read.
     std::string stopReason;
 
@@ -39,7 +44,8 @@ public:
 
 private:
     void Decoder();
-    void PushPacket(const NetBitStream& frame);
+    size_t taken = 0;    // frames handed out
+    size_t readPos = 0;  // byte offset of the next frame
 };
 
 class GameReplay : public GameBattle {
@@ -106,6 +112,8 @@ private:
     void CheckStall(float dt);
     int lastFrame = -1;
     float stalled = 0.0f;
+    // The content held no usable frame: the replay ends at once.
+    bool noFrames = false;
 };
 
 // The core's hook for replays.

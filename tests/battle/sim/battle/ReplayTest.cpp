@@ -73,6 +73,31 @@ TEST(ReplayContent, FramesBackToBackAndWhatACutOrBrokenEndLeaves) {
     }
 }
 
+// Content past the bounds is cut there, with its reason; the frames that are
+// kept come out one by one as they are asked for.
+TEST(ReplayContent, SizeAndFrameCountAreBounded) {
+    {
+        ReplayData data(std::string(ReplayData::kMaxContentChars + 4, 'A'));
+        EXPECT_EQ(data.Remaining(), 0u);
+        EXPECT_NE(data.stopReason.find("over the"), std::string::npos) << data.stopReason;
+    }
+    std::vector<uint8_t> tiny;
+    for (size_t i = 0; i < ReplayData::kMaxFrames + 10; ++i) tiny.insert(tiny.end(), {4, 0, 0x51, 0x01});
+    ReplayData data(B64(tiny));
+    EXPECT_EQ(data.Remaining(), ReplayData::kMaxFrames);
+    EXPECT_NE(data.stopReason.find("more than"), std::string::npos) << data.stopReason;
+    size_t n = 0;
+    while (auto p = data.GetPacket()) {
+        if (p->TOID() != 337 || p->Length() != 4) {
+            ADD_FAILURE() << "frame " << n;
+            break;
+        }
+        ++n;
+    }
+    EXPECT_EQ(n, ReplayData::kMaxFrames);
+    EXPECT_EQ(data.Remaining(), 0u);
+}
+
 class Replay : public BattleTest {
 public:
     // A recording of a match of four players, then n chat lines.
@@ -155,6 +180,26 @@ TEST_F(Replay, AReplayWhoseFramesRunOutEndsWithTheScoreBoard) {
     EXPECT_EQ(Log("ScoreTotalPop::ShowOnReplay"), 1);
     EXPECT_EQ(Log("RewardPop::Show"), 0);
     EXPECT_TRUE(requests.empty());  // a replay asks the lobby nothing
+}
+
+// Content without one usable frame (not Base64, binary, blank) ends the
+// replay at once and leaves for the lobby instead of waiting.
+TEST_F(Replay, ContentWithoutAUsableFrameEndsAtOnce) {
+    std::vector<uint8_t> binary = {0xff, 0x00, 0x13, 0x37, 0x01};
+    int left = 0;
+    const auto saved = FlowSeam::toOutSider;
+    FlowSeam::toOutSider = [&] { ++left; };
+    for (const std::string& content : {std::string("!!!! not base64 ????"), std::string(binary.begin(), binary.end()),
+                                       std::string("   \n\t  "), std::string("AAEC")}) {
+        SCOPED_TRACE(content);
+        left = 0;
+        Start(content);
+        EXPECT_EQ(replay->replayData->Remaining(), 0u);
+        Tick(2);
+        EXPECT_EQ(replay->GetState(), BattleState::FREE);
+        EXPECT_EQ(left, 1);
+    }
+    FlowSeam::toOutSider = saved;
 }
 
 }  // namespace
