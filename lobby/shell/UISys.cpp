@@ -307,7 +307,9 @@ void NSpriteAnimation::EvenStep(float dt) {
             value = static_cast<float>(start) + static_cast<float>(end + 1 - start) * animCount / len;
         else
             value = static_cast<float>(mode == SpriteAnimMode::PingPong ? start : end);
-        frame = static_cast<int>(value);
+        // At the very end of a cycle the division can round up to one frame
+        // past the last; the sequence has no such image.
+        frame = std::clamp(static_cast<int>(value), std::min(start, end), std::max(start, end));
     } else {
         frame = toIndex;
     }
