@@ -3,6 +3,7 @@
 #include "core/KeelhornFileMgr.h"
 #include "core/Outlog.h"
 #include "core/ResourceLoader.h"
+#include "engine/Registry.h"
 
 AudioManager* AudioTools::Player() const {
     AudioManager* a = audio.get();
@@ -12,6 +13,9 @@ AudioManager* AudioTools::Player() const {
 void AudioTools::Init() {
     if (!Player()) {
         audio = nullptr;
+        // The template names the player by type; a host that did not register the core's types still gets it.
+        auto& registry = engine::ComponentRegistry::Instance();
+        if (!registry.Has("AudioManager")) registry.Add<AudioManager>("AudioManager");
         if (engine::GameObject* g = ResourceLoader::CreateAndInitObject(PREFAB, nullptr)) {
             if (auto* a = g->GetComponent<AudioManager>()) audio = a;
             else Outlog::Error(std::string(PREFAB) + " has no AudioManager");

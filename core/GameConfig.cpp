@@ -12,6 +12,8 @@
 #include "core/GameCoreSeam.h"
 #include "core/HandshakeConfig.h"
 #include "core/Outlog.h"
+#include "core/ShipOutside.h"
+#include "core/TextTool.h"
 
 const char* GameConfigModeName(GameConfigMode mode) {
     switch (mode) {
@@ -208,7 +210,7 @@ void GameConfig::CreateCheckURL() {
                         "&v=" + EscapeQueryValue(MAIN_VERSION) +
                         "&bundle=" + EscapeQueryValue(bridge.bundleId) +
                         "&res=" + EscapeQueryValue(RES_VERSION) +
-                        "&language=" + EscapeQueryValue(CoreSeam::CurrentLanguage()) +
+                        "&language=" + EscapeQueryValue(TextTool::Instance().currentLanguage) +
                         "&region=" + EscapeQueryValue(bridge.country.empty() ? "BC" : bridge.country) +
                         "&deviceType=" + EscapeQueryValue(bridge.deviceType);
     Outlog::Info("check version ->" + CHECK_VERSION_URL);
@@ -243,21 +245,20 @@ std::string GameConfig::GetChannelName() {
 void GameConfig::SetFilter(bool languageFilter, bool flagFilter) {
     LANGUAGE_FILTER = languageFilter;
     FLAG_FILTER = flagFilter;
-    if (CoreSeam::setWordFilter) CoreSeam::setWordFilter(languageFilter);
+    TextTool::Instance().SetFilter(languageFilter);
     // The chat filter is always on once a profile has set its lists.
     LANGUAGE_FILTER = true;
 }
 
 std::string GameConfig::FlagUIFilter(const std::string& atlasName, const std::string& spriteName) {
-    const LobbyRegionTable* table = CoreSeam::LobbyRegions();
-    if (atlasName != "Flag" || !FLAG_FILTER || table == nullptr) return spriteName;
+    if (atlasName != "Flag" || !FLAG_FILTER || !ShipOutsideDB::loaded) return spriteName;
+    const ShipOutside& table = ShipOutsideDB::shipOutside;
     const std::string custom = "cu_" + spriteName;
-    if (std::find(table->cuRegion.begin(), table->cuRegion.end(), custom) != table->cuRegion.end())
-        return custom;
-    auto it = table->regionZone.find(spriteName);
-    if (it == table->regionZone.end()) return spriteName;
-    if (it->second == 0) return "BC";
-    return "cu_" + std::to_string(it->second);
+    if (std::find(table.cuRegion.begin(), table.cuRegion.end(), custom) != table.cuRegion.end()) return custom;
+    const RegionInfo* region = table.region.Get(spriteName);
+    if (!region) return spriteName;
+    if (region->zone == 0) return "BC";
+    return "cu_" + std::to_string(region->zone);
 }
 
 bool GameConfig::GetSHOWPROFILER() {

@@ -171,12 +171,16 @@ void TextTool::ChangeLanguage(const std::string& code, bool save) {
         currentLanguage = "en";
         LoadTable("en");  // when English is missing too the previous table stays
     }
-    for (const auto& ref : labels) {
+    // A label may leave the list while it translates itself: walk a copy.
+    const auto snapshot = labels;
+    for (const auto& ref : snapshot) {
         engine::Component* c = ref.get();
         if (!engine::IsAlive(c)) continue;
         if (auto* l = dynamic_cast<TextLabelListener*>(c)) {
             l->SetFont(currentFont.get());
             l->ChangeLanguge();
+        } else if (relabel) {
+            relabel(c, currentFont.get());
         }
     }
     if (save) KeelhornFileMgr::Instance().SaveLanguage(currentLanguage);
@@ -204,9 +208,9 @@ std::optional<std::string> TextTool::LanguageForUI(const std::optional<std::stri
 }
 
 void TextTool::AddListener(engine::Component* label) {
-    if (!label || !dynamic_cast<TextLabelListener*>(label)) return;
+    if (!label) return;
     labels.emplace_back(label);
-    dynamic_cast<TextLabelListener*>(label)->SetFont(currentFont.get());
+    if (auto* l = dynamic_cast<TextLabelListener*>(label)) l->SetFont(currentFont.get());
 }
 
 void TextTool::RemoveListener(engine::Component* label) {

@@ -4,12 +4,16 @@
 #include <stdexcept>
 
 #include "battle/protocol/BatNet.h"
+#include "core/AudioTools.h"
+#include "core/CrewDB.h"
 #include "core/GameConfig.h"
 #include "core/GameTime.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/Outlog.h"
 #include "core/PrefabManager.h"
 #include "core/ShipDB.h"
+#include "core/ShipOutside.h"
+#include "core/TextTool.h"
 #include "game/FlowSeamFill.h"
 #include "game/LoadScene.h"
 #include "engine/Engine.h"
@@ -63,7 +67,7 @@ void LoadSceneNow(const std::string& name) {
 void GameCore::Init() {
     BugReport::Init();
     GameConfig::CreateCheckURL();
-    if (CoreSeam::initLobbyTable) CoreSeam::initLobbyTable();
+    ShipOutsideDB::Init();
     FirstStart();
 }
 
@@ -140,7 +144,7 @@ void GameCore::ToLoginChoose() {
 }
 
 void GameCore::ToNewLoading() {
-    if (CoreSeam::refreshPromptInfo) CoreSeam::refreshPromptInfo();
+    ShipOutsideDB::shipOutside.AddOrChangePromptInfo();
     LoadScene::actionBefore = [this] { CheckVersion(); };
     LoadScene::forwardSceneName = SCENE_LOBBY;
     LoadScene::bgIndex = 0;
@@ -218,10 +222,10 @@ void GameCore::RetryRefusedLogin() {
 }
 
 void GameCore::InitDB() {
-    if (CoreSeam::initGameDB) CoreSeam::initGameDB();
+    GameDB::Init();
     ShipDB::Init();
-    if (CoreSeam::initLobbySpecialData) CoreSeam::initLobbySpecialData();
-    if (CoreSeam::initCrewDB) CoreSeam::initCrewDB();
+    ShipOutsideDB::shipOutside.InitSpecialData();
+    CrewDB::Init();
 }
 
 void GameCore::InitSpSystem() {
@@ -282,7 +286,7 @@ std::string GameCore::LanguageOfDevice(const std::string& tag) {
 
 void GameCore::InitLanguage() {
     if (auto stored = KeelhornFileMgr::Instance().LoadLanguage(); stored && !stored->empty()) {
-        CoreSeam::ChangeLanguage(*stored, false);
+        TextTool::Instance().ChangeLanguage(*stored, false);
         return;
     }
     std::string language;
@@ -292,7 +296,7 @@ void GameCore::InitLanguage() {
         Outlog::Error(std::string("load language error ") + ex.what());
         language = "en";
     }
-    CoreSeam::ChangeLanguage(language, true);
+    TextTool::Instance().ChangeLanguage(language, true);
 }
 
 void GameCore::Logout() {
@@ -373,7 +377,8 @@ void GameCore::DisBatResouce() {
     SetState(CoreState::MAINUI);
     if (pushSystem) pushSystem->RequestPush();
     VoiceChatSystem::LeaveChannel();
-    if (CoreSeam::stopBgmAndClear) CoreSeam::stopBgmAndClear();
+    AudioTools::Instance().StopBGM();
+    AudioTools::Instance().Clear();
     if (CoreSeam::batNetClose) CoreSeam::batNetClose();
     else BatNet::Instance().Close();
     if (PrefabManager::instance) PrefabManager::instance->Dis();

@@ -1,10 +1,13 @@
 #include "game/GameMain.h"
 
+#include "core/AtlasResource.h"
+#include "core/AudioTools.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/Outlog.h"
 #include "core/ResourceLoader.h"
+#include "core/TextTool.h"
 #include "game/FlowSeamFill.h"
 #include "game/GameCore.h"
 #include "game/LoadScene.h"
@@ -17,6 +20,7 @@
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "lobby/shell/TipTools.h"
+#include "lobby/shell/UIServices.h"
 #include "platform/NativeMgr.h"
 
 void RegisterCoreFlowComponents(engine::ComponentRegistry& registry) {
@@ -36,16 +40,17 @@ void GameMain::Start() {
     engine::LogInfo("boot scene started");
     InstallFlowSeam();  // the store reads the device's version through it
     KeelhornFileMgr::Instance().Init();
-    if (CoreSeam::textToolInit) CoreSeam::textToolInit();
+    TextTool::Instance().Init();
+    BindCoreUiServices();
+    AtlasResource::Install();
     TipTools::init();
     NativeMgr& bridge = NativeMgr::Instance();
     bridge.Init();
     GameCore::Instance().InitLanguage();
     bridge.SetDailogFont();
     GameConfig::CreateGameSetting(bridge.GetDeviceType());
-    if (CoreSeam::audioInit) CoreSeam::audioInit();
-    bool seOn = CoreSeam::audioSeOn ? CoreSeam::audioSeOn()
-                                    : KeelhornFileMgr::Instance().LoadSe() != "close";
+    AudioTools::Instance().Init();
+    const bool seOn = AudioTools::Instance().SeOn();
     if (seOn && !startSe.empty()) {
         if (auto clip = engine::AudioClip::Load(startSe)) {
             auto* source = GetComponent<engine::AudioSource>();

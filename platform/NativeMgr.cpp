@@ -3,6 +3,7 @@
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
+#include "core/ShipOutside.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "platform/host/HostDevice.h"
@@ -27,12 +28,10 @@ std::string NativeMgr::GetBundleId() const {
 std::string NativeMgr::GetChanelId() const { return HostDevice::Current().channelId; }
 
 std::string NativeMgr::GetCountry() const {
-    const LobbyRegionTable* table = CoreSeam::LobbyRegions();
-    if (table == nullptr) return "BC";
+    if (!ShipOutsideDB::loaded) return "BC";
     std::string country = HostDevice::Current().country;
     if (country.empty()) country = "BC";
-    auto it = table->specialRegion.find(country);
-    if (it != table->specialRegion.end()) return it->second;
+    if (const std::string* region = ShipOutsideDB::shipOutside.specialRegion.Get(country)) return *region;
     return country;
 }
 

@@ -12,12 +12,14 @@
 #include "battle/sim/RemoteWorldUtil.h"
 #include "battle/sim/SelfWorld.h"
 #include "battle/sim/XBox2D.h"
+#include "core/AudioTools.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/MapInfo.h"
 #include "core/Outlog.h"
 #include "core/ShipDB.h"
+#include "core/TextTool.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -235,6 +237,8 @@ void GameBattle::StartGame(PlayerController* p, BatUISource* hud, CameraFllow* c
     if (viWorld && batUI) viWorld->warningTorpedo = batUI->torpedoUI;
     SetState(BattleState::WAIT_FIRST_DYNGAMEINFO);
     BatNet::Instance().StartGame();
+    AudioTools::Instance().PlayRandomBgm();
+    TextTool::Instance().Refresh();
     const bool tutorial = mode == all_msg::GM_Guide || (ProfileArena() <= 0 && ProfileLevel() < 3);
     if (tutorial) {
         guide = std::make_unique<BattleGuide>(this, batUI.get(), camFllow.get(), ProfileLevel());

@@ -6,6 +6,7 @@
 #include "battle/sim/GameBattle.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/ShipProperty.h"
+#include "core/AudioTools.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/MapInfo.h"
@@ -256,7 +257,8 @@ void GameBattle::ShowDisconnectIcon(int id, bool on) {
 
 void GameBattle::PlayKillSe(int id) {
     if (GameConfig::GAME_CONFIG_MODE == GameConfigMode::REVIEW) return;
-    StandInLog::Get().Add("AudioTools::PlaySE", "kill_" + std::to_string(id));
+    engine::AudioSource* se = AudioTools::Instance().PlaySE("kill_" + std::to_string(id));
+    if (se && se->loop) Outlog::Debug("kill se is loop ERROR!!!");
 }
 
 void GameBattle::SetPropToView(const MsgPtr<all_msg::PB_WS_SC_PropInfo>& prop, bool add, const ShipPtr& ship) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "core/HandshakeConfig.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
+#include "core/ShipOutside.h"
+#include "core/TextTool.h"
 #include "game/FlowSeamFill.h"
 #include "platform/host/HostDevice.h"
 
@@ -21,6 +24,9 @@ struct ConfigFixture : ::testing::Test {
         savedBuild = GameConfig::BuildSettings();
         GameConfig::ResetDefaults();
         CoreSeam::Reset();
+        ShipOutsideDB::shipOutside = ShipOutside{};
+        ShipOutsideDB::loaded = false;
+        TextTool::DestroyInstance();
     }
     void TearDown() override {
         HostDevice::Current() = savedDevice;
@@ -28,6 +34,9 @@ struct ConfigFixture : ::testing::Test {
         GameConfig::ResetDefaults();
         GameConfig::onProfilerSwitch = nullptr;
         CoreSeam::Reset();
+        ShipOutsideDB::shipOutside = ShipOutside{};
+        ShipOutsideDB::loaded = false;
+        TextTool::DestroyInstance();
     }
 };
 
@@ -138,7 +147,7 @@ TEST_F(ConfigFixture, CheckAddressCarriesEveryValueInOrder) {
     d.deviceType = "desktop";
     d.country = "FR";
     GameConfig::Init(GameConfigMode::RELEASE, "1.2.0");
-    CoreSeam::ChangeLanguage("en", false);
+    TextTool::Instance().currentLanguage = "en";
 
     GameConfig::CreateCheckURL();
     // Before the lobby table is loaded the region is always "BC".
@@ -147,12 +156,11 @@ TEST_F(ConfigFixture, CheckAddressCarriesEveryValueInOrder) {
                   "version.json?env=release&v=1.2.0&bundle=com.keelhorn.test&res=1.0.0"
                   "&language=en&region=BC&deviceType=desktop");
 
-    LobbyRegionTable table;
-    table.specialRegion["FR"] = "EU";
-    CoreSeam::lobbyRegions = [&] { return &table; };
+    ShipOutsideDB::loaded = true;
+    ShipOutsideDB::shipOutside.specialRegion["FR"] = "EU";
     GameConfig::CreateCheckURL();
     EXPECT_NE(GameConfig::CHECK_VERSION_URL.find("&region=EU&"), std::string::npos);
-    table.specialRegion.clear();
+    ShipOutsideDB::shipOutside.specialRegion.clear();
     GameConfig::CreateCheckURL();
     EXPECT_NE(GameConfig::CHECK_VERSION_URL.find("&region=FR&"), std::string::npos);
 }
@@ -164,7 +172,7 @@ TEST_F(ConfigFixture, DeviceValuesCannotChangeTheCheckAddress) {
     d.country = "";
     GameConfig::Init(GameConfigMode::RELEASE, "1.0 beta+1");
     GameConfig::RES_VERSION = "1.0.0\r\nHost: other";
-    CoreSeam::ChangeLanguage("zh-Hans %41", false);
+    TextTool::Instance().currentLanguage = "zh-Hans %41";
 
     GameConfig::CreateCheckURL();
     const std::string& url = GameConfig::CHECK_VERSION_URL;
@@ -256,22 +264,24 @@ TEST_F(ConfigFixture, HandshakeSettingsReachTheBattleLink) {
 }
 
 TEST_F(ConfigFixture, WordFilterIsAlwaysOnAfterLogin) {
-    bool filterArg = true;
-    CoreSeam::setWordFilter = [&](bool on) { filterArg = on; };
     GameConfig::SetFilter(false, true);
     EXPECT_TRUE(GameConfig::LANGUAGE_FILTER);
     EXPECT_TRUE(GameConfig::FLAG_FILTER);
-    EXPECT_FALSE(filterArg);
+    // The text service filters from now on, with the general list.
+    const TextTool& text = TextTool::Instance();
+    EXPECT_TRUE(text.needFilter);
+    EXPECT_EQ(std::find(text.checkText.begin(), text.checkText.end(), "笨蛋"), text.checkText.end());
 }
 
 TEST_F(ConfigFixture, FlagSprites) {
-    LobbyRegionTable table;
+    ShipOutside& table = ShipOutsideDB::shipOutside;
     table.cuRegion = {"cu_TW"};
-    table.regionZone = {{"HK", 0}, {"MO", 3}};
+    table.region["HK"].zone = 0;
+    table.region["MO"].zone = 3;
     EXPECT_EQ(GameConfig::FlagUIFilter("Flag", "TW"), "TW");  // filter off
     GameConfig::FLAG_FILTER = true;
     EXPECT_EQ(GameConfig::FlagUIFilter("Flag", "TW"), "TW");  // table not loaded
-    CoreSeam::lobbyRegions = [&] { return &table; };
+    ShipOutsideDB::loaded = true;
     EXPECT_EQ(GameConfig::FlagUIFilter("Flag", "TW"), "cu_TW");
     EXPECT_EQ(GameConfig::FlagUIFilter("Flag", "HK"), "BC");
     EXPECT_EQ(GameConfig::FlagUIFilter("Flag", "MO"), "cu_3");

@@ -2,6 +2,8 @@
 // identities, and the language choice.
 #include "FlowFixture.h"
 
+#include "core/TextTool.h"
+
 #include "lobby/service/LoginInfo.h"
 #include "lobby/service/Player.h"
 #include "lobby/shell/LobbyFlags.h"
@@ -204,7 +206,7 @@ TEST_F(FlowFixture, LogoutMarksTheIdentityAndStartsOver) {
 
 TEST_F(FlowFixture, LanguageFromTheDeviceOrTheStore) {
     struct Case { const char* device; const char* language; };
-    for (Case c : {Case{"zh-Hant", "zhk"}, Case{"zh-Hans", "zh"}, Case{"zh", "zh"}, Case{"fr-FR", "fr"},
+    for (Case c : {Case{"zh-Hant", "zhk"}, Case{"zh-Hans", "zh"}, Case{"zh", "zh"}, Case{"fr-FR", "en"} /* no French table */,
                    Case{"zh-TW", "zhk"}, Case{"", "zh"} /* the bridge reports zh-Hans */,
                    Case{"-x", "en"} /* unreadable */}) {
         HostDevice::Current().language = c.device;
@@ -212,13 +214,15 @@ TEST_F(FlowFixture, LanguageFromTheDeviceOrTheStore) {
         GameCore::Instance().InitLanguage();
         EXPECT_EQ(CoreSeam::CurrentLanguage(), c.language) << c.device;
     }
-    std::vector<std::pair<std::string, bool>> calls;
-    CoreSeam::changeLanguage = [&](const std::string& code, bool save) { calls.emplace_back(code, save); };
+    // The device's choice is saved, after the fall-back; a stored one is kept as it is.
     HostDevice::Current().language = "fr-FR";
+    KeelhornFileMgr::Instance().SaveLanguage("");
     GameCore::Instance().InitLanguage();
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadLanguage().value_or(""), "en");
     KeelhornFileMgr::Instance().SaveLanguage("de");
     GameCore::Instance().InitLanguage();
-    EXPECT_EQ(calls, (std::vector<std::pair<std::string, bool>>{{"fr", true}, {"de", false}}));
+    EXPECT_EQ(TextTool::Instance().currentLanguage, "en");
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadLanguage().value_or(""), "de");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // ship's death and activation, explosions and sounds.
 #include "tests/battle/sim/battle/BattleFixture.h"
 
+#include "core/AudioTools.h"
+
 namespace battletest {
 namespace {
 
@@ -112,13 +114,29 @@ TEST_F(Bindings, ExplosionsShowHitTotalsOnlyForTheOwnShotsThatHit) {
 }
 
 TEST_F(Bindings, KillSoundsAreSilentInReviewMode) {
+    // A player with the kill sounds, as the audio template makes it.
+    auto* g = engine::GameObject::Create("AudioPrefab");
+    g->SetActive(false);
+    auto* player = g->AddComponent<AudioManager>();
+    for (const char* name : {"kill_3", "kill_4"}) {
+        auto clip = std::make_shared<engine::AudioClip>();
+        clip->name = name;
+        clip->length = 1.f;
+        player->mSEList.push_back(clip);
+    }
+    g->SetActive(true);
+    AudioTools::Instance().audio = player;
+    const auto& sources = player->seSources;
     Match();
     battle->PlayKillSe(3);
-    EXPECT_EQ(StandInLog::Get().Last("AudioTools::PlaySE"), "kill_3");
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_EQ(sources.back()->clip->name, "kill_3");
+    EXPECT_TRUE(sources.back()->isPlaying());
     GameConfig::GAME_CONFIG_MODE = GameConfigMode::REVIEW;
     battle->PlayKillSe(4);
-    EXPECT_EQ(Log("AudioTools::PlaySE"), 1);
+    EXPECT_EQ(sources.size(), 1u);
     GameConfig::GAME_CONFIG_MODE = GameConfigMode::RELEASE;
+    AudioTools::DestroyInstance();
 }
 
 TEST_F(Bindings, ADangerMarkOfAHullWithoutHitPointsDividesByNothing) {
