@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -119,9 +120,43 @@ std::int64_t& LastProcessed() {
 }
 const engine::Engine* LastEngine = nullptr;
 
+struct PanelInfo {
+    Box clip = Box::Everything();
+    int order = 0, panelDepth = 0;
+};
+
+// The nearest panel's clip and draw key for objects under `g`, memoised per
+// object for one rebuild (siblings share their parent's answer).
+const PanelInfo& PanelOf(GameObject* g, std::unordered_map<const GameObject*, PanelInfo>& memo) {
+    static const PanelInfo none;
+    if (!g) return none;
+    if (auto it = memo.find(g); it != memo.end()) return it->second;
+    PanelInfo info;
+    if (Panel* p = g->GetComponent<Panel>()) {
+        info.clip = p->combinedWorldClip();
+        EventSystem::PanelKey(g, info.order, info.panelDepth);
+    } else {
+        info = PanelOf(g->parentObject(), memo);
+    }
+    return memo.emplace(g, info).first->second;
+}
+
+// World matrix of an object, its ancestors' memoised for one rebuild.
+engine::Matrix4x4 WorldOf(const GameObject* g, std::unordered_map<const GameObject*, engine::Matrix4x4>& memo) {
+    const engine::Transform& t = g->transform();
+    const engine::Matrix4x4 local = engine::Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    const GameObject* parent = g->parentObject();
+    if (!parent) return local;
+    auto it = memo.find(parent);
+    if (it == memo.end()) it = memo.emplace(parent, WorldOf(parent, memo)).first;
+    return it->second * local;
+}
+
 void RebuildCache() {
     Cache& c = TheCache();
     c.entries.clear();
+    std::unordered_map<const GameObject*, PanelInfo> memo;
+    std::unordered_map<const GameObject*, engine::Matrix4x4> worlds;
     std::size_t seq = 0;
     for (BoxCollider* col : ColliderList()) {
         ++seq;
@@ -132,9 +167,9 @@ void RebuildCache() {
         e.go = go;
         e.seq = seq;
         const Box lb = col->localBox();
-        const engine::Transform& t = go->transform();
-        const Vector3 p[4] = {t.TransformPoint({lb.xMin, lb.yMin, 0}), t.TransformPoint({lb.xMin, lb.yMax, 0}),
-                              t.TransformPoint({lb.xMax, lb.yMax, 0}), t.TransformPoint({lb.xMax, lb.yMin, 0})};
+        const engine::Matrix4x4 m = WorldOf(go, worlds);
+        const Vector3 p[4] = {m.MultiplyPoint3x4({lb.xMin, lb.yMin, 0}), m.MultiplyPoint3x4({lb.xMin, lb.yMax, 0}),
+                              m.MultiplyPoint3x4({lb.xMax, lb.yMax, 0}), m.MultiplyPoint3x4({lb.xMax, lb.yMin, 0})};
         e.box = {p[0].x, p[0].y, p[0].x, p[0].y};
         for (const Vector3& q : p) {
             e.box.xMin = std::min(e.box.xMin, q.x);
@@ -142,9 +177,10 @@ void RebuildCache() {
             e.box.xMax = std::max(e.box.xMax, q.x);
             e.box.yMax = std::max(e.box.yMax, q.y);
         }
-        Panel* panel = go->GetComponentInParent<Panel>();
-        e.clip = panel ? panel->combinedWorldClip() : Box::Everything();
-        EventSystem::PanelKey(go, e.order, e.panelDepth);
+        const PanelInfo& pi = PanelOf(go, memo);
+        e.clip = pi.clip;
+        e.order = pi.order;
+        e.panelDepth = pi.panelDepth;
         if (auto* w = go->GetComponent<Widget>()) {
             e.depth = w->depth;
         } else {
