@@ -4,6 +4,7 @@
 
 #include "battle/hud/StandInLog.h"
 #include "battle/sim/PhysicsShipObj.h"
+#include "battle/sim/PlayerViewObject.h"
 #include "battle/view/BattleView.h"
 #include "core/GameCoreSeam.h"
 #include "core/MapInfo.h"
@@ -244,7 +245,7 @@ all_msg::PB_WS_UserCmd PlayerController::GetUserCmd(const PhysicsShipObj* own, f
     cmd.set_mode(all_msg::USERCMD_MODE_1);
     cmd.set_forward(throttle);
     cmd.set_turn(steer);
-    cmd.set_view_cmd(static_cast<int32_t>(cameraAngle));
+    cmd.set_view_cmd(PlayerViewObject::viewAng2Cmd(PlayerViewObject::wrapRadianToPNPI(cameraAngle)));
     return cmd;
 }
 void PlayerController::Init(std::function<void(const std::string&)> skill,

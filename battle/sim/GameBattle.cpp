@@ -190,6 +190,26 @@ void GameBattle::BindCommandHooks() {
     h.ShowMsgHint = [this](const std::string& text, bool noSound) {
         if (batUI) batUI->ShowMsgHint(text, noSound);
     };
+    // The fire road: the own ship view's guns, ordered by the skill buttons.
+    h.GetFireCmdDelay = [this](FireRef& refuse) {
+        auto own = remoteWorld ? remoteWorld->GetPlayerShip() : nullptr;
+        refuse = FireRef::NONE;
+        return viWorld && own ? viWorld->GetFireCmdDelay(own.get(), refuse) : std::vector<DelayFireVar>{};
+    };
+    h.GetSubFireCmd = [this](FireRef& subRefuse, bool& outOfRange) {
+        auto own = remoteWorld ? remoteWorld->GetPlayerShip() : nullptr;
+        subRefuse = FireRef::NONE;
+        outOfRange = false;
+        return viWorld && own ? viWorld->GetSubFireCmd(own.get(), subRefuse, outOfRange)
+                              : std::vector<all_msg::PB_WS_FireCmd>{};
+    };
+    h.GetFireCmd = [this](const DelayFireVar& dfv) -> std::optional<all_msg::PB_WS_FireCmd> {
+        auto own = remoteWorld ? remoteWorld->GetPlayerShip() : nullptr;
+        return viWorld && own ? viWorld->GetFireCmd(dfv, own.get()) : std::nullopt;
+    };
+    h.GetGunType = [](const DelayFireVar& dfv) { return dfv.cannon ? dfv.cannon->GetGunType() : std::string(); };
+    h.GetTargetAimLerp = [this] { return viWorld ? viWorld->GetTargetAimLerp() : 0.0f; };
+    h.PlaySE = [](const std::string& name) { ViewAudio::PlaySE(name, nullptr, 0.0f, false, 1.0f, ""); };
 }
 
 all_msg::PB_WS_UserCmd GameBattle::InitUserCmd() {
@@ -225,7 +245,7 @@ void GameBattle::StartGame(PlayerController* p, BatUISource* hud, CameraFllow* c
     auto own = remoteWorld->GetPlayerShip();
     auto ownView = viWorld ? viWorld->GetPlayerShip() : nullptr;
     if (camFllow && own) {
-        camFllow->ChangeTarget("ship " + std::to_string(own->GetId()));
+        camFllow->ChangeTarget(ownView ? ownView->GetShipTrans() : nullptr);
         if (own->GetProperty()) camFllow->SetLookSize(own->GetProperty()->GetLength(), own->GetProperty()->GetHeight());
     }
     InitPhysicsGround();
@@ -269,7 +289,8 @@ void GameBattle::MakeViewWorld(const std::vector<MsgPtr<all_msg::PB_WS_SC_Player
         show.push_back(ship);
     }
     viWorld = std::make_unique<ViewWorld>(show, selfTeamId, batUI.get());
-    viWorld->Init(nullptr);
+    viWorld->Init(camFllow ? camFllow->cam : nullptr);
+    viWorld->isPaused = [this] { return pc && pc->paused; };
 }
 
 void GameBattle::InitPhysicsGround() {

@@ -50,6 +50,10 @@ void RemoteWorld::AddPlayer(const MsgPtr<all_msg::PB_WS_SC_PlayerInfo>& info) {
                                                     std::to_string(info ? info->player_id() : 0));
         return;
     }
+    // The match sends every player's login record after the records the world
+    // was made from; a second ship of one id would leave the first one (the
+    // one lookups find) outside selfShip and the teams.
+    if (GetShipById(static_cast<int>(info->player_id()))) return;
     auto ship = std::make_shared<PhysicsShipObj>(*info);
     ships.push_back(ship);
     if (info->prepare_info().is_you()) {

@@ -1,0 +1,147 @@
+#pragma once
+// One gun group of a ship view: its turret turns toward the aim within its
+// limit, it tells whether the aim lies in a firing arc, counts its reload in
+// simulation frames, takes fire requests from the skill buttons, says why it
+// refuses, and makes its part of the own ship's fire commands. The secondary
+// guns of a ship share one heat model instead of a reload.
+#include <memory>
+#include <string>
+
+#include "battle/sim/OwnCmdBuilder.h"
+#include "core/CannonProperty.h"
+#include "engine/Object.h"
+#include "proto/all_msg.pb.h"
+
+namespace engine { class GameObject; }
+class ViewShipObj;
+
+// The heat of a ship's secondary guns: each shot adds heat, the maximum
+// silences the guns until the heat has drained to zero.
+class SubGunObject {
+public:
+    static constexpr int MAXPOWER = 0, READY = 1, FIREING = 3, REPOWER = 4, COOLDOWN = 5;
+    static constexpr int S_MAX_POWER = 100;
+
+    explicit SubGunObject(ViewShipObj* ship) : ship(ship) {}
+
+    int state = MAXPOWER;
+    int usePower = 0;
+    int expend = 5;
+    float fireDT = 0.5f;
+    float resetDT = 0.6f;
+    float coolDownDT = 2.0f;
+    float rePowerDT = 1.0f;
+    int rePower = 5;
+    bool stopFire = false;
+    bool needFire = false;
+    int tempFrame = 0;
+    bool isFire = false;
+    ViewShipObj* ship = nullptr;
+
+    void SetFire(bool b) { needFire = b; }
+    void Fire();
+    bool IsFire() const { return isFire; }
+    bool IsOverHeat() const { return stopFire; }
+    void Update();
+    void ResetSubGun();
+    int GetMaxPower() const;
+    bool IsCoolDown() const { return state == COOLDOWN || stopFire; }
+    bool IsRePower() const { return state != FIREING; }
+    int GetUsePower() const { return usePower; }
+    float GetFireCost() const;
+    float GetRePowerCost() const;
+    bool AllowFire() const;
+    void ResetFire() { isFire = false; }
+    void ToReady();
+    void RePower();
+    void RunWait();
+
+private:
+    static int Frames(float seconds) { return static_cast<int>(seconds * 10.0f); }
+};
+
+class CannonObject {
+public:
+    CannonObject(ViewShipObj* ship, engine::GameObject* tf, const CannonProperty& pro, bool mainSub, bool isSelf,
+                 std::shared_ptr<SubGunObject> subGun = nullptr);
+
+    ViewShipObj* ship = nullptr;
+    engine::Ref<engine::GameObject> trans;
+    CannonProperty property;
+    bool allowFire = false;
+    bool isFire = false;
+    bool cd = false;
+    std::string skill;
+    int cdFrame = 0;
+    int maxFrame = 0;
+    float rotVel = 0.0f;
+    std::shared_ptr<SubGunObject> subGun;
+    bool isLeft = false;
+    FireRef fireRefuse = FireRef::NONE;
+    bool readyFire = false;
+    bool prepareFire = false;
+    bool isDead = false;
+    int spAddCooldown = 0;
+    bool isSelfAllowDebug = false;
+    // The first main-gun and torpedo command of the battle (the tutorial's
+    // lessons); cleared when a battle's view is built.
+    static inline bool tempFirstFire = false;
+    static inline bool tempFirstTorpedo = false;
+
+    bool Fire(const std::string& p_skill);
+    void FireStop();
+    FireRef GetFiresState();
+    bool ReadyFire();
+    void ResetReadyFire() { readyFire = false; }
+    std::optional<all_msg::PB_WS_FireCmd> GetFireCmd(bool forceFire);
+    all_msg::PB_WS_FireCmd CreateCmd();
+    void UpdateCdFrame(int remoteFrame);
+    void SetCD(int frame, int remoteFrame);
+    void ResetCd();
+    void ResetCdFrame() { ResetCd(); }
+    void Reset();
+    void SetDead() { isDead = true; }
+    void AddCooldown(uint32_t frame);
+    float GetTargetRotation(float shipRot, float camRot, float& outVel, bool& outLimit);
+    void UpdateCannonTrans(float shipRot, float camRot, float resRot, float outVel, bool outLimit, bool isSelf);
+    bool CheckInRange(float useAng);
+
+    int GetId() const { return property.id; }
+    const CannonProperty& GetProperty() const { return property; }
+    engine::GameObject* GetTrans() const { return trans.get(); }
+    FireRef GetfireRefuse() const { return fireRefuse; }
+    bool IsLeft() const { return isLeft; }
+    int GetCdFrame() const { return cdFrame; }
+    bool IsDead() const { return isDead; }
+    bool CD() const { return cd; }
+    bool IsAllowFire() const { return allowFire; }
+    const std::string& GetGunType() const { return property.type; }
+    int GetGunCount() const { return property.gun_count; }
+    float GetGunDis() const { return property.gun_dis; }
+    float GetDefAng() const { return property.default_ang; }
+    float GetLimitRot() const { return property.limit_rot; }
+    float GetGunMuzzlePosX() const { return property.gunMuzzlePos.x; }
+    float GetGunMuzzlePosZ() const { return property.gunMuzzlePos.z; }
+    // Turret scene position as a battle-plane point; the ship's when the turret is missing.
+    Vec2f GetShipVec2() const;
+    Vec2f GetShipForwardVec2() const;
+    float GetShipRot() const;
+    bool IsSubGun() const { return property.type == "sub_gun"; }
+    bool IsPlan() const { return property.type == "plane"; }
+    bool UseOrgAng() const { return property.type == "torpedo"; }
+    bool NeedShowUI() const {
+        return property.type != "sub_gun" && property.type != "air_gun" && property.type != "depth_bomb";
+    }
+    int GetPlanSubTime() const { return skill == "plane_far" ? 1 : 0; }
+    float GetCoolDown() const;
+    int GetRemaingTime() const { return (cdFrame + 9) / 10; }
+    float GetCdScale() const;
+
+    // Turret yaw (degrees) kept when the template has no turret object.
+    float turretYaw = 0.0f;
+
+private:
+    int FullFrames() const { return static_cast<int>(GetCoolDown() * 10.0f); }
+    void EndReload(bool sound);
+};
+using CannonPtr = std::shared_ptr<CannonObject>;

@@ -1,0 +1,156 @@
+#include "battle/view/ViewCommon.h"
+
+#include <algorithm>
+
+#include "core/GameConfig.h"
+#include "core/PrefabManager.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+
+namespace view {
+
+Vec2f Norm(Vec2f v) {
+    const float l = Len(v);
+    if (!(l > 0.0f) || !std::isfinite(l)) return {0.0f, 0.0f};
+    return {v.x / l, v.y / l};
+}
+
+float Bearing(Vec2f v) {
+    const Vec2f u = Norm(v);
+    if (u.x == 0.0f && u.y == 0.0f) return 0.0f;
+    const float a = std::acos(std::clamp(u.y, -1.0f, 1.0f)) * MathSP::RAD2DEG;
+    return u.x < 0.0f ? 360.0f - a : a;
+}
+
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
+    if (!(dt > 0.0f)) return current;
+    smoothTime = std::max(0.0001f, smoothTime);
+    const float omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * e;
+    float out = target + (change + temp) * e;
+    // No overshoot.
+    if ((target - current > 0.0f) == (out > target)) {
+        out = target;
+        velocity = 0.0f;
+    }
+    return out;
+}
+
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
+    const float delta = MathSP::DegreeDistance180(current, target);
+    return SmoothDamp(current, current + delta, velocity, smoothTime, dt);
+}
+
+engine::Vector3 SmoothDamp(engine::Vector3 current, engine::Vector3 target, engine::Vector3& velocity,
+                           float smoothTime, float dt) {
+    return {SmoothDamp(current.x, target.x, velocity.x, smoothTime, dt),
+            SmoothDamp(current.y, target.y, velocity.y, smoothTime, dt),
+            SmoothDamp(current.z, target.z, velocity.z, smoothTime, dt)};
+}
+
+float Yaw(const engine::GameObject* obj) { return obj ? obj->transform().eulerAngles().y : 0.0f; }
+
+float FrameDt() {
+    const float dt = engine::Time::deltaTime();
+    return std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
+}
+
+double EngineTime() { return engine::Time::time(); }
+
+}  // namespace view
+
+// --- sounds ---------------------------------------------------------------------------
+
+std::vector<ViewSoundPtr>& ViewAudio::Played() {
+    static std::vector<ViewSoundPtr> played;
+    return played;
+}
+
+ViewSoundPtr ViewAudio::PlaySE(const std::string& name, engine::GameObject* target, float delay, bool loop,
+                               float volume, const std::string& tag) {
+    (void)target;
+    auto s = std::make_shared<ViewSound>();
+    s->name = name;
+    s->tag = tag;
+    s->volume = volume;
+    s->delay = delay;
+    s->loop = loop;
+    auto& list = Played();
+    // A long battle keeps the newest sounds only.
+    if (list.size() >= 4096) list.erase(list.begin(), list.begin() + 2048);
+    list.push_back(s);
+    return s;
+}
+
+void ViewAudio::EndLoop(const ViewSoundPtr& s) {
+    if (!s) return;
+    s->loop = false;
+    s->playing = false;
+}
+
+int ViewAudio::Count(const std::string& name) {
+    int n = 0;
+    for (const auto& s : Played()) n += s->name == name ? 1 : 0;
+    return n;
+}
+
+void ViewAudio::Clear() { Played().clear(); }
+
+// --- pooled effects ----------------------------------------------------------------------
+
+std::vector<ViewFx>& ViewEffects::Placed() {
+    static std::vector<ViewFx> placed;
+    return placed;
+}
+
+engine::GameObject* ViewEffects::Create(const std::string& name, engine::Vector3 pos, engine::Vector3 euler,
+                                        engine::Transform* parent) {
+    auto& list = Placed();
+    if (list.size() >= 4096) list.erase(list.begin(), list.begin() + 2048);
+    list.push_back({name, pos, euler});
+    if (!PrefabManager::instance) return nullptr;
+    return PrefabManager::instance->Create(name, pos, engine::Quaternion::Euler(euler), parent);
+}
+
+void ViewEffects::Destroy(engine::GameObject* obj) {
+    if (obj && PrefabManager::instance) PrefabManager::instance->Destory(obj);
+}
+
+int ViewEffects::Count(const std::string& name) {
+    int n = 0;
+    for (const auto& f : Placed()) n += f.name == name ? 1 : 0;
+    return n;
+}
+
+const ViewFx* ViewEffects::Last(const std::string& name) {
+    const auto& list = Placed();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (it->name == name) return &*it;
+    return nullptr;
+}
+
+void ViewEffects::Clear() { Placed().clear(); }
+
+// --- lock frame ---------------------------------------------------------------------------
+
+void TargetFrameUI::Step(float dt) {
+    if (!active || !(dt > 0.0f)) return;
+    tween += rising ? dt : -dt;
+    if (tween >= 1.0f) {
+        tween = 1.0f;
+        rising = false;
+    } else if (tween <= 0.0f) {
+        tween = 0.0f;
+        rising = true;
+    }
+}
+
+float TargetFrameUI::GetTrueLerp() const {
+    const float area = GameConfig::forecastTargetArea > 0.0f ? GameConfig::forecastTargetArea : 1.0f;
+    return tween > area ? 1.0f : tween / area;
+}

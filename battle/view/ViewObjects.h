@@ -1,0 +1,146 @@
+#pragma once
+// The smaller views of a battle: torpedoes in the water, pickups, carrier
+// planes in flight, capture and assault points, and the escort payload.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/sim/BaseObject.h"
+#include "battle/view/Ballistic.h"
+#include "core/MathSP.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "proto/all_msg.pb.h"
+
+class PhysicsTorpedoObj;
+class PhysicsPlaneObj;
+class PhysicsPayloadObj;
+class FootholdObj;
+class AssaultPointObj;
+class ViewShipObj;
+class CannonObject;
+namespace engine { class Camera; class GameObject; }
+
+class ViewTorpedoObj : public BaseObject {
+public:
+    ViewTorpedoObj(std::shared_ptr<PhysicsTorpedoObj> pobj, float x, float y, float ang, bool isFriend, bool isSelf);
+    engine::Ref<engine::GameObject> torpedoTrans;
+    std::shared_ptr<PhysicsTorpedoObj> physicsTorpedo;
+    bool isDanger = false;
+    bool isFriend = false;
+    // Shown pose: (x, z) and yaw in degrees.
+    engine::Vector3 pos;
+    float yaw = 0.0f;
+    void Update(PoseQueue* prs, engine::Camera* cam);
+    void Dis();
+};
+using ViewTorpedoPtr = std::shared_ptr<ViewTorpedoObj>;
+
+class ViewPropObject : public BaseObject {
+public:
+    explicit ViewPropObject(const all_msg::PB_WS_SC_PropInfo& pi);
+    engine::Ref<engine::GameObject> propTrans;
+    engine::Vector3 pos;
+    engine::GameObject* GetTrans() const { return propTrans.get(); }
+    void Dis();
+};
+using ViewPropPtr = std::shared_ptr<ViewPropObject>;
+
+// A carrier plane in flight: it follows its sortie's track at its cruising
+// height, drops its bomb toward the hit point, and falls when shot down.
+class ViewPlaneObj : public BaseObject {
+public:
+    ViewPlaneObj(bool isYou, bool isSelfTeam, std::shared_ptr<PhysicsPlaneObj> plane,
+                 std::shared_ptr<ViewShipObj> ship, engine::GameObject* fighter, ExplosionCallback cb);
+    engine::Ref<engine::GameObject> planeTrans;
+    std::shared_ptr<PhysicsPlaneObj> pPlane;
+    std::weak_ptr<ViewShipObj> viewShip;
+    ExplosionCallback expCb;
+    float flyHeight = 20.0f;
+    bool selfTeam = false;
+    bool isYou = false;
+    bool hasDispose = false;
+    int planeFlyTick = 0;
+    int planeInstID = 0;
+    engine::Vector3 pos;
+    int bombs = 0;
+    bool fell = false;
+
+    bool Update(bool isGameOver);
+    bool isSelfTeam() const { return selfTeam; }
+    bool isExist() const;
+    engine::Vector3 GetPos() const { return pos; }
+    std::shared_ptr<PhysicsPlaneObj> GetPhyPlane() const { return pPlane; }
+    void Bomb(Vec3f hitPoint);
+    void Fall();
+    void Dis(bool lost);
+};
+using ViewPlanePtr = std::shared_ptr<ViewPlaneObj>;
+
+// A capture point's or an assault point's ring and its screen marker.
+class ViewFoothold {
+public:
+    static inline const engine::Color team1Color{0.0f, 200.0f / 255.0f, 1.0f, 1.0f};
+    static inline const engine::Color team2Color{1.0f, 80.0f / 255.0f, 80.0f / 255.0f, 1.0f};
+    static inline const engine::Color neutralColor{1.0f, 1.0f, 1.0f, 1.0f};
+
+    ViewFoothold(std::shared_ptr<FootholdObj> point, all_msg::TEAM_TYPE selfTeamId);
+    ViewFoothold(std::shared_ptr<AssaultPointObj> point, all_msg::TEAM_TYPE selfTeamId);
+
+    std::weak_ptr<FootholdObj> foothold;
+    std::weak_ptr<AssaultPointObj> assault;
+    engine::Ref<engine::GameObject> footTrans;
+    bool isAssault = false;
+    all_msg::TEAM_TYPE selfTeam = all_msg::TEAM_1;
+    engine::Vector3 pos;
+    float radius = 0.0f;
+    float ringScale = 1.0f;
+    int percent = 0;
+    bool markShown = false;
+    engine::Vector3 markScreen;
+    bool active = true;
+
+    int GetId() const { return id; }
+    bool isEmptyTF() const { return !present; }
+    engine::GameObject* GetFoothTrans() const { return footTrans.get(); }
+    void SetActive(bool b) { active = b; }
+    void Update(int percent, bool isActive, bool showMark, engine::Camera* cam);
+    void Update(bool showMark, engine::Camera* cam);
+
+private:
+    void Mark(bool show, engine::Camera* cam);
+    int id = 0;
+    bool present = true;
+};
+using ViewFootholdPtr = std::shared_ptr<ViewFoothold>;
+
+// The escort payload: its object follows the simulated payload, a route
+// line shows the way, and its air guns fire like a ship's.
+class ViewPayloadObj : public BaseObject {
+public:
+    ViewPayloadObj(std::shared_ptr<PhysicsPayloadObj> payload, all_msg::TEAM_TYPE team);
+    std::shared_ptr<PhysicsPayloadObj> phyPayload;
+    engine::Ref<engine::GameObject> escortTrans;
+    engine::Ref<engine::GameObject> lineDraw;
+    all_msg::TEAM_TYPE selfTeam = all_msg::TEAM_1;
+    engine::Vector3 pos;
+    float yaw = 0.0f;
+    bool escortActive = true;
+    bool lineActive = true;
+    bool markShown = false;
+    std::vector<Vec2f> route;
+    double lastAirTime = -1e9;
+    int airGunTurn = 0;
+
+    void UpdateEx();
+    void UpdateUIEscort(bool showMark, engine::Camera* cam);
+    bool isEmptyTF() const { return !phyPayload; }
+    engine::GameObject* GetEscortTrans() const { return escortTrans.get(); }
+    engine::GameObject* GetLineDraw() const { return lineDraw.get(); }
+    engine::Vector3 GetPos() const { return pos; }
+    // The payload's gun points: its bow and stern on the route line.
+    engine::Vector3 GetNearestFirePoint(engine::Vector3 target) const;
+    // Whether an air gun is ready (every half second) and where it stands.
+    bool GetRandomAirGunForFire(engine::Vector3& at);
+};
+using ViewPayloadPtr = std::shared_ptr<ViewPayloadObj>;

@@ -1,0 +1,742 @@
+#include "battle/view/ViewShipObj.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/sim/PhysicsShipObj.h"
+#include "battle/sim/ShipProperty.h"
+#include "core/GameConfig.h"
+#include "core/GameCoreSeam.h"
+#include "core/Outlog.h"
+#include "core/ResourceLoader.h"
+#include "engine/GameObject.h"
+#include "engine/Random.h"
+#include "engine/Transform.h"
+#include "lobby/service/Player.h"
+
+namespace {
+engine::GameObject* ShipParent() {
+    static engine::Ref<engine::GameObject> parent;
+    if (!parent) {
+        parent = engine::GameObject::Find("ShipObjects");
+        if (!parent) Outlog::Warn("the ship parent [ShipObjects] is not find");
+    }
+    return parent.get();
+}
+engine::GameObject* Child(engine::GameObject* root, const std::string& name) {
+    if (!root) return nullptr;
+    auto* t = root->transform().FindDeep(name);
+    return t ? &t->gameObject() : nullptr;
+}
+}  // namespace
+
+ViewShipObj::ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TYPE selfTeamId)
+    : phyShip(pShip), shipRef(std::move(pShip)) {
+    auto* ship = shipRef.get();
+    isPlayer = ship && ship->IsPlayer();
+    id = ship ? ship->GetId() : 0;
+    state = ObjectState::READY;
+    teamId = selfTeamId;
+    if (ship) {
+        const std::string path = (isPlayer ? ResourceLoader::SHIP_PATH : ResourceLoader::SHIP_LODPATH) +
+                                 std::to_string(ship->GetShipId());
+        auto* obj = ResourceLoader::CreateAndInitObject(path, ShipParent() ? &ShipParent()->transform() : nullptr);
+        if (obj) {
+            obj->SetActive(false);
+            shipTrans = obj;
+        }
+    }
+    BuildGuns("");
+    if (auto* flag = Child(shipTrans.get(), "flagShip")) {
+        flag->SetActive(true);
+        if (shipTrans->name.find("uShip_18") != std::string::npos)
+            flag->transform().SetLocalPosition({0.0f, 3.65f, 0.0f});
+    }
+    if (CheckHasDiveSkill()) {
+        if (auto* c = Child(shipTrans.get(), "SubmarineDive")) c->SetActive(false);
+        if (auto* c = Child(shipTrans.get(), "SubmarineDiveUp")) c->SetActive(false);
+    }
+    const bool friendTeam = GetTeam() == teamId;
+    shipUI.SetActive(false);
+    shipUI.SetName(GetNickName(), friendTeam, isPlayer);
+    matControl.SetMatColor(friendTeam ? ShipUI::friendLife1 : ShipUI::enemyLife1);
+    const int maxHp = ship ? ship->GetMaxHp() : 0;
+    shipUI.Reset(maxHp, maxHp);
+    lastHp = maxHp;
+    diveDepth = 0.0f;
+    currentDiveAction = DiveAction::NONE;
+    currentDiveStatus = DiveStatus::NONE;
+}
+
+ViewShipObj::~ViewShipObj() = default;
+
+void ViewShipObj::BuildGuns(const std::string& leaveOut) {
+    cannon.clear();
+    auto guns = shipRef ? shipRef->GetCannons() : nullptr;
+    if (!guns) return;
+    for (const CannonProperty& p : *guns) {
+        if (!leaveOut.empty() && p.type != "sub_gun" && (p.type == "air_gun" || p.type == leaveOut)) continue;
+        engine::GameObject* tf = Child(shipTrans.get(), p.name);
+        if (p.type == "sub_gun") {
+            if (!subGun) subGun = std::make_shared<SubGunObject>(this);
+            cannon.push_back(std::make_shared<CannonObject>(this, tf, p, false, isPlayer, subGun));
+        } else {
+            cannon.push_back(std::make_shared<CannonObject>(this, tf, p, true, isPlayer));
+        }
+    }
+}
+
+void ViewShipObj::SetGuideUI(const std::string& expName) { BuildGuns(expName); }
+
+// --- queries -----------------------------------------------------------------------------
+
+all_msg::TEAM_TYPE ViewShipObj::GetTeam() const { return shipRef ? shipRef->GetTeamId() : all_msg::TEAM_NEUTRAL; }
+int ViewShipObj::GetShipId() const { return shipRef ? shipRef->GetShipId() : 0; }
+std::string ViewShipObj::GetNickName() const { return shipRef ? shipRef->GetNickName() : std::string(); }
+std::string ViewShipObj::GetLegion() const { return shipRef ? shipRef->GetLegion() : std::string(); }
+std::string ViewShipObj::GetShipType() const { return shipRef ? shipRef->GetShipType() : std::string(); }
+int ViewShipObj::GetPlaneId() const {
+    return shipRef && shipRef->GetProperty() ? shipRef->GetProperty()->GetPlaneId() : 0;
+}
+bool ViewShipObj::IsFullHp() const { return shipRef && shipRef->IsFullHp(); }
+float ViewShipObj::GetBulletSpeedX() const { return shipRef ? shipRef->GetBulletSpeedX() : 0.0f; }
+float ViewShipObj::GetLength() const { return shipRef ? shipRef->GetPropertyLength() : 0.0f; }
+float ViewShipObj::GetWidth() const { return shipRef ? shipRef->GetPropertyWidth() : 0.0f; }
+float ViewShipObj::GetHeight() const { return shipRef ? shipRef->GetPropertyHeight() : 0.0f; }
+Vec2f ViewShipObj::GetSize() const { return {GetWidth(), GetLength()}; }
+const Weapon* ViewShipObj::GetShipWeapon() const {
+    return shipRef && shipRef->GetProperty() ? shipRef->GetProperty()->GetWeapon() : nullptr;
+}
+bool ViewShipObj::HasSkill(const std::string& skill) const {
+    const Weapon* w = GetShipWeapon();
+    return w && (w->first == skill || w->second == skill || w->third == skill);
+}
+bool ViewShipObj::HasPassive(const std::string& p) const {
+    const Weapon* w = GetShipWeapon();
+    return w && w->passive && std::find(w->passive->begin(), w->passive->end(), p) != w->passive->end();
+}
+int ViewShipObj::GetCrewGunReload() const { return shipRef ? shipRef->GetCrewGunReload() : 0; }
+int ViewShipObj::GetCrewTorpedoReload() const { return shipRef ? shipRef->GetCrewTorpedoReload() : 0; }
+int ViewShipObj::GetCrewPlaneReload() const { return shipRef ? shipRef->GetCrewPlaneReload() : 0; }
+int ViewShipObj::GetCrewSubgunReload() const { return shipRef ? shipRef->GetCrewSubgunReload() : 0; }
+float ViewShipObj::GetCaptainCrewAddition() const { return shipRef ? shipRef->GetCaptainCrewAddition() : 0.0f; }
+
+CannonObject* ViewShipObj::GetCannonById(int gid) const {
+    for (const auto& c : cannon)
+        if (c->GetId() == gid) return c.get();
+    return nullptr;
+}
+
+engine::GameObject* ViewShipObj::GetCannonTransById(int gid) const {
+    auto* c = GetCannonById(gid);
+    return c ? c->GetTrans() : nullptr;
+}
+
+Vec2f ViewShipObj::Forward2() const {
+    const float h = GetShipForward();
+    return {std::sin(h), std::cos(h)};
+}
+
+Vec2f ViewShipObj::GetTailPos() const { return GetPos() - Forward2() * (GetLength() * 0.5f); }
+
+float ViewShipObj::GetOxygenProgress() const {
+    if (!shipRef) return 0.0f;
+    const int m = shipRef->GetMaxOxygenByFrame();
+    return m > 0 ? static_cast<float>(shipRef->GetOxygenValue()) / static_cast<float>(m) : 0.0f;
+}
+
+bool ViewShipObj::cdReadyFire() const {
+    for (const auto& c : cannon)
+        if (c->GetGunType() == "cannon" && c->CD()) return false;
+    return true;
+}
+
+std::string ViewShipObj::GetTorpedoFarwardWarnTip() const {
+    bool has0 = false, has180 = false, has90 = false;
+    if (auto guns = shipRef ? shipRef->GetCannons() : nullptr)
+        for (const auto& gun : *guns) {
+            if (gun.type != "torpedo" || !gun.range || gun.range->empty()) continue;
+            const float a = gun.range->front();
+            has0 = has0 || a == 0.0f;
+            has90 = has90 || a == 90.0f;
+            has180 = has180 || a == 180.0f;
+        }
+    if (has90) return "Torpedo is launched from the side";
+    if (has0 && has180) return "Torpedo has to be launched from the front or behind";
+    if (has0) return "Torpedo has to be launched from the front";
+    return "Torpedo is launched from the side";
+}
+
+void ViewShipObj::RemovePath(engine::Vector3 v) {
+    testAiPath.erase(std::remove_if(testAiPath.begin(), testAiPath.end(), [&](const auto& p) { return p.x == v.x; }),
+                     testAiPath.end());
+}
+
+// --- poses ----------------------------------------------------------------------------------
+
+void ViewShipObj::ApplyPose() {
+    if (auto* t = shipTrans.get()) {
+        t->transform().SetPosition(posVector);
+        t->transform().SetEulerAngles(rotVector);
+    }
+}
+
+void ViewShipObj::UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVel, bool isMoving) {
+    (void)angularVel;
+    (void)isMoving;  // the wake is scene content this host does not draw
+    if (state == ObjectState::SHIPDOWN || state == ObjectState::DEAD) return;
+    const float dt = view::FrameDt();
+    Vec3f cur{posVector.x, posVector.z, rotVector.y * MathSP::DEG2RAD};
+    const Vec3f p = MathSP::SmoothPosRotFrame(prs, cur, smoothCount, smoothTime, smoothPRdis, GetNickName(), dt);
+    // Dive refresh.
+    if (CheckHasDiveSkill() && shipRef) {
+        const DiveStatus sim = shipRef->GetDiveStatus();
+        if (currentDiveStatus == DiveStatus::UP_PROGRESS) {
+            if (diveDepth > 19.0f && diveDepth <= 20.0f)
+                if (auto* c = Child(shipTrans.get(), "SubmarineDiveUp")) {
+                    c->SetActive(false);
+                    c->SetActive(true);
+                }
+            if (sim == DiveStatus::CAN_DOWN) currentDiveStatus = DiveStatus::CAN_DOWN;
+        }
+        if (currentDiveStatus == DiveStatus::DOWN_PROGRESS) {
+            if (diveDepth <= 0.0f)
+                if (auto* c = Child(shipTrans.get(), "SubmarineDive")) {
+                    c->SetActive(false);
+                    c->SetActive(true);
+                }
+            StopSkillEvent("sub_gun");
+            if (sim == DiveStatus::CAN_UP) currentDiveStatus = DiveStatus::CAN_UP;
+        }
+        diveDepth = MathSP::SmoothDisFrame(shipRef->GetDiveQueue(), diveDepth, diveSmoothCount, diveSmoothTime,
+                                           diveSmoothDis, dt);
+    } else {
+        diveDepth = 0.0f;
+    }
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+    posVector = {p.x, rockRot.z - diveDepth / 7.2f, p.y};
+    rotVector = {rockRot.x, p.z * MathSP::RAD2DEG, rockRot.y};
+    ApplyPose();
+}
+
+void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow) {
+    (void)needShow;
+    // Turret pass: one smoothing per (rest angle, limit, aims by view angle).
+    struct Key {
+        float def, limit;
+        bool org;
+        float res, vel;
+        bool outLimit;
+    };
+    std::vector<Key> done;
+    const float shipRot = rotVector.y;
+    for (const auto& c : cannon) {
+        const bool org = c->UseOrgAng();
+        const float aim = org ? orgAng : ang;
+        const Key* hit = nullptr;
+        for (const auto& k : done)
+            if (k.def == c->GetDefAng() && k.limit == c->GetLimitRot() && k.org == org) hit = &k;
+        float res, vel;
+        bool outLimit;
+        if (hit) {
+            res = hit->res;
+            vel = hit->vel;
+            outLimit = hit->outLimit;
+        } else {
+            res = c->GetTargetRotation(shipRot, aim, vel, outLimit);
+            done.push_back({c->GetDefAng(), c->GetLimitRot(), org, res, vel, outLimit});
+        }
+        c->UpdateCannonTrans(shipRot, aim, res, vel, outLimit, isPlayer);
+    }
+    const int maxHp = shipRef ? shipRef->GetMaxHp() : 0;
+    if (isPlayer) {
+        engine::Vector3 right{1, 0, 0};
+        if (auto* t = shipTrans.get()) right = t->transform().right();
+        const engine::Vector3 anchor = posVector + right * 3.0f - uiVec;
+        shipUI.Refresh(hp, maxHp, shipRef ? shipRef->GetCaptainLevel() : 0, anchor);
+    } else {
+        shipUI.Refresh(hp, maxHp, shipRef ? shipRef->GetCaptainLevel() : 0, posVector);
+    }
+    const float ratio = maxHp > 0 ? std::clamp(static_cast<float>(hp) / static_cast<float>(maxHp), 0.0f, 1.0f) : 1.0f;
+    if (isPlayer && hp != lastHp) {
+        lastHp = hp;
+        matControl.SetShipBurn((1.0f - ratio) * 0.5f);
+    }
+    if (isBurnFire) {
+        burnSys.BurnSet(ratio);
+        isBurnFire = false;
+    }
+}
+
+void ViewShipObj::UpdateShipBurn(Vec2f) {
+    if (state != ObjectState::SHIPDOWN && state != ObjectState::DEAD) isBurnFire = true;
+}
+
+void ViewShipObj::UpdateCd(int frame) {
+    for (const auto& c : cannon) c->UpdateCdFrame(frame);
+    if (subGun) subGun->Update();
+}
+
+// --- dive ----------------------------------------------------------------------------------
+
+void ViewShipObj::SetDiveEffect(float speed) {
+    if (speed == 0.0f || !shipRef) return;
+    diveDepth = shipRef->GetDiveDepth();
+    currentDiveStatus = shipRef->GetDiveStatus();
+    if (!isPlayer) return;
+    if (currentDiveStatus == DiveStatus::DOWN_PROGRESS) ViewAudio::PlaySE("SubmarineDive", GetShipTrans(), 0, false, 1, "");
+    if (currentDiveStatus == DiveStatus::UP_PROGRESS)
+        ViewAudio::PlaySE("SubmarineDiveUp", GetShipTrans(), 0, false, 1, "");
+}
+
+void ViewShipObj::ShowDiveEffect(bool isVisiable) {
+    bool open;
+    if (isVisiable) {
+        open = currentDiveStatus != DiveStatus::CAN_DOWN;
+        shipUI.SetActive(true);
+    } else {
+        open = currentDiveStatus == DiveStatus::UP_PROGRESS || currentDiveStatus == DiveStatus::DOWN_PROGRESS ||
+               currentDiveStatus == DiveStatus::NONE;
+        if (currentDiveStatus == DiveStatus::CAN_UP) shipUI.SetActive(false);
+        if (currentDiveStatus == DiveStatus::UP_PROGRESS) shipUI.SetActive(true);
+    }
+    if (open != diveEffectHasOpen) {
+        diveEffectHasOpen = open;
+        matControl.SwitchSubRender(open);
+    }
+}
+
+// --- skills -----------------------------------------------------------------------------------
+
+bool ViewShipObj::CheckSkillGunIsReady(const std::string& type) const {
+    for (const auto& c : cannon)
+        if (c->GetGunType() == type && c->IsAllowFire() && c->GetfireRefuse() == FireRef::NONE) return true;
+    return false;
+}
+
+bool ViewShipObj::CheckSkillCanUse(const std::string& skill) const {
+    if (skill == "cannon") return CheckSkillGunIsReady("cannon");
+    if (skill == "sub_gun") {
+        if (CheckHasDiveSkill() && currentDiveStatus != DiveStatus::CAN_DOWN) return false;
+        return CheckSkillGunIsReady("sub_gun");
+    }
+    if (skill == "torpedo") return CheckSkillGunIsReady("torpedo");
+    if (skill == "plane_far" || skill == "plane_near") return CheckSkillGunIsReady("plane");
+    return false;
+}
+
+void ViewShipObj::SkillEvent(const std::string& skill, const std::function<void(const std::string&)>& showWarn) {
+    if (skill == "cannon") {
+        for (const auto& c : cannon)
+            if (c->GetGunType() == "cannon") c->Fire("cannon");
+    } else if (skill == "sub_gun") {
+        if (CheckHasDiveSkill() && currentDiveStatus != DiveStatus::CAN_DOWN) {
+            if (showWarn) showWarn("Diving cannot use turrets");
+            return;
+        }
+        for (const auto& c : cannon)
+            if (c->GetGunType() == "sub_gun") c->Fire("sub_gun");
+    } else if (skill == "torpedo") {
+        for (const auto& c : cannon)
+            if (c->GetGunType() == "torpedo" && c->Fire("torpedo")) break;
+    } else if (skill == "plane_far" || skill == "plane_near") {
+        for (const auto& c : cannon)
+            if (c->GetGunType() == "plane" && c->Fire(skill)) break;
+    } else if (skill == "dive") {
+        if (currentDiveStatus == DiveStatus::CAN_DOWN) {
+            if (shipRef && shipRef->GetOxygenValue() <= 30) {
+                if (showWarn) showWarn("Not enough oxygen to dive");
+            } else {
+                currentDiveAction = DiveAction::DOWN;
+            }
+        } else if (currentDiveStatus == DiveStatus::CAN_UP) {
+            currentDiveAction = DiveAction::UP;
+        }
+    }
+}
+
+void ViewShipObj::StopSkillEvent(const std::string& skill) {
+    if (skill != "sub_gun") return;
+    for (const auto& c : cannon)
+        if (c->GetGunType() == "sub_gun") c->FireStop();
+}
+
+// --- fire commands ------------------------------------------------------------------------------
+
+std::vector<DelayFireVar> ViewShipObj::GetFireCmd(Vec2f hitPos, Vec2f shipPos, FireRef& refuse, float maxSpreadDis,
+                                                  float maxAttackRange) {
+    std::vector<DelayFireVar> out;
+    FireRef r = FireRef::NONE;
+    if (cannon.empty()) {
+        refuse = FireRef::NONE;
+        return out;
+    }
+    std::vector<size_t> mains;
+    for (const auto& c : cannon) {
+        if (c->IsSubGun()) continue;
+        const FireRef s = c->GetFiresState();
+        if (c->ReadyFire()) {
+            DelayFireVar d;
+            d.cannon = c.get();
+            if (c->GetGunType() == "cannon") mains.push_back(out.size());
+            out.push_back(std::move(d));
+        } else if (s != FireRef::NONE && r != FireRef::ANGLE) {
+            r = s;
+        }
+    }
+    refuse = out.empty() ? r : FireRef::NONE;
+    const int b = static_cast<int>(mains.size());
+    if (b >= 1) {
+        const Vec2f d = hitPos - shipPos;
+        const float range = maxAttackRange > 0.0f ? maxAttackRange : 1.0f;
+        const float S0 = maxSpreadDis * std::clamp(view::Len(d) / range, 0.0f, 1.0f);
+        const Vec2f u = view::Norm(d);
+        Vec2f w{u.y, -u.x};
+        if (view::Dot(w, view::Norm(Forward2())) < 0.0f) w = w * -1.0f;
+        const float L = 2.0f * S0 / static_cast<float>(b);
+        float S = S0;
+        for (size_t idx : mains) {
+            DelayFireVar& dfv = out[idx];
+            const int h = std::max(1, dfv.cannon->GetGunCount());
+            for (int j = 0; j < h; ++j) {
+                const float lo = S - static_cast<float>(j + 1) * L / static_cast<float>(h);
+                const float hi = S - static_cast<float>(j) * L / static_cast<float>(h);
+                const float p = engine::Random::Range(lo, hi);
+                const float q = engine::Random::Range(-2.0f * S0, 2.0f * S0);
+                dfv.hitPos.push_back(hitPos + w * p + u * q);
+            }
+            S -= L;
+        }
+    }
+    return out;
+}
+
+std::optional<all_msg::PB_WS_FireCmd> ViewShipObj::GetFireCmd(const DelayFireVar& dfv, Vec2f shipPos, float orgAng) {
+    (void)shipPos;
+    CannonObject* gun = dfv.cannon;
+    if (!gun || !GetCannonById(gun->GetId())) return std::nullopt;
+    auto cmd = gun->GetFireCmd(false);
+    if (!cmd) return std::nullopt;
+    const int type = gun->GetProperty().GetGunType();
+    const float ang = std::isfinite(orgAng) ? orgAng : 0.0f;
+    if (type == all_msg::GUN_TORPEDO || type == all_msg::GUN_PLANE) {
+        cmd->set_ang(ang);
+        for (int i = 0; i < gun->GetGunCount(); ++i) {
+            auto* b = cmd->add_bullets();
+            b->set_ang(ang);
+            b->set_distance(0.0f);
+        }
+        return cmd;
+    }
+    if (dfv.hitPos.empty()) return std::nullopt;
+    const Vec2f from = gun->GetShipVec2();
+    for (int i = 0; i < gun->GetGunCount(); ++i) {
+        const Vec2f aim = dfv.hitPos[std::min<size_t>(static_cast<size_t>(i), dfv.hitPos.size() - 1)];
+        const Vec2f v = aim - from;
+        auto* b = cmd->add_bullets();
+        b->set_ang(ShellAng(v));
+        const float dist = view::Len(v);
+        b->set_distance(std::isfinite(dist) ? dist : 0.0f);
+    }
+    return cmd;
+}
+
+std::vector<all_msg::PB_WS_FireCmd> ViewShipObj::GetFireCmd(FireRef& fref, Vec2f hitPos, Vec2f shipPos, float orgAng,
+                                                            float maxSpreadDis, float maxAttackRange) {
+    std::vector<all_msg::PB_WS_FireCmd> out;
+    FireRef r = FireRef::NONE;
+    struct Held {
+        all_msg::PB_WS_FireCmd cmd;
+        CannonObject* gun;
+    };
+    std::vector<Held> held;
+    for (const auto& c : cannon) {
+        if (c->IsSubGun()) continue;
+        const FireRef s = c->GetFiresState();
+        if (c->ReadyFire()) {
+            auto cmd = c->GetFireCmd(false);
+            if (!cmd) continue;
+            const int type = c->GetProperty().GetGunType();
+            if (type == all_msg::GUN_TORPEDO || type == all_msg::GUN_PLANE) {
+                cmd->set_ang(orgAng);
+                for (int i = 0; i < c->GetGunCount(); ++i) {
+                    auto* b = cmd->add_bullets();
+                    b->set_ang(orgAng);
+                    b->set_distance(0.0f);
+                }
+                out.push_back(std::move(*cmd));
+            } else {
+                held.push_back({std::move(*cmd), c.get()});
+            }
+        } else if (s != FireRef::NONE && r != FireRef::ANGLE) {
+            r = s;
+        }
+    }
+    if (!held.empty()) {
+        const Vec2f d = hitPos - shipPos;
+        const float range = maxAttackRange > 0.0f ? maxAttackRange : 1.0f;
+        const float S0 = maxSpreadDis * std::clamp(view::Len(d) / range, 0.0f, 1.0f);
+        const Vec2f u = view::Norm(d);
+        Vec2f w{u.y, -u.x};
+        if (view::Dot(w, view::Norm(Forward2())) < 0.0f) w = w * -1.0f;
+        const float L = 2.0f * S0 / static_cast<float>(held.size());
+        float S = S0;
+        for (auto& h : held) {
+            const int n = std::max(1, h.gun->GetGunCount());
+            const Vec2f from = h.gun->GetShipVec2();
+            for (int j = 0; j < h.gun->GetGunCount(); ++j) {
+                const float p = engine::Random::Range(S - static_cast<float>(j + 1) * L / static_cast<float>(n),
+                                                      S - static_cast<float>(j) * L / static_cast<float>(n));
+                const float q = engine::Random::Range(0.0f, 4.0f * S0);
+                const Vec2f v = hitPos + w * p + u * q - from;
+                auto* b = h.cmd.add_bullets();
+                b->set_ang(ShellAng(v));
+                b->set_distance(view::Len(v));
+            }
+            S -= L;
+            out.push_back(std::move(h.cmd));
+        }
+    }
+    fref = out.empty() ? r : FireRef::NONE;
+    return out;
+}
+
+std::vector<all_msg::PB_WS_FireCmd> ViewShipObj::GetSubFireCmd(Vec2f hitPos, FireRef& refuse, bool& OOR) {
+    std::vector<all_msg::PB_WS_FireCmd> out;
+    refuse = FireRef::NONE;
+    OOR = false;
+    std::vector<CannonObject*> subs;
+    for (const auto& c : cannon)
+        if (c->IsSubGun() && c->IsAllowFire()) subs.push_back(c.get());
+    if (subs.empty()) return out;
+    const std::vector<int> order = MathSP::GetRamdomArray(0, static_cast<int>(subs.size()), 3);
+    FireRef r = FireRef::NONE;
+    const float range = shipRef ? shipRef->GetSubGunRange() : GameConfig::SubGunRange;
+    for (size_t k = 0; k < order.size(); ++k) {
+        CannonObject* g = subs[static_cast<size_t>(order[k])];
+        auto cmd = g->GetFireCmd(k + 1 < order.size());
+        if (cmd) {
+            const Vec2f v = hitPos - g->GetShipVec2();
+            float dist = view::Len(v);
+            if (!std::isfinite(dist)) dist = 0.0f;
+            if (dist > range) {
+                dist = range;
+                OOR = true;
+            }
+            auto* b = cmd->add_bullets();
+            b->set_ang(ShellAng(v));
+            b->set_distance(dist);
+            out.push_back(std::move(*cmd));
+        } else if (r == FireRef::NONE) {
+            r = g->GetFiresState();
+        }
+    }
+    if (r != FireRef::NONE)
+        for (const auto& c : cannon) c->ResetReadyFire();
+    refuse = r;
+    return out;
+}
+
+CannonObject* ViewShipObj::GetRandomAirGunForFire() {
+    const double now = view::EngineTime();
+    if (now - lastAirTime < GameConfig::AirGunInterval) return nullptr;
+    std::vector<CannonObject*> guns;
+    for (const auto& c : cannon)
+        if (c->GetGunType() == "air_gun") guns.push_back(c.get());
+    if (guns.empty()) return nullptr;
+    lastAirTime = now;
+    if (guns.size() == 1) return guns[0];
+    return guns[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(guns.size())))];
+}
+
+CannonObject* ViewShipObj::GetRandomAntisubmarineGunForFire() {
+    const double now = view::EngineTime();
+    if (now - lastAntisubmarineTime < GameConfig::AntisubmarineGunInterval) return nullptr;
+    std::vector<CannonObject*> guns;
+    for (const auto& c : cannon)
+        if (c->GetGunType() == "depth_bomb") guns.push_back(c.get());
+    if (guns.empty()) return nullptr;
+    lastAntisubmarineTime = now;
+    const int n = static_cast<int>(guns.size());
+    const int index = AntisubmarineIndex < n ? AntisubmarineIndex : 0;
+    AntisubmarineIndex = index + 1 >= n ? 0 : index + 1;
+    return guns[static_cast<size_t>(index)];
+}
+
+// --- life cycle -------------------------------------------------------------------------------
+
+void ViewShipObj::SetActive(bool b, const ReloadField* cdFrame, int remoteFrame) {
+    if (!b) {
+        for (const auto& c : cannon) c->ResetCd();
+    } else if (cdFrame) {
+        for (const auto& r : *cdFrame) {
+            auto* c = GetCannonById(static_cast<int>(r.gun_id()));
+            if (!c) continue;
+            if (c->IsSubGun()) c->ResetCd();
+            else c->SetCD(static_cast<int>(std::min<uint32_t>(r.reload(), 1u << 20)), remoteFrame);
+        }
+    }
+    shown = b;
+    if (auto* t = shipTrans.get()) t->SetActive(b);
+    if (b) {
+        shipUI.SetActive(true);
+        state = ObjectState::ALIVE;
+    } else {
+        offsetY = 0.0f;
+        downTime = 0.0f;
+        posVector = {};
+        rotVector = {};
+        ApplyPose();
+    }
+    if (CheckHasDiveSkill() && shipRef) {
+        diveDepth = shipRef->GetDiveDepth();
+        if (shipRef->GetDiveStatus() != DiveStatus::NONE) currentDiveStatus = shipRef->GetDiveStatus();
+    }
+}
+
+void ViewShipObj::ResetShipTrans1(Vec2f pos, Vec3f rot, float ang) {
+    (void)rot;
+    rebornTime += 1;
+    if (deathSmokeFx) ViewEffects::Destroy(deathSmokeFx.get());
+    if (waterDownFx) ViewEffects::Destroy(waterDownFx.get());
+    deathSmokeFx = nullptr;
+    waterDownFx = nullptr;
+    deathSmoke = waterDown = false;
+    burnSys.StopBurn();
+    isBurnFire = false;
+    posVector = {pos.x, 0.0f, pos.y};
+    rotVector = {0.0f, ang * MathSP::RAD2DEG, 0.0f};
+    ApplyPose();
+    burnFxOn = false;
+    if (subGun) subGun->ResetSubGun();
+    smoothCount = 0.0f;
+    smoothPRdis = {};
+    const int maxHp = shipRef ? shipRef->GetMaxHp() : 0;
+    shipUI.Reset(maxHp, maxHp);
+    const auto profile = FlowSeam::Profile();
+    const int level = profile ? profile->level : 0;
+    if (isDeadShip && level > 0) {
+        bornFx = ViewEffects::Create("ShipBornFx", posVector + engine::Vector3{0, 2, 0}, {-90, 0, 0},
+                                     GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+        isDeadShip = false;
+    }
+}
+
+void ViewShipObj::RunDead(PhysicsShipObj* phy) {
+    (void)phy;
+    isDeadShip = true;
+    const float dt = view::FrameDt();
+    switch (state) {
+        case ObjectState::ALIVE:
+            for (const auto& c : cannon) c->Reset();
+            state = ObjectState::APPEAR;
+            temptime = 0.0f;
+            RemoveRepairFx();
+            break;
+        case ObjectState::APPEAR: {
+            shipUI.UpdateBlood(0, shipRef ? shipRef->GetMaxHp() : 0, true);
+            if (!deathSmoke) {
+                deathSmoke = true;
+                deathSmokeFx = ViewEffects::Create("FX_death ship", posVector, {0, rotVector.y, 0},
+                                                   GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+            }
+            temptime += dt;
+            if (temptime >= GameConfig::shipDeadDelay) {
+                ViewAudio::PlaySE("sank", GetShipTrans(), 0.0f, false, 1.0f, std::string(GameConfig::SEPLAYERTAG) + std::to_string(id));
+                const float a = engine::Random::Range(0.0f, MathSP::PI_2 - 1e-6f);
+                downVec = {std::cos(a), 0.0f, std::sin(a)};
+                downVecSpeed = engine::Random::Range(5.0f, 10.0f);
+                const Vec2f f = Forward2();
+                float bAng = std::acos(std::clamp(downVec.x * f.x + downVec.z * f.y, -1.0f, 1.0f)) * MathSP::RAD2DEG;
+                if (bAng > 90.0f) bAng = 180.0f - bAng;
+                offsetVel = 0.5f + 0.5f * bAng / 90.0f;
+                offsetY = 0.0f;
+                // The world decides its bodies by itself; the view only shows the wreck.
+                downTime = 0.0f;
+                waterDown = true;
+                waterDownFx = ViewEffects::Create("FX_Wate ship down", posVector + engine::Vector3{0, 0.1f, 0},
+                                                  {0, rotVector.y, 0});
+                state = ObjectState::SHIPDOWN;
+                shipUI.SetActive(false);
+                burnSys.StopBurn();
+            }
+            break;
+        }
+        case ObjectState::SHIPDOWN: Down(dt); break;
+        default: break;
+    }
+}
+
+void ViewShipObj::Down(float dt) {
+    offsetY -= offsetVel * dt;
+    posVector.y += offsetY * dt;
+    if (auto* t = shipTrans.get()) {
+        t->transform().SetPosition(posVector);
+        t->transform().SetRotation(engine::Quaternion::AngleAxis(downVecSpeed * dt, downVec) * t->transform().rotation());
+    }
+    downTime += dt;
+    if (downTime >= static_cast<float>(GameConfig::SHIP_DOWN_TIME)) {
+        if (deathSmokeFx) ViewEffects::Destroy(deathSmokeFx.get());
+        if (waterDownFx) ViewEffects::Destroy(waterDownFx.get());
+        deathSmokeFx = nullptr;
+        waterDownFx = nullptr;
+        deathSmoke = waterDown = false;
+        state = ObjectState::DEAD;
+        SetActive(false, nullptr, 0);
+    }
+}
+
+// --- status effects ------------------------------------------------------------------------------
+
+void ViewShipObj::ApplyBurnFx(bool on) {
+    burnFxOn = on;
+    if (on && !burnFx)
+        burnFx = ViewEffects::Create("ShipBurn", posVector + engine::Vector3{0, 1, 0}, {-90, 0, 0},
+                                     GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+    if (!on && burnFx) {
+        ViewEffects::Destroy(burnFx.get());
+        burnFx = nullptr;
+    }
+}
+
+void ViewShipObj::ApplyAtkFx(bool on) {
+    atkFxOn = on;
+    if (on && !atkFx)
+        atkFx = ViewEffects::Create("AttakBoundsFx", posVector + engine::Vector3{0, 1, 0}, {-90, 0, 0},
+                                    GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+    if (!on && atkFx) {
+        ViewEffects::Destroy(atkFx.get());
+        atkFx = nullptr;
+    }
+}
+
+void ViewShipObj::ApplyInvincibleFx(bool on) {
+    invincibleFxOn = on;
+    if (on && !invincibleFx)
+        invincibleFx = ViewEffects::Create("ShieldProtect", posVector, {0, 0, 0},
+                                           GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+    if (!on && invincibleFx) {
+        ViewEffects::Destroy(invincibleFx.get());
+        invincibleFx = nullptr;
+    }
+}
+
+void ViewShipObj::ApplyRepairFx() {
+    if (repairFxOn) return;
+    repairFxOn = true;
+    repaireFx = ViewEffects::Create("LifeRecover", posVector + engine::Vector3{0, 1, 0}, {-90, 0, 0},
+                                    GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+    ViewEffects::Create("RepaireStart", posVector + engine::Vector3{0, 1, 0}, {0, 0, 0},
+                        GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+}
+
+void ViewShipObj::RemoveRepairFx() {
+    if (!repairFxOn) return;
+    repairFxOn = false;
+    if (repaireFx) ViewEffects::Destroy(repaireFx.get());
+    repaireFx = nullptr;
+    ViewEffects::Create("LifeRecoverDown", posVector + engine::Vector3{0, 6, 0}, {-90, 0, 0},
+                        GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+}
+
+float ViewShipObj::Angle(Vec2f v) { return view::Bearing(v); }

@@ -1,0 +1,209 @@
+#pragma once
+// The 3D view of one ship: its object follows the simulated poses, its gun
+// groups turn and fire, its label and status effects are kept, and its death
+// turns it into a smoking hulk that sinks. The simulation is only read here.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle/sim/BaseObject.h"
+#include "battle/sim/DelayFireVar.h"
+#include "battle/sim/EffectObject.h"
+#include "battle/sim/OwnCmdBuilder.h"
+#include "battle/view/CannonObject.h"
+#include "battle/view/ViewCommon.h"
+#include "core/MathSP.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "proto/all_msg.pb.h"
+
+class PhysicsShipObj;
+class Weapon;
+namespace engine { class GameObject; }
+
+using ReloadField = google::protobuf::RepeatedPtrField<all_msg::PB_WS_FireReload>;
+
+// The ship materials' damage glow and the submerged marker.
+struct ShipMatController {
+    float burn = 0.0f;
+    bool subRender = false;
+    engine::Color matColor;
+    void SetShipBurn(float v) { burn = v; }
+    void SwitchSubRender(bool on) { subRender = on; }
+    void SetMatColor(engine::Color c) { matColor = c; }
+};
+
+// The ship's fire: starts on a burning hit at half hit points or less.
+struct ShipBurnEmitSys {
+    bool burning = false;
+    void BurnSet(float ratio) {
+        if (ratio <= 0.5f) burning = true;
+    }
+    void StopBurn() { burning = false; }
+};
+
+class ViewShipObj : public BaseObject {
+public:
+    ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TYPE selfTeamId);
+    ~ViewShipObj() override;
+
+    // --- fields ---
+    std::weak_ptr<PhysicsShipObj> phyShip;
+    engine::Ref<engine::GameObject> shipTrans;
+    ShipMatController matControl;
+    ShipBurnEmitSys burnSys;
+    bool isDeadShip = false;
+    engine::Ref<engine::GameObject> bornFx;
+    engine::Ref<engine::GameObject> downFx;
+    int rebornTime = 0;
+    ShipUI shipUI;
+    engine::Vector3 posVector;
+    engine::Vector3 rotVector;
+    std::vector<CannonPtr> cannon;
+    bool isPlayer = false;
+    float offsetY = 0.0f;
+    float offsetVel = 1.0f;
+    engine::Vector3 downVec;
+    float downVecSpeed = 0.0f;
+    float downTime = 0.0f;
+    engine::Ref<engine::GameObject> burnFx, atkFx, invincibleFx, repaireFx;
+    bool burnFxOn = false, atkFxOn = false, invincibleFxOn = false, repairFxOn = false;
+    int lastHp = 0;
+    double lastAirTime = -1e9, lastAntisubmarineTime = -1e9;
+    float diveDepth = 0.0f;
+    float diveSmoothCount = 0.0f, diveSmoothTime = 0.0f, diveSmoothDis = 0.0f;
+    DiveAction currentDiveAction = DiveAction::NONE;
+    DiveStatus currentDiveStatus = DiveStatus::NONE;
+    all_msg::TEAM_TYPE teamId = all_msg::TEAM_NEUTRAL;
+    std::shared_ptr<SubGunObject> subGun;
+    std::vector<engine::Vector3> testAiPath;
+    bool isBurnFire = false;
+    int AntisubmarineIndex = 0;
+    float temptime = 0.0f;
+    bool deathSmoke = false;
+    bool waterDown = false;
+    bool diveEffectHasOpen = false;
+    engine::Vector3 uiVec{0.0f, 7.0f, 0.0f};
+    // Shown pose without a ship object (x, z, heading degrees).
+    bool shown = false;
+
+    // --- per frame ---
+    void UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVel, bool isMoving);
+    void UpdateUI(int hp, float ang, float orgAng, bool needShow);
+    void SetUIFront(bool front) { shipUI.SetUIFront(front); }
+    void ShowDiveEffect(bool isVisiable);
+    void RunDead(PhysicsShipObj* phy);
+    void Down(float dt);
+    void UpdateCd(int frame);
+    void SetActive(bool b, const ReloadField* cdFrame, int remoteFrame);
+    void ResetShipTrans1(Vec2f pos, Vec3f rot, float ang);
+    void SetDiveEffect(float speed);
+    void UpdateShipBurn(Vec2f expPos);
+    void SkillEvent(const std::string& skill, const std::function<void(const std::string&)>& showWarn);
+    void StopSkillEvent(const std::string& skill);
+    bool CheckSkillCanUse(const std::string& skill) const;
+    bool CheckSkillGunIsReady(const std::string& type) const;
+    void SetGuideUI(const std::string& expName);
+
+    // --- status effects ---
+    void ApplyBurnFx(bool on);
+    void ApplyRepairFx();
+    void RemoveRepairFx();
+    void ApplyAtkFx(bool on);
+    void ApplyInvincibleFx(bool on);
+
+    // --- label ---
+    void SetShipUI(bool b) { shipUI.SetActive(b); }
+    void TargetedUI(bool f, bool n = false) { shipUI.TargetedUI(f, n); }
+    void AimTargetedUI(bool f, bool n) { shipUI.AimTargetUI(f, n); }
+    void ShowDisconnectIcon(bool b) { shipUI.SetDisconect(b); }
+    engine::GameObject* GetShipUIPanel() const { return nullptr; }
+    ShipUI& GetShipUI() { return shipUI; }
+
+    // --- queries ---
+    std::shared_ptr<PhysicsShipObj> GetPhysicsShip() const { return phyShip.lock(); }
+    const std::shared_ptr<PhysicsShipObj>& Ship() const { return shipRef; }
+    engine::GameObject* GetShipTrans() const { return shipTrans.get(); }
+    // The id of the secondary-gun heat model's ship while it has one, else 0.
+    int GetSubGunId() const { return subGun ? static_cast<int>(GetId()) : 0; }
+    int GetSubGun() const { return GetSubGunId(); }
+    SubGunObject* GetSubGunObject() const { return subGun.get(); }
+    const std::vector<CannonPtr>& GetCannons() const { return cannon; }
+    bool IsPlayer() const { return isPlayer; }
+    all_msg::TEAM_TYPE GetTeam() const;
+    int GetShipId() const;
+    std::string GetNickName() const;
+    std::string GetLegion() const;
+    std::string GetShipType() const;
+    int GetPlaneId() const;
+    bool IsFullHp() const;
+    float GetBulletSpeedX() const;
+    float GetLength() const;
+    float GetWidth() const;
+    float GetHeight() const;
+    Vec2f GetSize() const;
+    const Weapon* GetShipWeapon() const;
+    bool CheckHasCannonSkill() const { return HasSkill("cannon"); }
+    bool CheckHasSubSkill() const { return HasSkill("sub_gun"); }
+    bool CheckHasTorpedoSkill() const { return HasSkill("torpedo"); }
+    bool CheckHasFarPlaneSkill() const { return HasSkill("plane_far"); }
+    bool CheckHasNearPlaneSkill() const { return HasSkill("plane_near"); }
+    bool CheckHasDiveSkill() const { return HasSkill("dive"); }
+    bool HasPassive(const std::string& p) const;
+    int GetCrewGunReload() const;
+    int GetCrewTorpedoReload() const;
+    int GetCrewPlaneReload() const;
+    int GetCrewSubgunReload() const;
+    float GetCaptainCrewAddition() const;
+    CannonObject* GetCannonById(int id) const;
+    CannonObject* GetCanonoById(int id) const { return GetCannonById(id); }
+    engine::GameObject* GetCannonTransById(int id) const;
+    Vec2f GetPos() const { return {posVector.x, posVector.z}; }
+    Vec2f GetTailPos() const;
+    float GetShipForward() const { return rotVector.y * MathSP::DEG2RAD; }
+    float GetViewDepth() const { return diveDepth / 7.2f; }
+    float GetOxygenProgress() const;
+    DiveStatus GetDiveSkillStatus() const { return currentDiveStatus; }
+    bool IsDead() const { return state == ObjectState::DEAD || state == ObjectState::SHIPDOWN; }
+    bool IsUIDead() const { return state != ObjectState::ALIVE; }
+    int GetRebornTime() const { return rebornTime; }
+    bool cdReadyFire() const;
+    engine::GameObject* GetReadyFighter() const { return nullptr; }
+    bool GetFighterLandPos(int id, Vec3f& pos) const {
+        (void)id;
+        pos = {};
+        return false;
+    }
+    std::string GetTorpedoFarwardWarnTip() const;
+    void AddPath(engine::Vector3 v) { testAiPath.push_back(v); }
+    void RemovePath(engine::Vector3 v);
+
+    // --- fire-command builders (own ship) ---
+    std::vector<DelayFireVar> GetFireCmd(Vec2f hitPos, Vec2f shipPos, FireRef& refuse, float maxSpreadDis,
+                                         float maxAttackRange);
+    std::optional<all_msg::PB_WS_FireCmd> GetFireCmd(const DelayFireVar& dfv, Vec2f shipPos, float orgAng);
+    std::vector<all_msg::PB_WS_FireCmd> GetFireCmd(FireRef& fref, Vec2f hitPos, Vec2f shipPos, float orgAng,
+                                                   float maxSpreadDis, float maxAttackRange);
+    // A list of its own each call: nothing a later call does changes it.
+    std::vector<all_msg::PB_WS_FireCmd> GetSubFireCmd(Vec2f hitPos, FireRef& refuse, bool& OOR);
+    static float GetFireAng(Vec2f toTarget) { return view::Bearing(toTarget); }
+    Vec2f GetFirePos(Vec2f shipPos, Vec2f cannonPos) const { return shipPos + cannonPos - GetPos(); }
+    CannonObject* GetRandomAirGunForFire();
+    CannonObject* GetRandomAntisubmarineGunForFire();
+
+    // The ship object's forward direction on the sea plane.
+    Vec2f Forward2() const;
+
+private:
+    bool HasSkill(const std::string& skill) const;
+    void BuildGuns(const std::string& leaveOut);
+    void ApplyPose();
+    static float Angle(Vec2f v);
+    // Shell angle of an aim vector: 2pi minus its bearing.
+    static float ShellAng(Vec2f v) { return MathSP::PI_2 + view::Bearing(v) * (-0.017453292f); }
+    std::shared_ptr<PhysicsShipObj> shipRef;
+    engine::Ref<engine::GameObject> deathSmokeFx;
+    engine::Ref<engine::GameObject> waterDownFx;
+};
+using ViewShipPtr = std::shared_ptr<ViewShipObj>;

@@ -1,0 +1,374 @@
+#include "battle/view/ViewWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/hud/BattleHud.h"
+#include "battle/hud/StandInLog.h"
+#include "battle/sim/AssaultPointObj.h"
+#include "battle/sim/FootholdObj.h"
+#include "battle/sim/PhysicsPlaneObj.h"
+#include "battle/sim/PhysicsShipObj.h"
+#include "battle/sim/PhysicsTorpedoObj.h"
+#include "battle/view/CameraFllow.h"
+#include "core/GameConfig.h"
+#include "core/Outlog.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Transform.h"
+
+ViewWorld::ViewWorld(const std::vector<std::shared_ptr<PhysicsShipObj>>& playInfo, all_msg::TEAM_TYPE sTeamId,
+                     BatUISource* bui)
+    : selfTeamId(sTeamId), batUI(bui) {
+    frameOwner = std::make_unique<TargetFrameUI>();
+    targetFrame = frameOwner.get();
+    targetFrame->Init();
+    // Lessons of the first shot and torpedo are per battle.
+    CannonObject::tempFirstFire = false;
+    CannonObject::tempFirstTorpedo = false;
+    for (const auto& s : playInfo) AddPlayer(s);
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    lastScrPos = {std::clamp(targetOffset.x + 0.5f, 0.0f, 1.0f) * w, std::clamp(targetOffset.y + 0.5f, 0.0f, 1.0f) * h,
+                  0.0f};
+    isGameOver = false;
+}
+
+ViewWorld::~ViewWorld() {
+    // Pooled objects go back to the pool with the battle.
+    for (auto& b : bullet) b->Dispose();
+    for (auto& t : torpedosObj) t->Dis();
+    for (auto& p : props) p->Dis();
+}
+
+void ViewWorld::Init(engine::Camera* ca) { camera = ca; }
+
+CameraFllow* ViewWorld::GetCameraFllow() const { return camera ? camera->GetComponent<CameraFllow>() : nullptr; }
+
+ViewShipPtr ViewWorld::GetShipById(int sid) const {
+    for (const auto& s : ships)
+        if (s && static_cast<int>(s->GetId()) == sid) return std::static_pointer_cast<ViewShipObj>(s);
+    return nullptr;
+}
+
+std::vector<ViewShipPtr> ViewWorld::GetAllShips() const {
+    std::vector<ViewShipPtr> out;
+    out.reserve(ships.size());
+    for (const auto& s : ships) out.push_back(std::static_pointer_cast<ViewShipObj>(s));
+    return out;
+}
+
+ViewFootholdPtr ViewWorld::GetFootholdById(int fid) const {
+    for (const auto& f : viewFootholds)
+        if (f->GetId() == fid) return f;
+    return nullptr;
+}
+
+bool ViewWorld::ShipHasView(const PhysicsShipObj* s) const {
+    if (!s) return false;
+    for (const auto& v : ships)
+        if (std::static_pointer_cast<ViewShipObj>(v)->Ship().get() == s) return true;
+    return false;
+}
+
+bool ViewWorld::Submerged(const PhysicsShipObj* s) {
+    return s && s->CheckHasDiveSkill() && s->GetDiveStatus() == DiveStatus::CAN_UP;
+}
+
+ExplosionCallback ViewWorld::ExpCb() {
+    std::weak_ptr<int> weak = life;
+    return [this, weak](const all_msg::PB_WS_SC_Explosion& e, bool self, float h) {
+        if (!weak.expired()) AddExplosion(e, self, h);
+    };
+}
+
+// --- registries ---------------------------------------------------------------------------
+
+void ViewWorld::AddPlayer(const std::shared_ptr<PhysicsShipObj>& playInfo) {
+    if (!playInfo) return;
+    // A player who logs in again keeps the view he has.
+    if (GetShipById(static_cast<int>(playInfo->GetId()))) return;
+    auto v = std::make_shared<ViewShipObj>(playInfo, selfTeamId);
+    ships.push_back(v);
+    if (playInfo->IsPlayer()) selfShip = v;
+}
+
+void ViewWorld::ActivePlayer(const std::shared_ptr<PhysicsShipObj>& phy_ship, float camAng, const ReloadField& cdFrame,
+                             int remoteFrame) {
+    (void)camAng;
+    if (!phy_ship) return;
+    auto v = GetShipById(static_cast<int>(phy_ship->GetId()));
+    if (!v) return;
+    v->SetActive(false, nullptr, 0);
+    const b2Vec2 p = phy_ship->GetPos();
+    v->ResetShipTrans1({p.x, p.y}, phy_ship->GetRockPos(true), phy_ship->GetRotation());
+    v->SetActive(true, &cdFrame, remoteFrame);
+    if (v != selfShip) return;
+    lastScrPos = {static_cast<float>(engine::Screen::width()) / 2.0f, static_cast<float>(engine::Screen::height()) / 2.0f,
+                  0.0f};
+    targetFrame->SetPosition(lastScrPos);
+    SetUI(true);
+    if (auto* cf = GetCameraFllow()) {
+        cf->ChangeTarget(v->GetShipTrans() ? v->GetShipTrans() : cf->target.get());
+        cf->ResetCamera(v->GetShipForward(), v->GetLength(), v->GetHeight());
+        // Without a ship object the camera follows the shown pose.
+        if (!v->GetShipTrans()) cf->transform().SetPosition(v->posVector);
+    }
+    targetFrame->ResetTargetFrame();
+    target = nullptr;
+    targetFrame->LostTarget();
+}
+
+void ViewWorld::RemovePlayer(int rid) {
+    auto it = std::find_if(ships.begin(), ships.end(), [&](const auto& s) { return s && static_cast<int>(s->GetId()) == rid; });
+    if (it == ships.end()) {
+        Outlog::Debug("view world removeplayer  not find id = " + std::to_string(rid));
+        return;
+    }
+    auto v = std::static_pointer_cast<ViewShipObj>(*it);
+    v->SetActive(false, nullptr, 0);
+    if (auto* obj = v->GetShipTrans()) engine::Destroy(obj);
+    if (target && v->Ship() == target) target = nullptr;
+    if (v == selfShip) selfShip = nullptr;
+    ships.erase(it);
+}
+
+void ViewWorld::RemoveShipById(uint32_t rid) {
+    auto it = std::find_if(ships.begin(), ships.end(), [&](const auto& s) { return s && s->GetId() == rid; });
+    if (it == ships.end()) return;
+    if (*it == selfShip) selfShip = nullptr;
+    ships.erase(it);
+}
+
+void ViewWorld::AddPlaneObj(const std::shared_ptr<PhysicsPlaneObj>& obj) {
+    if (!obj) return;
+    auto fv = GetShipById(obj->GetFirePlayerId());
+    if (!fv) return;
+    // Deck slots are flown for the own carrier only; the others launch from the deck's position.
+    engine::GameObject* slot = fv->IsPlayer() ? fv->GetReadyFighter() : nullptr;
+    planeObjs.push_back(std::make_shared<ViewPlaneObj>(fv->IsPlayer(), fv->GetTeam() == selfTeamId, obj, fv, slot, ExpCb()));
+    if (obj->IsDead() && fv == selfShip)
+        if (auto* gun = fv->GetCannonById(obj->GetGunId())) gun->SetDead();
+}
+
+void ViewWorld::HandlePlaneState(const all_msg::PB_WS_SC_PlaneState& ps, const std::shared_ptr<PhysicsPlaneObj>& plane) {
+    if (ps.state() != all_msg::PLANE_DEAD || !plane || !selfShip) return;
+    if (plane->GetFirePlayerId() != static_cast<int>(selfShip->GetId())) return;
+    auto* gun = selfShip->GetCannonById(static_cast<int>(ps.gun_id()));
+    if (!gun || ps.param() == 0) return;
+    gun->SetDead();
+    gun->AddCooldown(ps.param());
+}
+
+void ViewWorld::AddFoothold(const std::shared_ptr<FootholdObj>& obj) {
+    if (!obj) return;
+    viewFootholds.push_back(std::make_shared<ViewFoothold>(obj, selfTeamId));
+}
+
+void ViewWorld::AddAssaultPoint(const std::shared_ptr<AssaultPointObj>& obj) {
+    if (!obj) return;
+    viewFootholds.push_back(std::make_shared<ViewFoothold>(obj, selfTeamId));
+}
+
+void ViewWorld::InitPayload(const std::shared_ptr<PhysicsPayloadObj>& phyPayload, all_msg::TEAM_TYPE team) {
+    if (!phyPayload) return;
+    payload = std::make_shared<ViewPayloadObj>(phyPayload, team);
+}
+
+void ViewWorld::AddTorpedoObj(const std::shared_ptr<PhysicsTorpedoObj>& torpedoObj, float x, float y, float ang,
+                              const std::shared_ptr<PhysicsShipObj>& obj) {
+    if (!torpedoObj) return;
+    const bool isFriend = obj && obj->GetTeamId() == selfTeamId;
+    torpedosObj.push_back(std::make_shared<ViewTorpedoObj>(torpedoObj, x, y, ang, isFriend, obj && obj->IsPlayer()));
+}
+
+void ViewWorld::RemoveTorpedo(uint32_t tid) {
+    auto it = std::find_if(torpedosObj.begin(), torpedosObj.end(), [&](const auto& t) { return t->GetId() == tid; });
+    if (it == torpedosObj.end()) return;
+    (*it)->Dis();
+    torpedosObj.erase(it);
+}
+
+void ViewWorld::AddProp(const ViewPropPtr& vpo) {
+    if (vpo) props.push_back(vpo);
+}
+
+void ViewWorld::RemoveProp(int pid, const std::shared_ptr<PhysicsShipObj>& obj) {
+    (void)obj;
+    auto it = std::find_if(props.begin(), props.end(), [&](const auto& p) { return static_cast<int>(p->GetId()) == pid; });
+    if (it == props.end()) return;
+    (*it)->Dis();
+    props.erase(it);
+}
+
+// --- per frame ------------------------------------------------------------------------------
+
+void ViewWorld::Update(const PhysicsShipObj* playerShip, const PhysicsPayloadObj* pload) {
+    (void)pload;
+    const float dt = view::FrameDt();
+    if (payload) {
+        payload->UpdateEx();
+        UpdatePayloadAntiAir(payload);
+    }
+    for (const auto& base : ships) {
+        auto v = std::static_pointer_cast<ViewShipObj>(base);
+        const auto& phy = v->Ship();
+        if (!phy) continue;
+        const b2Vec2 lv = phy->GetTempLinearVel();
+        const bool moving = lv.LengthSquared() > 0.5f;
+        const float angVel = v == selfShip ? phy->GetAngularVel() : 0.0f;
+        const Vec3f rock = phy->GetRockPos(false);
+        if (phy->IsDead()) {
+            if (v == selfShip) {
+                if (!isGameOver)
+                    if (auto* cf = GetCameraFllow()) cf->UpdateCameraGray(true);
+                SetUI(false);
+            }
+            v->RunDead(phy.get());
+            v->UpdateShipTrans(phy->GetShipPosQueue(), rock, angVel, moving);
+        } else {
+            v->UpdateShipTrans(phy->GetShipPosQueue(), rock, angVel, moving);
+            if (v == selfShip)
+                SetUI(!isGameOver && !(phy->CheckHasDiveSkill() && v->currentDiveStatus != DiveStatus::CAN_DOWN));
+        }
+        v->SetUIFront(target && phy == target);
+        UpdateAntiAir(v);
+        if (v->CheckHasDiveSkill() && !phy->IsDead()) {
+            // Seen on the map: a team mate, or a submarine within sonar range of the own ship.
+            bool visible = phy->GetTeamId() == selfTeamId;
+            if (!visible && playerShip) {
+                const b2Vec2 d = phy->GetPos() - playerShip->GetPos();
+                visible = d.Length() <= GameConfig::SubVisiableDis;
+            }
+            v->ShowDiveEffect(visible);
+        }
+    }
+    LockShip(playerShip);
+    for (size_t i = 0; i < bullet.size();) {
+        auto& b = bullet[i];
+        if (b->isFiring) b->BulletUpdate(dt);
+        if (!b->isFiring) {
+            b->Dispose();
+            bullet.erase(bullet.begin() + static_cast<long>(i));
+            continue;
+        }
+        ++i;
+    }
+    UpdateTorpedosObj(playerShip);
+    UpdatePlaneObj(playerShip);
+    MoveDestroyer::Refresh(dt);
+}
+
+void ViewWorld::UpdateUI() {
+    if (!selfShip) return;
+    float camYaw = camera ? camera->transform().eulerAngles().y : 0.0f;
+    float bearing = camYaw;
+    targetFrame->Step(view::FrameDt());
+    if (!target) {
+        UpdateAimTarget(GetTargetVec(toTargetDis, camera), true);
+    } else if (auto tv = GetShipById(static_cast<int>(target->GetId()))) {
+        const engine::Vector3 scr = camera ? camera->WorldToScreenPoint(tv->posVector) : engine::Vector3{};
+        const Vec2f d{tv->posVector.x - selfShip->posVector.x, tv->posVector.z - selfShip->posVector.z};
+        bearing = view::Bearing(d);
+        UpdateAimTarget(scr, true);
+    }
+    for (const auto& base : ships) {
+        auto v = std::static_pointer_cast<ViewShipObj>(base);
+        const auto& phy = v->Ship();
+        if (!phy || phy->IsDead() || v->GetState() != ObjectState::ALIVE) continue;
+        if (v == selfShip)
+            v->UpdateUI(phy->GetCurrentHp(), bearing, camYaw, phy->needShowRehp);
+        else
+            v->UpdateUI(phy->GetCurrentHp(), phy->GetDisplayAngle() * MathSP::RAD2DEG, 0.0f, phy->needShowRehp);
+    }
+}
+
+std::vector<std::shared_ptr<FootholdObj>> ViewWorld::VisibleFootholds(const std::vector<std::shared_ptr<FootholdObj>>& fto) {
+    std::vector<std::shared_ptr<FootholdObj>> out;
+    for (const auto& f : fto) {
+        auto v = f ? GetFootholdById(f->GetId()) : nullptr;
+        if (v && !v->isEmptyTF()) out.push_back(f);
+    }
+    return out;
+}
+
+void ViewWorld::UpdateFoothold(const std::vector<std::shared_ptr<FootholdObj>>& fto) {
+    const bool showMark = !(hideFooth || isGameOver || !selfShip || selfShip->IsDead());
+    // A point without a view is skipped here; the world's own list is the world's.
+    for (const auto& f : fto) {
+        if (!f) continue;
+        auto v = GetFootholdById(f->GetId());
+        if (!v || v->isEmptyTF()) continue;
+        bool near = false;
+        if (v->GetFoothTrans() || true) {
+            const float dx = v->pos.x - (selfShip ? selfShip->posVector.x : 0.0f);
+            const float dz = v->pos.z - (selfShip ? selfShip->posVector.z : 0.0f);
+            near = selfShip && std::sqrt(dx * dx + dz * dz) < f->radian;
+        }
+        v->Update(f->GetPercent(), f->IsActive(), !near && showMark, camera);
+    }
+}
+
+void ViewWorld::UpdateAssaultPoint(const std::vector<std::shared_ptr<AssaultPointObj>>& points) {
+    const bool showMark = !(hideFooth || isGameOver || !selfShip || selfShip->IsDead());
+    for (const auto& a : points) {
+        if (!a) continue;
+        auto v = GetFootholdById(a->GetId());
+        if (!v || v->isEmptyTF()) continue;
+        const float dx = v->pos.x - (selfShip ? selfShip->posVector.x : 0.0f);
+        const float dz = v->pos.z - (selfShip ? selfShip->posVector.z : 0.0f);
+        const bool near = selfShip && std::sqrt(dx * dx + dz * dz) < a->GetRadian();
+        v->Update(!near && showMark, camera);
+    }
+}
+
+void ViewWorld::UpdateEscort(const PhysicsPayloadObj* phyPayload) {
+    (void)phyPayload;
+    if (!payload || payload->isEmptyTF()) return;
+    const bool showMark = !(hideFooth || isGameOver || !selfShip || selfShip->IsDead());
+    const float dx = payload->pos.x - (selfShip ? selfShip->posVector.x : 0.0f);
+    const float dz = payload->pos.z - (selfShip ? selfShip->posVector.z : 0.0f);
+    const bool near = selfShip && std::sqrt(dx * dx + dz * dz) < 50.0f;
+    payload->UpdateUIEscort(!near && showMark, camera);
+}
+
+// --- switches ------------------------------------------------------------------------------------
+
+void ViewWorld::SetUI(bool b) {
+    StandInLog::Get().Add("ViewWorld::SetUI", b ? "true" : "false");
+    if (!targetFrame) return;
+    targetFrame->active = b && !closeLockUI && selfShip && (selfShip->CheckHasCannonSkill() || selfShip->CheckHasSubSkill());
+}
+
+void ViewWorld::SetLockUI(bool b) {
+    closeLockUI = b;
+    if (targetFrame) SetUI(targetFrame->active);
+}
+
+void ViewWorld::SetGamelOver() {
+    isGameOver = true;
+    for (const auto& v : GetAllShips()) v->SetShipUI(false);
+    for (const auto& f : viewFootholds) {
+        f->SetActive(false);
+        if (auto* o = f->GetFoothTrans()) o->SetActive(false);
+    }
+    if (payload) {
+        payload->escortActive = false;
+        payload->lineActive = false;
+        if (auto* o = payload->GetEscortTrans()) o->SetActive(false);
+        if (auto* o = payload->GetLineDraw()) o->SetActive(false);
+    }
+}
+
+void ViewWorld::DealSkillEvent(const std::string& skill) {
+    if (isPaused && isPaused()) return;
+    if (selfShip) selfShip->SkillEvent(skill, [this](const std::string& t) { ShowWarnTips(t); });
+}
+
+void ViewWorld::DealStopSkillEvent(const std::string& skill) {
+    if (selfShip) selfShip->StopSkillEvent(skill);
+}
+
+void ViewWorld::ShowWarnTips(const std::string& tips) {
+    if (batUI) batUI->ShowMsgHint(tips, false);
+}

@@ -1,0 +1,123 @@
+// The battle camera: screen factors, turning, the wall pull-in, shakes and the
+// game-over rise, and its guards against degenerate input.
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "tests/battle/view/ViewFixture.h"
+
+namespace viewtest {
+namespace {
+
+class Camera : public ViewTest {};
+
+TEST_F(Camera, ScreenFactorsOfWideAndSquareScreens) {
+    engine::Screen::SetResolution(1920, 1080);
+    EXPECT_FLOAT_EQ(CameraFllow::FovFactor(), 1.0f);
+    EXPECT_FLOAT_EQ(CameraFllow::PitchFactor(), 1.0f);
+    EXPECT_FLOAT_EQ(CameraFllow::HeightFactor(), 1.0f);
+    engine::Screen::SetResolution(1024, 768);
+    EXPECT_NEAR(CameraFllow::FovFactor(), 1.3333f, 1e-3f);
+    EXPECT_NEAR(CameraFllow::HeightFactor(), 1.3333f, 1e-3f);
+    EXPECT_NEAR(CameraFllow::PitchFactor(), 0.875f, 1e-3f);
+    engine::Screen::SetResolution(1920, 1080);
+}
+
+TEST_F(Camera, ResetPutsTheCameraBehindTheOwnShipLookingAlongItsHeading) {
+    Make({{0, TEAM_1, 10, 20}});
+    EXPECT_NEAR(cam->GetCurRotAngle(), MathSP::PI / 2, 1e-4f);  // heading +x
+    Frames(30);
+    const engine::Vector3 p = cam->transform().position();
+    EXPECT_LT(p.x, 10.0f);
+    EXPECT_NEAR(p.z, 20.0f, 1e-2f);
+    const Vec2f f = cam->GetCameraPlaneForward();
+    EXPECT_NEAR(f.x, 1.0f, 1e-3f);
+    EXPECT_FALSE(cam->grayEnabled);
+}
+
+TEST_F(Camera, AFullDragTurnsTheTargetByAQuarterPiAndTheYawClosesATenthAFrame) {
+    Make({{0, TEAM_1, 0, 0}});
+    const float start = cam->GetCurRotAngle();
+    cam->RefreshCam(1000.0f, 0.0f, false, 0.0f);
+    EXPECT_NEAR(cam->GetTargetRotAngle() - start, 0.7853982f, 1e-5f);
+    EXPECT_NEAR(cam->GetCurRotAngle() - start, 0.07853982f, 1e-5f);
+    // Turning on and on keeps the yaw within a few turns and the gap intact.
+    for (int i = 0; i < 2000; ++i) cam->RefreshCam(1000.0f, 0.0f, false, 0.0f);
+    EXPECT_LT(std::fabs(cam->GetCurRotAngle()), MathSP::PI_2 * 5.0f);
+    EXPECT_TRUE(std::isfinite(cam->GetCurRotAngle()));
+    // The target mode changes nothing: each frame closes a tenth of the gap either way.
+    const float a = cam->GetCurRotAngle();
+    cam->RefreshCam(0.0f, 0.0f, true, 0.0f);
+    const float b = cam->GetCurRotAngle();
+    cam->RefreshCam(0.0f, 0.0f, false, 0.0f);
+    EXPECT_NEAR(cam->GetCurRotAngle() - b, 0.9f * (b - a), 1e-3f);
+}
+
+TEST_F(Camera, OnlyANormalWallPullsTheCameraIn) {
+    Make({{0, TEAM_1, 0, 0}});
+    Frames(60);
+    const float free = cam->dis;
+    ASSERT_GT(free, 1.0f);
+    {
+        XBox2D low(Box(-0.6f * free, 0.0f, 0.05f, 20.0f, XBox2D::LOW_WALL_DEF));
+        Frame();
+        EXPECT_NEAR(cam->dis, free, 0.05f * free);
+    }
+    XBox2D wall(Box(-0.4f * free, 0.0f, 0.01f, 20.0f, XBox2D::NORMAL_WALL_DEF));
+    Frame();
+    EXPECT_NEAR(cam->dis, 0.4f * free, 0.1f * free);
+}
+
+TEST_F(Camera, ShakesBlurOnlyAboveTheBlurPowerAndEnd) {
+    Make({{0, TEAM_1, 0, 0}});
+    cam->ShakeCamera(5.0f, false, false);
+    EXPECT_TRUE(cam->isShake);
+    EXPECT_FALSE(cam->blurEnabled);
+    cam->ShakeCamera(5.1f, false, false);
+    EXPECT_TRUE(cam->blurEnabled);
+    Frames(12);  // 0.4 s: the blur is over, the shake still runs
+    EXPECT_FALSE(cam->blurEnabled);
+    EXPECT_TRUE(cam->isShake);
+    Frames(30);
+    EXPECT_FALSE(cam->isShake);
+}
+
+TEST_F(Camera, DegenerateHeightsAndCurvesKeepTheCameraFinite) {
+    Make({{0, TEAM_1, 0, 0}});
+    cam->curHeight = 0.0f;
+    cam->RefreshCam(0.0f, 0.5f, false, 5.0f);  // a dive term over a zero height
+    cam->heightCurve = ViewCurve{{0.0f, 3.0f}, {1.0f, 3.0f}};  // equal ends
+    cam->RefreshCam(std::nanf(""), std::nanf(""), false, 0.0f);
+    const engine::Vector3 p = cam->transform().position();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_TRUE(std::isfinite(cam->curHeight) && std::isfinite(cam->dis));
+}
+
+TEST_F(Camera, AtGameOverTheCameraRisesOverTheShipAndTurnsNoMore) {
+    Make({{0, TEAM_1, 0, 0}});
+    cam->SetGameOver();
+    const float yaw = cam->GetCurRotAngle();
+    for (int i = 0; i < 300; ++i) {
+        engine::Engine::Get().Tick(1.0f / 30.0f);
+        cam->RefreshCam(1000.0f, 0.0f, false, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(cam->GetCurRotAngle(), yaw);
+    EXPECT_NEAR(cam->curHeight, 100.0f, 1.0f);
+    EXPECT_NEAR(cam->dis, 0.0f, 0.5f);
+    EXPECT_NEAR(cam->curView, -25.0f, 0.5f);
+}
+
+TEST_F(Camera, TheOwnShipsDeathGreysTheCameraUntilItsRespawn) {
+    Make({{0, TEAM_1, 0, 0}});
+    Own()->SetDead();
+    Frame();
+    EXPECT_TRUE(cam->grayEnabled);
+    EXPECT_FALSE(view->targetFrame->active);
+    Own()->SetState(ObjectState::ALIVE);
+    google::protobuf::RepeatedPtrField<PB_WS_FireReload> none;
+    view->ActivePlayer(Own(), 0.0f, none, 0);
+    EXPECT_FALSE(cam->grayEnabled);
+    EXPECT_TRUE(view->targetFrame->active);
+}
+
+}  // namespace
+}  // namespace viewtest

@@ -1,0 +1,214 @@
+// Gun groups: reloads, refusals, salvo spread, the secondary guns' heat and
+// the secondary-gun commands.
+#include <cmath>
+
+#include "tests/battle/view/ViewFixture.h"
+
+namespace viewtest {
+namespace {
+
+class Guns : public ViewTest {
+protected:
+    CannonObject* Gun(const std::string& type, int nth = 0) {
+        for (auto& c : OwnView()->cannon)
+            if (c->GetGunType() == type && nth-- == 0) return c.get();
+        return nullptr;
+    }
+    // Frames of the secondary guns' shots while the button is held for n frames.
+    std::vector<int> HeldSubGun(SubGunObject& h, int frames) {
+        std::vector<int> shots;
+        h.SetFire(true);
+        for (int f = 0; f < frames; ++f) {
+            h.Update();
+            h.Fire();
+            if (h.IsFire()) shots.push_back(f);
+        }
+        return shots;
+    }
+};
+
+TEST_F(Guns, HeldSecondaryGunsFireEveryHalfSecondOverheatAtTheTwentiethShotAndFireAgainAfterTheDrain) {
+    SubGunObject heat(nullptr);
+    const auto shots = HeldSubGun(heat, 400);
+    ASSERT_GE(shots.size(), 21u);
+    for (size_t i = 1; i < 20; ++i) EXPECT_EQ(shots[i] - shots[i - 1], 5) << i;
+    EXPECT_EQ(shots[20] - shots[19], 210);
+    // Released after a shot: the drain starts 11 frames later, 5 per 10 frames.
+    SubGunObject h2(nullptr);
+    HeldSubGun(h2, 1);
+    h2.SetFire(false);
+    EXPECT_EQ(h2.usePower, 5);
+    for (int f = 0; f < 10; ++f) h2.Update();
+    EXPECT_EQ(h2.usePower, 5);
+    h2.Update();
+    EXPECT_EQ(h2.usePower, 0);
+    EXPECT_EQ(h2.state, SubGunObject::MAXPOWER);
+}
+
+TEST_F(Guns, AfterAResetNothingDrainsAndOverheatedGunsWaitForZeroHeat) {
+    SubGunObject h(nullptr);
+    h.usePower = 40;
+    h.ResetSubGun();
+    for (int f = 0; f < 50; ++f) h.Update();
+    EXPECT_EQ(h.state, SubGunObject::READY);
+    EXPECT_EQ(h.usePower, 0);
+    // Overheated and draining: attempts do nothing, IsCoolDown holds throughout.
+    h.stopFire = true;
+    h.state = SubGunObject::REPOWER;
+    h.usePower = 10;
+    h.tempFrame = 10;
+    h.SetFire(true);
+    h.Fire();
+    EXPECT_FALSE(h.IsFire());
+    EXPECT_TRUE(h.IsCoolDown());
+    for (int f = 0; f < 20; ++f) h.Update();
+    EXPECT_EQ(h.state, SubGunObject::MAXPOWER);
+    EXPECT_FALSE(h.IsCoolDown());
+    h.Fire();
+    EXPECT_TRUE(h.IsFire());
+}
+
+TEST_F(Guns, ReloadCountsFramesAndAFarPlaneSortieTakesTwiceAsLong) {
+    Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 4}});
+    CannonObject* deck = Gun("plane");
+    ASSERT_TRUE(deck);
+    deck->Fire("plane_near");
+    const int near = (deck->CreateCmd(), deck->maxFrame);
+    deck->ResetCd();
+    deck->Fire("plane_far");
+    deck->CreateCmd();
+    EXPECT_EQ(deck->maxFrame, 2 * near);
+    EXPECT_EQ(deck->GetRemaingTime(), (deck->cdFrame + 9) / 10);
+    deck->cdFrame = 10;
+    EXPECT_EQ(deck->GetRemaingTime(), 1);
+    deck->cdFrame = 1;
+    EXPECT_EQ(deck->GetRemaingTime(), 1);
+    deck->UpdateCdFrame(0);
+    EXPECT_FALSE(deck->CD());
+    EXPECT_EQ(deck->GetRemaingTime(), near > 0 ? (deck->cdFrame + 9) / 10 : 0);
+}
+
+TEST_F(Guns, ATorpedoOutOfItsArcRefusesWithAngleWhichWinsOverALaterReload) {
+    Make({{0, TEAM_1, 0, 0}});
+    Frames(2);  // the camera looks ahead: the side launchers cannot bear
+    CannonObject* t = Gun("torpedo");
+    CannonObject* front = Gun("cannon", 0);
+    ASSERT_TRUE(t && front);
+    EXPECT_FALSE(t->IsAllowFire());
+    EXPECT_EQ(t->GetfireRefuse(), FireRef::ANGLE);
+    front->cd = true;
+    front->cdFrame = 30;
+    Frames(1);
+    EXPECT_EQ(front->GetfireRefuse(), FireRef::CD);
+    OwnView()->SkillEvent("torpedo", nullptr);
+    OwnView()->SkillEvent("cannon", nullptr);
+    FireRef r = FireRef::NONE;
+    const auto salvos = OwnView()->GetFireCmd({10, 0}, {0, 0}, r, 8.0f, 1000.0f);
+    EXPECT_TRUE(salvos.empty());
+    EXPECT_EQ(r, FireRef::ANGLE);
+}
+
+TEST_F(Guns, TwoMainSalvosShareTheSideBandInListOrder) {
+    Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 2}});  // BB: two front turrets
+    Frames(2);
+    OwnView()->SkillEvent("cannon", nullptr);
+    FireRef r;
+    // S0 = 8 at the full attack range.
+    const Vec2f hit{1000, 0};
+    const auto salvos = OwnView()->GetFireCmd(hit, {0, 0}, r, 8.0f, 1000.0f);
+    ASSERT_EQ(salvos.size(), 2u);
+    // Side axis toward the bow side (the ship heads +x, aim +x: w is (0, -1) or (0, 1)).
+    Vec2f w{0.0f, -1.0f};
+    const Vec2f f = OwnView()->Forward2();
+    if (w.x * f.x + w.y * f.y < 0.0f) w = w * -1.0f;
+    for (size_t s = 0; s < 2; ++s)
+        for (const auto& p : salvos[s].hitPos) {
+            const float side = view::Dot(p - hit, w);
+            if (s == 0) {
+                EXPECT_GE(side, -1e-3f);
+                EXPECT_LE(side, 8.0f + 1e-3f);
+            } else {
+                EXPECT_GE(side, -8.0f - 1e-3f);
+                EXPECT_LE(side, 1e-3f);
+            }
+            EXPECT_LE(std::fabs(view::Dot(p - hit, {1, 0})), 16.0f + 1e-3f);
+        }
+}
+
+TEST_F(Guns, SecondaryGunCommandsAreTheCallersOwnAndCappedAtTheirRange) {
+    Make({{0, TEAM_1, 0, 0}});
+    Frames(2);
+    OwnView()->SkillEvent("sub_gun", nullptr);
+    FireRef r;
+    bool oor = false;
+    auto first = OwnView()->GetSubFireCmd({250, 0}, r, oor);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(oor);
+    EXPECT_FLOAT_EQ(first[0].bullets(0).distance(), 200.0f);
+    const auto copy = first[0].SerializeAsString();
+    // The heat model holds the next shot; a later call does not touch the list handed out.
+    auto second = OwnView()->GetSubFireCmd({50, 0}, r, oor);
+    EXPECT_TRUE(second.empty());
+    EXPECT_EQ(first[0].SerializeAsString(), copy);
+}
+
+TEST_F(Guns, ServerReloadsAreRestoredOnActivationAndEndedOnHiding) {
+    Make({{0, TEAM_1, 0, 0}});
+    google::protobuf::RepeatedPtrField<PB_WS_FireReload> reloads;
+    auto* a = reloads.Add();
+    a->set_gun_id(1);
+    a->set_reload(25);
+    auto* b = reloads.Add();
+    b->set_gun_id(99);  // no such gun
+    b->set_reload(5);
+    OwnView()->SetActive(true, &reloads, 0);
+    EXPECT_TRUE(Gun("cannon")->CD());
+    EXPECT_EQ(Gun("cannon")->cdFrame, 25);
+    OwnView()->SetActive(false, nullptr, 0);
+    EXPECT_FALSE(Gun("cannon")->CD());
+    EXPECT_EQ(OwnView()->GetPos().x, 0.0f);
+}
+
+TEST_F(Guns, TheFirstShotLessonsArePerBattle) {
+    Make({{0, TEAM_1, 0, 0}});
+    Frames(2);
+    OwnView()->SkillEvent("cannon", nullptr);
+    FireRef r;
+    auto salvos = view->GetFireCmdDelay(Own().get(), r);
+    ASSERT_FALSE(salvos.empty());
+    ASSERT_TRUE(view->GetFireCmd(salvos[0], Own().get()));
+    EXPECT_TRUE(CannonObject::tempFirstFire);
+    // A new battle teaches it again.
+    view = std::make_unique<ViewWorld>(std::vector<std::shared_ptr<PhysicsShipObj>>{Own()}, TEAM_1, nullptr);
+    EXPECT_FALSE(CannonObject::tempFirstFire);
+    EXPECT_FALSE(CannonObject::tempFirstTorpedo);
+}
+
+TEST_F(Guns, SkillEventsDiveAndTorpedoes) {
+    Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 5}});  // SS
+    auto v = OwnView();
+    std::string warned;
+    auto warn = [&](const std::string& t) { warned = t; };
+    v->currentDiveStatus = DiveStatus::CAN_DOWN;
+    Own()->oxygenFrames = 30;
+    v->SkillEvent("dive", warn);
+    EXPECT_EQ(warned, "Not enough oxygen to dive");
+    EXPECT_EQ(v->currentDiveAction, DiveAction::NONE);
+    Own()->oxygenFrames = 31;
+    v->SkillEvent("dive", warn);
+    EXPECT_EQ(v->currentDiveAction, DiveAction::DOWN);
+    v->currentDiveStatus = DiveStatus::CAN_UP;
+    warned.clear();
+    v->SkillEvent("sub_gun", warn);
+    EXPECT_EQ(warned, "Diving cannot use turrets");
+    // One torpedo group per press.
+    for (auto& c : v->cannon) c->allowFire = true;
+    v->SkillEvent("torpedo", warn);
+    int accepted = 0;
+    for (auto& c : v->cannon) accepted += c->GetGunType() == "torpedo" && c->isFire ? 1 : 0;
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(v->GetTorpedoFarwardWarnTip(), "Torpedo has to be launched from the front or behind");
+}
+
+}  // namespace
+}  // namespace viewtest

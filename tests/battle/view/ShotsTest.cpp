@@ -1,0 +1,251 @@
+// Visual shells, salvos, explosions, torpedo warnings, pickups and points.
+#include <cmath>
+
+#include "battle/sim/FootholdObj.h"
+#include "battle/sim/PhysicsTorpedoObj.h"
+#include "tests/battle/view/ViewFixture.h"
+
+namespace viewtest {
+namespace {
+
+class Shots : public ViewTest {};
+
+struct Landing {
+    int calls = 0;
+    all_msg::PB_WS_SC_Explosion exp;
+    float height = -1.0f;
+    ExplosionCallback Cb() {
+        return [this](const all_msg::PB_WS_SC_Explosion& e, bool, float h) {
+            ++calls;
+            exp = e;
+            height = h;
+        };
+    }
+};
+
+TEST(Ballistic, AParabolaReachesTheSeaAtItsFlightTime) {
+    Ballistic b;
+    Landing l;
+    b.FireBullet(false, {0, 10, 0}, Vec2f{1, 0}, 100.0f, 50.0f, 0.0f, 0.0f, all_msg::GUN_HE_CANNON, l.Cb());
+    EXPECT_FLOAT_EQ(b.costTime, 2.0f);
+    EXPECT_FLOAT_EQ(b.gravity, 5.0f);
+    b.BulletUpdate(0.0f);  // the delay ends, the shell appears
+    float prevY = 10.0f;
+    for (int i = 0; i < 19; ++i) {
+        b.BulletUpdate(0.1f);
+        EXPECT_LE(b.curBullet.y, prevY);
+        prevY = b.curBullet.y;
+    }
+    EXPECT_TRUE(b.isFiring);
+    EXPECT_NEAR(b.curBullet.y, 10.0f - 2.5f * 1.9f * 1.9f, 1e-3f);
+    b.BulletUpdate(0.1f);
+    EXPECT_FALSE(b.isFiring);
+    EXPECT_EQ(l.calls, 1);
+    EXPECT_FLOAT_EQ(l.exp.x(), 100.0f);
+    EXPECT_FLOAT_EQ(l.height, 0.1f);
+}
+
+TEST(Ballistic, AShellWithoutHorizontalSpeedLandsAtOnceInsteadOfFlyingForEver) {
+    for (float speedX : {0.0f, -3.0f, std::nanf("")}) {
+        Ballistic b;
+        Landing l;
+        b.FireBullet(true, {5, 2, 5}, Vec2f{0, 1}, 30.0f, speedX, 4.0f, 0.0f, all_msg::GUN_SUB_GUN, l.Cb());
+        for (int i = 0; i < 3 && b.isFiring; ++i) b.BulletUpdate(0.1f);
+        EXPECT_FALSE(b.isFiring) << speedX;
+        EXPECT_EQ(l.calls, 1);
+        EXPECT_TRUE(std::isfinite(l.exp.x()) && std::isfinite(l.exp.y()));
+    }
+}
+
+TEST(Ballistic, StraightFlightsClampToTheEndAndTorpedoArcsReportNoGun) {
+    Ballistic air;
+    Landing l;
+    air.FireBullet(false, {0, 0, 0}, {0, 20, 10}, 0.2f, 0.0f, all_msg::GUN_AIR_DEFENSE, l.Cb());
+    air.BulletUpdate(0.0f);
+    air.BulletUpdate(1.0f);
+    EXPECT_FALSE(air.isFiring);
+    EXPECT_FLOAT_EQ(l.height, 20.0f);  // burst where it met the plane
+    EXPECT_FLOAT_EQ(l.exp.y(), 10.0f);
+    Ballistic t;
+    t.FireBullet(false, {0, 1, 0}, Vec2f{1, 0}, 4.0f, 16.0f, 2.0f, 0.0f, all_msg::GUN_TORPEDO, l.Cb());
+    EXPECT_EQ(t.bulletType, all_msg::GUN_NONE);
+    while (t.isFiring) t.BulletUpdate(0.05f);
+    EXPECT_EQ(l.exp.type(), all_msg::GUN_NONE);
+}
+
+TEST_F(Shots, ASalvoStartsOneShellPerBarrelAndFliesFlatCloseAndArcedFar) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 200, 0}});
+    Frames(2);
+    const float len = Own()->GetPropertyLength();
+    all_msg::PB_WS_FireCmd cmd;
+    cmd.set_gun_id(1);
+    cmd.set_type(all_msg::GUN_HE_CANNON);
+    for (float d : {len * 5.0f, len * 15.0f, 0.0f}) {
+        auto* b = cmd.add_bullets();
+        b->set_distance(d);
+        b->set_ang(3.0f * MathSP::PI / 2.0f);
+    }
+    view->AddBullet(cmd, Own(), 0.0f);
+    ASSERT_EQ(view->bullet.size(), 3u);
+    EXPECT_FLOAT_EQ(view->bullet[0]->curVy, 0.0f);
+    EXPECT_FLOAT_EQ(view->bullet[1]->curVy, Own()->GetProperty()->GetBulletSpeedY());
+    // Two barrels gun_dis apart; the third shell takes the last barrel.
+    const float gunDis = OwnView()->GetCannonById(1)->GetGunDis();
+    EXPECT_NEAR((view->bullet[0]->sourcePos - view->bullet[1]->sourcePos).magnitude(), gunDis, 1e-3f);
+    EXPECT_EQ(view->bullet[2]->sourcePos, view->bullet[1]->sourcePos);
+    for (const auto& b : view->bullet)
+        EXPECT_TRUE(std::isfinite(b->ballisticDir.x) && std::isfinite(b->ballisticDir.z) && std::isfinite(b->costTime));
+    EXPECT_EQ(ViewAudio::Count("Ship_Fire1"), 1);
+    EXPECT_EQ(ViewEffects::Count("FX_Muzzle_Sparks"), 1);
+    // Every shell lands and leaves the list.
+    Frames(200);
+    EXPECT_TRUE(view->bullet.empty());
+}
+
+TEST_F(Shots, AFarEnemySalvoSoundsFarAndShowsNoSpark) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 400, 0}});
+    Frames(2);
+    all_msg::PB_WS_FireCmd cmd;
+    cmd.set_gun_id(1);
+    cmd.set_type(all_msg::GUN_HE_CANNON);
+    cmd.add_bullets()->set_distance(50);
+    view->AddBullet(cmd, Ship(2), 0.0f);
+    EXPECT_EQ(ViewAudio::Count("Ship_Fire1Far"), 1);
+    EXPECT_EQ(ViewEffects::Count("FX_Muzzle_Sparks"), 0);
+    // A gun the ship does not have shows nothing.
+    cmd.set_gun_id(77);
+    view->AddBullet(cmd, Ship(2), 0.0f);
+    EXPECT_EQ(view->bullet.size(), 1u);
+}
+
+TEST_F(Shots, ExplosionEffectsByGunTypeAndWhetherTheyHitAShip) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 100, 0}});
+    Frames(2);
+    auto last = [] { return ViewEffects::Placed().back().name; };
+    view->AddExplosion(100, 0, all_msg::GUN_TORPEDO, false, 2, true, 0.1f);
+    EXPECT_EQ(last(), "FX_Water inwater");
+    all_msg::PB_WS_SC_Explosion e;
+    e.set_x(100);
+    e.set_y(0);
+    e.set_type(all_msg::GUN_DEPTH_BOMB);
+    view->AddExplosion(e, false, 0.1f);
+    EXPECT_EQ(last(), "FX_Water inwater");
+    e.set_type(all_msg::GUN_HE_CANNON);
+    view->AddExplosion(e, false, 0.1f);  // on the enemy's hull
+    EXPECT_TRUE(last() == "FX_Explosions" || last() == "FX_Explosions_Big");
+    e.set_y(30);
+    view->AddExplosion(e, false, 0.1f);  // beside it
+    EXPECT_EQ(last(), "FX_Water inwater");
+    view->AddExplosion(100, 30, all_msg::GUN_AIR_DEFENSE, false, 0, false, 20.0f);
+    EXPECT_EQ(last(), "Explosion_4");
+    EXPECT_FLOAT_EQ(ViewEffects::Placed().back().pos.y, 20.0f);
+}
+
+TEST_F(Shots, ExplosionsNearTheOwnShipShakeTheCamera) {
+    Make({{0, TEAM_1, 0, 0}});
+    Frames(2);
+    const float len = OwnView()->GetLength();
+    view->AddExplosion(3.0f * len, 0, all_msg::GUN_HE_CANNON, false, 2, false, 0.1f);
+    EXPECT_FALSE(cam->isShake);
+    view->AddExplosion(0, 0, all_msg::GUN_HE_CANNON, false, 2, true, 0.1f);
+    EXPECT_TRUE(cam->isShake);
+    EXPECT_FLOAT_EQ(cam->shakePower, GameConfig::ExplosionShakePower);
+    EXPECT_TRUE(cam->blurEnabled);
+}
+
+TEST_F(Shots, HitMarksOnlyForTheOwnShipsHits) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 50, 0}});
+    all_msg::PB_WS_SC_Explosion e;
+    e.set_fire_player_id(0);
+    view->TargetMark(e);
+    EXPECT_EQ(view->targetFrame->hitMarks, 0);
+    e.add_hitted_players()->set_hitted_player_id(2);
+    view->TargetMark(e);
+    EXPECT_EQ(view->targetFrame->hitMarks, 1);
+    e.set_fire_player_id(2);
+    view->TargetMark(e);
+    EXPECT_EQ(view->targetFrame->hitMarks, 1);
+}
+
+class Torpedoes : public ViewTest {
+protected:
+    std::shared_ptr<PhysicsTorpedoObj> Launch(uint32_t id, uint32_t firer, float x, float y, float vx, float vy) {
+        auto t = std::make_shared<PhysicsTorpedoObj>();
+        t->Init(id, b2Vec2(x, y), b2Vec2(vx, vy), 0.0f, 0.0f, firer, Ship(firer)->GetTeamId());
+        t->GetBox2d()->SetLinearVelocity(vx, vy);
+        t->SetSleep(true);  // the world keeps a body's velocity of the last step this way
+        view->AddTorpedoObj(t, x, y, 0.0f, Ship(firer));
+        kept.push_back(t);
+        return t;
+    }
+    std::vector<std::shared_ptr<PhysicsTorpedoObj>> kept;
+};
+
+TEST_F(Torpedoes, AnEnemyTorpedoOnCourseWarnsNearOrFarAndAMateOrARetreatingOneNever) {
+    Make({{0, TEAM_1, 0, 0}, {1, TEAM_1, -50, 0}, {2, TEAM_2, 50, 0}});
+    view->warningTorpedo = this;
+    auto t = Launch(101, 2, 0, 60, 0, -8);
+    ASSERT_TRUE(t);
+    Frame();
+    ASSERT_TRUE(view->warningSe);
+    EXPECT_EQ(view->warningSe->name, "warning");
+    EXPECT_EQ(view->torpedoWarnings.size(), 1u);
+    // Within the first half of the ray: the near sound takes over.
+    t->GetBox2d()->SetTransform1(b2Vec2(0.0f, 30.0f), 0.0f);
+    Frame();
+    ASSERT_TRUE(view->warningSe);
+    EXPECT_EQ(view->warningSe->name, "warningNear");
+    view->RemoveTorpedo(101);
+    Frame();
+    EXPECT_FALSE(view->warningSe);
+    // Heading away, or launched by a team mate: nothing.
+    Launch(102, 2, 0, 20, 0, 8);
+    Launch(103, 1, 0, 40, 0, -8);
+    Frame();
+    EXPECT_FALSE(view->warningSe);
+    EXPECT_TRUE(view->torpedoWarnings.empty());
+}
+
+TEST_F(Shots, PickupsAppearAboveTheSeaAndGoOnce) {
+    Make({{0, TEAM_1, 0, 0}});
+    all_msg::PB_WS_SC_PropInfo a, b;
+    a.set_id(1);
+    a.set_x(10);
+    a.set_y(20);
+    b.set_id(2);
+    view->AddProp(std::make_shared<ViewPropObject>(a));
+    view->AddProp(std::make_shared<ViewPropObject>(b));
+    ASSERT_EQ(view->props.size(), 2u);
+    EXPECT_EQ(view->props[0]->pos, (engine::Vector3{10, 2, 20}));
+    view->RemoveProp(1, nullptr);
+    view->RemoveProp(1, nullptr);
+    ASSERT_EQ(view->props.size(), 1u);
+    EXPECT_EQ(view->props[0]->GetId(), 2u);
+}
+
+TEST_F(Shots, PointMarksNeverChangeTheWorldsListOfPoints) {
+    Make({{0, TEAM_1, 0, 0}});
+    all_msg::PB_WS_SC_Foothold m;
+    m.set_id(1);
+    m.set_pos_x(100);
+    m.set_pos_y(0);
+    m.set_radian(15);
+    auto shown = std::make_shared<FootholdObj>(m);
+    m.set_id(2);
+    auto unseen = std::make_shared<FootholdObj>(m);
+    view->AddFoothold(shown);
+    std::vector<std::shared_ptr<FootholdObj>> list{unseen, shown};
+    view->hideFooth = false;
+    view->UpdateFoothold(list);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_FALSE(unseen->isRemoving);
+    EXPECT_TRUE(view->GetFootholdById(1)->markShown);
+    // Inside the point's radius the mark hides.
+    Own()->GetBox2d()->SetTransform1(b2Vec2(95.0f, 0.0f), 0.0f);
+    OwnView()->posVector = {95, 0, 0};
+    view->UpdateFoothold(list);
+    EXPECT_FALSE(view->GetFootholdById(1)->markShown);
+}
+
+}  // namespace
+}  // namespace viewtest

@@ -1,0 +1,354 @@
+// The sandbox's gunnery range played live with the battle view: the own ship
+// fires only when a test orders its guns through the view's fire road (the
+// road the skill buttons press), the lock goes to the enemy and never to the
+// team mate, the secondary guns' heat and the main guns' reload hold on the
+// wire, and the server's shots, torpedoes, planes, points and payload get
+// views where the world has them. The replay of the same battle shows the same.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/hud/StandInLog.h"
+#include "battle/protocol/BatNet.h"
+#include "battle/protocol/SyncManager.h"
+#include "battle/sim/GameBattle.h"
+#include "battle/sim/GameReplay.h"
+#include "battle/sim/PhysicsPlaneObj.h"
+#include "battle/sim/PhysicsShipObj.h"
+#include "battle/sim/PhysicsTorpedoObj.h"
+#include "battle/sim/ReadyGameData.h"
+#include "battle/sim/RemoteWorldUtil.h"
+#include "battle/sim/SelfWorld.h"
+#include "battle/view/BattleView.h"
+#include "core/FileSystem.h"
+#include "core/GameConfig.h"
+#include "core/GameCoreSeam.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/ShipDB.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Registry.h"
+#include "engine/Scene.h"
+#include "engine/Testing.h"
+#include "engine/Time.h"
+#include "game/FlowSeamFill.h"
+#include "game/GameCore.h"
+#include "lobby/service/HttpConnection.h"
+#include "lobby/service/Player.h"
+#include "lobby/shell/TipTools.h"
+#include "lobby/shop/RewardPop.h"
+#include "tests/support/Sandbox.h"
+
+namespace {
+
+using testing_support::Sandbox;
+
+class Driver : public engine::Component {
+public:
+    void Update() override {
+        FlowSeam::Update();
+        HttpConnection::Instance().Update();
+    }
+    void FixedUpdate() override { FlowSeam::FixedUpdate(); }
+};
+
+struct SentFire {
+    int localFrame;
+    all_msg::PB_WS_FireCmd cmd;
+};
+
+class LiveView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = engine::testkit::MakeTempDir("kh-live-view");
+        FileSystem::dataPathOverride = dataDir.string();
+        GameCore::DestroyInstance();
+        InstallFlowSeam();
+        BatNet::DestroyInstance();
+        SyncManager::DestroyInstance();
+        HttpConnection::DestroyInstance();
+        KeelhornFileMgr::DestroyInstance();
+        savedVoice = ReadyGameData::Voice();
+        ReadyGameData::Voice().loadHear = [] { return false; };
+        ReadyGameData::Voice().loadSpeak = [] { return false; };
+        ReadyGameData::Voice().setChannelId = [](const std::string&, int, bool) {};
+        HttpConnection::transport = [](const std::string&, const nlohmann::json&, HttpConnection::Reply done) {
+            done({{"success", false}});
+        };
+    }
+    void TearDown() override {
+        GameCore::DestroyInstance();
+        BatNet::DestroyInstance();
+        HttpConnection::transport = nullptr;
+        HttpConnection::DestroyInstance();
+        KeelhornFileMgr::DestroyInstance();
+        ReadyGameData::Voice() = savedVoice;
+        ReadyGameData::Init();
+        engine::Engine::Shutdown();
+        FileSystem::dataPathOverride.clear();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    // Plays a battle (or a replay content) to its end; `each` runs after every rendered frame.
+    std::shared_ptr<GameBattle> Play(int port, const std::string& replay, const std::function<void(GameBattle&)>& each) {
+        engine::EngineSettings s;
+        s.fixedDeltaTime = 0.1f;
+        engine::Engine::Reset(s);
+        if (!ShipDB::pros) ShipDB::Init();
+        RegisterBattleStandInComponents(engine::ComponentRegistry::Instance());
+        RegisterBattleStandInScenes();
+        InstallBattleSeams();
+        InstallReplaySeam();
+        StandInLog::Get().Clear();
+        TipTools::dialogs.clear();
+        WorldEventReport::Clear();
+        ViewAudio::Clear();
+        ViewEffects::Clear();
+        auto pd = std::make_shared<Player>();
+        pd->id = "view-player";
+        pd->name = "Viewer";
+        pd->level = 5;
+        pd->arena = 2;
+        FlowSeam::SetProfile(pd);
+        GameConfig::SERVER = "127.0.0.1";
+        GameConfig::BAT_PORT = port;
+        auto* root = engine::GameObject::Create("LiveViewDriver");
+        root->AddComponent<Driver>();
+        engine::SceneManager::DontDestroyOnLoad(root);
+        if (replay.empty()) FlowSeam::ToBattle();
+        else FlowSeam::ToReplay(replay);
+        auto battle = std::dynamic_pointer_cast<GameBattle>(FlowSeam::CurrentBattle());
+        if (!battle) return nullptr;
+        const float dt = replay.empty() ? 0.05f : 1.0f / 30.0f;
+        engine::Engine::Get().Tick(dt);
+        if (battle->GetState() == BattleState::FREE && FlowSeam::loadingActionBefore) {
+            auto start = std::move(FlowSeam::loadingActionBefore);
+            FlowSeam::loadingActionBefore = nullptr;
+            start();
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool closed = false;
+        for (;;) {
+            engine::Engine::Get().Tick(dt);
+            each(*battle);
+            if (!closed && RewardPop::current && RewardPop::current->open) {
+                closed = true;
+                RewardPop::current->Close();
+            }
+            const auto st = battle->GetState();
+            if (st == BattleState::FREE && battle->course.states.size() > 1) break;
+            if (st == BattleState::END && (StandInLog::Get().Count("BatUISource::ShowResult") > 0 ||
+                                           StandInLog::Get().Count("ScoreTotalPop::ShowOnReplay") > 0))
+                break;
+            if (std::chrono::steady_clock::now() > end) {
+                timedOut = true;
+                break;
+            }
+            if (replay.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return battle;
+    }
+
+    static std::vector<nlohmann::json> FireLines(const std::string& logFile) {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(logFile);
+        std::string line;
+        while (std::getline(in, line)) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.value("what", "") == "fire") out.push_back(j);
+        }
+        return out;
+    }
+    static int OwnShotSounds() {
+        int n = 0;
+        for (const auto& s : ViewAudio::Played())
+            if (s->tag == "SEPLAYER_0" && (s->name == "SubGunFire" || s->name.rfind("Ship_Fire1", 0) == 0)) ++n;
+        return n;
+    }
+
+    std::filesystem::path dataDir;
+    ReadyGameData::VoiceHooks savedVoice;
+    bool timedOut = false;
+};
+
+TEST_F(LiveView, OrderedGunsFireAtTheLockedEnemyInTheirRhythmAndEveryServerObjectHasItsView) {
+    const std::string logFile = (dataDir / "battle.log").string();
+    const std::string replayFile = (dataDir / "gunnery.replay").string();
+    auto sb = std::make_unique<Sandbox>(std::vector<std::string>{
+        "--only", "battle", "--battle-scenario", "gunnery", "--battle-frame-ms", "20", "--battle-log", logFile,
+        "--battle-replay-out", replayFile});
+    ASSERT_TRUE(sb->Ok()) << sb->Error();
+
+    // The own ship's commands as they leave, with the local frame they were built in.
+    std::vector<SentFire> sent;
+    std::vector<int> viewCmds;
+    bool senderWrapped = false;
+    std::set<uint32_t> lockedIds;
+    int firstLockFrame = -1;
+    int subPressed = -1, subReleased = -1, cannonFrom = -1;
+    bool viewsChecked = false;
+    std::map<std::string, bool> seen;
+    int reloadFrames = 0;
+
+    auto each = [&](GameBattle& b) {
+        auto* w = b.GetRemoteWorld();
+        auto* vw = b.GetViewWorld();
+        if (!w || !vw || b.GetState() != BattleState::RUN_GAME) return;
+        if (!senderWrapped) {
+            senderWrapped = true;
+            w->GetSelfWorld().SetSendSelfAction(
+                [&, w](uint32_t id, all_msg::PB_WS_UserCmd& cmd, const all_msg::PB_WS_MoveState* ms) {
+                    for (const auto& fc : cmd.fire_cmds()) sent.push_back({w->GetLocalFrame(), fc});
+                    viewCmds.push_back(cmd.view_cmd());
+                    BatNet::Instance().SendSelfAction(id, cmd, ms);
+                });
+        }
+        const int lf = w->GetLocalFrame();
+        if (vw->target) {
+            lockedIds.insert(vw->target->GetId());
+            if (firstLockFrame < 0) firstLockFrame = lf;
+        }
+        // The orders: secondary guns held from frame 40 to 200, the main guns pressed from 220.
+        if (lf >= 40 && subPressed < 0) {
+            subPressed = lf;
+            vw->DealSkillEvent("sub_gun");
+        }
+        if (lf >= 200 && subReleased < 0) {
+            subReleased = lf;
+            vw->DealStopSkillEvent("sub_gun");
+        }
+        if (lf >= 220 && lf < 380) {
+            if (cannonFrom < 0) cannonFrom = lf;
+            vw->DealSkillEvent("cannon");
+        }
+        if (auto own = vw->GetPlayerShip())
+            if (auto* g = own->GetCannonById(1)) reloadFrames = g->maxFrame;
+        // Views where the world has its objects.
+        if (!viewsChecked && w->GetFrame() >= 30) {
+            viewsChecked = true;
+            for (const auto& v : vw->GetAllShips()) {
+                const b2Vec2 p = v->Ship()->GetPos();
+                EXPECT_NEAR(v->GetPos().x, p.x, 1.0f) << v->GetId();
+                EXPECT_NEAR(v->GetPos().y, p.y, 1.0f) << v->GetId();
+            }
+            auto fh = vw->GetFootholdById(1);
+            ASSERT_TRUE(fh);
+            EXPECT_FLOAT_EQ(fh->pos.x, 0.0f);
+            EXPECT_FLOAT_EQ(fh->pos.z, 30.0f);
+            ASSERT_EQ(vw->torpedosObj.size(), 1u);
+            const auto& t = vw->torpedosObj[0];
+            EXPECT_EQ(t->GetId(), 101u);
+            EXPECT_NEAR(t->pos.x, t->physicsTorpedo->GetPos().x, 1.0f);
+            EXPECT_NEAR(t->pos.z, t->physicsTorpedo->GetPos().y, 1.0f);
+            ASSERT_EQ(vw->planeObjs.size(), 1u);
+            const auto& pl = vw->planeObjs[0];
+            const Vec2f track = pl->GetPhyPlane()->GetFramePos(pl->GetPhyPlane()->GetCurFlyFrame());
+            EXPECT_NEAR(pl->GetPos().x, track.x, 2.0f);
+            EXPECT_NEAR(pl->GetPos().z, track.y, 2.0f);
+            EXPECT_TRUE(pl->isSelfTeam());
+            ASSERT_TRUE(vw->GetPayload());
+            const b2Vec2 pp = w->GetPayloadObj()->GetPosition();
+            EXPECT_NEAR(vw->GetPayload()->GetPos().x, pp.x, 1.0f);
+            EXPECT_NEAR(vw->GetPayload()->GetPos().z, pp.y, 1.0f);
+        }
+        seen["enemy salvo"] = seen["enemy salvo"] || ViewAudio::Count("Ship_Fire1") + ViewAudio::Count("Ship_Fire1Far") > 0;
+    };
+
+    auto battle = Play(sb->Port("battle"), "", each);
+    ASSERT_TRUE(battle);
+    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(viewsChecked);
+    EXPECT_TRUE(seen["enemy salvo"]);
+    ASSERT_GE(subPressed, 40);
+    ASSERT_GE(cannonFrom, 220);
+
+    // The lock: the enemy ahead, never the team mate.
+    EXPECT_GE(firstLockFrame, 0);
+    EXPECT_TRUE(lockedIds.count(2));
+    EXPECT_FALSE(lockedIds.count(1));
+    // The commands carry the camera's view: the ship and camera look east (+x).
+    ASSERT_FALSE(viewCmds.empty());
+    EXPECT_EQ(viewCmds.back(), PlayerViewObject::viewAng2Cmd(MathSP::PI / 2));
+
+    // Nothing fires before the first order.
+    ASSERT_FALSE(sent.empty());
+    EXPECT_GE(sent.front().localFrame, subPressed);
+    // The secondary guns: one shot every 5 frames while held, the 20th overheats them.
+    std::vector<int> subFrames, gunFrames;
+    for (const auto& s : sent) {
+        for (const auto& bl : s.cmd.bullets()) {
+            EXPECT_TRUE(std::isfinite(bl.ang()) && std::isfinite(bl.distance()));
+        }
+        if (s.cmd.type() == all_msg::GUN_SUB_GUN) subFrames.push_back(s.localFrame);
+        else gunFrames.push_back(s.localFrame);
+    }
+    ASSERT_EQ(subFrames.size(), 20u);
+    for (size_t i = 1; i < subFrames.size(); ++i) EXPECT_EQ(subFrames[i] - subFrames[i - 1], 5) << i;
+    EXPECT_LE(subFrames.back(), subReleased);
+    // The main guns: the front turret only (the rear one cannot bear), once per reload.
+    ASSERT_GE(gunFrames.size(), 2u);
+    ASSERT_GT(reloadFrames, 0);
+    for (const auto& s : sent)
+        if (s.cmd.type() != all_msg::GUN_SUB_GUN) {
+            EXPECT_EQ(s.cmd.gun_id(), 1u);
+            ASSERT_EQ(s.cmd.bullets_size(), 2);
+            for (const auto& bl : s.cmd.bullets()) {
+                EXPECT_NEAR(bl.distance(), 40.0f, 15.0f);
+                EXPECT_NEAR(bl.ang(), 3.0f * MathSP::PI / 2.0f, 0.4f);
+            }
+        }
+    for (size_t i = 1; i < gunFrames.size(); ++i) {
+        EXPECT_GE(gunFrames[i] - gunFrames[i - 1], reloadFrames);
+        EXPECT_LE(gunFrames[i] - gunFrames[i - 1], reloadFrames + 5);
+    }
+    // Each command was drawn as a salvo of the own ship.
+    const int liveShots = OwnShotSounds();
+    EXPECT_EQ(liveShots, static_cast<int>(sent.size()));
+    sb.reset();
+
+    // On the wire: the server got every command, in the same order and rhythm.
+    const auto wire = FireLines(logFile);
+    ASSERT_EQ(wire.size(), sent.size());
+    std::vector<int> wireGun;
+    for (size_t i = 0; i < wire.size(); ++i) {
+        EXPECT_EQ(wire[i].value("gun_id", 0), static_cast<int>(sent[i].cmd.gun_id())) << i;
+        if (sent[i].cmd.type() != all_msg::GUN_SUB_GUN) wireGun.push_back(wire[i].value("frame", 0));
+    }
+    for (size_t i = 1; i < wireGun.size(); ++i) EXPECT_GE(wireGun[i] - wireGun[i - 1], reloadFrames - 3);
+
+    // The replay: the same salvos are drawn, the same objects get their views.
+    std::ifstream in(replayFile);
+    std::stringstream content;
+    content << in.rdbuf();
+    ASSERT_FALSE(content.str().empty());
+    GameCore::DestroyInstance();
+    InstallFlowSeam();
+    BatNet::DestroyInstance();
+    SyncManager::DestroyInstance();
+    bool replayViews = false;
+    auto replay = Play(0, content.str(), [&](GameBattle& b) {
+        auto* vw = b.GetViewWorld();
+        auto* w = b.GetRemoteWorld();
+        if (!vw || !w || replayViews || w->GetFrame() < 30) return;
+        replayViews = true;
+        EXPECT_TRUE(vw->GetFootholdById(1));
+        EXPECT_EQ(vw->torpedosObj.size(), 1u);
+        EXPECT_EQ(vw->planeObjs.size(), 1u);
+        EXPECT_TRUE(vw->GetPayload());
+    });
+    ASSERT_TRUE(replay);
+    EXPECT_TRUE(replayViews);
+    EXPECT_EQ(OwnShotSounds(), liveShots);
+}
+
+}  // namespace
