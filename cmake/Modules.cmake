@@ -57,7 +57,7 @@ function(kh_add_game name)
     target_link_libraries(${lib} PUBLIC
       engine widgets all_msg_proto
       box2d::box2d nlohmann_json::nlohmann_json CURL::libcurl OpenSSL::SSL OpenSSL::Crypto
-      LibLZMA::LibLZMA pugixml::pugixml spdlog::spdlog fmt::fmt Boost::system Threads::Threads)
+      LibLZMA::LibLZMA ZLIB::ZLIB pugixml::pugixml spdlog::spdlog fmt::fmt Boost::system Threads::Threads)
     list(APPEND libs ${lib})
   endforeach()
   add_library(${name} INTERFACE)

@@ -29,6 +29,10 @@ public:
     static inline std::string SERVER = "";
     static inline std::string HTTP_URL = "";
     static inline std::string CHAT_URL = "";
+    // PEM file of the authorities TLS connections trust; empty: the system's.
+    static inline std::string TLS_CA_FILE = "";
+    // Engine.IO revision the push socket speaks (4, or 3 for older servers).
+    static inline int PUSH_EIO = 4;
     static inline std::string BATTLE_VERSION = "1.0.0";
     static inline std::string MAIN_VERSION = "";
     static inline std::string RES_VERSION = "1.0.0";

@@ -57,6 +57,7 @@ void MainMono::Start() {
 void MainMono::Update() {
     GameCore::Instance().Update();
     HttpConnection::Instance().Update();
+    ChatSocket::Update();
 }
 
 void MainMono::FixedUpdate() { GameCore::Instance().FixedUpdate(); }

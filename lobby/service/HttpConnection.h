@@ -1,54 +1,139 @@
 #pragma once
-// The lobby request transport: a foreground queue (with the loading
-// indicator) and a background queue, each with one request in flight, pumped
-// once per rendered frame. A request whose path already waits in its queue is
-// not queued again. Replies are delivered on the main thread in a later frame.
+// The lobby request transport. Two queues, each with at most one request in
+// flight: the foreground queue (the loading indicator shows while it has
+// work; a time-out asks the player to retry) and the background queue (a
+// time-out re-sends once by itself). Pumped once per rendered frame; replies
+// are decoded from LZMA-alone and handed to the request's callback on the
+// main thread. A request whose path already waits in its queue is dropped.
 //
-// The HTTP client itself plugs in through `transport`; without one the
-// requests go to the stand-in lobby in OutsiderIO.
+// Init (start, restart, return from a battle) drops every waiting request and
+// both slots, cancels the attempts on the wire and bumps a generation number,
+// so a completion that arrives later is ignored instead of reaching freed
+// state.
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/Singleton.h"
+#include "lobby/service/EncoderPack.h"
+#include "lobby/service/ResponsePackage.h"
+
+enum class HttpProxyState { WAIT = 0, PROCESS = 1, TIMEOUT = 2, COMPLATE = 3, STOP = 4, ERROR = 5 };
+
+class HttpConnection;
+
+// One lobby request, from its queue to its reply.
+class HttpProxy : public std::enable_shared_from_this<HttpProxy> {
+public:
+    static inline int HTTP_TIMEOUT = 15;  // seconds per attempt
+
+    std::string preOrder;  // the path, e.g. "login"
+    std::string preUrl;    // the lobby address when the request was made
+    std::string preHsp;    // body
+    std::string reHsp;     // re-send body: the same with "retry": true last
+    std::function<void(std::shared_ptr<ResponsePackage>)> preCallBack;
+    std::function<void(HttpProxyState, bool)> changeState;
+    std::function<void()> errorCallback;
+    bool useLZMA = true;
+    bool isMain = false;
+
+    // The attempt in flight (0: none) and when it started, on GameTime's monotonic clock.
+    uint64_t request = 0;
+    int64_t startedMs = 0;
+    // Status of the last unexpected answer and its body, kept for the error text.
+    std::optional<long> lastStatus;
+    std::string lastBody;
+
+    // Runs once when the request ends without a usable reply: status 404, an
+    // error status or an undecodable body, the background give-up after two
+    // time-outs, or a reply without the envelope ("ts"). The facade also runs
+    // it when the reply does not convert into its record.
+    std::function<void()> endedWithoutReply;
+    void EndWithoutReply() {
+        auto action = std::move(endedWithoutReply);
+        endedWithoutReply = nullptr;
+        if (action) action();
+    }
+
+    // Older callers get the reply object itself, without the envelope check.
+    std::function<void(const nlohmann::json&)> rawCallBack;
+
+    void Request(const std::string& order, const std::string& hsp);
+    void Request(bool retry) { Request(preOrder, retry ? reHsp : preHsp); }
+    std::string GetErrMsg() const { return lastStatus ? lastBody : std::string("lastRes is null"); }
+    long GetCode() const { return lastStatus ? *lastStatus : 88888; }
+
+    // Completion of one attempt: responded false means no answer at all.
+    void OnRequestFinished(bool responded, long status, std::string body);
+    void ProResquest(bool finished, const std::string& bytes);
+    void ProData(bool finished, const std::string& text);
+    // A reply the test transport handed over already parsed.
+    void ProParsed(nlohmann::json reply);
+
+    // Checks the attempt's time-out; true when it fired.
+    bool CheckTimeout(int64_t nowMs);
+    void Abort();
+
+    uint64_t generation = 0;
+};
 
 class HttpConnection : public Singleton<HttpConnection> {
 public:
-    using Reply = std::function<void(const nlohmann::json& reply)>;
-    // Sends one request; the transport calls `done` once with the reply object.
-    using Transport = std::function<void(const std::string& path, const nlohmann::json& params, Reply done)>;
+    std::deque<std::shared_ptr<HttpProxy>> mainQueue;
+    std::deque<std::shared_ptr<HttpProxy>> backgroundQueue;
+    std::shared_ptr<HttpProxy> currentMain;
+    std::shared_ptr<HttpProxy> currentBack;
+    int32_t reConnect = 0;
 
     void Init();
     void Update();
-    // False when a request of that path already waits in the queue.
-    bool Send(const std::string& path, nlohmann::json params, bool foreground, Reply onReply);
 
+    // Builds and queues one request (see the header comment); returns at once.
+    void Request(bool useLzma, const std::string& order,
+                 std::function<void(std::shared_ptr<ResponsePackage>)> callback, bool showLoading,
+                 std::function<void()> errCallback, const std::vector<EncoderPack>& arg,
+                 std::function<void()> endedWithoutReply = nullptr);
+    static std::vector<EncoderPack> AddProperty(const std::vector<EncoderPack>& arg, const std::string& name,
+                                                nlohmann::ordered_json value);
+    // False when the request was dropped: its path already waits in the queue.
+    bool Enqueue(std::deque<std::shared_ptr<HttpProxy>>& queue, std::shared_ptr<HttpProxy> proxy);
+    void ChangeState(HttpProxyState st, bool isMain);
+    void ReSend();
+
+    // The older form: named values as one JSON object (members in its order);
+    // the callback gets the decoded reply object, whatever its members. False
+    // when the path already waits in that queue.
+    bool Send(const std::string& path, const nlohmann::json& params, bool foreground,
+              std::function<void(const nlohmann::json&)> onReply);
+
+    // A stand-in for the lobby server used by tests: it gets the path and the
+    // request's members and answers once with the reply object (later, or
+    // never). While it is set no HTTP request is made.
+    using Reply = std::function<void(const nlohmann::json& reply)>;
+    using Transport = std::function<void(const std::string& path, const nlohmann::json& params, Reply done)>;
     static inline Transport transport;
+
+    // Whether the loading indicator is up (mirrors TipTools).
     bool loadingShown = false;
     int initCount = 0;
-    size_t Waiting(bool foreground) const { return (foreground ? fg_ : bg_).waiting.size(); }
+    uint64_t generation = 0;
+    size_t Waiting(bool foreground) const { return (foreground ? mainQueue : backgroundQueue).size(); }
+
+    // Everything that passed the wire, for tests and the demo's road print:
+    // "send <path>", "recv <path>", "timeout <path>", "stop <path>", "error <path>".
+    static inline std::function<void(const std::string&)> trace;
 
 private:
     friend class Singleton<HttpConnection>;
     HttpConnection() = default;
 
-    struct Request {
-        std::string path;
-        nlohmann::json params;
-        Reply onReply;
-    };
-    struct Queue {
-        std::deque<Request> waiting;
-        std::optional<Request> inFlight;
-        std::optional<nlohmann::json> reply;
-    };
-    void Pump(Queue& q, bool foreground);
-
-    Queue fg_;
-    Queue bg_;
-    uint64_t generation_ = 0;  // replies of requests dropped by Init are ignored
+    void ProcMainHttp(HttpProxyState st);
+    void ProcBackGroundHttp(HttpProxyState st);
+    void ShowLoading(bool on);
 };

@@ -8,29 +8,39 @@
 #include "lobby/service/JsonRecord.h"
 #include "platform/NativeMgr.h"
 
+namespace {
+template <class J>
+J Text(const std::optional<std::string>& v) {
+    return v ? J(*v) : J(nullptr);
+}
+}  // namespace
+
 void to_json(nlohmann::ordered_json& j, const GameId& id) {
-    j = nlohmann::ordered_json{{"udId", id.udId},
-                               {"adId", id.adId},
-                               {"gcId", id.gcId},
-                               {"openId", id.openId},
-                               {"unionId", id.unionId}};
+    using J = nlohmann::ordered_json;
+    j = J::object();
+    j["udId"] = Text<J>(id.udId);
+    j["adId"] = Text<J>(id.adId);
+    j["gcId"] = Text<J>(id.gcId);
+    j["openId"] = Text<J>(id.openId);
+    j["unionId"] = Text<J>(id.unionId);
 }
 
 void to_json(nlohmann::json& j, const GameId& id) {
-    j = nlohmann::json{{"udId", id.udId},
-                       {"adId", id.adId},
-                       {"gcId", id.gcId},
-                       {"openId", id.openId},
-                       {"unionId", id.unionId}};
+    nlohmann::ordered_json o = id;
+    j = nlohmann::json(o);
 }
 
 void from_json(const nlohmann::json& j, GameId& id) {
     if (!j.is_object()) throw nlohmann::json::type_error::create(302, "gameId is not an object", &j);
-    ReadMember(j, "udId", id.udId);
-    ReadMember(j, "adId", id.adId);
-    ReadMember(j, "gcId", id.gcId);
-    ReadMember(j, "openId", id.openId);
-    ReadMember(j, "unionId", id.unionId);
+    auto text = [&j](const char* name, std::optional<std::string>& into) {
+        auto it = j.find(name);
+        if (it != j.end() && it->is_string()) into = it->get<std::string>();
+    };
+    text("udId", id.udId);
+    text("adId", id.adId);
+    text("gcId", id.gcId);
+    text("openId", id.openId);
+    text("unionId", id.unionId);
 }
 
 void to_json(nlohmann::ordered_json& j, const LoginInfo& info) {
@@ -73,20 +83,22 @@ std::shared_ptr<LoginInfo> LoginInfo::FromJson(const std::string& text) {
     }
 }
 
-std::shared_ptr<LoginInfo> LoginInfo::CreateAccount(int loginType) {
-    auto info = std::make_shared<LoginInfo>();
-    info->loginType = loginType;
-    info->needCreate = true;
-    info->logout = false;
-    for (const std::string& entry : NativeMgr::Instance().GetDeviceIds()) {
-        std::string prefix = entry.substr(0, entry.find('_'));
-        if (prefix == "uuid" || prefix == "ANDR" || prefix == "HOST")
-            info->gameId.udId = entry;
-        else if (prefix == "idfa")
-            info->gameId.adId = entry;
-        else if (prefix == "YJ" || prefix == "HWOS")
-            info->gameId.gcId = entry;
+LoginInfo::LoginInfo(int type, bool create, bool out, const std::vector<std::string>& platformIds)
+    : loginType(type), needCreate(create), logout(out) {
+    for (const std::string& entry : platformIds) {
+        // No "_": the whole text is the prefix, so it counts only when it is one.
+        const std::string prefix = entry.substr(0, entry.find('_'));
+        if (prefix == IOS || prefix == ANDROID || prefix == "HOST")  // HOST: the desktop host's device id
+            gameId.udId = entry;
+        else if (prefix == IDFA)
+            gameId.adId = entry;
+        else if (prefix == YIJIE || prefix == HWOS)
+            gameId.gcId = entry;
     }
+}
+
+std::shared_ptr<LoginInfo> LoginInfo::CreateAccount(int loginType) {
+    auto info = std::make_shared<LoginInfo>(loginType, true, false, NativeMgr::Instance().GetDeviceIds());
     Save(*info);
     return info;
 }

@@ -2,19 +2,33 @@
 // The login identity sent with the lobby "login" request and kept in the
 // settings store under "loginInfo2" as compact JSON of its public fields.
 #include <memory>
+#include <optional>
+#include <vector>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+// Each id is the whole platform id text, prefix included; none is stored and
+// sent as null.
 struct GameId {
-    std::string udId;     // device id
-    std::string adId;     // advertising id
-    std::string gcId;     // platform account id
-    std::string openId;
-    std::string unionId;
+    std::optional<std::string> udId;     // device id ("uuid", "ANDR", "HOST")
+    std::optional<std::string> adId;     // advertising id ("idfa")
+    std::optional<std::string> gcId;     // platform or channel account id ("YJ", "HWOS")
+    std::optional<std::string> openId;   // social login
+    std::optional<std::string> unionId;  // social login
 };
 
 struct LoginInfo {
+    static constexpr int GUSET = 0;
+    static constexpr int GAME_CENTER = 1;
+    static constexpr int WECHAT = 2;
+    static constexpr int FACEBOOK = 3;
+    static constexpr const char* IOS = "uuid";
+    static constexpr const char* ANDROID = "ANDR";
+    static constexpr const char* IDFA = "idfa";
+    static constexpr const char* YIJIE = "YJ";
+    static constexpr const char* HWOS = "HWOS";
+
     int loginType = 0;  // 0 guest, 1 channel or platform account
     GameId gameId;
     bool needCreate = false;
@@ -24,6 +38,11 @@ struct LoginInfo {
     std::string ToJson() const;
     // Null when the text is not a readable identity.
     static std::shared_ptr<LoginInfo> FromJson(const std::string& text);
+
+    LoginInfo() = default;
+    // An identity of that type with the ids of the platform id list (each
+    // "<prefix>_<value>", later entries of a kind replacing earlier ones).
+    LoginInfo(int type, bool needCreate, bool logout, const std::vector<std::string>& platformIds);
 
     // A new identity with the device ids the platform bridge reports, saved at once.
     static std::shared_ptr<LoginInfo> CreateAccount(int loginType);

@@ -1,49 +1,128 @@
 #pragma once
-// The cached profile of the logged-in player, as the lobby's login reply
-// carries it. Only the members the application core reads are kept here.
+// The cached profile of the logged-in player: the whole login reply, read
+// field by field (JsonRecord.h), kept by the flow until logout or restart and
+// replaced record by record by later replies. The same record also carries
+// other players' public profiles (look-ups, league and ranking lists).
+//
+// Sub-records whose own records live with their subsystems are kept as JSON
+// values here (null when the reply lacks them) until those records exist.
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "lobby/service/BattleResultApply.h"
+#include "lobby/service/JsonRecord.h"
+
+// One donation notice of the mailbox, kept by the client only.
+struct DonateNotice {
+    std::string from;
+    int shipId = 0;
+    int moduleIdx = 0;
+    int count = 0;
+    int realCount = 0;
+    KH_RECORD(DonateNotice, from, shipId, moduleIdx, count, realCount)
+};
 
 class Player {
 public:
-    std::string id;  // account id; forms the per-player settings keys
     bool isRookie = false;
-    bool clearCache = false;
+    std::string teamId;
+    std::string roomId;
+    nlohmann::json serverList = nlohmann::json::array();  // battle regions (ServerList records)
+    std::string id;  // account id; forms the per-player settings keys
     std::string tag;
     std::string name;
     std::string region;
     std::string clan;
     std::string clanName;
-    std::string teamId;
-    std::string roomId;
+    std::string ipRegion;
+    std::string deviceRegion;
     int gold = 0;
+    int gem = 0;
+    int score = 0;
     int arena = 0;
     int level = 0;
-    int score = 0;
-    int gameGuide = 0;
-    std::string gameNewGuide;
-    bool wordsFilter = false;
+    int exp = 0;
+    int job = 0;
+    int renameTime = 0;
+    nlohmann::json statistic;  // Statistic: trophies ("score"), "gameCenter", ...
+    std::string gcId;
+    nlohmann::json social;
     bool flagFilter = false;
-    nlohmann::json serverList = nlohmann::json::array();
-    nlohmann::json finishedQuest = nlohmann::json::array();
-    // Records a battle result replaces whole (lobby/service/BattleResultApply).
+    bool wordsFilter = false;
+    bool controlTips = false;
+    bool levelTips = false;
+    nlohmann::json dock;  // Dock: the fleet
     std::optional<ResultBonus> bonus;  // chest slots
-    nlohmann::json statistic;          // trophies ("score"), "gameCenter", ...
+    nlohmann::json ach;
     std::optional<ResultDaily> daily;
     nlohmann::json item;
-    nlohmann::json dock;
+    std::map<std::string, int> shopItems;
+    std::vector<std::string> noticeIds;
+    nlohmann::json reward;  // list of RewardSlot
+    nlohmann::json extData;
+    nlohmann::json festivalEvent;
+    nlohmann::json festivalNotice;
+    nlohmann::json systemNotice;
+    nlohmann::json clientConfig;
+    nlohmann::json crew;
+    nlohmann::json personal;
+    nlohmann::json checkinDate;
+    int crystal = 0;
+    int dust = 0;
+    nlohmann::json finishedQuest = nlohmann::json::array();  // list of Quest
+    bool accountBindingWarning = false;
+    bool deniedIAP = false;
+    bool deniedReplay = false;
+    bool deniedRoom = false;
+    bool deniedChallenge = false;
+    int teamMode = 0;
+    bool giftMail = false;
+    bool clearCache = false;
+    int gameGuide = 0;
+    std::string gameNewGuide;
+    int lastRank = 0;
+    int won = 0;
+    KH_RECORD(Player, isRookie, teamId, roomId, serverList, id, tag, name, region, clan, clanName, ipRegion,
+              deviceRegion, gold, gem, score, arena, level, exp, job, renameTime, statistic, gcId, social,
+              flagFilter, wordsFilter, controlTips, levelTips, dock, bonus, ach, daily, item, shopItems,
+              noticeIds, reward, extData, festivalEvent, festivalNotice, systemNotice, clientConfig, crew,
+              personal, checkinDate, crystal, dust, finishedQuest, accountBindingWarning, deniedIAP,
+              deniedReplay, deniedRoom, deniedChallenge, teamMode, giftMail, clearCache, gameGuide,
+              gameNewGuide, lastRank, won)
+
+#include "lobby/service/PlayerQueries.inc"
+
+    // Not reply members.
+    std::vector<DonateNotice> donateNotices;
+    std::function<void()> UpdateChestCallback;
 
     bool HasLegion() const { return !clan.empty(); }
-    // Clears the settings store's cached values when the lobby asks for it.
+    // Deletes the local save file when the lobby asks for it.
     void CheckClearCache();
     void CheckResetGameNewGuid();
 
-    // Null when the data is not a profile object.
+    // Diamonds: a fall is reported as spent (analytics), then the value is taken.
+    void SetGem(int value);
+    void SetGold(int value) { gold = value; }
+    void SetArena(int value) { arena = value; }
+    void AddUpdateCheckListenner(std::function<void()> action) { UpdateChestCallback = std::move(action); }
+    void AddDonateNotices(DonateNotice dn);
+    void ClearDonateNotices() { donateNotices.clear(); }
+    // Replace-if-present merge of a JSON sub-record.
+    static void ReplaceIfPresent(nlohmann::json& field, const nlohmann::json& value) {
+        if (!value.is_null()) field = value;
+    }
+
+    // Analytics of diamonds spent ("DIAMONDS_{0}_SPENT"); empty: not reported.
+    static inline std::function<void(int)> trackDiamondSpent;
+
+    // Null when the data is not a profile object or a member does not convert.
     static std::shared_ptr<Player> FromJson(const nlohmann::json& data);
 };
-
-void from_json(const nlohmann::json& j, Player& p);

@@ -16,6 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/Testing.h"
 #include "lobby/service/ChatSocket.h"
+#include "lobby/service/CheckVersion.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/shell/TipTools.h"
 #include "platform/NativeMgr.h"
@@ -51,6 +52,8 @@ struct FlowFixture : ::testing::Test {
         LoadScene::ResetSteering();
         TipTools::Reset();
         ChatSocket::ResetForTests();
+        // No version service here: the check hands over at once.
+        CheckVersion::runner = [](CheckVersion& cv) { cv.Succeed(GameConfig::HTTP_URL, ""); };
         GameTime::timeDif = 0;
         GameTime::monotonicMsClock = [this] { return monoMs; };
         GameTime::utcMsClock = [this] { return utcMs; };
@@ -73,6 +76,7 @@ struct FlowFixture : ::testing::Test {
         NativeMgr::DestroyInstance();
         KeelhornFileMgr::DestroyInstance();
         HttpConnection::transport = nullptr;
+        CheckVersion::runner = nullptr;
         GameTime::monotonicMsClock = nullptr;
         GameTime::utcMsClock = nullptr;
         GameTime::timeDif = 0;

@@ -124,8 +124,8 @@ TEST_F(FlowFixture, LoginCompletesIntoTheLobbyState) {
 
 TEST_F(FlowFixture, LoginReplyRoadThroughTheLobbyTransport) {
     std::vector<nlohmann::json> replies = {
-        {{"success", false}},
-        {{"success", true}, {"ts", 1'700'000'000 - 100}, {"data", {{"id", "p-7"}, {"arena", 3}}}},
+        {{"success", false}, {"ts", 1'700'000'000}},
+        {{"success", true}, {"ts", 1'700'000'000 - 100}, {"id", "p-7"}, {"arena", 3}},
     };
     size_t next = 0;
     HttpConnection::transport = [&](const std::string& path, const nlohmann::json& params,

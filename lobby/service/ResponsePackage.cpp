@@ -1,0 +1,37 @@
+#include "lobby/service/ResponsePackage.h"
+
+std::shared_ptr<ResponsePackage> ResponsePackage::Create(const std::string& com, const std::string& js) {
+    auto parsed = nlohmann::json::parse(js, nullptr, false);
+    if (parsed.is_discarded()) return nullptr;
+    return FromParsed(com, std::move(parsed));
+}
+
+std::shared_ptr<ResponsePackage> ResponsePackage::FromParsed(const std::string& com, nlohmann::json parsed) {
+    if (!parsed.is_object()) return nullptr;
+    auto it = parsed.find("ts");
+    if (it == parsed.end() || it->is_null()) return nullptr;
+    auto p = std::make_shared<ResponsePackage>();
+    if (it->is_string())
+        p->ts = it->get<std::string>();
+    else if (it->is_number() || it->is_boolean())
+        p->ts = it->dump();
+    else
+        return nullptr;  // an object or a list has no text form
+    p->order = com;
+    p->data = std::move(parsed);
+    return p;
+}
+
+int64_t ResponsePackage::GetServerTime() const {
+    int64_t v = 0;
+    if (kh_record::ParseInt64(ts, v)) return v;
+    double d = 0;
+    if (kh_record::ParseDouble(ts, d) && d > -9.2e18 && d < 9.2e18) return static_cast<int64_t>(d);
+    return 0;
+}
+
+const nlohmann::json* ResponsePackage::operator[](const std::string& key) const {
+    auto it = data.find(key);
+    if (it == data.end()) return nullptr;
+    return &*it;
+}
