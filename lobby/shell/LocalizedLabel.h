@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/TextTool.h"
 #include "engine/Effects.h"
 #include "widgets/Widgets.h"
 
-class LocalizedLabel : public widgets::Label {
+// The text service tells every registered label of a language change.
+class LocalizedLabel : public widgets::Label, public TextLabelListener {
 public:
     bool anySetText = false;
     bool mLocalization = false;
@@ -21,9 +23,9 @@ public:
     void SetText(const std::string& key, std::vector<std::string> args);
     template <class... A>
     void SetTextArgs(const std::string& key, const A&... args) { SetText(key, {ToText(args)...}); }
-    void ChangeLanguge();
+    void ChangeLanguge() override;
     // Font from the text service.
-    void SetFont(engine::Component* f) { font = f; }
+    void SetFont(engine::Component* f) override { font = f; }
     // Translate or not; joins (true) or leaves (false) the language change list.
     void SetDLabel(bool b);
     bool D_Label() const { return mLocalization; }
