@@ -10,5 +10,9 @@ class ConfigData : public engine::Component {
 public:
     std::string text;
     const std::string& GetText(const std::string& /*name*/) const { return text; }
-    void Deserialize(const engine::Fields& f) override { f.Get("text", text); }
+    const std::string& GetConfig(const std::string& name) const { return GetText(name); }
+    // "shipOutsideConfig" is the member's name in bundles made for the client's first tables.
+    void Deserialize(const engine::Fields& f) override {
+        if (!f.Get("text", text)) f.Get("shipOutsideConfig", text);
+    }
 };

@@ -166,13 +166,15 @@ TEST_F(AudioTest, QuietPositionalEffectsEndAtTheNextFollowerStep) {
     for (int tier : {GameConfig::HI_DEVICE, GameConfig::MID_DEVICE}) {
         GameConfig::GAME_SETTING = tier;
         A().Init();
-        engine::AudioSource* s = A().PlaySE("Ship_Fire1", Target({5, 0, 5}), 0, false, 0.005f);
-        ASSERT_TRUE(s) << tier;
+        engine::Ref<engine::AudioSource> s = A().PlaySE("Ship_Fire1", Target({5, 0, 5}), 0, false, 0.005f);
+        ASSERT_TRUE(s.get()) << tier;
         EXPECT_TRUE(s->isPlaying());
         ASSERT_EQ(M().followerAudios.size(), 1u);
         Tick(1);
         EXPECT_TRUE(M().followerAudios.empty()) << tier;
-        EXPECT_FALSE(s->isPlaying()) << tier;
+        // The high tier's own object goes; a pooled source stays, stopped.
+        if (tier == GameConfig::HI_DEVICE) EXPECT_FALSE(s.get());
+        else EXPECT_FALSE(s->isPlaying()) << tier;
         A().Clear();
         Tick(1);
     }
