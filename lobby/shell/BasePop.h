@@ -5,6 +5,7 @@
 #include <string>
 
 #include "lobby/shell/BasePanel.h"
+#include "widgets/Layout.h"
 
 class BasePop : public BasePanel {
 public:
@@ -23,7 +24,14 @@ public:
     // The not-enough pop-up's own Show (root, which, diamond price, action).
     static inline std::function<void(engine::GameObject*, MasterControl*, int, int, std::function<void()>)> notEnoughShow;
 
-    // Crew archive helpers (the crew screens').
+    // Crew archive helpers (the crew screens'). An unknown crew key changes nothing.
+    void SetCrewIcon(widgets::Sprite* icon, const std::string& crewKey);
+    void SetArchivesIcon(widgets::Sprite* icon, const std::string& crewKey);
+    void SetCrewIconBg(widgets::Sprite* icon, const std::string& crewKey);
     void SetArchivesBg(widgets::Sprite* icon, int colour);
     static void SetArchivesObtained(widgets::Label* label, const std::string& crewKey, int count);
+    static void SetArchivesName(widgets::Label* label, const std::string& crewKey);
+    static void SetArchivesName_Wendrift(widgets::Label* label, const std::string& crewKey);
+    static void SetArchivesLevel_Wendrift(widgets::Label* label, const std::string& crewKey);
+    void SetArchivesGridValue(widgets::Grid* grid, const std::string& crewKey);
 };

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/CrewDB.h"
 #include "lobby/shell/BasePop.h"
 #include "lobby/shell/NSpringTween.h"
 #include "lobby/shell/UISys.h"
@@ -247,6 +248,52 @@ TEST(ScreenAdaptation, FullScreenCameraOnAWidePhone) {
     e.Run(1);
     EXPECT_NEAR(cam->orthographicSize, 1.218, 1e-3);
     EXPECT_EQ(UISys::SelectRoot(false), rootGo);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShellFixture, CrewBonusesFillTheGridLargestFirst) {
+    CrewArchives c;
+    c.name = "Ann";
+    c.man_id = 7;
+    c.color = 3;
+    c.level = 2;
+    c.prop.repair = 5;
+    c.prop.speed = 1;
+    CrewDB::crewDic["c1"] = c;
+    auto* pop = engine::GameObject::Create("Pop", &panelGo->transform())->AddComponent<BasePop>();
+    auto* gridGo = engine::GameObject::Create("Grid", &pop->transform());
+    auto* grid = gridGo->AddComponent<widgets::Grid>();
+    grid->cellHeight = 40;
+    grid->arrangement = widgets::Grid::Arrangement::Vertical;
+    for (int i = 0; i < 3; ++i) {
+        auto* row = engine::GameObject::Create("Row" + std::to_string(i), &gridGo->transform());
+        engine::GameObject::Create("LabelName", &row->transform())->AddComponent<LocalizedLabel>();
+        engine::GameObject::Create("LabelValue", &row->transform())->AddComponent<LocalizedLabel>();
+    }
+    pop->SetArchivesGridValue(grid, "c1");
+    auto text = [&](const char* row, const char* label) {
+        return gridGo->transform().Find(std::string(row) + "/" + label)->gameObject().GetComponent<widgets::Label>()->text();
+    };
+    EXPECT_EQ(text("Row0", "LabelName"), "Repair:");
+    EXPECT_EQ(text("Row0", "LabelValue"), "+10");
+    EXPECT_EQ(text("Row1", "LabelName"), "Speed:");
+    EXPECT_EQ(text("Row1", "LabelValue"), "+2");
+    // Largest first; the untouched row (no value) counts as 0 and goes last.
+    EXPECT_GT(gridGo->transform().Find("Row0")->localPosition().y, gridGo->transform().Find("Row1")->localPosition().y);
+    EXPECT_GT(gridGo->transform().Find("Row1")->localPosition().y, gridGo->transform().Find("Row2")->localPosition().y);
+
+    auto* icon = engine::GameObject::Create("Icon", &pop->transform())->AddComponent<widgets::Sprite>();
+    icon->spriteName = "keep";
+    pop->SetCrewIconBg(icon, "c1");  // colour 3: left as it was
+    EXPECT_EQ(icon->spriteName, "keep");
+    auto* name = engine::GameObject::Create("Name")->AddComponent<LocalizedLabel>();
+    name->SetD_Label(true);
+    BasePop::SetArchivesName(name, "c1");
+    EXPECT_EQ(name->text(), "Crew level 3: Ann");
+    CrewDB::crewDic.clear();
 }
 
 }  // namespace
