@@ -48,7 +48,8 @@ struct Row {
 const char* kGood =
     R"({"success":true,"ts":1700000000,"gold":5,"daily":{"refreshTs":9},"donates":[{"id":"4","count":2}],
         "teamData":{"a":"{}"},"messages":["{}"],"idx":3,"teamId":"t|c|","teams":[{"a":"b"}],"clans":[],"players":[]})";
-const char* kRefused = R"({"success":false,"ts":1700000000})";
+// Refusals carry an error code; its hint goes first, the handler still runs.
+const char* kRefused = R"({"success":false,"ts":1700000000,"errorCode":11})";
 const char* kBad =
     R"({"success":true,"ts":1700000000,"id":{"x":1},"gold":"x","daily":5,"donates":5,"teamData":5,"messages":5,
         "teams":5,"clans":5,"players":5,"idx":"x"})";
