@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ class Transform;
 
 class Player;
 struct LoginInfo;
+struct Social;
 struct RefreshInfoRes;
 struct ResultBonus;
 struct ResultQuest;
@@ -135,6 +137,9 @@ public:
     int GetCurrentShipId() const;
     // Stores the battle control mode chosen in the battle interface.
     void ChangeControl(int mode);
+
+    // --- teams, rooms, legion, account binding (game/GameCoreTeams.cpp) ---
+#include "game/GameCoreTeams.inc"
 
     // --- driven by the root ---
     void Update();
