@@ -21,7 +21,13 @@ const MAX_ROOM_MSGS = 100;
 const MAX_MAILS = 100;
 
 function createWorld(opts = {}) {
-  const push = typeof opts.push === 'function' ? opts.push : () => {};
+  // Pushes name their players; one that would reach nobody is not sent (an
+  // empty list means "everyone" to a push server).
+  const sendPush = typeof opts.push === 'function' ? opts.push : () => {};
+  const push = (event, payload, ids) => {
+    const to = Array.isArray(ids) ? [...new Set(ids.filter((id) => typeof id === 'string' && id))] : [];
+    if (to.length) sendPush(event, payload, to);
+  };
   const now = typeof opts.now === 'function' ? opts.now : () => Math.floor(Date.now() / 1000);
   const receiptKey = String(opts.receiptKey || 'sandbox-test-store');
   const battleAddress = typeof opts.battleAddress === 'function' ? opts.battleAddress : () => null;
