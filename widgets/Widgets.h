@@ -157,6 +157,13 @@ public:
     bool applyGradient = false;
     Color gradientTop{1, 1, 1, 1};
     Color gradientBottom{0.7f, 0.7f, 0.7f, 1};
+    // Drawn as `cellCount` equal cells `cellGap` apart and filled by the fill
+    // amount (a segmented bar); the emptied part takes `emptyColor`. 0: one piece.
+    int cellCount = 0;
+    float cellGap = 0;
+    Color emptyColor{0, 0, 0, 0};
+    // How full cell i is (0..1) at the current fill amount.
+    float CellFill(int i) const;
 
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float f);

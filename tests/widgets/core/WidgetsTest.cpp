@@ -197,6 +197,11 @@ TEST_F(UiFixture, ProgressBarsAndInputsKeepTheirValuesInRange) {
     EXPECT_EQ(bar->value(), 1);
     bar->SetValue(0.25f);
     EXPECT_FLOAT_EQ(fg->fillAmount(), 0.25f);
+    fg->cellCount = 8;  // a segmented bar: two cells full, the third empty
+    EXPECT_FLOAT_EQ(fg->CellFill(1), 1);
+    EXPECT_FLOAT_EQ(fg->CellFill(2), 0);
+    bar->SetValue(0.3f);
+    EXPECT_NEAR(fg->CellFill(2), 0.4f, 1e-5);
 
     auto* in = Button("Input", 640, 200, 300, 40);
     auto* field = in->AddComponent<widgets::InputField>();
