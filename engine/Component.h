@@ -107,7 +107,9 @@ private:
     bool startQueued_ = false;
     bool destroyedCalled_ = false;
     unsigned callMask_ = detail::kCallAll;
-    std::size_t loopSlot_ = static_cast<std::size_t>(-1);
+    bool inLoop_ = false;
+    std::size_t loopSlot_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
+                                static_cast<std::size_t>(-1)};
     std::string typeName_;
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
     Cloner cloner_ = nullptr;

@@ -125,28 +125,16 @@ void Engine::Tick(double dt) {
         s.fixedTimeNs = AddNs(s.fixedTimeNs, s.fixedDeltaNs);
         s.inFixed = true;
         s.deltaNs = s.fixedDeltaNs;
-        for (std::size_t i = 0; i < s.loop.size(); ++i) {
-            Component* c = s.loop[i];
-            if (c && (c->callMask_ & detail::kCallFixedUpdate) && c->enabledCalled_ && c->started_)
-                s.Guard(c, "FixedUpdate", [c] { c->FixedUpdate(); });
-        }
+        s.RunLoop(EngineState::kLoopFixed, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
         s.RunRoutines(EngineState::Phase::Fixed);
         s.inFixed = false;
         s.deltaNs = frameDelta;
         s.RunStarts();
     }
 
-    for (std::size_t i = 0; i < s.loop.size(); ++i) {
-        Component* c = s.loop[i];
-        if (c && (c->callMask_ & detail::kCallUpdate) && c->enabledCalled_ && c->started_)
-            s.Guard(c, "Update", [c] { c->Update(); });
-    }
+    s.RunLoop(EngineState::kLoopUpdate, "Update", [](Component* c) { c->Update(); });
     s.RunRoutines(EngineState::Phase::Update);
-    for (std::size_t i = 0; i < s.loop.size(); ++i) {
-        Component* c = s.loop[i];
-        if (c && (c->callMask_ & detail::kCallLateUpdate) && c->enabledCalled_ && c->started_)
-            s.Guard(c, "LateUpdate", [c] { c->LateUpdate(); });
-    }
+    s.RunLoop(EngineState::kLoopLate, "LateUpdate", [](Component* c) { c->LateUpdate(); });
 
     s.RunRoutines(EngineState::Phase::EndOfFrame);
     auto eof = std::move(s.endOfFrame);
@@ -161,18 +149,7 @@ void Engine::Tick(double dt) {
     }
     s.AdvanceAsyncLoads();
 
-    // Compact the loop list when it has many holes.
-    if (s.loopHoles > 64 && s.loopHoles * 4 > s.loop.size()) {
-        std::size_t w = 0;
-        for (std::size_t i = 0; i < s.loop.size(); ++i) {
-            if (Component* c = s.loop[i]) {
-                c->loopSlot_ = w;
-                s.loop[w++] = c;
-            }
-        }
-        s.loop.resize(w);
-        s.loopHoles = 0;
-    }
+    s.CompactLoops();
     s.FreeGraveyard();
     s.inTick = false;
 }
@@ -304,19 +281,63 @@ std::unique_ptr<GameObject> EngineState::Detach(GameObject* g) {
     return nullptr;
 }
 
+namespace {
+constexpr unsigned kLoopCall[EngineState::kLoopKinds] = {detail::kCallUpdate, detail::kCallFixedUpdate,
+                                                         detail::kCallLateUpdate};
+constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+}  // namespace
+
 void EngineState::AddToLoop(Component* c) {
-    if (c->loopSlot_ != static_cast<std::size_t>(-1) || c->callMask_ == 0) return;
-    c->loopSlot_ = loop.size();
-    loop.push_back(c);
+    if (c->inLoop_ || c->callMask_ == 0) return;
+    c->inLoop_ = true;
+    for (int k = 0; k < kLoopKinds; ++k) {
+        if (!(c->callMask_ & kLoopCall[k])) continue;
+        c->loopSlot_[k] = loops[k].items.size();
+        loops[k].items.push_back({c, c->enabledCalled_ && c->started_});
+    }
+}
+
+void EngineState::SyncLoop(Component* c) {
+    if (!c->inLoop_) return;
+    const bool run = c->enabledCalled_ && c->started_;
+    for (int k = 0; k < kLoopKinds; ++k) {
+        const std::size_t slot = c->loopSlot_[k];
+        if (slot != kNoSlot && slot < loops[k].items.size() && loops[k].items[slot].c == c)
+            loops[k].items[slot].run = run;
+    }
 }
 
 void EngineState::RemoveFromLoop(Component* c) {
-    if (c->loopSlot_ == static_cast<std::size_t>(-1)) return;
-    if (c->loopSlot_ < loop.size() && loop[c->loopSlot_] == c) {
-        loop[c->loopSlot_] = nullptr;
-        ++loopHoles;
+    if (!c->inLoop_) return;
+    c->inLoop_ = false;
+    for (int k = 0; k < kLoopKinds; ++k) {
+        std::size_t& slot = c->loopSlot_[k];
+        if (slot == kNoSlot) continue;
+        auto& list = loops[k];
+        if (slot < list.items.size() && list.items[slot].c == c) {
+            list.items[slot] = LoopEntry{};
+            ++list.holes;
+        }
+        slot = kNoSlot;
     }
-    c->loopSlot_ = static_cast<std::size_t>(-1);
+}
+
+// Closes the holes removed components left, once they are many; the order of
+// the rest is kept.
+void EngineState::CompactLoops() {
+    for (int k = 0; k < kLoopKinds; ++k) {
+        auto& list = loops[k];
+        if (list.holes <= 64 || list.holes * 4 <= list.items.size()) continue;
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < list.items.size(); ++i) {
+            if (Component* c = list.items[i].c) {
+                c->loopSlot_[k] = w;
+                list.items[w++] = list.items[i];
+            }
+        }
+        list.items.resize(w);
+        list.holes = 0;
+    }
 }
 
 void EngineState::QueueStart(Component* c) {
@@ -335,6 +356,7 @@ void EngineState::RunStarts() {
             c->startQueued_ = false;
             if (c->started_ || !c->enabledCalled_) continue;
             c->started_ = true;
+            SyncLoop(c);
             Guard(c, "Start", [c] { c->Start(); });
         }
     }
@@ -351,6 +373,7 @@ void EngineState::ActivateComponent(Component* c) {
     }
     if (c->enabled_ && !c->enabledCalled_ && !c->destroyPending()) {
         c->enabledCalled_ = true;
+        SyncLoop(c);
         Guard(c, "OnEnable", [c] { c->OnEnable(); });
         if (r && !c->started_) QueueStart(c);
     }
@@ -360,6 +383,7 @@ void EngineState::DeactivateComponent(Component* c) {
     StopRoutines(c);
     if (!c->enabledCalled_) return;
     c->enabledCalled_ = false;
+    SyncLoop(c);
     Guard(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
@@ -563,6 +587,7 @@ void Component::SetEnabled(bool on) {
     if (on) s.ActivateComponent(this);
     else if (enabledCalled_) {
         enabledCalled_ = false;
+        s.SyncLoop(this);
         s.Guard(this, "OnDisable", [this] { OnDisable(); });
     }
 }

@@ -108,9 +108,25 @@ public:
     std::map<int, SceneManager::LoadedListener> loadedListeners;
     int nextListenerId = 1;
 
-    // Loop.
-    std::vector<Component*> loop;
-    std::size_t loopHoles = 0;
+    // Loop: one list per per-frame call, holding only the components whose
+    // type overrides it, so a pass touches no component it does not call.
+    enum LoopKind : int { kLoopUpdate = 0, kLoopFixed = 1, kLoopLate = 2, kLoopKinds = 3 };
+    // Each entry carries whether its component runs now (enabled and
+    // started), so a pass reads only the list and calls only those.
+    struct LoopEntry {
+        Component* c = nullptr;
+        bool run = false;
+    };
+    struct LoopList {
+        std::vector<LoopEntry> items;
+        std::size_t holes = 0;
+    };
+    LoopList loops[kLoopKinds];
+    template <class F>
+    void RunLoop(LoopKind kind, const char* what, F&& call);
+    void CompactLoops();
+    // After a component's enabled or started state changed.
+    void SyncLoop(Component* c);
     std::vector<Ref<Component>> startQueue;
     std::vector<std::shared_ptr<detail::RoutineCore>> routines;
     std::int64_t routinePass = 0;  // increases at each routine pass
@@ -212,6 +228,17 @@ public:
     // --- input ---
     void InputBeginFrame();
 };
+
+template <class F>
+void EngineState::RunLoop(LoopKind kind, const char* what, F&& call) {
+    // By index: a call may add components (appended, called once started).
+    std::vector<LoopEntry>& list = loops[kind].items;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].run) continue;
+        Component* c = list[i].c;
+        Guard(c, what, [&call, c] { call(c); });
+    }
+}
 
 EngineState& St();
 

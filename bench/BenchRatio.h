@@ -1,0 +1,110 @@
+#pragma once
+// Console output of the aggregates, plus the figures the ratio lines need:
+// every repetition's time per iteration, kept by benchmark (name and
+// arguments). A ratio pairs the repetitions of the two benchmarks one by one
+// and prints the median of the pair ratios (the runs are interleaved, so a
+// pair ran close in time on this shared machine); with unequal counts it is
+// the ratio of the two medians.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench_ratio {
+
+inline double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        std::vector<Run> shown;
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0) {
+                const std::string key = Key(r);
+                ns[key].push_back(r.real_accumulated_time * 1e9 / static_cast<double>(r.iterations));
+                for (const auto& [name, c] : r.counters) counters[key][name].push_back(c.value);
+            }
+            // Single runs are shown; of repeated ones only the aggregates.
+            if (r.run_type == Run::RT_Aggregate || r.repetitions <= 1 || r.error_occurred) shown.push_back(r);
+        }
+        if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+    }
+
+    // "BM_Name" or "BM_Name/arg".
+    static std::string Key(const Run& r) {
+        return r.run_name.args.empty() ? r.run_name.function_name
+                                       : r.run_name.function_name + "/" + r.run_name.args;
+    }
+
+    bool Has(const std::string& key) const { return ns.count(key) > 0; }
+    double MedianNs(const std::string& key) const {
+        auto it = ns.find(key);
+        return it == ns.end() ? 0.0 : Median(it->second);
+    }
+    double MedianCounter(const std::string& key, const std::string& counter) const {
+        auto it = counters.find(key);
+        if (it == counters.end()) return 0.0;
+        auto c = it->second.find(counter);
+        return c == it->second.end() ? 0.0 : Median(c->second);
+    }
+    size_t Repetitions(const std::string& key) const {
+        auto it = ns.find(key);
+        return it == ns.end() ? 0 : it->second.size();
+    }
+    // Median ratio a / b of the repetitions; 0 when either is missing.
+    double Ratio(const std::string& a, const std::string& b) const {
+        auto ia = ns.find(a), ib = ns.find(b);
+        if (ia == ns.end() || ib == ns.end() || ia->second.empty() || ib->second.empty()) return 0.0;
+        if (ia->second.size() == ib->second.size()) {
+            std::vector<double> r;
+            for (size_t i = 0; i < ia->second.size(); ++i)
+                if (ib->second[i] > 0) r.push_back(ia->second[i] / ib->second[i]);
+            return Median(r);
+        }
+        const double mb = Median(ib->second);
+        return mb > 0 ? Median(ia->second) / mb : 0.0;
+    }
+    // One line: both medians and their median ratio against an aim.
+    void PrintRatio(const char* what, const std::string& a, const std::string& b, double aim,
+                    double scale = 1e-3, const char* unit = "us") const {
+        if (!Has(a) || !Has(b)) return;
+        const double r = Ratio(a, b);
+        std::printf("%s: %.2f %s beside %.2f %s, median ratio %.2fx over %zu repetitions (aim: within %.2gx)%s\n",
+                    what, MedianNs(a) * scale, unit, MedianNs(b) * scale, unit, r, Repetitions(a), aim,
+                    r <= aim ? "" : "  <-- above the aim");
+    }
+
+    std::map<std::string, std::vector<double>> ns;
+    std::map<std::string, std::map<std::string, std::vector<double>>> counters;
+};
+
+// Interleaves the repetitions of all benchmarks unless the command line says
+// otherwise, so that paired repetitions see the same machine load.
+inline void Initialize(int* argc, char** argv, int repetitions) {
+    static std::vector<std::string> extra;
+    static std::vector<char*> args;
+    args.assign(argv, argv + *argc);
+    bool interleave = false, reps = false;
+    for (int i = 1; i < *argc; ++i) {
+        const std::string a = argv[i];
+        interleave = interleave || a.rfind("--benchmark_enable_random_interleaving", 0) == 0;
+        reps = reps || a.rfind("--benchmark_repetitions", 0) == 0;
+    }
+    if (!interleave) extra.push_back("--benchmark_enable_random_interleaving=true");
+    if (!reps) extra.push_back("--benchmark_repetitions=" + std::to_string(repetitions));
+    for (auto& e : extra) args.push_back(e.data());
+    args.push_back(nullptr);
+    int n = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&n, args.data());
+    *argc = n;
+}
+
+}  // namespace bench_ratio
