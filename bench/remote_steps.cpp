@@ -1,6 +1,8 @@
 // Remote steps of a 16-ship battle on an authored map, beside a bare Box2D
-// world stepping the same bodies with the same forces in the same run; and a
-// whole 6,000-frame battle simulated headless.
+// world stepping the same bodies with the same forces in the same run (the
+// run checks that the two worlds' poses stay together); the whole live frame
+// (own-ship step and remote step) beside one bare step with every ship
+// driven; and a whole 6,000-frame battle simulated headless.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -15,6 +17,9 @@
 #include "battle/sim/ParseSVG.h"
 #include "battle/sim/RemoteWorld.h"
 #include "battle/sim/SelfWorld.h"
+#include "bench/BareWorld.h"
+#include "bench/BenchRatio.h"
+#include "core/MathSP.h"
 #include "core/ShipDB.h"
 
 namespace {
@@ -58,6 +63,20 @@ PB_WS_UserCmd Command(uint32_t pid, int frame) {
     c.set_forward(5);
     c.set_turn(((frame / 40 + static_cast<int>(pid)) % 11) - 5);
     return c;
+}
+
+using bare::BareCmd;
+using bare::BareWorld;
+
+// The move fields the bare side reads, made beforehand like the batches.
+std::vector<BareCmd> BareCmds(int frames) {
+    std::vector<BareCmd> out;
+    for (int f = 0; f < frames; ++f)
+        for (uint32_t id = 0; id < kShips; ++id) {
+            const PB_WS_UserCmd c = Command(id, f);
+            out.push_back({c.forward(), c.turn()});
+        }
+    return out;
 }
 
 MsgPtr<PB_WS_Actions> Batch(int frame) {
@@ -142,74 +161,52 @@ std::unique_ptr<Battle> MakeBattle(int totalFrames) {
     return battle;
 }
 
-// The same bodies in a world of their own, driven by the same commands with
-// the plain engine calls: the cost of the physics alone.
-struct BareWorld {
-    std::unique_ptr<b2World> world;
-    std::vector<b2Body*> ships;
-    std::vector<float> accel;
-    std::vector<b2Vec2> samples;
-};
-
-BareWorld Mirror(const Battle& battle) {
-    BareWorld bare;
-    bare.world = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
-    bare.world->SetAllowSleeping(false);
-    std::map<const b2Body*, b2Body*> copies;
-    for (b2Body* src = XBox2D::Getb2World()->GetBodyList(); src; src = src->GetNext()) {
-        b2BodyDef def;
-        def.type = src->GetType();
-        def.position = src->GetPosition();
-        def.angle = src->GetAngle();
-        def.linearVelocity = src->GetLinearVelocity();
-        def.angularVelocity = src->GetAngularVelocity();
-        def.linearDamping = src->GetLinearDamping();
-        def.angularDamping = src->GetAngularDamping();
-        def.enabled = src->IsEnabled();
-        b2Body* dst = bare.world->CreateBody(&def);
-        for (b2Fixture* f = src->GetFixtureList(); f; f = f->GetNext()) {
-            b2FixtureDef fd;
-            fd.shape = f->GetShape();
-            fd.density = f->GetDensity();
-            fd.friction = f->GetFriction();
-            fd.restitution = f->GetRestitution();
-            fd.isSensor = f->IsSensor();
-            dst->CreateFixture(&fd);
-        }
-        copies[src] = dst;
-    }
-    for (uint32_t id = 1; id < kShips; ++id) {
-        auto ship = battle.world->GetShipById(static_cast<int>(id));
-        bare.ships.push_back(copies[ship->GetBox2d()->GetBody()]);
-        bare.accel.push_back(ship->GetMaxSpeed());
-    }
-    return bare;
+// As a remote step: the own ship (id 0) held at rest through the step, the
+// other ships driven by their commands.
+void BareRemoteStep(BareWorld& bare, const BareCmd* cmds) {
+    b2Body* own = bare.ships[0];
+    const b2Vec2 v = own->GetLinearVelocity();
+    const float w = own->GetAngularVelocity();
+    own->SetAwake(false);  // at rest, still in the step
+    own->SetAwake(true);
+    for (size_t i = 1; i < bare.ships.size(); ++i) bare::Drive(bare, i, cmds[i], 0.1f);
+    bare::StepAndSample(bare);
+    own->SetAngularVelocity(w);
+    own->SetLinearVelocity(v);
 }
 
-void BareStep(BareWorld& bare, int frame) {
-    const float dt = 0.1f;
-    for (size_t i = 0; i < bare.ships.size(); ++i) {
-        b2Body* b = bare.ships[i];
-        const PB_WS_UserCmd c = Command(static_cast<uint32_t>(i + 1), frame);
-        const float maxAng = bare.accel[i] * 0.05f;
-        const float k = -static_cast<float>(c.turn()) / 5.0f;
-        const float cur = b->GetAngularVelocity();
-        const float x = 2.0f * dt;
-        float w = (cur - 2.0f * dt * (2.0f * (-k * 1.5707964f) + cur)) /
-                  (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-        w = std::fmax(-std::fabs(k) * maxAng, std::fmin(w, std::fabs(k) * maxAng));
-        b->SetAngularVelocity(w);
-        const b2Vec2 fwd = b->GetWorldVector(b2Vec2(0.0f, 1.0f));
-        const float thrust = bare.accel[i] * b->GetMass() * (1.0f - 0.2f * std::fabs(maxAng > 0 ? w / maxAng : 0));
-        b->ApplyForce(thrust * fwd, b->GetPosition(), true);
-    }
-    bare.world->Step(dt, XBox2D::VELOCITY_ITERATIONS, XBox2D::POSITION_ITERATIONS);
-    bare.world->ClearForces();
-    bare.samples.clear();
-    for (b2Body* b : bare.ships) bare.samples.push_back(b->GetPosition());
+BareWorld Mirror(const Battle& battle) {
+    std::vector<const PhysicsShipObj*> ships;
+    for (uint32_t id = 0; id < kShips; ++id) ships.push_back(battle.world->GetShipById(static_cast<int>(id)).get());
+    return bare::Mirror(ships);
 }
 
 constexpr int kFrames = 600;
+
+// Steps both worlds through the stretch the benchmarks time and returns the
+// largest distance between a ship's two positions after any step.
+float PoseGap(int frames) {
+    auto battle = MakeBattle(1 << 30);
+    BareWorld bare = Mirror(*battle);
+    const std::vector<BareCmd> cmds = BareCmds(frames);
+    float gap = 0.0f;
+    for (int f = 0; f < frames; ++f) {
+        battle->world->AddPlayerAction(Batch(f));
+        battle->world->RemoteStep(0.1f);
+        BareRemoteStep(bare, &cmds[static_cast<size_t>(f) * kShips]);
+        for (uint32_t id = 0; id < kShips; ++id) {
+            const b2Vec2 d = battle->world->GetShipById(static_cast<int>(id))->GetPos() - bare.ships[id]->GetPosition();
+            gap = std::max(gap, d.Length());
+        }
+    }
+    return gap;
+}
+
+size_t Contacts(b2World& w) {
+    size_t n = 0;
+    for (b2Contact* c = w.GetContactList(); c; c = c->GetNext()) n += c->IsTouching() ? 1 : 0;
+    return n;
+}
 
 void BM_RemoteStep16(benchmark::State& state) {
     if (!LoadTables()) {
@@ -232,18 +229,16 @@ void BM_RemoteStep16(benchmark::State& state) {
         battle->world->AddPlayerAction(batches[frame++]);
         battle->world->RemoteStep(0.1f);
     }
-    // Pose samples are drained by the view; keep memory flat here.
-    for (auto& s : battle->world->GetAllShips())
-        if (s->GetShipPosQueue()) s->GetShipPosQueue()->clear();
-    state.counters["wall_bodies"] = static_cast<double>(battle->walls.size());
+    state.counters["touching"] = static_cast<double>(Contacts(*XBox2D::Getb2World()));
     state.SetLabel("per remote step");
 }
 
-void BM_BareBox2DStep16(benchmark::State& state) {
+void BM_BareRemoteStep16(benchmark::State& state) {
     if (!LoadTables()) {
         state.SkipWithError("ship table missing");
         return;
     }
+    const std::vector<BareCmd> cmds = BareCmds(kFrames);
     auto battle = MakeBattle(1 << 30);
     BareWorld bare = Mirror(*battle);
     int frame = 0;
@@ -255,10 +250,65 @@ void BM_BareBox2DStep16(benchmark::State& state) {
             frame = 0;
             state.ResumeTiming();
         }
-        BareStep(bare, frame++);
+        BareRemoteStep(bare, &cmds[static_cast<size_t>(frame++) * kShips]);
         benchmark::DoNotOptimize(bare.samples.data());
     }
-    state.SetLabel("per step, bare engine");
+    state.counters["touching"] = static_cast<double>(Contacts(*bare.world));
+    state.SetLabel("per step, bare engine, own ship held");
+}
+
+// The whole live frame: one own-ship step and one remote step, as
+// RemoteWorld::Update runs them at ten frames a second.
+void BM_LiveFrame16(benchmark::State& state) {
+    if (!LoadTables()) {
+        state.SkipWithError("ship table missing");
+        return;
+    }
+    std::vector<MsgPtr<PB_WS_Actions>> batches;
+    for (int f = 0; f < kFrames; ++f) batches.push_back(Batch(f));
+    std::unique_ptr<Battle> battle;
+    auto make = [&] {
+        battle = MakeBattle(1 << 30);
+        auto& w = *battle->world;
+        w.SetCreateCmd([&w] { return std::optional<PB_WS_UserCmd>(Command(0, w.GetLocalFrame())); });
+    };
+    make();
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame == kFrames) {
+            state.PauseTiming();
+            make();
+            for (int f = 0; f < kFrames; ++f) batches[f] = Batch(f);
+            frame = 0;
+            state.ResumeTiming();
+        }
+        battle->world->AddPlayerAction(batches[frame++]);
+        battle->world->Update(0.1f);
+    }
+    state.SetLabel("own-ship step + remote step");
+}
+
+void BM_BareStepAllDriven16(benchmark::State& state) {
+    if (!LoadTables()) {
+        state.SkipWithError("ship table missing");
+        return;
+    }
+    const std::vector<BareCmd> cmds = BareCmds(kFrames);
+    auto battle = MakeBattle(1 << 30);
+    BareWorld bare = Mirror(*battle);
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame == kFrames) {
+            state.PauseTiming();
+            battle = MakeBattle(1 << 30);
+            bare = Mirror(*battle);
+            frame = 0;
+            state.ResumeTiming();
+        }
+        bare::StepAllDriven(bare, &cmds[static_cast<size_t>(frame++) * kShips]);
+        benchmark::DoNotOptimize(bare.samples.data());
+    }
+    state.SetLabel("one bare step, every ship driven");
 }
 
 // A whole battle: 6,000 relayed frames with the own ship predicted ahead,
@@ -279,8 +329,6 @@ void BM_Battle6000Frames(benchmark::State& state) {
         while (!w.GameIsOver() || !w.GetSelfWorld().GameIsOver()) {
             if (fed < total) w.AddPlayerAction(Batch(fed++));
             w.Update(0.1f);
-            for (auto& s : w.GetAllShips())
-                if (s->GetShipPosQueue()) s->GetShipPosQueue()->clear();
         }
         benchmark::DoNotOptimize(w.GetFrame());
     }
@@ -288,32 +336,24 @@ void BM_Battle6000Frames(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RemoteStep16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareBox2DStep16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Battle6000Frames)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Console output plus the ratio of the two step figures.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs) perIter[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto a = perIter.find("BM_RemoteStep16"), b = perIter.find("BM_BareBox2DStep16");
-        if (a != perIter.end() && b != perIter.end() && b->second > 0)
-            std::printf("remote step %.2f us, bare engine step %.2f us, ratio %.2fx (aim: within 1.5x)\n",
-                        a->second, b->second, a->second / b->second);
-    }
-    std::map<std::string, double> perIter;
-};
+BENCHMARK(BM_BareRemoteStep16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveFrame16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareStepAllDriven16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Battle6000Frames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_ratio::Initialize(&argc, argv, 7);
+    if (LoadTables()) {
+        const float gap = PoseGap(kFrames);
+        std::printf("remote step beside the bare world: largest pose gap over %d steps %.6g units%s\n", kFrames, gap,
+                    gap == 0.0f ? " (bit-identical)" : "");
+    }
+    bench_ratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("remote step (16 ships)", "BM_RemoteStep16", "BM_BareRemoteStep16", 1.5);
+    reporter.PrintRatio("live frame, own-ship step + remote step", "BM_LiveFrame16", "BM_BareStepAllDriven16", 2.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,10 +1,18 @@
 // A ten-minute (6000-frame), 16-player replay played back as fast as the loop
-// allows, without a view, beside the cost of only decoding its frames in the
-// same run. Counters: frames per second of playback, peak memory.
+// allows, without a view, fed as `keelhorn --replay` feeds it (per rendered
+// frame at 60 fps), beside its bare physics in the same run: the same bodies
+// and commands in a bare Box2D world, one step per frame. Also the cost of
+// only decoding its frames, and the heap a replay holds at its peak for two
+// lengths of battle (memory should grow only with the content).
 #include <benchmark/benchmark.h>
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
+#include <malloc.h>
 #include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
 
 #include <memory>
 #include <string>
@@ -15,10 +23,16 @@
 #include "battle/protocol/SyncManager.h"
 #include "battle/sim/GameReplay.h"
 #include "battle/sim/ReadyGameData.h"
+#include "battle/sim/RemoteWorld.h"
+#include "bench/BareWorld.h"
+#include "bench/BenchRatio.h"
 #include "game/LoadScene.h"
 #include "core/Outlog.h"
 #include "core/ShipDB.h"
+#include "battle/hud/BattleHud.h"
 #include "engine/Engine.h"
+#include "engine/Registry.h"
+#include "engine/Scene.h"
 #include "engine/Log.h"
 #include "proto/all_msg.pb.h"
 #include "tests/support/FrameBuilder.h"
@@ -53,10 +67,13 @@ PB_WS_SC_PlayerInfo Record(uint32_t id, bool you) {
     return p;
 }
 
+int Turn(int frame, uint32_t id) { return ((frame / 50 + static_cast<int>(id)) % 3) - 1; }
+
 // Login, preparation, the match, every ship active at a spawn point, the run,
 // then one relayed batch per frame (every ship steering) and the game over.
-const std::string& Content() {
-    static const std::string content = [] {
+std::string MakeContent(int frames) {
+    const int kFrames = frames;
+    {
         std::vector<uint8_t> b;
         Add(b, MT_PB_WS_SC_LoginSucceed, PB_WS_SC_LoginSucceed());
         PB_WS_SC_PrepareGameInfo prep;
@@ -92,7 +109,7 @@ const std::string& Content() {
                 c.set_pid(id);
                 c.set_mode(USERCMD_MODE_1);
                 c.set_forward(3);
-                c.set_turn(((f / 50 + static_cast<int>(id)) % 3) - 1);
+                c.set_turn(Turn(f, id));
                 c.set_view_cmd(0);
                 batch.add_movecmds(PackedMoveCmd::PackUserCmd(c));
             }
@@ -103,15 +120,18 @@ const std::string& Content() {
         over.set_team1_score(1);
         Add(b, MT_PB_WS_SC_GameOver, over);
         return ReplayData::EncodeBase64(b.data(), b.size());
-    }();
-    return content;
+    }
 }
 
-long PeakKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+const std::string& Content(int frames = kFrames) {
+    static std::map<int, std::string> made;
+    auto it = made.find(frames);
+    if (it == made.end()) it = made.emplace(frames, MakeContent(frames)).first;
+    return it->second;
 }
+
+// Heap in use now (what malloc has handed out and not taken back).
+double HeapMB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 void Setup() {
     static bool done = false;
@@ -121,6 +141,11 @@ void Setup() {
     engine::EngineSettings s;
     s.fixedDeltaTime = 0.1f;
     engine::Engine::Reset(s);
+    // No loading screen and no battle view scene: an empty loading scene (the
+    // bench starts the replay as its screen would) and the stand-in battle scene.
+    engine::SceneManager::RegisterScene("NewLoading", {{"objects", nlohmann::json::array()}});
+    RegisterBattleStandInComponents(engine::ComponentRegistry::Instance());
+    RegisterBattleStandInScenes();
     ShipDB::Init();
     ReadyGameData::Voice().loadHear = [] { return false; };
     ReadyGameData::Voice().loadSpeak = [] { return false; };
@@ -128,35 +153,157 @@ void Setup() {
     Content();
 }
 
-// The whole replay through the battle's own road: feed, world steps, HUD refresh.
+constexpr float kFps = 60.0f;
+
+// The replay without its view: the feed, the world and the HUD refresh. The
+// placeholder own ship is set aside as the view's start would.
+class HeadlessReplay : public GameReplay {
+public:
+    using GameReplay::GameReplay;
+    void InitViewWorld() override {
+        if (auto own = remoteWorld->GetPlayerShip()) own->SetState(ObjectState::READY);
+        remoteWorld->RemoveShipById(VIEW_PLAYER_ID);
+    }
+};
+
+struct Played {
+    int frames = 0;
+    int rendered = 0;
+    bool ended = false;
+    double peakHeapMB = 0;
+    std::vector<b2Vec2> poses;  // every recorded player's ship at the end, by id
+    int firstGapFrame = -1;     // set by the check below
+    std::vector<std::vector<b2Vec2>> track;  // poses after each remote frame, when asked
+    bool keepTrack = false;
+};
+
+std::vector<b2Vec2> Poses(RemoteWorld* w) {
+    std::vector<b2Vec2> out;
+    for (uint32_t id = 0; w && id < kPlayers; ++id)
+        if (auto ship = w->GetShipById(static_cast<int>(id))) out.push_back(ship->GetPos());
+    return out;
+}
+
+// Starts a replay and runs its rendered frames until `until` says stop; the
+// engine's fixed step (0.1 s) calls FixedUpdate as the battle scene would.
+template <class Until>
+std::shared_ptr<GameReplay> Run(const std::string& content, float scale, int maxRendered, Until&& until,
+                                Played* out = nullptr, bool samplePeak = false, bool view = false) {
+    SyncManager::DestroyInstance();
+    std::shared_ptr<GameReplay> replay =
+        view ? std::make_shared<GameReplay>(content) : std::make_shared<HeadlessReplay>(content);
+    replay->frameClock = [scale] { return scale / kFps; };
+    replay->timeScale = [scale] { return scale; };
+    // No loading screen component here: start the replay as the screen would.
+    if (LoadScene::actionBefore) {
+        auto start = std::move(LoadScene::actionBefore);
+        LoadScene::actionBefore = nullptr;
+        start();
+    }
+    float fixed = 0.0f;
+    int i = 0;
+    for (; i < maxRendered && replay->GetState() != BattleState::END && !until(*replay); ++i) {
+        if (replay->GetState() == BattleState::LOAD)
+            replay->StartGame(static_cast<PlayerController*>(nullptr), nullptr, nullptr);
+        replay->Update();
+        for (fixed += scale / kFps; fixed >= 0.1f - 1e-4f; fixed -= 0.1f) replay->FixedUpdate();
+        if (samplePeak && out && i % 60 == 0) out->peakHeapMB = std::max(out->peakHeapMB, HeapMB());
+        if (out && out->keepTrack && replay->GetRemoteWorld()) {
+            const int f = replay->GetRemoteWorld()->GetFrame();
+            while (f > 0 && static_cast<int>(out->track.size()) < f) out->track.push_back(Poses(replay->GetRemoteWorld()));
+        }
+    }
+    if (out) {
+        out->rendered = i;
+        out->ended = replay->GetState() == BattleState::END;
+        RemoteWorld* w = replay->GetRemoteWorld();
+        out->frames = w ? w->GetFrame() : 0;
+        out->poses = Poses(w);
+    }
+    return replay;
+}
+
+Played PlayWhole(const std::string& content, int frames, float scale = 1.0f, bool samplePeak = false,
+                 bool keepTrack = false, bool view = false) {
+    Played p;
+    p.keepTrack = keepTrack;
+    const int limit = static_cast<int>(static_cast<float>(frames) * 6.0f / scale) + 2000;
+    auto replay = Run(content, scale, limit, [](const GameReplay&) { return false; }, &p, samplePeak, view);
+    BatNet::Instance().Unbind(replay.get());
+    return p;
+}
+
+// The whole replay through the battle's own road: feed, world steps, HUD
+// refresh; with the view (range 1) also every ship view blended each rendered frame.
 void BM_ReplayPlayback(benchmark::State& state) {
     Setup();
-    int frames = 0;
+    const bool view = state.range(0) != 0;
+    Played p;
     for (auto _ : state) {
-        SyncManager::DestroyInstance();
-        auto replay = std::make_shared<GameReplay>(Content());
-        replay->frameClock = [] { return 0.1f; };
-        replay->timeScale = [] { return 1.0f; };
-        // No loading screen component here: start the replay as the screen would.
-        if (LoadScene::actionBefore) {
-            auto start = std::move(LoadScene::actionBefore);
-            LoadScene::actionBefore = nullptr;
-            start();
-        }
-        for (int i = 0; i < kFrames * 2 + 200 && replay->GetState() != BattleState::END; ++i) {
-            if (replay->GetState() == BattleState::LOAD) replay->StartGame(static_cast<PlayerController*>(nullptr), nullptr, nullptr);
-            replay->Update();
-            replay->FixedUpdate();
-        }
-        frames = replay->GetRemoteWorld() ? replay->GetRemoteWorld()->GetFrame() : 0;
-        if (replay->GetState() != BattleState::END) state.SkipWithError("replay did not end");
-        BatNet::Instance().Unbind(replay.get());
+        p = PlayWhole(Content(), kFrames, 1.0f, false, false, view);
+        if (!p.ended) state.SkipWithError("replay did not end");
     }
-    state.counters["frames"] = frames;
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["peak_MB"] = static_cast<double>(PeakKb()) / 1024.0;
+    state.counters["frames"] = p.frames;
+    state.counters["rendered"] = p.rendered;
+    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(p.frames), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReplayPlayback)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplayPlayback)->ArgName("view")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The replay's bodies as they stand when its run begins (every ship active,
+// nothing stepped), in a bare world, with its recorded commands by frame.
+struct BareReplay {
+    bare::BareWorld start;
+    std::vector<bare::BareCmd> cmds;  // kFrames x kPlayers, by player id
+};
+
+const BareReplay& TheBareReplay() {
+    static const BareReplay made = [] {
+        BareReplay b;
+        auto replay = Run(Content(), 1.0f, 100000, [](const GameReplay& r) {
+            return r.GetState() == BattleState::RUN_GAME && r.GetRemoteWorld() && r.GetRemoteWorld()->GetFrame() == 0;
+        });
+        std::vector<const PhysicsShipObj*> ships;
+        for (uint32_t id = 0; id < kPlayers; ++id) ships.push_back(replay->GetRemoteWorld()->GetShipById(static_cast<int>(id)).get());
+        b.start = bare::Mirror(ships);
+        BatNet::Instance().Unbind(replay.get());
+        for (int f = 0; f < kFrames; ++f)
+            for (uint32_t id = 0; id < kPlayers; ++id) b.cmds.push_back({3, Turn(f, id)});
+        return b;
+    }();
+    return made;
+}
+
+// The yardstick: the same bodies and commands, one bare step per frame.
+void BM_ReplayBarePhysics(benchmark::State& state) {
+    Setup();
+    const BareReplay& b = TheBareReplay();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bare::BareWorld w = bare::Clone(b.start);
+        state.ResumeTiming();
+        for (int f = 0; f < kFrames; ++f) bare::StepAllDriven(w, &b.cmds[static_cast<size_t>(f) * kPlayers]);
+        benchmark::DoNotOptimize(w.samples.data());
+    }
+    state.counters["frames"] = kFrames;
+}
+BENCHMARK(BM_ReplayBarePhysics)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Heap held at the peak of a whole replay, beside the size of its content.
+void BM_ReplayPeakHeap(benchmark::State& state) {
+    Setup();
+    const int frames = static_cast<int>(state.range(0));
+    const std::string& content = Content(frames);
+    Played p;
+    double base = 0;
+    for (auto _ : state) {
+        base = HeapMB();
+        p = PlayWhole(content, frames, 1.0f, true);
+        if (!p.ended) state.SkipWithError("replay did not end");
+    }
+    state.counters["peak_heap_MB"] = p.peakHeapMB - base;
+    state.counters["content_MB"] = static_cast<double>(content.size()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_ReplayPeakHeap)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 
 // The raw library's share: Base64, frame assembly and protobuf decoding of every frame.
 void BM_ReplayDecodeOnly(benchmark::State& state) {
@@ -174,9 +321,44 @@ void BM_ReplayDecodeOnly(benchmark::State& state) {
         }
     }
     state.counters["frames"] = static_cast<double>(n);
-    state.counters["peak_MB"] = static_cast<double>(PeakKb()) / 1024.0;
 }
-BENCHMARK(BM_ReplayDecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReplayDecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    Setup();
+    {
+        // The yardstick does the same work: its ships end where the replay's do.
+        const Played p = PlayWhole(Content(), kFrames, 1.0f, false, true);
+        bare::BareWorld w = bare::Clone(TheBareReplay().start);
+        float gap = 0.0f;
+        int first = -1;
+        for (int f = 0; f < p.frames && f < kFrames && f < static_cast<int>(p.track.size()); ++f) {
+            bare::StepAllDriven(w, &TheBareReplay().cmds[static_cast<size_t>(f) * kPlayers]);
+            for (size_t i = 0; i < p.track[f].size() && i < w.ships.size(); ++i) {
+                const float d = (p.track[f][i] - w.ships[i]->GetPosition()).Length();
+                if (d > 0.0f && first < 0) first = f;
+                gap = std::max(gap, d);
+            }
+        }
+        std::printf("replay of %d frames beside its bare physics: largest pose gap %.6g units%s", p.frames, gap,
+                    gap == 0.0f ? " (bit-identical)\n" : "");
+        if (first >= 0) std::printf(", first apart after frame %d\n", first);
+    }
+    bench_ratio::Initialize(&argc, argv, 5);
+    bench_ratio::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("replay of 6,000 frames, 16 players, at 60 fps", "BM_ReplayPlayback/view:0",
+                        "BM_ReplayBarePhysics", 1.5, 1e-6, "ms");
+    reporter.PrintRatio("the same with its view blending every rendered frame", "BM_ReplayPlayback/view:1",
+                        "BM_ReplayBarePhysics", 1.5, 1e-6, "ms");
+    if (reporter.Has("BM_ReplayPeakHeap/6000") && reporter.Has("BM_ReplayPeakHeap/60000"))
+        std::printf("replay peak heap: %.1f MB for 6,000 frames (content %.1f MB), %.1f MB for 60,000 (content %.1f MB)\n",
+                    reporter.MedianCounter("BM_ReplayPeakHeap/6000", "peak_heap_MB"),
+                    reporter.MedianCounter("BM_ReplayPeakHeap/6000", "content_MB"),
+                    reporter.MedianCounter("BM_ReplayPeakHeap/60000", "peak_heap_MB"),
+                    reporter.MedianCounter("BM_ReplayPeakHeap/60000", "content_MB"));
+    benchmark::Shutdown();
+    return 0;
+}

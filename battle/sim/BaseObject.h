@@ -2,6 +2,7 @@
 // Base of every battle object, simulation and view: id, life state and the
 // pose queue through which positions flow from the 10-frame-per-second
 // simulation to the views.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -21,6 +22,17 @@ public:
     void SetState(ObjectState s) { state = s; }
     // Null until the first sample (or until the owner creates it).
     PoseQueue* GetShipPosQueue() { return shipPosQueue.get(); }
+
+    // A view drains its queue as it blends; without one (a headless battle,
+    // a view that lags) the queue keeps only the newest samples, so memory
+    // does not grow with the battle's length. 64 samples are 6.4 s of frames.
+    static constexpr size_t POSE_QUEUE_MAX = 64;
+    // Appends a sample, dropping the oldest beyond POSE_QUEUE_MAX.
+    void PushPose(const Vec4f& sample) {
+        if (!shipPosQueue) shipPosQueue = std::make_unique<PoseQueue>();
+        while (shipPosQueue->size() >= POSE_QUEUE_MAX) shipPosQueue->pop_front();
+        shipPosQueue->push_back(sample);
+    }
 
     uint32_t id = 0;
     ObjectState state = ObjectState::ALIVE;

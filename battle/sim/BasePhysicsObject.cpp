@@ -29,5 +29,5 @@ void BasePhysicsObject::CreatePosInQueue(float dt, bool /*isPlayer*/) {
     // A body that did not move adds nothing, even if it turned.
     if (sample.x == prePos.x && sample.y == prePos.y) return;
     prePos = sample;
-    shipPosQueue->push_back(sample);
+    PushPose(sample);
 }

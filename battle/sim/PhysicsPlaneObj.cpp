@@ -193,7 +193,7 @@ float PhysicsPlaneObj::GetDirFlyState() const {
 void PhysicsPlaneObj::CreatePosInQueue(float dt) {
     if (!shipPosQueue) shipPosQueue = std::make_unique<PoseQueue>();
     if (fstate == FighterState::FlyForward || fstate == FighterState::FlyBack || fastmode)
-        shipPosQueue->push_back(Vec4f(curPos.x, curPos.y, 0.0f, dt));
+        PushPose(Vec4f(curPos.x, curPos.y, 0.0f, dt));
 }
 
 void PhysicsPlaneObj::ClearPosQueue() {

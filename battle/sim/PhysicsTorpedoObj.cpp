@@ -95,9 +95,8 @@ void PhysicsPayloadObj::Update(int /*remoteFrame*/) {
 }
 
 void PhysicsPayloadObj::CreatePosInQueue(float dt) {
-    if (!shipPosQueue) shipPosQueue = std::make_unique<PoseQueue>();
     const b2Vec2 p = GetPosition();
-    shipPosQueue->push_back(Vec4f(p.x, p.y, GetRotation(), dt));
+    PushPose(Vec4f(p.x, p.y, GetRotation(), dt));
 }
 
 float PhysicsPayloadObj::GetRopePercent() const {

@@ -84,10 +84,39 @@ void RemoteWorld::SetTotalFrame(int f) {
 
 ShipPtr RemoteWorld::GetShipById(int id) const {
     const auto want = static_cast<uint32_t>(id);
+    auto valid = [this](const ShipSlot& slot) {
+        return ships.size() == indexedShips && slot.index < ships.size() &&
+               ships[slot.index].get() == slot.ship.get();
+    };
+    auto it = shipSlots.find(want);
+    if (it != shipSlots.end() && valid(it->second)) return it->second.ship;
+    if (it != shipSlots.end() || ships.size() != indexedShips) {
+        IndexShips();
+        it = shipSlots.find(want);
+        return it != shipSlots.end() ? it->second.ship : nullptr;
+    }
+    // Not in a current index: an id the world does not have (looked up as
+    // often as a peer names it), unless the list was changed in place.
     for (const auto& s : ships) {
-        if (s && s->GetId() == want) return std::dynamic_pointer_cast<PhysicsShipObj>(s);
+        if (s && s->GetId() == want) {
+            IndexShips();
+            it = shipSlots.find(want);
+            return it != shipSlots.end() ? it->second.ship : nullptr;
+        }
     }
     return nullptr;
+}
+
+void RemoteWorld::IndexShips() const {
+    shipSlots.clear();
+    indexedShips = ships.size();
+    for (size_t i = 0; i < ships.size(); ++i) {
+        const auto& s = ships[i];
+        if (!s) continue;
+        auto ship = std::dynamic_pointer_cast<PhysicsShipObj>(s);
+        // The first ship of an id is the one a lookup finds.
+        if (ship) shipSlots.try_emplace(s->GetId(), ShipSlot{i, std::move(ship)});
+    }
 }
 
 TorpedoPtr RemoteWorld::GetTorpedoById(uint32_t id) const {
@@ -112,12 +141,14 @@ void RemoteWorld::RemovePlayer(int id) {
     }
     if (auto* body = AsBody(*it)) body->SetSleep(true);
     ships.erase(it);
+    shipSlots.clear();  // holds no removed ship
 }
 
 void RemoteWorld::RemoveShipById(uint32_t id) {
     auto it = std::find_if(ships.begin(), ships.end(),
                            [&](const auto& s) { return s && s->GetId() == id; });
     if (it != ships.end()) ships.erase(it);
+    shipSlots.clear();
 }
 
 void RemoteWorld::AddAudioCallBack(std::function<void(bool)> cb) {

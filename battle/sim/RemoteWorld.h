@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "battle/protocol/BatNetBattle.h"
@@ -213,7 +214,9 @@ public:
 
 protected:
     bool AllowUpdate();
-    void UpdateSelf(float tf);
+    // One local step: the own ship's command, a physics step with every other
+    // body held, and the own ship's pose sample.
+    virtual void UpdateSelf(float tf);
     void UpdateRemote(float dt);
     void UpdateRemoteWorld(float dt);
     void HandlePlayerAction();
@@ -331,6 +334,17 @@ protected:
     std::optional<int64_t> newestActionFrame;
 
 private:
+    // Where each ship id was last seen in `ships`, so that a lookup per relayed
+    // command does not scan the list. Checked on every use and rebuilt when
+    // the list has changed under it (`ships` is open to its users).
+    struct ShipSlot {
+        size_t index = 0;
+        ShipPtr ship;
+    };
+    mutable std::unordered_map<uint32_t, ShipSlot> shipSlots;
+    mutable size_t indexedShips = 0;
+    void IndexShips() const;
+
     void QueueBatch(const MsgPtr<all_msg::PB_WS_Actions>& actions, std::optional<int64_t> number);
     void SyncBatchFrames();
     void PopBatch();

@@ -1,6 +1,7 @@
 #include "battle/sim/ReplayWorld.h"
 
 #include "battle/sim/BasePhysicsObject.h"
+#include "battle/sim/SelfWorld.h"
 
 void ReplayWorld::SetSleep(bool active, bool isSelf) {
     if (isSelf) return;
@@ -10,6 +11,8 @@ void ReplayWorld::SetSleep(bool active, bool isSelf) {
     for (const auto& t : torpedosObj)
         if (t) t->SetSleep(active);
 }
+
+void ReplayWorld::UpdateSelf(float /*tf*/) { sWorld->Update(addBullet.get(), updateCd.get()); }
 
 bool ReplayWorld::NeedMove(const PhysicsShipObj* ship) const {
     return ship != nullptr && ship->GetState() != ObjectState::DEAD;

@@ -232,10 +232,12 @@ std::vector<Vec4f> RunScenario() {
         ships[0]->SetSleep(true);
         XBox2D::Step();
         ships[0]->SetSleep(false);
-        for (auto& s : ships) s->CreatePosInQueue(0.1f, false);
+        for (auto& s : ships) {
+            s->CreatePosInQueue(0.1f, false);
+            // The queue keeps only the newest samples: each step's is taken here.
+            if (!s->GetShipPosQueue()->empty()) poses.push_back(s->GetShipPosQueue()->back());
+        }
     }
-    for (auto& s : ships)
-        for (const auto& p : *s->GetShipPosQueue()) poses.push_back(p);
     return poses;
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "battle/sim/ParseSVG.h"
+#include "battle/sim/PhysicsTorpedoObj.h"
 #include "battle/sim/RayCastHandle.h"
 #include "SimFixtures.h"
 
@@ -100,6 +101,31 @@ TEST_F(SpottingTest, StaggeredPassAcrossOwnShips) {
     EXPECT_FALSE(behindWall->needShowUI);
     EXPECT_EQ(rc.shipIndex, 0);
     EXPECT_TRUE(rc.rayShips.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Nothing drains the queue (a headless battle): it keeps only the newest
+// samples, in order, however long the battle runs; the payload, which samples
+// every step, is held to the same bound.
+TEST_F(PoseQueueTest, AnUndrainedQueueKeepsOnlyTheNewestSamples) {
+    auto s = Ship(1);
+    ASSERT_TRUE(s->Active(simtest::Alive(0.f, 0.f)));
+    const size_t cap = BaseObject::POSE_QUEUE_MAX;
+    for (size_t i = 1; i <= 5 * cap; ++i) {
+        s->GetBox2d()->SetTransform1(b2Vec2(static_cast<float>(i), 0.f), 0.f);
+        s->CreatePosInQueue(0.1f, false);
+    }
+    const PoseQueue& q = *s->GetShipPosQueue();
+    ASSERT_EQ(q.size(), cap);
+    EXPECT_EQ(q.back().x, static_cast<float>(5 * cap));
+    EXPECT_EQ(q.front().x, static_cast<float>(4 * cap + 1));
+
+    PhysicsPayloadObj payload(all_msg::PB_WS_SC_Payload(), nullptr);
+    for (size_t i = 0; i < 3 * cap; ++i) payload.CreatePosInQueue(0.1f);
+    EXPECT_EQ(payload.GetShipPosQueue()->size(), cap);
 }
 
 }  // namespace
