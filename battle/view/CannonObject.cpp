@@ -261,8 +261,12 @@ void CannonObject::UpdateCannonTrans(float shipRot, float camRot, float resRot, 
     } else {
         fireRefuse = FireRef::NONE;
     }
-    turretYaw = resRot;
-    if (auto* t = trans.get()) t->transform().SetEulerAngles({0.0f, resRot, 0.0f});
+    // The turret's world yaw is the one set here; its object is touched only when it turns.
+    if (std::fabs(resRot - turretYaw) > 1e-4f || !turretPlaced) {
+        turretYaw = resRot;
+        turretPlaced = true;
+        if (auto* t = trans.get()) t->transform().SetEulerAngles({0.0f, resRot, 0.0f});
+    }
 }
 
 bool CannonObject::CheckInRange(float useAng) {
@@ -283,15 +287,8 @@ Vec2f CannonObject::GetShipVec2() const {
 }
 
 Vec2f CannonObject::GetShipForwardVec2() const {
-    if (auto* t = trans.get()) {
-        const engine::Vector3 f = t->transform().forward();
-        return {f.x, f.z};
-    }
     const float r = turretYaw * MathSP::DEG2RAD;
     return {std::sin(r), std::cos(r)};
 }
 
-float CannonObject::GetShipRot() const {
-    if (auto* t = trans.get()) return t->transform().eulerAngles().y * MathSP::DEG2RAD;
-    return turretYaw * MathSP::DEG2RAD;
-}
+float CannonObject::GetShipRot() const { return turretYaw * MathSP::DEG2RAD; }

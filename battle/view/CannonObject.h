@@ -137,8 +137,9 @@ public:
     int GetRemaingTime() const { return (cdFrame + 9) / 10; }
     float GetCdScale() const;
 
-    // Turret yaw (degrees) kept when the template has no turret object.
+    // Turret world yaw (degrees) as last set; starts at the rest angle.
     float turretYaw = 0.0f;
+    bool turretPlaced = false;
 
 private:
     int FullFrames() const { return static_cast<int>(GetCoolDown() * 10.0f); }

@@ -1,6 +1,7 @@
 #include "battle/view/ViewShipObj.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "battle/sim/PhysicsShipObj.h"
@@ -228,14 +229,15 @@ void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow) {
         float res, vel;
         bool outLimit;
     };
-    std::vector<Key> done;
+    std::array<Key, 8> done;
+    size_t keys = 0;
     const float shipRot = rotVector.y;
     for (const auto& c : cannon) {
         const bool org = c->UseOrgAng();
         const float aim = org ? orgAng : ang;
         const Key* hit = nullptr;
-        for (const auto& k : done)
-            if (k.def == c->GetDefAng() && k.limit == c->GetLimitRot() && k.org == org) hit = &k;
+        for (size_t k = 0; k < keys; ++k)
+            if (done[k].def == c->GetDefAng() && done[k].limit == c->GetLimitRot() && done[k].org == org) hit = &done[k];
         float res, vel;
         bool outLimit;
         if (hit) {
@@ -244,7 +246,7 @@ void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow) {
             outLimit = hit->outLimit;
         } else {
             res = c->GetTargetRotation(shipRot, aim, vel, outLimit);
-            done.push_back({c->GetDefAng(), c->GetLimitRot(), org, res, vel, outLimit});
+            if (keys < done.size()) done[keys++] = {c->GetDefAng(), c->GetLimitRot(), org, res, vel, outLimit};
         }
         c->UpdateCannonTrans(shipRot, aim, res, vel, outLimit, isPlayer);
     }

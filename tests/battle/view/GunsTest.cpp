@@ -212,3 +212,42 @@ TEST_F(Guns, SkillEventsDiveAndTorpedoes) {
 
 }  // namespace
 }  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+class Death : public ViewTest {};
+
+TEST_F(Death, ASunkShipsViewSinksWithoutTouchingTheWorldsBody) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 50, 0}});
+    Frames(2);
+    auto enemy = view->GetShipById(2);
+    Ship(2)->SetDead();
+    const bool bodyOn = Ship(2)->GetBox2d()->IsActive();
+    const bool sampling = Ship(2)->allowCreatePos;
+    Frames(1);
+    EXPECT_EQ(enemy->GetState(), ObjectState::APPEAR);
+    EXPECT_TRUE(enemy->IsUIDead());
+    EXPECT_FALSE(enemy->IsDead());
+    Frames(95);  // past the 3 s death delay
+    EXPECT_EQ(enemy->GetState(), ObjectState::SHIPDOWN);
+    EXPECT_GE(enemy->downVecSpeed, 5.0f);
+    EXPECT_LE(enemy->downVecSpeed, 10.0f);
+    EXPECT_GE(enemy->offsetVel, 0.5f);
+    EXPECT_LE(enemy->offsetVel, 1.0f);
+    // The world's ship is the world's: its body and its pose samples stay as they were.
+    EXPECT_EQ(Ship(2)->GetBox2d()->IsActive(), bodyOn);
+    EXPECT_EQ(Ship(2)->allowCreatePos, sampling);
+    Frames(220);  // 7 s of sinking
+    EXPECT_EQ(enemy->GetState(), ObjectState::DEAD);
+    EXPECT_EQ(enemy->GetPos().x, 0.0f);  // hidden at the origin
+    // A respawn places it again, with the spawn effect of a level above 0.
+    Ship(2)->SetState(ObjectState::ALIVE);
+    google::protobuf::RepeatedPtrField<PB_WS_FireReload> none;
+    view->ActivePlayer(Ship(2), 0.0f, none, 0);
+    EXPECT_EQ(enemy->GetState(), ObjectState::ALIVE);
+    EXPECT_EQ(enemy->GetRebornTime(), 2);
+}
+
+}  // namespace
+}  // namespace viewtest

@@ -1,0 +1,215 @@
+// A 16-ship battle frame with the whole battle view beside the world step
+// alone, in the same run: one lockstep step (own ship and remote step, ten a
+// second) followed by the view's three rendered frames of that tenth of a
+// second (poses blended, turrets turned, lock and aim, shells in flight, the
+// camera and the labels), with every ship firing a salvo every second.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/protocol/SyncManager.h"
+#include "battle/sim/ParseSVG.h"
+#include "battle/sim/RemoteWorld.h"
+#include "battle/sim/SelfWorld.h"
+#include "battle/view/BattleView.h"
+#include "bench/BenchRatio.h"
+#include "core/ShipDB.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+
+namespace {
+
+using namespace all_msg;
+
+constexpr int kShips = 16;
+constexpr int kFrames = 600;
+
+using BenchWorld = RemoteWorld;
+
+MsgPtr<PB_WS_SC_PlayerInfo> Player(uint32_t id, int shipId) {
+    auto p = std::make_shared<PB_WS_SC_PlayerInfo>();
+    p->set_player_id(id);
+    auto* pre = p->mutable_prepare_info();
+    pre->set_is_you(id == 0);
+    pre->set_team(id < kShips / 2 ? TEAM_1 : TEAM_2);
+    auto* st = p->mutable_static_info();
+    st->set_team(pre->team());
+    auto* sd = st->mutable_ship_data();
+    sd->set_ship_id(static_cast<uint32_t>(shipId));
+    sd->set_speed(10.0f);
+    sd->set_hp(1000);
+    sd->set_reload(6);
+    st->mutable_crew_data();
+    st->mutable_user_data()->set_nickname("p" + std::to_string(id));
+    return p;
+}
+
+PB_WS_UserCmd Command(uint32_t pid, int frame) {
+    PB_WS_UserCmd c;
+    c.set_pid(pid);
+    c.set_frame(static_cast<uint32_t>(frame));
+    c.set_mode(USERCMD_MODE_1);
+    c.set_forward(3);
+    c.set_turn(((frame / 40 + static_cast<int>(pid)) % 11) - 5);
+    return c;
+}
+
+MsgPtr<PB_WS_Actions> Batch(int frame) {
+    auto b = std::make_shared<PB_WS_Actions>();
+    for (uint32_t id = 0; id < kShips; ++id) *b->add_actions()->add_usercmds() = Command(id, frame);
+    return b;
+}
+
+struct Battle {
+    std::vector<MsgPtr<PB_WS_Actions>> batches;
+    std::unique_ptr<BenchWorld> world;
+    std::unique_ptr<ViewWorld> view;
+    CameraFllow* cam = nullptr;
+    int frame = 0;
+};
+
+bool Setup() {
+    static bool ok = [] {
+        engine::EngineSettings s;
+        s.fixedDeltaTime = 0.1f;
+        engine::Engine::Reset(s);
+        ShipDB::Init();
+        return ShipDB::pros && !ShipDB::pros->empty();
+    }();
+    return ok;
+}
+
+// The same battle every time: two lines of eight facing each other, 60 apart.
+std::unique_ptr<Battle> MakeBattle(bool withView) {
+    auto b = std::make_unique<Battle>();
+    XBox2D::DT = 0.1f;
+    XBox2D::InitWorld();
+    SyncManager::DestroyInstance();
+    RemoteWorld::PlayerInfos infos;
+    for (uint32_t id = 0; id < kShips; ++id) infos.push_back(Player(id, 1 + static_cast<int>(id % 3)));
+    b->world = std::make_unique<BenchWorld>(infos, 1 << 30, [] {});
+    b->world->GetSelfWorld().SetSendSelfAction([](uint32_t, PB_WS_UserCmd&, const PB_WS_MoveState*) {});
+    auto& w = *b->world;
+    w.SetCreateCmd([&w] { return std::optional<PB_WS_UserCmd>(Command(0, w.GetLocalFrame())); });
+    w.Init(0, 0);
+    for (int f = 0; f < kFrames; ++f) b->batches.push_back(Batch(f));
+    for (uint32_t id = 0; id < kShips; ++id) {
+        auto st = std::make_shared<PB_WS_SC_PlayerInfo>();
+        st->set_player_id(id);
+        st->set_status(ACTIVE_PLAYER_STATUS);
+        auto* ms = st->mutable_dynamic_info()->mutable_ms();
+        const bool t1 = id < kShips / 2;
+        ms->set_x(t1 ? -30.0f : 30.0f);
+        ms->set_y(static_cast<float>(id % (kShips / 2)) * 25.0f - 90.0f);
+        ms->set_ang(t1 ? -1.5707964f : 1.5707964f);
+        b->world->AddPlayerStates(st);
+    }
+    b->world->HandlePlayerStates(0.0f, true);
+    if (!withView) return b;
+    static engine::GameObject* camObj = nullptr;
+    if (!camObj) {
+        camObj = engine::GameObject::Create("BenchCamera");
+        camObj->AddComponent<engine::Camera>();
+        camObj->AddComponent<CameraFllow>();
+    }
+    b->cam = camObj->GetComponent<CameraFllow>();
+    b->cam->cam = camObj->GetComponent<engine::Camera>();
+    std::vector<std::shared_ptr<PhysicsShipObj>> ships;
+    for (uint32_t id = 0; id < kShips; ++id) ships.push_back(b->world->GetShipById(static_cast<int>(id)));
+    b->view = std::make_unique<ViewWorld>(ships, TEAM_1, nullptr);
+    b->view->Init(b->cam->cam);
+    google::protobuf::RepeatedPtrField<PB_WS_FireReload> none;
+    for (const auto& s : ships) b->view->ActivePlayer(s, 0.0f, none, 0);
+    b->cam->SetLookSize(ships[0]->GetPropertyLength(), ships[0]->GetPropertyHeight());
+    return b;
+}
+
+void WorldStep(Battle& b) {
+    b.world->AddPlayerAction(b.batches[static_cast<size_t>(b.frame)]);
+    b.world->Update(0.1f);
+    b.frame += 1;
+}
+
+// Every ship fires its first gun once a second, staggered over the frames.
+void Salvos(Battle& b) {
+    for (uint32_t id = 0; id < kShips; ++id) {
+        if ((b.frame + static_cast<int>(id)) % 10 != 0) continue;
+        PB_WS_FireCmd cmd;
+        cmd.set_gun_id(1);
+        cmd.set_type(GUN_HE_CANNON);
+        for (int i = 0; i < 2; ++i) {
+            auto* bl = cmd.add_bullets();
+            bl->set_distance(60.0f);
+            bl->set_ang(id < kShips / 2 ? 4.712389f : 1.5707964f);
+        }
+        b.view->AddBullet(cmd, b.world->GetShipById(static_cast<int>(id)), 0.0f);
+    }
+}
+
+void ViewFrames(Battle& b) {
+    Salvos(b);
+    for (int i = 0; i < 3; ++i) {
+        engine::Engine::Get().Tick(1.0f / 30.0f);
+        b.view->Update(b.world->GetPlayerShip().get(), nullptr);
+        b.cam->RefreshCam(0.0f, 0.5f, b.view->isTargetEnemy(), 0.0f);
+        b.view->UpdateUI();
+    }
+}
+
+void BM_WorldStep16(benchmark::State& state) {
+    if (!Setup()) {
+        state.SkipWithError("ship table missing");
+        return;
+    }
+    auto b = MakeBattle(false);
+    for (auto _ : state) {
+        if (b->frame == kFrames) {
+            state.PauseTiming();
+            b = MakeBattle(false);
+            state.ResumeTiming();
+        }
+        WorldStep(*b);
+    }
+    state.SetLabel("world step, 16 ships");
+}
+
+void BM_ViewFrame16(benchmark::State& state) {
+    if (!Setup()) {
+        state.SkipWithError("ship table missing");
+        return;
+    }
+    auto b = MakeBattle(true);
+    size_t shells = 0;
+    for (auto _ : state) {
+        if (b->frame == kFrames) {
+            state.PauseTiming();
+            b = MakeBattle(true);
+            state.ResumeTiming();
+        }
+        WorldStep(*b);
+        ViewFrames(*b);
+        shells = b->view->bullet.size();
+    }
+    state.counters["shells"] = static_cast<double>(shells);
+    state.SetLabel("world step + 3 view frames, 16 ships");
+}
+
+BENCHMARK(BM_WorldStep16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ViewFrame16)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench_ratio::Initialize(&argc, argv, 9);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench_ratio::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    // The view adds at most the world's own cost: the whole frame within 2x of the step.
+    reporter.PrintRatio("battle frame with the view, over the world step", "BM_ViewFrame16", "BM_WorldStep16", 2.0);
+    benchmark::Shutdown();
+    return 0;
+}
