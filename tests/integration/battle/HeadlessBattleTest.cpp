@@ -12,7 +12,7 @@
 #include "battle/hud/StandInLog.h"
 #include "battle/protocol/BatNet.h"
 #include "battle/protocol/SyncManager.h"
-#include "battle/sim/BattleDemo.h"
+#include "game/BattleDemo.h"
 #include "battle/sim/GameBattle.h"
 #include "battle/sim/ReadyGameData.h"
 #include "core/FileSystem.h"
@@ -70,7 +70,9 @@ protected:
 
     std::unique_ptr<Sandbox> Start(std::vector<std::string> extra) {
         const std::string scenario = std::string(KH_SOURCE_DIR) + "/tests/integration/battle/skirmish_stamped.js";
-        std::vector<std::string> args = {"--only", "battle", "--battle-scenario", scenario, "--battle-frame-ms", "20"};
+        // Its frames come in random pieces with small pauses, as a real network hands them over.
+        std::vector<std::string> args = {"--only",           "battle", "--battle-scenario", scenario,
+                                         "--battle-frame-ms", "20",    "--battle-split-ms", "3"};
         args.insert(args.end(), extra.begin(), extra.end());
         auto sb = std::make_unique<Sandbox>(args);
         EXPECT_TRUE(sb->Ok()) << sb->Error();
