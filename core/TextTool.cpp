@@ -179,8 +179,6 @@ void TextTool::ChangeLanguage(const std::string& code, bool save) {
         if (auto* l = dynamic_cast<TextLabelListener*>(c)) {
             l->SetFont(currentFont.get());
             l->ChangeLanguge();
-        } else if (relabel) {
-            relabel(c, currentFont.get());
         }
     }
     if (save) KeelhornFileMgr::Instance().SaveLanguage(currentLanguage);
@@ -208,9 +206,10 @@ std::optional<std::string> TextTool::LanguageForUI(const std::optional<std::stri
 }
 
 void TextTool::AddListener(engine::Component* label) {
-    if (!label) return;
+    auto* l = dynamic_cast<TextLabelListener*>(label);
+    if (!l) return;
     labels.emplace_back(label);
-    if (auto* l = dynamic_cast<TextLabelListener*>(label)) l->SetFont(currentFont.get());
+    l->SetFont(currentFont.get());
 }
 
 void TextTool::RemoveListener(engine::Component* label) {

@@ -66,7 +66,7 @@ public:
 
     bool IsChinese() const { return currentLanguage == "zh"; }
 
-    // A TextLabelListener is told directly; any other label through `relabel`.
+    // Only a TextLabelListener is told of language changes; others are ignored.
     void AddListener(engine::Component* label);
     void RemoveListener(engine::Component* label);
     void Clear() { labels.clear(); }
@@ -98,8 +98,6 @@ public:
     static std::string Format(const std::string& pattern, const std::vector<std::string>& args);
 
     // --- plugs filled by the lobby ---
-    // Gives a registered label the font and has it translate itself again.
-    static inline std::function<void(engine::Component* label, engine::Component* font)> relabel;
     // The legion window's message area (grandparent of its message grid), null when closed.
     static inline std::function<engine::Transform*()> legionMessageArea;
     // WarnTipModule::Show on the module object with the key and its arguments.

@@ -39,7 +39,6 @@ protected:
         KeelhornFileMgr::DestroyInstance();
         TextTool::legionMessageArea = nullptr;
         TextTool::warnTipShow = nullptr;
-        TextTool::relabel = nullptr;
         GameConfig::GAME_CONFIG_MODE = GameConfigMode::RELEASE;
         FileSystem::dataPathOverride.clear();
         engine::Engine::Shutdown();
@@ -197,14 +196,10 @@ TEST_F(TextToolTest, RegisteredLabelsAreRetranslatedUntilDestroyed) {
     auto* plain = engine::GameObject::Create("c")->AddComponent<engine::AudioSource>();
     T().AddListener(a);
     T().AddListener(b);
-    T().AddListener(plain);  // told through the lobby's plug
-    EXPECT_EQ(T().labels.size(), 3u);
-    int relabelled = 0;
-    TextTool::relabel = [&](engine::Component* c, engine::Component*) { relabelled += c == plain; };
+    T().AddListener(plain);  // not a label: ignored
+    EXPECT_EQ(T().labels.size(), 2u);
     T().Refresh();
     EXPECT_EQ(a->changes, 1);
-    EXPECT_EQ(relabelled, 1);
-    TextTool::relabel = nullptr;
     engine::DestroyImmediate(&b->gameObject());
     T().RemoveListener(nullptr);
     T().ChangeLanguage("zh", false);
