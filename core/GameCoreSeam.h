@@ -4,7 +4,7 @@
 // CoreSeam: plug points where the flow (game/) and the foundation (core/)
 // meet parts of the client that are built elsewhere: the battle controller,
 // the battle link, the
-// region probes, the audio facade and the loading screen. Each hook has a
+// region probes, the lobby records read at login and the legion chat data. Each hook has a
 // harmless default so that the core runs on its own (tests, the bare
 // executable); the owning module assigns the hook when it is linked in.
 //
