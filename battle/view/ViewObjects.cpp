@@ -70,11 +70,6 @@ ViewPlaneObj::ViewPlaneObj(bool you, bool isSelf, std::shared_ptr<PhysicsPlaneOb
         planeFlyTick = pPlane->GetCurFlyFrame() * 100;
         const Vec2f p = pPlane->GetTickPos(planeFlyTick);
         pos = {p.x, flyHeight, p.y};
-        // The sortie calls back when the server reports its bomb; the view may be gone by then.
-        std::weak_ptr<PhysicsPlaneObj> weak = pPlane;
-        pPlane->SetBombAction([this, weak](Vec3f hit) {
-            if (!weak.expired() && !hasDispose) Bomb(hit);
-        });
         planeTrans = ViewEffects::Create("fighter_" + std::to_string(planeInstID), pos, {0, 0, 0});
     }
 }

@@ -146,7 +146,13 @@ void ViewWorld::AddPlaneObj(const std::shared_ptr<PhysicsPlaneObj>& obj) {
     if (!fv) return;
     // Deck slots are flown for the own carrier only; the others launch from the deck's position.
     engine::GameObject* slot = fv->IsPlayer() ? fv->GetReadyFighter() : nullptr;
-    planeObjs.push_back(std::make_shared<ViewPlaneObj>(fv->IsPlayer(), fv->GetTeam() == selfTeamId, obj, fv, slot, ExpCb()));
+    auto pv = std::make_shared<ViewPlaneObj>(fv->IsPlayer(), fv->GetTeam() == selfTeamId, obj, fv, slot, ExpCb());
+    // The sortie calls back when the server reports its bomb; the view may be gone by then.
+    std::weak_ptr<ViewPlaneObj> weak = pv;
+    obj->SetBombAction([weak](Vec3f hit) {
+        if (auto p = weak.lock(); p && !p->hasDispose) p->Bomb(hit);
+    });
+    planeObjs.push_back(std::move(pv));
     if (obj->IsDead() && fv == selfShip)
         if (auto* gun = fv->GetCannonById(obj->GetGunId())) gun->SetDead();
 }
@@ -265,7 +271,7 @@ void ViewWorld::UpdateUI() {
     float bearing = camYaw;
     targetFrame->Step(view::FrameDt());
     if (!target) {
-        UpdateAimTarget(GetTargetVec(toTargetDis, camera), true);
+        UpdateAimTarget(GetTargetVec(toTargetDis, camera.get()), true);
     } else if (auto tv = GetShipById(static_cast<int>(target->GetId()))) {
         const engine::Vector3 scr = camera ? camera->WorldToScreenPoint(tv->posVector) : engine::Vector3{};
         const Vec2f d{tv->posVector.x - selfShip->posVector.x, tv->posVector.z - selfShip->posVector.z};
@@ -305,7 +311,7 @@ void ViewWorld::UpdateFoothold(const std::vector<std::shared_ptr<FootholdObj>>& 
             const float dz = v->pos.z - (selfShip ? selfShip->posVector.z : 0.0f);
             near = selfShip && std::sqrt(dx * dx + dz * dz) < f->radian;
         }
-        v->Update(f->GetPercent(), f->IsActive(), !near && showMark, camera);
+        v->Update(f->GetPercent(), f->IsActive(), !near && showMark, camera.get());
     }
 }
 
@@ -318,7 +324,7 @@ void ViewWorld::UpdateAssaultPoint(const std::vector<std::shared_ptr<AssaultPoin
         const float dx = v->pos.x - (selfShip ? selfShip->posVector.x : 0.0f);
         const float dz = v->pos.z - (selfShip ? selfShip->posVector.z : 0.0f);
         const bool near = selfShip && std::sqrt(dx * dx + dz * dz) < a->GetRadian();
-        v->Update(!near && showMark, camera);
+        v->Update(!near && showMark, camera.get());
     }
 }
 
@@ -329,7 +335,7 @@ void ViewWorld::UpdateEscort(const PhysicsPayloadObj* phyPayload) {
     const float dx = payload->pos.x - (selfShip ? selfShip->posVector.x : 0.0f);
     const float dz = payload->pos.z - (selfShip ? selfShip->posVector.z : 0.0f);
     const bool near = selfShip && std::sqrt(dx * dx + dz * dz) < 50.0f;
-    payload->UpdateUIEscort(!near && showMark, camera);
+    payload->UpdateUIEscort(!near && showMark, camera.get());
 }
 
 // --- switches ------------------------------------------------------------------------------------

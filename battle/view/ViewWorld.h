@@ -18,6 +18,7 @@
 #include "battle/view/ViewShipObj.h"
 #include "core/MathSP.h"
 #include "engine/Math.h"
+#include "engine/Object.h"
 #include "proto/all_msg.pb.h"
 
 class PhysicsShipObj;
@@ -42,7 +43,7 @@ public:
     // --- fields ---
     TargetFrameUI* targetFrame = nullptr;
     ViewShipPtr selfShip;
-    engine::Camera* camera = nullptr;
+    engine::Ref<engine::Camera> camera;
     ViewPayloadPtr payload;
     float curAimDis = 500.0f;
     std::vector<BallisticPtr> bullet;

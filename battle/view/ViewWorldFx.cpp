@@ -348,7 +348,7 @@ void ViewWorld::UpdateTorpedosObj(const PhysicsShipObj* playerShip) {
                 if (t->isDanger) warnings.push_back(BearingFromCamera(rel * -1.0f));
             }
         }
-        t->Update(pt ? pt->GetShipPosQueue() : nullptr, camera);
+        t->Update(pt ? pt->GetShipPosQueue() : nullptr, camera.get());
     }
     if (isGameOver) return;
     if (warningTorpedo) {

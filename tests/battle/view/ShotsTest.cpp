@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "battle/sim/FootholdObj.h"
+#include "battle/sim/PhysicsPlaneObj.h"
 #include "battle/sim/PhysicsTorpedoObj.h"
 #include "tests/battle/view/ViewFixture.h"
 
@@ -245,6 +246,60 @@ TEST_F(Shots, PointMarksNeverChangeTheWorldsListOfPoints) {
     OwnView()->posVector = {95, 0, 0};
     view->UpdateFoothold(list);
     EXPECT_FALSE(view->GetFootholdById(1)->markShown);
+}
+
+}  // namespace
+}  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+class Planes : public ViewTest {
+protected:
+    std::shared_ptr<PhysicsPlaneObj> Sortie(uint32_t id, uint32_t firer, Vec2f from, Vec2f to) {
+        all_msg::PB_WS_SC_Plane m;
+        m.set_id(id);
+        m.set_fire_player_id(firer);
+        m.set_start_x(from.x);
+        m.set_start_y(from.y);
+        m.set_end_x(to.x);
+        m.set_end_y(to.y);
+        m.set_back_x(from.x);
+        m.set_back_y(from.y);
+        m.set_total_fly_frames(200);
+        m.set_gun_id(1);
+        auto p = std::make_shared<PhysicsPlaneObj>(m, Ship(firer));
+        p->Update(false);
+        view->AddPlaneObj(p);
+        return p;
+    }
+};
+
+TEST_F(Planes, AnEnemyPlaneFlyingAtTheOwnShipWarnsAndABombAfterItsViewIsGoneDoesNothing) {
+    Make({{0, TEAM_1, 0, 0}, {1, TEAM_1, -30, 0}, {2, TEAM_2, 60, 0}});
+    auto mate = Sortie(301, 1, {-30, 10}, {30, 10});
+    Frame();
+    EXPECT_FALSE(view->planeWarningSe);  // a team mate's plane
+    auto enemy = Sortie(302, 2, {100, 0}, {-100, 0});
+    for (int i = 0; i < 3; ++i) {
+        enemy->Update(false);
+        Frame();
+    }
+    ASSERT_EQ(view->planeObjs.size(), 2u);
+    EXPECT_TRUE(view->planeObjs[1]->isExist());
+    ASSERT_TRUE(view->planeWarningSe);
+    EXPECT_EQ(view->planeWarningSe->name, "skywarning");
+    // The plane view follows its sortie's track at its cruising height.
+    const Vec3f cp = enemy->GetCurPos();
+    EXPECT_NEAR(view->planeObjs[1]->GetPos().x, cp.x, 12.0f);
+    EXPECT_GE(view->planeObjs[1]->GetPos().y, 20.0f);
+    // The sortie ends, its view goes; a late bomb report finds nothing to drop.
+    enemy->setIsOver(true);
+    Frame();
+    EXPECT_EQ(view->planeObjs.size(), 1u);
+    enemy->ApplyState(all_msg::PLANE_BOMB);
+    EXPECT_TRUE(MoveDestroyer::destroyers().empty());
+    (void)mate;
 }
 
 }  // namespace
