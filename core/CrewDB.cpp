@@ -1,18 +1,9 @@
 #include "core/CrewDB.h"
 
 #include "core/Outlog.h"
-#include "core/ResourceLoader.h"
+#include "core/ShipOutside.h"
 
-bool CrewDB::Init() {
-    auto text = ResourceLoader::LoadConfig(CONFIG);
-    if (!text) {
-        Outlog::Error("configuration crew is missing");
-        crewDic.clear();
-        loaded = false;
-        return false;
-    }
-    return InitFromText(*text);
-}
+bool CrewDB::Init() { return LoadConfigText(CONFIG, [](const std::string& t) { return InitFromText(t); }); }
 
 bool CrewDB::InitFromText(const std::string& text) {
     tablejson::Json j = tablejson::Json::parse(text, nullptr, false);

@@ -40,8 +40,8 @@ public:
     // False until a "crew" text was read; the crew screens need it.
     static inline bool loaded = false;
 
-    // Downloaded bundle first, else built in. A missing or unreadable table
-    // empties crewDic.
+    // Downloaded bundle first, else built in (also when the downloaded text
+    // cannot be read). No readable table empties crewDic.
     static bool Init();
     static bool InitFromText(const std::string& text);
 };

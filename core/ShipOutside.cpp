@@ -50,7 +50,16 @@ T At(const std::vector<T>* list, size_t i) {
 
 }  // namespace
 
-bool ShipOutsideDB::Init() { return InitFromText(ResourceLoader::LoadConfig(CONFIG).value_or(std::string())); }
+bool LoadConfigText(const char* name, const std::function<bool(const std::string&)>& read) {
+    // A downloaded copy that cannot be read gives way to the built-in one.
+    if (auto downloaded = ResourceLoader::TextFromBundle(name, ResourceLoader::CONFIG_BUNDLE)) {
+        if (read(*downloaded)) return true;
+        Outlog::Error(std::string("downloaded configuration ") + name + " is unreadable; the built-in copy is used");
+    }
+    return read(ResourceLoader::loadText(std::string("shipConfig/") + name).value_or(std::string()));
+}
+
+bool ShipOutsideDB::Init() { return LoadConfigText(CONFIG, [](const std::string& t) { return InitFromText(t); }); }
 
 bool ShipOutsideDB::InitFromText(const std::string& text) {
     if (!LoadInto(CONFIG, text.empty() ? std::nullopt : std::optional<std::string>(text), shipOutside)) {
@@ -62,7 +71,7 @@ bool ShipOutsideDB::InitFromText(const std::string& text) {
     return true;
 }
 
-bool GameDB::Init() { return InitFromText(ResourceLoader::LoadConfig(CONFIG).value_or(std::string())); }
+bool GameDB::Init() { return LoadConfigText(CONFIG, [](const std::string& t) { return InitFromText(t); }); }
 
 bool GameDB::InitFromText(const std::string& text) {
     if (!LoadInto(CONFIG, text.empty() ? std::nullopt : std::optional<std::string>(text), gameBase)) {

@@ -4,6 +4,7 @@
 // start-up and completed at each login from the "game" configuration
 // (`GameDB::gameBase`) and the ship table (InitSpecialData).
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,10 @@ public:
     void AddOrChangePromptInfo() {}
 };
 
+// Reads the downloaded configuration text of that name, or the built-in one
+// when there is none or it cannot be read (`read` says whether it could).
+bool LoadConfigText(const char* name, const std::function<bool(const std::string&)>& read);
+
 class ShipOutsideDB {
 public:
     ShipOutsideDB() = delete;
@@ -141,9 +146,10 @@ public:
     // False until a "shipOutsideConfig" text was read.
     static inline bool loaded = false;
 
-    // Loads "shipOutsideConfig" (downloaded bundle first, else built in).
-    // False when the text is missing or not a JSON object: the record is then
-    // left as it was and the lobby cannot be shown.
+    // Loads "shipOutsideConfig" (downloaded bundle first, else built in; a
+    // downloaded text that is not a JSON object gives way to the built-in one).
+    // False when no text can be read: the record is then left as it was and
+    // the lobby cannot be shown.
     static bool Init();
     static bool InitFromText(const std::string& text);
 };

@@ -138,18 +138,11 @@ std::vector<std::string> TextTool::SplitWords(const std::string& text) {
     return out;
 }
 
-bool TextTool::LoadTable(const std::string& code) {
-    if (!IsPlainLanguageCode(code)) {
-        Outlog::Warn("language code refused: not a plain name");
-        return false;
-    }
-    auto text = ResourceLoader::LoadLanguage(code);
-    if (!text) return false;
-    auto j = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (!j.is_array()) {
-        Outlog::Warn("language table " + code + " is not a JSON array; not used");
-        return false;
-    }
+namespace {
+// The table as a map; nothing when the text is not a JSON array of objects.
+std::optional<std::map<std::string, std::string>> ParseTable(const std::string& text) {
+    auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (!j.is_array()) return std::nullopt;
     std::map<std::string, std::string> map;
     for (const auto& obj : j) {
         if (!obj.is_object()) continue;
@@ -161,7 +154,31 @@ bool TextTool::LoadTable(const std::string& code) {
                               " has confilct key");
         }
     }
-    laguageMap = std::move(map);
+    return map;
+}
+}  // namespace
+
+bool TextTool::LoadTable(const std::string& code) {
+    if (!IsPlainLanguageCode(code)) {
+        Outlog::Warn("language code refused: not a plain name");
+        return false;
+    }
+    // A downloaded table that cannot be read gives way to the built-in one.
+    if (auto text = ResourceLoader::TextFromBundle(code, code)) {
+        if (auto map = ParseTable(*text)) {
+            laguageMap = std::move(*map);
+            return true;
+        }
+        Outlog::Warn("downloaded language table " + code + " is not a JSON array; not used");
+    }
+    auto text = ResourceLoader::loadText("Language/" + code);
+    if (!text) return false;
+    auto map = ParseTable(*text);
+    if (!map) {
+        Outlog::Warn("language table " + code + " is not a JSON array; not used");
+        return false;
+    }
+    laguageMap = std::move(*map);
     return true;
 }
 

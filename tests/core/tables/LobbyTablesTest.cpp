@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
+#include "core/CoreComponents.h"
 #include "core/CrewDB.h"
 #include "core/FileSystem.h"
 #include "core/FontDB.h"
@@ -101,6 +103,27 @@ TEST_F(LobbyTables, BuiltInTablesCompleteIntoOneLobbyRecord) {
     bool guideCrew = false;
     for (const auto& [key, crew] : CrewDB::crewDic) guideCrew = guideCrew || crew.color == 0;
     EXPECT_TRUE(guideCrew);
+}
+
+TEST_F(LobbyTables, DownloadedTablesWinUnlessTheyCannotBeRead) {
+    RegisterCoreComponentTypes(engine::ComponentRegistry::Instance());
+    nlohmann::json b = {{"format", "keelhorn-bundle"}, {"version", 1}, {"name", "configs"}};
+    auto asset = [](const std::string& name, const std::string& text) {
+        return nlohmann::json{{"template",
+                               {{"name", name}, {"components", {{{"type", "ConfigData"}, {"fields", {{"text", text}}}}}}}}};
+    };
+    b["assets"]["crew"] = asset("crew", R"({"downloaded": {"name": "D", "level": 9}})");
+    b["assets"]["game"] = asset("game", "{broken");
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "configs") << b.dump();
+
+    ASSERT_TRUE(CrewDB::Init());
+    ASSERT_EQ(CrewDB::crewDic.size(), 1u);
+    EXPECT_EQ(CrewDB::crewDic.Get("downloaded")->level, 9);
+    ASSERT_TRUE(GameDB::Init());  // the built-in copy
+    EXPECT_FALSE(GameDB::gameBase.ARENA.ARENA_NAME.empty());
+    ASSERT_TRUE(ShipOutsideDB::Init());  // not in the bundle: built in
+    EXPECT_FALSE(ShipOutsideDB::shipOutside.promptInfo.empty());
 }
 
 GameBase GameFrom(const char* text) {

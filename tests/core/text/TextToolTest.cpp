@@ -162,9 +162,14 @@ TEST_F(TextToolTest, DownloadedTablesWinAndTheFirstOfTwoEqualKeysStays) {
     EXPECT_EQ(T().LanguageForUI("Warning"), "first");
     EXPECT_EQ(T().LanguageForUI("only"), "x");
 
-    // A table that is not a JSON array counts as missing: English is used.
+    // A downloaded table that is not a JSON array gives way to the built-in one.
     WriteLanguageBundle("zh", "not json");
     T().ChangeLanguage("zh", false);
+    EXPECT_EQ(T().currentLanguage, "zh");
+    EXPECT_EQ(T().LanguageForUI("Warning"), "警告");
+    // A language with only an unreadable download has no table: English.
+    WriteLanguageBundle("fr", R"({"Warning": "Attention"})");
+    T().ChangeLanguage("fr", false);
     EXPECT_EQ(T().currentLanguage, "en");
     EXPECT_EQ(T().LanguageForUI("REPLAY_TITLE"), "Replays");
 }
