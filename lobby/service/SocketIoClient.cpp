@@ -284,7 +284,7 @@ public:
 
     bool Emit(const std::string& event, const nlohmann::json* arg) override {
         if (state_ != State::Open || !link_) return false;
-        link_->Send("4" + socketio_packet::Event(event, arg));
+        link_->Send(socketio_packet::Event(event, arg));
         return true;
     }
 

@@ -1,0 +1,435 @@
+'use strict';
+// The lobby side of the servers, on one HTTPS port with a test certificate
+// authority made at start-up (openssl):
+//
+//   GET  /version.json?env=..&v=..&...   the version document
+//   GET  /res/and/fileList               the file list {"saveFile": {name: md5}}
+//   GET  /res/and/<name>                 one resource file, LZMA-alone
+//   POST /lobby/<path>                   a lobby operation: JSON in, LZMA-alone JSON out,
+//                                        every reply with the server time "ts"
+//   /socket.io/                          the push server (npm socket.io, EIO 4 and 3)
+//   /sandbox/...                         controls for tests (below)
+//
+// The version document, the files, the login and the fault paths are
+// answered here; every other lobby path goes to the lobby world
+// (./lobby_world, when it is there), whose pushes go out on the push server.
+//
+// Options (--lobby-<name> VALUE):
+//   port        0 (a free one)
+//   version     normal | maintenance | maintenance-nolink | maintenance-badlink | no-resource |
+//               garbage | missing-server | 404 | 500 | hang            (default normal)
+//   files       good | wrong-md5 | upper-md5 | over-limit | bad-name | third-wrong  (default good)
+//   login       ok | refuse | no-success | no-profile | not-json | no-ts | 404 | 500 | hang
+//   delay-ms    extra delay before every lobby reply (default 0)
+//   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
+//   log         append one JSON line per request and push event to this file
+//
+// Fault paths of the lobby API (POST /lobby/fault/<kind>): 404, 500, 503
+// (a normal reply with status 503), garbage (bytes that are no LZMA), no-ts,
+// not-json, hang (never answers), slow (answers after 2 s, in pieces),
+// over-limit (an LZMA header declaring 10,240,000 bytes).
+//
+// Controls: GET /sandbox/requests (every lobby request: path and raw body),
+// GET /sandbox/push-log (connections, registrations, client events),
+// POST /sandbox/push {"event", "payload", "to": [ids] | absent (everyone)},
+// POST /sandbox/push-all {"to": [ids]} (every server event with its payload shape),
+// POST /sandbox/drop (ends every push connection; clients reconnect),
+// POST /sandbox/mode {"version": .., "files": .., "login": ..} (changes the modes).
+const crypto = require('crypto');
+const fs = require('fs');
+const https = require('https');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const lzma = require('lzma');
+
+let server = null;
+let io = null;
+let tmpDir = null;
+let logStream = null;
+const hanging = new Set();
+
+function log(obj) {
+  if (logStream) logStream.write(JSON.stringify(Object.assign({ t: Date.now() }, obj)) + '\n');
+}
+
+// ---------------------------------------------------------------- certificates
+
+function makeCertificates(dir) {
+  const run = (args) => execFileSync('openssl', args, { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'] });
+  fs.writeFileSync(path.join(dir, 'ca.cnf'), [
+    '[req]', 'distinguished_name = dn', 'x509_extensions = ext', 'prompt = no',
+    '[dn]', 'CN = Keelhorn Sandbox Test CA',
+    '[ext]', 'basicConstraints = critical, CA:TRUE', 'keyUsage = critical, keyCertSign, cRLSign',
+    'subjectKeyIdentifier = hash', ''].join('\n'));
+  fs.writeFileSync(path.join(dir, 'server.cnf'), [
+    'basicConstraints = CA:FALSE', 'keyUsage = critical, digitalSignature, keyEncipherment',
+    'extendedKeyUsage = serverAuth', 'subjectAltName = DNS:localhost, IP:127.0.0.1, IP:::1', ''].join('\n'));
+  run(['ecparam', '-name', 'prime256v1', '-genkey', '-noout', '-out', 'ca.key']);
+  run(['req', '-x509', '-new', '-key', 'ca.key', '-sha256', '-days', '2', '-config', 'ca.cnf', '-out', 'ca.pem']);
+  run(['ecparam', '-name', 'prime256v1', '-genkey', '-noout', '-out', 'server.key']);
+  run(['req', '-new', '-key', 'server.key', '-subj', '/CN=localhost', '-out', 'server.csr']);
+  run(['x509', '-req', '-in', 'server.csr', '-CA', 'ca.pem', '-CAkey', 'ca.key', '-CAcreateserial', '-sha256',
+    '-days', '2', '-extfile', 'server.cnf', '-out', 'server.pem']);
+  return {
+    caFile: path.join(dir, 'ca.pem'),
+    key: fs.readFileSync(path.join(dir, 'server.key')),
+    cert: fs.readFileSync(path.join(dir, 'server.pem')),
+  };
+}
+
+// ---------------------------------------------------------------- encoding
+
+function lzmaAlone(buf) {
+  const bytes = lzma.compress(buf, 1);
+  return Buffer.from(bytes.map((x) => x & 255));
+}
+
+const md5 = (buf) => crypto.createHash('md5').update(buf).digest('hex');
+
+// Writes the body in a few pieces with short pauses, like a real network.
+function sendPieces(res, status, body, contentType) {
+  res.writeHead(status, { 'content-type': contentType, 'content-length': body.length });
+  const cut = [Math.floor(body.length / 3), Math.floor((2 * body.length) / 3)];
+  const parts = body.length > 8 ? [body.subarray(0, cut[0]), body.subarray(cut[0], cut[1]), body.subarray(cut[1])] : [body];
+  let i = 0;
+  const next = () => {
+    if (res.destroyed) return;
+    if (i >= parts.length) return res.end();
+    res.write(parts[i++]);
+    setTimeout(next, 5);
+  };
+  next();
+}
+
+// ---------------------------------------------------------------- resources
+
+function bundle(name, assets) {
+  const out = { format: 'keelhorn-bundle', version: 1, name, assets: {} };
+  for (const [asset, text] of Object.entries(assets)) {
+    out.assets[asset] = { template: { name: asset, components: [{ type: 'ConfigData', fields: { text } }] } };
+  }
+  return Buffer.from(JSON.stringify(out));
+}
+
+// Three files: the configuration tables and two language tables, made from
+// the project's own content so that the downloaded copies say what the
+// built-in ones say.
+function makeResources() {
+  const content = path.join(__dirname, '..', '..', 'content');
+  const tables = {};
+  for (const f of fs.readdirSync(path.join(content, 'tables')).filter((x) => x.endsWith('.json')).sort()) {
+    tables[f.replace(/\.json$/, '')] = fs.readFileSync(path.join(content, 'tables', f), 'utf8');
+  }
+  const lang = (code) => {
+    const p = path.join(content, 'Language', code + '.json');
+    return fs.existsSync(p) ? fs.readFileSync(p, 'utf8') : '{}';
+  };
+  const files = {
+    configs: lzmaAlone(bundle('configs', tables)),
+    en: lzmaAlone(bundle('en', { en: lang('en') })),
+    zh: lzmaAlone(bundle('zh', { zh: lang('zh') })),
+  };
+  return files;
+}
+
+function fileList(files, mode) {
+  const list = {};
+  for (const [name, buf] of Object.entries(files)) list[name] = md5(buf);
+  const names = Object.keys(list);
+  if (mode === 'wrong-md5') list[names[0]] = '0'.repeat(32);
+  if (mode === 'third-wrong') list[names[2]] = 'f'.repeat(32);
+  if (mode === 'upper-md5') list[names[0]] = list[names[0]].toUpperCase();
+  if (mode === 'over-limit') list['huge'] = md5(overLimit());
+  if (mode === 'bad-name') list['../escape'] = md5(files[names[0]]);
+  return { saveFile: list };
+}
+
+// An LZMA-alone header declaring 10,240,000 decoded bytes, then a little data.
+function overLimit() {
+  const b = Buffer.alloc(32);
+  b[0] = 0x5d;
+  b.writeUInt32LE(1 << 16, 1);
+  b.writeUInt32LE(10240000, 5);
+  return b;
+}
+
+// ---------------------------------------------------------------- profile
+
+function guestProfile(id, now) {
+  return {
+    isRookie: true, teamId: '', roomId: '', serverList: [], id, tag: '1A2B', name: 'Captain ' + id.slice(-4),
+    region: 'BC', clan: '', clanName: '', ipRegion: 'BC', deviceRegion: 'BC', gold: 1200, gem: 80, score: 0,
+    arena: 1, level: 1, exp: 0, job: 0, renameTime: 0,
+    statistic: { arena: 1, score: 0, games: 0, win: 0, kill: 0, mvp: 0 },
+    gcId: '', flagFilter: false, wordsFilter: true, controlTips: true, levelTips: true,
+    dock: { current: 0, ships: [{ active: true, level: 1, modules: [0, 0, 0, 0], deckIdx: 0 }] },
+    bonus: { chests: [{ quality: -1, arena: -1, ts: 0, empty: true, mvp: false, festival: '' }] },
+    daily: { battleReward: 0 }, item: { repair: 0, crew: [] }, shopItems: {}, noticeIds: [], reward: [],
+    crystal: 0, dust: 0, finishedQuest: [], teamMode: 0, clearCache: false, gameGuide: 0, gameNewGuide: '',
+    lastRank: 0, won: 0, ts: now,
+  };
+}
+
+// ---------------------------------------------------------------- the service
+
+module.exports = {
+  name: 'lobby',
+  start(opts) {
+    return new Promise((resolve, reject) => {
+      const host = opts.host || '127.0.0.1';
+      const modes = {
+        version: String(opts.version || 'normal'),
+        files: String(opts.files || 'good'),
+        login: String(opts.login || 'ok'),
+      };
+      const delayMs = Number(opts['delay-ms'] || 0);
+      if (opts.log) logStream = fs.createWriteStream(String(opts.log), { flags: 'a' });
+      tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kh-sandbox-ca-'));
+      let tls;
+      try {
+        tls = makeCertificates(tmpDir);
+      } catch (e) {
+        return reject(new Error('openssl failed: ' + (e.stderr ? e.stderr.toString() : e.message)));
+      }
+      const files = makeResources();
+      const requests = [];
+      const pushLog = { connections: 0, registrations: [], events: [] };
+      const now = () => Math.floor(Date.now() / 1000);
+      let base = null;  // https://host:port/
+
+      // The lobby world, when that module is there.
+      let world = null;
+      const push = (event, payload, playerIds) => {
+        if (!io) return;
+        log({ ev: 'push', event, to: playerIds || null });
+        if (Array.isArray(playerIds) && playerIds.length) {
+          for (const id of playerIds) io.to('player:' + id).emit(event, payload);
+        } else {
+          io.emit(event, payload);
+        }
+      };
+      try {
+        const { createWorld } = require('./lobby_world');
+        // Matches and replays come from the battle server of this sandbox, when it runs.
+        let battle = null;
+        try { battle = require('./battle'); } catch (e) { battle = null; }
+        world = createWorld({
+          push, now, log,
+          battleAddress: () => (battle && battle.address ? battle.address() : null),
+          replayIds: () => (battle && battle.replayIds ? battle.replayIds() : []),
+          replayContent: (id) => (battle ? battle.replayContent(id) : null),
+        });
+      } catch (e) {
+        if (e.code !== 'MODULE_NOT_FOUND' || !String(e.message).includes('lobby_world')) throw e;
+      }
+
+      function versionDocument() {
+        const m = modes.version;
+        if (m === 'maintenance' || m === 'maintenance-nolink' || m === 'maintenance-badlink') {
+          const url = m === 'maintenance' ? base + 'news.html' : m === 'maintenance-badlink' ? 'javascript:alert(1)' : '';
+          return { maintenance: true, info: { title: 'Maintenance', content: 'Back at 10:00 UTC.', url, confirm: 'OK' } };
+        }
+        const doc = {
+          maintenance: false,
+          server: { logic: base + 'lobby/', chat: base, hwpay: base + 'pay/yj', hwAbroadPay: base + 'pay/hw' },
+          resource: m === 'no-resource' ? '' : base + 'res/',
+        };
+        if (m === 'missing-server') delete doc.server;
+        return doc;
+      }
+
+      function replyLobby(res, pathName, obj, status = 200) {
+        const withTs = Object.assign({}, obj);
+        if (!('ts' in withTs)) withTs.ts = now();
+        const send = () => sendPieces(res, status, lzmaAlone(Buffer.from(JSON.stringify(withTs))), 'application/octet-stream');
+        log({ ev: 'reply', path: pathName, status });
+        if (delayMs > 0) setTimeout(send, delayMs);
+        else send();
+      }
+
+      function login(res, body) {
+        const m = modes.login;
+        if (m === 'hang') return hanging.add(res);
+        if (m === '404' || m === '500') { res.writeHead(Number(m)); return res.end(); }
+        if (m === 'not-json') return sendPieces(res, 200, lzmaAlone(Buffer.from('{"success": tru')), 'application/octet-stream');
+        if (m === 'refuse') return replyLobby(res, 'login', { success: false });
+        if (m === 'no-success') return replyLobby(res, 'login', { id: 'x' });
+        if (m === 'no-profile') return replyLobby(res, 'login', { success: true, gold: 'lots', dock: [1, 2] });
+        let reply;
+        if (world) {
+          reply = world.handle('login', body, {});
+        }
+        if (!reply) {
+          const key = body && body.gameId ? JSON.stringify(body.gameId) : crypto.randomBytes(8).toString('hex');
+          reply = Object.assign({ success: true }, guestProfile('p' + md5(Buffer.from(key)).slice(0, 10), now()));
+        }
+        if (m === 'no-ts') {
+          reply = Object.assign({}, reply);
+          delete reply.ts;
+          return sendPieces(res, 200, lzmaAlone(Buffer.from(JSON.stringify(reply))), 'application/octet-stream');
+        }
+        replyLobby(res, 'login', reply);
+      }
+
+      function fault(res, kind) {
+        switch (kind) {
+          case '404': case '500': res.writeHead(Number(kind)); return res.end('fault ' + kind);
+          case '503': return replyLobby(res, 'fault/503', { success: true, busy: true }, 503);
+          case 'garbage': return sendPieces(res, 200, Buffer.from('this is not lzma at all'), 'application/octet-stream');
+          case 'no-ts': return sendPieces(res, 200, lzmaAlone(Buffer.from('{"success":true}')), 'application/octet-stream');
+          case 'not-json': return sendPieces(res, 200, lzmaAlone(Buffer.from('{"success":')), 'application/octet-stream');
+          case 'over-limit': return sendPieces(res, 200, overLimit(), 'application/octet-stream');
+          case 'hang': hanging.add(res); return undefined;
+          case 'slow': return setTimeout(() => replyLobby(res, 'fault/slow', { success: true, slow: true }), 2000);
+          default: res.writeHead(404); return res.end();
+        }
+      }
+
+      function readBody(req, limit, done) {
+        const chunks = [];
+        let size = 0;
+        req.on('data', (c) => {
+          size += c.length;
+          if (size > limit) { req.destroy(); return; }
+          chunks.push(c);
+        });
+        req.on('end', () => done(Buffer.concat(chunks)));
+      }
+
+      function control(req, res, url, raw) {
+        let body = {};
+        try { body = raw.length ? JSON.parse(raw.toString('utf8')) : {}; } catch (e) { body = {}; }
+        const json = (obj) => { res.writeHead(200, { 'content-type': 'application/json' }); res.end(JSON.stringify(obj)); };
+        switch (url.pathname) {
+          case '/sandbox/requests': return json(requests);
+          case '/sandbox/push-log': return json(pushLog);
+          case '/sandbox/push': push(String(body.event || ''), body.payload, body.to); return json({ ok: true });
+          case '/sandbox/push-all': {
+            const to = body.to;
+            const shapes = pushShapes(to && to[0]);
+            for (const [event, payload] of shapes) push(event, payload, to);
+            return json({ ok: true, events: shapes.map((s) => s[0]) });
+          }
+          case '/sandbox/drop':
+            for (const [, s] of io.of('/').sockets) s.conn.close();
+            return json({ ok: true });
+          case '/sandbox/mode':
+            for (const k of ['version', 'files', 'login']) if (typeof body[k] === 'string') modes[k] = body[k];
+            return json(modes);
+          default: res.writeHead(404); return res.end();
+        }
+      }
+
+      server = https.createServer({ key: tls.key, cert: tls.cert }, (req, res) => {
+        const url = new URL(req.url, 'https://' + host);
+        if (url.pathname.startsWith('/socket.io/')) return undefined;  // the push server's
+        readBody(req, 1 << 20, (raw) => {
+          if (url.pathname.startsWith('/sandbox/')) return control(req, res, url, raw);
+          if (req.method === 'GET' && url.pathname === '/version.json') {
+            log({ ev: 'version', query: url.search });
+            requests.push({ path: 'version.json', query: url.search });
+            const m = modes.version;
+            if (m === 'hang') return hanging.add(res);
+            if (m === '404' || m === '500') { res.writeHead(Number(m)); return res.end(); }
+            if (m === 'garbage') return sendPieces(res, 200, Buffer.from('<html>not a version'), 'text/plain');
+            return sendPieces(res, 200, Buffer.from(JSON.stringify(versionDocument())), 'application/json');
+          }
+          if (req.method === 'GET' && url.pathname.startsWith('/res/and/')) {
+            const name = decodeURIComponent(url.pathname.slice('/res/and/'.length));
+            requests.push({ path: 'res/' + name });
+            log({ ev: 'file', name });
+            if (name === 'fileList') return sendPieces(res, 200, Buffer.from(JSON.stringify(fileList(files, modes.files))), 'application/json');
+            if (name === 'huge') return sendPieces(res, 200, overLimit(), 'application/octet-stream');
+            if (Object.prototype.hasOwnProperty.call(files, name)) return sendPieces(res, 200, files[name], 'application/octet-stream');
+            res.writeHead(404);
+            return res.end();
+          }
+          if (req.method === 'POST' && url.pathname.startsWith('/lobby/')) {
+            const p = url.pathname.slice('/lobby/'.length);
+            const text = raw.toString('utf8');
+            requests.push({ path: p, body: text });
+            log({ ev: 'request', path: p, bytes: raw.length });
+            if (p.startsWith('fault/')) return fault(res, p.slice('fault/'.length));
+            let body;
+            try { body = JSON.parse(text); } catch (e) { res.writeHead(400); return res.end('not JSON'); }
+            if (p === 'login') return login(res, body);
+            const reply = world ? world.handle(p, body, {}) : null;
+            if (!reply) { res.writeHead(404); return res.end(); }
+            // The one reply that goes out as plain UTF-8 JSON, not LZMA.
+            if (p === 'getReplayContent') {
+              return sendPieces(res, 200, Buffer.from(JSON.stringify(Object.assign({ ts: now() }, reply))), 'application/json');
+            }
+            return replyLobby(res, p, reply);
+          }
+          res.writeHead(404);
+          return res.end();
+        });
+        return undefined;
+      });
+      server.on('error', reject);
+
+      const { Server } = require('socket.io');
+      io = new Server(server, { allowEIO3: opts['push-eio3'] !== 'off', serveClient: false, pingInterval: 5000, pingTimeout: 4000 });
+      io.on('connection', (socket) => {
+        pushLog.connections += 1;
+        log({ ev: 'push-connect', eio: socket.conn.protocol });
+        const record = (event) => (payload) => {
+          pushLog.events.push({ event, payload: payload === undefined ? null : payload, eio: socket.conn.protocol });
+          log({ ev: 'push-in', event });
+        };
+        socket.on('REGISTER', (payload) => {
+          record('REGISTER')(payload);
+          if (payload && typeof payload.id === 'string' && payload.id) {
+            for (const room of socket.rooms) if (room.startsWith('player:')) socket.leave(room);
+            socket.join('player:' + payload.id);
+            pushLog.registrations.push(payload.id);
+          }
+        });
+        for (const e of ['CHECK_IN', 'CHECK_OUT', 'ROOM_CHECK_IN', 'ROOM_CHECK_OUT', 'LEAGUE_CHECK_IN']) socket.on(e, record(e));
+      });
+
+      server.listen(Number(opts.port || 0), host, () => {
+        const a = server.address();
+        const h = a.family === 'IPv6' ? `[${a.address}]` : a.address;
+        base = `https://${h}:${a.port}/`;
+        resolve({
+          host: a.address, port: a.port, url: base, versionServer: base, lobbyUrl: base + 'lobby/', pushUrl: base,
+          caFile: tls.caFile, world: !!world, files: Object.keys(files),
+        });
+      });
+    });
+  },
+  stop() {
+    return new Promise((resolve) => {
+      for (const res of hanging) { try { res.destroy(); } catch (e) { /* gone */ } }
+      hanging.clear();
+      if (io) io.close();
+      const done = () => {
+        if (tmpDir) fs.rmSync(tmpDir, { recursive: true, force: true });
+        if (logStream) logStream.end();
+        resolve();
+      };
+      if (server) server.close(done); else done();
+    });
+  },
+};
+
+// Every server event with the payload shape its readers expect.
+function pushShapes(id) {
+  return [
+    ['NEW_MSG', null],
+    ['NEW_DONATE', { id: 'req-1', name: 'Ally', donateCount: 2, count: 3, shipId: 4, moduleIdx: 1, from: 'Ally' }],
+    ['CHECK_IN', { id: id || 'p' }],
+    ['ONLINE', 42],
+    ['LEAGUE_NEW_MSG', null],
+    ['LEAGUE_CHECK_IN', { id: id || 'p' }],
+    ['CLAN_JOB', '-1'],
+    ['CLAN_CONFIRM', { clan: 'c-1', clanName: 'Tide', job: 0 }],
+    ['REFRESH_TEAM', 'team-7'],
+    ['NEW_TEAM', { id: 'team-7', name: 'Ally', donateCount: 0, shipId: 2, moduleIdx: 0 }],
+    ['NEW_MAIL', null],
+    ['ROOM_REFRESH', null],
+    ['CHALLENGE_REFRESH', null],
+  ];
+}
