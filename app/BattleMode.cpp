@@ -7,7 +7,7 @@
 
 #include "app/FramePace.h"
 #include "app/GameHook.h"
-#include "battle/sim/BattleDemo.h"
+#include "game/BattleDemo.h"
 #include "battle/sim/GameReplay.h"
 #include "engine/Engine.h"
 #include "engine/Registry.h"

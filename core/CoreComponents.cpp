@@ -16,6 +16,8 @@ void RegisterCoreComponentTypes(engine::ComponentRegistry& r) {
     r.Add<ConfigData>("ConfigData");
     r.Add<LoadingTools>("LoadingTools");
     r.Add<LoadingUI>("LoadingUI");
+    r.Add<LoadingBattleGround>("LoadingBattleGround");
+    r.Add<LoadingPan>("LoadingPan");
     r.Add<AudioManager>("AudioManager");
     r.Add<TextureLoader>("TextureLoader");
 }

@@ -1,5 +1,7 @@
 #include "core/GameCoreSeam.h"
 
+#include "engine/Log.h"
+
 #include "core/TextTool.h"
 
 std::string CoreSeam::CurrentLanguage() { return TextTool::Instance().currentLanguage; }
@@ -12,6 +14,8 @@ void CoreSeam::Reset() {
     createReplay = nullptr;
     batNetClose = nullptr;
     batNetAbort = nullptr;
-    netTestUpdate = nullptr;
-    netTestInit = nullptr;
+}
+
+void FlowSeam::NoFlow(const char* call) {
+    engine::LogError(std::string("FlowSeam::") + call + ": no flow is installed (InstallFlowSeam); nothing happens");
 }

@@ -3,10 +3,9 @@
 //
 // CoreSeam: plug points where the flow (game/) and the foundation (core/)
 // meet parts of the client that are built elsewhere: the battle controller,
-// the battle link, the
-// region probes, the lobby records read at login and the legion chat data. Each hook has a
-// harmless default so that the core runs on its own (tests, the bare
-// executable); the owning module assigns the hook when it is linked in.
+// the battle link, the lobby records read at login and the legion chat data.
+// Each hook has a harmless default so that the core runs on its own (tests,
+// the bare executable); the owning module assigns the hook when it is linked in.
 //
 // FlowSeam: what the subsystems (battle/, lobby/, platform/) ask of the flow
 // (game/), which they may not include. core/ declares it, game/ fills it
@@ -61,10 +60,6 @@ struct CoreSeam {
     // --- legion chat data: profile, has a legion ---
     static inline std::function<void(const std::shared_ptr<Player>&, bool)> chatMsgDataInit;
 
-    // --- region probes ---
-    static inline std::function<void()> netTestUpdate;
-    static inline std::function<void(const std::vector<std::string>& serverList)> netTestInit;
-
     // The current language code (TextTool's).
     static std::string CurrentLanguage();
     static void Reset();  // every hook back to empty (tests)
@@ -115,16 +110,37 @@ struct FlowSeam {
     static inline bool loadingCanForward = false;
     static inline std::string loadingId;
 
-    // The calls, each a no-op (or "none") while its hook is empty.
+    // The calls, each a no-op (or "none") while its hook is empty; a road of
+    // the flow that is asked for without a flow says so in the log (a test
+    // that drives a subsystem alone calls InstallFlowSeam, or makes GameCore).
     static std::shared_ptr<Player> Profile() { return profile ? profile() : nullptr; }
-    static void SetProfile(std::shared_ptr<Player> p) { if (setProfile) setProfile(std::move(p)); }
-    static void ReStart() { if (reStart) reStart(); }
-    static void ToOutSider() { if (toOutSider) toOutSider(); }
-    static void ToBattle() { if (toBattle) toBattle(); }
-    static void ToReplay(const std::string& content) { if (toReplay) toReplay(content); }
-    static void ConnectError(const std::string& text) { if (connectError) connectError(text); }
+    static void SetProfile(std::shared_ptr<Player> p) {
+        if (setProfile) setProfile(std::move(p));
+        else NoFlow("SetProfile");
+    }
+    static void ReStart() {
+        if (reStart) reStart();
+        else NoFlow("ReStart");
+    }
+    static void ToOutSider() {
+        if (toOutSider) toOutSider();
+        else NoFlow("ToOutSider");
+    }
+    static void ToBattle() {
+        if (toBattle) toBattle();
+        else NoFlow("ToBattle");
+    }
+    static void ToReplay(const std::string& content) {
+        if (toReplay) toReplay(content);
+        else NoFlow("ToReplay");
+    }
+    static void ConnectError(const std::string& text) {
+        if (connectError) connectError(text);
+        else NoFlow("ConnectError");
+    }
     static void StartBattle(engine::GameObject* pc, engine::GameObject* ui, engine::GameObject* cam) {
         if (startBattle) startBattle(pc, ui, cam);
+        else NoFlow("StartBattle");
     }
     static std::shared_ptr<GameBattleSeam> CurrentBattle() { return currentBattle ? currentBattle() : nullptr; }
     static void ClearLods() { if (clearLods) clearLods(); }
@@ -135,4 +151,5 @@ struct FlowSeam {
         if (delayInvoke) delayInvoke(std::move(action), seconds);
     }
     static DeviceFacts Device() { return device ? device() : DeviceFacts{}; }
+    static void NoFlow(const char* call);  // logs that the flow seam is empty
 };

@@ -2,12 +2,43 @@
 
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
+#include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
 #include "game/GameCore.h"
 #include "game/LoadScene.h"
 #include "game/MainMono.h"
 #include "lobby/shell/LobbyFlags.h"
 #include "platform/NativeMgr.h"
+
+namespace {
+
+// Delayed calls while there is no root "Main" yet (or none at all, as in a
+// test that drives a screen alone): a kept object runs them the same way,
+// on scaled time and never in the frame they were asked in.
+class FlowDelays : public engine::Component {
+public:
+    engine::Routine Run(std::function<void()> action, float seconds) {
+        const int64_t askedIn = engine::Time::frameCount();
+        co_await engine::WaitForSeconds(seconds);
+        if (engine::Time::frameCount() == askedIn) co_await engine::NextFrame{};
+        if (action) action();
+    }
+};
+
+void DelayWithoutRoot(std::function<void()> action, float seconds) {
+    static engine::Ref<FlowDelays> runner;
+    if (!runner) {
+        auto* o = engine::GameObject::Create("FlowDelays");
+        engine::SceneManager::DontDestroyOnLoad(o);
+        runner = o->AddComponent<FlowDelays>();
+    }
+    runner->StartCoroutine(runner->Run(std::move(action), seconds));
+}
+
+}  // namespace
 
 void InstallFlowSeam() {
     FlowSeam::profile = [] { return GameCore::HasInstance() ? GameCore::Instance().pd : nullptr; };
@@ -34,6 +65,7 @@ void InstallFlowSeam() {
     FlowSeam::fixedUpdate = [] { GameCore::Instance().FixedUpdate(); };
     FlowSeam::delayInvoke = [](std::function<void()> action, float seconds) {
         if (MainMono::Instance) MainMono::Instance->DelayInvoke(std::move(action), seconds);
+        else DelayWithoutRoot(std::move(action), seconds);
     };
     FlowSeam::device = [] {
         const NativeMgr& bridge = NativeMgr::Instance();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "battle/protocol/BatNet.h"
+#include "battle/protocol/NetTest.h"
 #include "core/AudioTools.h"
 #include "core/CrewDB.h"
 #include "core/GameConfig.h"
@@ -235,13 +236,7 @@ void GameCore::InitSpSystem() {
     PushMsgData::Init();
     ChatSocket::AddNewMsgListenner("AddNewMsg", [](const ChatEvent& e) { PushMsgData::AddNewMsg(e); });
     if (CoreSeam::chatMsgDataInit) CoreSeam::chatMsgDataInit(pd, pd && pd->HasLegion());
-    if (CoreSeam::netTestInit) {
-        std::vector<std::string> servers;
-        if (pd && pd->serverList.is_array())
-            for (const auto& s : pd->serverList)
-                servers.push_back(s.is_string() ? s.get<std::string>() : s.dump());
-        CoreSeam::netTestInit(servers);
-    }
+    NetTest::Instance().Init(nullptr, pd ? pd->serverList : nlohmann::json::array());
     NativeMgr& bridge = NativeMgr::Instance();
     bridge.InitIap([this](const std::string& id) { CheckGameCenterID(id); },
                    [this] { ReadyToMainMenu(); }, bridge.GetBundleId());
@@ -311,12 +306,6 @@ void GameCore::Logout() {
 void GameCore::SetLoadScene(engine::Component* loadScene) { lods = loadScene; }
 engine::Component* GameCore::GetLoadScene() const { return lods.get(); }
 void GameCore::ClearLods() { lods.reset(); }
-
-void GameCore::SocketConnected(bool connected) {
-    Outlog::Info(std::string("push socket ") + (connected ? "connected" : "disconnected"));
-}
-
-void GameCore::CheckGameCenterID(const std::string& platformId) { sdkId = platformId; }
 
 // An identity the lobby refused may still be the only key to an account (a
 // bound platform account, or a guest that played before): keep it aside
@@ -407,7 +396,7 @@ void GameCore::ReStart() {
 // --- driven by the root ------------------------------------------------------
 
 void GameCore::Update() {
-    if (CoreSeam::netTestUpdate) CoreSeam::netTestUpdate();
+    NetTest::Instance().Update();
     if (loginRetryAtMs_ != 0 && GameTime::GetMonotonicMs() >= loginRetryAtMs_) {
         loginRetryAtMs_ = 0;
         ToLoginChoose();  // a new guest identity and a new login pass

@@ -2,6 +2,7 @@
 
 #include "core/AtlasResource.h"
 #include "core/AudioTools.h"
+#include "core/CoreComponents.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
@@ -19,14 +20,20 @@
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "lobby/shell/ShellRegister.h"
 #include "lobby/shell/TipTools.h"
 #include "lobby/shell/UIServices.h"
 #include "platform/NativeMgr.h"
+#include "widgets/Register.h"
 
 void RegisterCoreFlowComponents(engine::ComponentRegistry& registry) {
     registry.Add<GameMain>("GameMain");
     registry.Add<MainMono>("MainMono");
     registry.Add<LoadScene>("LoadScene");
+    // The loading scene's widgets and spinner.
+    if (!registry.Has("Texture")) widgets::RegisterWidgetComponents(registry);
+    if (!registry.Has("LocalizedLabel")) RegisterShellComponents(registry);
+    if (!registry.Has("LoadingPan")) RegisterCoreComponentTypes(registry);
 }
 
 void GameMain::Deserialize(const engine::Fields& fields) {

@@ -1,13 +1,42 @@
 #include "game/LoadScene.h"
 
+#include <algorithm>
+#include <random>
+
+#include "battle/protocol/NetTest.h"
+#include "core/AtlasResource.h"
+#include "core/GameConfig.h"
+#include "core/GameTime.h"
 #include "core/Outlog.h"
+#include "core/ResourceLoader.h"
+#include "core/ShipOutside.h"
+#include "core/TextTool.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
 #include "engine/Time.h"
 #include "game/GameCore.h"
+#include "game/MainMono.h"
 #include "lobby/match/MatchGame.h"
 #include "lobby/service/Player.h"
+#include "lobby/shell/LocalizedLabel.h"
 #include "lobby/shell/TipTools.h"
+#include "widgets/Layout.h"
+#include "widgets/Widgets.h"
+
+namespace {
+
+std::shared_ptr<Player> Profile() { return GameCore::Instance().pd; }
+
+bool NewPlayer() {
+    auto pd = Profile();
+    return pd && pd->arena == 0 && pd->level == 0;
+}
+
+double RealNow() { return engine::Time::realtimeSinceStartup(); }
+
+}  // namespace
 
 void LoadScene::ResetSteering() {
     actionBefore = nullptr;
@@ -17,16 +46,171 @@ void LoadScene::ResetSteering() {
     id.clear();
 }
 
-void LoadScene::Start() {
+void LoadScene::Deserialize(const engine::Fields& fields) {
+    if (fields.Has("textureBg")) fields.GetRef("textureBg", textureBg);
+    if (fields.Has("titleBg")) fields.GetRef("titleBg", titleBg);
+    if (fields.Has("labelTips")) fields.GetRef("labelTips", labelTips);
+    if (fields.Has("progressLoad")) fields.GetRef("progressLoad", progressLoad);
+    if (fields.Has("version")) fields.GetRef("version", version);
+    if (fields.Has("gameTip")) fields.GetRef("gameTip", gameTip);
+}
+
+void LoadScene::Awake() {
     TipTools::Reset();
-    if (bgIndex == 0) GameCore::Instance().SetLoadScene(this);
-    startTime = engine::Time::realtimeSinceStartup();
+    progress_ = 0.0f;
+    if (progressLoad) progressLoad->SetValue(0.0f);
+    isOnMatch = false;
+    isStop = false;
+}
+
+void LoadScene::Start() {
+    AtlasManager::Instance().ClearAtlas();
+    // Background and logo.
+    auto showTexture = [](const engine::Ref<widgets::Texture>& w, const char* path) {
+        if (!w) return;
+        w->textureName = path;
+        w->mainTexture = ResourceLoader::loadTexture(path);
+    };
+    showTexture(textureBg, BG_TEXTURE);
+    showTexture(titleBg, TextTool::Instance().IsChinese() ? LOGO_CH : LOGO_EN);
+    // Version line.
+    if (version) {
+        std::string line = "V" + GameConfig::MAIN_VERSION;
+        if (GameConfig::GAME_CONFIG_MODE != GameConfigMode::RELEASE) {
+            line += "(d)";
+            if (auto info = ResourceLoader::loadText("info"); info && !info->empty()) line += " " + *info;
+        }
+        version->SetTextRaw(line);
+    }
+    // A tip of the lobby table, chosen at random.
+    const auto& tips = ShipOutsideDB::shipOutside.promptInfo;
+    if (ShipOutsideDB::loaded && !tips.empty()) {
+        static std::mt19937 gen{std::random_device{}()};
+        SetTip(tips[std::uniform_int_distribution<std::size_t>(0, tips.size() - 1)(gen)]);
+    }
+    // Pre-load.
+    if (bgIndex == 0) {
+        GameCore::Instance().SetLoadScene(this);
+        if (gameTip) gameTip->gameObject().SetActive(false);
+    }
+    startTime = GameTime::GetLocalTime();
+    waitStartedAt_ = RealNow();
+    engine::Resources::UnloadUnusedAssets();
     if (actionBefore) {
         auto action = std::move(actionBefore);
         actionBefore = nullptr;
         action();
     }
-    StartCoroutine(Run());
+    StartCoroutine(ProgressRoutine());
+    StartCoroutine(SceneLoadRoutine());
+}
+
+void LoadScene::SetProgress(float p) {
+    progress_ = std::clamp(std::max(progress_, p), 0.0f, 1.0f);  // never back
+    if (progressLoad) progressLoad->SetValue(progress_);
+}
+
+void LoadScene::SetTip(const std::string& key) {
+    // A download of the version check is progress: the login wait starts afresh.
+    if (key == "updateF") waitStartedAt_ = RealNow();
+    if (!labelTips) return;
+    const std::string translated = TextTool::Instance().LanguageForUI(key);
+    if (auto* l = dynamic_cast<LocalizedLabel*>(labelTips.get())) l->SetText("Tips:{0}", {translated});
+    else labelTips->SetTextRaw(TextTool::Format(TextTool::Instance().LanguageForUI("Tips:{0}"), {translated}));
+}
+
+bool LoadScene::ReplayPass() const { return GameCore::Instance().state == CoreState::REPLAY; }
+
+bool LoadScene::LoginGateOpen() {
+    if (id.empty()) {
+        if (!loginDialogShown_ && RealNow() - waitStartedAt_ >= LOGIN_WAIT_SECONDS && TipTools::dialogs.empty()) {
+            loginDialogShown_ = true;
+            Outlog::Error("loading screen: no login after " + std::to_string(static_cast<int>(LOGIN_WAIT_SECONDS)) +
+                          " s; restart dialog");
+            TipTools::ShowDailog("Warning", LOGIN_FAILED, true, nullptr, nullptr,
+                                 [] { GameCore::Instance().ReStart(); }, false, true);
+        }
+        waitProbesFrom_ = -1;
+        return false;
+    }
+    NetTest& probes = NetTest::Instance();
+    if (probes.HasSaveData()) return true;
+    if (waitProbesFrom_ < 0) waitProbesFrom_ = RealNow();
+    if (RealNow() - waitProbesFrom_ >= PROBE_WAIT_SECONDS) {
+        if (probes.IsChecking()) probes.GiveUp("the loading screen waited " +
+                                               std::to_string(static_cast<int>(PROBE_WAIT_SECONDS)) + " s");
+        return true;  // GiveUp marks the data; without a run there is nothing to wait for
+    }
+    return false;
+}
+
+engine::Routine LoadScene::ProgressRoutine() {
+    auto self = engine::Ref<LoadScene>(this);
+    // 1. Rise.
+    phase_ = "rise";
+    while (progress_ < 0.3f) {
+        SetProgress(progress_ + 0.01f);
+        co_await engine::NextFrame{};
+    }
+    // 2. Gate: the login and the region probes. A replay pass goes where the
+    // replay says (its match message sets the battle scene and lets it go
+    // on); it has no login to wait for, and asking the lobby for a running
+    // battle would send it to the lobby.
+    const bool replay = ReplayPass();
+    if (!replay) {
+        phase_ = "gate";
+        while (!LoginGateOpen()) co_await engine::WaitForSecondsRealtime(0.1f);
+        // 3. Decision.
+        if (NewPlayer()) {
+            auto cb = [self](const std::string& answer, int remaining) {
+                if (self) self->MatchResult(answer, remaining);
+            };
+            auto pd = Profile();
+            matchs = std::make_shared<MatchGame>(pd ? pd->id : std::string(), cb);
+            matchs->StartMatch();
+        } else if (!canForward) {
+            ConnectToBattle();
+        }
+    }
+    // 4. Creep until the scene load exists and has reached 0.8.
+    phase_ = "creep";
+    while (!async || async->progress() < 0.8f) {
+        if (!isStop) SetProgress(std::min(progress_ + 0.001f, 0.99f));
+        if (id.empty()) co_await engine::NextFrame{};
+        else co_await engine::WaitForSecondsRealtime(0.1f);
+    }
+    // 5. Follow the load to 0.9.
+    phase_ = "follow";
+    while (async->progress() < 0.9f && !async->isDone()) {
+        if (progress_ < async->progress()) SetProgress(std::min(progress_ + 0.01f, async->progress()));
+        co_await engine::NextFrame{};
+    }
+    // 6. Fill.
+    phase_ = "fill";
+    while (progress_ < 0.99f) {
+        SetProgress(progress_ + 0.01f);
+        co_await engine::NextFrame{};
+    }
+    // 7. Hand over.
+    phase_ = "handover";
+    GameCore::Instance().ScreenShoot();
+    TextTool::Instance().Clear();
+    if (bgIndex != 0) AllowSceneActive();
+    else CheckCanForwardByLimitTime();
+}
+
+engine::Routine LoadScene::SceneLoadRoutine() {
+    auto ready = [this] { return progress_ >= 0.3f && canForward; };
+    while (!ready()) co_await engine::WaitForFixedUpdate{};
+    AtlasManager::Instance().ResetAtlas(forwardSceneName);
+    async = engine::SceneManager::LoadSceneAsync(forwardSceneName);
+    if (!async) {
+        // Logged by the scene manager; nothing can appear: the restart road.
+        Outlog::Error("loading screen: scene " + forwardSceneName + " cannot be loaded");
+        GameCore::Instance().ConnectError("Disconnected");
+        co_return;
+    }
+    async->allowSceneActivation = false;
 }
 
 void LoadScene::ContinueForward() {
@@ -34,51 +218,92 @@ void LoadScene::ContinueForward() {
     canForward = true;
 }
 
-void LoadScene::MatchResult(const std::string& answer, int) {
-    if (answer == "END") {
-        forwardSceneName = "NewOutside";
-        if (!isOnMatch) ContinueForward();
-        else isStop = true;
-    } else if (answer == "WAIT") {
-        isOnMatch = true;
+void LoadScene::AllowSceneActive() {
+    if (activated_) return;
+    activated_ = true;
+    SetProgress(1.0f);
+    engine::LogInfo("loading screen: " + forwardSceneName + " appears");
+    if (async) async->allowSceneActivation = true;
+}
+
+void LoadScene::CheckCanForwardByLimitTime() {
+    const int64_t elapsed = GameTime::GetLocalTime() - startTime;
+    if (elapsed > MIN_LOGIN_SECONDS - 1) {
+        AllowSceneActive();
+        return;
+    }
+    const float wait = static_cast<float>(MIN_LOGIN_SECONDS - std::max<int64_t>(0, elapsed));
+    if (MainMono::Instance) {
+        auto self = engine::Ref<LoadScene>(this);
+        MainMono::Instance->DelayInvoke(
+            [self] {
+                if (self) self->AllowSceneActive();
+            },
+            wait);
+    } else {
+        StartCoroutine(DelayedActivation(wait));  // no root (tests): the screen waits itself
     }
 }
 
-engine::Routine LoadScene::Run() {
-    // A login pass waits for the login; a return from battle goes on at once.
-    // A replay pass goes where the replay says: its match message, a few frames
-    // after this screen starts, sets the battle scene and lets it go on. Asking
-    // the lobby for a running battle here would send the replay to the lobby.
-    const bool replayPass = GameCore::Instance().state == CoreState::REPLAY;
-    if (!canForward && !replayPass) {
-        auto loggedIn = [] { return !id.empty(); };
-        co_await engine::WaitUntil(loggedIn);
-        auto& core = GameCore::Instance();
-        auto self = engine::Ref<LoadScene>(this);
-        auto cb = [self](const std::string& answer, int remaining) {
-            if (self) self->MatchResult(answer, remaining);
-        };
-        std::string playerId = core.pd ? core.pd->id : std::string();
-        matchs = std::make_shared<MatchGame>(playerId, cb);
-        bool rookie = core.pd && core.pd->arena == 0 && core.pd->level == 0;
-        if (rookie) matchs->StartMatch();
-        else if (!canForward) matchs->StartPolling();
+engine::Routine LoadScene::DelayedActivation(float seconds) {
+    co_await engine::WaitForSeconds(seconds);
+    AllowSceneActive();
+}
+
+void LoadScene::ConnectToBattle() {
+    auto self = engine::Ref<LoadScene>(this);
+    auto cb = [self](const std::string& answer, int remaining) {
+        if (self) self->MatchResult(answer, remaining);
+    };
+    auto pd = Profile();
+    matchs = std::make_shared<MatchGame>(pd ? pd->id : std::string(), cb);
+    matchs->StartPolling();
+}
+
+void LoadScene::MatchResult(const std::string& answer, int) {
+    if (answer == "END") {
+        forwardSceneName = "NewOutside";
+        if (!isOnMatch) {
+            ContinueForward();
+        } else {
+            isStop = true;
+            ShowServerFullDailog();
+        }
+    } else if (answer == "WAIT") {
+        if (!isOnMatch) ShowPanelSearch();
+        isOnMatch = true;
+    } else {
+        // A battle-server address: MatchGame stores it and starts the battle.
+        DestroyPanelSearch();
     }
-    auto mayGo = [] { return canForward; };
-    co_await engine::WaitUntil(mayGo);
-    auto op = engine::SceneManager::LoadSceneAsync(forwardSceneName);
-    if (!op) co_return;  // logged by the scene manager
-    op->allowSceneActivation = false;
-    // Predicates are named before the co_await: g++ 12 destroys a lambda
-    // written inside the co_await expression twice (its captures with it).
-    auto loaded = [op] { return op->progress() >= 0.9f || op->isDone(); };
-    co_await engine::WaitUntil(loaded);
-    if (bgIndex == 0) {
-        // Whole seconds on the engine's real-time clock, which never runs back.
-        const double waitUntil = startTime + MIN_LOGIN_SECONDS;
-        auto shownLongEnough = [waitUntil] { return engine::Time::realtimeSinceStartup() >= waitUntil; };
-        co_await engine::WaitUntil(shownLongEnough);
+}
+
+void LoadScene::ShowPanelSearch() {
+    auto pd = Profile();
+    if (!pd || pd->arena <= 0) return;
+    if (gameObject().transform().Find("PanelSearch")) return;
+    engine::GameObject* panel = ResourceLoader::CreateAndInitObject(PANEL_SEARCH, &gameObject().transform());
+    if (!panel) {
+        // The search view is authored lobby content; without it a bare object marks the state.
+        panel = engine::GameObject::Create("PanelSearch", &gameObject().transform());
     }
-    engine::LogInfo("loading screen: " + forwardSceneName + " appears");
-    op->allowSceneActivation = true;
+    panel->name = "PanelSearch";
+}
+
+void LoadScene::DestroyPanelSearch() {
+    if (engine::Transform* t = gameObject().transform().Find("PanelSearch"))
+        engine::DestroyImmediate(&t->gameObject());
+}
+
+void LoadScene::ShowServerFullDailog() {
+    TipTools::ShowDailog("Warning", SERVER_FULL, true, nullptr, nullptr,
+                         [self = engine::Ref<LoadScene>(this)] {
+                             auto pd = Profile();
+                             if (pd && (pd->arena != 0 || pd->level != 0)) {
+                                 if (self) self->ContinueForward();
+                             } else {
+                                 GameCore::Instance().ReStart();
+                             }
+                         },
+                         false, true);
 }

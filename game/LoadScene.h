@@ -1,22 +1,53 @@
 #pragma once
-// The loading screen of the scene "NewLoading", in its least form: it runs
-// the caller's pre-load action, waits until the login has completed (or the
-// caller lets it go on), loads the next scene behind itself and lets it
-// appear, keeping a login pass on screen for at least 5 seconds. Callers
-// steer it through the static fields below before they load the scene.
+// The loading screen of the scene "NewLoading" (Part 1.104): background, logo,
+// version, a random tip and a progress bar; it runs the caller's pre-load
+// action (the version check and login, or a replay's preparation), on a
+// login pass waits for the login and for the region probes, then sends a new
+// player into a first match or asks the lobby whether a battle of the player
+// is still running, loads the next scene behind itself with activation held
+// back, keeps a login pass on screen for at least 5 seconds, and lets the
+// next scene appear. Callers steer it through the static fields below, set
+// before they load the scene.
+//
+// Neither wait hangs. The login: when no login has completed LOGIN_WAIT_SECONDS
+// (real time) after the screen started, with no dialog on screen, the screen
+// shows the restart dialog ("Warning" / "Login Failed", its button restarts
+// the client, GameCore::ReStart); a download of the version check (its tip
+// "updateF") starts that time afresh. The probes: a probe run ends by itself
+// (10 s without traffic per probe, NetTest::MAX_RUN_MS for the run); should
+// the screen still wait PROBE_WAIT_SECONDS after the login, it ends the run as
+// failed (NetTest::GiveUp, the probes' own failure road: the data counts as
+// present) and goes on.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "core/GameCoreSeam.h"
 #include "engine/Component.h"
+#include "engine/Object.h"
 #include "engine/Routine.h"
+#include "engine/Scene.h"
 
 class MatchGame;
+class LocalizedLabel;
+namespace widgets {
+class Label;
+class ProgressBar;
+class Texture;
+}  // namespace widgets
 
 class LoadScene : public engine::Component {
 public:
     static constexpr int MIN_LOGIN_SECONDS = 5;
+    static constexpr float LOGIN_WAIT_SECONDS = 60.0f;
+    static constexpr float PROBE_WAIT_SECONDS = 15.0f;
+    static constexpr const char* BG_TEXTURE = "TextureBg/login_main";
+    static constexpr const char* LOGO_CH = "TextureBg/gamelogo_ch";
+    static constexpr const char* LOGO_EN = "TextureBg/gamelogo_en";
+    static constexpr const char* PANEL_SEARCH = "OutsiderPrefab/PanelSearch";
+    static constexpr const char* SERVER_FULL = "battle is full. please try again later.";
+    static constexpr const char* LOGIN_FAILED = "Login Failed";
 
     // The hand-over fields live in the flow seam, where the subsystems set them.
     static inline std::function<void()>& actionBefore = FlowSeam::loadingActionBefore;
@@ -25,17 +56,54 @@ public:
     static inline bool& canForward = FlowSeam::loadingCanForward;
     static inline std::string& id = FlowSeam::loadingId;
 
+    // Authored widgets (all optional).
+    engine::Ref<widgets::Texture> textureBg;
+    engine::Ref<widgets::Texture> titleBg;
+    engine::Ref<widgets::Label> labelTips;
+    engine::Ref<widgets::ProgressBar> progressLoad;
+    engine::Ref<widgets::Label> version;
+    engine::Ref<widgets::Label> gameTip;
+
+    std::shared_ptr<engine::SceneLoadOperation> async;
+    bool isSuccess = false, isNext = false;  // nothing reads them
     bool isOnMatch = false;
     bool isStop = false;
-    double startTime = 0;  // engine real time when the screen started
+    int64_t startTime = 0;  // local Unix seconds when the screen started
     std::shared_ptr<MatchGame> matchs;
 
+    // Progress, 0 to 1 (the bar shows it when there is one); never goes back.
+    float progress() const { return progress_; }
+    // Which step of the progress routine runs ("rise", "gate", "creep", ...).
+    const std::string& phase() const { return phase_; }
+
+    void Deserialize(const engine::Fields& fields) override;
+    void Awake() override;
     void Start() override;
+
+    void SetTip(const std::string& key);
     void MatchResult(const std::string& answer, int remaining);
     void ContinueForward();
+    void AllowSceneActive();
+    void ConnectToBattle();
+    void ShowPanelSearch();
+    void DestroyPanelSearch();
+    void ShowServerFullDailog();
+    void CheckCanForwardByLimitTime();
 
     static void ResetSteering();
 
 private:
-    engine::Routine Run();
+    engine::Routine ProgressRoutine();
+    engine::Routine SceneLoadRoutine();
+    engine::Routine DelayedActivation(float seconds);
+    void SetProgress(float p);
+    bool LoginGateOpen();
+    bool ReplayPass() const;
+
+    float progress_ = 0.0f;
+    std::string phase_ = "idle";
+    double waitStartedAt_ = 0;  // real time the login wait (re)started
+    double waitProbesFrom_ = -1;  // real time the probe wait started; -1: not yet
+    bool loginDialogShown_ = false;
+    bool activated_ = false;
 };

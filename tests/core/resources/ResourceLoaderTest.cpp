@@ -295,7 +295,10 @@ TEST_F(ResourcesFixture, SceneToolShowsAViewInAFreshSceneAndLoadsOn) {
     ASSERT_TRUE(SceneTool::Instance().ShowLoadingScene("Ui/LoadingView"));
     EXPECT_EQ(SceneTool::Instance().loadingObj->scene(), SceneManager::GetActiveScene());
     ASSERT_TRUE(SceneTool::Instance().LoadSceneAsync("After"));
+    // Loaded to 0.9, the shown progress filled to 1 by 0.02 a frame, held for a second.
     eng.Run(5);
+    EXPECT_EQ(GameObject::Find("Arrived"), nullptr);
+    eng.Run(120);
     EXPECT_NE(GameObject::Find("Arrived"), nullptr);
     EXPECT_FALSE(SceneTool::Instance().loadingUI) << "the view went with its scene";
     SceneTool::DestroyInstance();

@@ -1,4 +1,4 @@
-#include "battle/sim/BattleDemo.h"
+#include "game/BattleDemo.h"
 
 #include <chrono>
 #include <cmath>
@@ -15,6 +15,7 @@
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/ShipDB.h"
+#include "game/FlowSeamFill.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
@@ -50,6 +51,7 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
     if (!ShipDB::pros) ShipDB::Init();
     RegisterBattleStandInComponents(engine::ComponentRegistry::Instance());
     RegisterBattleStandInScenes();
+    InstallFlowSeam();  // the battle reaches the flow through it
     InstallBattleSeams();
     InstallReplaySeam();
     StandInLog::Get().Clear();

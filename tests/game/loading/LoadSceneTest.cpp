@@ -1,0 +1,379 @@
+// The loading scene (Part 1.104) on an exact clock: the passes (login, return
+// from battle, new player), the progress bar, the match answers, the search
+// panel and the server-full dialog, the two waits and how neither hangs, the
+// authored screen, and the small loading parts (spinner, progress views, the
+// generic loader).
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/protocol/NetTest.h"
+#include "core/FileSystem.h"
+#include "core/GameConfig.h"
+#include "core/GameCoreSeam.h"
+#include "core/GameTime.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/LoadingTools.h"
+#include "core/ShipOutside.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Registry.h"
+#include "engine/Scene.h"
+#include "engine/Testing.h"
+#include "game/FlowSeamFill.h"
+#include "game/GameCore.h"
+#include "game/GameMain.h"
+#include "game/LoadScene.h"
+#include "lobby/service/HttpConnection.h"
+#include "lobby/service/Player.h"
+#include "lobby/shell/TipTools.h"
+#include "widgets/Layout.h"
+#include "widgets/Widgets.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct StillClock : NetFrameClock {
+    float DeltaTime() override { return 0.0f; }
+};
+
+struct Loading : ::testing::Test {
+    // The built-in content scene "NewLoading" instead of a bare screen.
+    virtual bool UseContentScene() const { return false; }
+    std::unique_ptr<engine::testkit::ScopedEngine> eng;
+    double now = 0;          // simulated seconds
+    int64_t utcMs = 1'700'000'000'000;
+    std::vector<std::string> requests;
+    std::vector<json> pollAnswers;  // "pollingMatch" answers in turn (the last one repeats)
+    std::string joinAnswer = "END";
+
+    void SetUp() override {
+        eng = std::make_unique<engine::testkit::ScopedEngine>();
+        FileSystem::dataPathOverride = eng->dataDir().string();
+        RegisterCoreFlowComponents(engine::ComponentRegistry::Instance());
+        if (!UseContentScene())
+            engine::SceneManager::RegisterScene(
+                "NewLoading", json{{"objects", {{{"name", "LoadScene"}, {"components", {{{"type", "LoadScene"}}}}}}}});
+        engine::SceneManager::RegisterScene("NewOutside", json{{"objects", {{{"name", "Lobby"}}}}});
+        engine::SceneManager::RegisterScene("NewLogin", json{{"objects", json::array()}});
+        GameConfig::ResetDefaults();
+        LoadScene::ResetSteering();
+        TipTools::Reset();
+        GameCore::DestroyInstance();
+        HttpConnection::DestroyInstance();
+        KeelhornFileMgr::DestroyInstance();
+        KeelhornFileMgr::Instance().Init();
+        NetTest::DestroyInstance();
+        NetTest::Instance().Init(nullptr, json::array());  // nothing to probe: the data counts as there
+        InstallFlowSeam();
+        GameTime::utcMsClock = [this] { return utcMs; };
+        HttpConnection::transport = [this](const std::string& path, const json&, HttpConnection::Reply done) {
+            requests.push_back(path);
+            std::string answer = joinAnswer;
+            if (path == "pollingMatch") {
+                const std::size_t n = std::count(requests.begin(), requests.end(), "pollingMatch");
+                answer = pollAnswers.empty() ? "END" : pollAnswers.at(std::min(n, pollAnswers.size()) - 1).get<std::string>();
+            }
+            done(json{{"success", true}, {"data", {{"server", answer}, {"remain", 1}}}});
+        };
+        HttpConnection::Instance().Init();
+        // A logged-in player of the lobby.
+        auto pd = std::make_shared<Player>();
+        pd->id = "p-1";
+        pd->arena = 2;
+        pd->level = 4;
+        GameCore::Instance().pd = pd;
+        GameCore::Instance().SetState(CoreState::MAINUI);
+    }
+    void TearDown() override {
+        GameCore::DestroyInstance();
+        HttpConnection::transport = nullptr;
+        HttpConnection::DestroyInstance();
+        NetTest::DestroyInstance();
+        KeelhornFileMgr::DestroyInstance();
+        GameTime::utcMsClock = nullptr;
+        LoadScene::ResetSteering();
+        TipTools::Reset();
+        GameConfig::ResetDefaults();
+        eng.reset();
+        FileSystem::dataPathOverride.clear();
+    }
+
+    void Tick(double dt = 1.0 / 30) {
+        engine::Engine::Get().Tick(dt);
+        HttpConnection::Instance().Update();
+        now += dt;
+        utcMs += static_cast<int64_t>(dt * 1000.0 + 0.5);
+    }
+    double TickUntil(const std::function<bool()>& pred, double limit, double dt = 1.0 / 30) {
+        const double start = now;
+        while (!pred() && now - start < limit) Tick(dt);
+        return pred() ? now - start : -1;
+    }
+    static std::string Active() {
+        auto* s = engine::SceneManager::GetActiveScene();
+        return s ? s->name() : "";
+    }
+    static LoadScene* Screen() {
+        auto* o = engine::GameObject::Find("LoadScene");
+        return o ? o->GetComponent<LoadScene>() : nullptr;
+    }
+    // The steering of a login pass (GameCore::ToNewLoading without its version check).
+    void LoginPass() {
+        LoadScene::actionBefore = nullptr;
+        LoadScene::forwardSceneName = "NewOutside";
+        LoadScene::bgIndex = 0;
+        LoadScene::canForward = false;
+        LoadScene::id.clear();
+        ASSERT_TRUE(engine::SceneManager::LoadScene("NewLoading"));
+    }
+    int Count(const std::string& path) const { return static_cast<int>(std::count(requests.begin(), requests.end(), path)); }
+};
+
+TEST_F(Loading, ALoginThatCompletesInTwoSecondsStillShowsTheScreenFiveWholeSeconds) {
+    LoginPass();
+    TickUntil([] { return false; }, 2.0);
+    GameCore::Instance().ReadyToMainMenu();  // the login completed
+    std::vector<float> seen;
+    const double shown = TickUntil(
+        [&] {
+            if (auto* s = Screen()) seen.push_back(s->progress());
+            return Active() == "NewOutside";
+        },
+        30.0);
+    ASSERT_GT(shown, 0);
+    EXPECT_GE(2.0 + shown, 5.0 - 1e-6);
+    // The lobby was asked whether a battle of the player runs.
+    EXPECT_EQ(Count("pollingMatch"), 1);
+    EXPECT_EQ(Count("joinMatch"), 0);
+    // The bar never went back and ended at 1.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_GE(seen.back(), 0.99f);
+}
+
+TEST_F(Loading, AReturnFromBattleAppearsAsSoonAsLoadedWithoutAMatchRequest) {
+    LoadScene::id = "p-1";
+    LoadScene::forwardSceneName = "NewOutside";
+    LoadScene::bgIndex = 1;
+    LoadScene::canForward = true;
+    ASSERT_TRUE(engine::SceneManager::LoadScene("NewLoading"));
+    const double shown = TickUntil([] { return Active() == "NewOutside"; }, 30.0);
+    ASSERT_GT(shown, 0);
+    // Only the bar's frames (a hundredth a frame at 30 frames a second), no 5 s on top.
+    EXPECT_LT(shown, 4.0);
+    EXPECT_EQ(Count("pollingMatch") + Count("joinMatch"), 0);
+    EXPECT_FALSE(GameCore::Instance().GetLoadScene());  // only a login pass registers itself
+}
+
+TEST_F(Loading, ANewPlayerIsSentIntoAMatchOnEveryPass) {
+    GameCore::Instance().pd->arena = 0;
+    GameCore::Instance().pd->level = 0;
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        LoadScene::id = "p-1";
+        LoadScene::forwardSceneName = "NewOutside";
+        LoadScene::bgIndex = pass == 1 ? 0 : 1;
+        LoadScene::canForward = pass == 2;  // a return from battle may already go on
+        ASSERT_TRUE(engine::SceneManager::LoadScene("NewLoading"));
+        ASSERT_GT(TickUntil([] { return Active() == "NewOutside"; }, 30.0), 0);
+        EXPECT_EQ(Count("joinMatch"), pass);
+    }
+    EXPECT_EQ(Count("pollingMatch"), 0);
+}
+
+TEST_F(Loading, WaitTwiceShowsOneSearchPanelAndEndAfterItIsTheServerFullDialog) {
+    pollAnswers = {"WAIT", "WAIT", "END"};
+    LoginPass();
+    LoadScene::id = "p-1";
+    // MatchGame polls again 2 s after each WAIT.
+    ASSERT_GT(TickUntil([&] { return Count("pollingMatch") >= 2; }, 10.0), 0);
+    auto* screen = Screen();
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->isOnMatch);
+    int panels = 0;
+    for (int i = 0; i < screen->transform().childCount(); ++i)
+        if (screen->transform().GetChild(i)->gameObject().name == "PanelSearch") ++panels;
+    EXPECT_EQ(panels, 1);
+    ASSERT_GT(TickUntil([] { return !TipTools::dialogs.empty(); }, 10.0), 0);
+    EXPECT_EQ(TipTools::dialogs.back().text, LoadScene::SERVER_FULL);
+    EXPECT_TRUE(screen->isStop);
+    const float stopped = screen->progress();
+    TickUntil([] { return false; }, 1.0);
+    EXPECT_FLOAT_EQ(screen->progress(), stopped);  // the bar stops creeping
+    // A player with arena or level goes on to the lobby.
+    ASSERT_TRUE(TipTools::PressConfirm());
+    EXPECT_FALSE(screen->isStop);
+    ASSERT_GT(TickUntil([] { return Active() == "NewOutside"; }, 30.0), 0);
+}
+
+TEST_F(Loading, AServerFullDialogSendsANewPlayerBackToTheBootScene) {
+    GameCore::Instance().pd->arena = 0;
+    GameCore::Instance().pd->level = 0;
+    LoginPass();
+    auto* screen = Screen();
+    ASSERT_TRUE(screen);
+    screen->isOnMatch = true;
+    screen->MatchResult("END", 0);
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    ASSERT_TRUE(TipTools::PressConfirm());
+    EXPECT_EQ(Active(), "NewLogin");
+}
+
+TEST_F(Loading, ABattleAddressTakesTheSearchPanelAway) {
+    LoginPass();
+    auto* screen = Screen();
+    ASSERT_TRUE(screen);
+    screen->MatchResult("WAIT", 2);
+    ASSERT_TRUE(screen->transform().Find("PanelSearch"));
+    screen->MatchResult("127.0.0.1:9000", 0);
+    EXPECT_FALSE(screen->transform().Find("PanelSearch"));
+    // Released, the bar is full.
+    screen->AllowSceneActive();
+    EXPECT_FLOAT_EQ(screen->progress(), 1.0f);
+    // A player of arena 0 sees no search panel.
+    GameCore::Instance().pd->arena = 0;
+    screen->isOnMatch = false;
+    screen->MatchResult("WAIT", 2);
+    EXPECT_FALSE(screen->transform().Find("PanelSearch"));
+}
+
+TEST_F(Loading, ALoginThatNeverCompletesEndsInTheRestartDialog) {
+    LoginPass();
+    // A download of the version check starts the wait afresh.
+    TickUntil([] { return false; }, 40.0, 0.1);
+    Screen()->SetTip("updateF");
+    TickUntil([] { return false; }, LoadScene::LOGIN_WAIT_SECONDS - 1.0, 0.1);
+    EXPECT_TRUE(TipTools::dialogs.empty());
+    EXPECT_EQ(Screen()->phase(), "gate");
+    const double more = TickUntil([] { return !TipTools::dialogs.empty(); }, 5.0, 0.1);
+    ASSERT_GE(more, 0) << "no dialog";
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(TipTools::dialogs.back().title, "Warning");
+    EXPECT_EQ(TipTools::dialogs.back().text, LoadScene::LOGIN_FAILED);
+    TickUntil([] { return false; }, 120.0, 0.5);
+    EXPECT_EQ(TipTools::dialogs.size(), 1u);  // once
+    ASSERT_TRUE(TipTools::PressConfirm());
+    EXPECT_EQ(Active(), "NewLogin");  // the restart road
+}
+
+TEST_F(Loading, ProbesThatNeverReportEndTheirRunAndTheScreenGoesOn) {
+    // A probe run that never ends by itself: its probes' clock stands still.
+    NetTest::DestroyInstance();
+    NetTest::Instance().clock = std::make_shared<StillClock>();
+    NetTest::Instance().Init(nullptr, json::array({{{"region", "R1"}, {"servers", {{{"host", "127.0.0.1"}, {"port", 9}}}}}}));
+    ASSERT_FALSE(NetTest::Instance().HasSaveData());
+    LoginPass();
+    LoadScene::id = "p-1";
+    TickUntil([] { return false; }, LoadScene::PROBE_WAIT_SECONDS - 1.0, 0.1);
+    EXPECT_EQ(Screen()->phase(), "gate");
+    const double gone = TickUntil([] { return Active() == "NewOutside"; }, 60.0, 0.1);
+    ASSERT_GT(gone, 0);
+    EXPECT_TRUE(NetTest::Instance().HasSaveData());
+    EXPECT_FALSE(NetTest::Instance().IsChecking());
+    EXPECT_TRUE(TipTools::dialogs.empty());
+}
+
+struct AuthoredLoading : Loading {
+    bool UseContentScene() const override { return true; }
+};
+
+TEST_F(AuthoredLoading, TheAuthoredScreenShowsItsPicturesVersionAndATip) {
+    ShipOutsideDB::loaded = true;
+    ShipOutsideDB::shipOutside.promptInfo = {"tip_a"};
+    GameConfig::MAIN_VERSION = "1.4.2";
+    GameConfig::GAME_CONFIG_MODE = GameConfigMode::DEV;
+    LoginPass();
+    auto* screen = Screen();
+    ASSERT_TRUE(screen);
+    Tick();
+    ASSERT_TRUE(screen->textureBg);
+    EXPECT_EQ(screen->textureBg->textureName, LoadScene::BG_TEXTURE);
+    ASSERT_TRUE(screen->titleBg);
+    EXPECT_EQ(screen->titleBg->textureName, LoadScene::LOGO_EN);
+    ASSERT_TRUE(screen->version);
+    EXPECT_EQ(screen->version->text().rfind("V1.4.2(d)", 0), 0u);
+    ASSERT_TRUE(screen->labelTips);
+    EXPECT_NE(screen->labelTips->text().find("tip_a"), std::string::npos);
+    ASSERT_TRUE(screen->gameTip);
+    EXPECT_FALSE(screen->gameTip->gameObject().activeSelf());  // hidden on a login pass
+    ASSERT_TRUE(screen->progressLoad);
+    TickUntil([] { return false; }, 0.5);
+    EXPECT_FLOAT_EQ(screen->progressLoad->value(), screen->progress());
+    EXPECT_GT(screen->progress(), 0.0f);
+    ShipOutsideDB::loaded = false;
+    ShipOutsideDB::shipOutside.promptInfo.clear();
+}
+
+TEST(LoadingParts, TheSpinnerTrailTurnsOncePerTurnTime) {
+    engine::testkit::ScopedEngine eng;
+    auto* root = engine::GameObject::Create("Spinner");
+    auto* pan = root->AddComponent<LoadingPan>();
+    std::vector<widgets::Sprite*> sprites;
+    for (int i = 0; i < 4; ++i) {
+        auto* c = engine::GameObject::Create("p" + std::to_string(i), &root->transform());
+        sprites.push_back(c->AddComponent<widgets::Sprite>());
+        pan->pans.emplace_back(sprites.back());
+    }
+    pan->rotTime = 2.0f;
+    pan->rotGrad.keys = {{0.0f, {1, 1, 1, 1}}, {1.0f, {1, 1, 1, 0}}};
+    pan->Step(0.0f);
+    // head 0: sprite 0 takes the gradient at 0, then 3, 2, 1 follow.
+    EXPECT_FLOAT_EQ(sprites[0]->color.a, 1.0f);
+    EXPECT_FLOAT_EQ(sprites[3]->color.a, 0.75f);
+    EXPECT_FLOAT_EQ(sprites[2]->color.a, 0.5f);
+    EXPECT_FLOAT_EQ(sprites[1]->color.a, 0.25f);
+    pan->Step(0.5f);  // a quarter turn: head 1
+    EXPECT_FLOAT_EQ(sprites[1]->color.a, 1.0f);
+    EXPECT_FLOAT_EQ(sprites[0]->color.a, 0.75f);
+    pan->Step(1.5f);  // a whole turn
+    EXPECT_FLOAT_EQ(pan->rotCount, 0.0f);
+    EXPECT_FLOAT_EQ(sprites[0]->color.a, 1.0f);
+    pan->rotDir = false;
+    pan->Step(0.0f);
+    EXPECT_FLOAT_EQ(sprites[3]->color.a, 1.0f);  // count - head - 1
+    // Nothing to turn, or no time to turn in: nothing happens.
+    pan->pans.clear();
+    pan->Step(0.1f);
+    pan->rotTime = 0.0f;
+    pan->Step(0.1f);
+}
+
+TEST(LoadingParts, TheBattleGroundViewShowsTheProgressAsItsFill) {
+    engine::testkit::ScopedEngine eng;
+    auto* o = engine::GameObject::Create("View");
+    auto* sprite = o->AddComponent<widgets::Sprite>();
+    auto* view = o->AddComponent<LoadingBattleGround>();
+    view->progressSprite = sprite;
+    eng.Run(1);
+    EXPECT_FLOAT_EQ(sprite->fillAmount(), 0.0f);
+    view->RefreshUI(0.4f);
+    EXPECT_FLOAT_EQ(sprite->fillAmount(), 0.4f);
+    EXPECT_FLOAT_EQ(view->progress, 0.4f);
+}
+
+TEST(LoadingParts, TheGenericLoaderFollowsFillsHoldsAndReleases) {
+    engine::testkit::ScopedEngine eng;
+    engine::SceneManager::RegisterScene("Next", json{{"objects", {{{"name", "Arrived"}}}}});
+    auto* o = engine::GameObject::Create("Loader");
+    auto* tools = o->AddComponent<LoadingTools>();
+    std::vector<float> reported;
+    ASSERT_TRUE(tools->StartLoad("Next", [&](float p) { reported.push_back(p); }));
+    EXPECT_EQ(tools->state, 0);
+    int frames = 0;
+    while (tools->state != 3 && frames < 300) {
+        eng.Run(1);
+        ++frames;
+    }
+    ASSERT_EQ(tools->state, 3);
+    EXPECT_FLOAT_EQ(tools->cacheLoading, 1.0f);
+    EXPECT_GE(tools->tempTime, LoadingTools::HOLD_SECONDS);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_FLOAT_EQ(reported.back(), 1.0f);
+    eng.Run(2);
+    EXPECT_NE(engine::GameObject::Find("Arrived"), nullptr);
+    EXPECT_FALSE(tools->StartLoad("NoSuchScene", nullptr));
+}
+
+}  // namespace
