@@ -156,6 +156,11 @@ function overLimit() {
 
 // ---------------------------------------------------------------- profile
 
+// The region probe servers of this sandbox, when they run: the profile's serverList.
+function probeList() {
+  try { return require('./probes').serverList(); } catch (e) { return []; }
+}
+
 function guestProfile(id, now) {
   return {
     isRookie: true, teamId: '', roomId: '', serverList: [], id, tag: '1A2B', name: 'Captain ' + id.slice(-4),
@@ -216,6 +221,7 @@ module.exports = {
         try { battle = require('./battle'); } catch (e) { battle = null; }
         world = createWorld({
           push, now, log,
+          serverList: probeList,
           battleAddress: () => (battle && battle.address ? battle.address() : null),
           replayIds: () => (battle && battle.replayIds ? battle.replayIds() : []),
           replayContent: (id) => (battle ? battle.replayContent(id) : null),
@@ -263,6 +269,7 @@ module.exports = {
         if (!reply) {
           const key = body && body.gameId ? JSON.stringify(body.gameId) : crypto.randomBytes(8).toString('hex');
           reply = Object.assign({ success: true }, guestProfile('p' + md5(Buffer.from(key)).slice(0, 10), now()));
+          reply.serverList = probeList();
         }
         if (m === 'no-ts') {
           reply = Object.assign({}, reply);
