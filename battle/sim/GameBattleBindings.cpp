@@ -24,7 +24,6 @@ int ProfileLevel() {
 
 std::string GameBattle::GetTeamColor(all_msg::TEAM_TYPE id) { return id == selfTeamId ? "[0FC8D1]" : "[FD5151]"; }
 
-void GameBattle::AddMatchPoint(int tid) {
 // The player's total wins from the profile's statistic; 0 without a profile or a readable count.
 int GameBattle::ProfileWins() {
     const auto pd = FlowSeam::Profile();
@@ -36,6 +35,7 @@ int GameBattle::ProfileWins() {
     return w >= 1e9 ? 1000000000 : static_cast<int>(w);
 }
 
+void GameBattle::AddMatchPoint(int tid) {
     Applied("AddMatchPoint");
     Outlog::Debug("tid = " + std::to_string(tid) + " matchpoint = " + std::to_string(matchPoint));
     int& score = tid == static_cast<int>(selfTeamId) ? selfTeamScore : emyTeamScore;

@@ -180,8 +180,6 @@ TEST_F(Bindings, ARunningGameMessageOfTeamTwoSwapsTheScores) {
     EXPECT_EQ(battle->emyTeamScore, 4);
 }
 
-}  // namespace
-}  // namespace battletest
 // The enemy-counter hint is for beginners: it follows the profile's total wins.
 TEST_F(Bindings, TheEnemyCounterHintFollowsTheProfilesWins) {
     // The own ship is 1 here, so that ship 0 is an enemy the view counts as its target (0) while none is locked.
@@ -235,3 +233,5 @@ TEST_F(Bindings, TheEscortPanelFollowsThePayload) {
     EXPECT_FALSE(p.x == 0.0f && p.y == 0.0f);
 }
 
+}  // namespace
+}  // namespace battletest
