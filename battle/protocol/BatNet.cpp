@@ -14,6 +14,7 @@
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
+#include "engine/Log.h"
 #include "lobby/service/Player.h"
 #include "proto/all_msg.pb.h"
 
@@ -264,6 +265,16 @@ void BatNet::HandleMoveCmdExs(const all_msg::PB_WS_MoveCmdExs& pws) {
         return;
     }
     if (pws.movecmds_size() == 0) Outlog::Debug("pws.movecmds.count is zero....");
+    if (pws.movecmds_size() > static_cast<int>(kMaxWordsPerBatch)) {
+        // One word per player, at most 16 players: a larger batch is not a
+        // battle server's, and would cost far more memory than it takes on the wire.
+        engine::LogWarning(fmt::format("battle link: relayed batch of {} words for at most {} players; link dropped",
+                                       pws.movecmds_size(), kMaxWordsPerBatch));
+        tempFireCmd.clear();
+        tempMoveState.reset();
+        Abort();
+        return;
+    }
 
     // The pending commands and states of this frame, by player, in arrival
     // order. A word can only name players 0 to 15; the rest are dropped.

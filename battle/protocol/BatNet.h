@@ -41,6 +41,8 @@ public:
     static constexpr int READY = 4;
     static constexpr int GAMEOVER = 5;
     static constexpr int CLOSE = 6;
+    // Words one relayed batch may carry: one per player.
+    static constexpr std::size_t kMaxWordsPerBatch = 16;
     static constexpr int THREAD_SLEEP = 16;
 
     BatNet();

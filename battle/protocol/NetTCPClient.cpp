@@ -14,6 +14,7 @@
 
 #include "battle/protocol/Handshake.h"
 #include "core/Outlog.h"
+#include "engine/Log.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ struct NetTCPClient::Shared {
     bool cancelled = false;
     std::unique_ptr<NetBitStream> _readStream;  // the frame being received, after the handshake
     std::deque<Outgoing> _sendStreamQueue;  // outgoing frames, oldest first
+    std::size_t queuedBytes = 0;            // their bytes not yet sent
 
     void PushLocked(int id, const std::string& text) {
         if (!_netMgr) return;
@@ -221,6 +223,7 @@ void NetTCPClient::Worker(std::shared_ptr<Shared> sh, HandshakeConfig config, st
         sh->cv.wait_for(lock, std::chrono::milliseconds(config.greetingWaitMs), [&] { return sh->cancelled; });
         // Frames queued before the greeting belong to no handshaken link.
         sh->_sendStreamQueue.clear();
+        sh->queuedBytes = 0;
         if (sh->cancelled) {
             sh->CloseLocked();
             sh->PushLocked(MessageIdentifiers::CONNECTION_LOST, "aborted");
@@ -334,16 +337,30 @@ void NetTCPClient::Update() {
     PushPacket(MessageIdentifiers::CONNECTION_LOST, "");
 }
 
-void NetTCPClient::SendByteBuffer(std::vector<std::uint8_t> frame) {
-    std::lock_guard<std::mutex> lock(_sh->mu);
-    if (!_sh->socketExists || !_sh->connected || frame.empty()) return;
-    _sh->_sendStreamQueue.push_back(Outgoing{nullptr, std::move(frame), 0});
+bool NetTCPClient::Enqueue(NetPacketPtr packet, std::vector<std::uint8_t> bytes) {
+    {
+        std::lock_guard<std::mutex> lock(_sh->mu);
+        if (!_sh->socketExists || !_sh->connected) return true;
+        Outgoing o{std::move(packet), std::move(bytes), 0};
+        if (o.Size() == 0) return true;
+        if (_sh->queuedBytes + o.Size() <= KMaxSendQueueBytes) {
+            _sh->queuedBytes += o.Size();
+            _sh->_sendStreamQueue.push_back(std::move(o));
+            return true;
+        }
+    }
+    engine::LogWarning("battle link: more than " + std::to_string(KMaxSendQueueBytes) +
+                 " bytes wait to go out (the peer reads nothing); link dropped");
+    CloseSocket(0);
+    PushPacket(MessageIdentifiers::CONNECTION_LOST, "");
+    return false;
 }
 
+void NetTCPClient::SendByteBuffer(std::vector<std::uint8_t> frame) { Enqueue(nullptr, std::move(frame)); }
+
 void NetTCPClient::SendFrame(NetPacketPtr packet) {
-    std::lock_guard<std::mutex> lock(_sh->mu);
-    if (!_sh->socketExists || !_sh->connected || !packet || packet->Length() == 0) return;
-    _sh->_sendStreamQueue.push_back(Outgoing{std::move(packet), {}, 0});
+    if (!packet || packet->Length() == 0) return;
+    Enqueue(std::move(packet), {});
 }
 
 void NetTCPClient::Send(const NetBitStream& stream) {
@@ -370,6 +387,7 @@ void NetTCPClient::UpdateSendStreamQueue() {
             }
             if (n == 0) break;
             o.sent += static_cast<std::size_t>(n);
+            _sh->queuedBytes -= std::min(_sh->queuedBytes, static_cast<std::size_t>(n));
             if (o.sent >= o.Size()) _sh->_sendStreamQueue.pop_front();
         }
     }
@@ -397,6 +415,7 @@ void NetTCPClient::Disconnect() {
     _sh->connected = false;
     _sh->ready = false;
     _sh->_sendStreamQueue.clear();
+    _sh->queuedBytes = 0;
 }
 
 bool NetTCPClient::CloseSocket(int) {
@@ -410,6 +429,7 @@ bool NetTCPClient::CloseSocket(int) {
     }
     _sh->CloseLocked();
     _sh->_sendStreamQueue.clear();
+    _sh->queuedBytes = 0;
     return true;
 }
 

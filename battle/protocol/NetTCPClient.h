@@ -33,6 +33,10 @@ public:
     // While the owner holds this many unread packets, reading pauses (the
     // data stays in the socket) until it has taken some.
     static constexpr std::size_t KMaxQueuedPackets = 8192;
+    // Bytes that may wait to go out. A peer that stops reading while it
+    // keeps us answering (pings) would otherwise hold our memory: past
+    // this the link is closed as lost.
+    static constexpr std::size_t KMaxSendQueueBytes = std::size_t{1} << 20;
 
     // The handshake settings are taken now: later changes of
     // HandshakeConfig::Current() do not reach a running attempt.
@@ -74,6 +78,8 @@ private:
                        int sendTimeout, int revTimeout);
 
     bool OwnerQueueFull() const;
+    // Queues one outgoing frame; false when the queue would pass its bound.
+    bool Enqueue(NetPacketPtr packet, std::vector<std::uint8_t> bytes);
 
     std::shared_ptr<Shared> _sh;
     HandshakeConfig _config;

@@ -28,6 +28,8 @@ class MapInfo;
 
 class GameBattle : public BatNetBattle, public GameBattleSeam {
 public:
+    // Relayed batches that may wait for the world (five minutes of frames).
+    static constexpr size_t kMaxQueuedBatches = 3000;
     // Creates the battle of account pid and lets the battle-server client connect.
     explicit GameBattle(const std::string& pid);
     ~GameBattle() override;

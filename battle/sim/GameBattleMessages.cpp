@@ -11,6 +11,7 @@
 #include "core/KeelhornFileMgr.h"
 #include "core/MapInfo.h"
 #include "core/Outlog.h"
+#include "engine/Log.h"
 #include "core/ShipDB.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
@@ -229,6 +230,14 @@ void GameBattle::AddNumberedActions(const MsgPtr<all_msg::PB_WS_Actions>& msg, u
     if (!Usable(msg.get(), "AddActions")) return;
     if (!remoteWorld) {
         WorldEventReport::AddEvent("AddActions", "event before the match skipped");
+        return;
+    }
+    if (remoteWorld->GetQueuedBatchCount() >= kMaxQueuedBatches) {
+        // A server that relays far ahead of what the world plays holds our
+        // memory: the link is dropped as lost.
+        engine::LogWarning("battle link: " + std::to_string(kMaxQueuedBatches) +
+                           " relayed batches wait for the world; link dropped");
+        BatNet::Instance().Abort();
         return;
     }
     remoteWorld->AddPlayerAction(msg, static_cast<int64_t>(frame));

@@ -304,3 +304,20 @@ TEST_F(BatNetHandle, ABattleThatGoesAwayIsForgotten) {
 }
 
 }  // namespace
+
+namespace {
+
+// One word per player: a batch of more words than players there can be is a
+// hostile server's, which is dropped as a lost link before the batch is built.
+TEST_F(BatNetHandle, ABatchWithMoreWordsThanPlayersDropsTheLink) {
+    Running(40);
+    Relay({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});  // 16: the most
+    ASSERT_EQ(battle.batches.size(), 1u);
+    PB_WS_MoveCmdExs m;
+    for (int i = 0; i < 10000; ++i) m.add_movecmds(Word(static_cast<uint32_t>(i % 16)));  // about 60 KB
+    Recv(MT_PB_WS_MoveCmdExs, m);
+    EXPECT_EQ(battle.batches.size(), 1u);
+    EXPECT_EQ(net().State(), BatNet::CLOSE);
+}
+
+}  // namespace

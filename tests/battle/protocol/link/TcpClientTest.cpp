@@ -356,3 +356,25 @@ TEST(TcpClientTest, FramesSplitAtEveryPointArriveWholeAtTheirLastByte) {
         ASSERT_TRUE(link.client.IsReady());
     }
 }
+
+// A peer that stops reading while frames keep going out (answers to its
+// pings): the queue stops at its bound and the link ends as lost.
+TEST(TcpClientTest, OutgoingQueueIsBoundedAndAnOverflowEndsTheLink) {
+    LoopbackServer server;
+    Link link;
+    ASSERT_TRUE(link.client.Connect("127.0.0.1", server.Port()));
+    ASSERT_TRUE(server.Handshake());
+    ASSERT_TRUE(link.WaitFor(1));
+    // The server reads nothing from here on; socket buffers fill, then the queue.
+    const Bytes pong = Frame(305, Bytes(1000, 0x0A));
+    std::size_t sent = 0;
+    while (link.client.HasSocket() && sent < 4 * NetTCPClient::KMaxSendQueueBytes) {
+        link.client.SendByteBuffer(pong);
+        link.client.UpdateSendStreamQueue();
+        sent += pong.size();
+    }
+    EXPECT_FALSE(link.client.HasSocket());
+    EXPECT_LT(sent, 4 * NetTCPClient::KMaxSendQueueBytes);
+    link.owner.Drain();
+    EXPECT_EQ(link.owner.Ids().back(), MessageIdentifiers::CONNECTION_LOST);
+}

@@ -37,5 +37,14 @@ TEST_F(NumberedBatch, ABatchBeforeTheMatchIsReportedAndSkipped) {
     EXPECT_EQ(battle->GetRemoteWorld(), nullptr);
 }
 
+// A server that relays far ahead of what the world plays is dropped as a
+// lost link once the waiting batches reach their bound.
+TEST_F(NumberedBatch, BatchesWaitingForTheWorldAreBounded) {
+    auto b = Batch(0, {Cmd(0, 0, 0), Cmd(1, 0, 0), Cmd(2, 0, 0), Cmd(3, 0, 0)});
+    for (uint32_t f = 0; f < GameBattle::kMaxQueuedBatches + 50; ++f) Relay(b, f);
+    EXPECT_EQ(battle->GetRemoteWorld()->GetQueuedBatchCount(), GameBattle::kMaxQueuedBatches);
+    EXPECT_EQ(BatNet::Instance().State(), BatNet::CLOSE);
+}
+
 }  // namespace
 }  // namespace battletest
