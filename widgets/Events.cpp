@@ -132,7 +132,7 @@ const PanelInfo& PanelOf(GameObject* g, std::unordered_map<const GameObject*, Pa
     if (!g) return none;
     if (auto it = memo.find(g); it != memo.end()) return it->second;
     PanelInfo info;
-    if (Panel* p = g->GetComponent<Panel>()) {
+    if (Panel* p = Panel::On(g)) {
         info.clip = p->combinedWorldClip();
         EventSystem::PanelKey(g, info.order, info.panelDepth);
     } else {
@@ -144,7 +144,19 @@ const PanelInfo& PanelOf(GameObject* g, std::unordered_map<const GameObject*, Pa
 // World matrix of an object, its ancestors' memoised for one rebuild.
 engine::Matrix4x4 WorldOf(const GameObject* g, std::unordered_map<const GameObject*, engine::Matrix4x4>& memo) {
     const engine::Transform& t = g->transform();
-    const engine::Matrix4x4 local = engine::Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    engine::Matrix4x4 local;
+    if (t.localRotation() == engine::Quaternion::identity()) {
+        // Most UI objects are not turned: scale and move only.
+        const Vector3 p = t.localPosition(), sc = t.localScale();
+        local.at(0, 0) = sc.x;
+        local.at(1, 1) = sc.y;
+        local.at(2, 2) = sc.z;
+        local.at(0, 3) = p.x;
+        local.at(1, 3) = p.y;
+        local.at(2, 3) = p.z;
+    } else {
+        local = engine::Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    }
     const GameObject* parent = g->parentObject();
     if (!parent) return local;
     auto it = memo.find(parent);
@@ -166,7 +178,8 @@ void RebuildCache() {
         EventSystem::HitEntry e;
         e.go = go;
         e.seq = seq;
-        const Box lb = col->localBox();
+        Widget* w = go->GetComponent<Widget>();
+        const Box lb = (col->size.x == 0 && col->size.y == 0 && w) ? w->localRect() : col->localBox();
         const engine::Matrix4x4 m = WorldOf(go, worlds);
         const Vector3 p[4] = {m.MultiplyPoint3x4({lb.xMin, lb.yMin, 0}), m.MultiplyPoint3x4({lb.xMin, lb.yMax, 0}),
                               m.MultiplyPoint3x4({lb.xMax, lb.yMax, 0}), m.MultiplyPoint3x4({lb.xMax, lb.yMin, 0})};
@@ -177,11 +190,20 @@ void RebuildCache() {
             e.box.xMax = std::max(e.box.xMax, q.x);
             e.box.yMax = std::max(e.box.yMax, q.y);
         }
-        const PanelInfo& pi = PanelOf(go, memo);
+        // The touch area's own object is not memoised (one entry each would cost more than it saves).
+        PanelInfo own;
+        const PanelInfo* pip = &own;
+        if (Panel* p = Panel::On(go)) {
+            own.clip = p->combinedWorldClip();
+            EventSystem::PanelKey(go, own.order, own.panelDepth);
+        } else {
+            pip = &PanelOf(go->parentObject(), memo);
+        }
+        const PanelInfo& pi = *pip;
         e.clip = pi.clip;
         e.order = pi.order;
         e.panelDepth = pi.panelDepth;
-        if (auto* w = go->GetComponent<Widget>()) {
+        if (w) {
             e.depth = w->depth;
         } else {
             bool any = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -451,6 +452,25 @@ Box Panel::combinedWorldClip() const {
 }
 
 void Panel::Update() { EventSystem::Process(); }
+
+static std::unordered_map<const GameObject*, Panel*>& PanelsByObject() {
+    static std::unordered_map<const GameObject*, Panel*> m;
+    return m;
+}
+void Panel::OnEnable() {
+    PanelsByObject()[&gameObject()] = this;
+    EventSystem::Invalidate();
+}
+void Panel::OnDisable() {
+    auto& m = PanelsByObject();
+    if (auto it = m.find(&gameObject()); it != m.end() && it->second == this) m.erase(it);
+    EventSystem::Invalidate();
+}
+Panel* Panel::On(const GameObject* go) {
+    auto& m = PanelsByObject();
+    auto it = m.find(go);
+    return it == m.end() ? nullptr : it->second;
+}
 
 void Panel::Deserialize(const engine::Fields& f) {
     f.Get("depth", depth);

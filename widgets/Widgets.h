@@ -267,6 +267,10 @@ public:
     void Refresh() {}
     void Deserialize(const engine::Fields& f) override;
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // The enabled panel on this very object, without a component search.
+    static Panel* On(const GameObject* go);
 
 private:
     float alpha_ = 1.0f;
