@@ -1,5 +1,7 @@
 #include "core/KeelhornFileMgr.h"
 
+#include <filesystem>
+
 #include <cctype>
 #include <charconv>
 
@@ -61,6 +63,10 @@ void KeelhornFileMgr::Init() {
     auto main = LoadMainVersion();
     if (!main || *main != installed) {
         File().ClearAsset();
+        // The list describes the folder just deleted: without it every file
+        // is fetched again, so newer tables than the built-in ones come back.
+        std::error_code ec;
+        std::filesystem::remove(FileSystem::PersistentDataPath() + "/fileList", ec);
         SaveMainVersion(installed);
     }
 

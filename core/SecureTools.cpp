@@ -62,6 +62,7 @@ std::optional<SecureTools::Bytes> SecureTools::DecompressFileLZMA(const void* da
         return std::nullopt;
     }
     Bytes out(static_cast<size_t>(declared));
+    if (out.empty()) return out;  // nothing to decode
     z.s.next_in = header;
     z.s.avail_in = LZMA_HEADER;
     z.s.next_out = out.data();
@@ -76,16 +77,9 @@ std::optional<SecureTools::Bytes> SecureTools::DecompressFileLZMA(const void* da
         z.s.avail_in = size - LZMA_HEADER;
         r = lzma_code(&z.s, LZMA_FINISH);
     }
-    if (r != LZMA_STREAM_END) {
-        // With all input given and the output not yet full, anything but the
-        // end means the data is damaged or ends early.
-        if (!(r == LZMA_OK && z.s.avail_out == 0)) {
-            Outlog::Warn("lzma: data rejected (" + std::to_string(static_cast<int>(r)) + ")");
-            return std::nullopt;
-        }
-    }
+    // Decoding stops once the declared number of bytes is there, whatever follows.
     if (z.s.avail_out != 0) {
-        Outlog::Warn("lzma: stream ends before the declared size");
+        Outlog::Warn("lzma: data rejected or ends before the declared size (" + std::to_string(static_cast<int>(r)) + ")");
         return std::nullopt;
     }
     return out;

@@ -111,6 +111,9 @@ public:
     // Events received, in order, and events emitted, for tests and the road print.
     static inline std::function<void(const std::string& what)> trace;
     static int Connections();
+    // An event as the socket hands it over (the socket, and tests without a server).
+    static void Receive(const std::string& name, const nlohmann::json& arg) { RevMsg(name, arg, name); }
+    static void ReceiveState(bool connected) { connected ? OnOpen() : SocketErr("test"); }
     static void ResetForTests();
 
 private:
