@@ -52,15 +52,21 @@ void DestroyNow(engine::GameObject* go) {
 // --- the list the host and tests read ------------------------------------------------
 
 const std::vector<TipTools::Dailog>& TipTools::DialogList::Read() const {
-    cache_.clear();
+    std::vector<Dailog> fresh;
     auto add = [&](BaseDailog* d) {
         if (!d || d->closing()) return;
-        cache_.push_back(Dailog{d->titleKey, d->textKey, d->modal, d->singleMode, d->autoDispose, d->textArgs,
-                                engine::Ref<BaseDailog>(d)});
+        fresh.push_back(Dailog{d->titleKey, d->textKey, d->modal, d->singleMode, d->autoDispose, d->textArgs,
+                               engine::Ref<BaseDailog>(d)});
     };
     for (auto& r : Ordinary())
         if (Live(r)) add(r.get());
     if (Live(Single())) add(Single().get());
+    // Unchanged dialogs keep the same storage, so begin() and end() taken in
+    // either order belong together.
+    auto same = [](const Dailog& a, const Dailog& b) {
+        return a.box == b.box && a.title == b.title && a.text == b.text && a.args == b.args;
+    };
+    if (!std::equal(fresh.begin(), fresh.end(), cache_.begin(), cache_.end(), same)) cache_ = std::move(fresh);
     return cache_;
 }
 

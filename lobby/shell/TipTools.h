@@ -47,7 +47,7 @@ public:
         Dailog operator[](std::size_t i) const { return Read().at(i); }
         Dailog back() const { return Read().back(); }
         std::vector<Dailog>::const_iterator begin() const { return Read().begin(); }
-        std::vector<Dailog>::const_iterator end() const { return cache_.end(); }
+        std::vector<Dailog>::const_iterator end() const { return Read().end(); }
         // Every dialog removed at once (single-mode too); none of their actions runs.
         void clear() const;
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
@@ -12,6 +14,9 @@ TEST_F(ShellFixture, ASingleModeDialogSwallowsEveryLaterDialog) {
     int ordinary = 0, restarts = 0, late = 0;
     for (int i = 0; i < 3; ++i) TipTools::ShowDailog("Warning", "ordinary", true, nullptr, nullptr, [&] { ++ordinary; }, false, true);
     ASSERT_EQ(TipTools::dialogs.size(), 3u);
+    EXPECT_EQ(std::count_if(TipTools::dialogs.begin(), TipTools::dialogs.end(),
+                            [](const TipTools::Dailog& d) { return d.text == "ordinary" && !d.single; }),
+              3);
 
     TipTools::ShowDailog("Warning", "DATA_ERR", true, nullptr, nullptr, [&] { ++restarts; }, true, true);
     ASSERT_EQ(TipTools::dialogs.size(), 1u);  // the three went at once
