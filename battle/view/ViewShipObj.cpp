@@ -11,6 +11,7 @@
 #include "core/Outlog.h"
 #include "core/ResourceLoader.h"
 #include "engine/GameObject.h"
+#include "engine/Registry.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "lobby/service/Player.h"
@@ -38,6 +39,7 @@ ViewShipObj::ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TY
     id = ship ? ship->GetId() : 0;
     state = ObjectState::READY;
     teamId = selfTeamId;
+    RegisterBattleViewComponents(engine::ComponentRegistry::Instance());
     if (ship) {
         const std::string path = (isPlayer ? ResourceLoader::SHIP_PATH : ResourceLoader::SHIP_LODPATH) +
                                  std::to_string(ship->GetShipId());
@@ -45,6 +47,9 @@ ViewShipObj::ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TY
         if (obj) {
             obj->SetActive(false);
             shipTrans = obj;
+            matControl = obj->GetComponent<ShipMatController>();
+            burnSys = obj->GetComponent<ShipBurnEmitSys>();
+            _pcontrol = obj->GetComponent<ParticlesController>();
         }
     }
     BuildGuns("");
@@ -60,7 +65,7 @@ ViewShipObj::ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TY
     const bool friendTeam = GetTeam() == teamId;
     shipUI.SetActive(false);
     shipUI.SetName(GetNickName(), friendTeam, isPlayer);
-    matControl.SetMatColor(friendTeam ? ShipUI::friendLife1 : ShipUI::enemyLife1);
+    if (auto* m = matControl.get()) m->SetMatColor(friendTeam ? ShipUI::friendLife1 : ShipUI::enemyLife1);
     const int maxHp = ship ? ship->GetMaxHp() : 0;
     shipUI.Reset(maxHp, maxHp);
     lastHp = maxHp;
@@ -184,8 +189,9 @@ void ViewShipObj::ApplyPose() {
 
 void ViewShipObj::UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVel, bool isMoving) {
     (void)angularVel;
-    (void)isMoving;  // the wake is scene content this host does not draw
-    if (state == ObjectState::SHIPDOWN || state == ObjectState::DEAD) return;
+    const bool down = state == ObjectState::SHIPDOWN || state == ObjectState::DEAD;
+    if (auto* wake = _pcontrol.get()) wake->SetEmit(isMoving && !down, isPlayer);
+    if (down) return;
     const float dt = view::FrameDt();
     Vec3f cur{posVector.x, posVector.z, rotVector.y * MathSP::DEG2RAD};
     const Vec3f p = MathSP::SmoothPosRotFrame(prs, cur, smoothCount, smoothTime, smoothPRdis, GetNickName(), dt);
@@ -262,10 +268,10 @@ void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow) {
     const float ratio = maxHp > 0 ? std::clamp(static_cast<float>(hp) / static_cast<float>(maxHp), 0.0f, 1.0f) : 1.0f;
     if (isPlayer && hp != lastHp) {
         lastHp = hp;
-        matControl.SetShipBurn((1.0f - ratio) * 0.5f);
+        if (auto* m = matControl.get()) m->SetShipBurn((1.0f - ratio) * 0.5f);
     }
     if (isBurnFire) {
-        burnSys.BurnSet(ratio);
+        if (auto* b = burnSys.get()) b->BurnSet(ratio);
         isBurnFire = false;
     }
 }
@@ -304,7 +310,7 @@ void ViewShipObj::ShowDiveEffect(bool isVisiable) {
     }
     if (open != diveEffectHasOpen) {
         diveEffectHasOpen = open;
-        matControl.SwitchSubRender(open);
+        if (auto* m = matControl.get()) m->SwitchSubRender(open);
     }
 }
 
@@ -604,7 +610,7 @@ void ViewShipObj::ResetShipTrans1(Vec2f pos, Vec3f rot, float ang) {
     deathSmokeFx = nullptr;
     waterDownFx = nullptr;
     deathSmoke = waterDown = false;
-    burnSys.StopBurn();
+    if (auto* b = burnSys.get()) b->StopBurn();
     isBurnFire = false;
     posVector = {pos.x, 0.0f, pos.y};
     rotVector = {0.0f, ang * MathSP::RAD2DEG, 0.0f};
@@ -660,7 +666,7 @@ void ViewShipObj::RunDead(PhysicsShipObj* phy) {
                                                   {0, rotVector.y, 0});
                 state = ObjectState::SHIPDOWN;
                 shipUI.SetActive(false);
-                burnSys.StopBurn();
+                if (auto* b = burnSys.get()) b->StopBurn();
             }
             break;
         }

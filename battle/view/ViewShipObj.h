@@ -13,6 +13,7 @@
 #include "battle/sim/OwnCmdBuilder.h"
 #include "battle/view/CannonObject.h"
 #include "battle/view/ViewCommon.h"
+#include "battle/view/ViewComponents.h"
 #include "core/MathSP.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -24,25 +25,6 @@ namespace engine { class GameObject; }
 
 using ReloadField = google::protobuf::RepeatedPtrField<all_msg::PB_WS_FireReload>;
 
-// The ship materials' damage glow and the submerged marker.
-struct ShipMatController {
-    float burn = 0.0f;
-    bool subRender = false;
-    engine::Color matColor;
-    void SetShipBurn(float v) { burn = v; }
-    void SwitchSubRender(bool on) { subRender = on; }
-    void SetMatColor(engine::Color c) { matColor = c; }
-};
-
-// The ship's fire: starts on a burning hit at half hit points or less.
-struct ShipBurnEmitSys {
-    bool burning = false;
-    void BurnSet(float ratio) {
-        if (ratio <= 0.5f) burning = true;
-    }
-    void StopBurn() { burning = false; }
-};
-
 class ViewShipObj : public BaseObject {
 public:
     ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TYPE selfTeamId);
@@ -51,8 +33,10 @@ public:
     // --- fields ---
     std::weak_ptr<PhysicsShipObj> phyShip;
     engine::Ref<engine::GameObject> shipTrans;
-    ShipMatController matControl;
-    ShipBurnEmitSys burnSys;
+    // Components of the ship object; a template without them skips their steps.
+    engine::Ref<ShipMatController> matControl;
+    engine::Ref<ShipBurnEmitSys> burnSys;
+    engine::Ref<ParticlesController> _pcontrol;
     bool isDeadShip = false;
     engine::Ref<engine::GameObject> bornFx;
     engine::Ref<engine::GameObject> downFx;

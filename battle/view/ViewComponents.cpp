@@ -1,0 +1,189 @@
+#include "battle/view/ViewComponents.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/view/CameraFllow.h"
+#include "core/PrefabManager.h"
+#include "engine/GameObject.h"
+#include "engine/Registry.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+
+// --- ship materials -----------------------------------------------------------------------
+
+namespace {
+void Collect(engine::Transform& t, std::vector<std::shared_ptr<engine::Material>>& out, bool root) {
+    if (!root && !t.gameObject().activeSelf()) return;
+    if (auto* r = t.gameObject().GetComponent<engine::Renderer>()) {
+        if (!r->material) r->material = std::make_shared<engine::Material>();
+        out.push_back(r->material);
+    }
+    for (int i = 0; i < t.childCount(); ++i) Collect(*t.GetChild(i), out, false);
+}
+}  // namespace
+
+const std::vector<std::shared_ptr<engine::Material>>& ShipMatController::mats() {
+    if (!collected) {
+        collected = true;
+        Collect(transform(), _mats, true);
+        // The marker is no ship material.
+        if (auto* r = subRender.get())
+            _mats.erase(std::remove(_mats.begin(), _mats.end(), r->material), _mats.end());
+    }
+    return _mats;
+}
+
+void ShipMatController::SetMatColor(engine::Color color) {
+    auto* r = subRender.get();
+    if (!r) return;
+    if (!r->material) r->material = std::make_shared<engine::Material>();
+    r->material->color = color;
+    r->material->floats["_sortingLayerParticles"] = 1.0f;
+}
+
+void ShipMatController::SwitchSubRender(bool active) {
+    if (auto* r = subRender.get()) r->gameObject().SetActive(active);
+}
+
+bool ShipMatController::SubRenderShown() const {
+    auto* r = subRender.get();
+    return r && r->gameObject().activeSelf();
+}
+
+void ShipMatController::SetShipBurn(float intensity) {
+    const float v = std::isfinite(intensity) ? std::clamp(intensity, 0.0f, 1.0f) : 0.0f;
+    for (const auto& m : mats()) m->floats["_BurnIntensity"] = v;
+}
+
+void ShipMatController::Update() {
+    // The marker stays on the water under the ship, whatever its depth.
+    if (auto* r = subRender.get()) {
+        const engine::Vector3 p = transform().position();
+        r->transform().SetPosition({p.x, 0.1f, p.z});
+    }
+}
+
+void ShipMatController::Deserialize(const engine::Fields& f) {
+    if (f.Has("subRender")) f.GetRef("subRender", subRender);
+}
+
+// --- ship fire ----------------------------------------------------------------------------
+
+void ShipBurnEmitSys::BurnSet(float hpRate) {
+    if (!(hpRate <= 0.5f)) return;
+    burnCount = 0.0f;
+    PlayBurn();
+}
+
+void ShipBurnEmitSys::PlayBurn() {
+    for (auto* ps : {pSysFire.get(), pSysGlow.get(), pSysSmoke.get()}) {
+        if (!ps) continue;
+        ps->loop = true;
+        if (!ps->isPlaying()) ps->Play();
+    }
+}
+
+void ShipBurnEmitSys::StopBurn() {
+    for (auto* ps : {pSysFire.get(), pSysGlow.get(), pSysSmoke.get()})
+        if (ps) ps->loop = false;
+}
+
+bool ShipBurnEmitSys::Burning() const {
+    auto* f = pSysFire.get();
+    return f && f->isPlaying() && f->loop;
+}
+
+void ShipBurnEmitSys::Update() {
+    auto* f = pSysFire.get();
+    if (!f || !f->isPlaying()) return;
+    burnCount += engine::Time::deltaTime();
+    if (burnCount >= burnTime) {
+        burnCount = 0.0f;
+        StopBurn();
+    }
+}
+
+void ShipBurnEmitSys::Deserialize(const engine::Fields& f) {
+    if (f.Has("pSysFire")) f.GetRef("pSysFire", pSysFire);
+    if (f.Has("pSysGlow")) f.GetRef("pSysGlow", pSysGlow);
+    if (f.Has("pSysSmoke")) f.GetRef("pSysSmoke", pSysSmoke);
+    f.Get("burnTime", burnTime);
+}
+
+// --- particle groups -------------------------------------------------------------------------
+
+void ParticleBase::Awake() {
+    if (!ps) ps = GetComponent<engine::ParticleSystem>();
+}
+
+void ParticleBase::EmitSet(bool b, bool isPlayer) {
+    (void)isPlayer;
+    Loop(b);
+}
+
+void ParticleBase::Loop(bool b) {
+    auto* p = ps.get();
+    if (!p) return;
+    if (b && !p->isPlaying()) {
+        p->loop = true;
+        p->Play();
+    } else if (!b && p->isPlaying()) {
+        p->loop = false;  // the running particles finish
+    }
+}
+
+void ParticlesController::Awake() {
+    if (!psList.empty()) return;
+    std::vector<engine::Transform*> stack{&transform()};
+    while (!stack.empty()) {
+        auto* t = stack.back();
+        stack.pop_back();
+        if (auto* pb = t->gameObject().GetComponent<ParticleBase>()) psList.push_back(pb);
+        for (int i = t->childCount() - 1; i >= 0; --i) stack.push_back(t->GetChild(i));
+    }
+}
+
+void ParticlesController::SetEmit(bool b, bool isPlayer) {
+    isEmit = b;
+    for (const auto& p : psList)
+        if (auto* pb = p.get()) pb->EmitSet(b, isPlayer);
+}
+
+void AutoDead::Awake() { ps = GetComponent<engine::ParticleSystem>(); }
+
+void AutoDead::Update() {
+    auto* p = ps.get();
+    if (!p) return;
+    if (p->isPlaying()) {
+        needCheck = true;
+        return;
+    }
+    if (!needCheck) return;  // not started yet
+    needCheck = false;
+    if (PrefabManager::instance) PrefabManager::instance->Destory(&gameObject());
+}
+
+void CameraLookAt::Update() {
+    const float y = lookYaw * 0.017453292f;
+    transform().SetEulerAngles({lookView, lookYaw, 0.0f});
+    transform().SetPosition({lookAtPos.x - lookDis * std::sin(y), lookHeight, lookAtPos.z - lookDis * std::cos(y)});
+}
+
+void CameraLookAt::Deserialize(const engine::Fields& f) {
+    f.Get("lookDis", lookDis);
+    f.Get("lookHeight", lookHeight);
+    f.Get("lookView", lookView);
+    f.Get("lookYaw", lookYaw);
+}
+
+void RegisterBattleViewComponents(engine::ComponentRegistry& registry) {
+    if (registry.Has("ShipMatController")) return;
+    registry.Add<ShipMatController>("ShipMatController");
+    registry.Add<ShipBurnEmitSys>("ShipBurnEmitSys");
+    registry.Add<ParticleBase>("ParticleBase");
+    registry.Add<ParticlesController>("ParticlesController");
+    registry.Add<AutoDead>("AutoDead");
+    registry.Add<CameraLookAt>("CameraLookAt");
+    if (!registry.Has("CameraFllow")) registry.Add<CameraFllow>("CameraFllow");
+}

@@ -1,0 +1,85 @@
+#pragma once
+// Components the ship and effect templates carry: the ship materials' damage
+// glow and submerged marker, the ship's fire, switchable looping particle
+// groups, pooled one-shot effects that return themselves, and a fixed
+// look-at camera for scenes.
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Effects.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+namespace engine { class ComponentRegistry; }
+
+class ShipMatController : public engine::Component {
+public:
+    engine::Ref<engine::Renderer> subRender;
+
+    // Every renderer's own material of the object and its active children, collected once.
+    const std::vector<std::shared_ptr<engine::Material>>& mats();
+    void SetMatColor(engine::Color color);
+    void SwitchSubRender(bool active);
+    void SetShipBurn(float intensity);
+    bool SubRenderShown() const;
+    void Update() override;
+    void Deserialize(const engine::Fields& f) override;
+
+private:
+    std::vector<std::shared_ptr<engine::Material>> _mats;
+    bool collected = false;
+};
+
+class ShipBurnEmitSys : public engine::Component {
+public:
+    engine::Ref<engine::ParticleSystem> pSysFire, pSysGlow, pSysSmoke;
+    float burnTime = 10.0f;
+    float burnCount = 0.0f;
+
+    void BurnSet(float hpRate);
+    void PlayBurn();
+    void StopBurn();
+    bool Burning() const;
+    void Update() override;
+    void Deserialize(const engine::Fields& f) override;
+};
+
+class ParticleBase : public engine::Component {
+public:
+    engine::Ref<engine::ParticleSystem> ps;
+    void Awake() override;
+    void EmitSet(bool b, bool isPlayer);
+    void Loop(bool b);
+};
+
+class ParticlesController : public engine::Component {
+public:
+    std::vector<engine::Ref<ParticleBase>> psList;
+    bool isEmit = false;
+    void Awake() override;
+    void SetEmit(bool b, bool isPlayer);
+};
+
+// Returns a pooled one-shot effect to the battle's pool once its particles are over.
+class AutoDead : public engine::Component {
+public:
+    engine::Ref<engine::ParticleSystem> ps;
+    bool needCheck = false;
+    void Awake() override;
+    void Update() override;
+};
+
+class CameraLookAt : public engine::Component {
+public:
+    engine::Vector3 lookAtPos;
+    float lookDis = 30.0f;
+    float lookHeight = 10.0f;
+    float lookView = 30.0f;
+    float lookYaw = 0.0f;
+    void Update() override;
+    void Deserialize(const engine::Fields& f) override;
+};
+
+// Registers the view's component types for templates (once; later calls do nothing).
+void RegisterBattleViewComponents(engine::ComponentRegistry& registry);

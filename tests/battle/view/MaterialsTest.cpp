@@ -1,0 +1,78 @@
+// Ship materials, the submerged marker and the ship's fire, as the ship
+// templates carry them.
+#include "tests/battle/view/ViewFixture.h"
+
+namespace viewtest {
+namespace {
+
+class Materials : public ViewTest {};
+
+TEST_F(Materials, TheFireStartsAtHalfHitPointsRunsItsTimeAndARepeatedHitRestartsTheCount) {
+    Make({{0, TEAM_1, 0, 0}});
+    auto v = OwnView();
+    auto* burn = v->burnSys.get();
+    ASSERT_TRUE(burn);
+    burn->BurnSet(0.51f);
+    EXPECT_FALSE(burn->Burning());
+    burn->BurnSet(0.5f);
+    EXPECT_TRUE(burn->Burning());
+    const int plays = burn->pSysFire->playCount();
+    auto seconds = [](float s) {
+        for (int i = 0; i < static_cast<int>(s * 10.0f + 0.5f); ++i) engine::Engine::Get().Tick(0.1f);
+    };
+    seconds(6.0f);
+    burn->BurnSet(0.3f);  // restarts the count, not the particles
+    EXPECT_EQ(burn->pSysFire->playCount(), plays);
+    seconds(8.0f);
+    EXPECT_TRUE(burn->Burning());
+    seconds(3.0f);
+    EXPECT_FALSE(burn->Burning());
+}
+
+TEST_F(Materials, ABurningHitStartsTheFireOnlyOnABadlyDamagedShipAndNeverWhileSinking) {
+    Make({{0, TEAM_1, 0, 0}});
+    auto v = OwnView();
+    v->UpdateShipBurn({0, 0});
+    v->UpdateUI(900, 0, 0, false);  // 0.9 of its hit points: the flag goes, no fire
+    EXPECT_FALSE(v->isBurnFire);
+    EXPECT_FALSE(v->burnSys->Burning());
+    v->UpdateShipBurn({0, 0});
+    v->UpdateUI(400, 0, 0, false);
+    EXPECT_TRUE(v->burnSys->Burning());
+    // The own ship's hull glows with its damage, clamped to 0..1.
+    for (const auto& m : v->matControl->mats()) EXPECT_FLOAT_EQ(m->floats["_BurnIntensity"], 0.3f);
+    v->matControl->SetShipBurn(1.4f);
+    for (const auto& m : v->matControl->mats()) EXPECT_FLOAT_EQ(m->floats["_BurnIntensity"], 1.0f);
+    v->state = ObjectState::SHIPDOWN;
+    v->UpdateShipBurn({0, 0});
+    EXPECT_FALSE(v->isBurnFire);
+}
+
+TEST_F(Materials, TheSubmergedMarkerTakesTheTeamColourAndOpensWithTheDive) {
+    Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 5}, {2, TEAM_2, 40, 0, MathSP::PI / 2, 5}});
+    auto enemy = view->GetShipById(2);
+    auto* marker = enemy->matControl->subRender.get();
+    ASSERT_TRUE(marker);
+    EXPECT_EQ(marker->material->color, ShipUI::enemyLife1);
+    EXPECT_EQ(OwnView()->matControl->subRender->material->color, ShipUI::friendLife1);
+    enemy->currentDiveStatus = DiveStatus::DOWN_PROGRESS;
+    enemy->ShowDiveEffect(false);
+    EXPECT_TRUE(enemy->matControl->SubRenderShown());
+    enemy->currentDiveStatus = DiveStatus::CAN_UP;
+    enemy->ShowDiveEffect(false);
+    EXPECT_FALSE(enemy->matControl->SubRenderShown());
+    EXPECT_FALSE(enemy->shipUI.active);  // a submerged enemy out of sight has no label
+}
+
+TEST_F(Materials, TheWakeRunsWhileTheShipMoves) {
+    Make({{0, TEAM_1, 0, 0}});
+    auto v = OwnView();
+    ASSERT_TRUE(v->_pcontrol);
+    v->UpdateShipTrans(nullptr, {}, 0.0f, true);
+    EXPECT_TRUE(v->_pcontrol->isEmit);
+    v->UpdateShipTrans(nullptr, {}, 0.0f, false);
+    EXPECT_FALSE(v->_pcontrol->isEmit);
+}
+
+}  // namespace
+}  // namespace viewtest
