@@ -1,5 +1,6 @@
 #include "game/FlowSeamFill.h"
 
+#include "battle/protocol/NetTest.h"
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
 #include "engine/Component.h"
@@ -10,6 +11,7 @@
 #include "game/GameCore.h"
 #include "game/LoadScene.h"
 #include "game/MainMono.h"
+#include "lobby/service/OutsiderIO.h"
 #include "lobby/shell/LobbyFlags.h"
 #include "platform/NativeMgr.h"
 
@@ -71,6 +73,8 @@ void InstallFlowSeam() {
         const NativeMgr& bridge = NativeMgr::Instance();
         return DeviceFacts{bridge.GetBundleId(), bridge.GetCountry(), bridge.GetDeviceType(), bridge.GetVersion()};
     };
+    // The lobby's match, room, team and challenge requests send the region probes' results.
+    OutsiderIO::regionLatencies = [] { return NetTest::Instance().CurrentTestJson(); };
     // The save file's marks that the lobby's top bar shows.
     KeelhornFileMgr::onSetMarkRefresh = [] { TopInfo::setMarkRefresh = true; };
     KeelhornFileMgr::onEmailMarkRefresh = [] { TopInfo::emailMarkRefresh = true; };

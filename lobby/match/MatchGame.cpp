@@ -9,6 +9,7 @@
 #include "core/KeelhornFileMgr.h"
 #include "core/Outlog.h"
 #include "lobby/service/HttpConnection.h"
+#include "lobby/service/OutsiderIO.h"
 
 MatchGame::MatchGame(std::string playerId, Result onResult)
     : playerId_(std::move(playerId)), onResult_(std::move(onResult)) {}
@@ -40,7 +41,7 @@ bool ReadAnswer(const nlohmann::json& reply, std::string& answer, int& remaining
 
 void MatchGame::StartMatch() {
     nlohmann::json params{{"id", playerId_},
-                          {"serverList", nlohmann::json::array()},
+                          {"serverList", nlohmann::json(OutsiderIO::ServerListValue())},  // the region probes
                           {"matchRegion", KeelhornFileMgr::Instance().LoadMatchRegion().value_or("")},
                           {"battleVersion", GameConfig::BATTLE_VERSION}};
     auto self = shared_from_this();

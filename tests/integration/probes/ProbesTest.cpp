@@ -29,6 +29,7 @@
 #include "game/LoadScene.h"
 #include "game/MainMono.h"
 #include "lobby/service/HttpConnection.h"
+#include "lobby/service/OutsiderIO.h"
 #include "tests/support/LocalLobby.h"
 #include "lobby/shell/TipTools.h"
 #include "platform/NativeMgr.h"
@@ -249,6 +250,11 @@ TEST_F(BootWithProbes, TheBootStoresEachRegionsPing) {
         EXPECT_LT(r->ping, 2000) << region;
     }
     EXPECT_GE(NetTestResult::FromJson(Stored("ASIA"))->ping, 55);
+    // The lobby's requests carry these results as their "serverList".
+    const auto sent = OutsiderIO::ServerListValue();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent, NetTest::Instance().CurrentTestJson());
+    EXPECT_EQ(sent[0]["region"], "EU");
     EXPECT_TRUE(TipTools::dialogs.empty());
 }
 
