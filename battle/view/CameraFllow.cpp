@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/sim/XBox2D.h"
+#include "battle/view/ImageEffects.h"
 #include "battle/view/ViewCommon.h"
 #include "core/GameConfig.h"
 #include "engine/Camera.h"
@@ -70,6 +71,13 @@ void CameraFllow::ApplyFov(float fov, bool lod) {
     if (lod && lodBias != F) lodBias = F;
 }
 
+void CameraFllow::SyncBlur() {
+    if (auto* b = GetComponent<TarnwickBlur>()) {
+        b->blurSize = blurSize;
+        if (b->enabled() != blurEnabled) b->SetEnabled(blurEnabled);
+    }
+}
+
 void CameraFllow::ResetCamera(float cameraX, float baseLength, float baseHeight) {
     if (!cam) cam = GetComponent<engine::Camera>();
     if (cam) cam->farClipPlane = 1000.0f;
@@ -88,6 +96,7 @@ void CameraFllow::ResetCamera(float cameraX, float baseLength, float baseHeight)
     curFov = fovCurve.Evaluate(0.0f);
     UpdateCameraGray(false);
     isGameover = false;
+    SyncBlur();
 }
 
 void CameraFllow::SmoothView(float velLerp, float fallout, float length, float height, float dt) {
@@ -202,6 +211,7 @@ void CameraFllow::RefreshCam(float rotAngle, float velLerp, bool isTargetMode, f
         }
     }
     transform().SetEulerAngles({pitch, yaw, roll});
+    SyncBlur();
 }
 
 void CameraFllow::ShakeCamera(float power, bool fireCmd, bool disableBlur) {
@@ -218,6 +228,7 @@ void CameraFllow::ShakeCamera(float power, bool fireCmd, bool disableBlur) {
         blurEnabled = true;
         blurCount = 0.0f;
     }
+    SyncBlur();
 }
 
 void CameraFllow::SetBlurFx(bool ac) {
@@ -225,11 +236,13 @@ void CameraFllow::SetBlurFx(bool ac) {
     shakeCount = blurCount = 0.0f;
     blurSize = ac ? 1.0f : 0.0f;
     blurEnabled = ac;
+    SyncBlur();
 }
 
 void CameraFllow::UpdateCameraGray(bool isGray) {
     grayEnabled = isGray;
     if (isGray) blurEnabled = false;
+    SyncBlur();
 }
 
 Vec2f CameraFllow::GetCameraPlaneForward() const {

@@ -99,6 +99,8 @@ public:
     static float HeightFactor();
 
 private:
+    // The blur effect on this object, when the scene gave it one, follows the blur state.
+    void SyncBlur();
     void SmoothView(float velLerp, float fallout, float length, float height, float dt);
     float MaxViewDis(engine::Vector3 from) const;
     void AdjustHeight(float baseLength, float baseHeight, float fallout, float dt);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/view/CameraFllow.h"
+#include "battle/view/ImageEffects.h"
 #include "core/PrefabManager.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
@@ -186,4 +187,5 @@ void RegisterBattleViewComponents(engine::ComponentRegistry& registry) {
     registry.Add<AutoDead>("AutoDead");
     registry.Add<CameraLookAt>("CameraLookAt");
     if (!registry.Has("CameraFllow")) registry.Add<CameraFllow>("CameraFllow");
+    RegisterImageEffectComponents(registry);
 }

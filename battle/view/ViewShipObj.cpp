@@ -6,6 +6,7 @@
 
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/ShipProperty.h"
+#include "battle/view/ImageEffects.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
@@ -596,6 +597,8 @@ void ViewShipObj::SetActive(bool b, const ReloadField* cdFrame, int remoteFrame)
         rotVector = {};
         ApplyPose();
     }
+    if (auto* we = Child(shipTrans.get(), "WaterEffect"))
+        if (auto* fx = we->GetComponent<WaterEffect>()) fx->SetEffectActive(b);
     if (CheckHasDiveSkill() && shipRef) {
         diveDepth = shipRef->GetDiveDepth();
         if (shipRef->GetDiveStatus() != DiveStatus::NONE) currentDiveStatus = shipRef->GetDiveStatus();
