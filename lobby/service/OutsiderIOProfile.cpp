@@ -144,9 +144,29 @@ void OutsiderIO::GetListReplaysMsg(RecordCb<ListReplaysRes> callback, const std:
 
 void OutsiderIO::GetReplayContentMsg(RecordCb<ReplayContentRes> callback, const std::string& id,
                                      const std::string& battleId) {
-    // The one reply that comes as plain UTF-8 text, not LZMA.
-    Send("getReplayContent", Ordinary<ReplayContentRes>(std::move(callback)), false,
-         {P("id", id), P("battleId", battleId)}, nullptr, false);
+    // The one reply that comes as plain UTF-8 text, not LZMA; the text is
+    // the reply's JSON object.
+    Handler ordinary = Ordinary<ReplayContentRes>(std::move(callback));
+    Send("getReplayContent",
+         [ordinary = std::move(ordinary)](Pkg p) {
+             if (!p) return;
+             if (p->data.is_string()) {
+                 auto j = nlohmann::json::parse(p->data.get<std::string>(), nullptr, false);
+                 if (!j.is_object() || !ShapeOk(j, p->order)) {
+                     Outlog::Debug("GetResData parse error.... getReplayContent: not a JSON object");
+                     return;
+                 }
+                 auto q = std::make_shared<ResponsePackage>(*p);
+                 q->data = std::move(j);
+                 if (const nlohmann::json* code = (*q)["errorCode"]; code && !code->is_null()) {
+                     int c = 0;
+                     if (kh_record::ReadRecord(*code, c)) OutsiderIO::HandleErrorCode(c);
+                 }
+                 p = std::move(q);
+             }
+             ordinary(std::move(p));
+         },
+         false, {P("id", id), P("battleId", battleId)}, nullptr, false);
 }
 
 // --- rooms

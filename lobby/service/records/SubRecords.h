@@ -316,17 +316,19 @@ struct TeamBattleMsg : BaseMsg {
     int status = 0;
     std::shared_ptr<TeamPlayerList> msg;
     std::map<std::string, std::string> leader;  // player id -> TeamPlayerMsg as JSON text
-    std::map<std::string, TeamPlayerMsg> teamData;
     int matchRegion = 0;
     bool isBattle = false;
     bool needUpdate = false;
     std::string leaderId;
+    // Built from leader by Init, not read from the reply: the same path's
+    // reply carries "teamData" as texts for the one-at-a-time team fetch.
+    std::map<std::string, TeamPlayerMsg> teamData;
 
     // teamData from leader; members whose text is no TeamPlayerMsg are
     // left out. False when one was left out.
     bool Init();
-    KH_RECORD_DERIVED(TeamBattleMsg, BaseMsg, success, teamId, msgIdx, status, msg, leader, teamData, matchRegion,
-                      isBattle, needUpdate, leaderId)
+    KH_RECORD_DERIVED(TeamBattleMsg, BaseMsg, success, teamId, msgIdx, status, msg, leader, matchRegion, isBattle,
+                      needUpdate, leaderId)
 };
 
 struct TeamBattleMsgList {

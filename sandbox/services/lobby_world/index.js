@@ -1137,6 +1137,13 @@ function createWorld(opts = {}) {
   function handle(path, body, ctx) {
     if (typeof path !== 'string') return null;
     if (path === 'sandbox/inject') return inject(body);
+    if (path === 'sandbox/receipt') return ok(testReceipt(str(body && body.productId)));
+    if (path === 'sandbox/result') {
+      if (!body || !players.has(str(body.id))) return refuse(13);
+      recordResult(body.id, body.win === true);
+      return ok();
+    }
+    if (path === 'sandbox/grant') return grant(body);
     const fn = Object.prototype.hasOwnProperty.call(ops, path) ? ops[path] : null;
     if (!fn) return null;
     const queued = injected.get(path);
@@ -1159,6 +1166,26 @@ function createWorld(opts = {}) {
       if (opts.log) opts.log({ ev: 'world-error', path, why: String(e && e.stack || e) });
       return refuse(13);
     }
+  }
+
+  // A test gives a player goods: {"id", "gold", "gem", "dust", "parts": [{"shipId", "index", "count"}],
+  // "ships": [shipId...] (built), "score"}.
+  function grant(body) {
+    const p = body && players.get(str(body.id));
+    if (!p) return refuse(13);
+    for (const k of ['gold', 'gem', 'dust', 'score']) if (Number.isInteger(body[k])) p[k] += body[k];
+    if (Number.isInteger(body.score)) p.statistic.score = p.score;
+    for (const part of Array.isArray(body.parts) ? body.parts : []) {
+      const s = part && shipAt(p, part.shipId);
+      if (s && Number.isInteger(part.index) && part.index >= 0 && part.index < s.modules.length && Number.isInteger(part.count)) {
+        s.modules[part.index] += part.count;
+      }
+    }
+    for (const id of Array.isArray(body.ships) ? body.ships : []) {
+      const s = shipAt(p, id);
+      if (s && s.level < 1) s.level = 1;
+    }
+    return ok();
   }
 
   // A test asks for the next replies of a path: {"path": "getTeam", "replies": [ {...}, ... ]}.
