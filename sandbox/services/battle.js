@@ -819,6 +819,9 @@ module.exports = {
   // lobby stand-in's replay request; the newest one without a battle id.
   replayContent(mid) { return replays.get(mid || lastReplayMid) || null; },
   lastReplayId() { return lastReplayMid; },
+  replayIds() { return [...replays.keys()]; },
+  // "host:port" of the listening server, for the lobby's match replies; null when down.
+  address() { const a = server && server.address(); return a ? `${a.family === 'IPv6' ? `[${a.address}]` : a.address}:${a.port}` : null; },
   // For other services and tests: the same framing and packing.
   frameOf: (type, body) => { loadSchema(); return frameOf(type, body); },
   packCmd,
