@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -99,7 +100,11 @@ void Engine::Tick(double dt) {
     s.unscaledDeltaNs = ToNs(dt);
     s.unscaledNs = AddNs(s.unscaledNs, s.unscaledDeltaNs);
     std::int64_t capped = std::min(s.unscaledDeltaNs, s.maxDeltaNs);
-    const double scaled = static_cast<double>(capped) * FloatDecimal(s.timeScale);
+    if (std::bit_cast<std::uint32_t>(s.timeScale) != s.decimalScaleBits) {
+        s.decimalScaleBits = std::bit_cast<std::uint32_t>(s.timeScale);
+        s.decimalScale = FloatDecimal(s.timeScale);
+    }
+    const double scaled = static_cast<double>(capped) * s.decimalScale;
     s.deltaNs = scaled >= static_cast<double>(kNeverNs) ? kNeverNs : static_cast<std::int64_t>(std::llround(scaled));
     s.timeNs = AddNs(s.timeNs, s.deltaNs);
 

@@ -79,6 +79,10 @@ public:
     std::int64_t fixedDeltaNs = 20000000;
     std::int64_t maxDeltaNs = 333333333;
     float timeScale = 1.0f;
+    // The time scale as its decimal value, worked out again only when the
+    // scale changes (it goes through text).
+    std::uint32_t decimalScaleBits = 0x3f800000u;  // of 1.0f
+    double decimalScale = 1.0;
     bool inFixed = false;
     bool warnedFixedCap = false;
 

@@ -75,6 +75,21 @@ TEST(TimeTest, ClocksAndFrameCounter) {
     EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.25f);
 }
 
+// The scale is read at each frame's start, also when it goes back to a value
+// it had before.
+TEST(TimeTest, ScaleChangesApplyFromTheNextFrame) {
+    testkit::ScopedEngine eng;
+    const float scales[] = {0.5f, 2.0f, 2.0f, 0.5f, 1.0f, 0.1f};
+    double total = 0;
+    for (float k : scales) {
+        Time::SetTimeScale(k);
+        eng.engine().Tick(0.25);
+        EXPECT_FLOAT_EQ(Time::deltaTime(), 0.25f * k) << k;
+        total += 0.25 * static_cast<double>(k);
+    }
+    EXPECT_NEAR(Time::time(), total, 1e-6);
+}
+
 TEST(TimeTest, BadSettingsAreRefusedAndBadFrameTimesCountAsZero) {
     testkit::ScopedEngine eng;
     testkit::LogCapture log;
