@@ -5,6 +5,7 @@
 
 #include "battle/view/CameraFllow.h"
 #include "battle/view/ImageEffects.h"
+#include "battle/view/ViewObjects.h"
 #include "core/PrefabManager.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
@@ -186,6 +187,7 @@ void RegisterBattleViewComponents(engine::ComponentRegistry& registry) {
     registry.Add<ParticlesController>("ParticlesController");
     registry.Add<AutoDead>("AutoDead");
     registry.Add<CameraLookAt>("CameraLookAt");
+    registry.Add<FoothView>("FoothView");
     if (!registry.Has("CameraFllow")) registry.Add<CameraFllow>("CameraFllow");
     RegisterImageEffectComponents(registry);
 }

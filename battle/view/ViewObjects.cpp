@@ -11,7 +11,10 @@
 #include "battle/view/ViewCommon.h"
 #include "battle/view/ViewShipObj.h"
 #include "core/GameConfig.h"
+#include "core/ResourceLoader.h"
 #include "engine/Camera.h"
+#include "engine/Effects.h"
+#include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
@@ -120,56 +123,185 @@ void ViewPlaneObj::Dis(bool lost) {
 
 // --- capture and assault points ----------------------------------------------------------------
 
+void FoothView::SetColor(engine::Color c) {
+    color = c;
+    ++colorChanges;
+    auto paint = [&](engine::GameObject& o) {
+        if (auto* r = o.GetComponent<engine::Renderer>()) {
+            if (!r->material) r->material = std::make_shared<engine::Material>();
+            r->material->color = c;
+        }
+    };
+    paint(gameObject());
+    for (int i = 0; i < transform().childCount(); ++i) paint(transform().GetChild(i)->gameObject());
+}
+
+void EdgeMarker::Place(engine::Vector3 p, engine::Camera* cam) {
+    if (!cam) {
+        Hide();
+        return;
+    }
+    const float W = static_cast<float>(engine::Screen::width()), H = static_cast<float>(engine::Screen::height());
+    const engine::Vector3 s = cam->WorldToScreenPoint(p + engine::Vector3{0.0f, GameConfig::baseControlPointHeight, 0.0f});
+    const float y = s.y + 0.05f * H;
+    const bool off = s.z < 0.0f || s.x < scrOffset || y < scrOffset || s.x > W - scrOffset || y > H - scrOffset;
+    if (!off || !std::isfinite(s.x) || !std::isfinite(y)) {
+        Hide();
+        return;
+    }
+    shown = true;
+    hintShown = false;
+    Vec2f d = view::Norm({s.x - W / 2.0f, y - H / 2.0f});
+    if (s.z < 0.0f) d = d * -1.0f;
+    const float ratio = W > 0.0f ? H / W : GameConfig::baseAsp;
+    const float k = ratio < GameConfig::baseAsp ? (ratio / GameConfig::baseAsp + 1.0f) * 0.5f : 1.0f;
+    const engine::Vector3 target{W / 2.0f + d.x * (k * W * 0.5f - scrOffset), H / 2.0f + d.y * (H * 0.5f - scrOffset), 0.0f};
+    if (firstpos) {
+        lastScrPos = target;
+        scrVel = {};
+        firstpos = false;
+    } else {
+        lastScrPos = view::SmoothDamp(lastScrPos, target, scrVel, scrTime, view::FrameDt());
+    }
+    arrowShown = true;
+    const Vec2f a = view::Norm({lastScrPos.x - W / 2.0f, lastScrPos.y - H / 2.0f});
+    const float alpha = std::acos(std::clamp(a.y, -1.0f, 1.0f)) * MathSP::RAD2DEG;
+    const float toRight = std::acos(std::clamp(a.x, -1.0f, 1.0f)) * MathSP::RAD2DEG;
+    arrowAngle = toRight > 90.0f ? alpha : -alpha;
+}
+
+void ViewFoothold::MakeRing(float x, float y, float r) {
+    const float base = GameConfig::baseFoothRadius;
+    const float k = base > 0.0f && std::isfinite(r) ? r / base : 1.0f;
+    ringScale = {k, 1.0f, k};
+    pos = {std::isfinite(x) ? x : 0.0f, 0.1f, std::isfinite(y) ? y : 0.0f};
+    baseTF = ResourceLoader::CreateAndInitObject(ResourceLoader::UI_PATH + "footholdSelf", nullptr);
+    if (auto* t = baseTF.get()) {
+        t->transform().SetPosition(pos);
+        t->transform().SetLocalScale(ringScale);
+    }
+}
+
 ViewFoothold::ViewFoothold(std::shared_ptr<FootholdObj> point, all_msg::TEAM_TYPE selfTeamId)
-    : foothold(point), selfTeam(selfTeamId) {
+    : baseFooth(point), self(selfTeamId) {
     present = point != nullptr;
     if (!point) return;
     id = point->GetId();
-    pos = {point->x, 0.0f, point->y};
     radius = point->radian;
-    ringScale = GameConfig::baseFoothRadius > 0.0f ? radius / GameConfig::baseFoothRadius : 1.0f;
-    footTrans = ViewEffects::Create("Foothold", pos, {0, 0, 0});
+    MakeRing(point->x, point->y, point->radian);
+    mark.hintShown = point->lockFrame <= 0;
+    ApplyColors(point->GetPercent(), point->GetScoreState());
+    mark.lastScrPos = {static_cast<float>(engine::Screen::width()) / 2.0f,
+                       static_cast<float>(engine::Screen::height()) / 2.0f, 0.0f};
+    mark.icon.clear();
 }
 
 ViewFoothold::ViewFoothold(std::shared_ptr<AssaultPointObj> point, all_msg::TEAM_TYPE selfTeamId)
-    : assault(point), isAssault(true), selfTeam(selfTeamId) {
+    : assaultPointObj(point), isAssault(true), self(selfTeamId) {
     present = point != nullptr;
     if (!point) return;
     id = point->GetId();
-    pos = {point->GetPosX(), 0.0f, point->GetPosY()};
     radius = point->GetRadian();
-    ringScale = GameConfig::baseFoothRadius > 0.0f ? radius / GameConfig::baseFoothRadius : 1.0f;
-    footTrans = ViewEffects::Create("AssaultPoint", pos, {0, 0, 0});
+    MakeRing(point->GetPosX(), point->GetPosY(), point->GetRadian());
+    const engine::Color c = selfTeamId == all_msg::TEAM_1 ? emyFootholdCol : friendCol;
+    ringColor = c;
+    if (auto* t = baseTF.get())
+        if (auto* fv = t->GetComponent<FoothView>()) fv->SetColor(c);
+    mark.color = mark.fillColor = c;
+    mark.icon = selfTeamId == all_msg::TEAM_1 ? "sword_logo" : "shield_logo";
+    mark.hintShown = false;
+    mark.lastScrPos = {static_cast<float>(engine::Screen::width()) / 2.0f,
+                       static_cast<float>(engine::Screen::height()) / 2.0f, 0.0f};
 }
 
-void ViewFoothold::Mark(bool show, engine::Camera* cam) {
-    markShown = show && active;
-    if (markShown && cam)
-        markScreen = cam->WorldToScreenPoint(pos + engine::Vector3{0.0f, GameConfig::baseControlPointHeight, 0.0f});
+all_msg::TEAM_TYPE ViewFoothold::Owner(int st) {
+    switch (st) {
+        case 1: case 3: case 5: return all_msg::TEAM_1;
+        case 2: case 4: case 6: return all_msg::TEAM_2;
+        default: return all_msg::TEAM_NEUTRAL;
+    }
 }
 
-void ViewFoothold::Update(int p, bool isActive, bool showMark, engine::Camera* cam) {
-    (void)isActive;
-    if (foothold.expired()) {
+void ViewFoothold::ApplyColors(int per, int scoreState) {
+    const all_msg::TEAM_TYPE owner = Owner(scoreState);
+    const all_msg::TEAM_TYPE capturing = per > 0 ? all_msg::TEAM_1 : per < 0 ? all_msg::TEAM_2 : all_msg::TEAM_NEUTRAL;
+    const bool ours = (per != 0 && capturing == self) || (per == 0 && owner == self);
+    const engine::Color fillCol = per == 0 && owner == all_msg::TEAM_NEUTRAL ? normalCol : ours ? friendCol : emyCol;
+    engine::Color c;
+    if (owner != all_msg::TEAM_NEUTRAL) c = owner == self ? friendCol : emyCol;
+    else c = per == 0 ? normalCol : fillCol;
+    mark.fillColor = fillCol;
+    mark.color = c;
+    ringColor = c == emyCol ? emyFootholdCol : c;
+    if (auto* t = baseTF.get())
+        if (auto* fv = t->GetComponent<FoothView>()) fv->SetColor(ringColor);
+    mark.hint = c == friendCol ? "DEFEND" : "ATTACK";
+}
+
+void ViewFoothold::SetActive(bool b) {
+    active = b;
+    if (!b) {
+        mark.Hide();
+        markShown = false;
+    }
+}
+
+void ViewFoothold::Update(int per, bool isActive, bool showMark, engine::Camera* cam) {
+    auto f = baseFooth.lock();
+    if (!f) {
         present = false;
         return;
     }
-    percent = p;
-    Mark(showMark, cam);
+    percent = per;
+    const bool locked = f->lockFrame > 0;
+    mark.icon = locked ? "CapLock" : "CapFlag";
+    if (isActive) {
+        if (!lastState) ringScale = {0, 0, 0};
+        lastState = true;
+        mark.Hide();
+        markShown = false;
+        return;
+    }
+    if (lastState) ringScale = {1, 1, 1};
+    lastState = false;
+    ApplyColors(per, f->GetScoreState());
+    if (showMark && !locked && active) {
+        const float full = GameConfig::MAX_FOOTHOLD > 0 ? static_cast<float>(GameConfig::MAX_FOOTHOLD) : 1.0f;
+        mark.fill = std::clamp(std::fabs(static_cast<float>(per)) / full, 0.0f, 1.0f);
+        mark.Place(pos, cam);
+    } else {
+        mark.Hide();
+    }
+    markShown = mark.shown;
+}
+
+void ViewFoothold::RefreshPointPos() {
+    auto a = assaultPointObj.lock();
+    if (!a || !a->pointHasChange) return;
+    // A display flag of the point: the ring has now followed the move.
+    a->pointHasChange = false;
+    pos = {a->GetPosX(), 0.1f, a->GetPosY()};
+    radius = a->GetRadian();
+    if (auto* t = baseTF.get()) t->transform().SetPosition(pos);
 }
 
 void ViewFoothold::Update(bool showMark, engine::Camera* cam) {
-    auto a = assault.lock();
+    auto a = assaultPointObj.lock();
     if (!a) {
         present = false;
         return;
     }
-    // The ring follows the point under attack.
-    pos = {a->GetPosX(), 0.0f, a->GetPosY()};
-    radius = a->GetRadian();
-    if (auto* t = footTrans.get()) t->transform().SetPosition(pos);
+    RefreshPointPos();
+    if (lastState) ringScale = {1, 1, 1};
+    lastState = false;
     percent = static_cast<int>(a->GetCurPointPercent() * 100.0f);
-    Mark(showMark, cam);
+    if (showMark && a->GetLockFrames() <= 0 && active) {
+        mark.fill = std::clamp(a->GetCurPointPercent(), 0.0f, 1.0f);
+        mark.Place(pos, cam);
+    } else {
+        mark.Hide();
+    }
+    markShown = mark.shown;
 }
 
 // --- escort payload ------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "battle/view/Ballistic.h"
 #include "core/MathSP.h"
 #include "engine/Math.h"
+#include "engine/Component.h"
 #include "engine/Object.h"
 #include "proto/all_msg.pb.h"
 
@@ -77,38 +78,80 @@ public:
 };
 using ViewPlanePtr = std::shared_ptr<ViewPlaneObj>;
 
+// The colour component of a point's ring: its materials and particles.
+class FoothView : public engine::Component {
+public:
+    engine::Color color{1, 1, 1, 1};
+    int colorChanges = 0;
+    void SetColor(engine::Color c);
+};
+
+// The edge marker of a point or the payload while it is off screen: its
+// smoothed screen position, the arrow toward the point, icon, fill and hint.
+struct EdgeMarker {
+    bool shown = false;
+    engine::Vector3 lastScrPos;
+    engine::Vector3 scrVel;
+    float scrTime = 0.1f;
+    bool firstpos = true;
+    bool arrowShown = false;
+    float arrowAngle = 0.0f;
+    bool hintShown = false;
+    std::string hint;
+    std::string icon;
+    std::string ringSprite = "NormalBaseHint";
+    std::string sprite = "WhiteCircle";
+    engine::Color color{1, 1, 1, 1};
+    engine::Color fillColor{1, 1, 1, 1};
+    float fill = 0.0f;
+    static constexpr float scrOffset = 50.0f;
+    // Puts the marker at the screen edge toward world point p, or hides it while p is on screen.
+    void Place(engine::Vector3 p, engine::Camera* cam);
+    void Hide() {
+        shown = false;
+        firstpos = true;
+    }
+};
+
 // A capture point's or an assault point's ring and its screen marker.
 class ViewFoothold {
 public:
-    static inline const engine::Color team1Color{0.0f, 200.0f / 255.0f, 1.0f, 1.0f};
-    static inline const engine::Color team2Color{1.0f, 80.0f / 255.0f, 80.0f / 255.0f, 1.0f};
-    static inline const engine::Color neutralColor{1.0f, 1.0f, 1.0f, 1.0f};
+    static inline const engine::Color normalCol{1.0f, 1.0f, 1.0f, 1.0f};
+    static inline const engine::Color emyCol{1.0f, 0.0f, 0.0f, 1.0f};
+    static inline const engine::Color emyFootholdCol{1.0f, 0.0f, 0.0f, 1.0f};
+    static inline const engine::Color friendCol{0.0f, 210.0f / 255.0f, 1.0f, 1.0f};
 
     ViewFoothold(std::shared_ptr<FootholdObj> point, all_msg::TEAM_TYPE selfTeamId);
     ViewFoothold(std::shared_ptr<AssaultPointObj> point, all_msg::TEAM_TYPE selfTeamId);
 
-    std::weak_ptr<FootholdObj> foothold;
-    std::weak_ptr<AssaultPointObj> assault;
-    engine::Ref<engine::GameObject> footTrans;
+    std::weak_ptr<FootholdObj> baseFooth;
+    std::weak_ptr<AssaultPointObj> assaultPointObj;
+    engine::Ref<engine::GameObject> baseTF;
     bool isAssault = false;
-    all_msg::TEAM_TYPE selfTeam = all_msg::TEAM_1;
-    engine::Vector3 pos;
+    all_msg::TEAM_TYPE self = all_msg::TEAM_1;
+    engine::Vector3 pos;      // the ring's place (x, 0.1, y)
+    engine::Vector3 ringScale{1, 1, 1};
+    engine::Color ringColor{1, 1, 1, 1};
     float radius = 0.0f;
-    float ringScale = 1.0f;
     int percent = 0;
-    bool markShown = false;
-    engine::Vector3 markScreen;
+    bool lastState = false;
     bool active = true;
+    EdgeMarker mark;
+    bool markShown = false;   // the marker is shown this frame
 
     int GetId() const { return id; }
     bool isEmptyTF() const { return !present; }
-    engine::GameObject* GetFoothTrans() const { return footTrans.get(); }
-    void SetActive(bool b) { active = b; }
-    void Update(int percent, bool isActive, bool showMark, engine::Camera* cam);
+    engine::GameObject* GetFoothTrans() const { return baseTF.get(); }
+    void SetActive(bool b);
+    void Update(int per, bool isActive, bool showMark, engine::Camera* cam);
     void Update(bool showMark, engine::Camera* cam);
+    void RefreshPointPos();
+    // Owner and capturing team of a capture point, and the colours they give.
+    static all_msg::TEAM_TYPE Owner(int scoreState);
+    void ApplyColors(int per, int scoreState);
 
 private:
-    void Mark(bool show, engine::Camera* cam);
+    void MakeRing(float x, float y, float r);
     int id = 0;
     bool present = true;
 };

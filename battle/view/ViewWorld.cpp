@@ -16,11 +16,13 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Registry.h"
 #include "engine/Transform.h"
 
 ViewWorld::ViewWorld(const std::vector<std::shared_ptr<PhysicsShipObj>>& playInfo, all_msg::TEAM_TYPE sTeamId,
                      BatUISource* bui)
     : selfTeamId(sTeamId), batUI(bui) {
+    RegisterBattleViewComponents(engine::ComponentRegistry::Instance());
     frameOwner = std::make_unique<TargetFrameUI>();
     targetFrame = frameOwner.get();
     targetFrame->Init();

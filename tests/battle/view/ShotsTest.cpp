@@ -228,7 +228,7 @@ TEST_F(Shots, PointMarksNeverChangeTheWorldsListOfPoints) {
     Make({{0, TEAM_1, 0, 0}});
     all_msg::PB_WS_SC_Foothold m;
     m.set_id(1);
-    m.set_pos_x(100);
+    m.set_pos_x(-100);  // behind the camera: its marker sits on the screen edge
     m.set_pos_y(0);
     m.set_radian(15);
     auto shown = std::make_shared<FootholdObj>(m);
@@ -242,8 +242,8 @@ TEST_F(Shots, PointMarksNeverChangeTheWorldsListOfPoints) {
     EXPECT_FALSE(unseen->isRemoving);
     EXPECT_TRUE(view->GetFootholdById(1)->markShown);
     // Inside the point's radius the mark hides.
-    Own()->GetBox2d()->SetTransform1(b2Vec2(95.0f, 0.0f), 0.0f);
-    OwnView()->posVector = {95, 0, 0};
+    Own()->GetBox2d()->SetTransform1(b2Vec2(-95.0f, 0.0f), 0.0f);
+    OwnView()->posVector = {-95, 0, 0};
     view->UpdateFoothold(list);
     EXPECT_FALSE(view->GetFootholdById(1)->markShown);
 }

@@ -1,0 +1,120 @@
+// Capture and assault point views: colours by owner and capture, the fill,
+// and the edge marker.
+#include "battle/sim/AssaultPointObj.h"
+#include "battle/sim/FootholdObj.h"
+#include "tests/battle/view/ViewFixture.h"
+
+namespace viewtest {
+namespace {
+
+class Points : public ViewTest {
+protected:
+    // The camera level at height 10 behind the own ship, looking along +x.
+    void Look() {
+        cam->transform().SetPosition({-30.0f, 10.0f, 0.0f});
+        cam->transform().SetEulerAngles({0.0f, 90.0f, 0.0f});
+    }
+    std::shared_ptr<FootholdObj> Point(float x, float y, int percent, FOOTHOLD_SCORE_STATE owner, int lock = 0) {
+        PB_WS_SC_Foothold m;
+        m.set_id(1);
+        m.set_pos_x(x);
+        m.set_pos_y(y);
+        m.set_radian(15);
+        m.set_lock_frames(static_cast<uint32_t>(lock));
+        m.set_full(1000);
+        auto f = std::make_shared<FootholdObj>(m);
+        f->percent = percent;
+        f->scoreState = owner;
+        f->lockFrame = lock;
+        return f;
+    }
+};
+
+TEST_F(Points, ColoursFollowTheOwnerAndTheCapture) {
+    Make({{0, TEAM_1, 0, 0}});
+    struct Case {
+        int per;
+        FOOTHOLD_SCORE_STATE owner;
+        engine::Color mark, fill, ring;
+        const char* hint;
+    } cases[] = {
+        {0, FOOTHOLD_SCORE_STATE_TEAM1, ViewFoothold::friendCol, ViewFoothold::friendCol, ViewFoothold::friendCol, "DEFEND"},
+        {0, FOOTHOLD_SCORE_STATE_TEAM2_OVERTIME, ViewFoothold::emyCol, ViewFoothold::emyCol, ViewFoothold::emyFootholdCol,
+         "ATTACK"},
+        {-300, FOOTHOLD_SCORE_STATE_NONE, ViewFoothold::emyCol, ViewFoothold::emyCol, ViewFoothold::emyFootholdCol, "ATTACK"},
+        {0, FOOTHOLD_SCORE_STATE_NONE, ViewFoothold::normalCol, ViewFoothold::normalCol, ViewFoothold::normalCol, "ATTACK"},
+        {300, FOOTHOLD_SCORE_STATE_NONE, ViewFoothold::friendCol, ViewFoothold::friendCol, ViewFoothold::friendCol, "DEFEND"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.per);
+        ViewFoothold v(Point(0, 100, c.per, c.owner), TEAM_1);
+        EXPECT_EQ(v.mark.color, c.mark);
+        EXPECT_EQ(v.mark.fillColor, c.fill);
+        EXPECT_EQ(v.ringColor, c.ring);
+        EXPECT_EQ(v.mark.hint, c.hint);
+        ASSERT_TRUE(v.GetFoothTrans());
+        EXPECT_EQ(v.GetFoothTrans()->GetComponent<FoothView>()->color, c.ring);
+    }
+}
+
+TEST_F(Points, TheMarkerHidesOnScreenAndSitsOnTheEdgeTowardAPointOffScreenOrBehind) {
+    Make({{0, TEAM_1, 0, 0}});
+    Look();
+    auto ahead = Point(60, 0, 2000, FOOTHOLD_SCORE_STATE_NONE);  // straight ahead: on screen
+    ViewFoothold v(ahead, TEAM_1);
+    v.Update(2000, false, true, cam->cam);
+    EXPECT_FALSE(v.markShown);
+    EXPECT_FLOAT_EQ(v.mark.fill, 1.0f);  // clamped
+    // Behind the camera: the marker goes to the opposite (bottom) edge.
+    auto behind = Point(-200, 0, 0, FOOTHOLD_SCORE_STATE_NONE);
+    ViewFoothold b(behind, TEAM_1);
+    b.Update(0, false, true, cam->cam);
+    ASSERT_TRUE(b.markShown);
+    EXPECT_LT(b.mark.lastScrPos.y, engine::Screen::height() / 2.0f);
+    EXPECT_TRUE(b.mark.arrowShown);
+    // A locked point shows its lock and no marker.
+    auto locked = Point(-200, 0, 0, FOOTHOLD_SCORE_STATE_NONE, 50);
+    ViewFoothold l(locked, TEAM_1);
+    l.Update(0, false, true, cam->cam);
+    EXPECT_FALSE(l.markShown);
+    EXPECT_EQ(l.mark.icon, "CapLock");
+}
+
+TEST_F(Points, OnAWideScreenTheMarkersReachIsShortened) {
+    engine::Screen::SetResolution(2000, 1000);
+    Make({{0, TEAM_1, 0, 0}});
+    Look();
+    // Far to the right of the camera's line: the marker rests at the right edge.
+    auto side = Point(5, -300, 0, FOOTHOLD_SCORE_STATE_NONE);
+    ViewFoothold v(side, TEAM_1);
+    v.Update(0, false, true, cam->cam);
+    ASSERT_TRUE(v.markShown);
+    const float k = (0.5f / 0.5625f + 1.0f) * 0.5f;
+    EXPECT_LE(v.mark.lastScrPos.x, 1000.0f + k * 1000.0f - 50.0f + 0.5f);
+    EXPECT_GT(v.mark.lastScrPos.x, 1000.0f + k * 1000.0f - 50.0f - 300.0f);
+    engine::Screen::SetResolution(1920, 1080);
+}
+
+TEST_F(Points, TheAssaultRingFollowsThePointsMove) {
+    Make({{0, TEAM_1, 0, 0}});
+    PB_WS_SC_AssaultPoint m;
+    m.set_id(7);
+    m.set_pos_x(10);
+    m.set_pos_y(20);
+    m.set_radian(25);
+    auto a = std::make_shared<AssaultPointObj>(m);
+    view->AddAssaultPoint(a);
+    auto v = view->GetFootholdById(7);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->ringColor, ViewFoothold::emyFootholdCol);  // attackers see the point as the enemy's
+    EXPECT_EQ(v->mark.icon, "sword_logo");
+    m.set_pos_x(80);
+    a->SetAssaultPointData(m);
+    ASSERT_TRUE(a->pointHasChange);
+    view->UpdateAssaultPoint({a});
+    EXPECT_FLOAT_EQ(v->pos.x, 80.0f);
+    EXPECT_FALSE(a->pointHasChange);
+}
+
+}  // namespace
+}  // namespace viewtest
