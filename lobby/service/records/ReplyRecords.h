@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "lobby/service/Player.h"
 #include "lobby/service/records/SubRecords.h"
 
 struct RefreshInfoRes;  // lobby/service/BattleResultApply.h
@@ -68,9 +69,9 @@ struct ExchangeRes : BaseRes {
     KH_RECORD_DERIVED(ExchangeRes, BaseRes, gold, gem)
 };
 
-// No operation reads it; the profile is kept whole.
+// No operation reads it.
 struct PlayerRes : BaseRes {
-    nlohmann::json player;
+    std::shared_ptr<Player> player;
     KH_RECORD_DERIVED(PlayerRes, BaseRes, player)
 };
 
@@ -334,10 +335,9 @@ struct TopClans : BaseRes {
                       listVersion)
 };
 
-// `players` holds public profiles, each read into a Player by the league screen.
 struct LeaguePlayers : BaseRes {
     int llvl = 0;
-    std::vector<nlohmann::json> players;
+    std::vector<Player> players;  // public profiles
     int leagueChest = 0;
     int64_t endTime = 0;
     int score = 0;
