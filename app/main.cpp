@@ -16,6 +16,7 @@
 #include "app/CliChecks.h"
 #include "app/FramePace.h"
 #include "app/GameHook.h"
+#include "app/LobbyRoad.h"
 #include "battle/protocol/NetMsgDispatcher.h"
 #include "core/GameConfig.h"
 #include "engine/Engine.h"
@@ -68,7 +69,15 @@ int main(int argc, char** argv) {
     app.add_option("--time-scale", battle.timeScale, "time scale of a battle or replay (1 or 2)")
         ->check(app::FiniteNumber)
         ->check(CLI::IsMember({1.0f, 2.0f}));
+    LobbyOptions lobby;
+    app.add_option("--version-server", lobby.versionServer,
+                   "base address of the version document (its \"version.json\"), e.g. the sandbox lobby");
+    app.add_option("--ca-file", lobby.caFile, "PEM file of the certificate authorities TLS connections trust");
+    app.add_option("--push-eio", lobby.pushEio, "Engine.IO revision of the push socket (4 or 3)")
+        ->check(CLI::IsMember({3, 4}));
+    app.add_flag("--print-road", lobby.printRoad, "print the lobby road: version check, requests, push events");
     CLI11_PARSE(app, argc, argv);
+    if (!ApplyLobbyOptions(lobby)) return 2;
 
     engine::LogLevel level;
     if (!engine::ParseLogLevel(logLevel, level)) {
@@ -123,7 +132,7 @@ int main(int argc, char** argv) {
     // A battle started from the boot has a live peer: its frames follow the wall clock even under --fast.
     app::FramePacer pacer(
         fast, [&] { return app::LoopFrameRate(fps, fpsGiven); },
-        [] { return NetMsgDispatcher::GetInstance() != nullptr; });
+        [] { return NetMsgDispatcher::GetInstance() != nullptr || LobbyLinkLive(); });
     long long ticks = 0;
     while (!g_stop && !eng.quitRequested()) {
         if (frames >= 0 && ticks >= frames) break;

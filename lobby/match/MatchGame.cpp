@@ -31,9 +31,11 @@ namespace {
 // The lobby's answer text and remaining count, or false for an unsuccessful reply.
 bool ReadAnswer(const nlohmann::json& reply, std::string& answer, int& remaining) {
     if (!reply.is_object() || !reply.value("success", false)) return false;
-    const nlohmann::json data = reply.value("data", nlohmann::json::object());
-    if (!data.is_object() || !data.contains("server") || !data["server"].is_string()) return false;
-    answer = data["server"].get<std::string>();
+    // The lobby sends the members at the top level ("serverUrl"); older stand-ins nest them in "data".
+    const nlohmann::json data = reply.contains("data") && reply["data"].is_object() ? reply["data"] : reply;
+    const char* key = data.contains("serverUrl") ? "serverUrl" : "server";
+    if (!data.is_object() || !data.contains(key) || !data[key].is_string()) return false;
+    answer = data[key].get<std::string>();
     remaining = data.value("remain", 0);
     return true;
 }

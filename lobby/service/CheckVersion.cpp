@@ -10,6 +10,7 @@
 #include "core/SecureTools.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "lobby/service/HttpClient.h"
 #include "lobby/shell/Dialogs.h"
 #include "lobby/shell/TipTools.h"
@@ -55,6 +56,15 @@ void AssertBundleManager::Init(ChangeStateDelegate d, const std::string& url) {
 }
 
 void AssertBundleManager::Report(AssertBundleState st, std::vector<Arg> args) {
+    if (trace) {
+        static const char* names[] = {"DOWNLOAD_NEW_VERSION", "CHECK_FILE",       "UPDATE_FIEL",     "SUCCEED",
+                                      "SERVER_ERROR",         "DOWNLOAD_ERROR",   "CONNECT_TIMEOUT", "DOWNLOAD_TIMEOUT",
+                                      "FILE_ERR",             "SYSTEM_UPDATE"};
+        std::string line = std::string("state ") + names[static_cast<int>(st)];
+        for (const auto& a : args)
+            line += " " + (std::holds_alternative<int>(a) ? std::to_string(std::get<int>(a)) : std::get<std::string>(a));
+        trace(line);
+    }
     if (onChange) onChange(st, args);
 }
 
@@ -210,7 +220,7 @@ void AssertBundleManager::CheckFile(const std::string& bytes) {
         RecordResVersion();
         Report(AssertBundleState::SUCCEED, {http_server_url, chat_server_url});
     };
-    nextAtMs_ = GameTime::GetMonotonicMs() + 1000;
+    nextAt_ = engine::Time::time() + 1.0;  // a second of game time, as the routine waits
     nextOnFrame_ = false;
 }
 
@@ -248,6 +258,7 @@ bool AssertBundleManager::SaveAsset(const std::string& name, const std::string& 
         return false;
     }
     Outlog::Debug(name + " is download");
+    if (trace) trace("stored data/" + name + " md5 " + md5 + " (" + std::to_string(unpacked->size()) + " bytes)");
     return true;
 }
 
@@ -284,7 +295,7 @@ void AssertBundleManager::Update() {
         Report(AssertBundleState::DOWNLOAD_TIMEOUT);
         return;
     }
-    if (next_ && (nextOnFrame_ || now >= nextAtMs_)) {
+    if (next_ && (nextOnFrame_ || engine::Time::time() >= nextAt_)) {
         auto step = std::move(next_);
         next_ = nullptr;
         step();
@@ -326,6 +337,7 @@ CheckVersion::~CheckVersion() {
 }
 
 void CheckVersion::StartCheck() {
+    started_ = true;
     if (runner) return;
     if (auto* m = lab.get()) m->CheckVersion();
 }

@@ -90,7 +90,7 @@ private:
     int64_t requestStartMs_ = 0;
     uint64_t gen_ = 0;           // bumped by every start and stop: late completions are dropped
     std::function<void()> next_;  // a step waiting for its time
-    int64_t nextAtMs_ = 0;
+    double nextAt_ = 0;
     bool nextOnFrame_ = false;
 };
 
@@ -104,8 +104,10 @@ public:
     void DownloadNewPackage();
     void CancelDownLoad();
 
-    // Older name of StartCheck.
-    void Start() { StartCheck(); }
+    // For callers that start the check themselves: the constructor already has.
+    void Start() {
+        if (!started_) StartCheck();
+    }
     // The document named these servers: sets the addresses and hands over.
     void Succeed(const std::string& lobbyAddress, const std::string& pushAddress);
 
@@ -127,4 +129,5 @@ public:
 
 private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool started_ = false;
 };

@@ -163,7 +163,7 @@ function probeList() {
 
 function guestProfile(id, now) {
   return {
-    isRookie: true, teamId: '', roomId: '', serverList: [], id, tag: '1A2B', name: 'Captain ' + id.slice(-4),
+    isRookie: false, teamId: '', roomId: '', serverList: [], id, tag: '1A2B', name: 'Captain ' + id.slice(-4),
     region: 'BC', clan: '', clanName: '', ipRegion: 'BC', deviceRegion: 'BC', gold: 1200, gem: 80, score: 0,
     arena: 1, level: 1, exp: 0, job: 0, renameTime: 0,
     statistic: { arena: 1, score: 0, games: 0, win: 0, kill: 0, mvp: 0 },

@@ -149,7 +149,9 @@ TEST_F(LobbyService, FirstRunDownloadsVerifiesAndStoresThreeFilesThenFindsNothin
     States s;
     s.Attach(engine::GameObject::Create("LoadAssert")->AddComponent<AssertBundleManager>());
     std::vector<std::string> gets;
-    AssertBundleManager::trace = [&](const std::string& t) { gets.push_back(t); };
+    AssertBundleManager::trace = [&](const std::string& t) {
+        if (t.rfind("get ", 0) == 0) gets.push_back(t);
+    };
     s.m->CheckVersion();
     ASSERT_TRUE(Run([&] { return s.ended; }));
     const std::string lobby = Info()["lobbyUrl"], push = Info()["pushUrl"];
@@ -194,7 +196,9 @@ TEST_F(LobbyService, EveryBrokenDocumentOrFileEndsInItsState) {
         m.update(c.mode);
         Mode(m);
         std::vector<std::string> gets;
-        AssertBundleManager::trace = [&](const std::string& t) { gets.push_back(t); };
+        AssertBundleManager::trace = [&](const std::string& t) {
+        if (t.rfind("get ", 0) == 0) gets.push_back(t);
+    };
         States s;
         s.Attach(engine::GameObject::Create("LoadAssert")->AddComponent<AssertBundleManager>());
         s.m->CheckVersion();

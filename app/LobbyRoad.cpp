@@ -1,0 +1,51 @@
+#include "app/LobbyRoad.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameConfig.h"
+#include "lobby/service/ChatSocket.h"
+#include "lobby/service/CheckVersion.h"
+#include "lobby/service/HttpClient.h"
+#include "lobby/service/HttpConnection.h"
+
+bool ApplyLobbyOptions(const LobbyOptions& o) {
+    if (!o.versionServer.empty()) {
+        std::string base = o.versionServer;
+        if (base.back() != '/') base += '/';
+        if (base.rfind("https://", 0) != 0 && base.rfind("http://", 0) != 0) {
+            std::fprintf(stderr, "keelhorn: --version-server must be an http or https address\n");
+            return false;
+        }
+        nlohmann::json settings;
+        for (const char* mode : {"release", "alpha", "review", "test", "dev", "lan"})
+            settings[std::string("versionServer.") + mode] = base;
+        if (!GameConfig::ApplyBuildSettings(settings.dump())) return false;
+    }
+    if (!o.caFile.empty()) {
+        if (!std::filesystem::is_regular_file(o.caFile)) {
+            std::fprintf(stderr, "keelhorn: --ca-file %s is not a file\n", o.caFile.c_str());
+            return false;
+        }
+        GameConfig::TLS_CA_FILE = o.caFile;
+    }
+    GameConfig::PUSH_EIO = o.pushEio == 3 ? 3 : 4;
+    if (o.printRoad) {
+        auto print = [](const char* who) {
+            return [who](const std::string& line) {
+                std::printf("%s: %s\n", who, line.c_str());
+                std::fflush(stdout);
+            };
+        };
+        AssertBundleManager::trace = print("version");
+        HttpConnection::trace = print("lobby");
+        ChatSocket::trace = print("push");
+    }
+    return true;
+}
+
+bool LobbyLinkLive() {
+    return HttpClient::Shared().Active() > 0 || ChatSocket::IsOpen();
+}

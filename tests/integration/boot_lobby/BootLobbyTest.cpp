@@ -1,0 +1,211 @@
+// The whole login road against the sandbox's servers, on the engine loop in
+// real time: the boot scene, the version check with three files downloaded
+// and verified, the login, the profile, the push socket registered, the lobby
+// scene; and each fault road of the version check and the login ending in
+// its dialog instead of a loading screen left waiting.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "core/FileSystem.h"
+#include "core/GameConfig.h"
+#include "core/GameCoreSeam.h"
+#include "core/KeelhornFileMgr.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Registry.h"
+#include "engine/Scene.h"
+#include "engine/Testing.h"
+#include "game/GameCore.h"
+#include "game/GameMain.h"
+#include "game/LoadScene.h"
+#include "game/MainMono.h"
+#include "lobby/service/ChatSocket.h"
+#include "lobby/service/CheckVersion.h"
+#include "lobby/service/HttpClient.h"
+#include "lobby/service/HttpConnection.h"
+#include "lobby/service/Player.h"
+#include "lobby/shell/TipTools.h"
+#include "platform/NativeMgr.h"
+#include "platform/host/HostDevice.h"
+#include "tests/support/Sandbox.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using testing_support::Sandbox;
+
+namespace {
+
+Sandbox* g_sb = nullptr;
+
+struct BootLobby : ::testing::Test {
+    static void SetUpTestSuite() { g_sb = new Sandbox({"--only", "lobby"}); }
+    static void TearDownTestSuite() {
+        delete g_sb;
+        g_sb = nullptr;
+    }
+
+    fs::path content;
+    std::unique_ptr<engine::testkit::ScopedEngine> eng;
+    HostDevice savedDevice;
+    std::vector<std::string> road;
+
+    static const json& Info() { return g_sb->Info()["lobby"]; }
+
+    void SetUp() override {
+        ASSERT_TRUE(g_sb && g_sb->Ok()) << (g_sb ? g_sb->Error() : "");
+        savedDevice = HostDevice::Current();
+        content = engine::testkit::MakeTempDir("kh-bootlobby-content");
+        fs::create_directories(content / "prefabs" / "Prefab");
+        std::ofstream(content / "prefabs" / "Prefab" / "MainMono.json")
+            << R"({"name": "MainMono", "components": [{"type": "MainMono"}]})";
+        engine::EngineSettings s;
+        s.contentDir = content;
+        eng = std::make_unique<engine::testkit::ScopedEngine>(s);
+        FileSystem::dataPathOverride = eng->dataDir().string();
+        RegisterCoreFlowComponents(engine::ComponentRegistry::Instance());
+        engine::SceneManager::RegisterScene(
+            "NewLogin", json{{"objects", {{{"name", "GameMain"}, {"components", {{{"type", "GameMain"}}}}}}}});
+        engine::SceneManager::RegisterScene(
+            "NewLoading", json{{"objects", {{{"name", "LoadScene"}, {"components", {{{"type", "LoadScene"}}}}}}}});
+        engine::SceneManager::RegisterScene("NewOutside", json{{"objects", json::array()}});
+        engine::SceneManager::RegisterScene("ChooseServer", json{{"objects", json::array()}});
+        GameConfig::ResetDefaults();
+        json settings;
+        for (const char* mode : {"release", "alpha", "review", "test", "dev", "lan"})
+            settings[std::string("versionServer.") + mode] = Info()["versionServer"];
+        ASSERT_TRUE(GameConfig::ApplyBuildSettings(settings.dump()));
+        GameConfig::TLS_CA_FILE = Info()["caFile"].get<std::string>();
+        CoreSeam::Reset();
+        LoadScene::ResetSteering();
+        TipTools::Reset();
+        ChatSocket::ResetForTests();
+        HttpClient::SetShared(nullptr);
+        GameCore::DestroyInstance();
+        HttpConnection::DestroyInstance();
+        NativeMgr::DestroyInstance();
+        KeelhornFileMgr::DestroyInstance();
+        MainMono::startCount = 0;
+        CheckVersion::loadingTip.clear();
+        AssertBundleManager::trace = [this](const std::string& l) { road.push_back("version: " + l); };
+        HttpConnection::trace = [this](const std::string& l) { road.push_back("lobby: " + l); };
+        Control("sandbox/mode", {{"version", "normal"}, {"files", "good"}, {"login", "ok"}});
+    }
+    void TearDown() override {
+        ChatSocket::ResetForTests();
+        eng.reset();
+        GameCore::DestroyInstance();
+        HttpConnection::DestroyInstance();
+        HttpClient::SetShared(nullptr);
+        NativeMgr::DestroyInstance();
+        KeelhornFileMgr::DestroyInstance();
+        AssertBundleManager::trace = nullptr;
+        HttpConnection::trace = nullptr;
+        HostDevice::Current() = savedDevice;
+        GameConfig::ResetDefaults();
+        CoreSeam::Reset();
+        LoadScene::ResetSteering();
+        TipTools::Reset();
+        FileSystem::dataPathOverride.clear();
+        fs::remove_all(content);
+    }
+
+    static json Control(const std::string& path, const json& body = json::object(), const std::string& method = "POST") {
+        auto c = MakeCurlHttpClient();
+        HttpRequestSpec spec;
+        spec.method = method;
+        spec.url = Info()["url"].get<std::string>() + path;
+        spec.body = body.dump();
+        json out;
+        bool done = false;
+        c->Start(spec, [&](HttpResult r) {
+            out = json::parse(r.body, nullptr, false);
+            done = true;
+        });
+        for (int i = 0; i < 500 && !done; ++i) {
+            c->Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return out;
+    }
+    static std::string Active() {
+        auto* s = engine::SceneManager::GetActiveScene();
+        return s ? s->name() : "";
+    }
+    // Frames of 1/30 s paced to the wall clock, as with a live link.
+    bool Run(const std::function<bool()>& until, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+        auto next = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < end) {
+            if (until()) return true;
+            engine::Engine::Get().Tick(1.0 / 30);
+            next += std::chrono::milliseconds(33);
+            std::this_thread::sleep_until(next);
+        }
+        return until();
+    }
+    bool Registered(const std::string& id) {
+        auto log = Control("sandbox/push-log", {}, "GET");
+        for (const auto& r : log["registrations"])
+            if (r == id) return true;
+        return false;
+    }
+};
+
+TEST_F(BootLobby, FromTheBootSceneToTheLobbyAgainstTheServers) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("NewLogin"));
+    ASSERT_TRUE(Run([] { return Active() == "NewOutside"; }, 30)) << "stuck in " << Active();
+    GameCore& core = GameCore::Instance();
+    ASSERT_TRUE(core.pd);
+    EXPECT_FALSE(core.pd->id.empty());
+    EXPECT_EQ(GameConfig::HTTP_URL, Info()["lobbyUrl"].get<std::string>());
+    EXPECT_EQ(GameConfig::CHAT_URL, Info()["pushUrl"].get<std::string>() + "socket.io/");
+    EXPECT_EQ(CheckVersion::loadingTip, "updateC");
+    // Three files stored and verified, the list written, then a pass that found nothing new.
+    int stored = 0;
+    for (const auto& l : road) stored += l.rfind("version: stored data/", 0) == 0;
+    EXPECT_EQ(stored, 3);
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadFileList());
+    auto succeed = std::find_if(road.begin(), road.end(), [](const std::string& l) { return l.rfind("version: state SUCCEED", 0) == 0; });
+    auto login = std::find(road.begin(), road.end(), "lobby: send login");
+    ASSERT_NE(succeed, road.end());
+    EXPECT_LT(succeed - road.begin(), login - road.begin());  // the check comes before the login
+    // The push socket is up and registered for this player.
+    const std::string id = core.pd->id;
+    ASSERT_TRUE(Run([&] { return Registered(id); }, 10));
+    EXPECT_TRUE(ChatSocket::IsOpen());
+    EXPECT_TRUE(TipTools::dialogs.empty());
+}
+
+TEST_F(BootLobby, EveryFaultRoadEndsInItsDialog) {
+    struct Case {
+        json mode;
+        const char* dialog;
+    } cases[] = {
+        {{{"version", "garbage"}}, "Failed to connect to the game server, please try again."},
+        {{{"files", "wrong-md5"}}, "Failed to connect to the game server, please try again."},
+        {{{"login", "no-success"}}, "Failed to connect to the game server, please try again."},
+        {{{"login", "no-profile"}}, "Failed to connect to the game server, please try again."},
+        {{{"login", "404"}}, "Failed to connect to the game server, please try again."},  // over "This function is closed!"
+        {{{"login", "500"}}, "DATA_ERR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode.dump());
+        json m{{"version", "normal"}, {"files", "good"}, {"login", "ok"}};
+        m.update(c.mode);
+        Control("sandbox/mode", m);
+        TipTools::Reset();
+        ASSERT_TRUE(engine::SceneManager::LoadScene("NewLogin"));
+        ASSERT_TRUE(Run([] { return !TipTools::dialogs.empty(); }, 20)) << "no dialog, in " << Active();
+        EXPECT_EQ(TipTools::dialogs.back().text, c.dialog);
+        EXPECT_NE(Active(), "NewOutside");
+        TipTools::Reset();
+    }
+}
+
+}  // namespace
