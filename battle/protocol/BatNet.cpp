@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <google/protobuf/arena.h>
+
+#include <algorithm>
 #include <any>
 #include <array>
 #include <limits>
@@ -36,6 +39,38 @@ MsgPtr<T> Decode(const NetPacket& packet) {
     }
     Outlog::Debug(fmt::format("drop battle frame id={}: {}", packet.TOID(), why));
     return nullptr;
+}
+
+// The same into a message the caller holds, for the messages handled at once.
+template <class T>
+bool DecodeInto(const NetPacket& packet, T& msg) {
+    try {
+        msg = packet.TOMSG<T>();
+        return true;
+    } catch (const std::exception& e) {
+        Outlog::Debug(fmt::format("drop battle frame id={}: {}", packet.TOID(), e.what()));
+    }
+    return false;
+}
+
+// A relayed batch and everything in it live in one arena, released with the
+// batch when the world has stepped it: a few allocations per frame instead
+// of two per player.
+struct ArenaBatch {
+    explicit ArenaBatch(const google::protobuf::ArenaOptions& options)
+        : arena(options), batch(google::protobuf::Arena::CreateMessage<all_msg::PB_WS_Actions>(&arena)) {}
+    google::protobuf::Arena arena;
+    all_msg::PB_WS_Actions* batch;
+};
+
+MsgPtr<all_msg::PB_WS_Actions> NewArenaBatch(int players) {
+    google::protobuf::ArenaOptions options;
+    // Room for every player's action and command in the first block.
+    options.start_block_size = 256 + 320 * static_cast<size_t>(std::max(players, 1));
+    options.max_block_size = std::max<size_t>(options.start_block_size, 8192);
+    auto holder = std::make_shared<ArenaBatch>(options);
+    all_msg::PB_WS_Actions* batch = holder->batch;
+    return MsgPtr<all_msg::PB_WS_Actions>(std::move(holder), batch);
 }
 
 // The link's own pings carry the logged-in player's account id; without a
@@ -179,9 +214,19 @@ void BatNet::HandleMessage(const NetPacketPtr& packet) {
     case MT_PB_WS_FireCmd:
         if (auto m = Decode<PB_WS_FireCmd>(p)) tempFireCmd.push_back(std::move(m));
         break;
-    case MT_PB_WS_MoveCmdExs:
-        if (auto m = Decode<PB_WS_MoveCmdExs>(p)) HandleMoveCmdExs(*m);
+    case MT_PB_WS_MoveCmdExs: {
+        // Turned into the batch at once, not kept: parsed into the same
+        // message every frame. A body with anything outside the schema takes
+        // the checked road of every other message.
+        if (!relayWords) relayWords = std::make_unique<PB_WS_MoveCmdExs>();
+        PB_WS_MoveCmdExs& m = *relayWords;
+        m.Clear();
+        const bool clean = p.Length() >= NetBitStream::data_offset &&
+                           m.ParsePartialFromArray(p.Body(), static_cast<int>(p.BodySize())) &&
+                           m.unknown_fields().empty() && m.IsInitialized();
+        if (clean || DecodeInto(p, m)) HandleMoveCmdExs(m);
         break;
+    }
     case MT_PB_WS_MoveStates:
         if (auto m = Decode<PB_WS_MoveStates>(p)) tempMoveState = std::move(m);
         break;
@@ -287,12 +332,15 @@ void BatNet::HandleMoveCmdExs(const all_msg::PB_WS_MoveCmdExs& pws) {
         for (auto& ms : *tempMoveState->mutable_movestates())
             if (ms.pid() < kPids) states[ms.pid()].push_back(&ms);
 
-    auto batch = std::make_shared<all_msg::PB_WS_Actions>();
+    // Most frames carry no fire command and no move state.
+    const bool pending = !tempFireCmd.empty() || tempMoveState;
+    auto batch = TakeBatch(pws.movecmds_size());
     for (uint32_t w : pws.movecmds()) {
         all_msg::PB_WS_Action* action = batch->add_actions();
         all_msg::PB_WS_UserCmd* cmd = action->add_usercmds();
         cmd->set_frame(tempFrame);
         PackedMoveCmd::UnpackUserCmd(w, *cmd);
+        if (!pending) continue;
         // A player's pending entries go to its first word only.
         for (auto* fc : fires[cmd->pid()]) *cmd->add_fire_cmds() = std::move(*fc);
         fires[cmd->pid()].clear();
@@ -304,6 +352,29 @@ void BatNet::HandleMoveCmdExs(const all_msg::PB_WS_MoveCmdExs& pws) {
     const uint32_t frame = tempFrame;
     tempFrame = frame + 1;
     if (mb) mb->AddNumberedActions(batch, frame);
+}
+
+MsgPtr<all_msg::PB_WS_Actions> BatNet::TakeBatch(int players) {
+    // The world releases batches in the order they came: the next free one
+    // is usually where the last search ended.
+    for (size_t n = 0; n < batchPool.size(); ++n) {
+        MsgPtr<all_msg::PB_WS_Actions>& b = batchPool[batchPoolNext];
+        batchPoolNext = (batchPoolNext + 1) % batchPool.size();
+        if (b.use_count() == 1) {
+            b->Clear();
+            return b;
+        }
+    }
+    if (batchPool.size() < kBatchPoolMax) {
+        batchPool.push_back(std::make_shared<all_msg::PB_WS_Actions>());
+        batchPool.back()->mutable_actions()->Reserve(players);
+        batchPoolNext = 0;
+        return batchPool.back();
+    }
+    // More batches held than the pool keeps: this one lives in its own arena.
+    auto batch = NewArenaBatch(players);
+    batch->mutable_actions()->Reserve(players);
+    return batch;
 }
 
 // --- own messages ----------------------------------------------------------

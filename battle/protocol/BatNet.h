@@ -104,6 +104,14 @@ public:
 
 private:
     void HandleMoveCmdExs(const all_msg::PB_WS_MoveCmdExs& pws);
+    // A relayed batch to fill: a pooled one that nobody holds any more
+    // (cleared, its messages kept for reuse), else a new one.
+    MsgPtr<all_msg::PB_WS_Actions> TakeBatch(int players);
+    static constexpr size_t kBatchPoolMax = 64;
+    std::vector<MsgPtr<all_msg::PB_WS_Actions>> batchPool;
+    size_t batchPoolNext = 0;
+    // The relayed words of the frame being handled.
+    std::unique_ptr<all_msg::PB_WS_MoveCmdExs> relayWords;
     NetworkManager* CurrentLink() const;
     std::string PingId() const;
     template <class T>
