@@ -21,6 +21,7 @@
 //   files       good | wrong-md5 | upper-md5 | over-limit | bad-name | third-wrong  (default good)
 //   login       ok | refuse | no-success | no-profile | not-json | no-ts | 404 | 500 | hang
 //   delay-ms    extra delay before every lobby reply (default 0)
+//   rookie      on: new accounts log in as new players (their first match starts at once); default off
 //   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
 //   log         append one JSON line per request and push event to this file
 //
@@ -189,6 +190,7 @@ module.exports = {
         login: String(opts.login || 'ok'),
       };
       const delayMs = Number(opts['delay-ms'] || 0);
+      const rookie = String(opts.rookie || 'off');
       if (opts.log) logStream = fs.createWriteStream(String(opts.log), { flags: 'a' });
       tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kh-sandbox-ca-'));
       let tls;
@@ -265,6 +267,12 @@ module.exports = {
         let reply;
         if (world) {
           reply = world.handle('login', body, {});
+          // A new account plays its first match at once; without a battle to
+          // hand out the sandbox logs in as a returning player unless asked.
+          if (reply && reply.success && rookie !== 'on') {
+            reply = Object.assign({}, reply, { isRookie: false });
+            if (typeof world.tweak === 'function') world.tweak(reply.id, (p) => { p.isRookie = false; });
+          }
         }
         if (!reply) {
           const key = body && body.gameId ? JSON.stringify(body.gameId) : crypto.randomBytes(8).toString('hex');
