@@ -188,6 +188,7 @@ void RegisterBattleViewComponents(engine::ComponentRegistry& registry) {
     registry.Add<AutoDead>("AutoDead");
     registry.Add<CameraLookAt>("CameraLookAt");
     registry.Add<FoothView>("FoothView");
+    registry.Add<LineDrawer>("LineDrawer");
     if (!registry.Has("CameraFllow")) registry.Add<CameraFllow>("CameraFllow");
     RegisterImageEffectComponents(registry);
 }

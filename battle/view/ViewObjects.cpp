@@ -306,49 +306,200 @@ void ViewFoothold::Update(bool showMark, engine::Camera* cam) {
 
 // --- escort payload ------------------------------------------------------------------------------
 
+std::vector<int> LineDrawer::GenerateIndex(int vertexCount, int indexCount) {
+    std::vector<int> idx;
+    idx.reserve(static_cast<size_t>(std::max(indexCount, 0)));
+    for (int o = 0; o + 3 < vertexCount && static_cast<int>(idx.size()) + 6 <= indexCount; o += 4)
+        for (int k : {o, o + 1, o + 2, o + 2, o + 3, o}) idx.push_back(k);
+    return idx;
+}
+
+LineDrawer::Mesh LineDrawer::GenerateStartEndPoint(Vec2f point, engine::Vector4 pm, bool isStart) {
+    Mesh m;
+    m.name = isStart ? "StartLine" : "EndLine";
+    const Vec2f a{3.0f * pm.x, 3.0f * pm.y}, b{3.0f * pm.z, 3.0f * pm.w};
+    for (Vec2f c : {point - a - b, point + a - b, point + a + b, point - a + b}) m.vertices.push_back({c.x, 0.0f, c.y});
+    m.uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    m.colors.assign(4, color);
+    m.indices = GenerateIndex(4, 6);
+    return m;
+}
+
+void LineDrawer::DrawPoints(const std::vector<Vec2f>& ps, int middle) {
+    points = ps;
+    line = Mesh{};
+    markers.clear();
+    const int count = static_cast<int>(ps.size());
+    if (count < 2) return;
+    line.name = "LineDraw";
+    engine::Vector4 startRec{}, endRec{}, midRec{};
+    engine::Vector3 prevEndMinus, prevEndPlus;
+    for (int i = 1; i < count; ++i) {
+        const Vec2f d = ps[static_cast<size_t>(i)] - ps[static_cast<size_t>(i - 1)];
+        const Vec2f n = view::Norm(d);
+        const Vec2f sd{n.y, -n.x};
+        const Vec2f w = sd * (lineWidth * 0.5f);
+        const float l = std::ceil(view::Len(d) / 10.0f * static_cast<float>(uvLength));
+        const engine::Vector4 rec{n.x, n.y, sd.x, sd.y};
+        if (i == 1) startRec = rec;
+        if (i == count - 1) endRec = rec;
+        if (i == middle) midRec = rec;
+        const Vec2f a = ps[static_cast<size_t>(i - 1)], b = ps[static_cast<size_t>(i)];
+        const engine::Vector3 v0 = i == 1 ? engine::Vector3{a.x - w.x, 0.0f, a.y - w.y} : prevEndMinus;
+        const engine::Vector3 v3 = i == 1 ? engine::Vector3{a.x + w.x, 0.0f, a.y + w.y} : prevEndPlus;
+        const engine::Vector3 v1{b.x - w.x, 0.0f, b.y - w.y}, v2{b.x + w.x, 0.0f, b.y + w.y};
+        prevEndMinus = v1;
+        prevEndPlus = v2;
+        for (const auto& v : {v0, v1, v2, v3}) line.vertices.push_back(v);
+        const float U = uRepeat ? l : 1.0f, V = vRepeat ? l : 1.0f;
+        const int key = (horFlip ? 4 : 0) + (verFlip ? 2 : 0) + (rotFlip ? 1 : 0);
+        static const int table[8][4][2] = {
+            {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{1, 0}, {0, 0}, {0, 1}, {1, 1}},
+            {{1, 0}, {1, 1}, {0, 1}, {0, 0}}, {{0, 1}, {1, 1}, {1, 0}, {0, 0}}, {{0, 1}, {0, 0}, {1, 0}, {1, 1}},
+            {{1, 1}, {0, 1}, {0, 0}, {1, 0}}, {{1, 1}, {1, 0}, {0, 0}, {0, 1}}};
+        for (const auto& c : table[key]) line.uv.push_back({c[0] ? U : 0.0f, c[1] ? V : 0.0f});
+        for (int k = 0; k < 4; ++k) line.colors.push_back(color);
+    }
+    const int vc = static_cast<int>(line.vertices.size());
+    line.indices = GenerateIndex(vc, vc / 4 * 6);
+    markers.push_back(GenerateStartEndPoint(ps.front(), startRec, true));
+    markers.push_back(GenerateStartEndPoint(ps.back(), endRec, false));
+    if (middle > 0 && middle < count - 1)
+        markers.push_back(GenerateStartEndPoint(ps[static_cast<size_t>(middle)], midRec, true));
+}
+
+void LineDrawer::Deserialize(const engine::Fields& f) {
+    f.Get("lineWidth", lineWidth);
+    f.Get("uvLength", uvLength);
+    f.Get("uRepeat", uRepeat);
+    f.Get("vRepeat", vRepeat);
+    f.Get("horFlip", horFlip);
+    f.Get("verFlip", verFlip);
+    f.Get("rotFlip", rotFlip);
+    if (f.Has("startPoint")) f.GetRef("startPoint", startPoint);
+    if (f.Has("endPoint")) f.GetRef("endPoint", endPoint);
+}
+
+std::vector<Vec2f> ViewPayloadObj::SampleRoute(const std::vector<Vec2f>& route, int checkpoint, int& middle) {
+    std::vector<Vec2f> out;
+    const int n = static_cast<int>(route.size());
+    middle = checkpoint / 100;
+    if (n == 0) return out;
+    out.push_back(route[0]);
+    int at = 0;
+    bool passed = checkpoint <= 0 || checkpoint >= n;
+    while (true) {
+        int next = at + 100;
+        if (!passed && next >= checkpoint) {
+            next = checkpoint;
+            passed = true;
+            if (next < n - 1) {
+                middle = static_cast<int>(out.size());
+                out.push_back(route[static_cast<size_t>(next)]);
+                at = next;
+                continue;
+            }
+        }
+        if (next >= n - 1) break;
+        out.push_back(route[static_cast<size_t>(next)]);
+        at = next;
+    }
+    if (n > 1) out.push_back(route[static_cast<size_t>(n - 1)]);
+    return out;
+}
+
 ViewPayloadObj::ViewPayloadObj(std::shared_ptr<PhysicsPayloadObj> payload, all_msg::TEAM_TYPE team)
-    : phyPayload(std::move(payload)), selfTeam(team) {
+    : phyPayload(std::move(payload)), self(team) {
     if (!phyPayload) return;
     id = phyPayload->GetId();
+    shipTrans = ResourceLoader::CreateAndInitObject(ResourceLoader::SHIP_PATH + "100", nullptr);
+    if (auto* s = shipTrans.get())
+        if (auto* fp = s->transform().Find("FirePoint"))
+            for (int i = 0; i < fp->childCount(); ++i) firePoints.push_back(&fp->GetChild(i)->gameObject());
+    const float base = GameConfig::baseFoothRadius;
+    const float r = base > 0.0f ? escortRadian / base : 1.0f;
+    baseTF = ResourceLoader::CreateAndInitObject(ResourceLoader::UI_PATH + "escortSelf",
+                                                 shipTrans ? &shipTrans->transform() : nullptr);
+    if (auto* t = baseTF.get()) {
+        t->transform().SetLocalScale({r, 1.0f, r});
+        t->transform().SetLocalPosition({0.0f, 0.05f, 0.0f});
+    }
+    lineDraw = ResourceLoader::CreateAndInitObject(
+        ResourceLoader::UI_PATH + (team == all_msg::TEAM_1 ? "LineDrawSelf" : "LineDrawEmy"), nullptr);
+    if (auto* l = lineDraw.get()) l->transform().SetPosition({0.0f, 0.1f, 0.0f});
+    std::vector<Vec2f> route;
+    for (const auto& q : GameBattle::escorts) route.push_back({q.x, q.y});
+    sampled = SampleRoute(route, phyPayload->middlepoint, middleIndex);
+    if (auto* l = lineDraw.get())
+        if (auto* drawer = l->GetComponent<LineDrawer>()) drawer->DrawPoints(sampled, middleIndex);
+    const bool escort = team == all_msg::TEAM_1;
+    mark.color = escort ? ViewFoothold::friendCol : ViewFoothold::emyCol;
+    mark.hint = escort ? "ESCORT" : "STOP";
+    const bool locked = phyPayload->lockFrame > 0;
+    mark.icon = locked ? "CapLock" : "EscortIcon";
+    mark.hintShown = !locked;
+    RingColor();
+    mark.lastScrPos = {static_cast<float>(engine::Screen::width()) / 2.0f,
+                       static_cast<float>(engine::Screen::height()) / 2.0f, 0.0f};
     const b2Vec2 p = phyPayload->GetPosition();
-    pos = {p.x, 0.0f, p.y};
-    yaw = phyPayload->GetAngle() * MathSP::RAD2DEG;
-    escortTrans = ViewEffects::Create("Escort", pos, {0, yaw, 0});
-    lineDraw = ViewEffects::Create("EscortLine", {0, 0.1f, 0}, {0, 0, 0});
-    const auto& r = GameBattle::displayEscorts.empty() ? GameBattle::escorts : GameBattle::displayEscorts;
-    for (const auto& q : r) route.push_back({q.x, q.y});
+    ApplyShipPosRot({p.x, p.y, phyPayload->GetAngle()});
+}
+
+void ViewPayloadObj::RingColor() {
+    if (!phyPayload || phyPayload->team1Count <= 0) ringColor = ViewFoothold::normalCol;
+    else ringColor = self == all_msg::TEAM_1 ? ViewFoothold::friendCol : ViewFoothold::emyFootholdCol;
+    if (auto* t = baseTF.get())
+        if (auto* fv = t->GetComponent<FoothView>()) fv->SetColor(ringColor);
+}
+
+void ViewPayloadObj::ApplyShipPosRot(Vec3f pr) {
+    if (!std::isfinite(pr.x) || !std::isfinite(pr.y) || !std::isfinite(pr.z)) return;
+    posVector = {pr.x, 0.0f, pr.y};
+    rotVector = {0.0f, pr.z * MathSP::RAD2DEG, 0.0f};
+    if (auto* t = shipTrans.get()) {
+        t->transform().SetPosition(posVector);
+        t->transform().SetEulerAngles(rotVector);
+    }
 }
 
 void ViewPayloadObj::UpdateEx() {
     if (!phyPayload) return;
-    const Vec3f cur{pos.x, pos.z, yaw * MathSP::DEG2RAD};
-    const Vec3f p = MathSP::SmoothPosRotFrame(phyPayload->GetShipPosQueue(), cur, smoothCount, smoothTime, smoothPRdis,
-                                              "payload", view::FrameDt());
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
-    pos = {p.x, 0.0f, p.y};
-    yaw = p.z * MathSP::RAD2DEG;
-    if (auto* t = escortTrans.get()) {
-        t->transform().SetPosition(pos);
-        t->transform().SetEulerAngles({0, yaw, 0});
-    }
+    const Vec3f cur{posVector.x, posVector.z, rotVector.y * MathSP::DEG2RAD};
+    ApplyShipPosRot(MathSP::SmoothPosRotFrame(phyPayload->GetShipPosQueue(), cur, smoothCount, smoothTime, smoothPRdis,
+                                              "Payload", view::FrameDt()));
 }
 
 void ViewPayloadObj::UpdateUIEscort(bool showMark, engine::Camera* cam) {
-    (void)cam;
-    markShown = showMark && escortActive;
+    if (!phyPayload) return;
+    const bool locked = phyPayload->lockFrame > 0;
+    mark.icon = locked ? "CapLock" : "EscortIcon";
+    RingColor();
+    if (showMark && escortActive) mark.Place(posVector, cam);
+    else mark.Hide();
+    markShown = mark.shown;
 }
 
-engine::Vector3 ViewPayloadObj::GetNearestFirePoint(engine::Vector3 target) const {
-    const float r = yaw * MathSP::DEG2RAD;
-    const engine::Vector3 f{std::sin(r) * 5.0f, 1.0f, std::cos(r) * 5.0f};
-    const engine::Vector3 bow = pos + f, stern = pos - engine::Vector3{f.x, -1.0f, f.z};
-    return (bow - target).sqrMagnitude() <= (stern - target).sqrMagnitude() ? bow : stern;
+engine::Vector3 ViewPayloadObj::GetNearestFirePoint(engine::Vector3 hitPos) const {
+    const engine::GameObject* best = nullptr;
+    float bestD = 0.0f;
+    for (const auto& r : firePoints) {
+        const auto* o = r.get();
+        if (!o) continue;
+        const float d = (o->transform().position() - hitPos).sqrMagnitude();
+        if (!best || d < bestD) {
+            best = o;
+            bestD = d;
+        }
+    }
+    return best ? best->transform().position() : posVector + engine::Vector3{0.0f, 2.0f, 0.0f};
 }
 
 bool ViewPayloadObj::GetRandomAirGunForFire(engine::Vector3& at) {
     const double now = view::EngineTime();
-    if (now - lastAirTime < GameConfig::AirGunInterval) return false;
+    if (now - lastAirTime < GameConfig::AirGunInterval || firePoints.empty()) return false;
     lastAirTime = now;
-    at = pos + engine::Vector3{0.0f, 2.0f, 0.0f};
+    const size_t i = firePoints.size() == 1 ? 0 : static_cast<size_t>(engine::Random::Range(0, static_cast<int>(firePoints.size())));
+    const auto* o = firePoints[i].get();
+    at = o ? o->transform().position() : posVector;
     return true;
 }

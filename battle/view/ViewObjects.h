@@ -157,33 +157,69 @@ private:
 };
 using ViewFootholdPtr = std::shared_ptr<ViewFoothold>;
 
-// The escort payload: its object follows the simulated payload, a route
-// line shows the way, and its air guns fire like a ship's.
+// The escort route drawn on the water: one quad per sampled segment and
+// markers at its start, its end and its middle checkpoint, kept as mesh data.
+class LineDrawer : public engine::Component {
+public:
+    struct Mesh {
+        std::string name;
+        std::vector<engine::Vector3> vertices;
+        std::vector<engine::Vector2> uv;
+        std::vector<engine::Color> colors;
+        std::vector<int> indices;
+    };
+    std::vector<Vec2f> points;
+    float lineWidth = 0.5f;
+    engine::Color color{1, 1, 1, 1};
+    int uvLength = 5;
+    bool uRepeat = true, vRepeat = false, horFlip = false, verFlip = false, rotFlip = false;
+    engine::Ref<engine::GameObject> startPoint, endPoint;
+    Mesh line;
+    std::vector<Mesh> markers;  // start, end, then the middle one when drawn
+
+    void DrawPoints(const std::vector<Vec2f>& ps, int middleIndex);
+    Mesh GenerateStartEndPoint(Vec2f point, engine::Vector4 pointMove, bool isStart);
+    static std::vector<int> GenerateIndex(int vertexCount, int indexCount);
+    void Deserialize(const engine::Fields& f) override;
+};
+
+// The escort payload: its ship follows the simulated payload, its ring tells
+// who escorts it, its route is drawn on the water, the edge marker points at
+// it off screen, and its fire points are where its guns shoot from.
 class ViewPayloadObj : public BaseObject {
 public:
+    static constexpr float escortRadian = 50.0f;
     ViewPayloadObj(std::shared_ptr<PhysicsPayloadObj> payload, all_msg::TEAM_TYPE team);
     std::shared_ptr<PhysicsPayloadObj> phyPayload;
-    engine::Ref<engine::GameObject> escortTrans;
+    engine::Ref<engine::GameObject> shipTrans;
     engine::Ref<engine::GameObject> lineDraw;
-    all_msg::TEAM_TYPE selfTeam = all_msg::TEAM_1;
-    engine::Vector3 pos;
-    float yaw = 0.0f;
+    engine::Ref<engine::GameObject> baseTF;
+    all_msg::TEAM_TYPE self = all_msg::TEAM_1;
+    engine::Vector3 posVector;
+    engine::Vector3 rotVector;
+    engine::Color ringColor{1, 1, 1, 1};
+    EdgeMarker mark;
+    bool markShown = false;
     bool escortActive = true;
     bool lineActive = true;
-    bool markShown = false;
-    std::vector<Vec2f> route;
+    std::vector<engine::Ref<engine::GameObject>> firePoints;
     double lastAirTime = -1e9;
-    int airGunTurn = 0;
+    std::vector<Vec2f> sampled;  // the route as drawn
+    int middleIndex = 0;
 
     void UpdateEx();
+    void ApplyShipPosRot(Vec3f shipPr);
     void UpdateUIEscort(bool showMark, engine::Camera* cam);
+    Vec2f GetPos2() const { return {posVector.x, posVector.z}; }
+    engine::Vector3 GetPos() const { return posVector; }
     bool isEmptyTF() const { return !phyPayload; }
-    engine::GameObject* GetEscortTrans() const { return escortTrans.get(); }
+    engine::GameObject* GetEscortTrans() const { return shipTrans.get(); }
     engine::GameObject* GetLineDraw() const { return lineDraw.get(); }
-    engine::Vector3 GetPos() const { return pos; }
-    // The payload's gun points: its bow and stern on the route line.
-    engine::Vector3 GetNearestFirePoint(engine::Vector3 target) const;
-    // Whether an air gun is ready (every half second) and where it stands.
+    engine::Vector3 GetNearestFirePoint(engine::Vector3 hitPos) const;
+    // A fire point for an anti-air shot, at most one per interval; its place in `at`.
     bool GetRandomAirGunForFire(engine::Vector3& at);
+    void RingColor();
+    // Route point 0, every 100th after it with a stop on the checkpoint, and the last.
+    static std::vector<Vec2f> SampleRoute(const std::vector<Vec2f>& route, int checkpoint, int& middle);
 };
 using ViewPayloadPtr = std::shared_ptr<ViewPayloadObj>;

@@ -334,8 +334,8 @@ void ViewWorld::UpdateEscort(const PhysicsPayloadObj* phyPayload) {
     (void)phyPayload;
     if (!payload || payload->isEmptyTF()) return;
     const bool showMark = !(hideFooth || isGameOver || !selfShip || selfShip->IsDead());
-    const float dx = payload->pos.x - (selfShip ? selfShip->posVector.x : 0.0f);
-    const float dz = payload->pos.z - (selfShip ? selfShip->posVector.z : 0.0f);
+    const float dx = payload->posVector.x - (selfShip ? selfShip->posVector.x : 0.0f);
+    const float dz = payload->posVector.z - (selfShip ? selfShip->posVector.z : 0.0f);
     const bool near = selfShip && std::sqrt(dx * dx + dz * dz) < 50.0f;
     payload->UpdateUIEscort(!near && showMark, camera.get());
 }

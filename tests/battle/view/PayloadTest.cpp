@@ -1,0 +1,71 @@
+// The escort payload's view: the route as drawn, its ring, marker and fire points.
+#include "battle/sim/GameBattle.h"
+#include "tests/battle/view/ViewFixture.h"
+
+namespace viewtest {
+namespace {
+
+TEST(Route, SamplingStopsOnTheCheckpointAndEndsOnTheLastPoint) {
+    std::vector<Vec2f> route;
+    for (int i = 0; i < 601; ++i) route.push_back({static_cast<float>(i), 0.0f});
+    int middle = -1;
+    auto s = ViewPayloadObj::SampleRoute(route, 250, middle);
+    std::vector<float> xs;
+    for (const auto& p : s) xs.push_back(p.x);
+    EXPECT_EQ(xs, (std::vector<float>{0, 100, 200, 250, 350, 450, 550, 600}));
+    EXPECT_EQ(middle, 3);
+    s = ViewPayloadObj::SampleRoute(route, 0, middle);
+    EXPECT_EQ(middle, 0);
+    EXPECT_EQ(s.front().x, 0.0f);
+    EXPECT_EQ(s.back().x, 600.0f);
+}
+
+TEST(Route, TheLineHasOneQuadPerSegmentAndItsMarkers) {
+    engine::Engine::Reset({});
+    auto* obj = engine::GameObject::Create("Line");
+    auto* d = obj->AddComponent<LineDrawer>();
+    d->DrawPoints({{0, 0}, {20, 0}, {20, 10}}, 1);
+    EXPECT_EQ(d->line.vertices.size(), 8u);
+    EXPECT_EQ(d->line.indices, (std::vector<int>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+    EXPECT_FLOAT_EQ(d->line.uv[2].x, 10.0f);  // 20 long, 5 repeats per 10
+    // The second quad starts on the first one's end corners.
+    EXPECT_EQ(d->line.vertices[4], d->line.vertices[1]);
+    EXPECT_EQ(d->line.vertices[7], d->line.vertices[2]);
+    EXPECT_EQ(d->markers.size(), 3u);  // start, end, middle
+    d->DrawPoints({{0, 0}, {20, 0}, {20, 10}}, 0);
+    EXPECT_EQ(d->markers.size(), 2u);
+    engine::Engine::Shutdown();
+}
+
+class Payload : public ViewTest {};
+
+TEST_F(Payload, TheRingTellsWhoEscortsAndTheGunsShootFromTheNearestFirePoint) {
+    Make({{0, TEAM_1, 0, 0}});
+    GameBattle::escorts = {b2Vec2(0, 0), b2Vec2(100, 0), b2Vec2(200, 0)};
+    PB_WS_SC_Payload m;
+    m.set_id(1);
+    m.set_lock_frames(20);
+    auto route = std::make_shared<const std::vector<b2Vec2>>(GameBattle::escorts);
+    auto phy = std::make_shared<PhysicsPayloadObj>(m, route);
+    view->InitPayload(phy, TEAM_1);
+    auto p = view->GetPayload();
+    ASSERT_TRUE(p && p->GetEscortTrans());
+    EXPECT_EQ(p->ringColor, ViewFoothold::normalCol);
+    EXPECT_EQ(p->mark.icon, "CapLock");
+    EXPECT_EQ(p->mark.hint, "ESCORT");
+    phy->team1Count = 1;
+    phy->lockFrame = 0;
+    p->UpdateUIEscort(false, cam->cam);
+    EXPECT_EQ(p->ringColor, ViewFoothold::friendCol);
+    EXPECT_EQ(p->mark.icon, "EscortIcon");
+    ASSERT_EQ(p->firePoints.size(), 2u);
+    const engine::Vector3 bow = p->firePoints[0]->transform().position();
+    EXPECT_EQ(p->GetNearestFirePoint(bow + engine::Vector3{0, 0, 1}), bow);
+    engine::Vector3 at;
+    EXPECT_TRUE(p->GetRandomAirGunForFire(at));
+    EXPECT_FALSE(p->GetRandomAirGunForFire(at));  // within half a second
+    GameBattle::escorts.clear();
+}
+
+}  // namespace
+}  // namespace viewtest
