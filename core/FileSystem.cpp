@@ -274,7 +274,11 @@ void FileSystem::LoadFile(const std::string& name) {
 bool FileSystem::SaveFileList(const SaveObject& list) { return WriteFiles("fileList", list); }
 
 std::optional<SaveObject> FileSystem::LoadFileList() {
-    auto line = ReadFirstLine(PersistentDataPath() + "/fileList");
+    const std::string path = PersistentDataPath() + "/fileList";
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > kMaxSaveFileBytes) return std::nullopt;  // no list of ours
+    auto line = ReadFirstLine(path);
     if (!line) return std::nullopt;
     return SaveObject::FromJson(*line);
 }

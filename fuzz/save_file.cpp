@@ -104,8 +104,55 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+// Save files far larger or deeper than a fuzzer's inputs grow: the first
+// byte picks a shape that the rest of the input fills, and whether every
+// reader of the store runs (slow: each save reads the file again) or only a few.
+struct Shaped {
+    std::string text;
+    bool allReaders = false;
+};
+
+Shaped Shape(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return {};
+    const std::uint8_t how = data[0];
+    const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    Shaped out;
+    out.allReaders = (how >> 3) % 4 == 0;
+    // Files near the size bound are slow to read: one input in 32 is one.
+    const int shape = how % 8 == 2 && how % 32 != 2 ? 0 : how % 8;
+    switch (shape) {
+        case 1: {
+            // A value nested up to 100,000 levels deep, with the rest inside.
+            const std::size_t depth = 1 + (static_cast<std::size_t>(how) * 397) % 100000;
+            out.text = "{\"saveFile\":{\"k\":" + std::string(depth, '[') + rest + std::string(depth, ']') + "}}";
+            break;
+        }
+        case 2: {
+            // The rest repeated into a file on either side of the size bound.
+            std::string text = "{\"saveFile\":{\"k\":\"";
+            const std::size_t target =
+                FileSystem::kMaxSaveFileBytes - (std::size_t{1} << 19) + (static_cast<std::size_t>(how >> 5) << 17);
+            std::string fill = rest.empty() ? std::string("x") : rest;
+            while (fill.size() < target) fill += fill;
+            text += fill.substr(0, target);
+            out.text = text + "\"}}";
+            out.allReaders = false;
+            break;
+        }
+        case 3:
+            // The rest as one member's value.
+            out.text = "{\"saveFile\":{\"k\":" + rest + "}}";
+            break;
+        default:
+            out.text = rest;
+            break;
+    }
+    return out;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    const Shaped shaped = Shape(data, size);
+    const std::string& text = shaped.text;
     CheckRoundTrip(text);
 
     Put(KeelhornFileMgr::ConstSavePath, text);
@@ -126,7 +173,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto player = std::make_shared<Player>();
     player->id = text.substr(0, 8);
     store.SetPlayerData(player);
-    ReadEverything(store);
+    if (shaped.allReaders) {
+        ReadEverything(store);
+    } else {
+        (void)store.LoadLanguage();
+        (void)store.LoadAvgFps();
+        (void)store.LoadVoiceHear();
+        (void)store.LoadNoticeContents<nlohmann::json>();
+        if (auto info = store.LoadLoginInfo<LoginInfo>()) store.SaveLoginInfo(*info);
+    }
     KeelhornFileMgr::DestroyInstance();
     return 0;
 }

@@ -137,6 +137,9 @@ TEST_F(SaveFileTest, DeepOrHugeFilesReadAsUnreadableAndAreKeptAside) {
         ASSERT_TRUE(f.Save("b", std::string("2")));
         EXPECT_EQ(fs::exists(dir / "GameSavePathShip8.unreadable"), !c.readable);
         fs::remove(dir / "GameSavePathShip8.unreadable");
+        // The file list is read the same way.
+        Write("fileList", c.text + "\n");
+        EXPECT_EQ(f.LoadFileList().has_value(), c.readable);
     }
 }
 
