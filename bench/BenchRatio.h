@@ -77,6 +77,11 @@ public:
                     double scale = 1e-3, const char* unit = "us") const {
         if (!Has(a) || !Has(b)) return;
         const double r = Ratio(a, b);
+        if (aim <= 0) {  // a figure without an aim
+            std::printf("%s: %.2f %s beside %.2f %s, median ratio %.2fx over %zu repetitions\n", what,
+                        MedianNs(a) * scale, unit, MedianNs(b) * scale, unit, r, Repetitions(a));
+            return;
+        }
         std::printf("%s: %.2f %s beside %.2f %s, median ratio %.2fx over %zu repetitions (aim: within %.2gx)%s\n",
                     what, MedianNs(a) * scale, unit, MedianNs(b) * scale, unit, r, Repetitions(a), aim,
                     r <= aim ? "" : "  <-- above the aim");

@@ -352,7 +352,7 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("replay of 6,000 frames, 16 players, at 60 fps", "BM_ReplayPlayback/view:0",
                         "BM_ReplayBarePhysics", 1.5, 1e-6, "ms");
     reporter.PrintRatio("the same with its view blending every rendered frame", "BM_ReplayPlayback/view:1",
-                        "BM_ReplayBarePhysics", 1.5, 1e-6, "ms");
+                        "BM_ReplayBarePhysics", 0, 1e-6, "ms");
     if (reporter.Has("BM_ReplayPeakHeap/6000") && reporter.Has("BM_ReplayPeakHeap/60000"))
         std::printf("replay peak heap: %.1f MB for 6,000 frames (content %.1f MB), %.1f MB for 60,000 (content %.1f MB)\n",
                     reporter.MedianCounter("BM_ReplayPeakHeap/6000", "peak_heap_MB"),

@@ -201,6 +201,11 @@ void GameReplay::PushPacket() {
             if (state != BattleState::INIT && state != BattleState::WAIT_FIRST_DYNGAMEINFO &&
                 state != BattleState::RUN_GAME)
                 break;
+            // Far enough ahead of a running world: the rest waits. A world
+            // that cannot step (a frame missing) is fed on, to its end.
+            if (state == BattleState::RUN_GAME && remoteWorld &&
+                remoteWorld->GetQueuedBatchCount() >= kFeedAhead && remoteWorld->HeadBatchReady())
+                break;
             auto p = replayData->GetPacket();
             if (!p) break;
             BatNet::Instance().HandleMessage(p);

@@ -57,6 +57,11 @@ public:
     // A replay whose frames run out before its game-over frame ends after the
     // world has stood still this long (seconds of frame time).
     static inline float stallLimit = 3.0f;
+    // Recorded frames are fed one or more per rendered frame, far faster than
+    // the world takes them at ten a second: while the world holds this many
+    // relayed batches and can step, the feed waits, so the world's queue (and
+    // the memory it holds) stays the same whatever the battle's length.
+    static constexpr size_t kFeedAhead = 100;
 
     explicit GameReplay(const std::string& data);
 

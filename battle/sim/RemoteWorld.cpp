@@ -205,6 +205,14 @@ void RemoteWorld::QueueBatch(const MsgPtr<all_msg::PB_WS_Actions>& actions, std:
     if (number) newestActionFrame = number;
 }
 
+bool RemoteWorld::HeadBatchReady() const {
+    if (playerActions.empty()) return false;
+    std::optional<int64_t> f;
+    if (actionFrames.size() == playerActions.size()) f = actionFrames.front();
+    else if (playerActions.front()) f = BatchFrame(*playerActions.front());
+    return !f || *f <= frame;
+}
+
 void RemoteWorld::SyncBatchFrames() {
     if (actionFrames.size() == playerActions.size()) return;
     // Batches queued past AddPlayerAction: only their own commands tell.

@@ -199,6 +199,10 @@ public:
     // remote step met them (the statuses of AddPlayerStates excepted).
     int GetDroppedStaleEvents() const { return droppedStaleEvents; }
     size_t GetQueuedBatchCount() const { return playerActions.size(); }
+    // Whether the next remote step can go on: the head batch carries the
+    // world's next frame (or none, or a passed one, which the step drops).
+    // False with no batch queued, or with a head batch for a later frame.
+    bool HeadBatchReady() const;
 
     // --- removal ---
     void RemovePlayer(int id);

@@ -4,6 +4,7 @@
 // even where ships collide.
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "battle/protocol/PackedMoveCmd.h"
@@ -22,7 +23,7 @@ void Add(std::vector<uint8_t>& out, MsgType id, T msg) {
 }
 
 // Two ships meet head on, two more run side by side and turn into each other.
-std::string CollidingContent() {
+std::string CollidingContent(int kRecorded = battletest::kRecorded) {
     std::vector<uint8_t> b;
     Add(b, MT_PB_WS_SC_LoginSucceed, PB_WS_SC_LoginSucceed());
     Add(b, MT_PB_WS_SC_PrepareGameInfo, *Prepare(GM_TeamDeath, kRecorded + 5, 100));
@@ -60,7 +61,7 @@ class ReplaySpeed : public BattleTest {
 public:
     // Plays the content at the time scale to its end, at `fps` rendered
     // frames a second; the ships' end state, and whether any two ships touched.
-    std::vector<Pose> Play(const std::string& content, float scale, float fps) {
+    std::vector<Pose> Play(const std::string& content, float scale, float fps, int frames = kRecorded) {
         SyncManager::DestroyInstance();
         auto replay = std::make_shared<GameReplay>(content);
         battle = replay;
@@ -68,8 +69,11 @@ public:
         replay->timeScale = [scale] { return scale; };
         dt = scale / fps;
         touched = false;
-        for (int i = 0; i < 5000 && replay->GetState() != BattleState::END; ++i) {
+        maxQueued = 0;
+        const int limit = static_cast<int>(static_cast<float>(frames) / 10.0f * fps / scale) + 600;
+        for (int i = 0; i < limit && replay->GetState() != BattleState::END; ++i) {
             Tick(1);
+            if (RemoteWorld* w = replay->GetRemoteWorld()) maxQueued = std::max(maxQueued, w->GetQueuedBatchCount());
             for (b2Contact* c = XBox2D::Getb2World()->GetContactList(); c; c = c->GetNext())
                 touched = touched || (c->IsTouching() && !c->GetFixtureA()->IsSensor() &&
                                       c->GetFixtureA()->GetBody()->GetType() == b2_dynamicBody &&
@@ -78,7 +82,7 @@ public:
         EXPECT_EQ(replay->GetState(), BattleState::END);
         std::vector<Pose> out;
         RemoteWorld* w = replay->GetRemoteWorld();
-        EXPECT_EQ(w ? w->GetFrame() : -1, kRecorded);
+        EXPECT_EQ(w ? w->GetFrame() : -1, frames);
         for (uint32_t id = 0; w && id < 4; ++id) {
             auto s = w->GetShipById(static_cast<int>(id));
             const b2Body* body = s->GetBox2d()->GetBody();
@@ -91,6 +95,7 @@ public:
         return out;
     }
     bool touched = false;
+    size_t maxQueued = 0;
 };
 
 TEST_F(ReplaySpeed, OneAndTwiceTheSpeedEndInTheSameState) {
@@ -108,6 +113,16 @@ TEST_F(ReplaySpeed, OneAndTwiceTheSpeedEndInTheSameState) {
     // The ships were driven: nobody still stands where it started.
     EXPECT_NE(once[0].y, 0.0f);
     EXPECT_NE(once[2].x, 40.0f);
+}
+
+// Fed one recorded frame per rendered frame at 60 a second, six times what
+// the world takes: the feed waits while the world holds enough batches, so
+// the queue stays bounded and the whole replay plays to its last frame.
+TEST_F(ReplaySpeed, AtSixtyFramesASecondTheFeedStaysJustAheadOfTheWorld) {
+    const int frames = 900;
+    Play(CollidingContent(frames), 1.0f, 60.0f, frames);
+    EXPECT_GT(maxQueued, GameReplay::kFeedAhead / 2);
+    EXPECT_LE(maxQueued, GameReplay::kFeedAhead + 1);
 }
 
 }  // namespace
