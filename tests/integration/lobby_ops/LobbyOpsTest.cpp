@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,7 +39,7 @@ struct LobbyOps : ::testing::Test {
     std::shared_ptr<Player> current;
     std::vector<std::string> ended;     // "recv <path>", "stop <path>", ...
     std::vector<std::string> pushes;    // events B heard
-    json lastPush;
+    std::map<std::string, json> lastPush;  // event -> its last payload
 
     void SetUp() override {
         sandbox = std::make_unique<testing_support::Sandbox>(std::vector<std::string>{"--only", "battle,lobby"});
@@ -164,7 +165,7 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     // B listens on the push socket.
     ChatSocket::AddNewMsgListenner("LobbyOpsTest", [this](const BatAction& e) {
         pushes.push_back(e.currentOrder);
-        lastPush = e.data;
+        lastPush[e.currentOrder] = e.data;
     });
     ChatSocket::AddStateListenner("LobbyOpsTest", [b](bool on) {
         if (on) ChatSocket::SendMsg(GameOrders::Register, json{{"id", b->id}});
@@ -455,6 +456,8 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     EXPECT_EQ(op(a, "donate", [&](int& n) { OutsiderIO::DonateStuffMsg(Keep(donated, n), a->id, b->id, 0, 0, 2); }), 1);
     ASSERT_TRUE(donated);
     EXPECT_TRUE(Heard("NEW_DONATE"));
+    EXPECT_EQ(lastPush["NEW_DONATE"].value("id", ""), std::to_string(card.idx));  // the request it answers
+    EXPECT_EQ(lastPush["NEW_DONATE"].value("count", 0), 2);
     std::vector<DonateReceive> donates;
     EXPECT_EQ(op(b, "listDonate",
                  [&](int& n) { OutsiderIO::N_ListDonateMsg([&](auto l, int64_t) { donates = l, ++n; }, b->id, {card}); }),

@@ -170,7 +170,7 @@ TEST_F(FaultRoads, TransportRestartForgetsTheTeamWait) {
 
 TEST_F(FaultRoads, HostileRepliesAreRefusedWithoutCallingBack) {
     json deep = json::array();
-    for (int i = 0; i < 5000; ++i) deep = json::array({deep});
+    for (int i = 0; i < 200; ++i) deep = json::array({std::move(deep)});
     const json hostile[] = {
         {{"success", true}, {"ts", 1}, {"bonus", deep}},
         {{"success", true}, {"ts", 1}, {"bonus", {{"chests", json::array()}}}, {"x", json(std::vector<int>(30000, 1))}},
@@ -189,6 +189,19 @@ TEST_F(FaultRoads, HostileRepliesAreRefusedWithoutCallingBack) {
     Pump();
     Answer(json{{"success", true}, {"ts", 1}, {"gem", 3}});
     EXPECT_EQ(calls, 1);
+}
+
+// A reply text nested far deeper than any stack could follow is read and
+// refused without a walk that recurses.
+TEST_F(FaultRoads, AVeryDeepReplyTextIsRefused) {
+    const int depth = 200000;
+    std::string text = R"({"success":true,"ts":1,"bonus":)";
+    text.append(depth, '[');
+    text.append(depth, ']');
+    text += "}";
+    auto pkg = ResponsePackage::Create("openChest", text);
+    if (!pkg) return;  // the reader itself refused it
+    EXPECT_FALSE(outsider_replies::ShapeOk(*pkg));
 }
 
 TEST_F(FaultRoads, TheDebugLogMasksOrderIdsAndReceiptsWhereverTheyNest) {
