@@ -4,6 +4,7 @@
 #include "core/ConfigData.h"
 #include "core/LoadingTools.h"
 #include "core/PrefabManager.h"
+#include "core/ShowFps.h"
 #include "core/SmallComponents.h"
 #include "core/TextureLoader.h"
 #include "engine/Registry.h"
@@ -18,6 +19,9 @@ void RegisterCoreComponentTypes(engine::ComponentRegistry& r) {
     r.Add<LoadingUI>("LoadingUI");
     r.Add<LoadingBattleGround>("LoadingBattleGround");
     r.Add<LoadingPan>("LoadingPan");
+    r.Add<ShowFps>("ShowFps");
+    r.Add<DebugScreen>("DebugScreen");
+    r.Add<ProfilerOverlay>("ProfilerOverlay");
     r.Add<AudioManager>("AudioManager");
     r.Add<TextureLoader>("TextureLoader");
 }

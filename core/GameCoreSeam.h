@@ -31,6 +31,8 @@ public:
     virtual void FixedUpdate() {}
     virtual void OnDrawGizmos() {}
     virtual bool IsStart() const { return false; }
+    // Steps the remote world waited for data (the profiler text's "remoteStop").
+    virtual int RemoteStopCount() const { return 0; }
     virtual void StartGame(engine::GameObject* playerController, engine::GameObject* batUI,
                            engine::GameObject* camera) {
         (void)playerController;

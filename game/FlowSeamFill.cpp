@@ -1,8 +1,11 @@
 #include "game/FlowSeamFill.h"
 
 #include "battle/protocol/NetTest.h"
+#include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
+#include "core/ShowFps.h"
+#include "game/DebugToolsUI.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
@@ -13,6 +16,7 @@
 #include "game/MainMono.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/shell/LobbyFlags.h"
+#include "lobby/shell/TipTools.h"
 #include "platform/NativeMgr.h"
 
 namespace {
@@ -75,6 +79,15 @@ void InstallFlowSeam() {
     };
     // The lobby's match, room, team and challenge requests send the region probes' results.
     OutsiderIO::regionLatencies = [] { return NetTest::Instance().CurrentTestJson(); };
+    // The profiler switch shows and hides its frame-rate overlay (Part 1.103);
+    // the debug tools dialog sets itself up (Part 1.143).
+    GameConfig::onProfilerSwitch = [](bool on) { ProfilerOverlay::Apply(on); };
+    TipTools::debugToolsInit = [](engine::GameObject* dialog) {
+        if (!dialog) return;
+        auto* ui = dialog->GetComponent<DebugToolsUI>();
+        if (!ui) ui = dialog->AddComponent<DebugToolsUI>();
+        ui->Init();
+    };
     // The save file's marks that the lobby's top bar shows.
     KeelhornFileMgr::onSetMarkRefresh = [] { TopInfo::setMarkRefresh = true; };
     KeelhornFileMgr::onEmailMarkRefresh = [] { TopInfo::emailMarkRefresh = true; };

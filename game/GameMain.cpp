@@ -9,6 +9,7 @@
 #include "core/Outlog.h"
 #include "core/ResourceLoader.h"
 #include "core/TextTool.h"
+#include "game/DebugToolsUI.h"
 #include "game/FlowSeamFill.h"
 #include "game/GameCore.h"
 #include "game/LoadScene.h"
@@ -30,6 +31,7 @@ void RegisterCoreFlowComponents(engine::ComponentRegistry& registry) {
     registry.Add<GameMain>("GameMain");
     registry.Add<MainMono>("MainMono");
     registry.Add<LoadScene>("LoadScene");
+    registry.Add<DebugToolsUI>("DebugToolsUI");
     // The loading scene's widgets and spinner.
     if (!registry.Has("Texture")) widgets::RegisterWidgetComponents(registry);
     if (!registry.Has("LocalizedLabel")) RegisterShellComponents(registry);

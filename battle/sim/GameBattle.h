@@ -83,6 +83,7 @@ public:
     void FixedUpdate() override;
     void OnDrawGizmos() override {}
     bool IsStart() const override { return isStart; }
+    int RemoteStopCount() const override { return remoteStop(); }
     void StartGame(engine::GameObject* playerController, engine::GameObject* hud, engine::GameObject* camera) override;
     // The same with the components themselves.
     void StartGame(PlayerController* pc, BatUISource* hud, CameraFllow* cam);

@@ -13,6 +13,7 @@
 #include "core/Outlog.h"
 #include "engine/Log.h"
 #include "core/ShipDB.h"
+#include "core/ShowFps.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -181,8 +182,8 @@ void GameBattle::SetOverData(const MsgPtr<all_msg::PB_WS_SC_GameOver>& ps) {
         ErrorDailog(std::nullopt);
         return;
     }
-    const int avgFps = fpsSeconds > 0.0f ? static_cast<int>(static_cast<float>(fpsFrames) / fpsSeconds + 0.5f) : 0;
-    KeelhornFileMgr::Instance().SaveAvgFps(avgFps);
+    // The frame-rate sampler's average since the client started (Part 1.143).
+    KeelhornFileMgr::Instance().SaveAvgFps(ShowFps::GetAvgFps());
     BattleResData = FillResultData(ps.get());
     overData = ps;
     if (remoteWorld) {

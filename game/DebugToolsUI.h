@@ -1,0 +1,28 @@
+#pragma once
+// The debug tools dialog (Part 1.143), template "JD-Prefabs/DebugToolsDailog",
+// made by TipTools::ShowDebugToolsDailog outside the RELEASE mode. Its
+// buttons switch the automations (AutoDebug), mark the stored login identity
+// as logged out, switch to the LAN servers, and close the dialog.
+#include <string>
+
+#include "engine/Object.h"
+#include "lobby/shell/ButtonInterface.h"
+
+namespace widgets { class Sprite; }
+
+class DebugToolsUI : public ButtonInterface {
+public:
+    static constexpr const char* ON = "WhiteNBtn_n";
+    static constexpr const char* OFF = "YellowNBtn_n";
+
+    engine::Ref<widgets::Sprite> autoBattleBtn, autoSendMsgBtn, autoClanBtn, testCrash, setToLan, clearBtn,
+        bindWechatBtns;
+
+    void Deserialize(const engine::Fields& fields) override;
+    // Called by the dialog service once it has made the dialog.
+    void Init();
+    void SetBtnState();
+    void SetToLan();
+    void procTouchUp(engine::GameObject* button) override;
+    void OnSocialLogin(const std::string&) {}  // nothing calls it
+};
