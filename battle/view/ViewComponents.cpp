@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "battle/view/CameraFllow.h"
 #include "battle/view/ImageEffects.h"
 #include "battle/view/ViewObjects.h"
 #include "core/PrefabManager.h"
 #include "engine/GameObject.h"
+#include "engine/Random.h"
+#include "widgets/Widgets.h"
 #include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
@@ -179,6 +182,66 @@ void CameraLookAt::Deserialize(const engine::Fields& f) {
     f.Get("lookYaw", lookYaw);
 }
 
+void AnimateFlag::NextTime() {
+    currentSpeed = playSpeedRandom <= 0.0f ? playSpeed
+                                           : engine::Random::Range(std::max(0.1f, playSpeed - playSpeedRandom),
+                                                                   playSpeed + playSpeedRandom);
+}
+
+void AnimateFlag::ShowFrame() {
+    auto* c = meshConainerFBX.get();
+    if (!c) return;
+    for (int i = 0; i < c->transform().childCount(); ++i)
+        c->transform().GetChild(i)->gameObject().SetActive(i == currentFrame);
+}
+
+void AnimateFlag::OnEnable() {
+    auto* c = meshConainerFBX.get();
+    meshCacheCount = c ? c->transform().childCount() : 0;
+    currentFrame = meshCacheCount > 0 ? engine::Random::Range(0, meshCacheCount) : 0;
+    ShowFrame();
+    NextTime();
+    if (playOnStart) isPlay = true;
+}
+
+void AnimateFlag::Update() {
+    currentSpeed -= engine::Time::deltaTime();
+    if (currentSpeed > 0.0f || !isPlay || meshCacheCount <= 0) return;
+    currentFrame = (currentFrame + 1) % meshCacheCount;
+    ShowFrame();
+    NextTime();
+}
+
+void AnimateFlag::SetFlag(const std::string& flagName) {
+    if (!atlas) return;
+    const widgets::SpriteData* sprite = atlas->GetSprite(flagName);
+    auto* r = rendererComponent.get();
+    if (!sprite) {
+        if (r) r->SetEnabled(false);
+        return;
+    }
+    sd = flagName;
+    if (!r) return;
+    r->SetEnabled(true);
+    const float W = static_cast<float>(std::max(atlas->textureWidth, 1)), H = static_cast<float>(std::max(atlas->textureHeight, 1));
+    const float uMin = static_cast<float>(sprite->x) / W, uMax = static_cast<float>(sprite->x + sprite->width) / W;
+    const float vMin = 1.0f - static_cast<float>(sprite->y + sprite->height) / H, vMax = 1.0f - static_cast<float>(sprite->y) / H;
+    if (!r->material) r->material = std::make_shared<engine::Material>();
+    auto& f = r->material->floats;
+    f["_MainTex_ScaleX"] = uMax - uMin;
+    f["_MainTex_ScaleY"] = vMax - vMin;
+    f["_MainTex_OffsetX"] = uMin;
+    f["_MainTex_OffsetY"] = vMin;
+}
+
+void AnimateFlag::Deserialize(const engine::Fields& f) {
+    if (f.Has("meshConainerFBX")) f.GetRef("meshConainerFBX", meshConainerFBX);
+    if (f.Has("rendererComponent")) f.GetRef("rendererComponent", rendererComponent);
+    f.Get("playSpeed", playSpeed);
+    f.Get("playSpeedRandom", playSpeedRandom);
+    f.Get("playOnStart", playOnStart);
+}
+
 void RegisterBattleViewComponents(engine::ComponentRegistry& registry) {
     if (registry.Has("ShipMatController")) return;
     registry.Add<ShipMatController>("ShipMatController");
@@ -189,6 +252,7 @@ void RegisterBattleViewComponents(engine::ComponentRegistry& registry) {
     registry.Add<CameraLookAt>("CameraLookAt");
     registry.Add<FoothView>("FoothView");
     registry.Add<LineDrawer>("LineDrawer");
+    registry.Add<AnimateFlag>("AnimateFlag");
     if (!registry.Has("CameraFllow")) registry.Add<CameraFllow>("CameraFllow");
     RegisterImageEffectComponents(registry);
 }

@@ -12,6 +12,7 @@
 #include "engine/Object.h"
 
 namespace engine { class ComponentRegistry; }
+namespace widgets { class Atlas; }
 
 class ShipMatController : public engine::Component {
 public:
@@ -79,6 +80,33 @@ public:
     float lookYaw = 0.0f;
     void Update() override;
     void Deserialize(const engine::Fields& f) override;
+};
+
+// A flag animated by showing one frame of its container's children at a time;
+// its cloth shows one sprite of an atlas (the player's country).
+class AnimateFlag : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> meshConainerFBX;
+    float playSpeed = 1.0f;
+    float playSpeedRandom = 0.0f;
+    float currentSpeed = 0.0f;
+    int currentFrame = 0;
+    int meshCacheCount = 0;
+    engine::Ref<engine::Renderer> rendererComponent;
+    bool isPlay = false;
+    bool playOnStart = true;
+    std::shared_ptr<widgets::Atlas> atlas;
+    std::string sd;  // the sprite shown
+    static constexpr const char* sortLayerName = "Particles";
+
+    void OnEnable() override;
+    void Update() override;
+    void Deserialize(const engine::Fields& f) override;
+    void SetFlag(const std::string& flagName);
+    void Play() { isPlay = true; }
+    void Stop() { isPlay = false; }
+    void NextTime();
+    void ShowFrame();
 };
 
 // Registers the view's component types for templates (once; later calls do nothing).

@@ -55,6 +55,7 @@ ViewShipObj::ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TY
     }
     BuildGuns("");
     if (auto* flag = Child(shipTrans.get(), "flagShip")) {
+        if (auto* af = flag->GetComponent<AnimateFlag>()) af->SetFlag(ship ? ship->GetCountry() : std::string());
         flag->SetActive(true);
         if (shipTrans->name.find("uShip_18") != std::string::npos)
             flag->transform().SetLocalPosition({0.0f, 3.65f, 0.0f});

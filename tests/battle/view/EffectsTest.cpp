@@ -72,3 +72,56 @@ TEST_F(Effects, ASplashStartsAThirdOfASecondAfterTheShipShowsAndALaterHideDoesNo
 }
 
 }  // namespace
+
+#include "battle/view/ViewComponents.h"
+#include "widgets/Widgets.h"
+
+namespace {
+
+TEST_F(Effects, AFlagCyclesItsFramesAndShowsItsCountrysSprite) {
+    auto* flag = engine::GameObject::Create("flagShip");
+    flag->SetActive(false);
+    auto* frames = engine::GameObject::Create("Frames", &flag->transform());
+    for (int i = 0; i < 8; ++i) engine::GameObject::Create("f" + std::to_string(i), &frames->transform());
+    auto* cloth = flag->AddComponent<engine::Renderer>();
+    auto* af = flag->AddComponent<AnimateFlag>();
+    af->meshConainerFBX = frames;
+    af->rendererComponent = cloth;
+    af->playSpeed = 0.5f;
+    flag->SetActive(true);
+    ASSERT_EQ(af->meshCacheCount, 8);
+    const int first = af->currentFrame;
+    for (int i = 0; i < 6; ++i) engine::Engine::Get().Tick(0.1f);  // one frame every half second
+    EXPECT_EQ(af->currentFrame, (first + 1) % 8);
+    int shown = 0;
+    for (int i = 0; i < 8; ++i) shown += frames->transform().GetChild(i)->gameObject().activeSelf() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    auto atlas = std::make_shared<widgets::Atlas>();
+    atlas->textureWidth = 256;
+    atlas->textureHeight = 128;
+    widgets::SpriteData us;
+    us.name = "US";
+    us.x = 64;
+    us.y = 32;
+    us.width = 64;
+    us.height = 32;
+    atlas->sprites.push_back(us);
+    af->atlas = atlas;
+    af->SetFlag("US");
+    EXPECT_TRUE(cloth->enabled());
+    EXPECT_FLOAT_EQ(cloth->material->floats["_MainTex_OffsetX"], 0.25f);
+    EXPECT_FLOAT_EQ(cloth->material->floats["_MainTex_OffsetY"], 0.5f);
+    EXPECT_FLOAT_EQ(cloth->material->floats["_MainTex_ScaleX"], 0.25f);
+    af->SetFlag("XX");
+    EXPECT_FALSE(cloth->enabled());
+    // A random spread keeps frame times between 0.1 s and speed + spread.
+    af->playSpeed = 0.15f;
+    af->playSpeedRandom = 0.2f;
+    for (int i = 0; i < 50; ++i) {
+        af->NextTime();
+        EXPECT_GE(af->currentSpeed, 0.1f);
+        EXPECT_LE(af->currentSpeed, 0.35f);
+    }
+}
+
+}  // namespace
