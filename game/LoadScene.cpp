@@ -19,6 +19,7 @@
 #include "game/GameCore.h"
 #include "game/MainMono.h"
 #include "lobby/match/MatchGame.h"
+#include "lobby/service/CheckVersion.h"
 #include "lobby/service/Player.h"
 #include "lobby/shell/LocalizedLabel.h"
 #include "lobby/shell/TipTools.h"
@@ -122,6 +123,11 @@ void LoadScene::SetTip(const std::string& key) {
 bool LoadScene::ReplayPass() const { return GameCore::Instance().state == CoreState::REPLAY; }
 
 bool LoadScene::LoginGateOpen() {
+    // The version check's own tip ("updateF" while files download, "updateC" when done).
+    if (CheckVersion::loadingTip != shownCheckTip_) {
+        shownCheckTip_ = CheckVersion::loadingTip;
+        if (!shownCheckTip_.empty()) SetTip(shownCheckTip_);
+    }
     if (id.empty()) {
         if (!loginDialogShown_ && RealNow() - waitStartedAt_ >= LOGIN_WAIT_SECONDS && TipTools::dialogs.empty()) {
             loginDialogShown_ = true;

@@ -13,7 +13,8 @@
 // (real time) after the screen started, with no dialog on screen, the screen
 // shows the restart dialog ("Warning" / "Login Failed", its button restarts
 // the client, GameCore::ReStart); a download of the version check (its tip
-// "updateF") starts that time afresh. The probes: a probe run ends by itself
+// "updateF", CheckVersion::loadingTip, shown on the tip line) starts that time
+// afresh. The probes: a probe run ends by itself
 // (10 s without traffic per probe, NetTest::MAX_RUN_MS for the run); should
 // the screen still wait PROBE_WAIT_SECONDS after the login, it ends the run as
 // failed (NetTest::GiveUp, the probes' own failure road: the data counts as
@@ -105,5 +106,6 @@ private:
     double waitStartedAt_ = 0;  // real time the login wait (re)started
     double waitProbesFrom_ = -1;  // real time the probe wait started; -1: not yet
     bool loginDialogShown_ = false;
+    std::string shownCheckTip_;  // the version check's tip last shown
     bool activated_ = false;
 };

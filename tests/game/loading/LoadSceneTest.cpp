@@ -24,6 +24,7 @@
 #include "game/GameCore.h"
 #include "game/GameMain.h"
 #include "game/LoadScene.h"
+#include "lobby/service/CheckVersion.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/Player.h"
 #include "lobby/shell/TipTools.h"
@@ -298,6 +299,12 @@ TEST_F(AuthoredLoading, TheAuthoredScreenShowsItsPicturesVersionAndATip) {
     EXPECT_NE(screen->labelTips->text().find("tip_a"), std::string::npos);
     ASSERT_TRUE(screen->gameTip);
     EXPECT_FALSE(screen->gameTip->gameObject().activeSelf());  // hidden on a login pass
+    // The version check's download tip replaces it while the login is awaited.
+    TickUntil([&] { return screen->phase() == "gate"; }, 5.0);
+    CheckVersion::loadingTip = "updateF";
+    TickUntil([] { return false; }, 0.3);
+    EXPECT_NE(screen->labelTips->text().find("updateF"), std::string::npos);
+    CheckVersion::loadingTip.clear();
     ASSERT_TRUE(screen->progressLoad);
     TickUntil([] { return false; }, 0.5);
     EXPECT_FLOAT_EQ(screen->progressLoad->value(), screen->progress());
