@@ -9,6 +9,7 @@
 #include "battle/sim/PhysicsPlaneObj.h"
 #include "battle/sim/PhysicsTorpedoObj.h"
 #include "battle/view/ViewCommon.h"
+#include "battle/view/AirCraftFighterControl.h"
 #include "battle/view/ViewShipObj.h"
 #include "core/GameConfig.h"
 #include "core/ResourceLoader.h"
@@ -63,9 +64,8 @@ void ViewPropObject::Dis() {
 // --- plane -------------------------------------------------------------------------------------
 
 ViewPlaneObj::ViewPlaneObj(bool you, bool isSelf, std::shared_ptr<PhysicsPlaneObj> plane,
-                           std::shared_ptr<ViewShipObj> ship, engine::GameObject* fighter, ExplosionCallback cb)
-    : pPlane(std::move(plane)), viewShip(ship), expCb(std::move(cb)), selfTeam(isSelf), isYou(you) {
-    (void)fighter;
+                           std::shared_ptr<ViewShipObj> ship, FighterSlot* slot, ExplosionCallback cb)
+    : pPlane(std::move(plane)), viewShip(ship), expCb(std::move(cb)), selfTeam(isSelf), isYou(you), fighter(slot) {
     flyHeight = 20.0f + engine::Random::Range(0.0f, 2.0f);
     id = pPlane ? pPlane->GetId() : 0;
     planeInstID = ship ? ship->GetPlaneId() : 0;
@@ -117,6 +117,9 @@ void ViewPlaneObj::Fall() {
 void ViewPlaneObj::Dis(bool lost) {
     (void)lost;
     hasDispose = true;
+    // The deck model is parked again; the deck moves it to its place.
+    if (fighter && !viewShip.expired()) fighter->isWait = true;
+    fighter = nullptr;
     ViewEffects::Destroy(planeTrans.get());
     planeTrans = nullptr;
 }

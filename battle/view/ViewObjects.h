@@ -20,6 +20,7 @@ class FootholdObj;
 class AssaultPointObj;
 class ViewShipObj;
 class CannonObject;
+struct FighterSlot;
 namespace engine { class Camera; class GameObject; }
 
 class ViewTorpedoObj : public BaseObject {
@@ -52,7 +53,9 @@ using ViewPropPtr = std::shared_ptr<ViewPropObject>;
 class ViewPlaneObj : public BaseObject {
 public:
     ViewPlaneObj(bool isYou, bool isSelfTeam, std::shared_ptr<PhysicsPlaneObj> plane,
-                 std::shared_ptr<ViewShipObj> ship, engine::GameObject* fighter, ExplosionCallback cb);
+                 std::shared_ptr<ViewShipObj> ship, FighterSlot* fighter, ExplosionCallback cb);
+    // The deck slot this view flies, while it is out (own carrier only).
+    FighterSlot* fighter = nullptr;
     engine::Ref<engine::GameObject> planeTrans;
     std::shared_ptr<PhysicsPlaneObj> pPlane;
     std::weak_ptr<ViewShipObj> viewShip;

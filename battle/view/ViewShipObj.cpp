@@ -54,6 +54,11 @@ ViewShipObj::ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TY
         }
     }
     BuildGuns("");
+    if (CheckHasFarPlaneSkill() || CheckHasNearPlaneSkill())
+        if (auto* deck = Child(shipTrans.get(), "Fighters")) {
+            fighterControl = std::make_unique<AirCraftFighterControl>();
+            fighterControl->Init(cannon, deck);
+        }
     if (auto* flag = Child(shipTrans.get(), "flagShip")) {
         if (auto* af = flag->GetComponent<AnimateFlag>()) af->SetFlag(ship ? ship->GetCountry() : std::string());
         flag->SetActive(true);
@@ -226,6 +231,7 @@ void ViewShipObj::UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVe
     posVector = {p.x, rockRot.z - diveDepth / 7.2f, p.y};
     rotVector = {rockRot.x, p.z * MathSP::RAD2DEG, rockRot.y};
     ApplyPose();
+    if (fighterControl) fighterControl->UpdateFighter(dt);
 }
 
 void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow) {
@@ -591,6 +597,7 @@ void ViewShipObj::SetActive(bool b, const ReloadField* cdFrame, int remoteFrame)
     if (b) {
         shipUI.SetActive(true);
         state = ObjectState::ALIVE;
+        if (fighterControl) fighterControl->RunAlive();
     } else {
         offsetY = 0.0f;
         downTime = 0.0f;
@@ -625,6 +632,7 @@ void ViewShipObj::ResetShipTrans1(Vec2f pos, Vec3f rot, float ang) {
     smoothPRdis = {};
     const int maxHp = shipRef ? shipRef->GetMaxHp() : 0;
     shipUI.Reset(maxHp, maxHp);
+    if (fighterControl) fighterControl->Reset();
     const auto profile = FlowSeam::Profile();
     const int level = profile ? profile->level : 0;
     if (isDeadShip && level > 0) {
@@ -637,6 +645,7 @@ void ViewShipObj::ResetShipTrans1(Vec2f pos, Vec3f rot, float ang) {
 void ViewShipObj::RunDead(PhysicsShipObj* phy) {
     (void)phy;
     isDeadShip = true;
+    if (fighterControl) fighterControl->RunDead();
     const float dt = view::FrameDt();
     switch (state) {
         case ObjectState::ALIVE:

@@ -11,6 +11,7 @@
 #include "battle/sim/DelayFireVar.h"
 #include "battle/sim/EffectObject.h"
 #include "battle/sim/OwnCmdBuilder.h"
+#include "battle/view/AirCraftFighterControl.h"
 #include "battle/view/CannonObject.h"
 #include "battle/view/ViewCommon.h"
 #include "battle/view/ViewComponents.h"
@@ -37,6 +38,7 @@ public:
     engine::Ref<ShipMatController> matControl;
     engine::Ref<ShipBurnEmitSys> burnSys;
     engine::Ref<ParticlesController> _pcontrol;
+    std::unique_ptr<AirCraftFighterControl> fighterControl;
     bool isDeadShip = false;
     engine::Ref<engine::GameObject> bornFx;
     engine::Ref<engine::GameObject> downFx;
@@ -153,9 +155,9 @@ public:
     bool IsUIDead() const { return state != ObjectState::ALIVE; }
     int GetRebornTime() const { return rebornTime; }
     bool cdReadyFire() const;
-    engine::GameObject* GetReadyFighter() const { return nullptr; }
+    FighterSlot* GetReadyFighter() { return fighterControl ? fighterControl->GetReadyFighter() : nullptr; }
     bool GetFighterLandPos(int id, Vec3f& pos) const {
-        (void)id;
+        if (fighterControl) return fighterControl->GetFighterLandPos(id, pos);
         pos = {};
         return false;
     }

@@ -147,7 +147,7 @@ void ViewWorld::AddPlaneObj(const std::shared_ptr<PhysicsPlaneObj>& obj) {
     auto fv = GetShipById(obj->GetFirePlayerId());
     if (!fv) return;
     // Deck slots are flown for the own carrier only; the others launch from the deck's position.
-    engine::GameObject* slot = fv->IsPlayer() ? fv->GetReadyFighter() : nullptr;
+    FighterSlot* slot = fv->IsPlayer() ? fv->GetReadyFighter() : nullptr;
     auto pv = std::make_shared<ViewPlaneObj>(fv->IsPlayer(), fv->GetTeam() == selfTeamId, obj, fv, slot, ExpCb());
     // The sortie calls back when the server reports its bomb; the view may be gone by then.
     std::weak_ptr<ViewPlaneObj> weak = pv;

@@ -304,3 +304,54 @@ TEST_F(Planes, AnEnemyPlaneFlyingAtTheOwnShipWarnsAndABombAfterItsViewIsGoneDoes
 
 }  // namespace
 }  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+class Deck : public ViewTest {};
+
+TEST_F(Deck, TheLinesLaunchInTurnAndTheDeckMovesUp) {
+    Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 4}});  // CV: two plane groups
+    auto v = OwnView();
+    ASSERT_TRUE(v->fighterControl);
+    auto& fc = *v->fighterControl;
+    ASSERT_EQ(fc.fighterSlots.size(), 2u);
+    FighterSlot* first = v->GetReadyFighter();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->fighterId, 0);  // the left line first
+    EXPECT_FALSE(first->isWait);
+    FighterSlot* second = v->GetReadyFighter();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->fighterId, 1);
+    EXPECT_FALSE(v->GetReadyFighter());  // both lines out
+    Vec3f pos;
+    EXPECT_TRUE(v->GetFighterLandPos(1, pos));
+    EXPECT_FALSE(v->GetFighterLandPos(7, pos));
+    EXPECT_EQ(pos, Vec3f{});
+    // Parked again, a model taxis to its place at 5 units a second.
+    first->isWait = true;
+    first->fighterTrans->transform().SetLocalPosition(fc.slotPos[0] + engine::Vector3{10, 0, 0});
+    fc.UpdateFighter(1.0f);
+    EXPECT_NEAR((first->fighterTrans->transform().localPosition() - fc.slotPos[0]).magnitude(), 5.0f, 1e-3f);
+    fc.UpdateFighter(1.0f);
+    EXPECT_EQ(first->fighterTrans->transform().localPosition(), fc.slotPos[0]);
+    // A carrier's own sortie takes a deck slot; its end parks the model again.
+    fc.Reset();
+    all_msg::PB_WS_SC_Plane m;
+    m.set_id(9);
+    m.set_fire_player_id(0);
+    m.set_total_fly_frames(100);
+    m.set_gun_id(1);
+    auto plane = std::make_shared<PhysicsPlaneObj>(m, Own());
+    view->AddPlaneObj(plane);
+    ASSERT_EQ(view->planeObjs.size(), 1u);
+    FighterSlot* flown = view->planeObjs[0]->fighter;
+    ASSERT_TRUE(flown);
+    EXPECT_FALSE(flown->isWait);
+    plane->setIsOver(true);
+    Frame();
+    EXPECT_TRUE(flown->isWait);
+}
+
+}  // namespace
+}  // namespace viewtest
