@@ -34,6 +34,7 @@
 // GET /sandbox/push-log (connections, registrations, client events),
 // POST /sandbox/push {"event", "payload", "to": [ids] | absent (everyone)},
 // POST /sandbox/push-all {"to": [ids]} (every server event with its payload shape),
+// POST /sandbox/push-burst {"n", "to"} (n events back to back),
 // POST /sandbox/drop (ends every push connection; clients reconnect),
 // POST /sandbox/mode {"version": .., "files": .., "login": ..} (changes the modes).
 const crypto = require('crypto');
@@ -325,6 +326,12 @@ module.exports = {
             const shapes = pushShapes(to && to[0]);
             for (const [event, payload] of shapes) push(event, payload, to);
             return json({ ok: true, events: shapes.map((s) => s[0]) });
+          }
+          case '/sandbox/push-burst': {
+            // n events back to back, for the client's event rate.
+            const n = Math.min(Number(body.n) || 0, 100000);
+            for (let i = 0; i < n; i++) push('NEW_MSG', { i }, body.to);
+            return json({ ok: true, n });
           }
           case '/sandbox/drop':
             for (const [, s] of io.of('/').sockets) s.conn.close();

@@ -1,0 +1,145 @@
+// A large lobby reply (a profile with a long fleet, notices and shop data) as
+// the client decodes it: LZMA-alone, the JSON parse and the conversion into
+// the profile record; beside raw liblzma plus the bare JSON parse of the same
+// bytes. Also the push socket's event rate on loopback against the sandbox's
+// push server (when node is there).
+#include <benchmark/benchmark.h>
+
+#include <lzma.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameConfig.h"
+#include "core/SecureTools.h"
+#include "lobby/service/HttpClient.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/ResponsePackage.h"
+#include "lobby/service/SocketIoClient.h"
+
+namespace {
+
+struct Reply {
+    std::string packed;
+    size_t plainSize = 0;
+    Reply() {
+        nlohmann::json p = {{"ts", 1700000000}, {"success", true}, {"id", "p-bench"}, {"name", "Captain"},
+                            {"gold", 123456}, {"gem", 789}, {"score", 4200}, {"arena", 7}, {"level", 31}};
+        nlohmann::json ships = nlohmann::json::array();
+        for (int i = 0; i < 400; ++i)
+            ships.push_back({{"active", i % 3 == 0}, {"level", i % 13}, {"modules", {i, i + 1, i + 2, i + 3, i + 4, i + 5}},
+                             {"deckIdx", i % 4}, {"shipId", 1000 + i}});
+        p["dock"] = {{"current", 3}, {"ships", ships}};
+        nlohmann::json notices = nlohmann::json::array();
+        for (int i = 0; i < 300; ++i) notices.push_back("notice-" + std::to_string(i));
+        p["noticeIds"] = notices;
+        nlohmann::json shop = nlohmann::json::object();
+        for (int i = 0; i < 300; ++i) shop["item." + std::to_string(i)] = i * 7;
+        p["shopItems"] = shop;
+        nlohmann::json quests = nlohmann::json::array();
+        for (int i = 0; i < 200; ++i) quests.push_back({{"tid", i}, {"count", i % 9}, {"arena", i % 5}});
+        p["finishedQuest"] = quests;
+        const std::string text = p.dump();
+        plainSize = text.size();
+        auto b = SecureTools::CompressLZMA(text.data(), text.size());
+        packed.assign(b->begin(), b->end());
+    }
+};
+
+const Reply& TheReply() {
+    static Reply r;
+    return r;
+}
+
+void BM_ClientDecodeIntoProfile(benchmark::State& state) {
+    const Reply& r = TheReply();
+    for (auto _ : state) {
+        auto bytes = SecureTools::DecompressFileLZMA(r.packed);
+        auto pkg = ResponsePackage::Create("login", std::string(bytes->begin(), bytes->end()));
+        std::shared_ptr<Player> player;
+        if (!pkg || !pkg->ParseData(player)) state.SkipWithError("did not convert");
+        benchmark::DoNotOptimize(player);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * r.plainSize));
+}
+BENCHMARK(BM_ClientDecodeIntoProfile)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same bytes: liblzma's own alone decoder into a buffer, then nlohmann's parse.
+void BM_RawLzmaPlusJsonParse(benchmark::State& state) {
+    const Reply& r = TheReply();
+    std::string out(r.plainSize, '\0');
+    for (auto _ : state) {
+        lzma_stream s = LZMA_STREAM_INIT;
+        if (lzma_alone_decoder(&s, UINT64_MAX) != LZMA_OK) state.SkipWithError("lzma");
+        s.next_in = reinterpret_cast<const uint8_t*>(r.packed.data());
+        s.avail_in = r.packed.size();
+        s.next_out = reinterpret_cast<uint8_t*>(out.data());
+        s.avail_out = out.size();
+        lzma_code(&s, LZMA_FINISH);
+        lzma_end(&s);
+        auto j = nlohmann::json::parse(out);
+        benchmark::DoNotOptimize(j);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * r.plainSize));
+}
+BENCHMARK(BM_RawLzmaPlusJsonParse)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Push events through the client on loopback: the sandbox's push server
+// sends bursts; the figure is events delivered per second of wall time.
+void BM_PushEventsThroughTheClient(benchmark::State& state) {
+    FILE* sb = popen("node " KH_SOURCE_DIR "/sandbox/server.js --only lobby < /dev/null", "r");
+    char line[4096] = {0};
+    if (!sb || !fgets(line, sizeof line, sb)) {
+        if (sb) pclose(sb);  // nothing started, nothing to stop
+        state.SkipWithError("the sandbox did not start (node missing?)");
+        return;
+    }
+    auto info = nlohmann::json::parse(line, nullptr, false)["lobby"];
+    GameConfig::TLS_CA_FILE = info["caFile"].get<std::string>();
+    auto client = SocketIoClient::Create(info["pushUrl"].get<std::string>() + "socket.io/");
+    size_t events = 0;
+    bool open = false;
+    client->Connect({[&] {
+                         nlohmann::json reg{{"id", "bench"}};
+                         client->Emit("REGISTER", &reg);
+                         open = true;
+                     },
+                     nullptr, [&](const std::string&, const nlohmann::json&, const std::string&) { ++events; }});
+    auto control = MakeCurlHttpClient();
+    auto poll = [&](auto until) {
+        for (int i = 0; i < 4000 && !until(); ++i) {
+            client->Poll();
+            control->Poll();
+            std::this_thread::sleep_for(std::chrono::microseconds(250));
+        }
+    };
+    poll([&] { return open; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    poll([] { return false; });
+    constexpr int kBurst = 2000;
+    for (auto _ : state) {
+        const size_t before = events;
+        HttpRequestSpec spec;
+        spec.method = "POST";
+        spec.url = info["url"].get<std::string>() + "sandbox/push-burst";
+        spec.body = nlohmann::json{{"n", kBurst}, {"to", {"bench"}}}.dump();
+        control->Start(spec, [](HttpResult) {});
+        poll([&] { return events - before >= static_cast<size_t>(kBurst); });
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBurst);
+    client->Disconnect();
+    // The sandbox outlives a closed pipe when its stdin is not one: stop it by its id.
+    if (auto pid = nlohmann::json::parse(line, nullptr, false).value("pid", 0); pid > 0) kill(pid, SIGTERM);
+    pclose(sb);
+}
+BENCHMARK(BM_PushEventsThroughTheClient)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
