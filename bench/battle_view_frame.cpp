@@ -65,6 +65,14 @@ MsgPtr<PB_WS_Actions> Batch(int frame) {
 }
 
 struct Battle {
+    // The battle scene's objects go with the scene; here with the battle.
+    ~Battle() {
+        if (view)
+            for (const auto& v : view->GetAllShips())
+                if (auto* o = v->GetShipTrans()) engine::DestroyImmediate(o);
+        ViewAudio::Clear();
+        ViewEffects::Clear();
+    }
     std::vector<MsgPtr<PB_WS_Actions>> batches;
     std::unique_ptr<BenchWorld> world;
     std::unique_ptr<ViewWorld> view;
@@ -187,6 +195,7 @@ void BM_ViewFrame16(benchmark::State& state) {
     for (auto _ : state) {
         if (b->frame == kFrames) {
             state.PauseTiming();
+            b.reset();
             b = MakeBattle(true);
             state.ResumeTiming();
         }

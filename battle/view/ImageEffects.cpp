@@ -81,11 +81,16 @@ void WaterEffect::Awake() {
 }
 
 void WaterEffect::Update() {
-    // Level on the water whatever the hull's pitch and roll.
-    const float yaw = transform().eulerAngles().y;
-    transform().SetEulerAngles({0.0f, yaw, 0.0f});
-    const engine::Vector3 l = transform().localEulerAngles();
-    transform().SetLocalEulerAngles({l.x, 0.0f, l.z});
+    // Level on the water whatever the hull's pitch and roll, while a particle shows.
+    bool showing = false;
+    for (const auto& r : particles)
+        if (auto* ps = r.get(); ps && ps->gameObject().activeSelf()) showing = true;
+    if (showing) {
+        const float yaw = transform().eulerAngles().y;
+        transform().SetEulerAngles({0.0f, yaw, 0.0f});
+        const engine::Vector3 l = transform().localEulerAngles();
+        transform().SetLocalEulerAngles({l.x, 0.0f, l.z});
+    }
     const float dt = engine::Time::deltaTime();
     int due = 0;
     for (auto& p : pendingPlays) {

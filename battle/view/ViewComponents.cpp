@@ -48,7 +48,10 @@ void ShipMatController::SetMatColor(engine::Color color) {
 }
 
 void ShipMatController::SwitchSubRender(bool active) {
-    if (auto* r = subRender.get()) r->gameObject().SetActive(active);
+    if (auto* r = subRender.get()) {
+        r->gameObject().SetActive(active);
+        if (active) Update();
+    }
 }
 
 bool ShipMatController::SubRenderShown() const {
@@ -62,8 +65,8 @@ void ShipMatController::SetShipBurn(float intensity) {
 }
 
 void ShipMatController::Update() {
-    // The marker stays on the water under the ship, whatever its depth.
-    if (auto* r = subRender.get()) {
+    // The marker stays on the water under the ship, whatever its depth (placed while it shows).
+    if (auto* r = subRender.get(); r && r->gameObject().activeSelf()) {
         const engine::Vector3 p = transform().position();
         r->transform().SetPosition({p.x, 0.1f, p.z});
     }
