@@ -1,6 +1,6 @@
 // Relayed command batches (338) read frame by frame from one buffer and
-// decoded, as the link and the replay decoder do, beside protobuf's own
-// parse of the same bodies. Prints both and their ratio.
+// decoded, as the link does, beside protobuf's own parse of the same bodies
+// in the same run. Prints the median ratios.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "battle/protocol/NetBitStream.h"
 #include "battle/protocol/NetPacket.h"
+#include "bench/BenchRatio.h"
 #include "proto/all_msg.pb.h"
 
 namespace {
@@ -39,14 +40,16 @@ const Corpus& TheCorpus() {
     return c;
 }
 
-// The client's road: incremental reader, an exact packet per frame, typed decode.
+// The client's road: the incremental reader, a packet per frame from the
+// link's pool (as NetTCPClient makes them), typed decode.
 void BM_FrameReadAndDecode(benchmark::State& state) {
     const Corpus& c = TheCorpus();
     NetBitStream reader;
+    NetPacketPool pool;
     std::uint64_t cmds = 0;
     for (auto _ : state) {
         reader.Feed(c.stream.data(), c.stream.size(), [&](const NetBitStream& s) {
-            auto packet = std::make_shared<NetPacket>(s);
+            NetPacketPtr packet = pool.From(s);
             all_msg::PB_WS_MoveCmdExs batch = packet->TOMSG<all_msg::PB_WS_MoveCmdExs>();
             cmds += static_cast<std::uint64_t>(batch.movecmds_size());
         });
@@ -55,17 +58,16 @@ void BM_FrameReadAndDecode(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
-// The same with one packet whose array is reused (CopyBytes): what framing
-// costs without the per-frame packet that the link queues for its owner.
-void BM_FrameReadAndDecodeReusedPacket(benchmark::State& state) {
+// The same with a new packet (and its copy of the frame) for every frame:
+// what the pool saves.
+void BM_FrameReadAndDecodeNewPacket(benchmark::State& state) {
     const Corpus& c = TheCorpus();
     NetBitStream reader;
-    NetPacket packet;
     std::uint64_t cmds = 0;
     for (auto _ : state) {
         reader.Feed(c.stream.data(), c.stream.size(), [&](const NetBitStream& s) {
-            packet.CopyBytes(s);
-            all_msg::PB_WS_MoveCmdExs batch = packet.TOMSG<all_msg::PB_WS_MoveCmdExs>();
+            auto packet = std::make_shared<NetPacket>(s);
+            all_msg::PB_WS_MoveCmdExs batch = packet->TOMSG<all_msg::PB_WS_MoveCmdExs>();
             cmds += static_cast<std::uint64_t>(batch.movecmds_size());
         });
     }
@@ -88,42 +90,21 @@ void BM_ProtobufParse(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
-// Repeated, and compared by median: the machine is shared.
-BENCHMARK(BM_FrameReadAndDecode)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FrameReadAndDecodeReusedPacket)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ProtobufParse)->Repetitions(7)->ReportAggregatesOnly(true);
-
-// Keeps each benchmark's median time per iteration for the ratio line.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                ns[r.run_name.function_name] = r.GetAdjustedRealTime();
-            else if (r.run_type == Run::RT_Iteration && !ns.count(r.run_name.function_name))
-                ns[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> ns;
-};
+BENCHMARK(BM_FrameReadAndDecode);
+BENCHMARK(BM_FrameReadAndDecodeNewPacket);
+BENCHMARK(BM_ProtobufParse);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench_ratio::Initialize(&argc, argv, 9);
+    bench_ratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto raw = reporter.ns.find("BM_ProtobufParse");
-    if (raw != reporter.ns.end() && raw->second > 0) {
-        std::printf("median, protobuf parse alone: %.1f ns/frame\n", raw->second / kFrames);
-        for (const char* name : {"BM_FrameReadAndDecode", "BM_FrameReadAndDecodeReusedPacket"}) {
-            auto it = reporter.ns.find(name);
-            if (it == reporter.ns.end()) continue;
-            std::printf("median, %s: %.1f ns/frame, ratio %.2fx\n", name, it->second / kFrames,
-                        it->second / raw->second);
-        }
-    }
+    const double perFrame = 1.0 / kFrames;
+    reporter.PrintRatio("frame reader and decode (1,000 relayed batches)", "BM_FrameReadAndDecode", "BM_ProtobufParse",
+                        1.2, perFrame, "ns/frame");
+    reporter.PrintRatio("the same with a new packet per frame", "BM_FrameReadAndDecodeNewPacket", "BM_ProtobufParse", 0,
+                        perFrame, "ns/frame");
     benchmark::Shutdown();
     return 0;
 }

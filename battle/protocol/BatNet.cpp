@@ -335,11 +335,31 @@ void BatNet::HandleMoveCmdExs(const all_msg::PB_WS_MoveCmdExs& pws) {
     // Most frames carry no fire command and no move state.
     const bool pending = !tempFireCmd.empty() || tempMoveState;
     auto batch = TakeBatch(pws.movecmds_size());
+    // A pooled batch is written over in place: every field a fresh one would
+    // hold is set, every other one cleared.
+    auto* actions = batch->mutable_actions();
+    while (actions->size() > pws.movecmds_size()) actions->RemoveLast();
+    int slot = 0;
     for (uint32_t w : pws.movecmds()) {
-        all_msg::PB_WS_Action* action = batch->add_actions();
-        all_msg::PB_WS_UserCmd* cmd = action->add_usercmds();
+        all_msg::PB_WS_Action* action = slot < actions->size() ? actions->Mutable(slot) : actions->Add();
+        ++slot;
+        if (action->movestates_size() > 0) action->clear_movestates();
+        if (action->usercmds_size() != 1) {
+            action->clear_usercmds();
+            action->add_usercmds();
+        }
+        all_msg::PB_WS_UserCmd* cmd = action->mutable_usercmds(0);
+        if (cmd->fire_cmds_size() > 0) cmd->clear_fire_cmds();
+        if (cmd->ability_cmds_size() > 0) cmd->clear_ability_cmds();
         cmd->set_frame(tempFrame);
         PackedMoveCmd::UnpackUserCmd(w, *cmd);
+        if (cmd->mode() == all_msg::USERCMD_MODE_1) {
+            cmd->clear_rho();
+            cmd->clear_theta();
+        } else {
+            cmd->clear_forward();
+            cmd->clear_turn();
+        }
         if (!pending) continue;
         // A player's pending entries go to its first word only.
         for (auto* fc : fires[cmd->pid()]) *cmd->add_fire_cmds() = std::move(*fc);
@@ -359,11 +379,8 @@ MsgPtr<all_msg::PB_WS_Actions> BatNet::TakeBatch(int players) {
     // is usually where the last search ended.
     for (size_t n = 0; n < batchPool.size(); ++n) {
         MsgPtr<all_msg::PB_WS_Actions>& b = batchPool[batchPoolNext];
-        batchPoolNext = (batchPoolNext + 1) % batchPool.size();
-        if (b.use_count() == 1) {
-            b->Clear();
-            return b;
-        }
+        if (++batchPoolNext == batchPool.size()) batchPoolNext = 0;
+        if (b.use_count() == 1) return b;  // written over by the caller
     }
     if (batchPool.size() < kBatchPoolMax) {
         batchPool.push_back(std::make_shared<all_msg::PB_WS_Actions>());

@@ -1,5 +1,6 @@
 #include "battle/protocol/NetPacket.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -19,6 +20,55 @@ void NetPacket::CopyBytes(const NetBitStream& stream) {
     _bytes.assign(stream.BYTES().data(), stream.BYTES().data() + len);
     _length = static_cast<std::uint16_t>(len);
     _peer = stream.Socket();
+}
+
+void NetPacket::CopyFrame(const std::uint8_t* frame, std::size_t len, int peer) {
+    len = std::min<std::size_t>(len, std::numeric_limits<std::uint16_t>::max());
+    _bytes.assign(frame, frame + len);
+    _length = static_cast<std::uint16_t>(len);
+    _peer = peer;
+}
+
+NetPacketPtr NetPacketPool::Free() {
+    // Frames are let go in the order they came: the next free one is
+    // usually where the last search ended.
+    for (std::size_t n = 0; n < kept.size(); ++n) {
+        NetPacketPtr& p = kept[next];
+        if (++next == kept.size()) next = 0;
+        if (p.use_count() == 1) {
+            p->_error.clear();
+            p->_obj.reset();
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+void NetPacketPool::Keep(const NetPacketPtr& p) {
+    if (kept.size() >= kMaxKept) return;
+    kept.push_back(p);
+    next = 0;
+}
+
+NetPacketPtr NetPacketPool::From(const NetBitStream& stream) {
+    if (static_cast<std::size_t>(stream.Length()) > FrameBytes::kInline) return std::make_shared<NetPacket>(stream);
+    if (NetPacketPtr p = Free()) {
+        p->CopyBytes(stream);
+        return p;
+    }
+    auto p = std::make_shared<NetPacket>(stream);
+    Keep(p);
+    return p;
+}
+
+NetPacketPtr NetPacketPool::From(const std::uint8_t* frame, std::size_t len) {
+    NetPacketPtr p = len <= FrameBytes::kInline ? Free() : nullptr;
+    if (!p) {
+        p = std::make_shared<NetPacket>(std::size_t{0});
+        if (len <= FrameBytes::kInline) Keep(p);
+    }
+    p->CopyFrame(frame, len);
+    return p;
 }
 
 void NetPacket::SetIDOnly(std::uint16_t id) {

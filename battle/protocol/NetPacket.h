@@ -42,6 +42,8 @@ public:
     static void BuildAndSend(std::uint16_t msgid, const T& msg, ServerType serverType = ServerType::Main);
 
     void CopyBytes(const NetBitStream& stream);
+    // The same from a whole frame's bytes (length, id, body).
+    void CopyFrame(const std::uint8_t* frame, std::size_t len, int peer = -1);
     void SetIDOnly(std::uint16_t id);
     // Throws NetError when the array is shorter than len + 4.
     void SetDataOnly(const std::uint8_t* data, std::size_t len);
@@ -78,6 +80,25 @@ private:
 
     FrameBytes _bytes;
     std::uint16_t _length = 0;
+};
+
+// Packets for received frames, used again once nobody holds them: a frame is
+// handed on and let go within the poll that read it, so the reader needs only
+// a few packets and no new one (with its copy) per frame. Small frames only;
+// a larger one gets a packet of its own. One thread uses a pool.
+class NetPacketPool {
+public:
+    static constexpr std::size_t kMaxKept = 64;
+
+    NetPacketPtr From(const NetBitStream& stream);
+    NetPacketPtr From(const std::uint8_t* frame, std::size_t len);
+
+private:
+    // A kept packet nobody else holds, emptied of any earlier use; null when none.
+    NetPacketPtr Free();
+    void Keep(const NetPacketPtr& p);
+    std::vector<NetPacketPtr> kept;
+    std::size_t next = 0;
 };
 
 template <class T>

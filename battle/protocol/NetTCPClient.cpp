@@ -446,7 +446,7 @@ bool NetTCPClient::OwnerQueueFull() const {
 void NetTCPClient::PushPacket2(const NetBitStream& stream) {
     // The link's own events use ids 0 to 2 in the same queue; a frame from
     // the peer with such an id would read as a link event.
-    auto p = std::make_shared<NetPacket>(stream);
+    NetPacketPtr p = _framePool.From(stream);
     if (p->TOID() <= MessageIdentifiers::CONNECTION_LOST) {
         Outlog::Warn("battle link: frame with link event id " + std::to_string(p->TOID()) + " dropped");
         return;

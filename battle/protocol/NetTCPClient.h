@@ -78,6 +78,8 @@ private:
                        int sendTimeout, int revTimeout);
 
     bool OwnerQueueFull() const;
+    // Packets for the received frames (main thread only).
+    NetPacketPool _framePool;
     // Queues one outgoing frame; false when the queue would pass its bound.
     bool Enqueue(NetPacketPtr packet, std::vector<std::uint8_t> bytes);
 

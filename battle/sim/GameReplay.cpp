@@ -140,9 +140,7 @@ NetPacketPtr ReplayData::GetPacket() {
     if (taken >= static_cast<size_t>(index) || readPos + NetBitStream::data_offset > replayData.size()) return nullptr;
     const size_t len = static_cast<size_t>(replayData[readPos] | (replayData[readPos + 1] << 8));
     if (len < NetBitStream::data_offset || readPos + len > replayData.size()) return nullptr;
-    NetBitStream frame(std::vector<uint8_t>(replayData.begin() + static_cast<std::ptrdiff_t>(readPos),
-                                            replayData.begin() + static_cast<std::ptrdiff_t>(readPos + len)));
-    frame.DecodeHeader();
+    NetPacketPtr packet = packets.From(replayData.data() + readPos, len);
     readPos += len;
     ++taken;
     if (taken == static_cast<size_t>(index)) {
@@ -150,7 +148,7 @@ NetPacketPtr ReplayData::GetPacket() {
         std::vector<uint8_t>().swap(replayData);
         readPos = 0;
     }
-    return std::make_shared<NetPacket>(frame);
+    return packet;
 }
 
 // --- the replay ---------------------------------------------------------------------

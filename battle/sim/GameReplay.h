@@ -46,6 +46,7 @@ private:
     void Decoder();
     size_t taken = 0;    // frames handed out
     size_t readPos = 0;  // byte offset of the next frame
+    NetPacketPool packets;
 };
 
 class GameReplay : public GameBattle {

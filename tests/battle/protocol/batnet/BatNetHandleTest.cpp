@@ -320,4 +320,50 @@ TEST_F(BatNetHandle, ABatchWithMoreWordsThanPlayersDropsTheLink) {
     EXPECT_EQ(net().State(), BatNet::CLOSE);
 }
 
+// Batches are used again once the world has let them go: a batch that carried
+// fire commands, move states and a heading-mode word carries none of them the
+// next time, whatever it held before.
+TEST_F(BatNetHandle, AReusedBatchCarriesNothingOfItsLastFrame) {
+    Running(10);
+    Fire(2, 11);
+    States({{2, 5.0f}});
+    PackedMoveCmd::Fields heading;
+    heading.pid = 2;
+    heading.mode = PackedMoveCmd::USERCMD_MODE_0;
+    heading.rho = 4;
+    heading.theta = 90;
+    PB_WS_MoveCmdExs m;
+    m.add_movecmds(PackedMoveCmd::Pack(heading));
+    m.add_movecmds(Word(5));
+    m.add_movecmds(Word(7));
+    Recv(MT_PB_WS_MoveCmdExs, m);
+    ASSERT_EQ(battle.batches.size(), 1u);
+    const PB_WS_Actions* first = battle.batches[0].get();
+    ASSERT_EQ(first->actions(0).usercmds(0).fire_cmds_size(), 1);
+    ASSERT_EQ(first->actions(0).movestates_size(), 1);
+    battle.batches.clear();  // stepped and let go, as the world does
+    battle.calls.clear();
+
+    Relay({5, 2});
+    ASSERT_EQ(battle.batches.size(), 1u);
+    const PB_WS_Actions& b = *battle.batches[0];
+    EXPECT_EQ(&b, first);  // the same batch, written over
+    ASSERT_EQ(b.actions_size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(b.actions(i).movestates_size(), 0);
+        ASSERT_EQ(b.actions(i).usercmds_size(), 1);
+        const PB_WS_UserCmd& c = b.actions(i).usercmds(0);
+        EXPECT_EQ(c.pid(), i == 0 ? 5u : 2u);
+        EXPECT_EQ(c.frame(), 11u);
+        EXPECT_EQ(c.mode(), USERCMD_MODE_1);
+        EXPECT_EQ(c.forward(), 3);
+        EXPECT_EQ(c.turn(), -2);
+        EXPECT_FALSE(c.has_rho());
+        EXPECT_FALSE(c.has_theta());
+        EXPECT_EQ(c.fire_cmds_size(), 0);
+        EXPECT_EQ(c.ability_cmds_size(), 0);
+    }
+}
+
 }  // namespace
