@@ -198,9 +198,9 @@ TEST_F(DebugTools, TheBattleLoopAsksForAMatchFiveSecondsAfterTheLobbyAndReturnsF
     Tick(0.2);
     s = engine::SceneManager::GetActiveScene();
     EXPECT_EQ(s ? s->name() : "", "NewLoading");
-    // Switched off, nothing more comes.
+    // Switched off, nothing more comes (the lobby root made again after the scene change).
     a.SwitchAutoBattle();
-    a.SetMasterControl(root);
+    a.SetMasterControl(engine::GameObject::Create("Lobby")->AddComponent<MasterControl>());
     Tick(6.0);
     EXPECT_EQ(Paths("joinMatch").size(), 2u);
 }
