@@ -64,6 +64,7 @@ std::shared_ptr<RefreshInfoRes> RefreshInfoRes::FromJson(const nlohmann::json& r
     r->item = Record(d, "item");
     r->dock = Record(d, "dock");
     ReadMember(d, "gold", r->gold);
+    ReadMember(d, "crystal", r->crystal);
     ReadMember(d, "arena", r->arena);
     ReadMember(d, "level", r->level);
     ReadMember(d, "score", r->score);

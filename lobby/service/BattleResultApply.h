@@ -52,6 +52,7 @@ struct RefreshInfoRes {
     std::optional<nlohmann::json> item;
     std::optional<nlohmann::json> dock;
     int gold = 0;
+    int crystal = 0;
     int arena = 0;
     int level = 0;
     int score = 0;
@@ -62,7 +63,7 @@ struct RefreshInfoRes {
     int battle_crystal = 0;
     float mvp_score = 0.0f;
     int64_t ts = 0;
-    int battle_secs = 0;
+    int64_t battle_secs = 0;
     int ship_id = 0;
     int ship_level = 0;
     int gameMode = 0;
@@ -97,7 +98,7 @@ public:
     static void ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& result, engine::Transform* parent,
                                  bool showBg, std::function<void()> action);
     static void RefreshBattleResultData(const RefreshInfoRes& result);
-    // A custom-room battle's result (Player::UpdateRoomBattleData, Part 0.6):
+    // A custom-room battle's result (Player::UpdateRoomBattleData):
     // only the fleet record ("dock", when the reply has one) replaces the
     // profile's; level, score, gold and the other records stay.
     static void UpdateRoomBattleData(const RefreshInfoRes& result);
