@@ -45,6 +45,9 @@
 // Anything else (an object where a list is expected, "abc" for a number, a
 // number out of the field's range) fails the read.
 //
+// A record also remembers which of its fields the read found a member for:
+// kh_record::Has(record, "gem") (merges that must not zero what a reply lacks).
+//
 // The macros also give each record nlohmann's to_json/from_json (for json
 // and ordered_json), so records work with j.get<T>() and json j = record;
 // from_json throws nlohmann::json::type_error when the read fails.
@@ -94,6 +97,8 @@
 
 // Inside a record without a base record.
 #define KH_RECORD(Self, ...)                                                  \
+    /* fields the read found a member for (bit i: field i; bit 63: it was read) */ \
+    uint64_t kh_present_ = 0;                                                 \
     template <class KhSelf, class KhVisitor>                                  \
     static void kh_visit(KhSelf& self, KhVisitor& v) {                        \
         (void)self;                                                           \
@@ -104,6 +109,7 @@
 
 // Inside a record derived from another record: the base's fields come first.
 #define KH_RECORD_DERIVED(Self, Base, ...)                                    \
+    uint64_t kh_present_ = 0;                                                 \
     template <class KhSelf, class KhVisitor>                                  \
     static void kh_visit(KhSelf& self, KhVisitor& v) {                        \
         Base::kh_visit(self, v);                                              \
@@ -330,11 +336,15 @@ struct FieldReader {
     const J& obj;
     ReadError& err;
     bool ok = true;
+    uint64_t present = 0;
+    int index = 0;
     template <class F>
     void operator()(const char* name, F& field) {
+        const int i = index++;
         if (!ok) return;
         auto it = obj.find(name);
         if (it == obj.end() || it->is_null()) return;
+        present |= i < 63 ? (uint64_t(1) << i) : 0;
         if (!ReadValue(*it, field, err)) {
             ok = false;
             err.where = err.where.empty() ? std::string(name) : std::string(name) + "." + err.where;
@@ -441,6 +451,8 @@ bool ReadValue(const J& j, T& out, ReadError& err) {
         }
         FieldReader<J, T> reader{j, err};
         VisitFields(out, reader);
+        // Bit 63 marks a record that was read at all.
+        if constexpr (requires { out.kh_present_ = uint64_t(0); }) out.kh_present_ = reader.present | (uint64_t(1) << 63);
         return reader.ok;
     } else {
         return ReadScalar(j, out, err);
@@ -470,6 +482,27 @@ void ReadOrThrow(const J& j, T& out) {
     ReadError err;
     if (!ReadRecord(j, out, &err))
         throw nlohmann::json::type_error::create(302, err.where + ": " + err.what, &j);
+}
+
+// Whether the reply that filled `r` carried the member `name` (not null).
+// A record that was not read, or a field past the 63rd, counts as carried.
+struct FieldFinder {
+    const char* name;
+    int index = 0;
+    int found = -1;
+    template <class F>
+    void operator()(const char* n, const F&) {
+        if (found < 0 && std::string_view(n) == name) found = index;
+        ++index;
+    }
+};
+template <class T>
+bool Has(const T& r, const char* name) {
+    FieldFinder f{name};
+    VisitFields(r, f);
+    if (f.found < 0) return false;
+    if (!((r.kh_present_ >> 63) & 1) || f.found >= 63) return true;
+    return (r.kh_present_ >> f.found) & 1;
 }
 
 // ------------------------------------------------------------ writing

@@ -19,6 +19,22 @@
 #include "lobby/service/BattleResultApply.h"
 #include "lobby/service/JsonRecord.h"
 
+struct Statistic;
+struct Achievement;
+struct Dock;
+struct RewardSlot;
+struct ChangeNameRes;
+struct SignChestRes;
+struct RechargeRes;
+struct ExchangeRes;
+struct BuyModuleRes;
+struct CrewDealRes;
+struct GetCheckinRewardRes;
+struct GetPlayerRewardRes;
+struct LeagueReward;
+struct UpgradeShipRes;
+struct AchievementRes;
+
 // One donation notice of the mailbox, kept by the client only.
 struct DonateNotice {
     std::string from;
@@ -115,6 +131,34 @@ public:
     void AddUpdateCheckListenner(std::function<void()> action) { UpdateChestCallback = std::move(action); }
     void AddDonateNotices(DonateNotice dn);
     void ClearDonateNotices() { donateNotices.clear(); }
+    // Merges of later replies (PlayerMerges.cpp). A plain number is taken
+    // only when the reply carried it: a reply that lacks one neither zeroes
+    // it nor reports diamonds spent. Sub-records are replaced when present.
+    void SetStatistic(const std::shared_ptr<Statistic>& statistic, const std::shared_ptr<Achievement>& ach);
+    void ModuleChanged(const std::shared_ptr<Dock>& dock);
+    void RewardChanged(const std::optional<std::vector<RewardSlot>>& reward);
+    void UpdateNameInfo(const ChangeNameRes& r);
+    void UpdateChestInfo(const SignChestRes& r);
+    void UpdateRechargeInfo(const RechargeRes& r);
+    void UpdateExchangeInfo(const ExchangeRes& r);
+    void UpdateModuleInfo(const BuyModuleRes& r);
+    void UpdateCrewDealInfo(const CrewDealRes& r);
+    void UpdatePlayerCheckinInfo(const GetCheckinRewardRes& r);
+    void UpdatePlayerRewardInfo(const GetPlayerRewardRes& r);
+    void UpdateLeagueRewardInfo(const LeagueReward& r);
+    void UpdateLeagueArenaInfo(int newScore, int newArena) {
+        score = newScore;
+        arena = newArena;
+    }
+    void UpdateSellModule(const UpgradeShipRes& r);
+    void UpdateShipInfo(const UpgradeShipRes& r);
+    void UpdateAchievements(const AchievementRes& r);
+    void UpdateAllInfo(const Player&) {}
+    // Set after a fleet change (the fleet page's change flag).
+    static inline bool propHasChange = false;
+    // Set after the mailbox rewards change (the top bar's mail mark).
+    static inline bool emailMarkRefresh = false;
+
     // Replace-if-present merge of a JSON sub-record.
     static void ReplaceIfPresent(nlohmann::json& field, const nlohmann::json& value) {
         if (!value.is_null()) field = value;

@@ -17,6 +17,7 @@
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/SocketIoClient.h"
+#include "lobby/service/records/ReplyRecords.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +70,46 @@ TEST(Profile, DonationsMergeAndDiamondsSpentAreReported) {
     EXPECT_EQ(p.gem, 90);
     Player empty;
     EXPECT_FALSE(empty.HasLegion());
+}
+
+TEST(Profile, MergesTakeOnlyTheNumbersAReplyCarries) {
+    Player p;
+    p.gold = 500;
+    p.gem = 70;
+    p.dust = 9;
+    std::vector<int> spent;
+    Player::trackDiamondSpent = [&](int n) { spent.push_back(n); };
+    auto exchange = [](const char* text) {
+        auto r = kh_record::ParseRecord<ExchangeRes>(nlohmann::json::parse(text));
+        return *r;
+    };
+    p.UpdateExchangeInfo(exchange(R"({"success":true,"gold":650})"));  // no "gem": kept, nothing spent
+    EXPECT_EQ(p.gold, 650);
+    EXPECT_EQ(p.gem, 70);
+    EXPECT_TRUE(spent.empty());
+    p.UpdateExchangeInfo(exchange(R"({"gem":40,"gold":null})"));  // null counts as missing
+    EXPECT_EQ(p.gold, 650);
+    EXPECT_EQ(p.gem, 40);
+    EXPECT_EQ(spent, std::vector<int>{30});
+    ExchangeRes made;  // made in code, not read: every number is taken
+    made.gold = 1;
+    p.UpdateExchangeInfo(made);
+    EXPECT_EQ(p.gold, 1);
+    EXPECT_EQ(p.gem, 0);
+    Player::trackDiamondSpent = nullptr;
+
+    auto deal = kh_record::ParseRecord<CrewDealRes>(nlohmann::json::parse(R"({"item":{"repair":2}})"));
+    ASSERT_TRUE(deal);
+    p.UpdateCrewDealInfo(*deal);
+    EXPECT_EQ(p.dust, 9);
+    EXPECT_EQ(p.item["repair"], 2);
+    Player::propHasChange = false;
+    p.ModuleChanged(nullptr);
+    EXPECT_FALSE(Player::propHasChange);
+    auto sell = kh_record::ParseRecord<UpgradeShipRes>(nlohmann::json::parse(R"({"gold":3,"dock":{"current":2,"ships":[]}})"));
+    p.UpdateSellModule(*sell);
+    EXPECT_TRUE(Player::propHasChange);
+    EXPECT_EQ(p.dock["current"], 2);
 }
 
 TEST(PushEvents, PayloadsAreReadByTheirType) {

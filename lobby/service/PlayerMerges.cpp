@@ -1,0 +1,108 @@
+// The profile's merges of later lobby replies.
+#include "lobby/service/Player.h"
+#include "lobby/service/records/ReplyRecords.h"
+
+namespace {
+
+template <class J, class T>
+void Replace(J& field, const std::shared_ptr<T>& value) {
+    if (value) field = kh_record::RecordToJson<nlohmann::json>(*value);
+}
+
+}  // namespace
+
+// A plain number of the reply, when it carried one.
+#define KH_TAKE(r, member, into)                  \
+    do {                                          \
+        if (kh_record::Has(r, #member)) into = r.member; \
+    } while (0)
+#define KH_TAKE_GEM(r)                            \
+    do {                                          \
+        if (kh_record::Has(r, "gem")) SetGem(r.gem); \
+    } while (0)
+
+void Player::SetStatistic(const std::shared_ptr<Statistic>& s, const std::shared_ptr<Achievement>& a) {
+    Replace(statistic, s);
+    Replace(ach, a);
+}
+
+void Player::ModuleChanged(const std::shared_ptr<Dock>& d) {
+    if (!d) return;
+    Replace(dock, d);
+    propHasChange = true;
+}
+
+void Player::RewardChanged(const std::optional<std::vector<RewardSlot>>& r) {
+    if (!r) return;
+    reward = kh_record::ValueToJson<nlohmann::json>(*r);
+    emailMarkRefresh = true;
+}
+
+void Player::UpdateNameInfo(const ChangeNameRes& r) {
+    if (kh_record::Has(r, "name")) name = r.name;
+    if (kh_record::Has(r, "region")) region = r.region;
+    KH_TAKE_GEM(r);
+    KH_TAKE(r, renameTime, renameTime);
+}
+
+void Player::UpdateChestInfo(const SignChestRes& r) {
+    if (r.bonus) bonus = ResultBonus::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.bonus));
+    if (UpdateChestCallback) UpdateChestCallback();
+}
+
+void Player::UpdateRechargeInfo(const RechargeRes& r) { KH_TAKE_GEM(r); }
+
+void Player::UpdateExchangeInfo(const ExchangeRes& r) {
+    KH_TAKE(r, gold, gold);
+    KH_TAKE_GEM(r);
+}
+
+void Player::UpdateModuleInfo(const BuyModuleRes& r) {
+    if (r.daily) daily = ResultDaily::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.daily));
+    ModuleChanged(r.dock);
+    KH_TAKE(r, gold, gold);
+    KH_TAKE_GEM(r);
+}
+
+void Player::UpdateCrewDealInfo(const CrewDealRes& r) {
+    Replace(item, r.item);
+    Replace(crew, r.crew);
+    KH_TAKE(r, dust, dust);
+}
+
+void Player::UpdatePlayerCheckinInfo(const GetCheckinRewardRes& r) {
+    KH_TAKE(r, gold, gold);
+    KH_TAKE_GEM(r);
+    KH_TAKE(r, dust, dust);
+    if (r.checkinDate) checkinDate = *r.checkinDate;
+    if (r.daily) daily = ResultDaily::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.daily));
+}
+
+void Player::UpdatePlayerRewardInfo(const GetPlayerRewardRes& r) {
+    KH_TAKE(r, gold, gold);
+    KH_TAKE_GEM(r);
+    RewardChanged(r.reward);
+}
+
+void Player::UpdateLeagueRewardInfo(const LeagueReward& r) {
+    KH_TAKE(r, gold, gold);
+    KH_TAKE_GEM(r);
+    KH_TAKE(r, crystal, crystal);
+}
+
+void Player::UpdateSellModule(const UpgradeShipRes& r) {
+    KH_TAKE(r, gold, gold);
+    ModuleChanged(r.dock);
+}
+
+void Player::UpdateShipInfo(const UpgradeShipRes& r) {
+    KH_TAKE(r, gold, gold);
+    KH_TAKE_GEM(r);
+    Replace(crew, r.crew);
+    ModuleChanged(r.dock);
+}
+
+void Player::UpdateAchievements(const AchievementRes& r) {
+    KH_TAKE_GEM(r);
+    Replace(ach, r.ach);
+}
