@@ -1,5 +1,5 @@
 #pragma once
-// Parts of the loading screens (Part 1.104) that are not the login flow: the
+// Parts of the loading screens that are not the login flow: the
 // generic scene loader LoadingTools with its progress views (LoadingUI and
 // LoadingBattleGround), and the loading spinner LoadingPan.
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
-// Frame-rate sampler and debug overlays (Part 1.143, and the profiler overlay
-// of Part 1.103).
+// Frame-rate sampler and debug overlays (and the profiler
+// switch's overlay).
 //
 // ShowFps samples the frame rate in every configuration mode: a sample every
 // half second of real time (strictly past it), each the rate truncated to an

@@ -1,5 +1,5 @@
 #pragma once
-// Developer automations switched on from the debug tools dialog (Part 1.143):
+// Developer automations switched on from the debug tools dialog:
 // an endless battle loop, a stream of legion chat messages, a repeated team
 // join, and a test of the ship burning effect. In the RELEASE mode every
 // switch stays off, and the hooks the lobby root and the score board call run

@@ -1,5 +1,5 @@
 #pragma once
-// The debug tools dialog (Part 1.143), template "JD-Prefabs/DebugToolsDailog",
+// The debug tools dialog, template "JD-Prefabs/DebugToolsDailog",
 // made by TipTools::ShowDebugToolsDailog outside the RELEASE mode. Its
 // buttons switch the automations (AutoDebug), mark the stored login identity
 // as logged out, switch to the LAN servers, and close the dialog.

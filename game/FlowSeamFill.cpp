@@ -79,8 +79,8 @@ void InstallFlowSeam() {
     };
     // The lobby's match, room, team and challenge requests send the region probes' results.
     OutsiderIO::regionLatencies = [] { return NetTest::Instance().CurrentTestJson(); };
-    // The profiler switch shows and hides its frame-rate overlay (Part 1.103);
-    // the debug tools dialog sets itself up (Part 1.143).
+    // The profiler switch shows and hides its frame-rate overlay;
+    // the debug tools dialog sets itself up.
     GameConfig::onProfilerSwitch = [](bool on) { ProfilerOverlay::Apply(on); };
     TipTools::debugToolsInit = [](engine::GameObject* dialog) {
         if (!dialog) return;

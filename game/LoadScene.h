@@ -1,5 +1,5 @@
 #pragma once
-// The loading screen of the scene "NewLoading" (Part 1.104): background, logo,
+// The loading screen of the scene "NewLoading": background, logo,
 // version, a random tip and a progress bar; it runs the caller's pre-load
 // action (the version check and login, or a replay's preparation), on a
 // login pass waits for the login and for the region probes, then sends a new

@@ -1,5 +1,5 @@
 #pragma once
-// Region latency probes (Part 2.107). After login one probe per battle region
+// Region latency probes. After login one probe per battle region
 // (a NetTestDispacther to a randomly chosen server of the region) pings ten
 // times; the answers are folded into a smoothed latency per region, stored
 // in the settings store under the region's name and handed to the lobby's
@@ -74,7 +74,7 @@ public:
     nlohmann::ordered_json CurrentTestJson() const;
     int GetLastPing(const std::string& region) const;
     void SyncSample(int ping, const std::string& region);
-    // Ends a probe run that is under way as a failed one (the Part's failure
+    // Ends a probe run that is under way as a failed one (the failure
     // road): nothing computed or saved, the data marked as present.
     void GiveUp(const std::string& why);
 

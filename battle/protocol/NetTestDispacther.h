@@ -1,5 +1,5 @@
 #pragma once
-// One region latency probe (Part 2.107): a battle-style TCP link (the battle
+// One region latency probe: a battle-style TCP link (the battle
 // link's handshake and frames, NetTCPClient) to one probe server of a region,
 // pinged ten times with PB_Ping, each ping 0.1 s after the previous PB_Pong.
 // The probe is over at the tenth answer, or 10 s after its last packet (or

@@ -19,6 +19,7 @@
 #include "core/MapInfo.h"
 #include "core/Outlog.h"
 #include "core/ShipDB.h"
+#include "core/ShowFps.h"
 #include "core/TextTool.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -257,6 +258,14 @@ void GameBattle::StartGame(PlayerController* p, BatUISource* hud, CameraFllow* c
     if (viWorld && batUI) viWorld->warningTorpedo = batUI->torpedoUI;
     SetState(BattleState::WAIT_FIRST_DYNGAMEINFO);
     BatNet::Instance().StartGame();
+    if (ShowFps::instance) {
+        // The overlay keeps the own ship's figures and the pacing counters.
+        const auto* prop = own ? own->GetProperty() : nullptr;
+        ShowFps::instance->SetGameBattle(FlowSeam::CurrentBattle(), prop ? prop->GetHp() : 0,
+                                         prop ? prop->GetDamage() : 0, prop ? prop->GetSubGunDamage() : 0,
+                                         prop ? prop->GetTorpedoDamage() : 0);
+        ShowFps::instance->InitDic(SyncManager::Instance().DumpInfo());
+    }
     AudioTools::Instance().PlayRandomBgm();
     TextTool::Instance().Refresh();
     const bool tutorial = mode == all_msg::GM_Guide || (ProfileArena() <= 0 && ProfileLevel() < 3);
@@ -341,6 +350,12 @@ void GameBattle::Update() {
         guide->Update();
         if (state == BattleState::TO_OVER) guide->ProcGameOver();
     }
+    UpdateProfilerCounters();
+}
+
+void GameBattle::UpdateProfilerCounters() {
+    if (ShowFps::instance && GameConfig::GetSHOWPROFILER())
+        ShowFps::instance->UpdateDic(SyncManager::Instance().DumpInfo());
 }
 
 void GameBattle::UpdateSynMgr(float dt) {

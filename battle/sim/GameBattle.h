@@ -199,6 +199,8 @@ public:
     virtual void UpdateToOver();
     virtual void UpdateBatUI();
     virtual void GameUpdate();
+    // While the profiler switch is on, the overlay gets the pacing counters each frame.
+    void UpdateProfilerCounters();
 
 protected:
     struct ReplayTag {};

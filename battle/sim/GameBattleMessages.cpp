@@ -182,7 +182,7 @@ void GameBattle::SetOverData(const MsgPtr<all_msg::PB_WS_SC_GameOver>& ps) {
         ErrorDailog(std::nullopt);
         return;
     }
-    // The frame-rate sampler's average since the client started (Part 1.143).
+    // The frame-rate sampler's average since the client started.
     KeelhornFileMgr::Instance().SaveAvgFps(ShowFps::GetAvgFps());
     BattleResData = FillResultData(ps.get());
     overData = ps;

@@ -113,7 +113,7 @@ void GameBattle::ShowOverResult() {
                 if (!weak.expired()) BattleResultCallback();
             });
         } else {
-            // A custom room's reply carries the fleet only (Part 3.106).
+            // A custom room's reply carries the fleet only.
             BattleResultApply::UpdateRoomBattleData(*reply);
             StandInLog::Get().Add("Player::UpdateRoomBattleData");
             ShowResult(overData.get(), true, true);

@@ -245,6 +245,7 @@ void GameReplay::Update() {
             break;
         default: break;
     }
+    UpdateProfilerCounters();
 }
 
 // The content ran out before its game-over frame: the replay ends where its

@@ -1,4 +1,4 @@
-// The debug tools dialog and the automations behind it (Part 1.143): never in
+// The debug tools dialog and the automations behind it: never in
 // the RELEASE mode; the buttons; the chat stream one message a second; the
 // battle loop through the lobby root and the score board.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Faults of the login road (issue 9, Part 1.102): a logged-out stored
+// Faults of the login road: a logged-out stored
 // identity with a save that fails, and a lobby that refuses every login.
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-// The loading scene (Part 1.104) on an exact clock: the passes (login, return
+// The loading scene on an exact clock: the passes (login, return
 // from battle, new player), the progress bar, the match answers, the search
 // panel and the server-full dialog, the two waits and how neither hangs, the
 // authored screen, and the small loading parts (spinner, progress views, the
