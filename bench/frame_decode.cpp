@@ -40,16 +40,14 @@ const Corpus& TheCorpus() {
     return c;
 }
 
-// The client's road: the incremental reader, a packet per frame from the
-// link's pool (as NetTCPClient makes them), typed decode.
+// The client's road: the link's reader (NetTCPClient's), each frame
+// assembled into a packet from its pool, typed decode.
 void BM_FrameReadAndDecode(benchmark::State& state) {
     const Corpus& c = TheCorpus();
-    NetBitStream reader;
-    NetPacketPool pool;
+    NetFrameReader reader;
     std::uint64_t cmds = 0;
     for (auto _ : state) {
-        reader.Feed(c.stream.data(), c.stream.size(), [&](const NetBitStream& s) {
-            NetPacketPtr packet = pool.From(s);
+        reader.Feed(c.stream.data(), c.stream.size(), [&](NetPacketPtr packet) {
             all_msg::PB_WS_MoveCmdExs batch = packet->TOMSG<all_msg::PB_WS_MoveCmdExs>();
             cmds += static_cast<std::uint64_t>(batch.movecmds_size());
         });

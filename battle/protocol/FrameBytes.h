@@ -58,6 +58,12 @@ public:
         _size = n;
     }
 
+    // Size n without filling: the caller writes the bytes behind the old size.
+    void resize_for_overwrite(std::size_t n) {
+        Reserve(n);
+        _size = n;
+    }
+
     std::uint8_t* data() { return _heap ? _heap.get() : _inline; }
     const std::uint8_t* data() const { return _heap ? _heap.get() : _inline; }
     std::size_t size() const { return _size; }

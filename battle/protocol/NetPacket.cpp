@@ -61,6 +61,13 @@ NetPacketPtr NetPacketPool::From(const NetBitStream& stream) {
     return p;
 }
 
+NetPacketPtr NetPacketPool::ForFrame() {
+    if (NetPacketPtr p = Free()) return p;
+    auto p = std::make_shared<NetPacket>(FrameBytes::kInline);
+    Keep(p);
+    return p;
+}
+
 NetPacketPtr NetPacketPool::From(const std::uint8_t* frame, std::size_t len) {
     NetPacketPtr p = len <= FrameBytes::kInline ? Free() : nullptr;
     if (!p) {

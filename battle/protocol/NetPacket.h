@@ -1,8 +1,10 @@
 #pragma once
 // One battle frame (length, id, body), or one control event of the link:
 // then the id field holds a MessageIdentifiers::ID and _error the failure text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -71,6 +73,7 @@ public:
     std::shared_ptr<void> _obj;
 
 private:
+    friend class NetFrameReader;  // sets the length of the frame it assembled
     // Parses the body into msg; "" on success, else the reason.
     std::string Decode(google::protobuf::MessageLite& msg) const;
     static std::string CheckFull(const google::protobuf::Message& msg);
@@ -92,6 +95,9 @@ public:
 
     NetPacketPtr From(const NetBitStream& stream);
     NetPacketPtr From(const std::uint8_t* frame, std::size_t len);
+    // A free kept packet (or a new kept one) whose array holds at least
+    // FrameBytes::kInline bytes, for a frame still to be written into it.
+    NetPacketPtr ForFrame();
 
 private:
     // A kept packet nobody else holds, emptied of any earlier use; null when none.
@@ -100,6 +106,120 @@ private:
     std::vector<NetPacketPtr> kept;
     std::size_t next = 0;
 };
+
+// Assembles received frames straight into pooled packets: the bytes go
+// from the source into the packet that is handed on, with no buffer in
+// between. Same rules as NetBitStream: Missing() never covers bytes of the
+// next frame, and the length is checked once the four header bytes are in,
+// before any body byte is asked for (outside 4..61442 the source is broken).
+// The packet being assembled is held by the reader, so the pool never hands
+// it out. One thread uses a reader.
+class NetFrameReader {
+public:
+    using RecvState = NetBitStream::RecvState;
+
+    std::size_t Missing() const {
+        if (_broken) return 0;
+        return _offset < NetBitStream::data_offset ? NetBitStream::data_offset - _offset : _length - _offset;
+    }
+    // Where the next Missing() bytes go; valid until Received().
+    std::uint8_t* RecvPtr() {
+        if (!_packet) _packet = _pool.ForFrame();
+        return _packet->Bytes().data() + _offset;
+    }
+    // Counts n bytes written at RecvPtr(). Complete: call Take().
+    RecvState Received(std::size_t n);
+    // The complete frame; the reader starts on the next one.
+    NetPacketPtr Take() {
+        _packet->_length = _length;
+        _packet->_peer = _socket;
+        _offset = 0;
+        return std::move(_packet);
+    }
+    bool Broken() const { return _broken; }
+    // The length field of the current frame, once its header is in.
+    std::size_t HeaderLength() const { return _headerLength; }
+    void SetSocket(int socket) { _socket = socket; }
+
+    // Feeds frames from memory; for every complete frame calls
+    // onFrame(NetPacketPtr). Returns the bytes consumed; stops early (state
+    // Broken) at a broken length. A partial frame at the end stays.
+    template <class OnFrame>
+    std::size_t Feed(const std::uint8_t* data, std::size_t len, OnFrame&& onFrame, RecvState* state = nullptr);
+
+private:
+    RecvState Broke() {
+        _broken = true;
+        return RecvState::Broken;
+    }
+
+    NetPacketPool _pool;
+    NetPacketPtr _packet;  // the frame being assembled
+    std::uint16_t _offset = 0;
+    std::uint16_t _length = 0;
+    std::size_t _headerLength = 0;
+    int _socket = -1;
+    bool _broken = false;
+};
+
+inline NetFrameReader::RecvState NetFrameReader::Received(std::size_t n) {
+    if (_broken) return RecvState::Broken;
+    // More than was asked for: the bytes behind the frame are lost.
+    if (n > Missing() || !_packet) return Broke();
+    const std::size_t before = _offset;
+    _offset = static_cast<std::uint16_t>(before + n);
+    if (_offset < NetBitStream::data_offset) return RecvState::NeedMore;
+    if (before < NetBitStream::data_offset) {
+        const std::uint8_t* b = _packet->Bytes().data();
+        _headerLength = static_cast<std::size_t>(b[0] | (b[1] << 8));
+        if (_headerLength < NetBitStream::KMinFrameLength || _headerLength > NetBitStream::KMaxFrameLength)
+            return Broke();
+        _length = static_cast<std::uint16_t>(_headerLength);
+        if (_headerLength > FrameBytes::kInline) {
+            // A large frame gets a packet of its own; the pooled one stays free.
+            auto big = std::make_shared<NetPacket>(std::size_t{0});
+            big->Bytes().assign(b, b + NetBitStream::data_offset);
+            _packet = std::move(big);
+        }
+        _packet->Bytes().resize_for_overwrite(_headerLength);
+    }
+    return _offset == _length ? RecvState::Complete : RecvState::NeedMore;
+}
+
+template <class OnFrame>
+std::size_t NetFrameReader::Feed(const std::uint8_t* data, std::size_t len, OnFrame&& onFrame, RecvState* state) {
+    std::size_t used = 0;
+    RecvState st = _broken ? RecvState::Broken : RecvState::NeedMore;
+    while (st != RecvState::Broken) {
+        const std::size_t left = len - used;
+        if (_offset == 0 && left >= NetBitStream::data_offset) {
+            // A whole frame at hand goes into its packet in one copy; a bad
+            // length takes the road below, which breaks the source.
+            const std::size_t whole = static_cast<std::size_t>(data[used] | (data[used + 1] << 8));
+            if (whole >= NetBitStream::KMinFrameLength && whole <= FrameBytes::kInline && whole <= left) {
+                if (!_packet) _packet = _pool.ForFrame();
+                _packet->Bytes().resize_for_overwrite(whole);
+                std::memcpy(_packet->Bytes().data(), data + used, whole);
+                used += whole;
+                _headerLength = whole;
+                _length = static_cast<std::uint16_t>(whole);
+                onFrame(Take());
+                continue;
+            }
+        }
+        const std::size_t n = std::min(Missing(), left);
+        if (n == 0) break;
+        std::memcpy(RecvPtr(), data + used, n);
+        used += n;
+        st = Received(n);
+        if (st == RecvState::Complete) {
+            onFrame(Take());
+            st = RecvState::NeedMore;
+        }
+    }
+    if (state) *state = st;
+    return used;
+}
 
 template <class T>
 NetPacketPtr NetPacket::Build(std::uint16_t msgid, const T& msg) {

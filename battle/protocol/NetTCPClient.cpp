@@ -66,7 +66,7 @@ struct NetTCPClient::Shared {
     bool ready = false;         // handshake done: the main thread owns _socket
     bool attempt = false;       // a worker is resolving, connecting or handshaking
     bool cancelled = false;
-    std::unique_ptr<NetBitStream> _readStream;  // the frame being received, after the handshake
+    std::unique_ptr<NetFrameReader> _readStream;  // the frame being received, after the handshake
     std::deque<Outgoing> _sendStreamQueue;  // outgoing frames, oldest first
     std::size_t queuedBytes = 0;            // their bytes not yet sent
 
@@ -282,7 +282,7 @@ void NetTCPClient::Worker(std::shared_ptr<Shared> sh, HandshakeConfig config, st
             sh->CloseLocked();
             sh->PushLocked(MessageIdentifiers::CONNECTION_LOST, "aborted");
         } else {
-            sh->_readStream = std::make_unique<NetBitStream>();
+            sh->_readStream = std::make_unique<NetFrameReader>();
             sh->_readStream->SetSocket(fd);
             sh->ready = true;
             // Under the same lock, so no frame is queued ahead of this event.
@@ -295,7 +295,7 @@ void NetTCPClient::Worker(std::shared_ptr<Shared> sh, HandshakeConfig config, st
 
 void NetTCPClient::Update() {
     int fd;
-    NetBitStream* rs;
+    NetFrameReader* rs;
     {
         std::lock_guard<std::mutex> lock(_sh->mu);
         if (!_sh->ready || _sh->_socket < 0 || !_sh->_readStream) return;
@@ -321,15 +321,14 @@ void NetTCPClient::Update() {
             break;
         }
         bytesRead += static_cast<std::size_t>(n);
-        NetBitStream::RecvState st = rs->Received(static_cast<std::size_t>(n));
-        if (st == NetBitStream::RecvState::Broken) {
-            Outlog::Warn("battle link: frame length " + std::to_string(rs->Length()) + " outside 4.." +
+        NetFrameReader::RecvState st = rs->Received(static_cast<std::size_t>(n));
+        if (st == NetFrameReader::RecvState::Broken) {
+            Outlog::Warn("battle link: frame length " + std::to_string(rs->HeaderLength()) + " outside 4.." +
                          std::to_string(NetBitStream::KMaxFrameLength));
             break;
         }
-        if (st == NetBitStream::RecvState::Complete) {
-            PushPacket2(*rs);
-            rs->ResetRecv();
+        if (st == NetFrameReader::RecvState::Complete) {
+            PushFrame(rs->Take());
             if (++frames >= KReadFramesPerPoll || OwnerQueueFull()) return;
         }
     }
@@ -443,10 +442,11 @@ bool NetTCPClient::OwnerQueueFull() const {
     return _sh->_netMgr && _sh->_netMgr->PacketSize() >= KMaxQueuedPackets;
 }
 
-void NetTCPClient::PushPacket2(const NetBitStream& stream) {
+void NetTCPClient::PushPacket2(const NetBitStream& stream) { PushFrame(_framePool.From(stream)); }
+
+void NetTCPClient::PushFrame(NetPacketPtr p) {
     // The link's own events use ids 0 to 2 in the same queue; a frame from
     // the peer with such an id would read as a link event.
-    NetPacketPtr p = _framePool.From(stream);
     if (p->TOID() <= MessageIdentifiers::CONNECTION_LOST) {
         Outlog::Warn("battle link: frame with link event id " + std::to_string(p->TOID()) + " dropped");
         return;

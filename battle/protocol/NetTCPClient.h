@@ -78,8 +78,10 @@ private:
                        int sendTimeout, int revTimeout);
 
     bool OwnerQueueFull() const;
-    // Packets for the received frames (main thread only).
+    // Packets for frames handed in by PushPacket2 (main thread only); the
+    // socket's frames come from the read stream's own pool.
     NetPacketPool _framePool;
+    void PushFrame(NetPacketPtr packet);
     // Queues one outgoing frame; false when the queue would pass its bound.
     bool Enqueue(NetPacketPtr packet, std::vector<std::uint8_t> bytes);
 
