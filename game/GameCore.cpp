@@ -300,6 +300,7 @@ void GameCore::Logout() {
         LoginInfo::Save(*loginInfo);
     }
     pd = nullptr;
+    ChatSocket::Logout();  // the old account's events and listeners go with it
     ToStart();
 }
 

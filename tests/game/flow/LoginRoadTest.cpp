@@ -4,6 +4,7 @@
 
 #include "core/TextTool.h"
 
+#include "lobby/service/ChatSocket.h"
 #include "lobby/service/LoginInfo.h"
 #include "lobby/service/Player.h"
 #include "lobby/shell/LobbyFlags.h"
@@ -198,8 +199,14 @@ TEST_F(FlowFixture, LogoutMarksTheIdentityAndStartsOver) {
     GameCore& core = GameCore::Instance();
     core.ToStart();
     core.pd = std::make_shared<Player>();
+    ChatSocket::ResetForTests();
+    ChatSocket::Init("none");  // no address: the queue works, nothing connects
+    ChatSocket::Receive("NEW_MAIL", nullptr);
+    ASSERT_EQ(ChatSocket::QueueSize(), 1u);
     core.Logout();
     EXPECT_FALSE(core.pd);
+    EXPECT_EQ(ChatSocket::QueueSize(), 0u);  // the old account's push events are gone
+    ChatSocket::ResetForTests();
     ASSERT_TRUE(core.loginInfo);
     EXPECT_EQ(core.loginInfo->loginType, 0);  // the logged-out account gave way to a guest
 }
