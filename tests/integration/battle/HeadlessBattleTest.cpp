@@ -122,9 +122,11 @@ TEST_F(HeadlessBattle, TheScriptedBattlePlaysFromConnectToTheGameOverStageAndIts
     EXPECT_EQ(StateNames(live), (std::vector<std::string>{"FREE", "INIT", "LOAD", "WAIT_FIRST_DYNGAMEINFO", "RUN_GAME",
                                                           "TO_OVER", "READY_OVER", "GAME_OVER", "END"}));
     EXPECT_TRUE(live.dialogs.empty());
-    // The game over came at frame 300 of the script and the world stopped there.
+    // The game over came at frame 300 of the script and the world stopped there
+    // (the server relays a few frames on; a slow frame may catch up on one or two
+    // of them before the over message is read).
     EXPECT_GE(live.remoteFrames, 300);
-    EXPECT_LE(live.remoteFrames, 301);
+    EXPECT_LE(live.remoteFrames, 303);
     EXPECT_EQ(live.received.at("SetOverData"), 1);
     // Every kind of server event reached the battle and was applied at its frame.
     for (const char* kind : {"AddExplosion", "AddPlayerEffect", "AddTorpedos", "AddTorpedoState", "AddPlanes",
