@@ -709,37 +709,30 @@ void ViewShipObj::Down(float dt) {
 
 // --- status effects ------------------------------------------------------------------------------
 
+// A status effect that follows the hull while its state is on, made once.
+void ViewShipObj::ToggleFx(engine::Ref<engine::GameObject>& fx, bool on, const char* name, engine::Vector3 offset,
+                           engine::Vector3 euler) {
+    if (on && !fx)
+        fx = ViewEffects::Create(name, posVector + offset, euler, GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+    if (!on && fx) {
+        ViewEffects::Destroy(fx.get());
+        fx = nullptr;
+    }
+}
+
 void ViewShipObj::ApplyBurnFx(bool on) {
     burnFxOn = on;
-    if (on && !burnFx)
-        burnFx = ViewEffects::Create("ShipBurn", posVector + engine::Vector3{0, 1, 0}, {-90, 0, 0},
-                                     GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
-    if (!on && burnFx) {
-        ViewEffects::Destroy(burnFx.get());
-        burnFx = nullptr;
-    }
+    ToggleFx(burnFx, on, "ShipBurn", {0, 1, 0}, {-90, 0, 0});
 }
 
 void ViewShipObj::ApplyAtkFx(bool on) {
     atkFxOn = on;
-    if (on && !atkFx)
-        atkFx = ViewEffects::Create("AttakBoundsFx", posVector + engine::Vector3{0, 1, 0}, {-90, 0, 0},
-                                    GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
-    if (!on && atkFx) {
-        ViewEffects::Destroy(atkFx.get());
-        atkFx = nullptr;
-    }
+    ToggleFx(atkFx, on, "AttakBoundsFx", {0, 1, 0}, {-90, 0, 0});
 }
 
 void ViewShipObj::ApplyInvincibleFx(bool on) {
     invincibleFxOn = on;
-    if (on && !invincibleFx)
-        invincibleFx = ViewEffects::Create("ShieldProtect", posVector, {0, 0, 0},
-                                           GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
-    if (!on && invincibleFx) {
-        ViewEffects::Destroy(invincibleFx.get());
-        invincibleFx = nullptr;
-    }
+    ToggleFx(invincibleFx, on, "ShieldProtect", {0, 0, 0}, {0, 0, 0});
 }
 
 void ViewShipObj::ApplyRepairFx() {

@@ -94,6 +94,8 @@ public:
 
     // --- status effects ---
     void ApplyBurnFx(bool on);
+    void ToggleFx(engine::Ref<engine::GameObject>& fx, bool on, const char* name, engine::Vector3 offset,
+                  engine::Vector3 euler);
     void ApplyRepairFx();
     void RemoveRepairFx();
     void ApplyAtkFx(bool on);
