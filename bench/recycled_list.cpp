@@ -2,8 +2,7 @@
 // 100,000 items: the content moves, the records in view are found, boxes
 // leave the records that left the view and go to those that entered it. The
 // cost per frame must not grow with the number of items; beside it, the same
-// frame over a plain array of item edges with the standard library's
-// bisection.
+// frame over plain arrays of item edges.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,7 +35,7 @@ public:
     // Boxes follow the window: released by records that left it, taken by those that entered.
     void Recycle() {
         auto [up, bottom] = Window();
-        auto [f, l] = VisibleRange(_boxes, up, bottom);
+        auto [f, l] = VisibleRange(_boxes, up, bottom, {first, last});
         for (std::size_t i = first; i < last; ++i)
             if (i < f || i >= l) {
                 if (Row* b = _boxes[i]->baseBox.get()) pool.push_back(b);
@@ -114,8 +113,13 @@ void BM_PlainEdgesFrame(benchmark::State& state) {
     for (auto _ : state) {
         up += step;
         if (up > len - 800 || up < 0) step = -step;
-        const std::size_t f = static_cast<std::size_t>(std::partition_point(maxp.begin(), maxp.end(), [&](float m) { return m < up; }) - maxp.begin());
-        const std::size_t l = static_cast<std::size_t>(std::partition_point(minp.begin() + static_cast<std::ptrdiff_t>(f), minp.end(), [&](float m) { return m <= up + 800; }) - minp.begin());
+        // The same walk from the last frame's range, over the plain arrays.
+        std::size_t f = first, l;
+        while (f > 0 && maxp[f - 1] >= up) --f;
+        while (f < maxp.size() && maxp[f] < up) ++f;
+        l = std::max(last, f);
+        while (l > f && minp[l - 1] > up + 800) --l;
+        while (l < minp.size() && minp[l] <= up + 800) ++l;
         for (std::size_t i = first; i < last; ++i)
             if ((i < f || i >= l) && owner[i] >= 0) {
                 pool.push_back(owner[i]);

@@ -57,14 +57,37 @@ private:
 };
 
 // Index range [first, last) of records overlapping the window, for records in
-// display order (top first), found by bisection: the cost does not grow with
-// the number of records.
+// display order (top first), found by bisection.
 template <class Rec>
 std::pair<std::size_t, std::size_t> VisibleRange(const std::vector<Rec>& recs, float up, float bottom) {
     auto edge = [](const Rec& r) -> const auto& { if constexpr (requires { r->maxpos; }) return *r; else return r; };
     auto first = std::partition_point(recs.begin(), recs.end(), [&](const Rec& r) { return edge(r).maxpos < up; });
     auto last = std::partition_point(first, recs.end(), [&](const Rec& r) { return edge(r).minpos <= bottom; });
     return {static_cast<std::size_t>(first - recs.begin()), static_cast<std::size_t>(last - recs.begin())};
+}
+
+// The same range, found by walking from the last frame's range: a scrolled
+// list moves a few records per frame, so the cost stays flat however long the
+// list is and only the records near the window are touched. A jump of more
+// than a few records falls back to bisection.
+template <class Rec>
+std::pair<std::size_t, std::size_t> VisibleRange(const std::vector<Rec>& recs, float up, float bottom,
+                                                 std::pair<std::size_t, std::size_t> hint) {
+    auto edge = [](const Rec& r) -> const auto& { if constexpr (requires { r->maxpos; }) return *r; else return r; };
+    constexpr int kWalk = 16;
+    const std::size_t n = recs.size();
+    int steps = 0;
+    std::size_t f = std::min(hint.first, n);
+    while (f > 0 && edge(recs[f - 1]).maxpos >= up)
+        if (--f, ++steps > kWalk) return VisibleRange(recs, up, bottom);
+    while (f < n && edge(recs[f]).maxpos < up)
+        if (++f, ++steps > kWalk) return VisibleRange(recs, up, bottom);
+    std::size_t l = std::clamp(hint.second, f, n);
+    while (l > f && edge(recs[l - 1]).minpos > bottom)
+        if (--l, ++steps > kWalk) return VisibleRange(recs, up, bottom);
+    while (l < n && edge(recs[l]).minpos <= bottom)
+        if (++l, ++steps > kWalk) return VisibleRange(recs, up, bottom);
+    return {f, l};
 }
 
 template <class TBox, class TMsg>

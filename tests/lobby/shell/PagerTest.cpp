@@ -343,4 +343,34 @@ TEST_F(FeedTest, RecordsKnowTheirEdgesAndWhenTheyShow) {
     EXPECT_EQ(last, 2u);
 }
 
+// The walk from last frame's range finds what bisection finds, for windows a
+// few records away, far jumps (the fallback), stale hints past the end and an
+// empty list.
+TEST(VisibleRangeTest, WalkFromTheLastRangeAgreesWithBisection) {
+    struct Edge {
+        float minpos, maxpos;
+    };
+    std::vector<Edge> recs;
+    float len = 0;
+    for (int i = 0; i < 500; ++i) {
+        const float h = static_cast<float>(60 + (i % 5) * 10);
+        recs.push_back({len + 10, len + 10 + h});
+        len += h + 20;
+    }
+    const std::pair<std::size_t, std::size_t> hints[] = {{0, 0}, {3, 12}, {250, 262}, {499, 500}, {900, 950}, {20, 5}};
+    for (float up = -200; up < len + 200; up += 173)
+        for (auto hint : hints) {
+            SCOPED_TRACE(testing::Message() << "up " << up << " hint " << hint.first << ".." << hint.second);
+            EXPECT_EQ(VisibleRange(recs, up, up + 800, hint), VisibleRange(recs, up, up + 800));
+        }
+    // Scrolling step by step, each frame from the last.
+    std::pair<std::size_t, std::size_t> r{0, 0};
+    for (float up = 0; up < len; up += 37) {
+        r = VisibleRange(recs, up, up + 800, r);
+        ASSERT_EQ(r, VisibleRange(recs, up, up + 800)) << "up " << up;
+    }
+    const std::vector<Edge> none;
+    EXPECT_EQ(VisibleRange(none, 0, 800, {4, 9}), (std::pair<std::size_t, std::size_t>{0, 0}));
+}
+
 }  // namespace
