@@ -258,12 +258,14 @@ void EngineState::AttachTree(std::unique_ptr<GameObject> g, Transform* parent, S
     if (parent) {
         GameObject* p = &parent->gameObject();
         raw->parent_ = p;
+        raw->transform().InvalidateWorld();
         SetSceneRecursive(raw, p->scene_);
         p->children_.push_back(std::move(g));
         UpdateActive(raw, p->activeInHierarchy_);
     } else {
         if (!scene) scene = SceneForNewObject();
         raw->parent_ = nullptr;
+        raw->transform().InvalidateWorld();
         SetSceneRecursive(raw, scene);
         scene->roots_.push_back(std::move(g));
         UpdateActive(raw, true);
@@ -280,6 +282,7 @@ std::unique_ptr<GameObject> EngineState::Detach(GameObject* g) {
             std::unique_ptr<GameObject> out = std::move(*it);
             list->erase(it);
             g->parent_ = nullptr;
+            g->transform().InvalidateWorld();
             return out;
         }
     }
@@ -763,6 +766,7 @@ std::unique_ptr<GameObject> EngineState::CloneTree(const GameObject& src, BuildC
         if (!ch->alive() || ch->destroyPending()) continue;
         auto cc = CloneTree(*ch, ctx, root);
         cc->parent_ = g.get();
+        cc->transform().InvalidateWorld();
         g->children_.push_back(std::move(cc));
     }
     return g;

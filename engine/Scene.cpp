@@ -101,6 +101,7 @@ void EngineState::ApplyLoadNow(PendingLoad& load) {
                 auto g = BuildObject(node, ctx, n, nullptr);
                 if (!g) continue;
                 g->parent_ = nullptr;
+                g->transform().InvalidateWorld();
                 SetSceneRecursive(g.get(), sc);
                 built.emplace_back(g.get());
                 sc->roots_.push_back(std::move(g));

@@ -217,6 +217,7 @@ std::unique_ptr<GameObject> EngineState::BuildObject(const nlohmann::json& node,
                 auto cg = BuildObject(ch, ctx, here + "/" + childName, root);
                 if (!cg) continue;
                 cg->parent_ = raw;
+                cg->transform().InvalidateWorld();
                 raw->children_.push_back(std::move(cg));
             }
             --ctx.level;

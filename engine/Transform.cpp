@@ -18,36 +18,52 @@ Transform* Transform::root() const {
     return const_cast<Transform*>(t);
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    if (Transform* p = parent()) return p->localToWorldMatrix() * local;
-    return local;
+void Transform::InvalidateSubtree() {
+    world_.dirty = true;
+    for (const auto& ch : gameObject().children()) ch->transform().InvalidateWorld();
 }
+
+const Transform::WorldCache& Transform::World() const {
+    if (world_.dirty) {
+        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        if (Transform* p = parent()) {
+            const WorldCache& pw = p->World();
+            world_.localToWorld = pw.localToWorld * local;
+            world_.rotation = pw.rotation * localRotation_;
+        } else {
+            world_.localToWorld = local;
+            world_.rotation = localRotation_;
+        }
+        world_.dirty = false;
+    }
+    return world_;
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const { return World().localToWorld; }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {
     Matrix4x4 inv;
-    localToWorldMatrix().Inverse(inv);
+    World().localToWorld.Inverse(inv);
     return inv;
 }
 
 Vector3 Transform::position() const {
-    if (Transform* p = parent()) return p->localToWorldMatrix().MultiplyPoint3x4(localPosition_);
+    if (Transform* p = parent()) return p->World().localToWorld.MultiplyPoint3x4(localPosition_);
     return localPosition_;
 }
 
 void Transform::SetPosition(Vector3 pos) {
     if (Transform* p = parent()) localPosition_ = p->worldToLocalMatrix().MultiplyPoint3x4(pos);
     else localPosition_ = pos;
+    InvalidateWorld();
 }
 
-Quaternion Transform::rotation() const {
-    if (Transform* p = parent()) return p->rotation() * localRotation_;
-    return localRotation_;
-}
+Quaternion Transform::rotation() const { return World().rotation; }
 
 void Transform::SetRotation(Quaternion q) {
     if (Transform* p = parent()) localRotation_ = Quaternion::Inverse(p->rotation()) * q;
     else localRotation_ = q;
+    InvalidateWorld();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -66,7 +82,7 @@ void Transform::Translate(Vector3 d, Space space) {
 
 void Transform::Rotate(Vector3 eulerDeg, Space space) {
     Quaternion e = Quaternion::Euler(eulerDeg);
-    if (space == Space::Self) localRotation_ = localRotation_ * e;
+    if (space == Space::Self) SetLocalRotation(localRotation_ * e);
     else SetRotation(e * rotation());
 }
 
@@ -115,6 +131,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     }
+    InvalidateWorld();
     bool parentActive = newParent ? newParent->gameObject().activeInHierarchy() : true;
     s.UpdateActive(&g, parentActive);
     return true;

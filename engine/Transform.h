@@ -2,6 +2,11 @@
 // Place of a scene object in its tree: local position, rotation and scale
 // relative to the parent, world values computed through the parent chain.
 // Every scene object has exactly one; it cannot be removed.
+//
+// The world matrix and rotation are kept until the object or one of its
+// parents moves (a moved object marks its subtree; a marked subtree is all
+// marked, so marking stops there), so reading a deep object's pose each frame
+// does not walk and multiply the whole chain again.
 #include <string_view>
 
 #include "engine/Component.h"
@@ -12,13 +17,22 @@ namespace engine {
 class Transform final : public Component {
 public:
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        InvalidateWorld();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+    void SetLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        InvalidateWorld();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        InvalidateWorld();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(Vector3 deg) { localRotation_ = Quaternion::Euler(deg); }
+    void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
 
     Vector3 position() const;
     void SetPosition(Vector3 p);
@@ -66,7 +80,29 @@ public:
     // Slash-separated names from the scene root, for messages.
     std::string path() const;
 
+    // Forgets the kept world pose of this object and its subtree: called on a
+    // move, and by the engine when the object changes parent.
+    void InvalidateWorld() {
+        if (world_.dirty) return;
+        InvalidateSubtree();
+    }
+
 private:
+    // Kept world pose; a copy starts out unknown.
+    struct WorldCache {
+        Matrix4x4 localToWorld;
+        Quaternion rotation;
+        bool dirty = true;
+        WorldCache() = default;
+        WorldCache(const WorldCache&) {}
+        WorldCache& operator=(const WorldCache&) {
+            dirty = true;
+            return *this;
+        }
+    };
+    void InvalidateSubtree();
+    const WorldCache& World() const;
+    mutable WorldCache world_;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();

@@ -1,0 +1,78 @@
+// The kept world pose follows every way an object or one of its parents can
+// move or change parent: each read agrees with the pose computed afresh from
+// the local values up the chain.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/All.h"
+#include "engine/Testing.h"
+
+using namespace engine;
+
+namespace {
+
+// The world pose computed from scratch, without any kept value.
+Vector3 FreshPosition(const Transform& t) {
+    Vector3 p = t.localPosition();
+    for (const Transform* c = &t; Transform* parent = c->parent(); c = parent)
+        p = parent->localPosition() + parent->localRotation() * Vector3::Scale(parent->localScale(), p);
+    return p;
+}
+
+void ExpectNear(Vector3 a, Vector3 b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
+    EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
+    EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
+}
+
+TEST(TransformCache, WorldPoseFollowsMovesReparentingAndCopies) {
+    testkit::ScopedEngine eng;
+    auto* a = GameObject::Create("A");
+    auto* b = GameObject::Create("B", &a->transform());
+    auto* c = GameObject::Create("C", &b->transform());
+    auto* other = GameObject::Create("Other");
+    b->transform().SetLocalPosition({1, 0, 0});
+    c->transform().SetLocalPosition({0, 0, 2});
+    Transform& tc = c->transform();
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"read once", [] {}},
+        {"root moved", [&] { a->transform().SetLocalPosition({5, 1, 0}); }},
+        {"root turned", [&] { a->transform().SetLocalEulerAngles({0, 90, 0}); }},
+        {"middle scaled", [&] { b->transform().SetLocalScale({2, 2, 2}); }},
+        {"middle turned in world space", [&] { b->transform().Rotate({0, 30, 0}, Transform::Space::World); }},
+        {"middle placed in world space", [&] { b->transform().SetPosition({-3, 0, 4}); }},
+        {"child moved", [&] { tc.SetLocalPosition({0, 1, 2}); }},
+        {"middle under another root, world kept", [&] { b->transform().SetParent(&other->transform(), true); }},
+        {"that root moved", [&] { other->transform().SetLocalPosition({0, 0, 10}); }},
+        {"middle to the scene root, local kept", [&] { b->transform().SetParent(nullptr, false); }},
+        {"middle back under the first root", [&] { b->transform().SetParent(&a->transform(), false); }},
+        {"first root moved again", [&] { a->transform().Translate({1, 2, 3}, Transform::Space::World); }},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        ExpectNear(tc.position(), FreshPosition(tc), s.what);
+        ExpectNear(tc.TransformPoint({0, 0, 0}), tc.position(), s.what);
+        // A second read gives the same answer.
+        ExpectNear(tc.position(), FreshPosition(tc), s.what);
+    }
+
+    // A copy of the middle object placed under another parent reads its own pose.
+    (void)a->transform().position();
+    (void)tc.position();
+    GameObject* copy = Instantiate(b, &other->transform(), false);
+    ASSERT_NE(copy, nullptr);
+    Transform* cc = copy->transform().Find("C");
+    ASSERT_NE(cc, nullptr);
+    ExpectNear(cc->position(), FreshPosition(*cc), "copy");
+    other->transform().SetLocalPosition({7, 7, 7});
+    ExpectNear(cc->position(), FreshPosition(*cc), "copy's parent moved");
+    ExpectNear(tc.position(), FreshPosition(tc), "original untouched");
+}
+
+}  // namespace
