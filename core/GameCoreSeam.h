@@ -90,6 +90,11 @@ struct FlowSeam {
     static inline std::function<void(std::shared_ptr<Player>)> setProfile;
     static inline std::function<void()> reStart;       // back to the login scene
     static inline std::function<void()> toOutSider;    // back to the lobby
+    static inline std::function<void()> toStart;       // the login road with the identity of the channel
+    static inline std::function<void()> setStart;      // the login actions handed to the platform bridge
+    static inline std::function<void()> joinClan;      // the player joined a legion (the top bar hears it)
+    static inline std::function<bool()> checkInRoom;   // in a custom room
+    static inline std::function<bool()> checkInChallenge;  // in a legion challenge room
     static inline std::function<void()> toBattle;      // start a live battle
     static inline std::function<void(const std::string&)> toReplay;
     static inline std::function<void(const std::string&)> connectError;  // the battle link failed
@@ -128,6 +133,14 @@ struct FlowSeam {
         if (toOutSider) toOutSider();
         else NoFlow("ToOutSider");
     }
+    static void ToStart() {
+        if (toStart) toStart();
+        else NoFlow("ToStart");
+    }
+    static void SetStart() {
+        if (setStart) setStart();
+        else NoFlow("SetStart");
+    }
     static void ToBattle() {
         if (toBattle) toBattle();
         else NoFlow("ToBattle");
@@ -144,6 +157,12 @@ struct FlowSeam {
         if (startBattle) startBattle(pc, ui, cam);
         else NoFlow("StartBattle");
     }
+    static void JoinClan() {
+        if (joinClan) joinClan();
+        else NoFlow("JoinClan");
+    }
+    static bool CheckInRoom() { return checkInRoom && checkInRoom(); }
+    static bool CheckInChallenge() { return checkInChallenge && checkInChallenge(); }
     static std::shared_ptr<GameBattleSeam> CurrentBattle() { return currentBattle ? currentBattle() : nullptr; }
     static void ClearLods() { if (clearLods) clearLods(); }
     static bool LoadingScreenShown() { return loadingScreenShown && loadingScreenShown(); }

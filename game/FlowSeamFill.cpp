@@ -51,6 +51,11 @@ void InstallFlowSeam() {
     FlowSeam::setProfile = [](std::shared_ptr<Player> p) { GameCore::Instance().pd = std::move(p); };
     FlowSeam::reStart = [] { GameCore::Instance().ReStart(); };
     FlowSeam::toOutSider = [] { GameCore::Instance().ToOutSider(); };
+    FlowSeam::toStart = [] { GameCore::Instance().ToStart(); };
+    FlowSeam::setStart = [] { GameCore::Instance().SetStart(); };
+    FlowSeam::joinClan = [] { GameCore::Instance().JoinClan(); };
+    FlowSeam::checkInRoom = [] { return GameCore::HasInstance() && GameCore::Instance().CheckInRoom(); };
+    FlowSeam::checkInChallenge = [] { return GameCore::HasInstance() && GameCore::Instance().CheckInChallenge(); };
     FlowSeam::toBattle = [] { GameCore::Instance().ToBattle(); };
     FlowSeam::toReplay = [](const std::string& content) { GameCore::Instance().ToReplay(content); };
     FlowSeam::connectError = [](const std::string& text) { GameCore::Instance().ConnectError(text); };

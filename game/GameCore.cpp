@@ -195,6 +195,7 @@ void GameCore::LoginFinish(std::shared_ptr<Player> player) {
     BattlePanel::isLogin = true;
     pd->CheckResetGameNewGuid();
     if (CoreSeam::autoSaveCrewDecks) CoreSeam::autoSaveCrewDecks(pd);
+    else pd->AutoSaveCrewDecks(false, true);
     InitSpSystem();
     LoginGameCenter();
     GameConfig::SetFilter(pd->wordsFilter, pd->flagFilter);

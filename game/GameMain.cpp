@@ -21,6 +21,7 @@
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "lobby/login/LoginRegister.h"
 #include "lobby/shell/ShellRegister.h"
 #include "lobby/shell/TipTools.h"
 #include "lobby/shell/UIServices.h"
@@ -32,6 +33,8 @@ void RegisterCoreFlowComponents(engine::ComponentRegistry& registry) {
     registry.Add<MainMono>("MainMono");
     registry.Add<LoadScene>("LoadScene");
     registry.Add<DebugToolsUI>("DebugToolsUI");
+    // The login choice screen and the LAN build's configuration picker.
+    RegisterLoginComponents(registry);
     // The loading scene's widgets and spinner.
     if (!registry.Has("Texture")) widgets::RegisterWidgetComponents(registry);
     if (!registry.Has("LocalizedLabel")) RegisterShellComponents(registry);

@@ -1,20 +1,88 @@
 #pragma once
-// Queues of lobby pushes (donations, online notices, team battles, kicks,
-// joins); the push socket's new-message listener registered at login.
+// The lobby-wide handler of push events: applies what they announce to the
+// profile and to the room and challenge screens' flags, starts the mailbox
+// sync, and fills the notice queues the top bar and the legion feed take
+// from. Registered as the push socket's message listener at every login.
+//
+// Payloads come from outside: each is read with the lobby's type-checked
+// readers (JsonRecord, BatAction) before anything changes. A payload of the
+// wrong shape or type is dropped with a warning line; it never changes a
+// field, and a number it lacks is never taken as 0.
+#include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "lobby/service/ChatSocket.h"
+#include "lobby/service/JsonRecord.h"
+
+// A donation received ("NEW_DONATE") or a team battle opened ("NEW_TEAM"),
+// built from the push payload's keys ("realCount" into donateCount).
+struct DonateRevOp {
+    std::string id;    // NEW_DONATE: the requester who receives; NEW_TEAM: the member who opened the team
+    std::string from;  // the donor
+    std::string name;  // the donor's (or the member's) display name
+    int parts = 0;     // the requester's new total of that part
+    int shipId = 0;
+    int moduleIdx = 0;
+    int donateCount = 0;  // the number just given
+    int64_t ts = 0;
+};
+
+// The number of legion members online, as the feed shows it.
+struct OnlineMsg {
+    static constexpr int Online = 13;
+    int msgType = Online;
+    std::string num;
+};
+
+// "CLAN_CONFIRM": the player was accepted into a legion.
+struct ClanConfirm {
+    int job = -1;
+    std::string clan;
+    std::string clanName;
+    int64_t donateTs = 0;
+    int statisticClan = 0;
+    KH_RECORD(ClanConfirm, job, clan, clanName, donateTs, statisticClan)
+};
 
 class PushMsgData {
 public:
     PushMsgData() = delete;
-    static void Init() {
-        received.clear();
-        ++initCalls;
-    }
-    static void AddNewMsg(const ChatEvent& event) { received.push_back(event); }
 
-    static inline std::deque<ChatEvent> received;
+    // New empty queues (each login).
+    static void Init();
+    static void AddNewMsg(const BatAction& action);
+
+    static std::optional<std::string> GetJoinRev();
+    static std::optional<std::string> GetKickRev();
+    static std::optional<DonateRevOp> GetDonateRev();
+    static std::optional<DonateRevOp> GetNewTeamRev();
+    static std::optional<OnlineMsg> GetOnLine();
+
+    // The payload read as a DonateRevOp; none (and why) when a key holds a
+    // value of the wrong type or the payload is not an object.
+    static std::optional<DonateRevOp> ReadDonateRev(const nlohmann::json& payload, std::string* why = nullptr);
+
+    // The mailbox sync ("NEW_MAIL"); empty: the event is only logged.
+    static inline std::function<void()> getMails;
+
+    static inline std::deque<std::string> joinRev;
+    static inline std::deque<std::string> kickRev;
+    static inline std::deque<DonateRevOp> donateRev;
+    static inline std::deque<DonateRevOp> newTeamRev;
+    static inline std::deque<OnlineMsg> onlineRev;
     static inline int initCalls = 0;
+    // Payloads dropped for their shape since the start (tests, the road print).
+    static inline int dropped = 0;
+
+private:
+    static void ClanConfirmed(const BatAction& a);
+    static void NewDonate(const BatAction& a);
+    static void RoomRefresh();
+    static void Online(const BatAction& a);
+    static void ClanJob(const BatAction& a);
+    static void NewTeam(const BatAction& a);
+    static void Drop(const BatAction& a, const std::string& why);
 };

@@ -103,6 +103,15 @@ std::shared_ptr<LoginInfo> LoginInfo::CreateAccount(int loginType) {
     return info;
 }
 
+std::shared_ptr<LoginInfo> LoginInfo::CreateAccountByType(SocialPlatformType, const std::string& openId,
+                                                          const std::string& unionId) {
+    // The account stays a guest one: the server tells the social account by its ids.
+    auto info = std::make_shared<LoginInfo>(GUSET, false, false, NativeMgr::Instance().GetDeviceIds());
+    info->gameId.openId = openId;
+    info->gameId.unionId = unionId;
+    return info;
+}
+
 std::shared_ptr<LoginInfo> LoginInfo::Load() {
     try {
         auto stored = KeelhornFileMgr::Instance().LoadLoginInfo<LoginInfo>();

@@ -18,6 +18,9 @@ struct GameId {
     std::optional<std::string> unionId;  // social login
 };
 
+// The social platforms a social login may come from.
+enum class SocialPlatformType : int { WECHAT = 0, FACEBOOK = 1 };
+
 struct LoginInfo {
     static constexpr int GUSET = 0;
     static constexpr int GAME_CENTER = 1;
@@ -46,6 +49,10 @@ struct LoginInfo {
 
     // A new identity with the device ids the platform bridge reports, saved at once.
     static std::shared_ptr<LoginInfo> CreateAccount(int loginType);
+    // A guest identity carrying a social login's ids beside the device ids;
+    // both flags off and not saved (the caller decides).
+    static std::shared_ptr<LoginInfo> CreateAccountByType(SocialPlatformType type, const std::string& openId,
+                                                          const std::string& unionId);
     // The stored identity, or null when none is stored or it cannot be read.
     static std::shared_ptr<LoginInfo> Load();
     static void Save(const LoginInfo& info);

@@ -1,7 +1,12 @@
 #include "lobby/service/Player.h"
 
+#include <algorithm>
+
+#include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/Outlog.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/records/ReplyRecords.h"
 
 std::shared_ptr<Player> Player::FromJson(const nlohmann::json& data) {
     if (!data.is_object()) return nullptr;
@@ -39,4 +44,83 @@ void Player::AddDonateNotices(DonateNotice dn) {
     }
     dn.count = dn.realCount;
     donateNotices.push_back(std::move(dn));
+}
+
+void Player::DealNoticeIds() {
+    KeelhornFileMgr& store = KeelhornFileMgr::Instance();
+    const std::vector<std::string> front = store.LoadFrontNotice();  // stored empty when missing
+    const bool changed = noticeIds.size() != front.size() ||
+                         std::any_of(noticeIds.begin(), noticeIds.end(), [&](const std::string& id) {
+                             return std::find(front.begin(), front.end(), id) == front.end();
+                         });
+    const std::string language = CoreSeam::CurrentLanguage();
+    if (changed) {
+        // The ids asked for are the ones stored once the texts are in.
+        OutsiderIO::GetNoticeContentMsg(
+            [ids = noticeIds](std::shared_ptr<GetNoticeContent> r) {
+                if (!r || !r->success) return;
+                KeelhornFileMgr& s = KeelhornFileMgr::Instance();
+                s.SaveFrontNotice(ids);
+                s.SaveNoticeContents(r->notices);
+                s.SaveHasEmail(true);
+            },
+            id, language, noticeIds);
+        return;
+    }
+    if (!store.LoadChangeLanguage()) return;  // stored false when missing
+    OutsiderIO::GetNoticeContentMsg(
+        [](std::shared_ptr<GetNoticeContent> r) {
+            if (!r || !r->success) return;
+            KeelhornFileMgr& s = KeelhornFileMgr::Instance();
+            s.SaveChangeLanguage(false);
+            s.SaveNoticeContents(r->notices);
+        },
+        id, language, noticeIds);
+}
+
+namespace {
+
+// The profile's decks; none when the crew record has none that read.
+std::vector<Deck> ProfileDecks(const nlohmann::json& crew) {
+    std::vector<Deck> decks;
+    if (!crew.is_object()) return decks;
+    auto it = crew.find("decks");
+    if (it == crew.end() || !kh_record::ReadRecord(*it, decks)) decks.clear();
+    return decks;
+}
+
+// Seat by seat over the saved deck's seats; a saved deck longer than the
+// profile's differs.
+bool SameDecks(const std::vector<Deck>& saved, const std::vector<Deck>& current) {
+    if (saved.size() != current.size()) return false;
+    for (size_t d = 0; d < saved.size(); ++d) {
+        const auto& a = saved[d].crews;
+        const auto& b = current[d].crews;
+        if (a.size() > b.size()) return false;
+        for (size_t s = 0; s < a.size(); ++s)
+            if (a[s] != b[s]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Player::AutoSaveCrewDecks(bool needLoading, bool isLogin) {
+    KeelhornFileMgr& store = KeelhornFileMgr::Instance();
+    const std::vector<Deck> current = ProfileDecks(crew);
+    const auto saved = store.LoadCrewDecks<Deck>();
+    if (!saved) {
+        store.SaveCrewDecks(current);
+        return;
+    }
+    if (isLogin && SameDecks(*saved, current)) return;
+    std::weak_ptr<Player> self = weak_from_this();
+    OutsiderIO::DeployCrewMsg(
+        [self](std::shared_ptr<CrewDeployRes> r) {
+            auto p = self.lock();
+            if (!p || !r || !r->success) return;
+            if (r->crew) p->crew = kh_record::ValueToJson<nlohmann::json>(*r->crew);
+            KeelhornFileMgr::Instance().SaveCrewDecks(ProfileDecks(p->crew));
+        },
+        id, *saved, needLoading);
 }

@@ -34,6 +34,14 @@ struct GetPlayerRewardRes;
 struct LeagueReward;
 struct UpgradeShipRes;
 struct AchievementRes;
+struct CrewBuyRes;
+struct CrewRenameRes;
+struct RefreshShopRes;
+struct OpenChestRes;
+struct BuyChestRes;
+struct IAPRes;
+struct GetRoadRewardRes;
+struct LeaguePlayers;
 
 // One donation notice of the mailbox, kept by the client only.
 struct DonateNotice {
@@ -45,7 +53,7 @@ struct DonateNotice {
     KH_RECORD(DonateNotice, from, shipId, moduleIdx, count, realCount)
 };
 
-class Player {
+class Player : public std::enable_shared_from_this<Player> {
 public:
     bool isRookie = false;
     std::string teamId;
@@ -153,7 +161,34 @@ public:
     void UpdateSellModule(const UpgradeShipRes& r);
     void UpdateShipInfo(const UpgradeShipRes& r);
     void UpdateAchievements(const AchievementRes& r);
+    void UpdateCrewBuyInfo(const CrewBuyRes& r);
+    // A reply without the deck number or the name, or a number outside the decks: nothing.
+    void UpdateCrewDeckName(const CrewRenameRes& r);
+    void UpdateShopInfo(const RefreshShopRes& r);
+    // The chest's contents go to the reveal first, with the gold, diamonds
+    // and fleet from before the reply.
+    void UpdateOpenInfo(const OpenChestRes& r);
+    void UpdateBuyInfo(const BuyChestRes& r);
+    // Nothing without the reply's pack contents.
+    void UpdateIpaInfo(const IAPRes& r);
+    void UpdateRoadInfo(const GetRoadRewardRes& r);
+    void UpdateLeagueDataInfo(const LeaguePlayers& r);
     void UpdateAllInfo(const Player&) {}
+
+    // Fetches the notice texts when the current notice ids are not the ones
+    // stored last, or the language changed since (per-player save keys
+    // "frontNoticeIds", "hasChangeLanguage", "noticeContents").
+    void DealNoticeIds();
+    // Sends the crew line-ups saved on the device ("crewDecks") to the
+    // server; at login only when they differ from the profile's. A confirmed
+    // save stores the server's decks on the device. The reply reaches the
+    // profile only while it is still held (it is owned by a shared_ptr).
+    void AutoSaveCrewDecks(bool needLoading, bool isLogin);
+
+    // The chest reveal of the shop (contents, gold, diamonds and fleet
+    // before the reply); empty: nothing is revealed.
+    static inline std::function<void(const nlohmann::json& chest, int gold, int gem, const nlohmann::json& dock)>
+        revealChest;
     // Set after a fleet change (the fleet page's change flag).
     static inline bool propHasChange = false;
     // Set after the mailbox rewards change (the top bar's mail mark).

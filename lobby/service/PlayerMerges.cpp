@@ -1,12 +1,14 @@
 // The profile's merges of later lobby replies.
 #include "lobby/service/Player.h"
+
+#include "core/Outlog.h"
 #include "lobby/service/records/ReplyRecords.h"
 
 namespace {
 
 template <class J, class T>
 void Replace(J& field, const std::shared_ptr<T>& value) {
-    if (value) field = kh_record::RecordToJson<nlohmann::json>(*value);
+    if (value) field = kh_record::ValueToJson<nlohmann::json>(*value);
 }
 
 }  // namespace
@@ -105,4 +107,82 @@ void Player::UpdateShipInfo(const UpgradeShipRes& r) {
 void Player::UpdateAchievements(const AchievementRes& r) {
     KH_TAKE_GEM(r);
     Replace(ach, r.ach);
+}
+
+void Player::UpdateCrewBuyInfo(const CrewBuyRes& r) {
+    KH_TAKE(r, gold, gold);
+    KH_TAKE_GEM(r);
+    Replace(item, r.item);
+    Replace(crew, r.crew);
+    if (r.daily) daily = ResultDaily::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.daily));
+}
+
+void Player::UpdateCrewDeckName(const CrewRenameRes& r) {
+    if (!kh_record::Has(r, "deckIdx") || !kh_record::Has(r, "name")) return;
+    if (!crew.is_object()) return;
+    auto decks = crew.find("decks");
+    if (decks == crew.end() || !decks->is_array()) return;
+    if (r.deckIdx < 0 || static_cast<size_t>(r.deckIdx) >= decks->size()) return;
+    nlohmann::json& deck = (*decks)[static_cast<size_t>(r.deckIdx)];
+    if (deck.is_object()) deck["name"] = r.name;
+}
+
+void Player::UpdateShopInfo(const RefreshShopRes& r) {
+    ModuleChanged(r.dock);
+    KH_TAKE(r, deniedIAP, deniedIAP);
+    Replace(checkinDate, r.checkinDate);
+    if (r.daily) daily = ResultDaily::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.daily));
+    Replace(festivalEvent, r.festivalEvent);
+}
+
+namespace {
+
+void Reveal(const std::shared_ptr<PackContent>& pack, int gold, int gem, const nlohmann::json& dock,
+            const char* what) {
+    if (!pack || pack->chest.is_null()) {
+        Outlog::Warn(std::string(what) + ": the reply carries no chest to reveal");
+        return;
+    }
+    if (Player::revealChest) Player::revealChest(pack->chest, gold, gem, dock);
+}
+
+}  // namespace
+
+void Player::UpdateOpenInfo(const OpenChestRes& r) {
+    Reveal(r.packContent, gold, gem, dock, "open chest");
+    KH_TAKE(r, gold, gold);
+    KH_TAKE_GEM(r);
+    ModuleChanged(r.dock);
+    if (r.bonus) bonus = ResultBonus::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.bonus));
+    if (r.daily) daily = ResultDaily::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.daily));
+}
+
+void Player::UpdateBuyInfo(const BuyChestRes& r) {
+    Reveal(r.packContent, gold, gem, dock, "buy chest");
+    KH_TAKE(r, gold, gold);
+    KH_TAKE_GEM(r);
+    ModuleChanged(r.dock);
+    Replace(extData, r.extData);
+    if (r.daily) daily = ResultDaily::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.daily));
+}
+
+void Player::UpdateIpaInfo(const IAPRes& r) {
+    if (!r.packContent) return;
+    // A purchase of gold or diamonds alone has no chest.
+    if (!r.packContent->chest.is_null()) Reveal(r.packContent, gold, gem, dock, "store purchase");
+    KH_TAKE(r, gold, gold);
+    KH_TAKE_GEM(r);
+    ModuleChanged(r.dock);
+    if (r.daily) daily = ResultDaily::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.daily));
+    Replace(extData, r.extData);
+}
+
+void Player::UpdateRoadInfo(const GetRoadRewardRes& r) {
+    Replace(statistic, r.statistic);
+    ModuleChanged(r.dock);
+}
+
+void Player::UpdateLeagueDataInfo(const LeaguePlayers& r) {
+    Replace(statistic, r.statistic);
+    KH_TAKE(r, crystal, crystal);
 }

@@ -17,3 +17,15 @@ public:
     static inline bool setMarkRefresh = false;
     static inline bool emailMarkRefresh = false;
 };
+
+// The room and challenge screens' refresh flags, raised by lobby pushes.
+class RoomModule {
+public:
+    static inline bool hasNewNotice = false;
+};
+
+class ChallengeModule {
+public:
+    static inline bool hasNewNotice = false;
+    static inline bool listRoomsRefresh = false;
+};

@@ -1,0 +1,183 @@
+#include "lobby/personal/PushMsgData.h"
+
+#include <limits>
+
+#include "core/GameConfig.h"
+#include "core/GameCoreSeam.h"
+#include "core/GameTime.h"
+#include "core/Outlog.h"
+#include "lobby/service/Player.h"
+#include "lobby/shell/LobbyFlags.h"
+#include "lobby/shell/UIServices.h"
+
+namespace {
+
+// The keys the server sends for a donation or a team; each is optional.
+struct DonatePayload {
+    std::string id;
+    std::string from;
+    std::string name;
+    int parts = 0;
+    int shipId = 0;
+    int moduleIdx = 0;
+    int64_t ts = 0;
+    int realCount = 0;
+    KH_RECORD(DonatePayload, id, from, name, parts, shipId, moduleIdx, ts, realCount)
+};
+
+template <class T>
+std::optional<T> Take(std::deque<T>& q) {
+    if (q.empty()) return std::nullopt;
+    T v = std::move(q.front());
+    q.pop_front();
+    return v;
+}
+
+}  // namespace
+
+void PushMsgData::Init() {
+    joinRev.clear();
+    kickRev.clear();
+    donateRev.clear();
+    newTeamRev.clear();
+    onlineRev.clear();
+    ++initCalls;
+}
+
+std::optional<std::string> PushMsgData::GetJoinRev() { return Take(joinRev); }
+std::optional<std::string> PushMsgData::GetKickRev() { return Take(kickRev); }
+std::optional<DonateRevOp> PushMsgData::GetDonateRev() { return Take(donateRev); }
+std::optional<DonateRevOp> PushMsgData::GetNewTeamRev() { return Take(newTeamRev); }
+std::optional<OnlineMsg> PushMsgData::GetOnLine() { return Take(onlineRev); }
+
+void PushMsgData::Drop(const BatAction& a, const std::string& why) {
+    ++dropped;
+    Outlog::Warn("push " + a.GetCurrentOrder() + " dropped: " + why);
+}
+
+void PushMsgData::AddNewMsg(const BatAction& a) {
+    const std::string& order = a.GetCurrentOrder();
+    if (order == ChatSocket::CLAN_CONFIRM) {
+        ClanConfirmed(a);
+    } else if (order == ChatSocket::CHALLENGE_REFRESH) {
+        ChallengeModule::listRoomsRefresh = true;
+    } else if (order == ChatSocket::NEW_MAIL) {
+        if (getMails) getMails();
+        else Outlog::Debug("push NEW_MAIL: no mailbox sync");
+    } else if (order == ChatSocket::NEW_DONATE) {
+        NewDonate(a);
+    } else if (order == ChatSocket::ROOM_REFRESH) {
+        RoomRefresh();
+    } else if (order == ChatSocket::ONLINE) {
+        Online(a);
+    } else if (order == ChatSocket::LEAGION_JOB) {
+        ClanJob(a);
+    } else if (order == ChatSocket::NEW_TEAM) {
+        NewTeam(a);
+    }
+    // Other events are for the legion screens, which take them from the socket's queue.
+}
+
+std::optional<DonateRevOp> PushMsgData::ReadDonateRev(const nlohmann::json& payload, std::string* why) {
+    if (!payload.is_object()) {
+        if (why) *why = "not an object";
+        return std::nullopt;
+    }
+    kh_record::ReadError err;
+    auto p = kh_record::ParseRecord<DonatePayload>(payload, &err);
+    if (!p) {
+        if (why) *why = err.where + ": " + err.what;
+        return std::nullopt;
+    }
+    DonateRevOp op;
+    op.id = p->id;
+    op.from = p->from;
+    op.name = p->name;
+    op.parts = p->parts;
+    op.shipId = p->shipId;
+    op.moduleIdx = p->moduleIdx;
+    op.donateCount = p->realCount;
+    op.ts = p->ts;
+    return op;
+}
+
+void PushMsgData::ClanConfirmed(const BatAction& a) {
+    auto pd = FlowSeam::Profile();
+    if (!pd || pd->HasLegion()) return;  // already in a legion: nothing
+    if (!a.GetPackage().is_object()) return Drop(a, "not an object");
+    kh_record::ReadError err;
+    auto c = kh_record::ParseRecord<ClanConfirm>(a.GetPackage(), &err);
+    if (!c) return Drop(a, err.where + ": " + err.what);
+    // A confirmation that names no legion would leave the player in none.
+    if (c->clan.empty()) return Drop(a, "no legion id");
+    joinRev.push_back(UIServices::Format(UIServices::Translate("{0} joined the legion"), {UIServices::Translate("You")}));
+    pd->job = c->job;  // -1 when the payload has none
+    pd->clan = c->clan;
+    pd->clanName = c->clanName;
+    if (kh_record::Has(*c, "donateTs")) {
+        if (!pd->daily) pd->daily = ResultDaily{};
+        if (!pd->daily->raw.is_object()) pd->daily->raw = nlohmann::json::object();
+        pd->daily->raw["donateTs"] = c->donateTs;
+    }
+    if (kh_record::Has(*c, "statisticClan")) {
+        if (!pd->statistic.is_object()) pd->statistic = nlohmann::json::object();
+        pd->statistic["clan"] = c->statisticClan;
+    }
+    FlowSeam::JoinClan();
+}
+
+void PushMsgData::NewDonate(const BatAction& a) {
+    std::string why;
+    auto op = ReadDonateRev(a.GetPackage(), &why);
+    if (!op) return Drop(a, why);
+    auto pd = FlowSeam::Profile();
+    if (!pd || op->id != pd->id) return;  // another player's request
+    for (const char* key : {"shipId", "moduleIdx", "parts"})
+        if (!a.GetPackage().contains(key) || a.GetPackage()[key].is_null()) return Drop(a, std::string("no ") + key);
+    nlohmann::json* ships = pd->dock.is_object() && pd->dock.contains("ships") ? &pd->dock["ships"] : nullptr;
+    if (!ships || !ships->is_array() || op->shipId < 0 || static_cast<size_t>(op->shipId) >= ships->size())
+        return Drop(a, "ship " + std::to_string(op->shipId) + " is not in the fleet");
+    nlohmann::json& ship = (*ships)[static_cast<size_t>(op->shipId)];
+    nlohmann::json* modules = ship.is_object() && ship.contains("modules") ? &ship["modules"] : nullptr;
+    if (!modules || !modules->is_array() || op->moduleIdx < 0 || static_cast<size_t>(op->moduleIdx) >= modules->size())
+        return Drop(a, "part slot " + std::to_string(op->moduleIdx) + " is not on the ship");
+    (*modules)[static_cast<size_t>(op->moduleIdx)] = op->parts;
+    donateRev.push_back(*op);
+}
+
+void PushMsgData::RoomRefresh() {
+    if (FlowSeam::CheckInRoom()) RoomModule::hasNewNotice = true;
+    else if (FlowSeam::CheckInChallenge()) ChallengeModule::hasNewNotice = true;
+}
+
+void PushMsgData::Online(const BatAction& a) {
+    auto num = a.GetId();  // a text, or a whole number's digits
+    if (!num) return Drop(a, "not a count");
+    OnlineMsg m;
+    m.num = *num;
+    onlineRev.push_back(std::move(m));
+}
+
+void PushMsgData::ClanJob(const BatAction& a) {
+    auto job = a.GetIndex();  // a whole number or its decimal text
+    if (!job || *job < std::numeric_limits<int>::min() || *job > std::numeric_limits<int>::max())
+        return Drop(a, "not a job number");
+    auto pd = FlowSeam::Profile();
+    if (!pd) return;
+    if (*job < 0) {
+        // Removed: the legion fields stay until the top bar takes the notice.
+        if (!pd->daily) pd->daily = ResultDaily{};
+        if (!pd->daily->raw.is_object()) pd->daily->raw = nlohmann::json::object();
+        pd->daily->raw["clanTs"] = GameTime::getTime() + GameConfig::CLAN_TS;
+        kickRev.push_back(UIServices::Translate("You've been kicked out from the legion"));
+        return;
+    }
+    pd->job = static_cast<int>(*job);
+}
+
+void PushMsgData::NewTeam(const BatAction& a) {
+    std::string why;
+    auto op = ReadDonateRev(a.GetPackage(), &why);
+    if (!op) return Drop(a, why);
+    newTeamRev.push_back(*op);
+}
