@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace engine { class GameObject; }
+namespace engine { class GameObject; class Texture; }
 class Player;
 
 // The battle controller as the core drives it. The battle side derives its
@@ -109,6 +109,8 @@ struct FlowSeam {
     static inline std::function<void(std::function<void()>, float)> delayInvoke;
     // What the device reports (DeviceFacts); empty: nothing known.
     static inline std::function<DeviceFacts()> device;
+    // The screen capture held across a scene change; null when none.
+    static inline std::function<std::shared_ptr<engine::Texture>()> heldScreenShoot;
 
     // --- hand-over to the loading scene (LoadScene reads these) ---
     static inline std::function<void()> loadingActionBefore;  // run before the next scene loads
@@ -172,5 +174,6 @@ struct FlowSeam {
         if (delayInvoke) delayInvoke(std::move(action), seconds);
     }
     static DeviceFacts Device() { return device ? device() : DeviceFacts{}; }
+    static std::shared_ptr<engine::Texture> HeldScreenShoot() { return heldScreenShoot ? heldScreenShoot() : nullptr; }
     static void NoFlow(const char* call);  // logs that the flow seam is empty
 };

@@ -34,11 +34,13 @@ Rect Camera::pixelRect() const {
 int Camera::pixelWidth() const { return static_cast<int>(pixelRect().width); }
 int Camera::pixelHeight() const { return static_cast<int>(pixelRect().height); }
 float Camera::aspect() const {
+    if (fixedAspect > 0) return fixedAspect;
     Rect r = pixelRect();
     return r.height > 0 ? r.width / r.height : 1.0f;
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
+    if (worldToCamera_) return *worldToCamera_;
     // Camera space looks down -z, as the projection expects.
     Matrix4x4 flip;
     flip.at(2, 2) = -1;
@@ -46,6 +48,7 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
 }
 
 Matrix4x4 Camera::projectionMatrix() const {
+    if (projection_) return *projection_;
     if (orthographic) {
         float hh = orthographicSize, hw = orthographicSize * aspect();
         return Matrix4x4::Ortho(-hw, hw, -hh, hh, nearClipPlane, farClipPlane);
@@ -105,6 +108,9 @@ void Camera::Deserialize(const Fields& f) {
     f.Get("nearClipPlane", nearClipPlane);
     f.Get("farClipPlane", farClipPlane);
     f.Get("depth", depth);
+    f.Get("cullingMask", cullingMask);
+    int clear = 0;
+    if (f.Get("clearFlags", clear) && clear >= 1 && clear <= 4) clearFlags = static_cast<CameraClearFlags>(clear);
     std::vector<float> r;
     if (f.Get("rect", r)) {
         if (r.size() == 4) rect = {r[0], r[1], r[2], r[3]};

@@ -2,12 +2,21 @@
 // Cameras with projection math only. Screen points are pixels with (0, 0) at
 // the bottom left and z the distance from the camera; viewport points run
 // 0..1 over the camera's rect.
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
 
 namespace engine {
+
+class RenderTexture;
+
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+// Bit flags of the textures a camera makes besides its picture.
+enum DepthTextureMode : unsigned { DepthTextureNone = 0, DepthTextureDepth = 1, DepthTextureDepthNormals = 2 };
 
 class Camera : public Component {
 public:
@@ -20,6 +29,12 @@ public:
     float depth = 0.0f;
     int cullingMask = -1;
     Color backgroundColor{0, 0, 0, 1};
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    unsigned depthTextureMode = DepthTextureNone;
+    // Null: the camera draws to the screen.
+    std::shared_ptr<RenderTexture> targetTexture;
+    // > 0: used in place of the pixel rect's ratio.
+    float fixedAspect = 0.0f;
 
     // The first enabled camera tagged "MainCamera".
     static Camera* main();
@@ -32,6 +47,28 @@ public:
 
     Matrix4x4 worldToCameraMatrix() const;
     Matrix4x4 projectionMatrix() const;
+    // Matrices set by hand stay until reset; otherwise they follow the transform and the lens.
+    void SetWorldToCameraMatrix(const Matrix4x4& m) { worldToCamera_ = m; }
+    void ResetWorldToCameraMatrix() { worldToCamera_.reset(); }
+    void SetProjectionMatrix(const Matrix4x4& m) { projection_ = m; }
+    void ResetProjectionMatrix() { projection_.reset(); }
+
+    // Manual rendering (engine/Render.cpp): every render hook of an object
+    // this camera sees is told, then the camera's image effects run from the
+    // picture into targetTexture (or the screen). Nothing is drawn.
+    void Render();
+    // The camera rendering now; null outside Render.
+    static Camera* current();
+    std::int64_t renderCount = 0;
+    // The state of the last Render, for tests.
+    struct RenderRecord {
+        int cullingMask = -1;
+        bool invertCulling = false;
+        Vector3 position;
+        Matrix4x4 worldToCamera, projection;
+        std::shared_ptr<RenderTexture> target;
+    };
+    RenderRecord lastRender;
 
     Vector3 WorldToViewportPoint(Vector3 p) const;
     Vector3 ViewportToWorldPoint(Vector3 p) const;
@@ -43,6 +80,9 @@ public:
     Ray ScreenPointToRay(Vector3 p) const;
 
     void Deserialize(const Fields& f) override;
+
+private:
+    std::optional<Matrix4x4> worldToCamera_, projection_;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@ void Renderer::Deserialize(const Fields& f) {
     if (f.Get("material", mat) && !mat.empty()) material = Resources::LoadMaterial(mat);
     f.Get("visible", visible);
     f.Get("sortingOrder", sortingOrder);
+    f.Get("sortingLayerName", sortingLayerName);
 }
 
 void ParticleSystem::Play() {

@@ -16,6 +16,17 @@ public:
     std::shared_ptr<Material> material;
     bool visible = true;
     int sortingOrder = 0;
+    std::string sortingLayerName = "Default";
+    // Sorting-layer and order writes, so a caller can tell work from none.
+    int sortingWrites = 0;
+    void SetSortingLayerName(const std::string& n) {
+        sortingLayerName = n;
+        ++sortingWrites;
+    }
+    void SetSortingOrder(int o) {
+        sortingOrder = o;
+        ++sortingWrites;
+    }
     void Deserialize(const Fields& f) override;
 };
 

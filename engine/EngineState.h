@@ -154,6 +154,8 @@ public:
     std::mt19937 rng;
 
     std::map<std::string, std::shared_ptr<const Template>> templateCache;
+    // Render state (engine/Render.cpp), made on first use.
+    std::shared_ptr<void> render;
 
     std::filesystem::path dataDir;      // resolved
     std::filesystem::path downloadDir;  // resolved

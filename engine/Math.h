@@ -73,6 +73,10 @@ std::string ToString(Vector3 v);
 struct Vector4 {
     float x = 0, y = 0, z = 0, w = 0;
     constexpr bool operator==(const Vector4&) const = default;
+    constexpr Vector4 operator+(Vector4 o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }
+    constexpr Vector4 operator-(Vector4 o) const { return {x - o.x, y - o.y, z - o.z, w - o.w}; }
+    constexpr Vector4 operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
+    static constexpr float Dot(Vector4 a, Vector4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 };
 
 struct Quaternion {
@@ -110,6 +114,13 @@ struct Matrix4x4 {
     Vector3 MultiplyVector(Vector3 v) const;
     // False (and identity in out) when the matrix is singular.
     bool Inverse(Matrix4x4& out) const;
+    Vector4 GetRow(int row) const { return {at(row, 0), at(row, 1), at(row, 2), at(row, 3)}; }
+    void SetRow(int row, Vector4 v) {
+        at(row, 0) = v.x;
+        at(row, 1) = v.y;
+        at(row, 2) = v.z;
+        at(row, 3) = v.w;
+    }
 };
 
 struct Ray {

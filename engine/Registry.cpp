@@ -5,6 +5,7 @@
 #include "engine/Effects.h"
 #include "engine/EngineState.h"
 #include "engine/Pool.h"
+#include "engine/Render.h"
 
 namespace engine {
 
@@ -18,6 +19,7 @@ ComponentRegistry& ComponentRegistry::Instance() {
         reg->Add<Renderer>("Renderer");
         reg->Add<ParticleSystem>("ParticleSystem");
         reg->Add<Animator>("Animator");
+        RegisterRenderComponents(*reg);
         return reg;
     }();
     return *r;

@@ -18,6 +18,7 @@
 namespace engine {
 
 class Template;
+class Shader;
 
 class TextAsset {
 public:
@@ -28,19 +29,49 @@ public:
 
 class Texture {
 public:
+    virtual ~Texture() = default;
     std::string name;
     int width = 0, height = 0;  // read from a PNG header when there is one
     std::vector<std::uint8_t> data;
 };
 
+// Named shader properties as the shader would get them. "_Color" is `color`
+// and "_MainTex" is `mainTexture`. A texture's scale and offset are the
+// vector "<name>_ST" (scale x, scale y, offset x, offset y). The render
+// queue, the shader swap and HasProperty are in engine/Render.cpp.
 class Material {
 public:
+    Material() = default;
+    explicit Material(const std::shared_ptr<Shader>& s);
     std::string name;
-    std::string shader;
+    std::string shader;  // the shader's name
     Color color;
     std::shared_ptr<Texture> mainTexture;
     std::map<std::string, float> floats;
     std::map<std::string, std::shared_ptr<Texture>> textures;
+    std::map<std::string, Color> colors;
+    std::map<std::string, Vector4> vectors;
+    int renderQueue = -1;  // -1: the shader's own
+    bool hidden = false;   // made at run time, never saved
+
+    void SetFloat(const std::string& n, float v) { floats[n] = v; }
+    float GetFloat(const std::string& n) const;
+    void SetColor(const std::string& n, Color c);
+    Color GetColor(const std::string& n) const;
+    void SetVector(const std::string& n, Vector4 v) { vectors[n] = v; }
+    Vector4 GetVector(const std::string& n) const;
+    void SetTexture(const std::string& n, std::shared_ptr<Texture> t);
+    std::shared_ptr<Texture> GetTexture(const std::string& n) const;
+    void SetTextureScale(const std::string& n, Vector2 scale);
+    void SetTextureOffset(const std::string& n, Vector2 offset);
+    Vector2 GetTextureScale(const std::string& n) const;
+    Vector2 GetTextureOffset(const std::string& n) const;
+    // The shader declares it, or the material holds a value of that name.
+    bool HasProperty(const std::string& n) const;
+    std::shared_ptr<Shader> GetShader() const;
+    void SetShader(const std::shared_ptr<Shader>& s);
+    // `renderQueue`, or the shader's when -1 (2000 without a shader).
+    int GetRenderQueue() const;
 };
 
 enum class ResourceSource {

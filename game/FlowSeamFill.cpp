@@ -78,6 +78,9 @@ void InstallFlowSeam() {
         if (MainMono::Instance) MainMono::Instance->DelayInvoke(std::move(action), seconds);
         else DelayWithoutRoot(std::move(action), seconds);
     };
+    FlowSeam::heldScreenShoot = []() -> std::shared_ptr<engine::Texture> {
+        return GameCore::HasInstance() ? GameCore::Instance().GetScreenShoot() : nullptr;
+    };
     FlowSeam::device = [] {
         const NativeMgr& bridge = NativeMgr::Instance();
         return DeviceFacts{bridge.GetBundleId(), bridge.GetCountry(), bridge.GetDeviceType(), bridge.GetVersion()};

@@ -3,42 +3,303 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/GameCoreSeam.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
-EffectPass TarnwickBlur::Render(int srcWidth, int srcHeight) const {
-    EffectPass p;
-    p.width = srcWidth;
-    p.height = srcHeight;
-    if (!(blurSize != 0.0f) || !std::isfinite(blurSize)) {
-        p.passThrough = true;
-        return p;
-    }
-    auto taps = [&](float o) {
-        for (engine::Vector2 v : {engine::Vector2{-o, -o}, engine::Vector2{-o, o}, engine::Vector2{o, o}, engine::Vector2{o, -o}})
-            p.tapOffsets.push_back(v);
-    };
-    taps(1.0f);  // down-sample
-    for (int i = 0; i < 2; ++i) taps(blurSize * static_cast<float>(i) + 0.5f);
-    return p;
+namespace {
+
+constexpr const char* kBloomShader = "Tarnwick/ImageEffect/TarnwickBloom";
+constexpr const char* kBlurShader = "Tarnwick/ImageEffect/TarnwickBlur";
+constexpr const char* kDarkShader = "Tarnwick/ImageEffect/FlipDark";
+constexpr const char* kFogShader = "Tarnwick/TarnwickFog";
+
+using engine::Graphics;
+using engine::RenderTexture;
+
+bool Supported(const std::shared_ptr<engine::Shader>& s) {
+    return engine::SystemInfo::supportsImageEffects() && engine::SystemInfo::supportsRenderTextures() && s &&
+           s->isSupported;
 }
 
-engine::Vector4 TarnwickBloom::Parameter() const { return {BlurSize * 1.5f, 0.0f, intensity, 0.8f - threshold}; }
-
-EffectPass TarnwickBloom::Render(int srcWidth, int srcHeight) const {
-    EffectPass p;
-    if (threshold == 0.0f || intensity == 0.0f) {
-        p.passThrough = true;
-        p.width = srcWidth;
-        p.height = srcHeight;
-        return p;
-    }
-    p.width = srcWidth / 8;
-    p.height = srcHeight / 8;
-    return p;
+std::shared_ptr<engine::Material> MakeMaterial(const std::shared_ptr<engine::Shader>& s) {
+    auto m = std::make_shared<engine::Material>(s);
+    m->hidden = true;
+    return m;
 }
+
+void GetColor(const engine::Fields& f, const char* key, engine::Color& out) {
+    std::vector<float> c;
+    if (f.Get(key, c) && c.size() == 4) out = {c[0], c[1], c[2], c[3]};
+}
+
+}  // namespace
+
+// --- bloom ------------------------------------------------------------------------------------
+
+bool TarnwickBloom::CheckResources() {
+    if (!BloomShader) BloomShader = engine::Shader::Find(kBloomShader);
+    if (!Supported(BloomShader)) {
+        SetEnabled(false);
+        return false;
+    }
+    rtFormat = engine::SystemInfo::SupportsRenderTextureFormat(engine::RenderTextureFormat::RGB565)
+                   ? engine::RenderTextureFormat::RGB565
+                   : engine::RenderTextureFormat::Default;
+    if (!BloomMaterial) BloomMaterial = MakeMaterial(BloomShader);
+    return true;
+}
+
+void TarnwickBloom::Start() { CheckResources(); }
+
+void TarnwickBloom::OnDisable() { BloomMaterial.reset(); }
+
+void TarnwickBloom::OnRenderImage(RenderTexture* source, RenderTexture* destination) {
+    if (!source) return;
+    // An effect that cannot run still hands the picture on.
+    if (!CheckResources() || threshold == 0.0f || intensity == 0.0f) {
+        Graphics::Blit(source, destination);
+        return;
+    }
+    auto* m = BloomMaterial.get();
+    m->SetColor("_ColorMix", colorMix);
+    m->SetVector("_Parameter", {BlurSize * 1.5f, 0.0f, intensity, 0.8f - threshold});
+    const int w = source->width / 8, h = source->height / 8;
+    auto a = RenderTexture::GetTemporary(w, h, 0, rtFormat);
+    auto b = RenderTexture::GetTemporary(w, h, 0, rtFormat);
+    a->filterMode = engine::FilterMode::Bilinear;
+    Graphics::Blit(source, a.get(), m, 0);
+    Graphics::Blit(a.get(), b.get(), m, 1);
+    RenderTexture::ReleaseTemporary(a);
+    auto c = RenderTexture::GetTemporary(w, h, 0, rtFormat);
+    b->filterMode = engine::FilterMode::Bilinear;
+    Graphics::Blit(b.get(), c.get(), m, 2);
+    m->SetTexture("_Bloom", c);
+    Graphics::Blit(source, destination, m, 3);
+    RenderTexture::ReleaseTemporary(c);
+    RenderTexture::ReleaseTemporary(b);
+}
+
+void TarnwickBloom::Deserialize(const engine::Fields& f) {
+    GetColor(f, "colorMix", colorMix);
+    f.Get("threshold", threshold);
+    f.Get("intensity", intensity);
+    f.Get("BlurSize", BlurSize);
+}
+
+// --- blur ---------------------------------------------------------------------------------------
+
+void TarnwickBlur::Start() {
+    if (!blurShader) blurShader = engine::Shader::Find(kBlurShader);
+    if (!Supported(blurShader)) SetEnabled(false);
+}
+
+void TarnwickBlur::OnDisable() { blurMat.reset(); }
+
+void TarnwickBlur::FourTap(const engine::Texture* source, RenderTexture* dest, float o) {
+    Graphics::BlitMultiTap(source, dest, blurMat.get(), {{-o, -o}, {-o, o}, {o, o}, {o, -o}});
+}
+
+void TarnwickBlur::OnRenderImage(RenderTexture* source, RenderTexture* destination) {
+    if (!source) return;
+    if (blurSize == 0.0f || !std::isfinite(blurSize) || !blurShader) {
+        Graphics::Blit(source, destination);
+        return;
+    }
+    if (!blurMat) blurMat = MakeMaterial(blurShader);
+    const int w = source->width, h = source->height;
+    auto t = RenderTexture::GetTemporary(w, h, 0);
+    FourTap(source, t.get(), 1.0f);  // down-sample step
+    for (int i = 0; i < 2; ++i) {
+        auto next = RenderTexture::GetTemporary(w, h, 0);
+        FourTap(t.get(), next.get(), blurSize * static_cast<float>(i) + 0.5f);
+        RenderTexture::ReleaseTemporary(t);
+        t = next;
+    }
+    Graphics::Blit(t.get(), destination);
+    RenderTexture::ReleaseTemporary(t);
+}
+
+void TarnwickBlur::Deserialize(const engine::Fields& f) { f.Get("blurSize", blurSize); }
+
+// --- darkening ---------------------------------------------------------------------------------
+
+void FlipDark::Start() {
+    if (!shader) shader = engine::Shader::Find(kDarkShader);
+    if (!Supported(shader)) SetEnabled(false);
+}
+
+void FlipDark::OnDisable() { mat.reset(); }
+
+void FlipDark::OnRenderImage(RenderTexture* source, RenderTexture* destination) {
+    if (!source) return;
+    if (!shader) {
+        Graphics::Blit(source, destination);
+        return;
+    }
+    if (!mat) mat = MakeMaterial(shader);
+    mat->SetFloat("_DarkStrength", darkStrength);
+    Graphics::Blit(source, destination, mat.get());
+}
+
+void FlipDark::Deserialize(const engine::Fields& f) { f.Get("darkStrength", darkStrength); }
+
+// --- fog stage and screen capture ------------------------------------------------------------
+
+void TarnwickSkyFog::Start() {
+    if (auto* cam = GetComponent<engine::Camera>()) cam->depthTextureMode |= engine::DepthTextureDepth;
+    if (!fogShader) fogShader = engine::Shader::Find(kFogShader);
+    if (fogShader && !fogMaterial) fogMaterial = MakeMaterial(fogShader);
+}
+
+void TarnwickSkyFog::OnRenderImage(RenderTexture* source, RenderTexture* destination) {
+    if (source) Graphics::Blit(source, destination);
+}
+
+void ScreenShootCamera::OnRenderImage(RenderTexture* source, RenderTexture* destination) {
+    (void)source;
+    if (auto shot = FlowSeam::HeldScreenShoot()) Graphics::Blit(shot.get(), destination);
+}
+
+// --- mirror reflection -------------------------------------------------------------------------
+
+engine::Matrix4x4 TarnwickReflection::CalculateReflectionMatrix(engine::Vector4 p) {
+    engine::Matrix4x4 r;
+    const float n[3] = {p.x, p.y, p.z};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) r.at(row, col) = (row == col ? 1.0f : 0.0f) - 2.0f * n[row] * n[col];
+        r.at(row, 3) = -2.0f * p.w * n[row];
+    }
+    r.SetRow(3, {0, 0, 0, 1});
+    return r;
+}
+
+engine::Matrix4x4 TarnwickReflection::CalculateObliqueMatrix(engine::Matrix4x4 m, engine::Vector4 c) {
+    auto sgn = [](float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); };
+    engine::Matrix4x4 inv;
+    if (!m.Inverse(inv)) return m;
+    const engine::Vector4 q = inv * engine::Vector4{sgn(c.x), sgn(c.y), 1.0f, 1.0f};
+    const float cq = engine::Vector4::Dot(c, q);
+    if (cq == 0.0f || !std::isfinite(cq)) return m;
+    const engine::Vector4 scaled = c * (2.0f / cq);
+    m.SetRow(2, scaled - m.GetRow(3));
+    return m;
+}
+
+engine::Vector4 TarnwickReflection::CameraSpacePlane(const engine::Camera& cam, engine::Vector3 pos,
+                                                     engine::Vector3 normal, float sideSign) const {
+    const engine::Vector3 offsetPos = pos + normal * m_ClipPlaneOffset;
+    const engine::Matrix4x4 m = cam.worldToCameraMatrix();
+    const engine::Vector3 cpos = m.MultiplyPoint3x4(offsetPos);
+    const engine::Vector3 cnormal = m.MultiplyVector(normal).normalized() * sideSign;
+    return {cnormal.x, cnormal.y, cnormal.z, -engine::Vector3::Dot(cpos, cnormal)};
+}
+
+void TarnwickReflection::UpdateCameraModes(const engine::Camera& src, engine::Camera& dest) {
+    dest.clearFlags = src.clearFlags;
+    dest.backgroundColor = src.backgroundColor;
+    dest.farClipPlane = src.farClipPlane;
+    dest.nearClipPlane = src.nearClipPlane;
+    dest.orthographic = src.orthographic;
+    dest.fieldOfView = src.fieldOfView;
+    dest.fixedAspect = src.aspect();
+    dest.orthographicSize = src.orthographicSize;
+}
+
+engine::Camera* TarnwickReflection::CreateMirrorObjects(engine::Camera& current) {
+    if (!m_ReflectionTexture || m_OldReflectionTextureSize != m_TextureSize) {
+        m_ReflectionTexture = std::make_shared<RenderTexture>(m_TextureSize, m_TextureSize, 16);
+        m_ReflectionTexture->name = "__MirrorReflection" + std::to_string(GetInstanceID());
+        m_ReflectionTexture->isPowerOfTwo = true;
+        m_ReflectionTexture->hidden = true;
+        m_OldReflectionTextureSize = m_TextureSize;
+    }
+    auto& slot = m_ReflectionCameras[current.GetInstanceID()];
+    if (auto* cam = slot.get()) return cam;
+    auto* go = engine::GameObject::Create("Mirror Refl Camera id" + std::to_string(GetInstanceID()) + " for " +
+                                          std::to_string(current.GetInstanceID()));
+    auto* cam = go->AddComponent<engine::Camera>();
+    go->AddComponent<engine::Skybox>();
+    go->AddComponent<engine::FlareLayer>();
+    cam->SetEnabled(false);  // rendered by hand
+    go->transform().SetPosition(transform().position());
+    go->transform().SetRotation(transform().rotation());
+    slot = cam;
+    return cam;
+}
+
+void TarnwickReflection::Start() {
+    if (auto* r = GetComponent<engine::Renderer>(); r && r->material)
+        if (r->material->HasProperty("_Distortion")) r->material->SetFloat("_Distortion", 0.08f);
+}
+
+void TarnwickReflection::OnWillRenderObject() {
+    auto* rend = GetComponent<engine::Renderer>();
+    if (!isActiveAndEnabled() || !rend || !rend->enabled() || !rend->material) return;
+    engine::Camera* cam = engine::Camera::current();
+    if (!cam || s_InsideRendering) return;
+    // The reflection camera sees this water (or another one) again: no reflection inside a reflection.
+    struct Inside {
+        Inside() { s_InsideRendering = true; }
+        ~Inside() { s_InsideRendering = false; }
+    } inside;
+
+    engine::Camera* refl = CreateMirrorObjects(*cam);
+    const engine::Vector3 pos = transform().position();
+    const engine::Vector3 normal = transform().up();
+    if (firstReflection || !(pos == lastPos) || !(normal == lastNormal)) {
+        firstReflection = false;
+        lastPos = pos;
+        lastNormal = normal;
+        const float d = -engine::Vector3::Dot(normal, pos) - m_ClipPlaneOffset;
+        reflectionMatrix = CalculateReflectionMatrix({normal.x, normal.y, normal.z, d});
+        ++matrixBuilds;
+    }
+    const int oldPixelLights = engine::QualitySettings::pixelLightCount();
+    if (m_DisablePixelLights) engine::QualitySettings::SetPixelLightCount(0);
+    struct RestoreLights {
+        bool on;
+        int count;
+        ~RestoreLights() {
+            if (on) engine::QualitySettings::SetPixelLightCount(count);
+        }
+    } restoreLights{m_DisablePixelLights, oldPixelLights};
+
+    UpdateCameraModes(*cam, *refl);
+    const engine::Vector3 oldPos = cam->transform().position();
+    const engine::Vector3 newPos = reflectionMatrix.MultiplyPoint(oldPos);
+    refl->SetWorldToCameraMatrix(cam->worldToCameraMatrix() * reflectionMatrix);
+    const engine::Vector4 clipPlane = CameraSpacePlane(*refl, pos, normal, 1.0f);
+    refl->SetProjectionMatrix(CalculateObliqueMatrix(cam->projectionMatrix(), clipPlane));
+    refl->cullingMask = ~(1 << 4) & m_ReflectLayers;
+    refl->targetTexture = m_ReflectionTexture;
+    engine::GL::SetInvertCulling(true);
+    refl->transform().SetPosition(newPos);
+    const engine::Vector3 euler = cam->transform().eulerAngles();
+    refl->transform().SetEulerAngles({0.0f, euler.y, euler.z});
+    refl->Render();
+    refl->transform().SetPosition(oldPos);
+    engine::GL::SetInvertCulling(false);
+    if (rend->material->HasProperty("_ReflectionTex")) rend->material->SetTexture("_ReflectionTex", m_ReflectionTexture);
+}
+
+void TarnwickReflection::OnDisable() {
+    m_ReflectionTexture.reset();
+    for (auto& [id, cam] : m_ReflectionCameras)
+        if (auto* c = cam.get()) engine::Destroy(&c->gameObject());
+    m_ReflectionCameras.clear();
+}
+
+void TarnwickReflection::Deserialize(const engine::Fields& f) {
+    f.Get("m_DisablePixelLights", m_DisablePixelLights);
+    f.Get("m_TextureSize", m_TextureSize);
+    f.Get("m_ClipPlaneOffset", m_ClipPlaneOffset);
+    f.Get("m_ReflectLayers", m_ReflectLayers);
+}
+
+// --- the sea ---------------------------------------------------------------------------------
 
 engine::Vector2 TarnwickWater::FlowDir(float a) {
     if (!std::isfinite(a)) a = 0.0f;
@@ -49,22 +310,25 @@ engine::Vector2 TarnwickWater::FlowDir(float a) {
     return a <= 180.0f ? v : engine::Vector2{-v.x, -v.y};
 }
 
+void TarnwickWater::Start() {
+    auto* r = render.get();
+    auto* p = probe.get();
+    if (r && r->material && p) r->material->SetTexture("_SkyCube", p->texture);
+}
+
 void TarnwickWater::LateUpdate() {
     if (systemTime < 0.0f) systemTime = 0.0f;
     systemTime += engine::Time::deltaTime();
     auto* r = render.get();
-    if (!r) return;
-    if (!r->material) r->material = std::make_shared<engine::Material>();
+    if (!r || !r->material) return;
     const engine::Vector2 v = FlowDir(flowDirection);
     const float scale = waveScale != 0.0f ? 1.0f / waveScale : 0.0f;
-    r->material->floats["_WaveDir.x"] = v.x;
-    r->material->floats["_WaveDir.y"] = 1.0f;
-    r->material->floats["_WaveDir.z"] = v.y;
-    r->material->floats["_WaveDir.w"] = systemTime * flowSpeed * scale;
+    r->material->SetVector("_WaveDir", {v.x, 1.0f, v.y, systemTime * flowSpeed * scale});
 }
 
 void TarnwickWater::Deserialize(const engine::Fields& f) {
     if (f.Has("render")) f.GetRef("render", render);
+    if (f.Has("probe")) f.GetRef("probe", probe);
     f.Get("flowSpeed", flowSpeed);
     f.Get("waveScale", waveScale);
     f.Get("flowDirection", flowDirection);
@@ -81,16 +345,6 @@ void WaterEffect::Awake() {
 }
 
 void WaterEffect::Update() {
-    // Level on the water whatever the hull's pitch and roll, while a particle shows.
-    bool showing = false;
-    for (const auto& r : particles)
-        if (auto* ps = r.get(); ps && ps->gameObject().activeSelf()) showing = true;
-    if (showing) {
-        const float yaw = transform().eulerAngles().y;
-        transform().SetEulerAngles({0.0f, yaw, 0.0f});
-        const engine::Vector3 l = transform().localEulerAngles();
-        transform().SetLocalEulerAngles({l.x, 0.0f, l.z});
-    }
     const float dt = engine::Time::deltaTime();
     int due = 0;
     for (auto& p : pendingPlays) {
@@ -100,6 +354,17 @@ void WaterEffect::Update() {
     pendingPlays.erase(std::remove_if(pendingPlays.begin(), pendingPlays.end(), [](float p) { return p <= 0.0f; }),
                        pendingPlays.end());
     for (int i = 0; i < due; ++i) PlayEffect();
+    // Level on the water whatever the hull's pitch and roll, while a particle shows
+    // (after a play, so the first shown frame is level too).
+    bool showing = false;
+    for (const auto& r : particles)
+        if (auto* ps = r.get(); ps && ps->gameObject().activeSelf()) showing = true;
+    if (showing) {
+        const float yaw = transform().eulerAngles().y;
+        transform().SetEulerAngles({0.0f, yaw, 0.0f});
+        const engine::Vector3 l = transform().localEulerAngles();
+        transform().SetLocalEulerAngles({l.x, 0.0f, l.z});
+    }
 }
 
 void WaterEffect::SetEffectActive(bool b) {
@@ -122,9 +387,12 @@ void WaterEffect::StopEffect() {
 
 void RegisterImageEffectComponents(engine::ComponentRegistry& registry) {
     if (registry.Has("TarnwickBlur")) return;
+    registry.Add<TarnwickBloom>("TarnwickBloom");
     registry.Add<TarnwickBlur>("TarnwickBlur");
     registry.Add<FlipDark>("FlipDark");
-    registry.Add<TarnwickBloom>("TarnwickBloom");
+    registry.Add<TarnwickSkyFog>("TarnwickSkyFog");
+    registry.Add<ScreenShootCamera>("ScreenShootCamera");
+    registry.Add<TarnwickReflection>("TarnwickReflection");
     registry.Add<TarnwickWater>("TarnwickWater");
     registry.Add<WaterEffect>("WaterEffect");
 }

@@ -1,60 +1,131 @@
 #pragma once
-// Picture and water effects as their state: the blur the battle camera
-// drives, the darkening of the tutorial and the MVP stage, the bloom's
-// parameters, the sea's wave direction and a ship's splash particles. The
-// passes they would draw through are the host's; here they are kept as the
-// values the shaders would get.
+// Picture and water effects: the bloom, the blur the battle camera drives,
+// the darkening of the tutorial and the MVP stage, the pass-through fog
+// stage, the frozen screen capture of a scene change, the sea's planar
+// mirror, its wave direction and a ship's splash particles. The blits and
+// textures they would draw with are kept by engine/Render.h.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Effects.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Render.h"
 
 namespace engine { class ComponentRegistry; }
 
-// One picture handled by an effect: what it would hand the shader.
-struct EffectPass {
-    std::vector<engine::Vector2> tapOffsets;  // texels, four per four-tap blit
-    int width = 0, height = 0;                // temporaries' size
-    bool passThrough = false;
-};
-
-class TarnwickBlur : public engine::Component {
+class TarnwickBloom : public engine::ImageEffect {
 public:
-    float blurSize = 0.5f;
-    // The two blur iterations' tap offsets and the temporaries of one picture.
-    EffectPass Render(int srcWidth, int srcHeight) const;
-};
-
-class FlipDark : public engine::Component {
-public:
-    float darkStrength = 0.5f;
-    float ShaderDark() const { return darkStrength; }
-};
-
-class TarnwickBloom : public engine::Component {
-public:
+    std::shared_ptr<engine::Shader> BloomShader;
+    std::shared_ptr<engine::Material> BloomMaterial;
+    engine::RenderTextureFormat rtFormat = engine::RenderTextureFormat::Default;
     engine::Color colorMix{1, 1, 1, 1};
     float threshold = 0.25f;
     float intensity = 0.75f;
     float BlurSize = 1.0f;
-    // "_Parameter" of the material, and the temporaries of one picture.
-    engine::Vector4 Parameter() const;
-    EffectPass Render(int srcWidth, int srcHeight) const;
+
+    // Shader, support and material; false (and switched off) when unsupported.
+    bool CheckResources();
+    void Start() override;
+    void OnDisable() override;
+    void OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) override;
+    void Deserialize(const engine::Fields& f) override;
+};
+
+class TarnwickBlur : public engine::ImageEffect {
+public:
+    std::shared_ptr<engine::Shader> blurShader;
+    std::shared_ptr<engine::Material> blurMat;
+    float blurSize = 0.5f;
+
+    void Start() override;
+    void OnDisable() override;
+    void OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) override;
+    void Deserialize(const engine::Fields& f) override;
+
+private:
+    void FourTap(const engine::Texture* source, engine::RenderTexture* dest, float o);
+};
+
+// Its users treat 1 as the clear picture and 0 as fully dark.
+class FlipDark : public engine::ImageEffect {
+public:
+    std::shared_ptr<engine::Shader> shader;
+    std::shared_ptr<engine::Material> mat;
+    float darkStrength = 0.5f;
+
+    void Start() override;
+    void OnDisable() override;
+    void OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) override;
+    void Deserialize(const engine::Fields& f) override;
+};
+
+// Asks its camera for a depth texture; the picture itself passes unchanged.
+class TarnwickSkyFog : public engine::ImageEffect {
+public:
+    std::shared_ptr<engine::Shader> fogShader;
+    std::shared_ptr<engine::Material> fogMaterial;
+    void Start() override;
+    void OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) override;
+};
+
+// Shows the capture taken before a scene change while the core holds it.
+class ScreenShootCamera : public engine::ImageEffect {
+public:
+    void OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) override;
+};
+
+// A planar mirror for the sea surface, rendered for each camera that draws the object.
+class TarnwickReflection : public engine::RenderObjectListener {
+public:
+    bool m_DisablePixelLights = true;
+    int m_TextureSize = 256;
+    float m_ClipPlaneOffset = 0.07f;
+    int m_ReflectLayers = -1;
+    // Rendering camera (instance id) -> its reflection camera.
+    std::map<std::int64_t, engine::Ref<engine::Camera>> m_ReflectionCameras;
+    std::shared_ptr<engine::RenderTexture> m_ReflectionTexture;
+    int m_OldReflectionTextureSize = 0;
+    static inline bool s_InsideRendering = false;
+    bool firstReflection = true;
+    engine::Matrix4x4 reflectionMatrix;
+    engine::Vector3 lastPos, lastNormal;
+    int matrixBuilds = 0;  // reflection matrices worked out, for tests
+
+    void Start() override;
+    void OnWillRenderObject() override;
+    void OnDisable() override;
+    void Deserialize(const engine::Fields& f) override;
+
+    // R = I - 2 n n^T with translation -2 d n, for the plane (n, d).
+    static engine::Matrix4x4 CalculateReflectionMatrix(engine::Vector4 plane);
+    // Third row of the projection replaced so that its near plane is the clip plane (camera space).
+    static engine::Matrix4x4 CalculateObliqueMatrix(engine::Matrix4x4 projection, engine::Vector4 clipPlane);
+    // The plane through pos with normal n in the camera's space, moved by the clip offset.
+    engine::Vector4 CameraSpacePlane(const engine::Camera& cam, engine::Vector3 pos, engine::Vector3 normal,
+                                     float sideSign) const;
+
+private:
+    engine::Camera* CreateMirrorObjects(engine::Camera& current);
+    static void UpdateCameraModes(const engine::Camera& src, engine::Camera& dest);
 };
 
 // The sea: its material's wave direction over time.
 class TarnwickWater : public engine::Component {
 public:
     engine::Ref<engine::Renderer> render;
+    engine::Ref<engine::ReflectionProbe> probe;
     float systemTime = 0.0f;
     float flowSpeed = 0.1f;
     float waveScale = 0.5f;
     float flowDirection = 180.0f;
     static engine::Vector2 FlowDir(float degrees);
+    void Start() override;
     void LateUpdate() override;
     void Deserialize(const engine::Fields& f) override;
 };

@@ -6,6 +6,8 @@
 
 #include "battle/view/CameraFllow.h"
 #include "battle/view/ImageEffects.h"
+#include "battle/view/SceneLook.h"
+#include "battle/view/ViewCommon.h"
 #include "battle/view/ViewObjects.h"
 #include "core/PrefabManager.h"
 #include "engine/GameObject.h"
@@ -163,7 +165,7 @@ void AutoDead::Awake() { ps = GetComponent<engine::ParticleSystem>(); }
 void AutoDead::Update() {
     auto* p = ps.get();
     if (!p) return;
-    if (p->isPlaying()) {
+    if (!p->isStopped()) {  // alive: playing, or paused with its particles
         needCheck = true;
         return;
     }
@@ -179,6 +181,8 @@ void CameraLookAt::Update() {
 }
 
 void CameraLookAt::Deserialize(const engine::Fields& f) {
+    std::vector<float> p;
+    if (f.Get("lookAtPos", p) && p.size() == 3) lookAtPos = {p[0], p[1], p[2]};
     f.Get("lookDis", lookDis);
     f.Get("lookHeight", lookHeight);
     f.Get("lookView", lookView);
@@ -192,15 +196,18 @@ void AnimateFlag::NextTime() {
 }
 
 void AnimateFlag::ShowFrame() {
-    auto* c = meshConainerFBX.get();
-    if (!c) return;
-    for (int i = 0; i < c->transform().childCount(); ++i)
-        c->transform().GetChild(i)->gameObject().SetActive(i == currentFrame);
+    auto* mf = meshFilter.get();
+    if (!mf || currentFrame < 0 || currentFrame >= static_cast<int>(meshCache.size())) return;
+    if (auto* frame = meshCache[static_cast<size_t>(currentFrame)].get()) mf->sharedMesh = frame->sharedMesh;
 }
 
-void AnimateFlag::OnEnable() {
-    auto* c = meshConainerFBX.get();
-    meshCacheCount = c ? c->transform().childCount() : 0;
+void AnimateFlag::Start() {
+    if (!meshFilter) meshFilter = GetComponent<engine::MeshFilter>();
+    meshCache.clear();
+    if (auto* c = meshConainerFBX.get())
+        for (int i = 0; i < c->transform().childCount(); ++i)
+            meshCache.emplace_back(c->transform().GetChild(i)->gameObject().GetComponent<engine::MeshFilter>());
+    meshCacheCount = static_cast<int>(meshCache.size());
     currentFrame = meshCacheCount > 0 ? engine::Random::Range(0, meshCacheCount) : 0;
     ShowFrame();
     NextTime();
@@ -230,19 +237,115 @@ void AnimateFlag::SetFlag(const std::string& flagName) {
     const float uMin = static_cast<float>(sprite->x) / W, uMax = static_cast<float>(sprite->x + sprite->width) / W;
     const float vMin = 1.0f - static_cast<float>(sprite->y + sprite->height) / H, vMax = 1.0f - static_cast<float>(sprite->y) / H;
     if (!r->material) r->material = std::make_shared<engine::Material>();
-    auto& f = r->material->floats;
-    f["_MainTex_ScaleX"] = uMax - uMin;
-    f["_MainTex_ScaleY"] = vMax - vMin;
-    f["_MainTex_OffsetX"] = uMin;
-    f["_MainTex_OffsetY"] = vMin;
+    r->material->SetTextureScale("_MainTex", {uMax - uMin, vMax - vMin});
+    r->material->SetTextureOffset("_MainTex", {uMin, vMin});
+    r->SetSortingLayerName(sortLayerName);
 }
 
 void AnimateFlag::Deserialize(const engine::Fields& f) {
     if (f.Has("meshConainerFBX")) f.GetRef("meshConainerFBX", meshConainerFBX);
+    if (f.Has("meshFilter")) f.GetRef("meshFilter", meshFilter);
     if (f.Has("rendererComponent")) f.GetRef("rendererComponent", rendererComponent);
     f.Get("playSpeed", playSpeed);
     f.Get("playSpeedRandom", playSpeedRandom);
     f.Get("playOnStart", playOnStart);
+}
+
+// --- vertex colour ---------------------------------------------------------------------------------
+
+engine::MeshFilter* MeshColorSet::meshFilter() {
+    if (!_meshFilter) _meshFilter = GetComponent<engine::MeshFilter>();
+    return _meshFilter.get();
+}
+
+void MeshColorSet::Start() { Paint(); }
+
+void MeshColorSet::Update() {
+    if (!(meshColor == lastMeshColor)) Paint();
+}
+
+void MeshColorSet::Paint() {
+    auto* mf = meshFilter();
+    if (!mf || !mf->sharedMesh) return;
+    // The object's own copy while the game runs, so the shared asset keeps its colours.
+    auto mesh = mf->mesh();
+    std::vector<engine::Color> colors = mesh->colors;
+    if (static_cast<int>(colors.size()) != mesh->vertexCount())
+        colors.assign(static_cast<size_t>(mesh->vertexCount()), engine::Color{});
+    std::fill(colors.begin(), colors.end(), meshColor);
+    mesh->SetColors(std::move(colors));
+    lastMeshColor = meshColor;
+}
+
+void MeshColorSet::Deserialize(const engine::Fields& f) {
+    std::vector<float> c;
+    if (f.Get("meshColor", c) && c.size() == 4) meshColor = {c[0], c[1], c[2], c[3]};
+}
+
+// --- draw order ------------------------------------------------------------------------------------
+
+void TarnwickRenderLayer::Start() {
+    if (auto* r = GetComponent<engine::Renderer>()) r->SetSortingLayerName(sortLayerName);
+}
+
+void TarnwickRenderLayer::Deserialize(const engine::Fields& f) { f.Get("sortLayerName", sortLayerName); }
+
+void TarnwickRenderQueue::Start() {
+    if (auto* r = GetComponent<engine::Renderer>(); r && r->material) r->material->renderQueue = renderQueueIndex;
+}
+
+void TarnwickRenderQueue::Deserialize(const engine::Fields& f) { f.Get("renderQueueIndex", renderQueueIndex); }
+
+void SortLayerSet::Start() {
+    auto* r = render.get();
+    if (!r) r = GetComponent<engine::Renderer>();
+    if (!r) return;
+    r->SetSortingLayerName(sortName);
+    r->SetSortingOrder(order);
+}
+
+void SortLayerSet::Deserialize(const engine::Fields& f) {
+    if (f.Has("render")) f.GetRef("render", render);
+    f.Get("sortName", sortName);
+    f.Get("order", order);
+}
+
+engine::Renderer* RenderSortSet::meshRender() {
+    if (!_meshRender) _meshRender = GetComponent<engine::Renderer>();
+    return _meshRender.get();
+}
+
+void RenderSortSet::Update() {
+    auto* r = meshRender();
+    if (!r) return;
+    if (renderLayer != lastLayer) {
+        r->SetSortingLayerName(renderLayer.empty() ? std::string("Default") : renderLayer);
+        lastLayer = renderLayer;
+    }
+    if (renderSort != lastSort) {
+        r->SetSortingOrder(renderSort);
+        lastSort = renderSort;
+    }
+}
+
+void RenderSortSet::Deserialize(const engine::Fields& f) {
+    f.Get("renderLayer", renderLayer);
+    f.Get("renderSort", renderSort);
+}
+
+// --- display camera ----------------------------------------------------------------------------------
+
+void CameraUI::Update() {
+    auto* t = target.get();
+    if (!t) return;
+    const engine::Vector3 goal = t->transform().rotation() * engine::Vector3{0.0f, 0.0f, ZoomSpeed};
+    transform().SetPosition(view::SmoothDamp(transform().position(), goal, vli, 0.3f, view::FrameDt()));
+    transform().LookAt(t->transform().position());
+}
+
+void CameraUI::Deserialize(const engine::Fields& f) {
+    if (f.Has("target")) f.GetRef("target", target);
+    f.Get("ZoomSpeed", ZoomSpeed);
 }
 
 void RegisterBattleViewComponents(engine::ComponentRegistry& registry) {
@@ -256,6 +359,13 @@ void RegisterBattleViewComponents(engine::ComponentRegistry& registry) {
     registry.Add<FoothView>("FoothView");
     registry.Add<LineDrawer>("LineDrawer");
     registry.Add<AnimateFlag>("AnimateFlag");
+    registry.Add<MeshColorSet>("MeshColorSet");
+    registry.Add<TarnwickRenderLayer>("TarnwickRenderLayer");
+    registry.Add<TarnwickRenderQueue>("TarnwickRenderQueue");
+    registry.Add<SortLayerSet>("SortLayerSet");
+    registry.Add<RenderSortSet>("RenderSortSet");
+    registry.Add<CameraUI>("CameraUI");
     if (!registry.Has("CameraFllow")) registry.Add<CameraFllow>("CameraFllow");
     RegisterImageEffectComponents(registry);
+    RegisterSceneLookComponents(registry);
 }

@@ -2,14 +2,17 @@
 // Components the ship and effect templates carry: the ship materials' damage
 // glow and submerged marker, the ship's fire, switchable looping particle
 // groups, pooled one-shot effects that return themselves, and a fixed
-// look-at camera for scenes.
+// look-at camera for scenes, vertex colouring, draw-order settings and the
+// smoothed camera of a scene's ship display.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Component.h"
 #include "engine/Effects.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/Render.h"
 
 namespace engine { class ComponentRegistry; }
 namespace widgets { class Atlas; }
@@ -82,16 +85,19 @@ public:
     void Deserialize(const engine::Fields& f) override;
 };
 
-// A flag animated by showing one frame of its container's children at a time;
-// its cloth shows one sprite of an atlas (the player's country).
+// A flag animated by swapping whole meshes: the frames are the mesh filters
+// of its container's children; its cloth shows one sprite of an atlas (the
+// player's country).
 class AnimateFlag : public engine::Component {
 public:
+    std::vector<engine::Ref<engine::MeshFilter>> meshCache;
     engine::Ref<engine::GameObject> meshConainerFBX;
     float playSpeed = 1.0f;
     float playSpeedRandom = 0.0f;
     float currentSpeed = 0.0f;
     int currentFrame = 0;
     int meshCacheCount = 0;
+    engine::Ref<engine::MeshFilter> meshFilter;  // the object's own when unset
     engine::Ref<engine::Renderer> rendererComponent;
     bool isPlay = false;
     bool playOnStart = true;
@@ -99,7 +105,7 @@ public:
     std::string sd;  // the sprite shown
     static constexpr const char* sortLayerName = "Particles";
 
-    void OnEnable() override;
+    void Start() override;
     void Update() override;
     void Deserialize(const engine::Fields& f) override;
     void SetFlag(const std::string& flagName);
@@ -107,6 +113,69 @@ public:
     void Stop() { isPlay = false; }
     void NextTime();
     void ShowFrame();
+};
+
+// Paints every vertex of the object's mesh in one colour, again only when the colour changes.
+class MeshColorSet : public engine::Component {
+public:
+    engine::Color meshColor{1, 1, 1, 1};
+    engine::Color lastMeshColor{1, 1, 1, 1};
+    engine::MeshFilter* meshFilter();
+    void Start() override;
+    void Update() override;
+    void Paint();
+    void Deserialize(const engine::Fields& f) override;
+
+private:
+    engine::Ref<engine::MeshFilter> _meshFilter;
+};
+
+class TarnwickRenderLayer : public engine::Component {
+public:
+    std::string sortLayerName = "Default";
+    void Start() override;
+    void Deserialize(const engine::Fields& f) override;
+};
+
+class TarnwickRenderQueue : public engine::Component {
+public:
+    int renderQueueIndex = -1;
+    void Start() override;
+    void Deserialize(const engine::Fields& f) override;
+};
+
+class SortLayerSet : public engine::Component {
+public:
+    engine::Ref<engine::Renderer> render;
+    std::string sortName = "Particles";
+    int order = 0;
+    void Start() override;
+    void Deserialize(const engine::Fields& f) override;
+};
+
+// Applies a sorting layer and order each frame, touching the renderer only on a change.
+class RenderSortSet : public engine::Component {
+public:
+    std::string renderLayer;
+    int renderSort = 0;
+    std::string lastLayer;
+    int lastSort = 0;
+    engine::Renderer* meshRender();
+    void Update() override;
+    void Deserialize(const engine::Fields& f) override;
+
+private:
+    engine::Ref<engine::Renderer> _meshRender;
+};
+
+// Follows the point its target's rotation gives for (0, 0, ZoomSpeed), smoothed, and looks at the target.
+class CameraUI : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> target;
+    float ZoomSpeed = -40.0f;
+    engine::Vector3 vli;
+    void Update() override;
+    void Deserialize(const engine::Fields& f) override;
 };
 
 // Registers the view's component types for templates (once; later calls do nothing).
