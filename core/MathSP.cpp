@@ -38,12 +38,15 @@ Vec3f Vec3f::Normalized() const {
 // ---------------------------------------------------------------- angles
 
 float MathSP::ClampRadian(float r) {
+    // Already in range: the same value the reduction gives, without its floor call.
+    if (r > 0.f && r < PI_2) return r;
     float c = r - PI_2 * std::floor(r / PI_2);
     // Rounding can land exactly on the upper bound for tiny negative inputs.
     return c >= PI_2 ? 0.f : c;
 }
 
 float MathSP::ClampDegree(float d) {
+    if (d > 0.f && d < 360.f) return d;
     float c = d - std::floor(d / 360.f) * 360.f;
     return c >= 360.f ? 0.f : c;
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <locale>
 #include <random>
 #include <set>
@@ -11,6 +13,35 @@
 
 namespace {
 constexpr float kEps = 1e-4f;
+}
+
+// The lockstep world wraps angles every step: values already in range come
+// back bit for bit as the full reduction gives them, zeros of either sign as +0.
+TEST(MathSPAngles, InRangeValuesWrapToTheReductionsOwnBits) {
+    auto bits = [](float f) {
+        uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    };
+    auto reduceDeg = [](float d) {
+        float c = d - std::floor(d / 360.f) * 360.f;
+        return c >= 360.f ? 0.f : c;
+    };
+    auto reduceRad = [](float r) {
+        float c = r - MathSP::PI_2 * std::floor(r / MathSP::PI_2);
+        return c >= MathSP::PI_2 ? 0.f : c;
+    };
+    std::vector<float> vals = {0.f, -0.f, 1e-45f, 1e-30f, 359.99997f, std::nextafter(MathSP::PI_2, 0.f), 180.f, 3.1415927f};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> deg(0.f, 360.f), rad(0.f, MathSP::PI_2);
+    for (int i = 0; i < 20000; ++i) {
+        vals.push_back(deg(rng));
+        vals.push_back(rad(rng));
+    }
+    for (float v : vals) {
+        EXPECT_EQ(bits(MathSP::ClampDegree(v)), bits(reduceDeg(v))) << v;
+        EXPECT_EQ(bits(MathSP::ClampRadian(v)), bits(reduceRad(v))) << v;
+    }
 }
 
 TEST(MathSPAngles, WrappingAndDistances) {
