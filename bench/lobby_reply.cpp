@@ -1,27 +1,18 @@
 // A large lobby reply (a profile with a long fleet, notices and shop data) as
 // the client decodes it: LZMA-alone, the JSON parse and the conversion into
 // the profile record; beside raw liblzma plus the bare JSON parse of the same
-// bytes. Also the push socket's event rate on loopback against the sandbox's
-// push server (when node is there).
+// bytes. The push socket's event rate is bench/push_events.cpp.
 #include <benchmark/benchmark.h>
 
 #include <lzma.h>
 
-#include <signal.h>
-
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
-#include "core/GameConfig.h"
 #include "core/SecureTools.h"
-#include "lobby/service/HttpClient.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/ResponsePackage.h"
-#include "lobby/service/SocketIoClient.h"
 
 namespace {
 
@@ -89,56 +80,6 @@ void BM_RawLzmaPlusJsonParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * r.plainSize));
 }
 BENCHMARK(BM_RawLzmaPlusJsonParse)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// Push events through the client on loopback: the sandbox's push server
-// sends bursts; the figure is events delivered per second of wall time.
-void BM_PushEventsThroughTheClient(benchmark::State& state) {
-    FILE* sb = popen("node " KH_SOURCE_DIR "/sandbox/server.js --only lobby < /dev/null", "r");
-    char line[4096] = {0};
-    if (!sb || !fgets(line, sizeof line, sb)) {
-        if (sb) pclose(sb);  // nothing started, nothing to stop
-        state.SkipWithError("the sandbox did not start (node missing?)");
-        return;
-    }
-    auto info = nlohmann::json::parse(line, nullptr, false)["lobby"];
-    GameConfig::TLS_CA_FILE = info["caFile"].get<std::string>();
-    auto client = SocketIoClient::Create(info["pushUrl"].get<std::string>() + "socket.io/");
-    size_t events = 0;
-    bool open = false;
-    client->Connect({[&] {
-                         nlohmann::json reg{{"id", "bench"}};
-                         client->Emit("REGISTER", &reg);
-                         open = true;
-                     },
-                     nullptr, [&](const std::string&, const nlohmann::json&, const std::string&) { ++events; }});
-    auto control = MakeCurlHttpClient();
-    auto poll = [&](auto until) {
-        for (int i = 0; i < 4000 && !until(); ++i) {
-            client->Poll();
-            control->Poll();
-            std::this_thread::sleep_for(std::chrono::microseconds(250));
-        }
-    };
-    poll([&] { return open; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    poll([] { return false; });
-    constexpr int kBurst = 2000;
-    for (auto _ : state) {
-        const size_t before = events;
-        HttpRequestSpec spec;
-        spec.method = "POST";
-        spec.url = info["url"].get<std::string>() + "sandbox/push-burst";
-        spec.body = nlohmann::json{{"n", kBurst}, {"to", {"bench"}}}.dump();
-        control->Start(spec, [](HttpResult) {});
-        poll([&] { return events - before >= static_cast<size_t>(kBurst); });
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBurst);
-    client->Disconnect();
-    // The sandbox outlives a closed pipe when its stdin is not one: stop it by its id.
-    if (auto pid = nlohmann::json::parse(line, nullptr, false).value("pid", 0); pid > 0) kill(pid, SIGTERM);
-    pclose(sb);
-}
-BENCHMARK(BM_PushEventsThroughTheClient)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 
