@@ -29,7 +29,9 @@
 #include "lobby/service/CheckVersion.h"
 #include "lobby/service/HttpClient.h"
 #include "lobby/service/HttpConnection.h"
+#include "lobby/personal/PushMsgData.h"
 #include "lobby/service/Player.h"
+#include "lobby/shell/LobbyFlags.h"
 #include "lobby/shell/TipTools.h"
 #include "platform/NativeMgr.h"
 #include "platform/host/HostDevice.h"
@@ -206,6 +208,47 @@ TEST_F(BootLobby, EveryFaultRoadEndsInItsDialog) {
         EXPECT_NE(Active(), "NewOutside");
         TipTools::Reset();
     }
+}
+
+// Every push event the server sends, in the shapes it sends them, through
+// the live socket into the push handler; then a donation of the wrong type
+// and a good one for the player's own ship.
+TEST_F(BootLobby, PushEventsOfTheServersShapesReachTheProfileAndBadOnesAreDropped) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("NewLogin"));
+    ASSERT_TRUE(Run([] { return Active() == "NewOutside"; }, 30)) << "stuck in " << Active();
+    GameCore& core = GameCore::Instance();
+    ASSERT_TRUE(core.pd);
+    const std::string id = core.pd->id;
+    ASSERT_TRUE(Run([&] { return Registered(id); }, 10));
+    const int droppedBefore = PushMsgData::dropped;
+    ChallengeModule::listRoomsRefresh = false;
+    auto sent = Control("sandbox/push-all", {{"to", {id}}});
+    ASSERT_TRUE(sent["events"].is_array());
+    const size_t n = sent["events"].size();
+    ASSERT_TRUE(Run([&] { return ChatSocket::QueueSize() >= n; }, 10)) << ChatSocket::QueueSize();
+    EXPECT_EQ(PushMsgData::dropped, droppedBefore);
+    auto online = PushMsgData::GetOnLine();
+    ASSERT_TRUE(online);
+    EXPECT_EQ(online->num, "42");
+    EXPECT_TRUE(PushMsgData::GetKickRev());
+    EXPECT_TRUE(PushMsgData::GetJoinRev());
+    EXPECT_EQ(core.pd->clan, "c-1");
+    EXPECT_TRUE(PushMsgData::GetNewTeamRev());
+    EXPECT_FALSE(PushMsgData::GetDonateRev());  // the donation was for another player
+    EXPECT_TRUE(ChallengeModule::listRoomsRefresh);
+
+    ASSERT_TRUE(core.pd->dock["ships"][0]["modules"].is_array());
+    const json modules = core.pd->dock["ships"][0]["modules"];
+    Control("sandbox/push", {{"event", "NEW_DONATE"}, {"to", {id}},
+                             {"payload", {{"id", id}, {"shipId", 0}, {"moduleIdx", 1}, {"parts", "lots"}}}});
+    ASSERT_TRUE(Run([&] { return PushMsgData::dropped > droppedBefore; }, 10));
+    EXPECT_EQ(core.pd->dock["ships"][0]["modules"], modules);
+    Control("sandbox/push", {{"event", "NEW_DONATE"}, {"to", {id}},
+                             {"payload", {{"id", id}, {"name", "Ally"}, {"shipId", 0}, {"moduleIdx", 1}, {"parts", 7},
+                                          {"realCount", 2}}}});
+    ASSERT_TRUE(Run([] { return !PushMsgData::donateRev.empty(); }, 10));
+    EXPECT_EQ(core.pd->dock["ships"][0]["modules"][1], 7);
+    EXPECT_EQ(PushMsgData::GetDonateRev()->donateCount, 2);
 }
 
 }  // namespace
