@@ -10,6 +10,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Registry.h"
 #include "engine/Transform.h"
 
 float ViewCurve::Evaluate(float t) const {
@@ -281,4 +282,55 @@ void CameraFllow::RefreshRecordCamera(Vec2f posMove, Vec2f viewMove, float fovSc
     RecTargetMovePos = RecTargetMovePos + transform().forward() * posMove.y + transform().right() * posMove.x;
     RecCurMovePos = view::SmoothDamp(RecCurMovePos, RecTargetMovePos, RecMoveVel, 1.0f, dt);
     transform().SetPosition(RecCurMovePos);
+}
+
+// --- chase camera -----------------------------------------------------------------------------
+
+void SmoothFllow::OnEnable() {
+    if (enabledOnce) return;
+    enabledOnce = true;
+    lookAtVector = {0.0f, lookAtHeight, 0.0f};
+}
+
+void SmoothFllow::LateUpdate() {
+    auto* t = target.get();
+    if (!t) return;
+    const float dt = view::FrameDt();
+    parentSpeed = 0.0f;
+    if (auto* body = parentRigidbody.get()) {
+        const engine::Vector3 p = body->transform().position();
+        if (hasParentPos && dt > 0.0f) parentSpeed = (p - parentPos).magnitude() / dt;
+        parentPos = p;
+        hasParentPos = true;
+    } else {
+        hasParentPos = false;
+    }
+    const engine::Vector3 tp = t->transform().position();
+    wantedHeight = tp.y + height;
+    currentHeight = transform().position().y;
+    wantedRotationAngle = t->transform().eulerAngles().y;
+    currentRotationAngle = transform().eulerAngles().y;
+    currentRotationAngle =
+        view::SmoothDampAngle(currentRotationAngle, wantedRotationAngle, yVelocity, rotationSnapTime, dt);
+    currentHeight = engine::Mathf::Lerp(currentHeight, wantedHeight, heightDamping * dt);
+    // A distance is no angle: plain smoothing, so a long one does not wrap at 360.
+    const float wantedDistance = distance + parentSpeed * distanceMultiplier;
+    if (std::isfinite(wantedDistance))
+        usedDistance = view::SmoothDamp(usedDistance, wantedDistance, zVelocity, distanceSnapTime, dt);
+    wantedPosition = engine::Vector3{tp.x, currentHeight, tp.z} +
+                     engine::Quaternion::Euler(0.0f, currentRotationAngle, 0.0f) * engine::Vector3{0.0f, 0.0f, -usedDistance};
+    transform().SetPosition(wantedPosition);
+    transform().LookAt(tp + lookAtVector);
+}
+
+void SmoothFllow::Deserialize(const engine::Fields& f) {
+    f.GetRef("target", target);
+    f.Get("distance", distance);
+    f.Get("height", height);
+    f.Get("heightDamping", heightDamping);
+    f.Get("lookAtHeight", lookAtHeight);
+    f.GetRef("parentRigidbody", parentRigidbody);
+    f.Get("rotationSnapTime", rotationSnapTime);
+    f.Get("distanceSnapTime", distanceSnapTime);
+    f.Get("distanceMultiplier", distanceMultiplier);
 }

@@ -108,3 +108,41 @@ private:
     void ApplyFov(float fov, bool lod);
     engine::Vector3 TargetPos() const;
 };
+
+// A chase camera a scene may carry: behind its target at a distance and a
+// height, turning with the target's yaw and backing off with the speed of
+// the object it rides on. The engine has no 3D rigid bodies, so that speed
+// is measured from the object's movement between frames.
+class SmoothFllow : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> target;
+    float distance = 20.0f;
+    float height = 5.0f;
+    float heightDamping = 2.0f;
+    float lookAtHeight = 0.0f;
+    engine::Ref<engine::GameObject> parentRigidbody;
+    float rotationSnapTime = 0.3f;
+    float distanceSnapTime = 0.0f;
+    float distanceMultiplier = 0.0f;
+    engine::Vector3 lookAtVector;
+    float usedDistance = 0.0f;
+    float wantedRotationAngle = 0.0f;
+    float wantedHeight = 0.0f;
+    float currentRotationAngle = 0.0f;
+    float currentHeight = 0.0f;
+    engine::Vector3 wantedPosition;
+    float yVelocity = 0.0f;
+    float zVelocity = 0.0f;
+
+    void OnEnable() override;
+    void LateUpdate() override;
+    void Deserialize(const engine::Fields& f) override;
+    // Speed of parentRigidbody over the last frame (0 without one).
+    float ParentSpeed() const { return parentSpeed; }
+
+private:
+    bool enabledOnce = false;
+    bool hasParentPos = false;
+    engine::Vector3 parentPos;
+    float parentSpeed = 0.0f;
+};

@@ -367,5 +367,6 @@ void RegisterBattleViewComponents(engine::ComponentRegistry& registry) {
     registry.Add<CameraUI>("CameraUI");
     if (!registry.Has("CameraFllow")) registry.Add<CameraFllow>("CameraFllow");
     RegisterImageEffectComponents(registry);
+    RegisterPlaneViewComponents(registry);
     RegisterSceneLookComponents(registry);
 }

@@ -6,10 +6,8 @@
 #include "battle/sim/AssaultPointObj.h"
 #include "battle/sim/FootholdObj.h"
 #include "battle/sim/GameBattle.h"
-#include "battle/sim/PhysicsPlaneObj.h"
 #include "battle/sim/PhysicsTorpedoObj.h"
 #include "battle/view/ViewCommon.h"
-#include "battle/view/AirCraftFighterControl.h"
 #include "battle/view/ViewShipObj.h"
 #include "core/GameConfig.h"
 #include "core/ResourceLoader.h"
@@ -59,69 +57,6 @@ ViewPropObject::ViewPropObject(const all_msg::PB_WS_SC_PropInfo& pi) {
 void ViewPropObject::Dis() {
     ViewEffects::Destroy(propTrans.get());
     propTrans = nullptr;
-}
-
-// --- plane -------------------------------------------------------------------------------------
-
-ViewPlaneObj::ViewPlaneObj(bool you, bool isSelf, std::shared_ptr<PhysicsPlaneObj> plane,
-                           std::shared_ptr<ViewShipObj> ship, FighterSlot* slot, ExplosionCallback cb)
-    : pPlane(std::move(plane)), viewShip(ship), expCb(std::move(cb)), selfTeam(isSelf), isYou(you), fighter(slot) {
-    flyHeight = 20.0f + engine::Random::Range(0.0f, 2.0f);
-    id = pPlane ? pPlane->GetId() : 0;
-    planeInstID = ship ? ship->GetPlaneId() : 0;
-    if (pPlane) {
-        planeFlyTick = pPlane->GetCurFlyFrame() * 100;
-        const Vec2f p = pPlane->GetTickPos(planeFlyTick);
-        pos = {p.x, flyHeight, p.y};
-        planeTrans = ViewEffects::Create("fighter_" + std::to_string(planeInstID), pos, {0, 0, 0});
-    }
-}
-
-bool ViewPlaneObj::isExist() const {
-    return pPlane && !pPlane->IsOver() && !pPlane->IsDead() && !hasDispose;
-}
-
-bool ViewPlaneObj::Update(bool isGameOver) {
-    if (!pPlane) return true;
-    if (!pPlane->IsOver() && !pPlane->IsDead() && !isGameOver) {
-        const float dt = view::FrameDt();
-        const int total = std::max(0, pPlane->GetTotalFlyFrame() - 1) * 100;
-        planeFlyTick = std::min(total, planeFlyTick + static_cast<int>(dt * 1000.0f));
-        // The view never runs ahead of the simulated flight by more than a frame.
-        planeFlyTick = std::min(planeFlyTick, (pPlane->GetCurFlyFrame() + 1) * 100);
-        const Vec2f p = pPlane->GetTickPos(planeFlyTick);
-        if (std::isfinite(p.x) && std::isfinite(p.y)) pos = {p.x, flyHeight, p.y};
-        if (auto* t = planeTrans.get()) t->transform().SetPosition(pos);
-        return false;
-    }
-    if (pPlane->IsDead()) Fall();
-    if (!hasDispose) Dis(false);
-    return true;
-}
-
-void ViewPlaneObj::Bomb(Vec3f hitPoint) {
-    ++bombs;
-    auto* bomb = ViewEffects::Create("BomberBomb", pos, {90.0f, 0.0f, 0.0f});
-    MoveDestroyer::AddDestroyer(bomb, 1.0f, pos, {hitPoint.x, 0.0f, hitPoint.z}, all_msg::GUN_PLANE, expCb);
-}
-
-void ViewPlaneObj::Fall() {
-    fell = true;
-    const Vec3f f = pPlane ? pPlane->GetCurForward() : Vec3f{};
-    const Vec2f d = view::Norm({f.x, f.y});
-    auto* wreck = ViewEffects::Create("fighter_fall_" + std::to_string(planeInstID), pos, {0, 0, 0});
-    MoveDestroyer::AddDestroyer(wreck, 1.0f, pos, {pos.x + d.x * 10.0f, 0.0f, pos.z + d.y * 10.0f},
-                                all_msg::GUN_PLANE, expCb);
-}
-
-void ViewPlaneObj::Dis(bool lost) {
-    (void)lost;
-    hasDispose = true;
-    // The deck model is parked again; the deck moves it to its place.
-    if (fighter && !viewShip.expired()) fighter->isWait = true;
-    fighter = nullptr;
-    ViewEffects::Destroy(planeTrans.get());
-    planeTrans = nullptr;
 }
 
 // --- capture and assault points ----------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "battle/sim/BaseObject.h"
 #include "battle/view/Ballistic.h"
+#include "battle/view/ViewPlaneObj.h"
 #include "core/MathSP.h"
 #include "engine/Math.h"
 #include "engine/Component.h"
@@ -14,13 +15,11 @@
 #include "proto/all_msg.pb.h"
 
 class PhysicsTorpedoObj;
-class PhysicsPlaneObj;
 class PhysicsPayloadObj;
 class FootholdObj;
 class AssaultPointObj;
 class ViewShipObj;
 class CannonObject;
-struct FighterSlot;
 namespace engine { class Camera; class GameObject; }
 
 class ViewTorpedoObj : public BaseObject {
@@ -48,38 +47,7 @@ public:
 };
 using ViewPropPtr = std::shared_ptr<ViewPropObject>;
 
-// A carrier plane in flight: it follows its sortie's track at its cruising
-// height, drops its bomb toward the hit point, and falls when shot down.
-class ViewPlaneObj : public BaseObject {
-public:
-    ViewPlaneObj(bool isYou, bool isSelfTeam, std::shared_ptr<PhysicsPlaneObj> plane,
-                 std::shared_ptr<ViewShipObj> ship, FighterSlot* fighter, ExplosionCallback cb);
-    // The deck slot this view flies, while it is out (own carrier only).
-    FighterSlot* fighter = nullptr;
-    engine::Ref<engine::GameObject> planeTrans;
-    std::shared_ptr<PhysicsPlaneObj> pPlane;
-    std::weak_ptr<ViewShipObj> viewShip;
-    ExplosionCallback expCb;
-    float flyHeight = 20.0f;
-    bool selfTeam = false;
-    bool isYou = false;
-    bool hasDispose = false;
-    int planeFlyTick = 0;
-    int planeInstID = 0;
-    engine::Vector3 pos;
-    int bombs = 0;
-    bool fell = false;
-
-    bool Update(bool isGameOver);
-    bool isSelfTeam() const { return selfTeam; }
-    bool isExist() const;
-    engine::Vector3 GetPos() const { return pos; }
-    std::shared_ptr<PhysicsPlaneObj> GetPhyPlane() const { return pPlane; }
-    void Bomb(Vec3f hitPoint);
-    void Fall();
-    void Dis(bool lost);
-};
-using ViewPlanePtr = std::shared_ptr<ViewPlaneObj>;
+// Carrier planes in flight: ViewPlaneObj (ViewPlaneObj.h).
 
 // The colour component of a point's ring: its materials and particles.
 class FoothView : public engine::Component {
