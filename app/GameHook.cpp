@@ -4,6 +4,7 @@
 #include "battle/protocol/BatNet.h"
 #include "battle/sim/GameBattle.h"
 #include "battle/sim/GameReplay.h"
+#include "battle/view/ViewComponents.h"
 #include "core/CoreComponents.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
@@ -21,6 +22,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterCoreFlowComponents(registry);
     // The battle side the core reaches through its seams.
     RegisterBattleStandInComponents(registry);
+    // The view's template and scene components (the lobby's look among them).
+    RegisterBattleViewComponents(registry);
     InstallBattleSeams();
     InstallReplaySeam();
     CoreSeam::batNetClose = [] { BatNet::Instance().Close(); };

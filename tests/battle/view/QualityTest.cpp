@@ -10,10 +10,13 @@
 #include "battle/view/DynamicResolution.h"
 #include "battle/view/ImageEffects.h"
 #include "battle/view/SceneLook.h"
+#include "battle/view/ViewComponents.h"
 #include "core/GameTime.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Registry.h"
 #include "engine/Render.h"
+#include "engine/Scene.h"
 
 namespace {
 
@@ -297,6 +300,23 @@ TEST_F(Looks, TheLobbyShowsTheMorningLookUntilOneOClock) {
             EXPECT_EQ(probe->renderCount, 1);
         }
     }
+}
+
+TEST_F(Looks, TheLobbySceneCarriesItsLook) {
+    ZoneAndClock zone("UTC0");
+    RegisterBattleViewComponents(engine::ComponentRegistry::Instance());
+    ZoneAndClock::At(9, 0, 0);
+    engine::SceneManager::LoadScene("NewOutside");
+    Frame();
+    Frame();
+    auto sky = engine::RenderSettings::skybox();
+    ASSERT_TRUE(sky);
+    EXPECT_EQ(sky->name, "LobbySky1");
+    auto* sea = engine::GameObject::Find("LobbyLook/Sea");
+    ASSERT_NE(sea, nullptr);
+    EXPECT_EQ(sea->GetComponent<engine::Renderer>()->material->name, "LobbyOcean1");
+    auto* sun = engine::GameObject::Find("LobbyLook/Directional Light")->GetComponent<engine::Light>();
+    EXPECT_FLOAT_EQ(sun->intensity, 0.9f);
 }
 
 }  // namespace
