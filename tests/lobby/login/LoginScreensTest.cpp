@@ -135,6 +135,9 @@ TEST_F(LoginScreens, ASocialLoginsIdentityIsSavedForCreationAndStartsOver) {
 TEST_F(LoginScreens, EachPickerButtonSetsItsModeAndHandsTheLoginToTheBridge) {
     engine::SceneManager::LoadScene("ChooseServer");
     ui.Frames(2);
+    const std::string screen = ui.Snapshot();
+    for (const char* caption : {"Product", "Develope", "Lan", "Test"})
+        EXPECT_NE(screen.find(caption), std::string::npos) << screen;
     struct Case { const char* button; GameConfigMode mode; const char* env; } cases[] = {
         {"Product", GameConfigMode::ALPHA, "alpha"}, {"Develope", GameConfigMode::DEV, "dev"},
         {"Lan", GameConfigMode::LAN, "lan"},        {"Test", GameConfigMode::TEST, "test"}};
