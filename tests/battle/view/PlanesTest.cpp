@@ -227,6 +227,11 @@ TEST_F(PlaneViews, OtherPlanesNeverLaunchOrLandAndGoBackToThePoolAtTheEndOfTheir
         EXPECT_LE(v->GetPos().y, 22.0f);
         EXPECT_EQ(v->planeTrans->name, "fighter_1");
     }
+    // The phase step runs once a rendered frame, however often it is called.
+    Frame(kDt);
+    const float lerp = ViewOf(enemy)->dirFlyLerp;
+    ViewOf(enemy)->FighterUpdate(false);
+    EXPECT_EQ(ViewOf(enemy)->dirFlyLerp, lerp);
     const int pooledBefore = Despawned("fighter_1");
     std::set<FighterState> seen[2];
     bool released[2] = {false, false};
@@ -293,6 +298,14 @@ TEST_F(PlaneViews, ADeckFighterFliesItsPhasesAndLandsOnATurningCarrier) {
     EXPECT_LT((at - ct.TransformPoint({land.x, land.y, land.z})).magnitude(), 1e-3f);
     EXPECT_LT(AngleDeg(v->planeTrans->transform().up(), ct.up()), 1.0f) << "rolled into the deck's attitude";
     EXPECT_LT(AngleDeg(v->planeTrans->transform().forward(), ct.forward()), 1.0f);
+    // The forced curve, for a deck fighter only: two points, controls at half the distance.
+    v->ForceSetFlyPoint(0.25f, {0, 20, 0}, {1, 0, 0}, {40, 20, 0}, {1, 0, 0}, 2.0f, false, Vector3{});
+    ASSERT_EQ(v->flyPoints.size(), 2u);
+    EXPECT_EQ(v->flyPoints[0].cPoint, (Vector3{20, 20, 0}));
+    EXPECT_FLOAT_EQ(v->curLerp, 0.25f);
+    auto other = Bare();
+    other->ForceSetFlyPoint(0.25f, {0, 20, 0}, {1, 0, 0}, {40, 20, 0}, {1, 0, 0}, 2.0f, false, Vector3{});
+    EXPECT_TRUE(other->flyPoints.empty());
     // The sortie ends: the model is parked and free again.
     p->setIsOver(true);
     Frame(kDt);
