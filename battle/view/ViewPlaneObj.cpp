@@ -91,7 +91,8 @@ ViewPlaneObj::ViewPlaneObj(bool isYou, bool isSelfTeam, std::shared_ptr<PhysicsP
         if (slot) slot->isWait = true;
         Vector3 fwd = pPlane ? V(pPlane->GetFighterForward()) : Vector3{};
         if (Unit(fwd) == Vector3{}) fwd = Vector3::forward();
-        const Vector3 at = pPlane ? V(pPlane->GetCurrentPosition(flyHeight)) : Vector3{0.0f, flyHeight, 0.0f};
+        Vector3 at = pPlane ? V(pPlane->GetCurrentPosition(flyHeight)) : Vector3{0.0f, flyHeight, 0.0f};
+        if (!Finite(at)) at = {0.0f, flyHeight, 0.0f};
         if (auto* o = SpawnPlane(at, engine::Quaternion::LookRotation(fwd, Vector3::up()))) {
             planeTrans = o;
             planeBody = Child(o, "FighterBody");
@@ -678,7 +679,7 @@ void ViewPlaneObj::Dis(bool lost) {
 
 void ViewPlaneObj::Bomb(Vec3f hitPoint) {
     auto* obj = planeTrans.get();
-    if (!obj) return;
+    if (!obj || !Finite(V(hitPoint))) return;
     const Vector3 at = obj->transform().position();
     auto* bomb = ViewEffects::Create("BomberBomb", at, {90.0f, 0.0f, 0.0f});
     MoveDestroyer::AddDestroyer(bomb, 1.0f, at, V(hitPoint), all_msg::GUN_PLANE, expCb);

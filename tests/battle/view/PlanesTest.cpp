@@ -406,6 +406,27 @@ TEST_F(PlaneViews, WithoutAPoolAPlaneFliesABareStandIn) {
     EXPECT_FALSE(obj) << "the stand-in goes with its view";
 }
 
+TEST_F(PlaneViews, ASortieWithoutUsablePointsFliesNowhereButBreaksNothing) {
+    Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 4}, {2, TEAM_2, 300, 0, -MathSP::PI / 2, 4}});
+    const float nan = std::nanf("");
+    // Start equal to end (no headings at all), and points that are not numbers.
+    auto still = Sortie(970, 2, {300, 0}, {300, 0});
+    auto broken = Sortie(971, 2, {nan, 0}, {100, nan});
+    auto deck = Sortie(972, 0, {0, 0}, {0, 0}, 30);
+    for (int i = 0; i < 30 * 25; ++i) {
+        if ((i % 3) == 0 && broken->GetCurFlyFrame() < 190) broken->Update(false);
+        Frame(kDt);
+        for (const auto& v : view->planeObjs) {
+            const Vector3 p = v->GetPos();
+            ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << v->GetId() << " at " << i;
+        }
+    }
+    broken->ApplyState(all_msg::PLANE_BOMB);
+    EXPECT_TRUE(MoveDestroyer::destroyers().empty());
+    (void)still;
+    (void)deck;
+}
+
 // --- components -----------------------------------------------------------------------------------
 
 TEST_F(PlaneViews, ThePlaneArrowTakesTheTeamColourAndItsCircleLiesOnTheWater) {
