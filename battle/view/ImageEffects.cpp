@@ -360,10 +360,16 @@ void WaterEffect::Update() {
     for (const auto& r : particles)
         if (auto* ps = r.get(); ps && ps->gameObject().activeSelf()) showing = true;
     if (showing) {
-        const float yaw = transform().eulerAngles().y;
-        transform().SetEulerAngles({0.0f, yaw, 0.0f});
-        const engine::Vector3 l = transform().localEulerAngles();
-        transform().SetLocalEulerAngles({l.x, 0.0f, l.z});
+        // World yaw only, then the local pitch and roll of that: worked on the
+        // rotations directly, so the object's own world pose is not rebuilt
+        // for the step in between (the same values as setting it twice).
+        engine::Transform& t = transform();
+        const engine::Transform* parent = t.parent();
+        const engine::Quaternion pr = parent ? parent->rotation() : engine::Quaternion{};
+        const float yaw = (parent ? pr * t.localRotation() : t.localRotation()).eulerAngles().y;
+        const engine::Quaternion level = engine::Quaternion::Euler({0.0f, yaw, 0.0f});
+        const engine::Vector3 l = (parent ? engine::Quaternion::Inverse(pr) * level : level).eulerAngles();
+        t.SetLocalEulerAngles({l.x, 0.0f, l.z});
     }
 }
 
