@@ -128,7 +128,7 @@ public:
     float GetShipRot() const;
     bool IsSubGun() const { return property.type == "sub_gun"; }
     bool IsPlan() const { return property.type == "plane"; }
-    bool UseOrgAng() const { return property.type == "torpedo"; }
+    bool UseOrgAng() const { return property.type.size() == 7 && property.type.compare("torpedo") == 0; }
     bool NeedShowUI() const {
         return property.type != "sub_gun" && property.type != "air_gun" && property.type != "depth_bomb";
     }

@@ -75,4 +75,24 @@ TEST(TransformCache, WorldPoseFollowsMovesReparentingAndCopies) {
     ExpectNear(tc.position(), FreshPosition(tc), "original untouched");
 }
 
+// Euler angles turn about z, then x, then y (each about the fixed axes), the
+// same as composing the three axis rotations; and they read back.
+TEST(TransformCache, EulerAnglesComposeTheAxisRotations) {
+    const float angles[] = {0, 17, -45, 90, 135, 180, -179.5f, 270, 359};
+    for (float x : {0.0f, 30.0f, -60.0f, 80.0f})
+        for (float y : angles)
+            for (float z : {0.0f, 10.0f, -120.0f, 180.0f}) {
+                const Quaternion q = Quaternion::Euler(x, y, z);
+                const Quaternion ref = Quaternion::AngleAxis(y, Vector3::up()) *
+                                       Quaternion::AngleAxis(x, Vector3::right()) *
+                                       Quaternion::AngleAxis(z, Vector3::forward());
+                EXPECT_TRUE(Approximately(q, ref, 1e-6f)) << x << " " << y << " " << z;
+                const Vector3 v{0.3f, -0.5f, 0.8f};
+                const Vector3 back = Quaternion::Euler(q.eulerAngles()) * v, direct = q * v;
+                EXPECT_NEAR(back.x, direct.x, 1e-4f) << x << " " << y << " " << z;
+                EXPECT_NEAR(back.y, direct.y, 1e-4f);
+                EXPECT_NEAR(back.z, direct.z, 1e-4f);
+            }
+}
+
 }  // namespace
