@@ -37,17 +37,29 @@ Vec3f Vec3f::Normalized() const {
 
 // ---------------------------------------------------------------- angles
 
+namespace {
+// floor for the angle reductions, bit for bit, without the library call in
+// the common range; zeros of either sign reduce to +0 through the callers.
+inline float FloorOf(float v) {
+    if (!(v > -2147483520.f && v < 2147483520.f)) return std::floor(v);
+    float t = static_cast<float>(static_cast<int32_t>(v));
+    return t > v ? t - 1.f : t;
+}
+}  // namespace
+
 float MathSP::ClampRadian(float r) {
     // Already in range: the same value the reduction gives, without its floor call.
     if (r > 0.f && r < PI_2) return r;
-    float c = r - PI_2 * std::floor(r / PI_2);
+    if (r == 0.f) return 0.f;
+    float c = r - PI_2 * FloorOf(r / PI_2);
     // Rounding can land exactly on the upper bound for tiny negative inputs.
     return c >= PI_2 ? 0.f : c;
 }
 
 float MathSP::ClampDegree(float d) {
     if (d > 0.f && d < 360.f) return d;
-    float c = d - std::floor(d / 360.f) * 360.f;
+    if (d == 0.f) return 0.f;
+    float c = d - FloorOf(d / 360.f) * 360.f;
     return c >= 360.f ? 0.f : c;
 }
 

@@ -112,7 +112,8 @@ Vector3 Quaternion::eulerAngles() const {
     }
     auto wrap = [](float rad) {
         float d = rad * kRad2Deg;
-        d = std::fmod(d, 360.0f);
+        // asin and atan2 give at most half a turn: the remainder is needed only past a whole one.
+        if (!(d > -360.0f && d < 360.0f)) d = std::fmod(d, 360.0f);
         if (d < 0) d += 360.0f;
         if (d >= 360.0f) d -= 360.0f;
         return d;

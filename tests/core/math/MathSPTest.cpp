@@ -15,9 +15,10 @@ namespace {
 constexpr float kEps = 1e-4f;
 }
 
-// The lockstep world wraps angles every step: values already in range come
-// back bit for bit as the full reduction gives them, zeros of either sign as +0.
-TEST(MathSPAngles, InRangeValuesWrapToTheReductionsOwnBits) {
+// The lockstep world wraps angles every step: every value comes back bit for
+// bit as the full reduction with the library floor gives it, zeros of either
+// sign as +0.
+TEST(MathSPAngles, WrappingGivesTheReductionsOwnBits) {
     auto bits = [](float f) {
         uint32_t u;
         std::memcpy(&u, &f, sizeof u);
@@ -33,11 +34,16 @@ TEST(MathSPAngles, InRangeValuesWrapToTheReductionsOwnBits) {
     };
     std::vector<float> vals = {0.f, -0.f, 1e-45f, 1e-30f, 359.99997f, std::nextafter(MathSP::PI_2, 0.f), 180.f, 3.1415927f};
     std::mt19937 rng(7);
-    std::uniform_real_distribution<float> deg(0.f, 360.f), rad(0.f, MathSP::PI_2);
+    std::uniform_real_distribution<float> deg(0.f, 360.f), rad(0.f, MathSP::PI_2), wide(-1e5f, 1e5f);
     for (int i = 0; i < 20000; ++i) {
         vals.push_back(deg(rng));
         vals.push_back(rad(rng));
+        vals.push_back(wide(rng));
+        vals.push_back(-deg(rng));
     }
+    // Out of range too: negatives, whole turns, tiny and huge values, past the integers.
+    for (float v : {-1e-45f, -1e-30f, -360.f, 720.f, -720.f, 1e9f, -3e9f, 1e20f, -1e38f, 16777217.f, -0.5f})
+        vals.push_back(v);
     for (float v : vals) {
         EXPECT_EQ(bits(MathSP::ClampDegree(v)), bits(reduceDeg(v))) << v;
         EXPECT_EQ(bits(MathSP::ClampRadian(v)), bits(reduceRad(v))) << v;
