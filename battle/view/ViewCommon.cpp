@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/AudioTools.h"
 #include "core/GameConfig.h"
 #include "core/PrefabManager.h"
 #include "engine/GameObject.h"
@@ -73,8 +74,8 @@ std::vector<ViewSoundPtr>& ViewAudio::Played() {
 
 ViewSoundPtr ViewAudio::PlaySE(const std::string& name, engine::GameObject* target, float delay, bool loop,
                                float volume, const std::string& tag) {
-    (void)target;
     auto s = std::make_shared<ViewSound>();
+    s->source = AudioTools::Instance().PlaySE(name, target, delay, loop, volume, tag);
     s->name = name;
     s->tag = tag;
     s->volume = volume;
@@ -91,6 +92,7 @@ void ViewAudio::EndLoop(const ViewSoundPtr& s) {
     if (!s) return;
     s->loop = false;
     s->playing = false;
+    if (engine::AudioSource* src = s->source.get()) src->loop = false;  // it ends after its current pass
 }
 
 int ViewAudio::Count(const std::string& name) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/MathSP.h"
+#include "engine/Audio.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
@@ -40,7 +41,8 @@ double EngineTime();
 
 }  // namespace view
 
-// One sound the view started: its clip, where, how loud, looped, grouped by tag.
+// One sound the view started: its clip, where, how loud, looped, grouped by tag,
+// and the source the audio player plays it on (empty when sound is off).
 struct ViewSound {
     std::string name;
     std::string tag;
@@ -48,10 +50,12 @@ struct ViewSound {
     float delay = 0.0f;
     bool loop = false;
     bool playing = true;
+    engine::Ref<engine::AudioSource> source;
 };
 using ViewSoundPtr = std::shared_ptr<ViewSound>;
 
-// The sound effects the view plays, newest last. A test reads and clears it.
+// The sound effects the view plays through the audio player, newest last. A
+// test reads and clears the list.
 class ViewAudio {
 public:
     static ViewSoundPtr PlaySE(const std::string& name, engine::GameObject* target, float delay, bool loop,
