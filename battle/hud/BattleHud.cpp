@@ -6,6 +6,7 @@
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/PlayerViewObject.h"
 #include "battle/view/BattleView.h"
+#include "battle/view/ViewComponents.h"
 #include "core/GameCoreSeam.h"
 #include "core/MapInfo.h"
 #include "core/Outlog.h"
@@ -320,19 +321,105 @@ void RegisterBattleStandInComponents(engine::ComponentRegistry& registry) {
     registry.Add<CameraFllow>("CameraFllow");
 }
 
+namespace {
+
+// One time-of-day look of a battle scene: sea, sky, sun and fog.
+nlohmann::json Look(int i, std::vector<float> lightDir, std::vector<float> fog, std::vector<float> light,
+                    float intensity, std::vector<float> ambient) {
+    return {{"waterMat", "Materials/BattleOcean" + std::to_string(i)},
+            {"skyMat", "Materials/BattleSky" + std::to_string(i)},
+            {"lightDir", lightDir},
+            {"fogColor", fog},
+            {"lightColor", light},
+            {"lightIntensity", intensity},
+            {"ambientColor", ambient}};
+}
+
+// The battle scene: the HUD, the controls and the battle camera on one object
+// (with the blur it drives and the capture camera over it), then the look:
+// the sea with its waves, the mirror by quality level, the sun, the probe, the
+// global shader state and the three looks chosen by the hour.
+nlohmann::json BattleScene(const std::string& name) {
+    using nlohmann::json;
+    constexpr int kWaterLayer = 4;  // the mirror's camera leaves it out
+    const json looks = json::array({
+        Look(0, {50, 150, 0}, {0.66f, 0.76f, 0.86f, 1}, {1, 0.97f, 0.9f, 1}, 1.1f, {0.48f, 0.52f, 0.6f, 1}),
+        Look(1, {35, 220, 0}, {0.1f, 0.13f, 0.2f, 1}, {0.55f, 0.62f, 0.8f, 1}, 0.5f, {0.16f, 0.18f, 0.26f, 1}),
+        Look(2, {15, 250, 0}, {0.82f, 0.62f, 0.48f, 1}, {1, 0.72f, 0.5f, 1}, 0.9f, {0.46f, 0.38f, 0.34f, 1}),
+    });
+    const json camera = {
+        {"name", "BattleUI"},
+        {"tag", "MainCamera"},
+        {"components",
+         {{{"type", "Camera"}, {"fields", {{"fieldOfView", 35}, {"farClipPlane", 1000}}}},
+          {{"type", "PlayerController"}},
+          {{"type", "CameraFllow"}},
+          // Off until a near explosion shakes the camera.
+          {{"type", "TarnwickBlur"}, {"enabled", false}},
+          {{"type", "BatUISource"}}}}};
+    const json mask = {
+        {"name", "MaskCamera"},
+        {"components",
+         {{{"type", "Camera"}, {"fields", {{"depth", 10}, {"clearFlags", 4}, {"cullingMask", 0}}}},
+          {{"type", "ScreenShootCamera"}}}}};
+    const json look = {
+        {"name", "BattleLook"},
+        {"components",
+         {{{"type", "SceneChange"},
+           {"fields",
+            {{"waterRender", "Sea"},
+             {"probe", "Reflection Probe"},
+             {"DirLight", "Directional Light"},
+             {"sceneOps", looks}}}},
+          {{"type", "GlobalShader"}},
+          {{"type", "LightSet"}, {"fields", {{"DirLight", "Directional Light"}}}}}},
+        {"children",
+         {{{"name", "Sea"},
+           {"layer", kWaterLayer},
+           {"components",
+            {{{"type", "Renderer"}, {"fields", {{"material", "Materials/BattleOcean"}}}},
+             {{"type", "TarnwickWater"},
+              {"fields",
+               {{"render", "Sea"},
+                {"probe", "Reflection Probe"},
+                {"flowSpeed", 0.1},
+                {"waveScale", 0.5},
+                {"flowDirection", 180}}}}}}},
+          // The near mirror: its material and texture size follow the engine's quality level.
+          {{"name", "SeaReflex"},
+           {"layer", kWaterLayer},
+           {"position", {0, 0.02, 0}},
+           {"components",
+            {{{"type", "Renderer"}, {"fields", {{"material", "Materials/BattleMirror"}}}},
+             {{"type", "QualityWater"},
+              {"fields",
+               {{"GIReflex", "GIReflex"},
+                {"HighQualityMaterial", "Materials/BattleMirror"},
+                {"LowQualityMaterial", "Materials/BattleMirrorLow"}}}},
+             {{"type", "TarnwickReflection"}, {"fields", {{"m_TextureSize", 256}}}}}}},
+          {{"name", "GIReflex"},
+           {"layer", kWaterLayer},
+           {"components", {{{"type", "Renderer"}, {"fields", {{"material", "Materials/BattleGIReflex"}}}}}}},
+          {{"name", "Directional Light"},
+           {"rotation", {50, 150, 0}},
+           {"components", {{{"type", "Light"}}}}},
+          {{"name", "Reflection Probe"}, {"active", false}, {"components", {{{"type", "ReflectionProbe"}}}}}}}};
+    return {{"name", name}, {"objects", {camera, mask, look}}};
+}
+
+}  // namespace
+
 void RegisterBattleStandInScenes() {
     using nlohmann::json;
-    const json battleScene = {
-        {"objects",
-         {{{"name", "BattleUI"},
-           {"components", {{{"type", "PlayerController"}}, {{"type", "CameraFllow"}}, {{"type", "BatUISource"}}}}}}}};
+    // The look's components are the view's: known before a battle scene loads.
+    RegisterBattleViewComponents(engine::ComponentRegistry::Instance());
     std::vector<int> ids = {1};
     if (ShipDB::maps)
         for (const auto& m : *ShipDB::maps)
             if (m) ids.push_back(m->id);
     for (int id : ids) {
         const std::string name = "battelSea_" + std::to_string(id);
-        engine::SceneManager::RegisterScene(name, battleScene);
+        engine::SceneManager::RegisterScene(name, BattleScene(name));
     }
     engine::SceneManager::RegisterScene("ChooseShip", json{{"objects", json::array()}});
 }

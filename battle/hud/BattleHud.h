@@ -222,5 +222,7 @@ public:
 // The HUD, controls and camera types the battle scene is made of.
 void RegisterBattleStandInComponents(engine::ComponentRegistry& registry);
 // Battle scenes "battelSea_<map id>" (and the ship pick "ChooseShip") for a host
-// without authored scenes: one object carrying the HUD, the controls and the camera.
+// without authored scenes: one object carrying the HUD, the controls and the
+// camera with its blur, the capture camera, and the look (sea, mirror, sun,
+// probe, global shader state, the looks of day, night and evening).
 void RegisterBattleStandInScenes();

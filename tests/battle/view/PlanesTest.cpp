@@ -456,6 +456,24 @@ TEST_F(PlaneViews, ThePlaneArrowTakesTheTeamColourAndItsCircleLiesOnTheWater) {
     }
 }
 
+TEST_F(PlaneViews, TheOwnCarriersDeckFightersTakeTheOwnTeamColour) {
+    Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 4}});
+    // One sortie for each deck slot: each arrow drives its own model's parts.
+    for (uint32_t id : {980u, 981u}) {
+        auto v = ViewOf(Sortie(id, 0, {0, 0}, {150, 0}));
+        ASSERT_TRUE(v && v->fighter && v->planeArrow) << id;
+        auto* line = v->planeArrow->GetComponent<FighterLine>();
+        ASSERT_TRUE(line) << id;
+        EXPECT_EQ(line->target.get(), v->fighter->fighterBody.get()) << id;
+        EXPECT_EQ(line->arrow.get(), v->planeArrow->GetComponent<engine::Renderer>()) << id;
+        ASSERT_TRUE(line->circle && line->circleTrans) << id;
+        EXPECT_EQ(line->circleTrans->transform().parent(), &v->planeArrow->transform()) << id;
+        EXPECT_EQ(line->color, ViewPlaneObj::selfTeamColor) << id;
+        EXPECT_EQ(line->arrow->material->color, ViewPlaneObj::selfTeamColor) << id;
+        EXPECT_EQ(line->circle->material->color, ViewPlaneObj::selfTeamColor) << id;
+    }
+}
+
 TEST(PlaneMarker, StrikeMarkerColoursFollowFireAndNear) {
     engine::Engine::Reset({});
     auto* g = engine::GameObject::Create("TorpedoCenter");

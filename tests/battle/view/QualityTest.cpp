@@ -7,10 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "battle/hud/BattleHud.h"
+#include "battle/view/CameraFllow.h"
 #include "battle/view/DynamicResolution.h"
 #include "battle/view/ImageEffects.h"
 #include "battle/view/SceneLook.h"
 #include "battle/view/ViewComponents.h"
+#include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -317,6 +320,74 @@ TEST_F(Looks, TheLobbySceneCarriesItsLook) {
     EXPECT_EQ(sea->GetComponent<engine::Renderer>()->material->name, "LobbyOcean1");
     auto* sun = engine::GameObject::Find("LobbyLook/Directional Light")->GetComponent<engine::Light>();
     EXPECT_FLOAT_EQ(sun->intensity, 0.9f);
+}
+
+// A battle scene as the battle loads it: the look of the hour at start, the
+// sea's waves on the look's water every frame, the blur off on the battle
+// camera until a shake, and the capture camera over it while a capture is held.
+TEST_F(Looks, TheBattleSceneCarriesItsLookItsSeaAndItsCaptureCamera) {
+    ZoneAndClock zone("UTC0");
+    struct HeldCapture {
+        decltype(FlowSeam::heldScreenShoot) saved = std::move(FlowSeam::heldScreenShoot);
+        ~HeldCapture() { FlowSeam::heldScreenShoot = std::move(saved); }
+    } held;
+    FlowSeam::heldScreenShoot = nullptr;
+    RegisterBattleStandInComponents(engine::ComponentRegistry::Instance());
+    RegisterBattleStandInScenes();
+    struct Case {
+        int hour, index;
+    };
+    for (const Case c : {Case{9, 0}, Case{23, 1}, Case{17, 2}}) {
+        SCOPED_TRACE(c.hour);
+        ZoneAndClock::At(c.hour, 0, 0);
+        ASSERT_TRUE(engine::SceneManager::LoadScene("battelSea_1"));
+        Frame();
+        EXPECT_EQ(ShownLook(), c.index);
+        auto* water = engine::GameObject::Find("BattleLook/Sea")->GetComponent<engine::Renderer>();
+        ASSERT_TRUE(water->material);
+        EXPECT_EQ(water->material->name, "BattleOcean" + std::to_string(c.index));
+        EXPECT_EQ(water->material->shader, "Tarnwick/TarnwickOceanLow");
+    }
+    auto* water = engine::GameObject::Find("BattleLook/Sea")->GetComponent<engine::Renderer>();
+    auto* probe = engine::GameObject::Find("BattleLook/Reflection Probe")->GetComponent<engine::ReflectionProbe>();
+    EXPECT_EQ(water->material->GetTexture("_SkyCube"), probe->texture);
+    const engine::Vector4 w1 = water->material->GetVector("_WaveDir");
+    Frame();
+    const engine::Vector4 w2 = water->material->GetVector("_WaveDir");
+    EXPECT_NEAR(w2.x, 0.0f, 1e-5f);  // flowing along -z
+    EXPECT_FLOAT_EQ(w2.y, 1.0f);
+    EXPECT_NEAR(w2.z, -1.0f, 1e-5f);
+    EXPECT_NEAR(w2.w - w1.w, 0.1f * 0.1f / 0.5f, 1e-5f);  // frame time * flow speed / wave scale
+    auto* sun = engine::GameObject::Find("BattleLook/Directional Light")->GetComponent<engine::Light>();
+    const engine::Vector4 toSun = engine::Shader::GetGlobalVector("_GlobalLightDir");
+    EXPECT_TRUE(engine::Approximately({toSun.x, toSun.y, toSun.z}, -sun->transform().forward(), 1e-5f));
+    EXPECT_TRUE(engine::Shader::IsKeywordEnabled("GLOBAL_SETTING_HIGH"));
+
+    auto* ui = engine::GameObject::Find("BattleUI");
+    auto* battleCam = ui->GetComponent<engine::Camera>();
+    EXPECT_EQ(engine::Camera::main(), battleCam);
+    auto* blur = ui->GetComponent<TarnwickBlur>();
+    ASSERT_TRUE(blur);
+    EXPECT_FALSE(blur->enabled());
+    ui->GetComponent<CameraFllow>()->ShakeCamera(6.0f, false, false);
+    EXPECT_TRUE(blur->enabled());
+    ui->GetComponent<CameraFllow>()->SetBlurFx(false);
+
+    auto* maskCam = engine::GameObject::Find("MaskCamera")->GetComponent<engine::Camera>();
+    auto* mirror = engine::GameObject::Find("BattleLook/SeaReflex")->GetComponent<TarnwickReflection>();
+    auto renderBoth = [&] {
+        battleCam->Render();
+        maskCam->Render();
+        return engine::Graphics::screenContent();
+    };
+    EXPECT_EQ(renderBoth(), "camera:BattleUI");
+    EXPECT_EQ(mirror->m_ReflectionCameras.size(), 1u) << "the capture camera draws no sea of its own";
+    auto shot = std::make_shared<engine::Texture>();
+    shot->name = "ScreenShoot";
+    FlowSeam::heldScreenShoot = [shot] { return shot; };
+    EXPECT_EQ(renderBoth(), "ScreenShoot");
+    FlowSeam::heldScreenShoot = nullptr;
+    EXPECT_EQ(renderBoth(), "camera:BattleUI");
 }
 
 }  // namespace
