@@ -1,15 +1,20 @@
 #pragma once
 // A battle's physics world made again in a bare b2World, and driven by the
-// plain engine calls: the yardstick the battle benchmarks compare against.
+// plain engine calls: the yardstick the battle benchmarks compare against;
+// and the battle they all build, the same way each time.
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "battle/protocol/SyncManager.h"
 #include "battle/sim/PhysicsShipObj.h"
+#include "battle/sim/RemoteWorld.h"
+#include "battle/sim/SelfWorld.h"
 #include "battle/sim/XBox2D.h"
 #include "core/MathSP.h"
 
@@ -156,3 +161,77 @@ inline void StepAllDriven(BareWorld& bare, const BareCmd* cmds) {
 }
 
 }  // namespace bare
+
+namespace bench_battle {
+
+// A player of a battle of `ships`: the first half on team 1, player 0 the own ship.
+inline MsgPtr<all_msg::PB_WS_SC_PlayerInfo> Player(uint32_t id, int ships, uint32_t shipId, float speed) {
+    auto p = std::make_shared<all_msg::PB_WS_SC_PlayerInfo>();
+    p->set_player_id(id);
+    auto* pre = p->mutable_prepare_info();
+    pre->set_is_you(id == 0);
+    pre->set_team(id < static_cast<uint32_t>(ships / 2) ? all_msg::TEAM_1 : all_msg::TEAM_2);
+    auto* st = p->mutable_static_info();
+    st->set_team(pre->team());
+    auto* sd = st->mutable_ship_data();
+    sd->set_ship_id(shipId);
+    sd->set_speed(speed);
+    sd->set_hp(1000);
+    st->mutable_crew_data();
+    st->mutable_user_data()->set_nickname("p" + std::to_string(id));
+    return p;
+}
+
+// Every ship steers its own fixed pattern: `forward` ahead, the rudder changing slowly.
+inline all_msg::PB_WS_UserCmd Command(uint32_t pid, int frame, int forward) {
+    all_msg::PB_WS_UserCmd c;
+    c.set_pid(pid);
+    c.set_frame(static_cast<uint32_t>(frame));
+    c.set_mode(all_msg::USERCMD_MODE_1);
+    c.set_forward(forward);
+    c.set_turn(((frame / 40 + static_cast<int>(pid)) % 11) - 5);
+    return c;
+}
+
+// Every ship's command of one frame, as the relay hands them over.
+inline MsgPtr<all_msg::PB_WS_Actions> Batch(int frame, int ships, int forward) {
+    auto b = std::make_shared<all_msg::PB_WS_Actions>();
+    for (uint32_t id = 0; id < static_cast<uint32_t>(ships); ++id)
+        *b->add_actions()->add_usercmds() = Command(id, frame, forward);
+    return b;
+}
+
+// A fresh physics world at ten steps a second, no lockstep state left from the battle before.
+inline void ResetPhysics() {
+    XBox2D::DT = 0.1f;
+    XBox2D::InitWorld();
+    SyncManager::DestroyInstance();
+}
+
+// Where and how a ship comes into the battle.
+struct Spawn {
+    float x = 0, y = 0, ang = 0;
+};
+
+// The players' world with every ship activated at its spawn (by player id); own commands go nowhere.
+template <class World>
+std::unique_ptr<World> ActiveWorld(const RemoteWorld::PlayerInfos& infos, int totalFrames,
+                                   const std::vector<Spawn>& spawns) {
+    auto w = std::make_unique<World>(infos, totalFrames, [] {});
+    w->GetSelfWorld().SetSendSelfAction([](uint32_t, all_msg::PB_WS_UserCmd&, const all_msg::PB_WS_MoveState*) {});
+    w->Init(0, 0);
+    for (uint32_t id = 0; id < spawns.size(); ++id) {
+        auto st = std::make_shared<all_msg::PB_WS_SC_PlayerInfo>();
+        st->set_player_id(id);
+        st->set_status(all_msg::ACTIVE_PLAYER_STATUS);
+        auto* ms = st->mutable_dynamic_info()->mutable_ms();
+        ms->set_x(spawns[id].x);
+        ms->set_y(spawns[id].y);
+        ms->set_ang(spawns[id].ang);
+        w->AddPlayerStates(st);
+    }
+    w->HandlePlayerStates(0.0f, true);
+    return w;
+}
+
+}  // namespace bench_battle

@@ -15,6 +15,7 @@
 #include "battle/sim/RemoteWorld.h"
 #include "battle/sim/SelfWorld.h"
 #include "battle/view/BattleView.h"
+#include "bench/BareWorld.h"
 #include "bench/BenchRatio.h"
 #include "core/ShipDB.h"
 #include "engine/Camera.h"
@@ -30,38 +31,13 @@ constexpr int kFrames = 600;
 
 using BenchWorld = RemoteWorld;
 
+constexpr int kForward = 3;
+
+// The ships reload in 6 s.
 MsgPtr<PB_WS_SC_PlayerInfo> Player(uint32_t id, int shipId) {
-    auto p = std::make_shared<PB_WS_SC_PlayerInfo>();
-    p->set_player_id(id);
-    auto* pre = p->mutable_prepare_info();
-    pre->set_is_you(id == 0);
-    pre->set_team(id < kShips / 2 ? TEAM_1 : TEAM_2);
-    auto* st = p->mutable_static_info();
-    st->set_team(pre->team());
-    auto* sd = st->mutable_ship_data();
-    sd->set_ship_id(static_cast<uint32_t>(shipId));
-    sd->set_speed(10.0f);
-    sd->set_hp(1000);
-    sd->set_reload(6);
-    st->mutable_crew_data();
-    st->mutable_user_data()->set_nickname("p" + std::to_string(id));
+    auto p = bench_battle::Player(id, kShips, static_cast<uint32_t>(shipId), 10.0f);
+    p->mutable_static_info()->mutable_ship_data()->set_reload(6);
     return p;
-}
-
-PB_WS_UserCmd Command(uint32_t pid, int frame) {
-    PB_WS_UserCmd c;
-    c.set_pid(pid);
-    c.set_frame(static_cast<uint32_t>(frame));
-    c.set_mode(USERCMD_MODE_1);
-    c.set_forward(3);
-    c.set_turn(((frame / 40 + static_cast<int>(pid)) % 11) - 5);
-    return c;
-}
-
-MsgPtr<PB_WS_Actions> Batch(int frame) {
-    auto b = std::make_shared<PB_WS_Actions>();
-    for (uint32_t id = 0; id < kShips; ++id) *b->add_actions()->add_usercmds() = Command(id, frame);
-    return b;
 }
 
 struct Battle {
@@ -94,29 +70,19 @@ bool Setup() {
 // The same battle every time: two lines of eight facing each other, 60 apart.
 std::unique_ptr<Battle> MakeBattle(bool withView) {
     auto b = std::make_unique<Battle>();
-    XBox2D::DT = 0.1f;
-    XBox2D::InitWorld();
-    SyncManager::DestroyInstance();
+    bench_battle::ResetPhysics();
     RemoteWorld::PlayerInfos infos;
-    for (uint32_t id = 0; id < kShips; ++id) infos.push_back(Player(id, 1 + static_cast<int>(id % 3)));
-    b->world = std::make_unique<BenchWorld>(infos, 1 << 30, [] {});
-    b->world->GetSelfWorld().SetSendSelfAction([](uint32_t, PB_WS_UserCmd&, const PB_WS_MoveState*) {});
-    auto& w = *b->world;
-    w.SetCreateCmd([&w] { return std::optional<PB_WS_UserCmd>(Command(0, w.GetLocalFrame())); });
-    w.Init(0, 0);
-    for (int f = 0; f < kFrames; ++f) b->batches.push_back(Batch(f));
+    std::vector<bench_battle::Spawn> spawns;
     for (uint32_t id = 0; id < kShips; ++id) {
-        auto st = std::make_shared<PB_WS_SC_PlayerInfo>();
-        st->set_player_id(id);
-        st->set_status(ACTIVE_PLAYER_STATUS);
-        auto* ms = st->mutable_dynamic_info()->mutable_ms();
+        infos.push_back(Player(id, 1 + static_cast<int>(id % 3)));
         const bool t1 = id < kShips / 2;
-        ms->set_x(t1 ? -30.0f : 30.0f);
-        ms->set_y(static_cast<float>(id % (kShips / 2)) * 25.0f - 90.0f);
-        ms->set_ang(t1 ? -1.5707964f : 1.5707964f);
-        b->world->AddPlayerStates(st);
+        spawns.push_back({t1 ? -30.0f : 30.0f, static_cast<float>(id % (kShips / 2)) * 25.0f - 90.0f,
+                          t1 ? -1.5707964f : 1.5707964f});
     }
-    b->world->HandlePlayerStates(0.0f, true);
+    b->world = bench_battle::ActiveWorld<BenchWorld>(infos, 1 << 30, spawns);
+    auto& w = *b->world;
+    w.SetCreateCmd([&w] { return std::optional<PB_WS_UserCmd>(bench_battle::Command(0, w.GetLocalFrame(), kForward)); });
+    for (int f = 0; f < kFrames; ++f) b->batches.push_back(bench_battle::Batch(f, kShips, kForward));
     if (!withView) return b;
     static engine::GameObject* camObj = nullptr;
     if (!camObj) {

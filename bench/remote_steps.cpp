@@ -36,34 +36,17 @@ public:
     void RemoteStep(float dt) { UpdateRemote(dt); }
 };
 
+constexpr int kForward = 5;  // full ahead
+
+// A ship of the table, repairing in 60 s.
 MsgPtr<PB_WS_SC_PlayerInfo> Player(uint32_t id, const ShipBasePro& ship) {
-    auto p = std::make_shared<PB_WS_SC_PlayerInfo>();
-    p->set_player_id(id);
-    auto* pre = p->mutable_prepare_info();
-    pre->set_is_you(id == 0);
-    pre->set_team(id < kShips / 2 ? TEAM_1 : TEAM_2);
-    auto* st = p->mutable_static_info();
-    st->set_team(pre->team());
-    auto* sd = st->mutable_ship_data();
-    sd->set_ship_id(static_cast<uint32_t>(ship.ship_id));
-    sd->set_speed(ship.speed);
-    sd->set_hp(1000);
-    sd->set_repair(60);
-    st->mutable_crew_data();
-    st->mutable_user_data()->set_nickname("p" + std::to_string(id));
+    auto p = bench_battle::Player(id, kShips, static_cast<uint32_t>(ship.ship_id), ship.speed);
+    p->mutable_static_info()->mutable_ship_data()->set_repair(60);
     return p;
 }
 
-// Every ship steers its own fixed pattern: full ahead, rudder changing slowly.
-PB_WS_UserCmd Command(uint32_t pid, int frame) {
-    PB_WS_UserCmd c;
-    c.set_pid(pid);
-    c.set_frame(static_cast<uint32_t>(frame));
-    c.set_mode(USERCMD_MODE_1);
-    c.set_forward(5);
-    c.set_turn(((frame / 40 + static_cast<int>(pid)) % 11) - 5);
-    return c;
-}
+PB_WS_UserCmd Command(uint32_t pid, int frame) { return bench_battle::Command(pid, frame, kForward); }
+MsgPtr<PB_WS_Actions> Batch(int frame) { return bench_battle::Batch(frame, kShips, kForward); }
 
 using bare::BareCmd;
 using bare::BareWorld;
@@ -77,12 +60,6 @@ std::vector<BareCmd> BareCmds(int frames) {
             out.push_back({c.forward(), c.turn()});
         }
     return out;
-}
-
-MsgPtr<PB_WS_Actions> Batch(int frame) {
-    auto b = std::make_shared<PB_WS_Actions>();
-    for (uint32_t id = 0; id < kShips; ++id) *b->add_actions()->add_usercmds() = Command(id, frame);
-    return b;
 }
 
 // A fixed point: same ships, same places, same walls on every call.
@@ -131,9 +108,7 @@ std::vector<b2Vec2> FindSpawns(b2World& w) {
 
 std::unique_ptr<Battle> MakeBattle(int totalFrames) {
     auto battle = std::make_unique<Battle>();
-    XBox2D::DT = 0.1f;
-    XBox2D::InitWorld();
-    SyncManager::DestroyInstance();
+    bench_battle::ResetPhysics();
     if (auto svg = ShipDB::BuiltInText(kMap)) {
         ParseSVG map(*svg);
         for (const auto& obj : map.GetCreateShapes()) battle->walls.push_back(std::make_unique<XBox2D>(obj));
@@ -143,21 +118,12 @@ std::unique_ptr<Battle> MakeBattle(int totalFrames) {
     for (const auto& p : *ShipDB::pros)
         if (p->ship_id != PhysicsPayloadObj::PAYLOAD_SHIP_ID) hulls.push_back(p);
     RemoteWorld::PlayerInfos infos;
-    for (uint32_t id = 0; id < kShips; ++id) infos.push_back(Player(id, *hulls[id % hulls.size()]));
-    battle->world = std::make_unique<BenchWorld>(infos, totalFrames, [] {});
-    battle->world->GetSelfWorld().SetSendSelfAction([](uint32_t, PB_WS_UserCmd&, const PB_WS_MoveState*) {});
-    battle->world->Init(0, 0);
+    std::vector<bench_battle::Spawn> spawns;
     for (uint32_t id = 0; id < kShips; ++id) {
-        auto st = std::make_shared<PB_WS_SC_PlayerInfo>();
-        st->set_player_id(id);
-        st->set_status(ACTIVE_PLAYER_STATUS);
-        auto* ms = st->mutable_dynamic_info()->mutable_ms();
-        ms->set_x(battle->spawns[id].x);
-        ms->set_y(battle->spawns[id].y);
-        ms->set_ang(0.4f * static_cast<float>(id));
-        battle->world->AddPlayerStates(st);
+        infos.push_back(Player(id, *hulls[id % hulls.size()]));
+        spawns.push_back({battle->spawns[id].x, battle->spawns[id].y, 0.4f * static_cast<float>(id)});
     }
-    battle->world->HandlePlayerStates(0.0f, true);
+    battle->world = bench_battle::ActiveWorld<BenchWorld>(infos, totalFrames, spawns);
     return battle;
 }
 

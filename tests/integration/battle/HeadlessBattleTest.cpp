@@ -14,59 +14,30 @@
 #include "battle/protocol/SyncManager.h"
 #include "game/BattleDemo.h"
 #include "battle/sim/GameBattle.h"
-#include "battle/sim/ReadyGameData.h"
-#include "core/FileSystem.h"
-#include "core/KeelhornFileMgr.h"
 #include "game/CoreState.h"
-#include "game/FlowSeamFill.h"
 #include "game/GameCore.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
-#include "engine/Testing.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/shell/TipTools.h"
+#include "tests/support/LiveBattleFixture.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
 
 using testing_support::Sandbox;
 
-class HeadlessBattle : public ::testing::Test {
+// The lobby answers the result request like the real one.
+void ResultLobby(const std::string& path, const nlohmann::json&, HttpConnection::Reply done) {
+    if (path == "getBattleResult")
+        done({{"success", true}, {"data", {{"win", 1}, {"gold", 120}, {"rank", 15}, {"level", 5}}}});
+    else
+        done({{"success", false}});
+}
+
+class HeadlessBattle : public testing_support::LiveBattleFixture {
 protected:
-    void SetUp() override {
-        dataDir = engine::testkit::MakeTempDir("kh-headless-battle");
-        FileSystem::dataPathOverride = dataDir.string();
-        GameCore::DestroyInstance();
-        InstallFlowSeam();  // the headless battle reaches the flow through it
-        BatNet::DestroyInstance();
-        SyncManager::DestroyInstance();
-        HttpConnection::DestroyInstance();
-        KeelhornFileMgr::DestroyInstance();
-        savedVoice = ReadyGameData::Voice();
-        ReadyGameData::Voice().loadHear = [] { return false; };
-        ReadyGameData::Voice().loadSpeak = [] { return false; };
-        ReadyGameData::Voice().setChannelId = [](const std::string&, int, bool) {};
-        // The lobby answers the result request like the real one.
-        HttpConnection::transport = [](const std::string& path, const nlohmann::json&, HttpConnection::Reply done) {
-            if (path == "getBattleResult")
-                done({{"success", true}, {"data", {{"win", 1}, {"gold", 120}, {"rank", 15}, {"level", 5}}}});
-            else
-                done({{"success", false}});
-        };
-    }
-    void TearDown() override {
-        GameCore::DestroyInstance();
-        BatNet::DestroyInstance();
-        HttpConnection::transport = nullptr;
-        HttpConnection::DestroyInstance();
-        KeelhornFileMgr::DestroyInstance();
-        ReadyGameData::Voice() = savedVoice;
-        ReadyGameData::Init();
-        engine::Engine::Shutdown();
-        FileSystem::dataPathOverride.clear();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    HeadlessBattle() : LiveBattleFixture("kh-headless-battle", ResultLobby) {}
 
     std::unique_ptr<Sandbox> Start(std::vector<std::string> extra) {
         const std::string scenario = std::string(KH_SOURCE_DIR) + "/tests/integration/battle/skirmish_stamped.js";
@@ -105,9 +76,6 @@ protected:
         for (const auto& s : r.states) out.push_back(s.first);
         return out;
     }
-
-    std::filesystem::path dataDir;
-    ReadyGameData::VoiceHooks savedVoice;
 };
 
 TEST_F(HeadlessBattle, TheScriptedBattlePlaysFromConnectToTheGameOverStageAndItsReplayEndsAlike) {

@@ -29,16 +29,13 @@
 #include "battle/sim/RemoteWorldUtil.h"
 #include "battle/sim/SelfWorld.h"
 #include "battle/view/BattleView.h"
-#include "core/FileSystem.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
-#include "core/KeelhornFileMgr.h"
 #include "core/ShipDB.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"
-#include "engine/Testing.h"
 #include "engine/Time.h"
 #include "game/FlowSeamFill.h"
 #include "game/GameCore.h"
@@ -46,6 +43,7 @@
 #include "lobby/service/Player.h"
 #include "lobby/shell/TipTools.h"
 #include "lobby/shop/RewardPop.h"
+#include "tests/support/LiveBattleFixture.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
@@ -66,38 +64,9 @@ struct SentFire {
     all_msg::PB_WS_FireCmd cmd;
 };
 
-class LiveView : public ::testing::Test {
+class LiveView : public testing_support::LiveBattleFixture {
 protected:
-    void SetUp() override {
-        dataDir = engine::testkit::MakeTempDir("kh-live-view");
-        FileSystem::dataPathOverride = dataDir.string();
-        GameCore::DestroyInstance();
-        InstallFlowSeam();
-        BatNet::DestroyInstance();
-        SyncManager::DestroyInstance();
-        HttpConnection::DestroyInstance();
-        KeelhornFileMgr::DestroyInstance();
-        savedVoice = ReadyGameData::Voice();
-        ReadyGameData::Voice().loadHear = [] { return false; };
-        ReadyGameData::Voice().loadSpeak = [] { return false; };
-        ReadyGameData::Voice().setChannelId = [](const std::string&, int, bool) {};
-        HttpConnection::transport = [](const std::string&, const nlohmann::json&, HttpConnection::Reply done) {
-            done({{"success", false}});
-        };
-    }
-    void TearDown() override {
-        GameCore::DestroyInstance();
-        BatNet::DestroyInstance();
-        HttpConnection::transport = nullptr;
-        HttpConnection::DestroyInstance();
-        KeelhornFileMgr::DestroyInstance();
-        ReadyGameData::Voice() = savedVoice;
-        ReadyGameData::Init();
-        engine::Engine::Shutdown();
-        FileSystem::dataPathOverride.clear();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    LiveView() : LiveBattleFixture("kh-live-view", RefusingLobby()) {}
 
     // Plays a battle (or a replay content) to its end; `each` runs after every rendered frame.
     std::shared_ptr<GameBattle> Play(int port, const std::string& replay, const std::function<void(GameBattle&)>& each) {
@@ -176,8 +145,6 @@ protected:
         return n;
     }
 
-    std::filesystem::path dataDir;
-    ReadyGameData::VoiceHooks savedVoice;
     bool timedOut = false;
 };
 

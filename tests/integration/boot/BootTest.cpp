@@ -4,33 +4,29 @@
 // number culture and delayed calls.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <locale>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "battle/sim/XBox2D.h"
-#include "core/FileSystem.h"
 #include "core/GameConfig.h"
 #include "game/GameCore.h"
 #include "core/GameCoreSeam.h"
 #include "game/GameMain.h"
 #include "core/GameTime.h"
-#include "core/KeelhornFileMgr.h"
 #include "game/LoadScene.h"
 #include "game/MainMono.h"
 #include "engine/GameObject.h"
 #include "engine/Prefs.h"
-#include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "engine/Testing.h"
 #include "engine/Time.h"
 #include "lobby/match/MatchGame.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/HttpConnection.h"
+#include "tests/support/BootStage.h"
 #include "tests/support/LocalLobby.h"
-#include "lobby/shell/TipTools.h"
 #include "platform/NativeMgr.h"
 #include "platform/host/HostDevice.h"
 
@@ -43,51 +39,17 @@ struct CommaDecimal : std::numpunct<char> {
 };
 
 struct Boot : ::testing::Test {
-    std::filesystem::path content;
-    std::unique_ptr<engine::testkit::ScopedEngine> eng;
-    HostDevice savedDevice;
+    testing_support::BootStage stage;
     double now = 0;  // simulated seconds since the boot scene was loaded
 
     void SetUp() override {
-        savedDevice = HostDevice::Current();
-        content = engine::testkit::MakeTempDir("kh-boot-content");
-        std::filesystem::create_directories(content / "prefabs" / "Prefab");
-        std::ofstream(content / "prefabs" / "Prefab" / "MainMono.json")
-            << R"({"name": "MainMono", "components": [{"type": "MainMono"}]})";
-        engine::EngineSettings s;
-        s.contentDir = content;
-        eng = std::make_unique<engine::testkit::ScopedEngine>(s);
-        FileSystem::dataPathOverride = eng->dataDir().string();
-        RegisterCoreFlowComponents(engine::ComponentRegistry::Instance());
+        stage.Open("kh-boot-content", /*chooseServer=*/true);
         RegisterBootScene(json::object());
-        engine::SceneManager::RegisterScene(
-            "NewLoading", json{{"objects", {{{"name", "LoadScene"}, {"components", {{{"type", "LoadScene"}}}}}}}});
-        engine::SceneManager::RegisterScene("NewOutside", json{{"objects", json::array()}});
-        engine::SceneManager::RegisterScene("ChooseServer", json{{"objects", json::array()}});
-        GameConfig::ResetDefaults();
-        CoreSeam::Reset();
-        LoadScene::ResetSteering();
-        TipTools::Reset();
-        GameCore::DestroyInstance();
-        HttpConnection::DestroyInstance();
-        NativeMgr::DestroyInstance();
-        KeelhornFileMgr::DestroyInstance();
-        MainMono::startCount = 0;
+        testing_support::BootStage::ResetFlow();
         testing_support::UseLocalLobby();
     }
     void TearDown() override {
-        eng.reset();
-        GameCore::DestroyInstance();
-        HttpConnection::DestroyInstance();
-        testing_support::ClearLocalLobby();
-        NativeMgr::DestroyInstance();
-        KeelhornFileMgr::DestroyInstance();
-        HostDevice::Current() = savedDevice;
-        GameConfig::ResetDefaults();
-        CoreSeam::Reset();
-        LoadScene::ResetSteering();
-        FileSystem::dataPathOverride.clear();
-        std::filesystem::remove_all(content);
+        stage.Close(testing_support::ClearLocalLobby);
         std::locale::global(std::locale::classic());
     }
 

@@ -7,24 +7,19 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
-#include "core/FileSystem.h"
 #include "core/GameConfig.h"
-#include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "engine/Testing.h"
 #include "game/GameCore.h"
 #include "game/GameMain.h"
 #include "game/LoadScene.h"
-#include "game/MainMono.h"
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/CheckVersion.h"
 #include "lobby/service/HttpClient.h"
@@ -33,11 +28,9 @@
 #include "lobby/service/Player.h"
 #include "lobby/shell/LobbyFlags.h"
 #include "lobby/shell/TipTools.h"
-#include "platform/NativeMgr.h"
-#include "platform/host/HostDevice.h"
+#include "tests/support/BootStage.h"
 #include "tests/support/Sandbox.h"
 
-namespace fs = std::filesystem;
 using json = nlohmann::json;
 using testing_support::Sandbox;
 
@@ -52,47 +45,24 @@ struct BootLobby : ::testing::Test {
         g_sb = nullptr;
     }
 
-    fs::path content;
-    std::unique_ptr<engine::testkit::ScopedEngine> eng;
-    HostDevice savedDevice;
+    testing_support::BootStage stage;
     std::vector<std::string> road;
 
     static const json& Info() { return g_sb->Info()["lobby"]; }
 
     void SetUp() override {
         ASSERT_TRUE(g_sb && g_sb->Ok()) << (g_sb ? g_sb->Error() : "");
-        savedDevice = HostDevice::Current();
-        content = engine::testkit::MakeTempDir("kh-bootlobby-content");
-        fs::create_directories(content / "prefabs" / "Prefab");
-        std::ofstream(content / "prefabs" / "Prefab" / "MainMono.json")
-            << R"({"name": "MainMono", "components": [{"type": "MainMono"}]})";
-        engine::EngineSettings s;
-        s.contentDir = content;
-        eng = std::make_unique<engine::testkit::ScopedEngine>(s);
-        FileSystem::dataPathOverride = eng->dataDir().string();
-        RegisterCoreFlowComponents(engine::ComponentRegistry::Instance());
+        stage.Open("kh-bootlobby-content", /*chooseServer=*/true);
         engine::SceneManager::RegisterScene(
             "NewLogin", json{{"objects", {{{"name", "GameMain"}, {"components", {{{"type", "GameMain"}}}}}}}});
-        engine::SceneManager::RegisterScene(
-            "NewLoading", json{{"objects", {{{"name", "LoadScene"}, {"components", {{{"type", "LoadScene"}}}}}}}});
-        engine::SceneManager::RegisterScene("NewOutside", json{{"objects", json::array()}});
-        engine::SceneManager::RegisterScene("ChooseServer", json{{"objects", json::array()}});
-        GameConfig::ResetDefaults();
+        ChatSocket::ResetForTests();
+        HttpClient::SetShared(nullptr);
+        testing_support::BootStage::ResetFlow();
         json settings;
         for (const char* mode : {"release", "alpha", "review", "test", "dev", "lan"})
             settings[std::string("versionServer.") + mode] = Info()["versionServer"];
         ASSERT_TRUE(GameConfig::ApplyBuildSettings(settings.dump()));
         GameConfig::TLS_CA_FILE = Info()["caFile"].get<std::string>();
-        CoreSeam::Reset();
-        LoadScene::ResetSteering();
-        TipTools::Reset();
-        ChatSocket::ResetForTests();
-        HttpClient::SetShared(nullptr);
-        GameCore::DestroyInstance();
-        HttpConnection::DestroyInstance();
-        NativeMgr::DestroyInstance();
-        KeelhornFileMgr::DestroyInstance();
-        MainMono::startCount = 0;
         CheckVersion::loadingTip.clear();
         AssertBundleManager::trace = [this](const std::string& l) { road.push_back("version: " + l); };
         HttpConnection::trace = [this](const std::string& l) { road.push_back("lobby: " + l); };
@@ -100,21 +70,10 @@ struct BootLobby : ::testing::Test {
     }
     void TearDown() override {
         ChatSocket::ResetForTests();
-        eng.reset();
-        GameCore::DestroyInstance();
-        HttpConnection::DestroyInstance();
-        HttpClient::SetShared(nullptr);
-        NativeMgr::DestroyInstance();
-        KeelhornFileMgr::DestroyInstance();
+        stage.Close([] { HttpClient::SetShared(nullptr); });
         AssertBundleManager::trace = nullptr;
         HttpConnection::trace = nullptr;
-        HostDevice::Current() = savedDevice;
-        GameConfig::ResetDefaults();
-        CoreSeam::Reset();
-        LoadScene::ResetSteering();
         TipTools::Reset();
-        FileSystem::dataPathOverride.clear();
-        fs::remove_all(content);
     }
 
     static json Control(const std::string& path, const json& body = json::object(), const std::string& method = "POST") {

@@ -8,32 +8,26 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "battle/protocol/NetTest.h"
 #include "core/FileSystem.h"
-#include "core/GameConfig.h"
-#include "core/GameCoreSeam.h"
 #include "core/HandshakeConfig.h"
 #include "core/KeelhornFileMgr.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
-#include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "engine/Testing.h"
 #include "game/GameCore.h"
 #include "game/GameMain.h"
 #include "game/LoadScene.h"
-#include "game/MainMono.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/OutsiderIO.h"
+#include "tests/support/BootStage.h"
 #include "tests/support/LocalLobby.h"
 #include "lobby/shell/TipTools.h"
-#include "platform/NativeMgr.h"
-#include "platform/host/HostDevice.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
@@ -153,48 +147,18 @@ TEST_F(Probes, ASilentProbeServerAloneEndsAtItsTenSeconds) {
 // profile's serverList; the loading screen waits for the probes, the lobby
 // comes, and every region's ping is in the settings store.
 struct BootWithProbes : Probes {
-    std::filesystem::path content;
-    HostDevice savedDevice;
+    testing_support::BootStage stage;
     void SetUp() override {
         Probes::SetUp();
-        savedDevice = HostDevice::Current();
-        content = engine::testkit::MakeTempDir("kh-probes-content");
-        std::filesystem::create_directories(content / "prefabs" / "Prefab");
-        std::ofstream(content / "prefabs" / "Prefab" / "MainMono.json")
-            << R"({"name": "MainMono", "components": [{"type": "MainMono"}]})";
-        engine::EngineSettings s;
-        s.contentDir = content;
-        eng = std::make_unique<engine::testkit::ScopedEngine>(s);
-        FileSystem::dataPathOverride = eng->dataDir().string();
-        RegisterCoreFlowComponents(engine::ComponentRegistry::Instance());
+        stage.Open("kh-probes-content", /*chooseServer=*/false);
         engine::SceneManager::RegisterScene(
             "NewLogin", json{{"objects", {{{"name", "GameMain"}, {"components", {{{"type", "GameMain"}}}}}}}});
-        engine::SceneManager::RegisterScene(
-            "NewLoading", json{{"objects", {{{"name", "LoadScene"}, {"components", {{{"type", "LoadScene"}}}}}}}});
-        engine::SceneManager::RegisterScene("NewOutside", json{{"objects", json::array()}});
-        GameConfig::ResetDefaults();
-        CoreSeam::Reset();
-        LoadScene::ResetSteering();
-        TipTools::Reset();
-        GameCore::DestroyInstance();
-        HttpConnection::DestroyInstance();
-        NativeMgr::DestroyInstance();
-        KeelhornFileMgr::DestroyInstance();
+        testing_support::BootStage::ResetFlow();
         NetTest::DestroyInstance();
-        MainMono::startCount = 0;
         testing_support::UseLocalLobby();
     }
     void TearDown() override {
-        eng.reset();
-        GameCore::DestroyInstance();
-        HttpConnection::DestroyInstance();
-        testing_support::ClearLocalLobby();
-        NativeMgr::DestroyInstance();
-        HostDevice::Current() = savedDevice;
-        GameConfig::ResetDefaults();
-        CoreSeam::Reset();
-        LoadScene::ResetSteering();
-        std::filesystem::remove_all(content);
+        stage.Close(testing_support::ClearLocalLobby);
         Probes::TearDown();
     }
     static std::string Active() {

@@ -15,19 +15,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/FramePace.h"
-#include "battle/protocol/BatNet.h"
-#include "battle/protocol/SyncManager.h"
 #include "game/BattleDemo.h"
-#include "battle/sim/ReadyGameData.h"
-#include "core/FileSystem.h"
-#include "core/KeelhornFileMgr.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
-#include "engine/Testing.h"
-#include "game/BattleDemo.h"
-#include "game/FlowSeamFill.h"
 #include "game/GameCore.h"
 #include "lobby/service/HttpConnection.h"
+#include "tests/support/LiveBattleFixture.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
@@ -55,38 +48,10 @@ std::vector<ServerEvent> ReadLog(const std::filesystem::path& file, double& t0) 
     return out;
 }
 
-class WallClockBattle : public ::testing::Test {
+class WallClockBattle : public testing_support::LiveBattleFixture {
 protected:
-    void SetUp() override {
-        dataDir = engine::testkit::MakeTempDir("kh-wallclock");
-        FileSystem::dataPathOverride = dataDir.string();
-        GameCore::DestroyInstance();
-        InstallFlowSeam();
-        BatNet::DestroyInstance();
-        SyncManager::DestroyInstance();
-        HttpConnection::DestroyInstance();
-        KeelhornFileMgr::DestroyInstance();
-        savedVoice = ReadyGameData::Voice();
-        ReadyGameData::Voice().loadHear = [] { return false; };
-        ReadyGameData::Voice().loadSpeak = [] { return false; };
-        ReadyGameData::Voice().setChannelId = [](const std::string&, int, bool) {};
-        HttpConnection::transport = [](const std::string&, const nlohmann::json&, HttpConnection::Reply done) {
-            done({{"success", false}});
-        };
-    }
-    void TearDown() override {
-        GameCore::DestroyInstance();
-        BatNet::DestroyInstance();
-        HttpConnection::transport = nullptr;
-        HttpConnection::DestroyInstance();
-        KeelhornFileMgr::DestroyInstance();
-        ReadyGameData::Voice() = savedVoice;
-        ReadyGameData::Init();
-        engine::Engine::Shutdown();
-        FileSystem::dataPathOverride.clear();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    WallClockBattle() : LiveBattleFixture("kh-wallclock", RefusingLobby()) {}
+
     BattleDemoReport Play(const std::vector<std::string>& extra) {
         std::vector<std::string> args = {"--only", "battle", "--battle-scenario", "skirmish", "--battle-split-ms", "5",
                                          "--battle-log", (dataDir / "server.log").string()};
@@ -119,8 +84,6 @@ protected:
         return n;
     }
 
-    std::filesystem::path dataDir;
-    ReadyGameData::VoiceHooks savedVoice;
     std::vector<ServerEvent> events;
     double clientEnd = -1;  // when the client's battle ended, on the log's time line
 };
