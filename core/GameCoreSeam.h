@@ -111,6 +111,7 @@ struct FlowSeam {
     static inline std::function<DeviceFacts()> device;
     // The screen capture held across a scene change; null when none.
     static inline std::function<std::shared_ptr<engine::Texture>()> heldScreenShoot;
+    static inline std::function<void()> destoryShoot;  // drop the held capture
 
     // --- hand-over to the loading scene (LoadScene reads these) ---
     static inline std::function<void()> loadingActionBefore;  // run before the next scene loads
@@ -175,5 +176,8 @@ struct FlowSeam {
     }
     static DeviceFacts Device() { return device ? device() : DeviceFacts{}; }
     static std::shared_ptr<engine::Texture> HeldScreenShoot() { return heldScreenShoot ? heldScreenShoot() : nullptr; }
+    static void DestoryShoot() {
+        if (destoryShoot) destoryShoot();
+    }
     static void NoFlow(const char* call);  // logs that the flow seam is empty
 };

@@ -81,6 +81,9 @@ void InstallFlowSeam() {
     FlowSeam::heldScreenShoot = []() -> std::shared_ptr<engine::Texture> {
         return GameCore::HasInstance() ? GameCore::Instance().GetScreenShoot() : nullptr;
     };
+    FlowSeam::destoryShoot = [] {
+        if (GameCore::HasInstance()) GameCore::Instance().DestoryShoot();
+    };
     FlowSeam::device = [] {
         const NativeMgr& bridge = NativeMgr::Instance();
         return DeviceFacts{bridge.GetBundleId(), bridge.GetCountry(), bridge.GetDeviceType(), bridge.GetVersion()};

@@ -102,6 +102,8 @@ void GameStartUI::PlayReplayStart(all_msg::GAME_MODE mode, engine::GameObject* s
 
 void BatUISource::Start() {
     root = &gameObject();
+    // The camera that shows the loading screen's capture over the battle until the mask goes.
+    if (!maskCamera) maskCamera = engine::GameObject::Find("MaskCamera");
     FlowSeam::StartBattle(&gameObject(), &gameObject(), &gameObject());
 }
 void BatUISource::OnDestroy() {
@@ -113,7 +115,18 @@ void BatUISource::AddKillTip(const std::string& killer, const std::string& victi
 }
 void BatUISource::DisMaskBg(std::function<void()> callback) {
     Rec("BatUISource::DisMaskBg");
-    if (callback) Invoke(std::move(callback), 1.0f);
+    engine::Ref<BatUISource> self(this);
+    Invoke(
+        [self, callback = std::move(callback)] {
+            if (callback) callback();
+            BatUISource* hud = self.get();
+            if (!hud || !hud->maskCamera) return;
+            // Once: the capture is dropped and the mask camera hidden.
+            FlowSeam::DestoryShoot();
+            if (engine::GameObject* cam = hud->maskCamera.get()) cam->SetActive(false);
+            hud->maskCamera = nullptr;
+        },
+        1.0f);
 }
 void BatUISource::DisResulte() { Rec("BatUISource::DisResulte"); }
 void BatUISource::DisUI() { Rec("BatUISource::DisUI"); }

@@ -98,6 +98,8 @@ public:
 class BatUISource : public engine::Component {
 public:
     static inline engine::GameObject* root = nullptr;
+    // Set while the loading screen's capture is shown over the battle.
+    engine::Ref<engine::GameObject> maskCamera;
 
     void* torpedoUI = this;
     BattleMap battleMap;

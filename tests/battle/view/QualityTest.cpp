@@ -388,6 +388,37 @@ TEST_F(Looks, TheBattleSceneCarriesItsLookItsSeaAndItsCaptureCamera) {
     EXPECT_EQ(renderBoth(), "ScreenShoot");
     FlowSeam::heldScreenShoot = nullptr;
     EXPECT_EQ(renderBoth(), "camera:BattleUI");
+
+    // The HUD's mask release: a second after the own ship shows, its start interface is
+    // built, the capture dropped and the mask camera hidden; only once.
+    struct DropHook {
+        decltype(FlowSeam::destoryShoot) saved = std::move(FlowSeam::destoryShoot);
+        ~DropHook() { FlowSeam::destoryShoot = std::move(saved); }
+    } dropHook;
+    int dropped = 0;
+    FlowSeam::destoryShoot = [&] {
+        ++dropped;
+        FlowSeam::heldScreenShoot = nullptr;
+    };
+    FlowSeam::heldScreenShoot = [shot] { return shot; };
+    auto* hud = ui->GetComponent<BatUISource>();
+    ASSERT_TRUE(hud);
+    bool built = false;
+    hud->DisMaskBg([&] { built = true; });
+    Frame();
+    EXPECT_FALSE(built);
+    EXPECT_EQ(renderBoth(), "ScreenShoot");
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_TRUE(built);
+    EXPECT_EQ(dropped, 1);
+    EXPECT_FALSE(maskCam->gameObject().activeSelf());  // it no longer draws over the battle
+    battleCam->Render();
+    EXPECT_EQ(engine::Graphics::screenContent(), "camera:BattleUI");
+    FlowSeam::heldScreenShoot = [shot] { return shot; };  // a later capture (the next scene's) stays
+    hud->DisMaskBg(nullptr);
+    for (int i = 0; i < 11; ++i) Frame();
+    EXPECT_EQ(dropped, 1);
+    FlowSeam::heldScreenShoot = nullptr;
 }
 
 }  // namespace
