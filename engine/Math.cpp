@@ -92,34 +92,37 @@ Vector3 Quaternion::operator*(Vector3 v) const {
     return v + t * w + Vector3::Cross(u, t);
 }
 
-Vector3 Quaternion::eulerAngles() const {
-    // Rows of the rotation matrix that are needed.
-    float r02 = 2 * (x * z + w * y);
-    float r12 = 2 * (y * z - w * x);
-    float r22 = 1 - 2 * (x * x + y * y);
-    float r10 = 2 * (x * y + w * z);
-    float r11 = 1 - 2 * (x * x + z * z);
-    float r00 = 1 - 2 * (y * y + z * z);
-    float r20 = 2 * (x * z - w * y);
-    float sx = Mathf::Clamp(-r12, -1.0f, 1.0f);
-    float ex = std::asin(sx), ey, ez;
-    if (std::fabs(sx) < 0.9999f) {
-        ey = std::atan2(r02, r22);
-        ez = std::atan2(r10, r11);
-    } else {
-        ey = std::atan2(-r20, r00);
-        ez = 0;
-    }
-    auto wrap = [](float rad) {
-        float d = rad * kRad2Deg;
-        // asin and atan2 give at most half a turn: the remainder is needed only past a whole one.
-        if (!(d > -360.0f && d < 360.0f)) d = std::fmod(d, 360.0f);
-        if (d < 0) d += 360.0f;
-        if (d >= 360.0f) d -= 360.0f;
-        return d;
-    };
-    return {wrap(ex), wrap(ey), wrap(ez)};
+namespace {
+float WrapDegrees(float rad) {
+    float d = rad * kRad2Deg;
+    // asin and atan2 give at most half a turn: the remainder is needed only past a whole one.
+    if (!(d > -360.0f && d < 360.0f)) d = std::fmod(d, 360.0f);
+    if (d < 0) d += 360.0f;
+    if (d >= 360.0f) d -= 360.0f;
+    return d;
 }
+
+// The Euler angles of q, each worked out only when asked for (the others are 0).
+Vector3 EulerParts(const Quaternion& q, bool wantX, bool wantY, bool wantZ) {
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    const float r12 = 2 * (y * z - w * x);
+    const float sx = Mathf::Clamp(-r12, -1.0f, 1.0f);
+    Vector3 out;
+    if (wantX) out.x = WrapDegrees(std::asin(sx));
+    if (std::fabs(sx) < 0.9999f) {
+        if (wantY) out.y = WrapDegrees(std::atan2(2 * (x * z + w * y), 1 - 2 * (x * x + y * y)));
+        if (wantZ) out.z = WrapDegrees(std::atan2(2 * (x * y + w * z), 1 - 2 * (x * x + z * z)));
+    } else {
+        if (wantY) out.y = WrapDegrees(std::atan2(-(2 * (x * z - w * y)), 1 - 2 * (y * y + z * z)));
+        if (wantZ) out.z = WrapDegrees(0);
+    }
+    return out;
+}
+}  // namespace
+
+Vector3 Quaternion::eulerAngles() const { return EulerParts(*this, true, true, true); }
+float Quaternion::eulerYaw() const { return EulerParts(*this, false, true, false).y; }
+Vector3 Quaternion::eulerPitchRoll() const { return EulerParts(*this, true, false, true); }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     t = Mathf::Clamp01(t);

@@ -92,6 +92,9 @@ struct Quaternion {
     static Quaternion Slerp(Quaternion a, Quaternion b, float t);
     static float Angle(Quaternion a, Quaternion b);
     Vector3 eulerAngles() const;  // degrees in [0, 360)
+    // One part of eulerAngles (the same values) when only that is needed.
+    float eulerYaw() const;
+    Vector3 eulerPitchRoll() const;  // y left 0
     Quaternion operator*(Quaternion o) const;
     Vector3 operator*(Vector3 v) const;
     constexpr bool operator==(const Quaternion&) const = default;

@@ -366,9 +366,9 @@ void WaterEffect::Update() {
         engine::Transform& t = transform();
         const engine::Transform* parent = t.parent();
         const engine::Quaternion pr = parent ? parent->rotation() : engine::Quaternion{};
-        const float yaw = (parent ? pr * t.localRotation() : t.localRotation()).eulerAngles().y;
+        const float yaw = (parent ? pr * t.localRotation() : t.localRotation()).eulerYaw();
         const engine::Quaternion level = engine::Quaternion::Euler({0.0f, yaw, 0.0f});
-        const engine::Vector3 l = (parent ? engine::Quaternion::Inverse(pr) * level : level).eulerAngles();
+        const engine::Vector3 l = (parent ? engine::Quaternion::Inverse(pr) * level : level).eulerPitchRoll();
         t.SetLocalEulerAngles({l.x, 0.0f, l.z});
     }
 }

@@ -93,6 +93,16 @@ TEST(TransformCache, EulerAnglesComposeTheAxisRotations) {
                 EXPECT_NEAR(back.y, direct.y, 1e-4f);
                 EXPECT_NEAR(back.z, direct.z, 1e-4f);
             }
+    // The single parts are the full read-back's own values, at the poles too.
+    for (float x : {0.0f, 30.0f, -60.0f, 89.99f, 90.0f, -90.0f})
+        for (float y : angles)
+            for (float z : {0.0f, 10.0f, -120.0f}) {
+                const Quaternion q = Quaternion::Euler(x, y, z);
+                const Vector3 e = q.eulerAngles(), pr = q.eulerPitchRoll();
+                EXPECT_EQ(q.eulerYaw(), e.y) << x << " " << y << " " << z;
+                EXPECT_EQ(pr.x, e.x);
+                EXPECT_EQ(pr.z, e.z);
+            }
 }
 
 }  // namespace
