@@ -54,24 +54,37 @@ void NSpringTween::LateUpdate() {
     Tick();
 }
 
+float NSpringTween::StepCurve(bool& ended) {
+    count += engine::Time::deltaTime();
+    if (count < time) {
+        ended = false;
+        return curve.Evaluate(count / time);
+    }
+    isPlay = false;
+    ended = true;
+    return curve.Evaluate(1);
+}
+
 bool NSpringTween::Advance(float& value, bool& ended) {
-    const float dt = engine::Time::deltaTime();
     if (isDelay) {
-        delayCount += dt;
+        delayCount += engine::Time::deltaTime();
         if (delayCount >= delay) isDelay = false;
         return false;
     }
     if (!isPlay) return false;
-    count += dt;
-    if (count < time) {
-        value = curve.Evaluate(count / time);
-        ended = false;
-    } else {
-        isPlay = false;
-        value = curve.Evaluate(1);
-        ended = true;
-    }
+    value = StepCurve(ended);
     return true;
+}
+
+static void SetDelay(NSpringTween* t, float d) {
+    t->delay = d;
+    t->isDelay = true;
+}
+
+void NSpringTween::Launch(TweenType type, const float* delay) {
+    if (delay) SetDelay(this, *delay);
+    SetTweenType(type);
+    Play();
 }
 
 void NSpringTween::Deserialize(const engine::Fields& f) {
@@ -86,231 +99,123 @@ void NSpringTween::Deserialize(const engine::Fields& f) {
     if (f.Get("tweenType", type)) SetTweenType(static_cast<TweenType>(type));
 }
 
-// --- alpha of a widget -----------------------------------------------------------
+// --- alpha of a widget or a panel --------------------------------------------------
 
-widgets::Widget* NSpringAlpha::widget() {
-    if (!widget_ && target) widget_ = target->GetComponent<widgets::Widget>();
-    return widget_.get();
+template <class Self, class View>
+View* NSpringFade<Self, View>::view() {
+    if (!view_ && target) view_ = target->template GetComponent<View>();
+    return view_.get();
 }
 
-NSpringAlpha* NSpringAlpha::Setup(GameObject* target, float time, const float* src, float dest) {
+template <class Self, class View>
+Self* NSpringFade<Self, View>::Start(GameObject* target, float time, const float* src, float dest, const float* delay,
+                                     std::function<void()> cb, TweenType type) {
     if (!engine::IsAlive(target)) return nullptr;
-    auto* w = target->GetComponent<widgets::Widget>();
-    if (!w) return nullptr;
-    auto* t = Attach<NSpringAlpha>(target);
+    auto* v = target->GetComponent<View>();
+    if (!v) return nullptr;
+    Self* t = Attach<Self>(target);
     t->time = time;
     t->target = target;
-    t->widget_ = w;
-    t->from = src ? *src : w->alpha();
+    t->view_ = v;
+    t->from = src ? *src : v->alpha();
     t->to = dest;
+    if constexpr (requires { t->endCb; }) t->endCb = std::move(cb);
+    t->destroyGo = false;
+    t->Launch(type, delay);
     return t;
 }
 
-static void SetDelay(NSpringTween* t, float d) {
-    t->delay = d;
-    t->isDelay = true;
+template <class Self, class View>
+Self* NSpringFade<Self, View>::Begin(GameObject* g, float time, float dest, TweenType type) {
+    return Start(g, time, nullptr, dest, nullptr, nullptr, type);
 }
-
-NSpringAlpha* NSpringAlpha::Begin(GameObject* g, float time, float dest, TweenType type) {
-    auto* t = Setup(g, time, nullptr, dest);
-    if (!t) return nullptr;
-    t->endCb = nullptr;
-    t->destroyGo = false;
-    t->SetTweenType(type);
-    t->Play();
-    return t;
+template <class Self, class View>
+Self* NSpringFade<Self, View>::Begin(GameObject* g, float time, float dest, float delay, TweenType type) {
+    return Start(g, time, nullptr, dest, &delay, nullptr, type);
 }
-NSpringAlpha* NSpringAlpha::Begin(GameObject* g, float time, float dest, std::function<void()> cb, TweenType type) {
-    auto* t = Setup(g, time, nullptr, dest);
-    if (!t) return nullptr;
-    t->endCb = std::move(cb);
-    t->destroyGo = false;
-    t->SetTweenType(type);
-    t->Play();
-    return t;
+template <class Self, class View>
+Self* NSpringFade<Self, View>::Begin(GameObject* g, float time, float src, float dest, float delay, TweenType type) {
+    return Start(g, time, &src, dest, &delay, nullptr, type);
 }
-NSpringAlpha* NSpringAlpha::Begin(GameObject* g, float time, float dest, float delay, TweenType type) {
-    auto* t = Setup(g, time, nullptr, dest);
-    if (!t) return nullptr;
-    SetDelay(t, delay);
-    t->endCb = nullptr;
-    t->destroyGo = false;
-    t->SetTweenType(type);
-    t->Play();
-    return t;
-}
-NSpringAlpha* NSpringAlpha::Begin(GameObject* g, float time, float dest, float delay, std::function<void()> cb, TweenType type) {
-    auto* t = Setup(g, time, nullptr, dest);
-    if (!t) return nullptr;
-    SetDelay(t, delay);
-    t->endCb = std::move(cb);
-    t->destroyGo = false;
-    t->SetTweenType(type);
-    t->Play();
-    return t;
-}
-NSpringAlpha* NSpringAlpha::Begin(GameObject* g, float time, float src, float dest, float delay, TweenType type) {
-    auto* t = Setup(g, time, &src, dest);
-    if (!t) return nullptr;
-    SetDelay(t, delay);
-    t->endCb = nullptr;
-    t->destroyGo = false;
-    t->SetTweenType(type);
-    t->Play();
-    return t;
-}
-NSpringAlpha* NSpringAlpha::BeginBack(GameObject* g, float time, float dest, float backDelay, float backDest,
-                                      float backTime, TweenType type) {
+template <class Self, class View>
+Self* NSpringFade<Self, View>::BeginBack(GameObject* g, float time, float dest, float backDelay, float backDest,
+                                         float backTime, TweenType type) {
     return BeginBack(g, time, dest, 0.0f, backDelay, backDest, backTime, type);
 }
-NSpringAlpha* NSpringAlpha::BeginBack(GameObject* g, float time, float dest, float delay, float backDelay,
-                                      float backDest, float backTime, TweenType type) {
-    auto* t = Setup(g, time, nullptr, dest);
+template <class Self, class View>
+Self* NSpringFade<Self, View>::BeginBack(GameObject* g, float time, float dest, float delay, float backDelay,
+                                         float backDest, float backTime, TweenType type) {
+    Self* t = Start(g, time, nullptr, dest, &delay, nullptr, type);
     if (!t) return nullptr;
-    SetDelay(t, delay);
-    t->endCb = nullptr;
-    t->destroyGo = false;
     t->backDelay = backDelay;
     t->backTime = backTime;
     t->backDest = backDest;
     t->isBackDelay = true;
-    t->SetTweenType(type);
-    t->Play();
     return t;
 }
-NSpringAlpha* NSpringAlpha::TempBegin(GameObject* g, float time, float dest, TweenType type) {
-    auto* t = Begin(g, time, dest, type);
+template <class Self, class View>
+Self* NSpringFade<Self, View>::TempBegin(GameObject* g, float time, float dest, TweenType type) {
+    Self* t = Begin(g, time, dest, type);
     if (t) t->destroyGo = true;
     return t;
 }
-NSpringAlpha* NSpringAlpha::TempBegin(GameObject* g, float time, float dest, float delay, TweenType type) {
-    auto* t = Begin(g, time, dest, delay, type);
+template <class Self, class View>
+Self* NSpringFade<Self, View>::TempBegin(GameObject* g, float time, float dest, float delay, TweenType type) {
+    Self* t = Begin(g, time, dest, delay, type);
     if (t) t->destroyGo = true;
     return t;
 }
-NSpringAlpha* NSpringAlpha::TempBegin(GameObject* g, float time, float src, float dest, float delay, TweenType type) {
-    auto* t = Begin(g, time, src, dest, delay, type);
+template <class Self, class View>
+Self* NSpringFade<Self, View>::TempBegin(GameObject* g, float time, float src, float dest, float delay, TweenType type) {
+    Self* t = Begin(g, time, src, dest, delay, type);
     if (t) t->destroyGo = true;
     return t;
 }
 
-void NSpringAlpha::Tick() {
-    widgets::Widget* w = widget();
-    if (!w) return;
-    float v = 0;
+template <class Self, class View>
+bool NSpringFade<Self, View>::Fade(View* v) {
+    float value = 0;
     bool ended = false;
-    if (!Advance(v, ended)) return;
-    w->SetAlpha(from + (to - from) * v);
-    if (!ended) return;
-    engine::Ref<NSpringAlpha> self(this);
+    if (!Advance(value, ended)) return false;
+    v->SetAlpha(from + (to - from) * value);
+    if (!ended) return false;
     if (isBackDelay) {
         isBackDelay = false;
-        Begin(&w->gameObject(), backTime, backDest, backDelay, TweenType::EaseIn);
+        Self::Begin(&v->gameObject(), backTime, backDest, backDelay, TweenType::EaseIn);
     }
+    return true;
+}
+
+template class NSpringFade<NSpringAlpha, widgets::Widget>;
+template class NSpringFade<NSpringAlphaPanel, widgets::Panel>;
+
+NSpringAlpha* NSpringAlpha::Begin(GameObject* g, float time, float dest, std::function<void()> cb, TweenType type) {
+    return Start(g, time, nullptr, dest, nullptr, std::move(cb), type);
+}
+NSpringAlpha* NSpringAlpha::Begin(GameObject* g, float time, float dest, float delay, std::function<void()> cb, TweenType type) {
+    return Start(g, time, nullptr, dest, &delay, std::move(cb), type);
+}
+
+void NSpringAlpha::Tick() {
+    widgets::Widget* w = view();
+    if (!w) return;
+    engine::Ref<NSpringAlpha> self(this);
+    if (!Fade(w)) return;
     if (auto cb = endCb) cb();
     if (self && destroyGo) engine::Destroy(&gameObject());
 }
 
-// --- alpha of a panel ------------------------------------------------------------
-
-widgets::Panel* NSpringAlphaPanel::panel() {
-    if (!panel_ && target) panel_ = target->GetComponent<widgets::Panel>();
-    return panel_.get();
-}
-
-NSpringAlphaPanel* NSpringAlphaPanel::Setup(GameObject* target, float time, const float* src, float dest) {
-    if (!engine::IsAlive(target)) return nullptr;
-    auto* p = target->GetComponent<widgets::Panel>();
-    if (!p) return nullptr;
-    auto* t = Attach<NSpringAlphaPanel>(target);
-    t->time = time;
-    t->target = target;
-    t->panel_ = p;
-    t->from = src ? *src : p->alpha();
-    t->to = dest;
-    return t;
-}
-
-NSpringAlphaPanel* NSpringAlphaPanel::Begin(GameObject* g, float time, float dest, TweenType type) {
-    auto* t = Setup(g, time, nullptr, dest);
-    if (!t) return nullptr;
-    t->destroyGo = false;
-    t->SetTweenType(type);
-    t->Play();
-    return t;
-}
-NSpringAlphaPanel* NSpringAlphaPanel::Begin(GameObject* g, float time, float dest, float delay, TweenType type) {
-    auto* t = Setup(g, time, nullptr, dest);
-    if (!t) return nullptr;
-    SetDelay(t, delay);
-    t->destroyGo = false;
-    t->SetTweenType(type);
-    t->Play();
-    return t;
-}
-NSpringAlphaPanel* NSpringAlphaPanel::Begin(GameObject* g, float time, float src, float dest, float delay, TweenType type) {
-    auto* t = Setup(g, time, &src, dest);
-    if (!t) return nullptr;
-    SetDelay(t, delay);
-    t->destroyGo = false;
-    t->SetTweenType(type);
-    t->Play();
-    return t;
-}
-NSpringAlphaPanel* NSpringAlphaPanel::BeginBack(GameObject* g, float time, float dest, float backDelay, float backDest,
-                                                float backTime, TweenType type) {
-    return BeginBack(g, time, dest, 0.0f, backDelay, backDest, backTime, type);
-}
-NSpringAlphaPanel* NSpringAlphaPanel::BeginBack(GameObject* g, float time, float dest, float delay, float backDelay,
-                                                float backDest, float backTime, TweenType type) {
-    auto* t = Setup(g, time, nullptr, dest);
-    if (!t) return nullptr;
-    SetDelay(t, delay);
-    t->destroyGo = false;
-    t->backDelay = backDelay;
-    t->backTime = backTime;
-    t->backDest = backDest;
-    t->isBackDelay = true;
-    t->SetTweenType(type);
-    t->Play();
-    return t;
-}
-NSpringAlphaPanel* NSpringAlphaPanel::TempBegin(GameObject* g, float time, float dest, TweenType type) {
-    auto* t = Begin(g, time, dest, type);
-    if (t) t->destroyGo = true;
-    return t;
-}
-NSpringAlphaPanel* NSpringAlphaPanel::TempBegin(GameObject* g, float time, float dest, float delay, TweenType type) {
-    auto* t = Begin(g, time, dest, delay, type);
-    if (t) t->destroyGo = true;
-    return t;
-}
-NSpringAlphaPanel* NSpringAlphaPanel::TempBegin(GameObject* g, float time, float src, float dest, float delay, TweenType type) {
-    auto* t = Begin(g, time, src, dest, delay, type);
-    if (t) t->destroyGo = true;
-    return t;
-}
-
 void NSpringAlphaPanel::Tick() {
-    widgets::Panel* p = panel();
+    widgets::Panel* p = view();
     if (!p) return;
     if (!isDelay && isPlay && target) target->SetActive(true);
-    float v = 0;
-    bool ended = false;
-    if (!Advance(v, ended)) return;
-    p->SetAlpha(from + (to - from) * v);
-    if (!ended) return;
-    engine::Ref<NSpringAlphaPanel> self(this);
-    if (isBackDelay) {
-        isBackDelay = false;
-        Begin(&p->gameObject(), backTime, backDest, backDelay, TweenType::EaseIn);
-    }
-    if (self && destroyGo) engine::Destroy(&gameObject());
+    if (Fade(p) && destroyGo) engine::Destroy(&gameObject());
 }
 
 // --- position ----------------------------------------------------------------------
 
-NSpringPos* NSpringPos::Setup(GameObject* target, float time, Vector3 dest, bool space) {
+NSpringPos* NSpringPos::Start(GameObject* target, float time, Vector3 dest, bool space, const float* delay,
+                              std::function<void()> cb, TweenType type) {
     if (!engine::IsAlive(target)) return nullptr;
     auto* t = Attach<NSpringPos>(target);
     t->time = time;
@@ -318,46 +223,35 @@ NSpringPos* NSpringPos::Setup(GameObject* target, float time, Vector3 dest, bool
     t->worldSpace = space;
     t->from = space ? target->transform().position() : target->transform().localPosition();
     t->to = dest;
+    t->endCb = std::move(cb);
+    t->Launch(type, delay);
+    return t;
+}
+
+NSpringPos* NSpringPos::Temporary(NSpringPos* t, GameObject* follow) {
+    if (!t) return nullptr;
+    t->destroyGo = true;
+    t->followDestroy = follow != nullptr;
+    t->followObj = follow;
     return t;
 }
 
 NSpringPos* NSpringPos::Begin(GameObject* g, float time, Vector3 dest, TweenType type, bool space) {
-    auto* t = Setup(g, time, dest, space);
-    if (!t) return nullptr;
-    t->endCb = nullptr;
-    t->SetTweenType(type);
-    t->Play();
-    return t;
+    return Start(g, time, dest, space, nullptr, nullptr, type);
 }
 NSpringPos* NSpringPos::Begin(GameObject* g, float time, Vector3 dest, float delay, std::function<void()> cb,
                               TweenType type, bool space) {
-    auto* t = Setup(g, time, dest, space);
-    if (!t) return nullptr;
-    if (delay > 0) SetDelay(t, delay);
-    t->endCb = std::move(cb);
-    t->SetTweenType(type);
-    t->Play();
-    return t;
+    return Start(g, time, dest, space, delay > 0 ? &delay : nullptr, std::move(cb), type);
 }
 NSpringPos* NSpringPos::Begin(GameObject* g, float time, Vector3 dest, float delay, TweenType type, bool space) {
     return Begin(g, time, dest, delay, std::function<void()>(), type, space);
 }
 NSpringPos* NSpringPos::TempBegin(GameObject* g, float time, Vector3 dest, TweenType type, bool space, GameObject* follow) {
-    auto* t = Begin(g, time, dest, type, space);
-    if (!t) return nullptr;
-    t->destroyGo = true;
-    t->followDestroy = follow != nullptr;
-    t->followObj = follow;
-    return t;
+    return Temporary(Begin(g, time, dest, type, space), follow);
 }
 NSpringPos* NSpringPos::TempBegin(GameObject* g, float time, Vector3 dest, float delay, std::function<void()> cb,
                                   TweenType type, bool space, GameObject* follow) {
-    auto* t = Begin(g, time, dest, delay, std::move(cb), type, space);
-    if (!t) return nullptr;
-    t->destroyGo = true;
-    t->followDestroy = follow != nullptr;
-    t->followObj = follow;
-    return t;
+    return Temporary(Begin(g, time, dest, delay, std::move(cb), type, space), follow);
 }
 
 void NSpringPos::Tick() {
@@ -401,37 +295,28 @@ NSpringScale* NSpringScale::Setup(GameObject* target, float time, Vector3 dest) 
     return t;
 }
 
-NSpringScale* NSpringScale::Begin(GameObject* g, float time, Vector3 dest, TweenType type) {
+NSpringScale* NSpringScale::Start(GameObject* g, float time, Vector3 dest, const float* delay,
+                                  std::function<void()> cb, TweenType type) {
     auto* t = Setup(g, time, dest);
     if (!t) return nullptr;
-    t->cb = nullptr;
-    t->SetTweenType(type);
-    t->Play();
+    t->cb = std::move(cb);
+    t->Launch(type, delay);
     return t;
+}
+
+NSpringScale* NSpringScale::Begin(GameObject* g, float time, Vector3 dest, TweenType type) {
+    return Start(g, time, dest, nullptr, nullptr, type);
 }
 NSpringScale* NSpringScale::Begin(GameObject* g, float time, Vector3 dest, std::function<void()> cb, TweenType type) {
-    auto* t = Setup(g, time, dest);
-    if (!t) return nullptr;
-    t->cb = std::move(cb);
-    t->SetTweenType(type);
-    t->Play();
-    return t;
+    return Start(g, time, dest, nullptr, std::move(cb), type);
 }
 NSpringScale* NSpringScale::Begin(GameObject* g, float time, Vector3 dest, float delay, std::function<void()> cb, TweenType type) {
-    auto* t = Setup(g, time, dest);
-    if (!t) return nullptr;
-    SetDelay(t, delay);
-    t->cb = std::move(cb);
-    t->SetTweenType(type);
-    t->Play();
-    return t;
+    return Start(g, time, dest, &delay, std::move(cb), type);
 }
+// Keeps the end callback of the start before.
 NSpringScale* NSpringScale::Begin(GameObject* g, float time, Vector3 dest, float delay, TweenType type) {
     auto* t = Setup(g, time, dest);
-    if (!t) return nullptr;
-    SetDelay(t, delay);
-    t->SetTweenType(type);
-    t->Play();
+    if (t) t->Launch(type, &delay);
     return t;
 }
 NSpringScale* NSpringScale::Begin(GameObject* g, float time, Vector3 dest, std::vector<Keyframe> keys) {
@@ -482,14 +367,8 @@ void NSpringSpriteHeight::Tick() {
     if (!sprite_ && target) sprite_ = target->GetComponent<widgets::Sprite>();
     widgets::Sprite* s = sprite_.get();
     if (!s || !isPlay) return;
-    count += engine::Time::deltaTime();
-    float v;
-    if (count < time) {
-        v = curve.Evaluate(count / time);
-    } else {
-        isPlay = false;
-        v = curve.Evaluate(1);
-    }
+    bool ended = false;
+    const float v = StepCurve(ended);
     s->height = static_cast<int>(static_cast<float>(from) + v * static_cast<float>(to - from));
 }
 
@@ -513,14 +392,8 @@ void NSpringSpriteSize::Tick() {
         isPlay = false;
         return;
     }
-    count += engine::Time::deltaTime();
-    float v;
-    if (count < time) {
-        v = curve.Evaluate(count / time);
-    } else {
-        isPlay = false;
-        v = curve.Evaluate(1);
-    }
+    bool ended = false;
+    const float v = StepCurve(ended);
     s->width = static_cast<int>(from.x + (to.x - from.x) * v);
     s->height = static_cast<int>(from.y + (to.y - from.y) * v);
 }

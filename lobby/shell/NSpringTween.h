@@ -46,6 +46,10 @@ public:
 protected:
     // Delay and time for one frame; true with the curve value when a value is due.
     bool Advance(float& value, bool& ended);
+    // The time one frame on and the curve's value there; at the end the tween stops.
+    float StepCurve(bool& ended);
+    // Plays along the curve of `type`, after the delay when one is given.
+    void Launch(TweenType type, const float* delay);
     template <class T>
     static T* Attach(engine::GameObject* go) {
         T* t = go->GetComponent<T>();
@@ -53,55 +57,53 @@ protected:
     }
 };
 
-class NSpringAlpha : public NSpringTween {
+// The alpha tweens, of a widget and of a panel: the alpha from its current
+// value (or a given one) to the destination, optionally back again after a
+// pause (the return leg eases in).
+template <class Self, class View>
+class NSpringFade : public NSpringTween {
 public:
     float from = 0, to = 0;
     bool isBackDelay = false;
     float backDelay = 0, backTime = 0, backDest = 1;
-    std::function<void()> endCb;
 
-    static NSpringAlpha* Begin(engine::GameObject* target, float time, float dest, TweenType type);
-    static NSpringAlpha* Begin(engine::GameObject* target, float time, float dest, std::function<void()> cb, TweenType type);
-    static NSpringAlpha* Begin(engine::GameObject* target, float time, float dest, float delay, TweenType type);
-    static NSpringAlpha* Begin(engine::GameObject* target, float time, float dest, float delay, std::function<void()> cb, TweenType type);
-    static NSpringAlpha* Begin(engine::GameObject* target, float time, float src, float dest, float delay, TweenType type);
-    static NSpringAlpha* BeginBack(engine::GameObject* target, float time, float dest, float backDelay, float backDest,
-                                   float backTime, TweenType type);
-    static NSpringAlpha* BeginBack(engine::GameObject* target, float time, float dest, float delay, float backDelay,
-                                   float backDest, float backTime, TweenType type);
-    static NSpringAlpha* TempBegin(engine::GameObject* target, float time, float dest, TweenType type);
-    static NSpringAlpha* TempBegin(engine::GameObject* target, float time, float dest, float delay, TweenType type);
-    static NSpringAlpha* TempBegin(engine::GameObject* target, float time, float src, float dest, float delay, TweenType type);
-    void Tick() override;
+    static Self* Begin(engine::GameObject* target, float time, float dest, TweenType type);
+    static Self* Begin(engine::GameObject* target, float time, float dest, float delay, TweenType type);
+    static Self* Begin(engine::GameObject* target, float time, float src, float dest, float delay, TweenType type);
+    static Self* BeginBack(engine::GameObject* target, float time, float dest, float backDelay, float backDest,
+                           float backTime, TweenType type);
+    static Self* BeginBack(engine::GameObject* target, float time, float dest, float delay, float backDelay,
+                           float backDest, float backTime, TweenType type);
+    static Self* TempBegin(engine::GameObject* target, float time, float dest, TweenType type);
+    static Self* TempBegin(engine::GameObject* target, float time, float dest, float delay, TweenType type);
+    static Self* TempBegin(engine::GameObject* target, float time, float src, float dest, float delay, TweenType type);
+
+protected:
+    // Every start: from src (or the current alpha), after the delay when one
+    // is given; a tween with an end callback gets cb, or none.
+    static Self* Start(engine::GameObject* target, float time, const float* src, float dest, const float* delay,
+                       std::function<void()> cb, TweenType type);
+    View* view();
+    // One frame; true when the fade ended in it (the return leg, if any, then started).
+    bool Fade(View* v);
 
 private:
-    static NSpringAlpha* Setup(engine::GameObject* target, float time, const float* src, float dest);
-    widgets::Widget* widget();
-    engine::Ref<widgets::Widget> widget_;
+    engine::Ref<View> view_;
 };
 
-class NSpringAlphaPanel : public NSpringTween {
+class NSpringAlpha : public NSpringFade<NSpringAlpha, widgets::Widget> {
 public:
-    float from = 0, to = 0;
-    bool isBackDelay = false;
-    float backDelay = 0, backTime = 0, backDest = 1;
+    std::function<void()> endCb;
 
-    static NSpringAlphaPanel* Begin(engine::GameObject* target, float time, float dest, TweenType type);
-    static NSpringAlphaPanel* Begin(engine::GameObject* target, float time, float dest, float delay, TweenType type);
-    static NSpringAlphaPanel* Begin(engine::GameObject* target, float time, float src, float dest, float delay, TweenType type);
-    static NSpringAlphaPanel* BeginBack(engine::GameObject* target, float time, float dest, float backDelay,
-                                        float backDest, float backTime, TweenType type);
-    static NSpringAlphaPanel* BeginBack(engine::GameObject* target, float time, float dest, float delay,
-                                        float backDelay, float backDest, float backTime, TweenType type);
-    static NSpringAlphaPanel* TempBegin(engine::GameObject* target, float time, float dest, TweenType type);
-    static NSpringAlphaPanel* TempBegin(engine::GameObject* target, float time, float dest, float delay, TweenType type);
-    static NSpringAlphaPanel* TempBegin(engine::GameObject* target, float time, float src, float dest, float delay, TweenType type);
+    using NSpringFade::Begin;
+    static NSpringAlpha* Begin(engine::GameObject* target, float time, float dest, std::function<void()> cb, TweenType type);
+    static NSpringAlpha* Begin(engine::GameObject* target, float time, float dest, float delay, std::function<void()> cb, TweenType type);
     void Tick() override;
+};
 
-private:
-    static NSpringAlphaPanel* Setup(engine::GameObject* target, float time, const float* src, float dest);
-    widgets::Panel* panel();
-    engine::Ref<widgets::Panel> panel_;
+class NSpringAlphaPanel : public NSpringFade<NSpringAlphaPanel, widgets::Panel> {
+public:
+    void Tick() override;
 };
 
 class NSpringPos : public NSpringTween {
@@ -122,7 +124,10 @@ public:
     void Deserialize(const engine::Fields& f) override;
 
 private:
-    static NSpringPos* Setup(engine::GameObject* target, float time, engine::Vector3 dest, bool space);
+    static NSpringPos* Start(engine::GameObject* target, float time, engine::Vector3 dest, bool space,
+                             const float* delay, std::function<void()> cb, TweenType type);
+    // Ends with its object, and with followObj when it has one.
+    static NSpringPos* Temporary(NSpringPos* t, engine::GameObject* follow);
 };
 
 class NSpringScale : public NSpringTween {
@@ -141,6 +146,8 @@ public:
 
 private:
     static NSpringScale* Setup(engine::GameObject* target, float time, engine::Vector3 dest);
+    static NSpringScale* Start(engine::GameObject* target, float time, engine::Vector3 dest, const float* delay,
+                               std::function<void()> cb, TweenType type);
 };
 
 class NSpringSpriteHeight : public NSpringTween {

@@ -85,6 +85,52 @@ TEST_F(ShellFixture, AlphaGoesAndComesBackOnTheReturnLeg) {
     EXPECT_EQ(bare->GetComponent<NSpringAlpha>(), nullptr);
 }
 
+TEST_F(ShellFixture, PanelAlphaComesBackAndATemporaryFadeTakesItsObject) {
+    auto* go = engine::GameObject::Create("Fade", &panelGo->transform());
+    auto* p = go->AddComponent<widgets::Panel>();
+    p->SetAlpha(0);
+    NSpringAlphaPanel::BeginBack(go, 0.3f, 1.0f, 2.0f, 0.0f, 0.5f, TweenType::EaseOut);
+    ui.Frames(1);  // the zero delay costs one frame
+    EXPECT_FLOAT_EQ(p->alpha(), 0);
+    ui.Frames(9);
+    EXPECT_FLOAT_EQ(p->alpha(), 1);
+    ui.Seconds(2.0);
+    EXPECT_FLOAT_EQ(p->alpha(), 1);
+    ui.Frames(1 + 8);
+    EXPECT_NEAR(p->alpha(), 1 - 0.25, 0.06);
+    ui.Seconds(0.4);
+    EXPECT_FLOAT_EQ(p->alpha(), 0);
+
+    // From a given alpha after a delay; at its end the temporary fade takes the object with it.
+    NSpringAlphaPanel::TempBegin(go, 0.6f, 0.2f, 1.0f, 0.3f, TweenType::Linear);
+    ui.Frames(9 + 1 + 9);  // the delay, its last frame, half the motion
+    EXPECT_NEAR(p->alpha(), 0.6f, 0.03);
+    ASSERT_NE(ui.Find("UI/Panel/Fade"), nullptr);
+    ui.Seconds(0.4);
+    EXPECT_EQ(ui.Find("UI/Panel/Fade"), nullptr);
+
+    auto* bare = engine::GameObject::Create("Bare");
+    EXPECT_EQ(NSpringAlphaPanel::Begin(bare, 1.0f, 0.0f, TweenType::Linear), nullptr);
+    EXPECT_EQ(bare->GetComponent<NSpringAlphaPanel>(), nullptr);
+}
+
+TEST_F(ShellFixture, AnAlphaCallbackRunsOnceAndARestartWithoutOneDropsIt) {
+    auto* go = Button("A", 640, 360);
+    auto* s = go->GetComponent<widgets::Sprite>();
+    int ends = 0;
+    NSpringAlpha::Begin(go, 0.2f, 0.5f, 0.1f, [&] { ++ends; }, TweenType::Linear);
+    ui.Seconds(0.5);
+    EXPECT_FLOAT_EQ(s->alpha(), 0.5f);
+    EXPECT_EQ(ends, 1);
+    ui.Seconds(0.5);
+    EXPECT_EQ(ends, 1);
+    NSpringAlpha::Begin(go, 0.2f, 1.0f, [&] { ++ends; }, TweenType::Linear);
+    NSpringAlpha::Begin(go, 0.2f, 0.0f, TweenType::Linear);
+    ui.Seconds(0.5);
+    EXPECT_FLOAT_EQ(s->alpha(), 0);
+    EXPECT_EQ(ends, 1);
+}
+
 TEST_F(ShellFixture, ASecondStartDuringTheDelayKeepsTheDelay) {
     auto* go = Button("A", 640, 360);
     auto* t = NSpringAlpha::Begin(go, 1.0f, 0.0f, 1.0f, TweenType::Linear);
