@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/BenchRatio.h"
 #include "core/SecureTools.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/ResponsePackage.h"
@@ -59,7 +60,7 @@ void BM_ClientDecodeIntoProfile(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * r.plainSize));
 }
-BENCHMARK(BM_ClientDecodeIntoProfile)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ClientDecodeIntoProfile)->Unit(benchmark::kMicrosecond);
 
 // The same bytes: liblzma's own alone decoder into a buffer, then nlohmann's parse.
 void BM_RawLzmaPlusJsonParse(benchmark::State& state) {
@@ -79,8 +80,17 @@ void BM_RawLzmaPlusJsonParse(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * r.plainSize));
 }
-BENCHMARK(BM_RawLzmaPlusJsonParse)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawLzmaPlusJsonParse)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench_ratio::Initialize(&argc, argv, 5);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench_ratio::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("large lobby reply decoded into the profile, over raw liblzma and the bare JSON parse",
+                        "BM_ClientDecodeIntoProfile", "BM_RawLzmaPlusJsonParse", 1.3);
+    benchmark::Shutdown();
+    return 0;
+}
