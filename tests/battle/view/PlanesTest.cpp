@@ -44,19 +44,7 @@ protected:
     // A sortie of `total` frames from `from` to `to` and back, already `cur` frames in.
     std::shared_ptr<PhysicsPlaneObj> Sortie(uint32_t id, uint32_t firer, Vec2f from, Vec2f to, int total = 200,
                                             int cur = 0) {
-        all_msg::PB_WS_SC_Plane m;
-        m.set_id(id);
-        m.set_fire_player_id(firer);
-        m.set_start_x(from.x);
-        m.set_start_y(from.y);
-        m.set_end_x(to.x);
-        m.set_end_y(to.y);
-        m.set_back_x(from.x);
-        m.set_back_y(from.y);
-        m.set_total_fly_frames(total);
-        m.set_cur_fly_frames(cur);
-        m.set_gun_id(1);
-        auto p = std::make_shared<PhysicsPlaneObj>(m, Ship(firer));
+        auto p = std::make_shared<PhysicsPlaneObj>(PlaneMsg(id, firer, from, to, total, cur), Ship(firer));
         view->AddPlaneObj(p);
         return p;
     }

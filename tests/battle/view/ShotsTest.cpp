@@ -257,18 +257,7 @@ namespace {
 class Planes : public ViewTest {
 protected:
     std::shared_ptr<PhysicsPlaneObj> Sortie(uint32_t id, uint32_t firer, Vec2f from, Vec2f to) {
-        all_msg::PB_WS_SC_Plane m;
-        m.set_id(id);
-        m.set_fire_player_id(firer);
-        m.set_start_x(from.x);
-        m.set_start_y(from.y);
-        m.set_end_x(to.x);
-        m.set_end_y(to.y);
-        m.set_back_x(from.x);
-        m.set_back_y(from.y);
-        m.set_total_fly_frames(200);
-        m.set_gun_id(1);
-        auto p = std::make_shared<PhysicsPlaneObj>(m, Ship(firer));
+        auto p = std::make_shared<PhysicsPlaneObj>(PlaneMsg(id, firer, from, to), Ship(firer));
         p->Update(false);
         view->AddPlaneObj(p);
         return p;

@@ -32,6 +32,23 @@ struct ShipAt {
     int shipId = 1;               // 1 CA, 2 BB, 3 DD, 4 CV, 5 SS
 };
 
+// A sortie of `total` frames from `from` to `to` and back, `cur` frames in.
+inline PB_WS_SC_Plane PlaneMsg(uint32_t id, uint32_t firer, Vec2f from, Vec2f to, int total = 200, int cur = 0) {
+    PB_WS_SC_Plane m;
+    m.set_id(id);
+    m.set_fire_player_id(firer);
+    m.set_start_x(from.x);
+    m.set_start_y(from.y);
+    m.set_end_x(to.x);
+    m.set_end_y(to.y);
+    m.set_back_x(from.x);
+    m.set_back_y(from.y);
+    m.set_total_fly_frames(total);
+    if (cur) m.set_cur_fly_frames(cur);
+    m.set_gun_id(1);
+    return m;
+}
+
 // A box wall of the map, centred at (cx, cy).
 inline SVGObject Box(float cx, float cy, float hw, float hh, const char* tag) {
     std::vector<DB::QV::b2PolygonShape> s;
