@@ -52,8 +52,8 @@ const Reply& TheReply() {
 void BM_ClientDecodeIntoProfile(benchmark::State& state) {
     const Reply& r = TheReply();
     for (auto _ : state) {
-        auto bytes = SecureTools::DecompressFileLZMA(r.packed);
-        auto pkg = ResponsePackage::Create("login", std::string(bytes->begin(), bytes->end()));
+        auto text = SecureTools::DecompressFileLZMAText(r.packed);
+        auto pkg = ResponsePackage::Create("login", *text);
         std::shared_ptr<Player> player;
         if (!pkg || !pkg->ParseData(player)) state.SkipWithError("did not convert");
         benchmark::DoNotOptimize(player);

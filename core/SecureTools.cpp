@@ -38,11 +38,14 @@ std::string SecureTools::GenerateMD5(const void* data, size_t size) {
     return byteToHexStr(digest, len);
 }
 
-std::optional<SecureTools::Bytes> SecureTools::DecompressFileLZMA(const void* data, size_t size) {
+namespace {
+// Decodes into a byte vector or straight into text, so a reply is not copied again.
+template <class Out>
+std::optional<Out> DecodeAlone(const void* data, size_t size) {
     if (size < LZMA_HEADER || data == nullptr) return std::nullopt;
     const auto* in = static_cast<const unsigned char*>(data);
     const int64_t declared = ReadLE64(in + 5);
-    if (declared >= LZMA_DECODE_LIMIT) return std::nullopt;
+    if (declared >= SecureTools::LZMA_DECODE_LIMIT) return std::nullopt;
     if (declared < 0) {
         Outlog::Warn("lzma: negative decoded size " + std::to_string(declared));
         return std::nullopt;
@@ -61,11 +64,11 @@ std::optional<SecureTools::Bytes> SecureTools::DecompressFileLZMA(const void* da
         Outlog::Warn("lzma: decoder could not start");
         return std::nullopt;
     }
-    Bytes out(static_cast<size_t>(declared));
+    Out out(static_cast<size_t>(declared), 0);
     if (out.empty()) return out;  // nothing to decode
     z.s.next_in = header;
     z.s.avail_in = LZMA_HEADER;
-    z.s.next_out = out.data();
+    z.s.next_out = reinterpret_cast<uint8_t*>(out.data());
     z.s.avail_out = out.size();
     lzma_ret r = lzma_code(&z.s, LZMA_RUN);
     if (r != LZMA_OK && r != LZMA_STREAM_END) {
@@ -83,6 +86,15 @@ std::optional<SecureTools::Bytes> SecureTools::DecompressFileLZMA(const void* da
         return std::nullopt;
     }
     return out;
+}
+}  // namespace
+
+std::optional<SecureTools::Bytes> SecureTools::DecompressFileLZMA(const void* data, size_t size) {
+    return DecodeAlone<Bytes>(data, size);
+}
+
+std::optional<std::string> SecureTools::DecompressFileLZMAText(std::string_view data) {
+    return DecodeAlone<std::string>(data.data(), data.size());
 }
 
 std::optional<SecureTools::Bytes> SecureTools::CompressLZMA(const void* data, size_t size) {

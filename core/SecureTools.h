@@ -38,6 +38,8 @@ public:
     static std::optional<Bytes> DecompressFileLZMA(std::string_view data) {
         return DecompressFileLZMA(data.data(), data.size());
     }
+    // The same, decoded straight into text (a lobby reply).
+    static std::optional<std::string> DecompressFileLZMAText(std::string_view data);
 
     // LZMA-alone encoding of a whole buffer with the encoder's default
     // settings (preset 6); the form the lobby and the resource service send.

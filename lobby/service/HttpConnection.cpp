@@ -96,7 +96,7 @@ void HttpProxy::ProResquest(bool finished, const std::string& bytes) {
         ProData(finished, bytes);
         return;
     }
-    auto decoded = SecureTools::DecompressFileLZMA(bytes);
+    auto decoded = SecureTools::DecompressFileLZMAText(bytes);
     if (!decoded) {
         Outlog::Debug(preOrder + " => LZMA Decompress ERROR =");
         lastStatus.reset();
@@ -104,7 +104,7 @@ void HttpProxy::ProResquest(bool finished, const std::string& bytes) {
         if (changeState) changeState(HttpProxyState::ERROR, isMain);
         return;
     }
-    ProData(finished, std::string(decoded->begin(), decoded->end()));
+    ProData(finished, *decoded);
 }
 
 void HttpProxy::ProData(bool, const std::string& text) {

@@ -34,6 +34,13 @@ TEST(SecureTools, LzmaRoundTripAndItsLimit) {
     auto back = SecureTools::DecompressFileLZMA(*packed);
     ASSERT_TRUE(back);
     EXPECT_EQ(std::string(back->begin(), back->end()), text);
+    // Straight into text: the same result, and the same refusals.
+    const std::string packedText(packed->begin(), packed->end());
+    auto backText = SecureTools::DecompressFileLZMAText(packedText);
+    ASSERT_TRUE(backText);
+    EXPECT_EQ(*backText, text);
+    EXPECT_FALSE(SecureTools::DecompressFileLZMAText(packedText.substr(0, packedText.size() / 2)));
+    EXPECT_FALSE(SecureTools::DecompressFileLZMAText(packedText.substr(0, 5)));
 
     // Just below the limit decodes; at the limit nothing is even tried (and nothing logged).
     Bytes big(SecureTools::LZMA_DECODE_LIMIT - 1, 0);
