@@ -17,7 +17,8 @@ namespace widgets {
 // --- BoxCollider ---------------------------------------------------------------
 
 static std::vector<BoxCollider*>& ColliderList() {
-    static std::vector<BoxCollider*> v;
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& v = *new std::vector<BoxCollider*>();
     return v;
 }
 const std::vector<BoxCollider*>& BoxCollider::all() { return ColliderList(); }
@@ -111,7 +112,8 @@ Cache& TheCache() {
     return c;
 }
 std::vector<TouchState>& Fingers() {
-    static std::vector<TouchState> v;
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& v = *new std::vector<TouchState>();
     return v;
 }
 std::int64_t& LastProcessed() {
@@ -433,7 +435,8 @@ void EventSystem::Process() {
 // --- UICamera ------------------------------------------------------------------
 
 static std::vector<UICamera*>& CamList() {
-    static std::vector<UICamera*> v;
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& v = *new std::vector<UICamera*>();
     return v;
 }
 const std::vector<UICamera*>& UICamera::list() { return CamList(); }

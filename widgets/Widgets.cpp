@@ -76,7 +76,8 @@ float UIRect::finalAlpha() const {
 // --- Widget ------------------------------------------------------------------
 
 static std::vector<Widget*>& WidgetList() {
-    static std::vector<Widget*> v;
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& v = *new std::vector<Widget*>();
     return v;
 }
 const std::vector<Widget*>& Widget::all() { return WidgetList(); }
@@ -129,7 +130,8 @@ void Widget::Deserialize(const engine::Fields& f) {
 // --- Atlas -------------------------------------------------------------------
 
 static std::map<std::string, std::shared_ptr<Atlas>>& Atlases() {
-    static std::map<std::string, std::shared_ptr<Atlas>> m;
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& m = *new std::map<std::string, std::shared_ptr<Atlas>>();
     return m;
 }
 
@@ -454,7 +456,8 @@ Box Panel::combinedWorldClip() const {
 void Panel::Update() { EventSystem::Process(); }
 
 static std::unordered_map<const GameObject*, Panel*>& PanelsByObject() {
-    static std::unordered_map<const GameObject*, Panel*> m;
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& m = *new std::unordered_map<const GameObject*, Panel*>();
     return m;
 }
 void Panel::OnEnable() {
@@ -491,7 +494,8 @@ void Panel::Deserialize(const engine::Fields& f) {
 // --- Root --------------------------------------------------------------------
 
 static std::vector<Root*>& RootList() {
-    static std::vector<Root*> v;
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& v = *new std::vector<Root*>();
     return v;
 }
 const std::vector<Root*>& Root::list() { return RootList(); }

@@ -137,7 +137,8 @@ void Ballistic::Dispose() {
 // --- timed drops ---------------------------------------------------------------------------
 
 std::vector<MoveDestroyerOption>& MoveDestroyer::destroyers() {
-    static std::vector<MoveDestroyerOption> list;
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& list = *new std::vector<MoveDestroyerOption>();
     return list;
 }
 

@@ -68,7 +68,8 @@ double EngineTime() { return engine::Time::time(); }
 // --- sounds ---------------------------------------------------------------------------
 
 std::vector<ViewSoundPtr>& ViewAudio::Played() {
-    static std::vector<ViewSoundPtr> played;
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& played = *new std::vector<ViewSoundPtr>();
     return played;
 }
 
@@ -106,7 +107,8 @@ void ViewAudio::Clear() { Played().clear(); }
 // --- pooled effects ----------------------------------------------------------------------
 
 std::vector<ViewFx>& ViewEffects::Placed() {
-    static std::vector<ViewFx> placed;
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& placed = *new std::vector<ViewFx>();
     return placed;
 }
 

@@ -26,6 +26,12 @@ struct DonatePayload {
 };
 
 template <class T>
+void Keep(std::deque<T>& q, T v) {
+    if (q.size() >= PushMsgData::QUEUE_LIMIT) q.pop_front();
+    q.push_back(std::move(v));
+}
+
+template <class T>
 std::optional<T> Take(std::deque<T>& q) {
     if (q.empty()) return std::nullopt;
     T v = std::move(q.front());
@@ -110,7 +116,7 @@ void PushMsgData::ClanConfirmed(const BatAction& a) {
     if (!c) return Drop(a, err.where + ": " + err.what);
     // A confirmation that names no legion would leave the player in none.
     if (c->clan.empty()) return Drop(a, "no legion id");
-    joinRev.push_back(UIServices::Format(UIServices::Translate("{0} joined the legion"), {UIServices::Translate("You")}));
+    Keep(joinRev, UIServices::Format(UIServices::Translate("{0} joined the legion"), {UIServices::Translate("You")}));
     pd->job = c->job;  // -1 when the payload has none
     pd->clan = c->clan;
     pd->clanName = c->clanName;
@@ -142,7 +148,7 @@ void PushMsgData::NewDonate(const BatAction& a) {
     if (!modules || !modules->is_array() || op->moduleIdx < 0 || static_cast<size_t>(op->moduleIdx) >= modules->size())
         return Drop(a, "part slot " + std::to_string(op->moduleIdx) + " is not on the ship");
     (*modules)[static_cast<size_t>(op->moduleIdx)] = op->parts;
-    donateRev.push_back(*op);
+    Keep(donateRev, *op);
 }
 
 void PushMsgData::RoomRefresh() {
@@ -155,7 +161,7 @@ void PushMsgData::Online(const BatAction& a) {
     if (!num) return Drop(a, "not a count");
     OnlineMsg m;
     m.num = *num;
-    onlineRev.push_back(std::move(m));
+    Keep(onlineRev, std::move(m));
 }
 
 void PushMsgData::ClanJob(const BatAction& a) {
@@ -169,7 +175,7 @@ void PushMsgData::ClanJob(const BatAction& a) {
         if (!pd->daily) pd->daily = ResultDaily{};
         if (!pd->daily->raw.is_object()) pd->daily->raw = nlohmann::json::object();
         pd->daily->raw["clanTs"] = GameTime::getTime() + GameConfig::CLAN_TS;
-        kickRev.push_back(UIServices::Translate("You've been kicked out from the legion"));
+        Keep(kickRev, UIServices::Translate("You've been kicked out from the legion"));
         return;
     }
     pd->job = static_cast<int>(*job);
@@ -179,5 +185,5 @@ void PushMsgData::NewTeam(const BatAction& a) {
     std::string why;
     auto op = ReadDonateRev(a.GetPackage(), &why);
     if (!op) return Drop(a, why);
-    newTeamRev.push_back(*op);
+    Keep(newTeamRev, *op);
 }

@@ -68,6 +68,9 @@ public:
     // The mailbox sync ("NEW_MAIL"); empty: the event is only logged.
     static inline std::function<void()> getMails;
 
+    // Each queue keeps the newest QUEUE_LIMIT entries: the server may push
+    // faster than any screen takes them, or with no screen to take them.
+    static constexpr size_t QUEUE_LIMIT = 256;
     static inline std::deque<std::string> joinRev;
     static inline std::deque<std::string> kickRev;
     static inline std::deque<DonateRevOp> donateRev;

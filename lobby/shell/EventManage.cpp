@@ -1,7 +1,8 @@
 #include "lobby/shell/EventManage.h"
 
 std::map<std::string, EventManage::ActionCard>& EventManage::events() {
-    static std::map<std::string, ActionCard> e;
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& e = *new std::map<std::string, ActionCard>();
     return e;
 }
 

@@ -39,7 +39,8 @@ void TransChild::AutoClear() {
 }
 
 std::map<std::string, TransChild>& TransPool::Pool() {
-    static std::map<std::string, TransChild> pools;
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& pools = *new std::map<std::string, TransChild>();
     return pools;
 }
 

@@ -230,4 +230,12 @@ TEST_F(PushMsgDataTest, NewMailStartsTheMailboxSyncAndTheSocketKeepsEveryEventFo
     ChatSocket::ResetForTests();
 }
 
+// With no screen taking them, the queues keep only the newest entries.
+TEST_F(PushMsgDataTest, QueuesKeepTheNewestEntriesWhenNothingTakesThem) {
+    for (int i = 0; i < static_cast<int>(PushMsgData::QUEUE_LIMIT) + 40; ++i) Push("ONLINE", std::to_string(i));
+    EXPECT_EQ(PushMsgData::onlineRev.size(), PushMsgData::QUEUE_LIMIT);
+    EXPECT_EQ(PushMsgData::GetOnLine()->num, "40");
+    EXPECT_EQ(PushMsgData::onlineRev.back().num, std::to_string(PushMsgData::QUEUE_LIMIT + 39));
+}
+
 }  // namespace
