@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "battle/protocol/NetPacket.h"
+#include "tests/battle/protocol/link/LoopbackServer.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using linktest::Bytes;
+using linktest::Frame;
 using State = NetFrameReader::RecvState;
-
-Bytes Frame(std::uint16_t id, const Bytes& body) {
-    std::size_t len = body.size() + 4;
-    Bytes f(len, 0);
-    f[0] = static_cast<std::uint8_t>(len);
-    f[1] = static_cast<std::uint8_t>(len >> 8);
-    f[2] = static_cast<std::uint8_t>(id);
-    f[3] = static_cast<std::uint8_t>(id >> 8);
-    std::copy(body.begin(), body.end(), f.begin() + 4);
-    return f;
-}
 
 Bytes Counting(std::size_t n, std::uint8_t from) {
     Bytes b(n);
