@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/view/ViewCommon.h"
 #include "core/GameCoreSeam.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
@@ -28,11 +29,6 @@ std::shared_ptr<engine::Material> MakeMaterial(const std::shared_ptr<engine::Sha
     auto m = std::make_shared<engine::Material>(s);
     m->hidden = true;
     return m;
-}
-
-void GetColor(const engine::Fields& f, const char* key, engine::Color& out) {
-    std::vector<float> c;
-    if (f.Get(key, c) && c.size() == 4) out = {c[0], c[1], c[2], c[3]};
 }
 
 }  // namespace
@@ -83,7 +79,7 @@ void TarnwickBloom::OnRenderImage(RenderTexture* source, RenderTexture* destinat
 }
 
 void TarnwickBloom::Deserialize(const engine::Fields& f) {
-    GetColor(f, "colorMix", colorMix);
+    view::GetColor(f, "colorMix", colorMix);
     f.Get("threshold", threshold);
     f.Get("intensity", intensity);
     f.Get("BlurSize", BlurSize);

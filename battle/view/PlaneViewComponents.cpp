@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/view/CameraFllow.h"
+#include "battle/view/ViewCommon.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
@@ -11,13 +12,6 @@
 #include "engine/Transform.h"
 
 namespace {
-
-bool ReadColor255(const engine::Fields& f, const char* key, engine::Color& out) {
-    std::vector<float> c;
-    if (!f.Get(key, c) || c.size() != 4) return false;
-    out = {c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f};
-    return true;
-}
 
 engine::Material* MaterialOf(engine::Renderer* r) {
     if (!r) return nullptr;
@@ -96,8 +90,8 @@ void AircraftMatSet::SetRender(bool targeted) {
 
 void AircraftMatSet::Deserialize(const engine::Fields& f) {
     f.GetRef("render", render);
-    ReadColor255(f, "aimLight", aimLight);
-    ReadColor255(f, "baseColor", baseColor);
+    view::GetColor(f, "aimLight", aimLight, 255.0f);
+    view::GetColor(f, "baseColor", baseColor, 255.0f);
 }
 
 // --- small helpers --------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "core/GameConfig.h"
 #include "core/PrefabManager.h"
 #include "engine/GameObject.h"
+#include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 
@@ -62,6 +63,13 @@ float FrameDt() {
 }
 
 double EngineTime() { return engine::Time::time(); }
+
+bool GetColor(const engine::Fields& f, const char* key, engine::Color& out, float range) {
+    std::vector<float> c;
+    if (!f.Get(key, c) || c.size() != 4) return false;
+    out = {c[0] / range, c[1] / range, c[2] / range, c[3] / range};
+    return true;
+}
 
 }  // namespace view
 

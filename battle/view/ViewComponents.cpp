@@ -278,8 +278,7 @@ void MeshColorSet::Paint() {
 }
 
 void MeshColorSet::Deserialize(const engine::Fields& f) {
-    std::vector<float> c;
-    if (f.Get("meshColor", c) && c.size() == 4) meshColor = {c[0], c[1], c[2], c[3]};
+    view::GetColor(f, "meshColor", meshColor);
 }
 
 // --- draw order ------------------------------------------------------------------------------------
