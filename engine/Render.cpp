@@ -208,18 +208,23 @@ std::shared_ptr<Texture> Material::GetTexture(const std::string& n) const {
     return it == textures.end() ? nullptr : it->second;
 }
 
+namespace {
+// The texture's scale and offset vector, made as the identity when unset.
+Vector4& TextureST(std::map<std::string, Vector4>& vectors, const std::string& n) {
+    return vectors.try_emplace(n + "_ST", Vector4{1, 1, 0, 0}).first->second;
+}
+}  // namespace
+
 void Material::SetTextureScale(const std::string& n, Vector2 scale) {
-    Vector4 st = vectors.count(n + "_ST") ? vectors[n + "_ST"] : Vector4{1, 1, 0, 0};
+    Vector4& st = TextureST(vectors, n);
     st.x = scale.x;
     st.y = scale.y;
-    vectors[n + "_ST"] = st;
 }
 
 void Material::SetTextureOffset(const std::string& n, Vector2 offset) {
-    Vector4 st = vectors.count(n + "_ST") ? vectors[n + "_ST"] : Vector4{1, 1, 0, 0};
+    Vector4& st = TextureST(vectors, n);
     st.z = offset.x;
     st.w = offset.y;
-    vectors[n + "_ST"] = st;
 }
 
 Vector2 Material::GetTextureScale(const std::string& n) const {
