@@ -3,17 +3,10 @@
 #include <cmath>
 
 #include "battle/view/CannonObject.h"
+#include "battle/view/ViewCommon.h"
 #include "core/GameConfig.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
-
-namespace {
-engine::GameObject* ChildOf(engine::GameObject* o, const std::string& name) {
-    if (!o) return nullptr;
-    auto* t = o->transform().Find(name);
-    return t ? &t->gameObject() : nullptr;
-}
-}  // namespace
 
 void AirCraftFighterControl::Init(const std::vector<std::shared_ptr<CannonObject>>& planes, engine::GameObject* aircraft) {
     if (!aircraft) return;
@@ -26,10 +19,10 @@ void AirCraftFighterControl::Init(const std::vector<std::shared_ptr<CannonObject
         if (!g || g->GetProperty().type != "plane") continue;
         const int n = static_cast<int>(fighterSlots.size());
         auto slot = std::make_shared<FighterSlot>();
-        auto* model = ChildOf(aircraft, "fighter" + std::to_string(n));
+        auto* model = view::FindChild(aircraft, "fighter" + std::to_string(n));
         slot->fighterTrans = model;
-        slot->arrow = ChildOf(model, "Arrow");
-        slot->fighterBody = ChildOf(model, "FighterBody");
+        slot->arrow = view::FindChild(model, "Arrow");
+        slot->fighterBody = view::FindChild(model, "FighterBody");
         slot->fighterId = n;
         slot->isWait = true;
         const Vec3f p = g->GetProperty().gunPos;

@@ -55,6 +55,12 @@ engine::Vector3 SmoothDamp(engine::Vector3 current, engine::Vector3 target, engi
             SmoothDamp(current.z, target.z, velocity.z, smoothTime, dt)};
 }
 
+engine::GameObject* FindChild(engine::GameObject* o, std::string_view path) {
+    if (!o) return nullptr;
+    auto* t = o->transform().Find(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
 float Yaw(const engine::GameObject* obj) { return obj ? obj->transform().eulerAngles().y : 0.0f; }
 
 float FrameDt() {

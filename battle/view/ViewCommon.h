@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/MathSP.h"
@@ -33,6 +34,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
 engine::Vector3 SmoothDamp(engine::Vector3 current, engine::Vector3 target, engine::Vector3& velocity,
                            float smoothTime, float dt);
+// The object at `path` below o (a direct child's name, or "a/b"); null when o or it is missing.
+engine::GameObject* FindChild(engine::GameObject* o, std::string_view path);
 // Yaw (degrees) of a scene object about the vertical axis.
 float Yaw(const engine::GameObject* obj);
 // The frame time the view runs on (the engine's, unless a test sets its own).

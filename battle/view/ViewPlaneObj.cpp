@@ -42,12 +42,6 @@ Vector3 Perpendicular(Vector3 dir, Vector3 axis) {
     return V(MathSP::VectorRotFast(F(dir), F(n), s));
 }
 
-engine::GameObject* Child(engine::GameObject* o, const char* name) {
-    if (!o) return nullptr;
-    auto* t = o->transform().Find(name);
-    return t ? &t->gameObject() : nullptr;
-}
-
 void Look(engine::Transform& t, Vector3 forward, Vector3 up, bool local) {
     if (Unit(forward) == Vector3{}) return;  // no heading: keep the current one
     if (Unit(up) == Vector3{}) up = Vector3::up();
@@ -95,8 +89,8 @@ ViewPlaneObj::ViewPlaneObj(bool isYou, bool isSelfTeam, std::shared_ptr<PhysicsP
         if (!Finite(at)) at = {0.0f, flyHeight, 0.0f};
         if (auto* o = SpawnPlane(at, engine::Quaternion::LookRotation(fwd, Vector3::up()))) {
             planeTrans = o;
-            planeBody = Child(o, "FighterBody");
-            planeArrow = Child(o, "Arrow");
+            planeBody = view::FindChild(o, "FighterBody");
+            planeArrow = view::FindChild(o, "Arrow");
         }
     }
     ColorArrow(planeArrow.get());
@@ -238,9 +232,9 @@ void ViewPlaneObj::CheckLost(const std::shared_ptr<ViewShipObj>& ship) {
     const Vector3 bodyScale = planeBody.get() ? planeBody->transform().localScale() : Vector3::one();
     auto* copy = SpawnPlane(at, rot);
     copy->transform().SetLocalScale(Vector3::one());
-    auto* copyBody = Child(copy, "FighterBody");
+    auto* copyBody = view::FindChild(copy, "FighterBody");
     if (copyBody) copyBody->transform().SetLocalScale(bodyScale);
-    auto* copyArrow = Child(copy, "Arrow");
+    auto* copyArrow = view::FindChild(copy, "Arrow");
     ColorArrow(copyArrow);
     // The deck model is parked at once; the view keeps the slot until it ends.
     Dis(true);
