@@ -191,8 +191,6 @@ public:
         revealChest;
     // Set after a fleet change (the fleet page's change flag).
     static inline bool propHasChange = false;
-    // Set after the mailbox rewards change (the top bar's mail mark).
-    static inline bool emailMarkRefresh = false;
 
     // Replace-if-present merge of a JSON sub-record.
     static void ReplaceIfPresent(nlohmann::json& field, const nlohmann::json& value) {

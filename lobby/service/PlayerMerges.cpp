@@ -3,12 +3,19 @@
 
 #include "core/Outlog.h"
 #include "lobby/service/records/ReplyRecords.h"
+#include "lobby/shell/LobbyFlags.h"
 
 namespace {
 
 template <class J, class T>
 void Replace(J& field, const std::shared_ptr<T>& value) {
     if (value) field = kh_record::ValueToJson<nlohmann::json>(*value);
+}
+
+// The profile's typed sub-records (daily, bonus) read again from the reply's.
+template <class R, class T>
+void Replace(std::optional<R>& field, const std::shared_ptr<T>& value) {
+    if (value) field = R::FromJson(kh_record::RecordToJson<nlohmann::json>(*value));
 }
 
 }  // namespace
@@ -37,7 +44,7 @@ void Player::ModuleChanged(const std::shared_ptr<Dock>& d) {
 void Player::RewardChanged(const std::optional<std::vector<RewardSlot>>& r) {
     if (!r) return;
     reward = kh_record::ValueToJson<nlohmann::json>(*r);
-    emailMarkRefresh = true;
+    TopInfo::emailMarkRefresh = true;
 }
 
 void Player::UpdateNameInfo(const ChangeNameRes& r) {
@@ -48,7 +55,7 @@ void Player::UpdateNameInfo(const ChangeNameRes& r) {
 }
 
 void Player::UpdateChestInfo(const SignChestRes& r) {
-    if (r.bonus) bonus = ResultBonus::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.bonus));
+    Replace(bonus, r.bonus);
     if (UpdateChestCallback) UpdateChestCallback();
 }
 
@@ -60,7 +67,7 @@ void Player::UpdateExchangeInfo(const ExchangeRes& r) {
 }
 
 void Player::UpdateModuleInfo(const BuyModuleRes& r) {
-    if (r.daily) daily = ResultDaily::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.daily));
+    Replace(daily, r.daily);
     ModuleChanged(r.dock);
     KH_TAKE(r, gold, gold);
     KH_TAKE_GEM(r);
@@ -77,7 +84,7 @@ void Player::UpdatePlayerCheckinInfo(const GetCheckinRewardRes& r) {
     KH_TAKE_GEM(r);
     KH_TAKE(r, dust, dust);
     if (r.checkinDate) checkinDate = *r.checkinDate;
-    if (r.daily) daily = ResultDaily::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.daily));
+    Replace(daily, r.daily);
 }
 
 void Player::UpdatePlayerRewardInfo(const GetPlayerRewardRes& r) {
@@ -114,7 +121,7 @@ void Player::UpdateCrewBuyInfo(const CrewBuyRes& r) {
     KH_TAKE_GEM(r);
     Replace(item, r.item);
     Replace(crew, r.crew);
-    if (r.daily) daily = ResultDaily::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.daily));
+    Replace(daily, r.daily);
 }
 
 void Player::UpdateCrewDeckName(const CrewRenameRes& r) {
@@ -131,7 +138,7 @@ void Player::UpdateShopInfo(const RefreshShopRes& r) {
     ModuleChanged(r.dock);
     KH_TAKE(r, deniedIAP, deniedIAP);
     Replace(checkinDate, r.checkinDate);
-    if (r.daily) daily = ResultDaily::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.daily));
+    Replace(daily, r.daily);
     Replace(festivalEvent, r.festivalEvent);
 }
 
@@ -153,8 +160,8 @@ void Player::UpdateOpenInfo(const OpenChestRes& r) {
     KH_TAKE(r, gold, gold);
     KH_TAKE_GEM(r);
     ModuleChanged(r.dock);
-    if (r.bonus) bonus = ResultBonus::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.bonus));
-    if (r.daily) daily = ResultDaily::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.daily));
+    Replace(bonus, r.bonus);
+    Replace(daily, r.daily);
 }
 
 void Player::UpdateBuyInfo(const BuyChestRes& r) {
@@ -163,7 +170,7 @@ void Player::UpdateBuyInfo(const BuyChestRes& r) {
     KH_TAKE_GEM(r);
     ModuleChanged(r.dock);
     Replace(extData, r.extData);
-    if (r.daily) daily = ResultDaily::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.daily));
+    Replace(daily, r.daily);
 }
 
 void Player::UpdateIpaInfo(const IAPRes& r) {
@@ -173,7 +180,7 @@ void Player::UpdateIpaInfo(const IAPRes& r) {
     KH_TAKE(r, gold, gold);
     KH_TAKE_GEM(r);
     ModuleChanged(r.dock);
-    if (r.daily) daily = ResultDaily::FromJson(kh_record::RecordToJson<nlohmann::json>(*r.daily));
+    Replace(daily, r.daily);
     Replace(extData, r.extData);
 }
 

@@ -18,6 +18,7 @@
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/records/ReplyRecords.h"
+#include "lobby/shell/LobbyFlags.h"
 
 namespace {
 
@@ -66,6 +67,18 @@ struct Merges : ::testing::Test {
         Player::revealChest = nullptr;
     }
 };
+
+// New mailbox rewards raise the top bar's mail mark; a reply without them does not.
+TEST_F(Merges, MailboxRewardsRaiseTheTopBarsMailMark) {
+    auto p = Profile();
+    TopInfo::emailMarkRefresh = false;
+    p->UpdatePlayerRewardInfo(Read<GetPlayerRewardRes>(R"({"gold":5})"));
+    EXPECT_FALSE(TopInfo::emailMarkRefresh);
+    p->UpdatePlayerRewardInfo(Read<GetPlayerRewardRes>(R"({"reward":[]})"));
+    EXPECT_TRUE(TopInfo::emailMarkRefresh);
+    EXPECT_EQ(p->reward, json::array());
+    TopInfo::emailMarkRefresh = false;
+}
 
 TEST_F(Merges, EachMergeTakesWhatTheReplyCarriesAndKeepsTheRest) {
     const json oldDock = Profile()->dock, oldCrew = Profile()->crew;
