@@ -25,6 +25,13 @@ struct DonatePayload {
     KH_RECORD(DonatePayload, id, from, name, parts, shipId, moduleIdx, ts, realCount)
 };
 
+// The profile's daily record as an object, made when it has none.
+nlohmann::json& DailyRaw(Player& pd) {
+    if (!pd.daily) pd.daily = ResultDaily{};
+    if (!pd.daily->raw.is_object()) pd.daily->raw = nlohmann::json::object();
+    return pd.daily->raw;
+}
+
 template <class T>
 void Keep(std::deque<T>& q, T v) {
     if (q.size() >= PushMsgData::QUEUE_LIMIT) q.pop_front();
@@ -121,9 +128,7 @@ void PushMsgData::ClanConfirmed(const BatAction& a) {
     pd->clan = c->clan;
     pd->clanName = c->clanName;
     if (kh_record::Has(*c, "donateTs")) {
-        if (!pd->daily) pd->daily = ResultDaily{};
-        if (!pd->daily->raw.is_object()) pd->daily->raw = nlohmann::json::object();
-        pd->daily->raw["donateTs"] = c->donateTs;
+        DailyRaw(*pd)["donateTs"] = c->donateTs;
     }
     if (kh_record::Has(*c, "statisticClan")) {
         if (!pd->statistic.is_object()) pd->statistic = nlohmann::json::object();
@@ -172,9 +177,7 @@ void PushMsgData::ClanJob(const BatAction& a) {
     if (!pd) return;
     if (*job < 0) {
         // Removed: the legion fields stay until the top bar takes the notice.
-        if (!pd->daily) pd->daily = ResultDaily{};
-        if (!pd->daily->raw.is_object()) pd->daily->raw = nlohmann::json::object();
-        pd->daily->raw["clanTs"] = GameTime::getTime() + GameConfig::CLAN_TS;
+        DailyRaw(*pd)["clanTs"] = GameTime::getTime() + GameConfig::CLAN_TS;
         Keep(kickRev, UIServices::Translate("You've been kicked out from the legion"));
         return;
     }
