@@ -32,7 +32,7 @@ void ReadText(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    if (auto decoded = SecureTools::DecompressFileLZMA(bytes)) ReadText(std::string(decoded->begin(), decoded->end()));
+    if (auto decoded = SecureTools::DecompressFileLZMAText(bytes)) ReadText(*decoded);  // the lobby's own decode
     ReadText(bytes);
     return 0;
 }
