@@ -210,21 +210,34 @@ struct RawSide {
     size_t events = 0;
     bool reading = false;
     bool ok = false;
+    std::string open = "40";
+    bool opened = false;
+    // The open runs on async reads under the stream's time-out and a bounded
+    // run (blocking reads would not see the time-out).
     RawSide() {
-        beast::error_code ec;
-        beast::get_lowest_layer(ws).expires_after(kWait);
-        beast::get_lowest_layer(ws).connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), Server().Port()), ec);
-        if (ec) return;
-        ws.handshake("127.0.0.1", "/socket.io/?EIO=4&transport=websocket", ec);
-        if (ec) return;
-        ws.text(true);
-        ws.read(buf, ec);  // the Engine.IO open
-        buf.consume(buf.size());
-        ws.write(asio::buffer(std::string("40")), ec);
-        ws.read(buf, ec);  // the namespace
-        buf.consume(buf.size());
-        ok = !ec;
-        beast::get_lowest_layer(ws).expires_never();
+        auto& s = beast::get_lowest_layer(ws);
+        s.expires_after(kWait);
+        s.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), Server().Port()), [this](beast::error_code ec) {
+            if (ec) return;
+            ws.async_handshake("127.0.0.1", "/socket.io/?EIO=4&transport=websocket", [this](beast::error_code ec) {
+                if (ec) return;
+                ws.text(true);
+                ws.async_read(buf, [this](beast::error_code ec, size_t) {  // the Engine.IO open
+                    buf.consume(buf.size());
+                    if (ec) return;
+                    ws.async_write(asio::buffer(open), [this](beast::error_code ec, size_t) {
+                        if (ec) return;
+                        ws.async_read(buf, [this](beast::error_code ec, size_t) {  // the namespace
+                            buf.consume(buf.size());
+                            opened = !ec;
+                        });
+                    });
+                });
+            });
+        });
+        ioc.run_for(kWait);
+        ok = opened;
+        s.expires_never();
     }
     void Read() {
         reading = true;
