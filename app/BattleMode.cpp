@@ -8,7 +8,7 @@
 #include "app/FramePace.h"
 #include "app/GameHook.h"
 #include "game/BattleDemo.h"
-#include "battle/sim/GameReplay.h"
+#include "battle/controller/GameReplay.h"
 #include "engine/Engine.h"
 #include "engine/Registry.h"
 

@@ -2,8 +2,8 @@
 
 #include "battle/hud/BattleHud.h"
 #include "battle/protocol/BatNet.h"
-#include "battle/sim/GameBattle.h"
-#include "battle/sim/GameReplay.h"
+#include "battle/controller/GameBattle.h"
+#include "battle/controller/GameReplay.h"
 #include "battle/view/ViewComponents.h"
 #include "core/CoreComponents.h"
 #include "core/GameCoreSeam.h"

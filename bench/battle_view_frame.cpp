@@ -94,7 +94,7 @@ std::unique_ptr<Battle> MakeBattle(bool withView) {
     b->cam->cam = camObj->GetComponent<engine::Camera>();
     std::vector<std::shared_ptr<PhysicsShipObj>> ships;
     for (uint32_t id = 0; id < kShips; ++id) ships.push_back(b->world->GetShipById(static_cast<int>(id)));
-    b->view = std::make_unique<ViewWorld>(ships, TEAM_1, nullptr);
+    b->view = std::make_unique<ViewWorld>(ships, TEAM_1);
     b->view->Init(b->cam->cam);
     google::protobuf::RepeatedPtrField<PB_WS_FireReload> none;
     for (const auto& s : ships) b->view->ActivePlayer(s, 0.0f, none, 0);

@@ -25,6 +25,7 @@
 #include "core/GameCoreSeam.h"
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ struct ClientSide {
     bool ok = false;
     ClientSide() {
         pd->id = "p-bench";
-        FlowSeam::profile = [this] { return pd; };
+        PlayerSession::player = pd;
         ChatSocket::Init("ws://127.0.0.1:" + std::to_string(Server().Port()) + "/socket.io/");
         ChatSocket::AddNewMsgListenner("count", [this](const BatAction& a) {
             events += a.GetCurrentOrder().empty() ? 0 : 1;

@@ -14,7 +14,7 @@
 
 #include "engine/All.h"
 #include "engine/Testing.h"
-#include "lobby/shell/NYScrollDragPanel.h"
+#include "ui/NYScrollDragPanel.h"
 #include "widgets/All.h"
 
 namespace {

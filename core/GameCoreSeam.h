@@ -86,8 +86,6 @@ struct FlowSeam {
     static constexpr const char* SCENE_CHOOSE_SERVER = "ChooseServer";
 
     // --- hooks game/ fills ---
-    static inline std::function<std::shared_ptr<Player>()> profile;   // the logged-in profile
-    static inline std::function<void(std::shared_ptr<Player>)> setProfile;
     static inline std::function<void()> reStart;       // back to the login scene
     static inline std::function<void()> toOutSider;    // back to the lobby
     static inline std::function<void()> toStart;       // the login road with the identity of the channel
@@ -123,11 +121,6 @@ struct FlowSeam {
     // The calls, each a no-op (or "none") while its hook is empty; a road of
     // the flow that is asked for without a flow says so in the log (a test
     // that drives a subsystem alone calls InstallFlowSeam, or makes GameCore).
-    static std::shared_ptr<Player> Profile() { return profile ? profile() : nullptr; }
-    static void SetProfile(std::shared_ptr<Player> p) {
-        if (setProfile) setProfile(std::move(p));
-        else NoFlow("SetProfile");
-    }
     static void ReStart() {
         if (reStart) reStart();
         else NoFlow("ReStart");

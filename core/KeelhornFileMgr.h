@@ -86,8 +86,8 @@ public:
     static std::string InstalledMainVersion();
 
     // Raised after a league-refresh flag is saved (HallPanel::leagueMarkHasRefresh),
-    // after the guide-rudder flag (the settings mark, TopInfo::setMarkRefresh) and
-    // after the e-mail and payment flags (the mail mark, TopInfo::emailMarkRefresh).
+    // after the guide-rudder flag (the settings mark, TopInfoMarks::setMarkRefresh) and
+    // after the e-mail and payment flags (the mail mark, TopInfoMarks::emailMarkRefresh).
     // The lobby's flags are above the foundation: the flow fills these.
     static inline std::function<void()> onLeagueMarkRefresh;
     static inline std::function<void()> onSetMarkRefresh;

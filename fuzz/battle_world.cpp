@@ -17,15 +17,15 @@
 #include <google/protobuf/stubs/logging.h>
 
 #include "battle/hud/BattleHud.h"
-#include "battle/hud/StandInLog.h"
+#include "core/StandInLog.h"
 #include "battle/protocol/BatNet.h"
 #include "battle/protocol/NetPacket.h"
 #include "battle/protocol/NetworkManager.h"
 #include "battle/protocol/SyncManager.h"
-#include "battle/sim/GameBattle.h"
-#include "battle/sim/GameReplay.h"
+#include "battle/controller/GameBattle.h"
+#include "battle/controller/GameReplay.h"
 #include "battle/sim/PhysicsTorpedoObj.h"
-#include "battle/sim/ReadyGameData.h"
+#include "battle/protocol/ReadyGameData.h"
 #include "battle/sim/RemoteWorldUtil.h"
 #include "core/FileSystem.h"
 #include "core/GameConfig.h"
@@ -37,7 +37,7 @@
 #include "game/GameCore.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
 #include "proto/all_msg.pb.h"
 
 namespace fs = std::filesystem;

@@ -11,7 +11,7 @@
 #include <google/protobuf/stubs/logging.h>
 
 #include "battle/protocol/NetPacket.h"
-#include "battle/sim/GameReplay.h"
+#include "battle/controller/GameReplay.h"
 
 // Debug builds of the message code log every text that is not UTF-8; here
 // that is most inputs, and the log is not what is under test.

@@ -8,7 +8,7 @@
 #include "game/GameCore.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/MasterControl.h"
+#include "lobby/root/MasterControl.h"
 
 namespace {
 std::string PlayerId() {

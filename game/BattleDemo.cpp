@@ -5,10 +5,10 @@
 #include <ostream>
 #include <thread>
 
-#include "battle/hud/StandInLog.h"
+#include "core/StandInLog.h"
 #include "battle/protocol/BatNet.h"
-#include "battle/sim/GameBattle.h"
-#include "battle/sim/GameReplay.h"
+#include "battle/controller/GameBattle.h"
+#include "battle/controller/GameReplay.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/RemoteWorldUtil.h"
 #include "battle/sim/SelfWorld.h"
@@ -23,8 +23,9 @@
 #include "engine/Time.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
 #include "lobby/shop/RewardPop.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace {
 
@@ -57,13 +58,13 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
     StandInLog::Get().Clear();
     TipTools::dialogs.clear();
     WorldEventReport::Clear();
-    if (!FlowSeam::Profile()) {
+    if (!PlayerSession::Profile()) {
         auto pd = std::make_shared<Player>();
         pd->id = "demo-player";
         pd->name = "Demo";
         pd->level = 5;
         pd->arena = 2;
-        FlowSeam::SetProfile(pd);
+        PlayerSession::SetProfile(pd);
     }
     GameConfig::SERVER = o.host;
     GameConfig::BAT_PORT = o.port;

@@ -6,7 +6,7 @@
 #include "game/AutoDebug.h"
 #include "game/GameCore.h"
 #include "lobby/service/LoginInfo.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
 #include "widgets/Widgets.h"
 
 void DebugToolsUI::Deserialize(const engine::Fields& f) {

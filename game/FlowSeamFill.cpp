@@ -15,8 +15,8 @@
 #include "game/LoadScene.h"
 #include "game/MainMono.h"
 #include "lobby/service/OutsiderIO.h"
-#include "lobby/shell/LobbyFlags.h"
-#include "lobby/shell/TipTools.h"
+#include "lobby/service/LobbyMarks.h"
+#include "ui/TipTools.h"
 #include "platform/NativeMgr.h"
 
 namespace {
@@ -47,8 +47,7 @@ void DelayWithoutRoot(std::function<void()> action, float seconds) {
 }  // namespace
 
 void InstallFlowSeam() {
-    FlowSeam::profile = [] { return GameCore::HasInstance() ? GameCore::Instance().pd : nullptr; };
-    FlowSeam::setProfile = [](std::shared_ptr<Player> p) { GameCore::Instance().pd = std::move(p); };
+    InstallServiceUi();
     FlowSeam::reStart = [] { GameCore::Instance().ReStart(); };
     FlowSeam::toOutSider = [] { GameCore::Instance().ToOutSider(); };
     FlowSeam::toStart = [] { GameCore::Instance().ToStart(); };
@@ -100,6 +99,6 @@ void InstallFlowSeam() {
         ui->Init();
     };
     // The save file's marks that the lobby's top bar shows.
-    KeelhornFileMgr::onSetMarkRefresh = [] { TopInfo::setMarkRefresh = true; };
-    KeelhornFileMgr::onEmailMarkRefresh = [] { TopInfo::emailMarkRefresh = true; };
+    KeelhornFileMgr::onSetMarkRefresh = [] { TopInfoMarks::setMarkRefresh = true; };
+    KeelhornFileMgr::onEmailMarkRefresh = [] { TopInfoMarks::emailMarkRefresh = true; };
 }

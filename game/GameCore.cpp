@@ -28,8 +28,9 @@
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
 #include "lobby/personal/PushMsgData.h"
-#include "lobby/shell/LobbyFlags.h"
-#include "lobby/shell/TipTools.h"
+#include "lobby/service/LobbyMarks.h"
+#include "ui/Btn.h"
+#include "ui/TipTools.h"
 #include "platform/AnalyticsReport.h"
 #include "platform/BugReport.h"
 #include "platform/GameCenter.h"
@@ -50,6 +51,8 @@ const char* CoreStateName(CoreState state) {
 }
 
 GameCore::GameCore() { InstallFlowSeam(); }
+
+GameCore::~GameCore() { PlayerSession::Clear(); }
 
 void GameCore::SetState(CoreState next) {
     if (next != state)
@@ -191,8 +194,8 @@ void GameCore::LoginFinish(std::shared_ptr<Player> player) {
         LoginInfo::Save(*loginInfo);
     }
     if (GameConfig::GAME_CONFIG_MODE == GameConfigMode::REVIEW) pd->region = "BC";
-    TopInfo::goldAddByTask = CoreSeam::finishedQuestGold ? CoreSeam::finishedQuestGold(pd) : 0;
-    BattlePanel::isLogin = true;
+    TopInfoMarks::goldAddByTask = CoreSeam::finishedQuestGold ? CoreSeam::finishedQuestGold(pd) : 0;
+    BattlePanelMarks::isLogin = true;
     pd->CheckResetGameNewGuid();
     if (CoreSeam::autoSaveCrewDecks) CoreSeam::autoSaveCrewDecks(pd);
     else pd->AutoSaveCrewDecks(false, true);

@@ -12,6 +12,7 @@
 #include "game/CoreState.h"
 #include "core/GameCoreSeam.h"
 #include "core/Singleton.h"
+#include "lobby/service/PlayerSession.h"
 #include "engine/Object.h"
 
 namespace engine {
@@ -54,8 +55,9 @@ public:
     static constexpr int MAX_START_DEPTH = 2;
 
     CoreState state = CoreState::CLOSE;
-    std::shared_ptr<Player> pd;
-    std::shared_ptr<LoginInfo> loginInfo;
+    // The logged-in player and identity, kept by the session of the lobby services.
+    std::shared_ptr<Player>& pd = PlayerSession::player;
+    std::shared_ptr<LoginInfo>& loginInfo = PlayerSession::identity;
     std::shared_ptr<Player> tempPd;
     ShopData sd;
     std::shared_ptr<GameBattleSeam> battle;
@@ -161,6 +163,7 @@ public:
 private:
     friend class Singleton<GameCore>;
     GameCore();  // fills the flow seam (InstallFlowSeam)
+    ~GameCore();  // the flow ends logged out
     void KeepRefusedIdentity();
     void KeepUnreadableIdentity();
     void RetryRefusedLogin();

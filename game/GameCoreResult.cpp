@@ -1,7 +1,7 @@
 // GameCore's result and profile operations: the result work is BattleResultApply's.
 #include <cctype>
 
-#include "battle/sim/GameBattle.h"
+#include "battle/controller/GameBattle.h"
 #include "core/KeelhornFileMgr.h"
 #include "game/GameCore.h"
 #include "core/ShipOutside.h"

@@ -7,7 +7,7 @@
 #include "lobby/service/LoginInfo.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "lobby/login/LoginRegister.h"
-#include "lobby/shell/ShellRegister.h"
-#include "lobby/shell/TipTools.h"
-#include "lobby/shell/UIServices.h"
+#include "ui/ShellRegister.h"
+#include "ui/TipTools.h"
+#include "ui/UIServices.h"
 #include "platform/NativeMgr.h"
 #include "widgets/Register.h"
 

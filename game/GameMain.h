@@ -8,7 +8,7 @@
 #include "engine/Audio.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
-#include "lobby/shell/ButtonInterface.h"
+#include "ui/ButtonInterface.h"
 
 namespace engine { class ComponentRegistry; }
 

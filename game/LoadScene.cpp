@@ -21,8 +21,8 @@
 #include "lobby/match/MatchGame.h"
 #include "lobby/service/CheckVersion.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/LocalizedLabel.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/LocalizedLabel.h"
+#include "ui/TipTools.h"
 #include "widgets/Layout.h"
 #include "widgets/Widgets.h"
 

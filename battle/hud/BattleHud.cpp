@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "battle/hud/StandInLog.h"
+#include "core/StandInLog.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/PlayerViewObject.h"
 #include "battle/view/BattleView.h"

@@ -13,13 +13,14 @@
 
 #include "battle/protocol/NetMsgDispatcher.h"
 #include "battle/protocol/PackedMoveCmd.h"
-#include "battle/sim/ReadyGameData.h"
+#include "battle/protocol/ReadyGameData.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
 #include "engine/Log.h"
 #include "lobby/service/Player.h"
 #include "proto/all_msg.pb.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ MsgPtr<all_msg::PB_WS_Actions> NewArenaBatch(int players) {
 // The link's own pings carry the logged-in player's account id; without a
 // profile (tools, tests) the account the battle was bound with.
 std::string ProfileAccountId(const std::string& fallback) {
-    if (auto pd = FlowSeam::Profile()) return pd->id;
+    if (auto pd = PlayerSession::Profile()) return pd->id;
     return fallback;
 }
 

@@ -9,6 +9,7 @@
 #include "core/KeelhornFileMgr.h"
 #include "core/Outlog.h"
 #include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ void NetTest::LoadSampleDataFromLocal() {
 void NetTest::StartTest() {
     nets.clear();
     const std::string pid = [] {
-        auto pd = FlowSeam::Profile();
+        auto pd = PlayerSession::Profile();
         return pd ? pd->id : std::string();
     }();
     for (const auto& entry : testUrl) {

@@ -59,6 +59,9 @@ public:
     int m_totalProgress = 0;
     int m_curProgress = 0;
 
+    // The route the payload follows (the view draws it).
+    const Route& GetRoute() const { return escorts; }
+
 private:
     void updatePos();
     static float getAngBetween(b2Vec2 from, b2Vec2 to);

@@ -11,6 +11,7 @@
 #include "core/MathSP.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/GameObject.h"
 #include "engine/Object.h"
 
 namespace engine { class Camera; class GameObject; }

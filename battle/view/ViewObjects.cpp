@@ -5,7 +5,6 @@
 
 #include "battle/sim/AssaultPointObj.h"
 #include "battle/sim/FootholdObj.h"
-#include "battle/sim/GameBattle.h"
 #include "battle/sim/PhysicsTorpedoObj.h"
 #include "battle/view/ViewCommon.h"
 #include "battle/view/ViewShipObj.h"
@@ -14,6 +13,7 @@
 #include "engine/Camera.h"
 #include "engine/Effects.h"
 #include "engine/Engine.h"
+#include "engine/Registry.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
@@ -366,7 +366,8 @@ ViewPayloadObj::ViewPayloadObj(std::shared_ptr<PhysicsPayloadObj> payload, all_m
         ResourceLoader::UI_PATH + (team == all_msg::TEAM_1 ? "LineDrawSelf" : "LineDrawEmy"), nullptr);
     if (auto* l = lineDraw.get()) l->transform().SetPosition({0.0f, 0.1f, 0.0f});
     std::vector<Vec2f> route;
-    for (const auto& q : GameBattle::escorts) route.push_back({q.x, q.y});
+    if (const auto& r = phyPayload->GetRoute())
+        for (const auto& q : *r) route.push_back({q.x, q.y});
     sampled = SampleRoute(route, phyPayload->middlepoint, middleIndex);
     if (auto* l = lineDraw.get())
         if (auto* drawer = l->GetComponent<LineDrawer>()) drawer->DrawPoints(sampled, middleIndex);

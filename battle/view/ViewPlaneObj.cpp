@@ -13,7 +13,7 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
-#include "lobby/shell/NSpringTween.h"
+#include "ui/NSpringTween.h"
 
 using engine::Vector3;
 

@@ -16,6 +16,7 @@
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace {
 engine::GameObject* ShipParent() {
@@ -633,7 +634,7 @@ void ViewShipObj::ResetShipTrans1(Vec2f pos, Vec3f rot, float ang) {
     const int maxHp = shipRef ? shipRef->GetMaxHp() : 0;
     shipUI.Reset(maxHp, maxHp);
     if (fighterControl) fighterControl->Reset();
-    const auto profile = FlowSeam::Profile();
+    const auto profile = PlayerSession::Profile();
     const int level = profile ? profile->level : 0;
     if (isDeadShip && level > 0) {
         bornFx = ViewEffects::Create("ShipBornFx", posVector + engine::Vector3{0, 2, 0}, {-90, 0, 0},

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/hud/BattleHud.h"
-#include "battle/hud/StandInLog.h"
+#include "core/StandInLog.h"
 #include "battle/sim/AssaultPointObj.h"
 #include "battle/sim/FootholdObj.h"
 #include "battle/sim/PhysicsPlaneObj.h"
@@ -20,8 +19,8 @@
 #include "engine/Transform.h"
 
 ViewWorld::ViewWorld(const std::vector<std::shared_ptr<PhysicsShipObj>>& playInfo, all_msg::TEAM_TYPE sTeamId,
-                     BatUISource* bui)
-    : selfTeamId(sTeamId), batUI(bui) {
+                     std::function<void(const std::string&)> hint)
+    : selfTeamId(sTeamId), showHint(std::move(hint)) {
     RegisterBattleViewComponents(engine::ComponentRegistry::Instance());
     frameOwner = std::make_unique<TargetFrameUI>();
     targetFrame = frameOwner.get();
@@ -378,5 +377,5 @@ void ViewWorld::DealStopSkillEvent(const std::string& skill) {
 }
 
 void ViewWorld::ShowWarnTips(const std::string& tips) {
-    if (batUI) batUI->ShowMsgHint(tips, false);
+    if (showHint) showHint(tips);
 }

@@ -6,6 +6,7 @@
 // reads the simulation: what the world keeps is the world's to decide.
 #include <memory>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,6 @@ class PhysicsPlaneObj;
 class PhysicsPayloadObj;
 class FootholdObj;
 class AssaultPointObj;
-class BatUISource;
 class CameraFllow;
 class b2Fixture;
 namespace engine { class Camera; }
@@ -35,7 +35,7 @@ namespace engine { class Camera; }
 class ViewWorld : public GameWorld {
 public:
     ViewWorld(const std::vector<std::shared_ptr<PhysicsShipObj>>& playInfo, all_msg::TEAM_TYPE sTeamId,
-              BatUISource* bui);
+              std::function<void(const std::string&)> showHint = {});
     ~ViewWorld();
 
     static constexpr float attackRange = 1000.0f;
@@ -70,7 +70,8 @@ public:
     bool isGameOver = false;
     bool isDragMoved = false;
     bool isHardLock = false;
-    BatUISource* batUI = nullptr;
+    // The HUD's hint line (the HUD lies above the view and fills it).
+    std::function<void(const std::string&)> showHint;
     Vec2f lastTargetPos;
     bool lastTargetRemain = false;
     double lastTargetLostTime = 0.0;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/GameConfig.h"
-#include "lobby/shell/ButtonInterface.h"
+#include "ui/ButtonInterface.h"
 
 class ChooseServer : public ButtonInterface {
 public:

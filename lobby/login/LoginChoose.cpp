@@ -6,9 +6,9 @@
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "lobby/service/LoginInfo.h"
-#include "lobby/shell/LocalizedLabel.h"
-#include "lobby/shell/TipTools.h"
-#include "lobby/shell/UIServices.h"
+#include "ui/LocalizedLabel.h"
+#include "ui/TipTools.h"
+#include "ui/UIServices.h"
 
 void LoginChoose::Deserialize(const engine::Fields& f) {
     if (f.Has("guestLabel")) f.GetRef("guestLabel", guestLabel);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Object.h"
-#include "lobby/shell/ButtonInterface.h"
+#include "ui/ButtonInterface.h"
 
 class LocalizedLabel;
 struct LoginInfo;

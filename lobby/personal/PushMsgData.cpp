@@ -7,8 +7,9 @@
 #include "core/GameTime.h"
 #include "core/Outlog.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/LobbyFlags.h"
-#include "lobby/shell/UIServices.h"
+#include "lobby/service/LobbyMarks.h"
+#include "ui/UIServices.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ void PushMsgData::AddNewMsg(const BatAction& a) {
     if (order == ChatSocket::CLAN_CONFIRM) {
         ClanConfirmed(a);
     } else if (order == ChatSocket::CHALLENGE_REFRESH) {
-        ChallengeModule::listRoomsRefresh = true;
+        ChallengeModuleMarks::listRoomsRefresh = true;
     } else if (order == ChatSocket::NEW_MAIL) {
         if (getMails) getMails();
         else Outlog::Debug("push NEW_MAIL: no mailbox sync");
@@ -115,7 +116,7 @@ std::optional<DonateRevOp> PushMsgData::ReadDonateRev(const nlohmann::json& payl
 }
 
 void PushMsgData::ClanConfirmed(const BatAction& a) {
-    auto pd = FlowSeam::Profile();
+    auto pd = PlayerSession::Profile();
     if (!pd || pd->HasLegion()) return;  // already in a legion: nothing
     if (!a.GetPackage().is_object()) return Drop(a, "not an object");
     kh_record::ReadError err;
@@ -141,7 +142,7 @@ void PushMsgData::NewDonate(const BatAction& a) {
     std::string why;
     auto op = ReadDonateRev(a.GetPackage(), &why);
     if (!op) return Drop(a, why);
-    auto pd = FlowSeam::Profile();
+    auto pd = PlayerSession::Profile();
     if (!pd || op->id != pd->id) return;  // another player's request
     for (const char* key : {"shipId", "moduleIdx", "parts"})
         if (!a.GetPackage().contains(key) || a.GetPackage()[key].is_null()) return Drop(a, std::string("no ") + key);
@@ -157,8 +158,8 @@ void PushMsgData::NewDonate(const BatAction& a) {
 }
 
 void PushMsgData::RoomRefresh() {
-    if (FlowSeam::CheckInRoom()) RoomModule::hasNewNotice = true;
-    else if (FlowSeam::CheckInChallenge()) ChallengeModule::hasNewNotice = true;
+    if (FlowSeam::CheckInRoom()) RoomModuleMarks::hasNewNotice = true;
+    else if (FlowSeam::CheckInChallenge()) ChallengeModuleMarks::hasNewNotice = true;
 }
 
 void PushMsgData::Online(const BatAction& a) {
@@ -173,7 +174,7 @@ void PushMsgData::ClanJob(const BatAction& a) {
     auto job = a.GetIndex();  // a whole number or its decimal text
     if (!job || *job < std::numeric_limits<int>::min() || *job > std::numeric_limits<int>::max())
         return Drop(a, "not a job number");
-    auto pd = FlowSeam::Profile();
+    auto pd = PlayerSession::Profile();
     if (!pd) return;
     if (*job < 0) {
         // Removed: the legion fields stay until the top bar takes the notice.

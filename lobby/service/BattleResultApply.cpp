@@ -8,8 +8,9 @@
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/JsonRecord.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/LobbyFlags.h"
-#include "lobby/shop/RewardPop.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/ServiceUi.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ std::optional<nlohmann::json> Record(const nlohmann::json& j, const char* name) 
     if (it == j.end() || it->is_null()) return std::nullopt;
     return *it;
 }
-
-std::shared_ptr<RewardPop> shownPop;
 
 }  // namespace
 
@@ -96,7 +95,7 @@ std::shared_ptr<RefreshInfoRes> RefreshInfoRes::FromJson(const nlohmann::json& r
 int BattleResultApply::GetChestIndexByDiff(const ResultBonus* bonus) {
     int index = -1;
     if (bonus) {
-        auto pd = FlowSeam::Profile();
+        auto pd = PlayerSession::Profile();
         const auto* mine = pd && pd->bonus ? &pd->bonus->chests : nullptr;
         for (size_t i = 0; i < bonus->chests.size(); ++i) {
             // A slot the profile does not know yet counts as empty there.
@@ -104,15 +103,15 @@ int BattleResultApply::GetChestIndexByDiff(const ResultBonus* bonus) {
             if (wasEmpty && !bonus->chests[i].empty) index = static_cast<int>(i);
         }
     }
-    BattlePanel::GCAnimationIndex = index;
+    BattlePanelMarks::GCAnimationIndex = index;
     return index;
 }
 
 int BattleResultApply::GetFinishQuestsByDiff(const std::vector<ResultQuest>& quests) {
-    TaskFinishPop::finishedQuest = nlohmann::json::array();
+    TaskFinishMarks::finishedQuest = nlohmann::json::array();
     int gold = 0;
     for (const auto& q : quests) {
-        TaskFinishPop::finishedQuest.push_back({{"tid", q.tid}, {"count", q.count}, {"arena", q.arena}});
+        TaskFinishMarks::finishedQuest.push_back({{"tid", q.tid}, {"count", q.count}, {"arena", q.arena}});
         if (taskReward) gold += taskReward(q.tid, q.arena);
     }
     return gold;
@@ -122,7 +121,7 @@ void BattleResultApply::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& 
                                          bool showBg, std::function<void()> action) {
     (void)parent;
     if (!result) return;
-    auto pd = FlowSeam::Profile();
+    auto pd = PlayerSession::Profile();
     int quality = -1, chestArena = -1;
     std::string festival;
     bool slotsFull = false;
@@ -141,14 +140,14 @@ void BattleResultApply::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& 
     if (!result->daily) gold = 0;
     else if (result->daily->battleReward != 0) gold -= GetFinishQuestsByDiff(result->finishedQuest);
     else gold = -1;
-    shownPop = std::make_shared<RewardPop>();
-    shownPop->Show(result->win, result->hasNext, result->rank, result->battle_crystal, gold, slotsFull, quality,
-                   chestArena, pd ? pd->arena : 0, result->mvp, festival, showBg, std::move(action));
+    ServiceUi::ShowBattleReward({result->win, result->hasNext, result->rank, result->battle_crystal, gold, slotsFull,
+                                 quality, chestArena, pd ? pd->arena : 0, result->mvp, festival, showBg},
+                                std::move(action));
     RefreshBattleResultData(*result);
 }
 
 void BattleResultApply::RefreshBattleResultData(const RefreshInfoRes& r) {
-    auto pd = FlowSeam::Profile();
+    auto pd = PlayerSession::Profile();
     if (!pd) return;
     if (r.bonus) pd->bonus = r.bonus;
     if (r.level > pd->level) {
@@ -158,7 +157,7 @@ void BattleResultApply::RefreshBattleResultData(const RefreshInfoRes& r) {
     pd->level = r.level;
     pd->score = r.score;
     if (r.arena != 0) {
-        ArenaPop::arenaUp = r.arena - pd->arena;
+        ArenaMarks::arenaUp = r.arena - pd->arena;
         pd->arena = r.arena;
     }
     if (r.statistic) pd->statistic = *r.statistic;
@@ -166,14 +165,14 @@ void BattleResultApply::RefreshBattleResultData(const RefreshInfoRes& r) {
     if (diff < 0) diff = 0;
     else pd->gold = r.gold;
     if (r.daily) {
-        TopInfo::goldAddByTask = GetFinishQuestsByDiff(r.finishedQuest);
-        if (r.daily->battleReward != 0) diff -= TopInfo::goldAddByTask;
+        TopInfoMarks::goldAddByTask = GetFinishQuestsByDiff(r.finishedQuest);
+        if (r.daily->battleReward != 0) diff -= TopInfoMarks::goldAddByTask;
         else diff = -1;
         pd->daily = r.daily;
     } else {
         diff = 0;
     }
-    TopInfo::goldAddByBattle = std::max(0, diff);
+    TopInfoMarks::goldAddByBattle = std::max(0, diff);
     if (r.item) pd->item = *r.item;
     if (r.dock) pd->dock = *r.dock;
     if (playerBattleRecord) playerBattleRecord(*pd, r);
@@ -182,7 +181,7 @@ void BattleResultApply::RefreshBattleResultData(const RefreshInfoRes& r) {
 }
 
 void BattleResultApply::UpdateRoomBattleData(const RefreshInfoRes& r) {
-    auto pd = FlowSeam::Profile();
+    auto pd = PlayerSession::Profile();
     if (!pd || !r.dock) return;
     pd->dock = *r.dock;
 }
@@ -212,7 +211,7 @@ std::string BattleResultApply::GetPlayerTag(const std::string& tag) {
 }
 
 bool BattleResultApply::IsSelfId(const std::string& id) {
-    auto pd = FlowSeam::Profile();
+    auto pd = PlayerSession::Profile();
     return pd && pd->id == id;
 }
 

@@ -7,6 +7,7 @@
 #include "core/Outlog.h"
 #include "lobby/service/JsonRecord.h"
 #include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
 
 // ---------------------------------------------------------------- BatAction
 
@@ -96,7 +97,7 @@ int BestSocket::Connections() const { return Manager ? Manager->Connections() : 
 // ---------------------------------------------------------------- ChatSocket
 
 void ChatSocket::Init(const std::string& url) {
-    auto pd = FlowSeam::Profile();
+    auto pd = PlayerSession::Profile();
     const std::string account = pd ? pd->id : std::string();
     // Another push server named by the version document since, or another
     // account than the one this connection was registered for: a fresh
@@ -158,7 +159,7 @@ void ChatSocket::RevMsg(const std::string& name, const nlohmann::json& arg, cons
 void ChatSocket::AddAction(BatAction action) {
     if (!package) return;
     // Logged out: nothing reaches the screens until the next login.
-    if (!FlowSeam::Profile()) return;
+    if (!PlayerSession::Profile()) return;
     package->push_back(action);
     while (package->size() > MAX_QUEUE) package->pop_front();
     auto listeners = addMsgAction;

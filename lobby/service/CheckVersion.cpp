@@ -12,8 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "lobby/service/HttpClient.h"
-#include "lobby/shell/Dialogs.h"
-#include "lobby/shell/TipTools.h"
+#include "lobby/service/ServiceUi.h"
 
 namespace {
 
@@ -350,18 +349,11 @@ void CheckVersion::AssertChangeState(AssertBundleState st, const std::vector<Ass
     switch (st) {
     case AssertBundleState::DOWNLOAD_NEW_VERSION: {
         newPackageUrl = text(2);
-        BaseDailog* d = TipTools::CreatDailog();
-        if (!d) return;
-        // Shown exactly as the server wrote it.
-        d->SetTitle(text(0), false);
-        d->SetDescription(text(1), false);
         std::weak_ptr<bool> alive = alive_;
-        d->SetConfirmBtn(
-            [this, alive] {
-                if (alive.lock()) DownloadNewPackage();
-            },
-            text(3));
-        d->Show();
+        // Shown exactly as the server wrote it.
+        ServiceUi::ShowServerDailog(text(0), text(1), text(3), [this, alive] {
+            if (alive.lock()) DownloadNewPackage();
+        });
         return;
     }
     case AssertBundleState::CHECK_FILE: return;
@@ -393,7 +385,7 @@ void CheckVersion::Succeed(const std::string& lobbyAddress, const std::string& p
 
 void CheckVersion::ShowError() {
     std::weak_ptr<bool> alive = alive_;
-    TipTools::ShowDailog("Warning", "Failed to connect to the game server, please try again.", true, nullptr, nullptr,
+    ServiceUi::ShowDailog("Warning", "Failed to connect to the game server, please try again.", true, nullptr, nullptr,
                          [this, alive] {
                              if (alive.lock()) StartCheck();
                          },

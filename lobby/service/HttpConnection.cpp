@@ -6,7 +6,7 @@
 #include "core/Outlog.h"
 #include "core/SecureTools.h"
 #include "lobby/service/HttpClient.h"
-#include "lobby/shell/TipTools.h"
+#include "lobby/service/ServiceUi.h"
 
 namespace {
 
@@ -176,7 +176,11 @@ void HttpConnection::Init() {
     ShowLoading(false);
 }
 
-void HttpConnection::ShowLoading(bool on) { loadingShown = on; }
+void HttpConnection::ShowLoading(bool on) {
+    if (loadingShown == on) return;
+    loadingShown = on;
+    ServiceUi::Loading(on);
+}
 
 std::vector<EncoderPack> HttpConnection::AddProperty(const std::vector<EncoderPack>& arg, const std::string& name,
                                                      nlohmann::ordered_json value) {
@@ -279,7 +283,7 @@ void ShowDataError(const std::string& path, long status, const std::string& msg)
         text = "DATA_ERROR";
         args.push_back(path + "=>  code =" + std::to_string(status) + " msg = " + msg);
     }
-    TipTools::ShowDailog("Warning", text, true, nullptr, nullptr, [] { FlowSeam::ReStart(); }, true, true, args);
+    ServiceUi::ShowDailog("Warning", text, true, nullptr, nullptr, [] { FlowSeam::ReStart(); }, true, true, args);
 }
 
 }  // namespace
@@ -288,13 +292,13 @@ void HttpConnection::ProcMainHttp(HttpProxyState st) {
     if (!currentMain) return;
     switch (st) {
     case HttpProxyState::TIMEOUT:
-        TipTools::ShowDailog("Warning", kConnectFailed, true, nullptr, nullptr, [this] { ReSend(); }, false, true);
+        ServiceUi::ShowDailog("Warning", kConnectFailed, true, nullptr, nullptr, [this] { ReSend(); }, false, true);
         break;
     case HttpProxyState::COMPLATE: currentMain.reset(); break;
     case HttpProxyState::STOP: {
         auto stopped = std::move(currentMain);
         currentMain.reset();
-        TipTools::ShowDailog("Warning", "This function is closed!", true, nullptr, nullptr, [] {}, false, true);
+        ServiceUi::ShowDailog("Warning", "This function is closed!", true, nullptr, nullptr, [] {}, false, true);
         stopped->EndWithoutReply();
         break;
     }
@@ -328,7 +332,7 @@ void HttpConnection::ProcBackGroundHttp(HttpProxyState st) {
             text = "DATA_ERROR";
             args.push_back("backThread " + currentBack->preOrder + " is timeout");
         }
-        TipTools::ShowDailog("Warning", text, true, nullptr, nullptr, [] { FlowSeam::ReStart(); }, true, true, args);
+        ServiceUi::ShowDailog("Warning", text, true, nullptr, nullptr, [] { FlowSeam::ReStart(); }, true, true, args);
         auto given = std::move(currentBack);
         currentBack.reset();
         given->EndWithoutReply();
@@ -338,7 +342,7 @@ void HttpConnection::ProcBackGroundHttp(HttpProxyState st) {
     case HttpProxyState::STOP: {
         auto stopped = std::move(currentBack);
         currentBack.reset();
-        TipTools::ShowDailog("Warning", "This function is closed!", true, nullptr, nullptr, [] {}, false, true);
+        ServiceUi::ShowDailog("Warning", "This function is closed!", true, nullptr, nullptr, [] {}, false, true);
         stopped->EndWithoutReply();
         break;
     }

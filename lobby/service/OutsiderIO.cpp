@@ -10,8 +10,9 @@
 #include "core/TextTool.h"
 #include "lobby/service/LoginInfo.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/TipTools.h"
+#include "lobby/service/ServiceUi.h"
 #include "platform/NativeMgr.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void OutsiderIO::HandleErrorCode(int errorCode) {
 }
 
 std::string OutsiderIO::PlayerId() {
-    auto pd = FlowSeam::Profile();
+    auto pd = PlayerSession::Profile();
     return pd ? pd->id : std::string();
 }
 
@@ -111,7 +112,7 @@ std::vector<EncoderPack> OutsiderIO::LoginPacks(const LoginInfo& info) {
 }
 
 void OutsiderIO::ShowLoginEndedDialog() {
-    TipTools::ShowDailog("Warning", "Failed to connect to the game server, please try again.", true, nullptr,
+    ServiceUi::ShowDailog("Warning", "Failed to connect to the game server, please try again.", true, nullptr,
                          nullptr, [] { FlowSeam::ReStart(); }, true, true);
 }
 

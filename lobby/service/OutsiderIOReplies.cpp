@@ -4,6 +4,7 @@
 
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace outsider_replies {
 
@@ -75,6 +76,6 @@ nlohmann::ordered_json OutsiderIO::ServerListValue() {
 }
 
 int OutsiderIO::MatchRegionValue() {
-    auto p = FlowSeam::Profile();
+    auto p = PlayerSession::Profile();
     return p ? p->GetMatchRegion() : 0;
 }

@@ -3,7 +3,7 @@
 
 #include "core/Outlog.h"
 #include "lobby/service/records/ReplyRecords.h"
-#include "lobby/shell/LobbyFlags.h"
+#include "lobby/service/LobbyMarks.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void Player::ModuleChanged(const std::shared_ptr<Dock>& d) {
 void Player::RewardChanged(const std::optional<std::vector<RewardSlot>>& r) {
     if (!r) return;
     reward = kh_record::ValueToJson<nlohmann::json>(*r);
-    TopInfo::emailMarkRefresh = true;
+    TopInfoMarks::emailMarkRefresh = true;
 }
 
 void Player::UpdateNameInfo(const ChangeNameRes& r) {

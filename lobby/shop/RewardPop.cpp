@@ -1,6 +1,6 @@
 #include "lobby/shop/RewardPop.h"
 
-#include "battle/hud/StandInLog.h"
+#include "core/StandInLog.h"
 
 void RewardPop::Show(int win, bool hasNext, int score, int crystal, int gold, bool slotsFull, int chestQuality,
                      int chestArena, int playerArena, bool mvp, const std::string& festival, bool showBg,

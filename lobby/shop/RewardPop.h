@@ -6,25 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-class ArenaPop {
-public:
-    static inline int arenaUp = 0;
-};
-
-struct ChestInfo {
-    int min = 0;
-    int max = 0;
-    int count = 0;
-    std::vector<float> quality;
-};
-
-class TaskFinishPop {
-public:
-    static inline nlohmann::json finishedQuest = nlohmann::json::array();
-};
-
 class RewardPop {
 public:
     struct Shown {

@@ -15,7 +15,7 @@
 #include "game/LoadScene.h"
 #include "game/MainMono.h"
 #include "lobby/service/HttpConnection.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
 #include "platform/NativeMgr.h"
 
 namespace testing_support {

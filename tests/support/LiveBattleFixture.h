@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "battle/sim/ReadyGameData.h"
+#include "battle/protocol/ReadyGameData.h"
 #include "lobby/service/HttpConnection.h"
 
 namespace testing_support {

@@ -179,7 +179,7 @@ TEST_F(Guns, TheFirstShotLessonsArePerBattle) {
     ASSERT_TRUE(view->GetFireCmd(salvos[0], Own().get()));
     EXPECT_TRUE(CannonObject::tempFirstFire);
     // A new battle teaches it again.
-    view = std::make_unique<ViewWorld>(std::vector<std::shared_ptr<PhysicsShipObj>>{Own()}, TEAM_1, nullptr);
+    view = std::make_unique<ViewWorld>(std::vector<std::shared_ptr<PhysicsShipObj>>{Own()}, TEAM_1);
     EXPECT_FALSE(CannonObject::tempFirstFire);
     EXPECT_FALSE(CannonObject::tempFirstTorpedo);
 }

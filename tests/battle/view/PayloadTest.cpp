@@ -1,5 +1,5 @@
 // The escort payload's view: the route as drawn, its ring, marker and fire points.
-#include "battle/sim/GameBattle.h"
+#include "battle/controller/GameBattle.h"
 #include "tests/battle/view/ViewFixture.h"
 
 namespace viewtest {

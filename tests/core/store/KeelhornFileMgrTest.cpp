@@ -13,7 +13,7 @@
 #include "core/Prolog.h"
 #include "game/FlowSeamFill.h"
 #include "lobby/service/LoginInfo.h"
-#include "lobby/shell/LobbyFlags.h"
+#include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
 
 namespace fs = std::filesystem;
@@ -47,8 +47,8 @@ protected:
         KeelhornFileMgr::DestroyInstance();
         KeelhornFileMgr::installedMainVersion.clear();
         KeelhornFileMgr::onLeagueMarkRefresh = nullptr;
-        TopInfo::setMarkRefresh = false;
-        TopInfo::emailMarkRefresh = false;
+        TopInfoMarks::setMarkRefresh = false;
+        TopInfoMarks::emailMarkRefresh = false;
         GameConfig::RES_VERSION = savedRes;
         GameConfig::MAIN_VERSION = savedMain;
         FileSystem::dataPathOverride.clear();
@@ -274,15 +274,15 @@ TEST_F(StoreTest, LobbyMarksAreRaisedAfterTheirFlagsAreSaved) {
     Store().SaveLegionLeagueRefresh(true);
     EXPECT_EQ(league, 2);
 
-    TopInfo::setMarkRefresh = TopInfo::emailMarkRefresh = false;
+    TopInfoMarks::setMarkRefresh = TopInfoMarks::emailMarkRefresh = false;
     Store().SaveHasGuideRudder(false);
-    EXPECT_TRUE(TopInfo::setMarkRefresh);
-    EXPECT_FALSE(TopInfo::emailMarkRefresh);
+    EXPECT_TRUE(TopInfoMarks::setMarkRefresh);
+    EXPECT_FALSE(TopInfoMarks::emailMarkRefresh);
     Store().LoadHasPayment();  // missing: saves the default, which raises the mark too
-    EXPECT_TRUE(TopInfo::emailMarkRefresh);
-    TopInfo::emailMarkRefresh = false;
+    EXPECT_TRUE(TopInfoMarks::emailMarkRefresh);
+    TopInfoMarks::emailMarkRefresh = false;
     Store().SaveHasEmail(false);
-    EXPECT_TRUE(TopInfo::emailMarkRefresh);
+    EXPECT_TRUE(TopInfoMarks::emailMarkRefresh);
 }
 
 TEST_F(StoreTest, LoginIdentityRoundTrip) {

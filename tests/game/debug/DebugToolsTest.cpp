@@ -24,8 +24,8 @@
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/LoginInfo.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/MasterControl.h"
-#include "lobby/shell/TipTools.h"
+#include "lobby/root/MasterControl.h"
+#include "ui/TipTools.h"
 #include "widgets/Widgets.h"
 
 namespace {

@@ -4,7 +4,8 @@
 
 #include "engine/Resources.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/LobbyFlags.h"
+#include "lobby/service/LobbyMarks.h"
+#include "ui/Btn.h"
 #include "platform/VoiceChatSystem.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/CheckVersion.h"
 #include "lobby/service/HttpConnection.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
 #include "platform/NativeMgr.h"
 #include "platform/host/HostDevice.h"
 

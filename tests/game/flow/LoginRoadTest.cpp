@@ -7,7 +7,7 @@
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/LoginInfo.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/LobbyFlags.h"
+#include "lobby/service/LobbyMarks.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ TEST_F(FlowFixture, LoginCompletesIntoTheLobbyState) {
     EXPECT_EQ(core.pd, player);
     EXPECT_EQ(LoadScene::id, "p-42");  // the store bridge reported ready
     EXPECT_TRUE(GameConfig::LANGUAGE_FILTER);
-    EXPECT_TRUE(BattlePanel::isLogin);
+    EXPECT_TRUE(BattlePanelMarks::isLogin);
     EXPECT_EQ(player->gameNewGuide, "000000000000000");
     auto stored = LoginInfo::Load();
     ASSERT_TRUE(stored);

@@ -27,7 +27,7 @@
 #include "lobby/service/CheckVersion.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
 #include "widgets/Layout.h"
 #include "widgets/Widgets.h"
 

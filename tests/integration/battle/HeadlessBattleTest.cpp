@@ -9,17 +9,17 @@
 #include <iostream>
 #include <sstream>
 
-#include "battle/hud/StandInLog.h"
+#include "core/StandInLog.h"
 #include "battle/protocol/BatNet.h"
 #include "battle/protocol/SyncManager.h"
 #include "game/BattleDemo.h"
-#include "battle/sim/GameBattle.h"
+#include "battle/controller/GameBattle.h"
 #include "game/CoreState.h"
 #include "game/GameCore.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "lobby/service/HttpConnection.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
 #include "tests/support/LiveBattleFixture.h"
 #include "tests/support/Sandbox.h"
 

@@ -17,15 +17,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "battle/hud/StandInLog.h"
+#include "core/StandInLog.h"
 #include "battle/protocol/BatNet.h"
 #include "battle/protocol/SyncManager.h"
-#include "battle/sim/GameBattle.h"
-#include "battle/sim/GameReplay.h"
+#include "battle/controller/GameBattle.h"
+#include "battle/controller/GameReplay.h"
 #include "battle/sim/PhysicsPlaneObj.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/PhysicsTorpedoObj.h"
-#include "battle/sim/ReadyGameData.h"
+#include "battle/protocol/ReadyGameData.h"
 #include "battle/sim/RemoteWorldUtil.h"
 #include "battle/sim/SelfWorld.h"
 #include "battle/view/BattleView.h"
@@ -41,10 +41,11 @@
 #include "game/GameCore.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
 #include "lobby/shop/RewardPop.h"
 #include "tests/support/LiveBattleFixture.h"
 #include "tests/support/Sandbox.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ protected:
         pd->name = "Viewer";
         pd->level = 5;
         pd->arena = 2;
-        FlowSeam::SetProfile(pd);
+        PlayerSession::SetProfile(pd);
         GameConfig::SERVER = "127.0.0.1";
         GameConfig::BAT_PORT = port;
         auto* root = engine::GameObject::Create("LiveViewDriver");

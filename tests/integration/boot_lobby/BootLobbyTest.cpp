@@ -26,8 +26,8 @@
 #include "lobby/service/HttpConnection.h"
 #include "lobby/personal/PushMsgData.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/LobbyFlags.h"
-#include "lobby/shell/TipTools.h"
+#include "lobby/service/LobbyMarks.h"
+#include "ui/TipTools.h"
 #include "tests/support/BootStage.h"
 #include "tests/support/Sandbox.h"
 
@@ -180,7 +180,7 @@ TEST_F(BootLobby, PushEventsOfTheServersShapesReachTheProfileAndBadOnesAreDroppe
     const std::string id = core.pd->id;
     ASSERT_TRUE(Run([&] { return Registered(id); }, 10));
     const int droppedBefore = PushMsgData::dropped;
-    ChallengeModule::listRoomsRefresh = false;
+    ChallengeModuleMarks::listRoomsRefresh = false;
     auto sent = Control("sandbox/push-all", {{"to", {id}}});
     ASSERT_TRUE(sent["events"].is_array());
     const size_t n = sent["events"].size();
@@ -194,7 +194,7 @@ TEST_F(BootLobby, PushEventsOfTheServersShapesReachTheProfileAndBadOnesAreDroppe
     EXPECT_EQ(core.pd->clan, "c-1");
     EXPECT_TRUE(PushMsgData::GetNewTeamRev());
     EXPECT_FALSE(PushMsgData::GetDonateRev());  // the donation was for another player
-    EXPECT_TRUE(ChallengeModule::listRoomsRefresh);
+    EXPECT_TRUE(ChallengeModuleMarks::listRoomsRefresh);
 
     ASSERT_TRUE(core.pd->dock["ships"][0]["modules"].is_array());
     const json modules = core.pd->dock["ships"][0]["modules"];

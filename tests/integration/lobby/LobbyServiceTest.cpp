@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/FlowSeamFill.h"
 #include "core/FileSystem.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
@@ -29,7 +30,7 @@
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/SocketIoClient.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
 #include "tests/support/Sandbox.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +58,7 @@ struct LobbyService : ::testing::Test {
         eng = std::make_unique<engine::testkit::ScopedEngine>();
         FileSystem::dataPathOverride = eng->dataDir().string();
         GameConfig::ResetDefaults();
+        InstallServiceUi();  // the transport's dialogs reach the UI kit
         GameConfig::TLS_CA_FILE = Info()["caFile"].get<std::string>();
         GameConfig::MAIN_VERSION = "1.0.0";
         GameConfig::HTTP_URL = Info()["lobbyUrl"].get<std::string>();

@@ -25,8 +25,9 @@
 #include "lobby/service/LoginInfo.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
 #include "tests/support/Sandbox.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ struct LobbyOps : ::testing::Test {
         HttpConnection::trace = [this](const std::string& what) {
             if (what.rfind("send ", 0) != 0) ended.push_back(what);
         };
-        FlowSeam::profile = [this] { return current; };
+        PlayerSession::player = current;
         ChatSocket::ResetForTests();
         if (getenv("LOBBY_OPS_TRACE")) ChatSocket::trace = [](const std::string& w) { fprintf(stderr, "push %lld: %s\n", (long long)GameTime::GetMonotonicMs(), w.c_str()); };
         OutsiderIO::isGettingTeam = false;
@@ -73,7 +74,7 @@ struct LobbyOps : ::testing::Test {
         ChatSocket::Close();
         ChatSocket::ResetForTests();
         HttpConnection::trace = nullptr;
-        FlowSeam::profile = nullptr;
+        PlayerSession::player = nullptr;
         HttpConnection::DestroyInstance();
         KeelhornFileMgr::DestroyInstance();
         TipTools::Reset();
@@ -100,6 +101,7 @@ struct LobbyOps : ::testing::Test {
     // number of callbacks it made.
     int Op(const std::shared_ptr<Player>& who, const std::string& path, const std::function<void(int&)>& call) {
         current = who;
+        PlayerSession::player = who;
         const size_t before = ended.size();
         int calls = 0;
         call(calls);

@@ -27,7 +27,7 @@
 #include "lobby/service/OutsiderIO.h"
 #include "tests/support/BootStage.h"
 #include "tests/support/LocalLobby.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
 #include "tests/support/Sandbox.h"
 
 namespace {

@@ -23,10 +23,10 @@
 #include "lobby/login/LoginChoose.h"
 #include "lobby/login/LoginRegister.h"
 #include "lobby/service/LoginInfo.h"
-#include "lobby/shell/LocalizedLabel.h"
+#include "ui/LocalizedLabel.h"
 #include "platform/NativeMgr.h"
 #include "platform/host/HostDevice.h"
-#include "tests/lobby/shell/ShellFixture.h"
+#include "tests/ui/ShellFixture.h"
 
 namespace {
 

@@ -19,7 +19,8 @@
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/OutsiderIOReplies.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ struct FaultRoads : ::testing::Test {
         HttpConnection::DestroyInstance();
         GameTime::monotonicMsClock = [this] { return monoMs; };
         me->id = "p1";
-        FlowSeam::profile = [this] { return me; };
+        PlayerSession::player = me;
         HttpConnection::transport = [this](const std::string& path, const json& params, HttpConnection::Reply done) {
             sent.push_back({path, params, std::move(done)});
         };
@@ -57,7 +58,7 @@ struct FaultRoads : ::testing::Test {
     }
     void TearDown() override {
         HttpConnection::transport = nullptr;
-        FlowSeam::profile = nullptr;
+        PlayerSession::player = nullptr;
         GameTime::monotonicMsClock = nullptr;
         HttpConnection::DestroyInstance();
         KeelhornFileMgr::DestroyInstance();

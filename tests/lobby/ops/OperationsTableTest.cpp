@@ -20,6 +20,7 @@
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
 #include "platform/NativeMgr.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ struct OperationsTable : ::testing::Test {
         KeelhornFileMgr::Instance().Init();
         HttpConnection::DestroyInstance();
         me->id = "p1";
-        FlowSeam::profile = [this] { return me; };
+        PlayerSession::player = me;
         GameTime::timeDif = 0;
         GameTime::utcMsClock = [] { return int64_t{1'700'000'000'000}; };
         HttpConnection::transport = [this](const std::string& path, const json&, HttpConnection::Reply done) {
@@ -81,7 +82,7 @@ struct OperationsTable : ::testing::Test {
     }
     void TearDown() override {
         HttpConnection::transport = nullptr;
-        FlowSeam::profile = nullptr;
+        PlayerSession::player = nullptr;
         GameTime::utcMsClock = nullptr;
         HttpConnection::DestroyInstance();
         KeelhornFileMgr::DestroyInstance();

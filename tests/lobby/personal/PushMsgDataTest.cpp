@@ -13,8 +13,9 @@
 #include "lobby/personal/PushMsgData.h"
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/LobbyFlags.h"
-#include "lobby/shell/UIServices.h"
+#include "lobby/service/LobbyMarks.h"
+#include "ui/UIServices.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct PushMsgDataTest : ::testing::Test {
         pd->id = "p1";
         pd->job = 1;
         pd->dock = json::parse(R"({"current":0,"ships":[{"modules":[1,1,1]},{"modules":[0,3,4]}]})");
-        FlowSeam::profile = [this] { return pd; };
+        PlayerSession::player = pd;
         FlowSeam::joinClan = [this] { ++joins; };
         FlowSeam::checkInRoom = [this] { return inRoom; };
         FlowSeam::checkInChallenge = [this] { return inChallenge; };
@@ -41,12 +42,12 @@ struct PushMsgDataTest : ::testing::Test {
         };
         GameTime::timeDif = 0;
         GameTime::utcMsClock = [] { return int64_t{1'700'000'000'000}; };
-        RoomModule::hasNewNotice = ChallengeModule::hasNewNotice = ChallengeModule::listRoomsRefresh = false;
+        RoomModuleMarks::hasNewNotice = ChallengeModuleMarks::hasNewNotice = ChallengeModuleMarks::listRoomsRefresh = false;
         PushMsgData::Init();
         PushMsgData::dropped = 0;
     }
     void TearDown() override {
-        FlowSeam::profile = nullptr;
+        PlayerSession::player = nullptr;
         FlowSeam::joinClan = nullptr;
         FlowSeam::checkInRoom = nullptr;
         FlowSeam::checkInChallenge = nullptr;
@@ -127,7 +128,7 @@ TEST_F(PushMsgDataTest, GoodPayloadsChangeTheProfileAndFillTheQueues) {
              EXPECT_EQ(n->name, "Bob");
          }},
         {"the challenge list", "CHALLENGE_REFRESH", "",
-         [](PushMsgDataTest&) { EXPECT_TRUE(ChallengeModule::listRoomsRefresh); }},
+         [](PushMsgDataTest&) { EXPECT_TRUE(ChallengeModuleMarks::listRoomsRefresh); }},
         {"an event for the legion screens", "NEW_MSG", R"({"x":1})",
          [](PushMsgDataTest& t) {
              EXPECT_EQ(t.pd->job, 1);
@@ -194,7 +195,7 @@ TEST_F(PushMsgDataTest, AConfirmationForAPlayerWithALegionOrWithoutAProfileChang
     Push("CLAN_CONFIRM", R"({"job":2,"clan":"c9"})");
     EXPECT_EQ(pd->clan, "c1");
     EXPECT_TRUE(PushMsgData::joinRev.empty());
-    FlowSeam::profile = nullptr;  // logged out
+    PlayerSession::player = nullptr;  // logged out
     for (const char* order : {"CLAN_CONFIRM", "NEW_DONATE", "CLAN_JOB"}) Push(order, R"({"id":"p1"})");
     Push("CLAN_JOB", "-1");
     EXPECT_TRUE(PushMsgData::kickRev.empty() && PushMsgData::donateRev.empty());
@@ -208,8 +209,8 @@ TEST_F(PushMsgDataTest, RoomNoticesGoToTheRoomThePlayerIsIn) {
         inRoom = c.room;
         inChallenge = c.challenge;
         Push("ROOM_REFRESH", "");
-        EXPECT_EQ(RoomModule::hasNewNotice, c.roomFlag);
-        EXPECT_EQ(ChallengeModule::hasNewNotice, c.challengeFlag);
+        EXPECT_EQ(RoomModuleMarks::hasNewNotice, c.roomFlag);
+        EXPECT_EQ(ChallengeModuleMarks::hasNewNotice, c.challengeFlag);
     }
 }
 

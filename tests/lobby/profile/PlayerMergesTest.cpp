@@ -18,7 +18,8 @@
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/records/ReplyRecords.h"
-#include "lobby/shell/LobbyFlags.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace {
 
@@ -71,13 +72,13 @@ struct Merges : ::testing::Test {
 // New mailbox rewards raise the top bar's mail mark; a reply without them does not.
 TEST_F(Merges, MailboxRewardsRaiseTheTopBarsMailMark) {
     auto p = Profile();
-    TopInfo::emailMarkRefresh = false;
+    TopInfoMarks::emailMarkRefresh = false;
     p->UpdatePlayerRewardInfo(Read<GetPlayerRewardRes>(R"({"gold":5})"));
-    EXPECT_FALSE(TopInfo::emailMarkRefresh);
+    EXPECT_FALSE(TopInfoMarks::emailMarkRefresh);
     p->UpdatePlayerRewardInfo(Read<GetPlayerRewardRes>(R"({"reward":[]})"));
-    EXPECT_TRUE(TopInfo::emailMarkRefresh);
+    EXPECT_TRUE(TopInfoMarks::emailMarkRefresh);
     EXPECT_EQ(p->reward, json::array());
-    TopInfo::emailMarkRefresh = false;
+    TopInfoMarks::emailMarkRefresh = false;
 }
 
 TEST_F(Merges, EachMergeTakesWhatTheReplyCarriesAndKeepsTheRest) {
@@ -240,7 +241,7 @@ struct Stored : ::testing::Test {
         KeelhornFileMgr::Instance().SetPlayerData(pd);
         KeelhornFileMgr::onEmailMarkRefresh = [this] { ++mailMarks; };
         HttpConnection::DestroyInstance();
-        FlowSeam::profile = [this] { return pd; };
+        PlayerSession::player = pd;
         GameTime::timeDif = 0;
         GameTime::utcMsClock = [] { return int64_t{1'700'000'000'000}; };
         TextTool::Instance().currentLanguage = "en";
@@ -252,7 +253,7 @@ struct Stored : ::testing::Test {
     void TearDown() override {
         HttpConnection::transport = nullptr;
         KeelhornFileMgr::onEmailMarkRefresh = nullptr;
-        FlowSeam::profile = nullptr;
+        PlayerSession::player = nullptr;
         GameTime::utcMsClock = nullptr;
         HttpConnection::DestroyInstance();
         KeelhornFileMgr::DestroyInstance();

@@ -18,6 +18,7 @@
 #include "lobby/service/Player.h"
 #include "lobby/service/SocketIoClient.h"
 #include "lobby/service/records/ReplyRecords.h"
+#include "lobby/service/PlayerSession.h"
 
 namespace fs = std::filesystem;
 
@@ -156,7 +157,7 @@ TEST(PushEvents, ListenersReplaceBySameNameAndTheQueueIsBounded) {
     ChatSocket::ResetForTests();
     auto pd = std::make_shared<Player>();
     pd->id = "p1";
-    FlowSeam::profile = [&] { return pd; };
+    PlayerSession::player = pd;
     // A push address that is no address: the connection is never made, the queue is.
     ChatSocket::Init("none");
     std::vector<std::string> got;
@@ -175,13 +176,13 @@ TEST(PushEvents, ListenersReplaceBySameNameAndTheQueueIsBounded) {
     ASSERT_TRUE(first);
     EXPECT_EQ(first->GetIndex(), 5);
     // Logged out: nothing more is queued or passed on.
-    pd = nullptr;
+    PlayerSession::player = nullptr;
     got.clear();
     ChatSocket::Receive("NEW_MAIL", nullptr);
     EXPECT_TRUE(got.empty());
     ChatSocket::Logout();
     EXPECT_EQ(ChatSocket::QueueSize(), 0u);
-    FlowSeam::profile = nullptr;
+    PlayerSession::player = nullptr;
     ChatSocket::ResetForTests();
 }
 

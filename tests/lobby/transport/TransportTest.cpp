@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/FlowSeamFill.h"
 #include "core/FileSystem.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
@@ -17,7 +18,7 @@
 #include "lobby/service/HttpClient.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/OutsiderIO.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ struct Transport : ::testing::Test {
         GameConfig::HTTP_URL = "https://lobby.test/api/";
         GameConfig::MAIN_VERSION = "1.2.3";
         TipTools::Reset();
+        InstallServiceUi();  // the transport's dialogs reach the UI kit
         auto c = std::make_unique<ScriptedClient>();
         client = c.get();
         HttpClient::SetShared(std::move(c));

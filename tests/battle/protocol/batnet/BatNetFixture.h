@@ -10,7 +10,7 @@
 #include "battle/protocol/BatNetBattle.h"
 #include "battle/protocol/NetPacket.h"
 #include "battle/protocol/NetworkManager.h"
-#include "battle/sim/ReadyGameData.h"
+#include "battle/protocol/ReadyGameData.h"
 #include "proto/all_msg.pb.h"
 
 namespace batnet_test {

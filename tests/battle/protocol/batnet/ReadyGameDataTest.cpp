@@ -3,7 +3,7 @@
 
 #include <tuple>
 
-#include "battle/sim/ReadyGameData.h"
+#include "battle/protocol/ReadyGameData.h"
 #include "proto/all_msg.pb.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "battle/protocol/NetPacketFactory.h"
+#include "battle/view/NetPacketFactory.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "battle/hud/StandInLog.h"
+#include "core/StandInLog.h"
 #include "battle/protocol/BatNet.h"
 #include "battle/protocol/NetworkManager.h"
 #include "battle/protocol/SyncManager.h"
-#include "battle/sim/GameBattle.h"
-#include "battle/sim/ReadyGameData.h"
+#include "battle/controller/GameBattle.h"
+#include "battle/protocol/ReadyGameData.h"
 #include "core/FileSystem.h"
 #include "core/GameConfig.h"
 #include "game/GameCore.h"
@@ -23,7 +23,7 @@
 #include "engine/Testing.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/Player.h"
-#include "lobby/shell/TipTools.h"
+#include "ui/TipTools.h"
 #include "lobby/shop/RewardPop.h"
 #include "tests/battle/sim/world/WorldFixture.h"
 

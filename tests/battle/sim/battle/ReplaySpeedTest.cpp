@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "battle/protocol/PackedMoveCmd.h"
-#include "battle/sim/GameReplay.h"
+#include "battle/controller/GameReplay.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
 #include "tests/support/FrameBuilder.h"
 

@@ -4,7 +4,7 @@
 #include <google/protobuf/message.h>
 #include <google/protobuf/reflection.h>
 
-#include "battle/sim/GameReplay.h"
+#include "battle/controller/GameReplay.h"
 #include "battle/sim/ReplayWorld.h"
 #include "game/GameMain.h"
 #include "game/LoadScene.h"

@@ -1,7 +1,7 @@
 // Result rows, the game-over stage, the reward pop-up and the score board,
 // and how the lobby's result record is applied to the profile.
 #include "lobby/service/BattleResultApply.h"
-#include "lobby/shell/LobbyFlags.h"
+#include "lobby/service/LobbyMarks.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
 
 namespace battletest {
@@ -170,14 +170,14 @@ TEST_F(ResultApply, ChestLineFollowsTheSlotsTheResultFills) {
     // The same slots as the profile's: full, no index.
     s = Shown({{"bonus", {{"chests", {{{"empty", true}}, {{"empty", false}}, {{"empty", true}}}}}}});
     EXPECT_TRUE(s.slotsFull);
-    EXPECT_EQ(BattlePanel::GCAnimationIndex, -1);
+    EXPECT_EQ(BattlePanelMarks::GCAnimationIndex, -1);
     // Slot 2 gained.
     GameCore::Instance().pd->bonus->chests[1].empty = false;
     s = Shown({{"bonus",
                 {{"chests", {{{"empty", true}}, {{"empty", false}}, {{"empty", false}, {"quality", 3}, {"arena", 2}}}}}}});
     EXPECT_FALSE(s.slotsFull);
     EXPECT_EQ(s.chestQuality, 3);
-    EXPECT_EQ(BattlePanel::GCAnimationIndex, 2);
+    EXPECT_EQ(BattlePanelMarks::GCAnimationIndex, 2);
 }
 
 TEST_F(ResultApply, GoldNeverGoesDownAndMarksADayWithoutReward) {
@@ -188,12 +188,12 @@ TEST_F(ResultApply, GoldNeverGoesDownAndMarksADayWithoutReward) {
     EXPECT_EQ(pd.gold, 500);
     s = Shown({{"gold", 300}, {"daily", {{"battleReward", 0}}}});
     EXPECT_EQ(s.gold, -1);
-    EXPECT_EQ(TopInfo::goldAddByBattle, 0);
+    EXPECT_EQ(TopInfoMarks::goldAddByBattle, 0);
     s = Shown({{"gold", 650}, {"daily", {{"battleReward", 1}}}, {"arena", 4}, {"level", 9}});
     EXPECT_EQ(s.gold, 150);
     EXPECT_EQ(pd.gold, 650);
-    EXPECT_EQ(TopInfo::goldAddByBattle, 150);
-    EXPECT_EQ(ArenaPop::arenaUp, 2);
+    EXPECT_EQ(TopInfoMarks::goldAddByBattle, 150);
+    EXPECT_EQ(ArenaMarks::arenaUp, 2);
     EXPECT_EQ(pd.arena, 4);
     EXPECT_EQ(pd.level, 9);
 }

@@ -1,0 +1,521 @@
+#include "battle/controller/GameReplay.h"
+
+#include <cmath>
+
+#include "core/StandInLog.h"
+#include "battle/protocol/BatNet.h"
+#include "battle/protocol/NetBitStream.h"
+#include "battle/protocol/SyncManager.h"
+#include "battle/sim/PhysicsShipObj.h"
+#include "battle/protocol/ReadyGameData.h"
+#include "battle/sim/RemoteWorldUtil.h"
+#include "battle/sim/ReplayWorld.h"
+#include "battle/sim/SelfWorld.h"
+#include "core/GameConfig.h"
+#include "core/GameCoreSeam.h"
+#include "core/MapInfo.h"
+#include "core/Outlog.h"
+#include "core/ShipDB.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/LobbyMarks.h"
+#include "ui/Btn.h"
+#include "ui/TipTools.h"
+#include "lobby/service/PlayerSession.h"
+
+// --- content ------------------------------------------------------------------------
+
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int Sextet(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+}  // namespace
+
+std::vector<uint8_t> ReplayData::DecodeBase64(const std::string& text, bool* clean) {
+    std::vector<uint8_t> out;
+    out.reserve(text.size() / 4 * 3);
+    uint32_t acc = 0;
+    int bits = 0;
+    bool ok = true;
+    bool padding = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+        if (c == '=') {
+            padding = true;
+            continue;
+        }
+        const int v = Sextet(c);
+        if (v < 0 || padding) {
+            ok = false;
+            break;
+        }
+        acc = (acc << 6) | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<uint8_t>((acc >> bits) & 0xFF));
+        }
+    }
+    if (clean) *clean = ok;
+    return out;
+}
+
+std::string ReplayData::EncodeBase64(const uint8_t* data, size_t len) {
+    std::string out;
+    out.reserve((len + 2) / 3 * 4);
+    for (size_t i = 0; i < len; i += 3) {
+        const uint32_t n = (static_cast<uint32_t>(data[i]) << 16) |
+                           (i + 1 < len ? static_cast<uint32_t>(data[i + 1]) << 8 : 0) |
+                           (i + 2 < len ? static_cast<uint32_t>(data[i + 2]) : 0);
+        out.push_back(kAlphabet[(n >> 18) & 63]);
+        out.push_back(kAlphabet[(n >> 12) & 63]);
+        out.push_back(i + 1 < len ? kAlphabet[(n >> 6) & 63] : '=');
+        out.push_back(i + 2 < len ? kAlphabet[n & 63] : '=');
+    }
+    return out;
+}
+
+ReplayData::ReplayData(const std::string& data) {
+    if (data.size() > kMaxContentChars) {
+        stopReason = "content of " + std::to_string(data.size()) + " bytes is over the " +
+                     std::to_string(kMaxContentChars) + " a replay may hold";
+        engine::LogWarning("replay content: " + stopReason + "; nothing kept");
+        return;
+    }
+    bool clean = true;
+    replayData = DecodeBase64(data, &clean);
+    if (!clean) stopReason = "content is not Base64 past byte " + std::to_string(replayData.size());
+    Decoder();
+}
+
+// One pass over the frames: their count, where the whole ones end, and the
+// game-over frame read ahead. Packets are made only as the world takes them.
+void ReplayData::Decoder() {
+    index = 0;
+    NetBitStream stream;
+    NetBitStream::RecvState st = NetBitStream::RecvState::NeedMore;
+    size_t whole = 0, used = 0;
+    bool full = false;
+    while (used < replayData.size() && st != NetBitStream::RecvState::Broken && !full) {
+        used += stream.Feed(replayData.data() + used, replayData.size() - used,
+                            [&](const NetBitStream& frame) {
+                                if (full) return;
+                                whole += static_cast<size_t>(frame.Length());
+                                ++index;
+                                NetPacket packet(frame);
+                                if (packet.TOID() == all_msg::MT_PB_WS_SC_GameOver) {
+                                    all_msg::PB_WS_SC_GameOver over;
+                                    if (packet.TryDecode(over) && over.has_frame()) endFrame = over.frame();
+                                }
+                                if (static_cast<size_t>(index) >= kMaxFrames) full = true;
+                            },
+                            &st);
+        if (full) break;
+        if (st != NetBitStream::RecvState::Broken) break;  // all fed
+    }
+    totalRecv = static_cast<int>(whole);
+    if (full && whole < replayData.size()) {
+        stopReason = "more than " + std::to_string(kMaxFrames) + " frames; the rest is left out";
+    } else if (st == NetBitStream::RecvState::Broken) {
+        stopReason = "frame length outside 4..61442 at byte " + std::to_string(whole);
+    } else if (whole < replayData.size()) {
+        // A frame cut short at the end is dropped whole.
+        stopReason = "content ends inside a frame at byte " + std::to_string(replayData.size());
+    }
+    if (!stopReason.empty())
+        engine::LogWarning("replay content: " + stopReason + "; " + std::to_string(index) + " frames kept");
+}
+
+NetPacketPtr ReplayData::GetPacket() {
+    if (taken >= static_cast<size_t>(index) || readPos + NetBitStream::data_offset > replayData.size()) return nullptr;
+    const size_t len = static_cast<size_t>(replayData[readPos] | (replayData[readPos + 1] << 8));
+    if (len < NetBitStream::data_offset || readPos + len > replayData.size()) return nullptr;
+    NetPacketPtr packet = packets.From(replayData.data() + readPos, len);
+    readPos += len;
+    ++taken;
+    if (taken == static_cast<size_t>(index)) {
+        // Every frame is out: the bytes are no longer needed.
+        std::vector<uint8_t>().swap(replayData);
+        readPos = 0;
+    }
+    return packet;
+}
+
+// --- the replay ---------------------------------------------------------------------
+
+GameReplay::GameReplay(const std::string& content) : GameBattle(ReplayTag{}) {
+    dragCameraFrom = Vec2f{0.0f, 0.0f};
+    dragCameraTo = Vec2f{0.0f, 0.0f};
+    fovScale = 1.0f;
+    data = content;
+    auto weak = Life();
+    FlowSeam::loadingActionBefore = [this, weak] {
+        if (!weak.expired()) InitReplay();
+    };
+    FlowSeam::loadingBgIndex = 0;
+    FlowSeam::loadingCanForward = false;
+    if (!engine::SceneManager::LoadScene(FlowSeam::SCENE_LOADING)) {
+        // No loading scene in this host: the replay starts at once.
+        FlowSeam::loadingActionBefore = nullptr;
+        InitReplay();
+    }
+}
+
+void GameReplay::InitReplay() {
+    ReplayData::endFrame = 0;
+    replayData = std::make_unique<ReplayData>(data ? *data : std::string());
+    data.reset();
+    noFrames = replayData->Remaining() == 0;
+    if (noFrames)
+        engine::LogWarning("replay: no battle frame in the content (" +
+                           (replayData->stopReason.empty() ? std::string("it is empty") : replayData->stopReason) +
+                           "); back to the lobby");
+    InitGameBattle();
+    ReadyGameData::Init();
+    BatNet::Instance().Init(this);
+    SetState(BattleState::INIT);
+}
+
+int GameReplay::GetReplayNowTime() const { return remoteWorld ? remoteWorld->GetFrame() / 10 : 0; }
+
+void GameReplay::PushPacket() {
+    if (!replayData) return;
+    const float scale = timeScale ? timeScale() : engine::Time::timeScale();
+    TimeScaleOver += (std::isfinite(scale) ? scale : 1.0f) - 1.0f;
+    const int n = static_cast<int>(std::trunc(TimeScaleOver));
+    if (n >= 0) {
+        for (int i = 0; i <= n; ++i) {
+            // The battle scene loads: the rest waits for it.
+            if (state != BattleState::INIT && state != BattleState::WAIT_FIRST_DYNGAMEINFO &&
+                state != BattleState::RUN_GAME)
+                break;
+            // Far enough ahead of a running world: the rest waits. A world
+            // that cannot step (a frame missing) is fed on, to its end.
+            if (state == BattleState::RUN_GAME && remoteWorld &&
+                remoteWorld->GetQueuedBatchCount() >= kFeedAhead && remoteWorld->HeadBatchReady())
+                break;
+            auto p = replayData->GetPacket();
+            if (!p) break;
+            BatNet::Instance().HandleMessage(p);
+        }
+    }
+    TimeScaleOver -= static_cast<float>(n);
+}
+
+void GameReplay::Update() {
+    const float dt = FrameDt();
+    ++course.framesRendered;
+    course.secondsRun += dt;
+    switch (state) {
+        case BattleState::INIT:
+            if (noFrames) {
+                // Nothing will ever come: leave instead of waiting.
+                noFrames = false;
+                SetState(BattleState::FREE);
+                FlowSeam::ToOutSider();
+                break;
+            }
+            PushPacket();
+            break;
+        case BattleState::WAIT_FIRST_DYNGAMEINFO: PushPacket(); break;
+        case BattleState::RUN_GAME:
+            PushPacket();
+            if (state == BattleState::RUN_GAME) {
+                GameUpdate();
+                CheckStall(dt);
+            }
+            break;
+        case BattleState::TO_OVER: UpdateToOver(); break;
+        case BattleState::READY_OVER: UpdateReadyOver(dt); break;
+        case BattleState::GAME_OVER:
+            if (overData) {
+                ShowOverResult();
+                SetState(BattleState::END);
+            }
+            break;
+        default: break;
+    }
+    UpdateProfilerCounters();
+}
+
+// The content ran out before its game-over frame: the replay ends where its
+// frames end instead of waiting for frames that will never come.
+void GameReplay::CheckStall(float dt) {
+    if (!remoteWorld || (replayData && replayData->Remaining() > 0)) {
+        stalled = 0.0f;
+        return;
+    }
+    const int f = remoteWorld->GetFrame();
+    if (f != lastFrame) {
+        lastFrame = f;
+        stalled = 0.0f;
+        return;
+    }
+    stalled += dt;
+    if (stalled < stallLimit) return;
+    cutShort = true;
+    Outlog::Warn("replay frames end at frame " + std::to_string(f) + " before the game over; the replay ends");
+    if (!overData) {
+        auto over = std::make_shared<all_msg::PB_WS_SC_GameOver>();
+        over->set_frame(static_cast<uint32_t>(std::max(0, f)));
+        BattleResData = FillResultData(over.get());
+        overData = over;
+    }
+    remoteWorld->SetTotalFrame(f);
+    remoteWorld->GetSelfWorld().SetTotalFrame(std::min(remoteWorld->GetSelfWorld().GetFrame(), f));
+    SetGameIsOver();
+}
+
+void GameReplay::FixedUpdate() {
+    if (state == BattleState::RUN_GAME) UpdateBatUI();
+}
+
+void GameReplay::PrepareGame(const MsgPtr<all_msg::PB_WS_SC_PrepareGameInfo>& info) {
+    if (info) ReadyGameData::SetPrePareGameInfoForReplay(info);
+}
+
+void GameReplay::OnMatch(bool b, const MsgPtr<all_msg::PB_WS_SC_StaticGameInfo>& info) {
+    (void)info;
+    SetState(BattleState::LOAD);
+    if (!b) return;
+    if (remoteWorld || !ReadyGameData::GetGameInfo()) {
+        WorldEventReport::AddEvent("OnMatch", remoteWorld ? "second match message ignored"
+                                                          : "recorded match without a preparation message");
+        if (!remoteWorld) ErrorDailog(std::nullopt);
+        return;
+    }
+    Init();
+    auto gi = ReadyGameData::GetGameInfo();
+    map = ShipDB::GetMapInfo(static_cast<int>(gi->map_id()));
+    mode = gi->mode();
+    const std::string scene = "battelSea_" + std::to_string(gi->map_id());
+    if (FlowSeam::LoadingScreenShown()) {
+        FlowSeam::loadingForwardScene = scene;
+        FlowSeam::loadingCanForward = true;
+    } else {
+        engine::SceneManager::LoadScene(scene);
+    }
+}
+
+void GameReplay::SetReplayInfos() {
+    if (!replayInfos.empty()) return;
+    const auto& records = ReadyGameData::GetPlayerInfos();
+    // A recording names its own player; one that does not is shown from the first record's side.
+    bool named = false;
+    for (const auto& rec : records) named = named || (rec && rec->has_prepare_info() && rec->prepare_info().is_you());
+    bool first = true;
+    for (const auto& rec : records) {
+        if (!rec) continue;
+        const bool shown = named ? rec->has_prepare_info() && rec->prepare_info().is_you() : first;
+        first = false;
+        if (shown) {
+            selfId = rec->player_id();
+            auto own = std::make_shared<all_msg::PB_WS_SC_PlayerInfo>(*rec);
+            own->set_player_id(VIEW_PLAYER_ID);
+            own->mutable_prepare_info()->set_is_you(true);
+            own->mutable_static_info()->set_is_you(true);
+            replayInfos.insert(replayInfos.begin(), own);
+        }
+        auto copy = std::make_shared<all_msg::PB_WS_SC_PlayerInfo>(*rec);
+        if (copy->has_prepare_info()) copy->mutable_prepare_info()->set_is_you(false);
+        if (copy->has_static_info()) copy->mutable_static_info()->set_is_you(false);
+        replayInfos.push_back(copy);
+    }
+}
+
+void GameReplay::Init() {
+    auto info = ReadyGameData::GetGameInfo();
+    GameConfig::LockDis = info->sight_dis();
+    GameConfig::SubVisiableDis = info->sonar_dis();
+    matchPoint = static_cast<int>(info->match_point());
+    remoteRegion = info->region();
+    dragDelta = Vec2f{0.0f, 0.0f};
+    SetReplayInfos();
+    remoteWorld = std::make_unique<ReplayWorld>(replayInfos, static_cast<int>(info->total_frames()),
+                                                [this] { SetGameIsOver(); });
+    if (auto self = remoteWorld->GetPlayerShip()) selfTeamId = self->GetTeamId();
+    // Nothing is sent from a replay.
+    remoteWorld->GetSelfWorld().SetSendSelfAction([](uint32_t, all_msg::PB_WS_UserCmd&, const all_msg::PB_WS_MoveState*) {});
+    SyncManager::Instance().Init(GameConfig::SERVER, GameConfig::BAT_PORT, remoteRegion);
+    ctime = 0.0f;
+    SetRemoteWorldDelegate();
+}
+
+void GameReplay::SetRemoteWorldDelegate() {
+    GameBattle::SetRemoteWorldDelegate();
+    // The prediction builds no command in a replay.
+    remoteWorld->SetCreateCmd(nullptr);
+}
+
+void GameReplay::InitViewWorld() {
+    MakeViewWorld(replayInfos);
+    viWorld->SetLockUI(true);
+    if (auto own = remoteWorld->GetPlayerShip()) {
+        own->SetState(ObjectState::READY);
+        if (auto v = viWorld->GetShipById(static_cast<int>(own->GetId()))) v->SetState(ObjectState::READY);
+    }
+    remoteWorld->RemoveShipById(VIEW_PLAYER_ID);
+    viWorld->RemoveShipById(VIEW_PLAYER_ID);
+}
+
+void GameReplay::ActiveViewPlayer(const ShipPtr& ship, float camAng, const ReloadList& reloads) {
+    if (!ship) return;
+    if (!viWorld) {
+        pendingActivations.push_back({ship, camAng, reloads});
+        if (ship->GetId() == selfId) isStart = true;
+        return;
+    }
+    if (!ship->IsDead()) viWorld->ActivePlayer(ship, camAng, reloads, remoteWorld->GetFrame());
+    if (ship->GetId() != selfId) return;
+    isStart = true;
+    if (pc) {
+        pc->Reset();
+        if (ship->IsDead()) viWorld->SetUI(false);
+    }
+    if (batUI) {
+        auto weak = Life();
+        batUI->DisMaskBg([this, weak] {
+            if (!weak.expired()) StartReplayUI();
+        });
+    }
+}
+
+void GameReplay::StartReplayUI() {
+    if (!batUI || !viWorld || !remoteWorld) return;
+    auto shown = remoteWorld->GetShipById(static_cast<int>(selfId));
+    batUI->SetRegion(remoteRegion);
+    batUI->SetIsReplay();
+    batUI->SetBattleMode(mode);
+    const auto pd = PlayerSession::Profile();
+    const int level = pd ? pd->level : 0;
+    if (level >= 2)
+        batUI->battleMap.InitBattleMap(viWorld->GetAllShips(), shown.get(), selfTeamId, map.get(), mode, true);
+    if (shown && shown->isFirstTime) {
+        shown->isFirstTime = false;
+        replayToolbar = nullptr;
+        StandInLog::Get().Add("ReplayToolbarModules::Show");
+        std::vector<ResultDataPtr> mine, theirs;
+        const std::string mapName = map ? map->name : std::string();
+        for (const auto& o : remoteWorld->GetAllShips()) {
+            auto s = std::dynamic_pointer_cast<PhysicsShipObj>(o);
+            if (!s) continue;
+            auto row = std::make_shared<ResultData>(*s, -1, -1, nullptr, mode, mapName);
+            row->isSelf = s == shown;
+            (s->GetTeamId() == selfTeamId ? mine : theirs).push_back(row);
+        }
+        auto weak = Life();
+        batUI->startUI.PlayReplayStart(mode, nullptr, mapName, [this, weak](bool set) {
+            if (!weak.expired()) StartSetUI(set);
+        }, selfTeamId, mine, theirs);
+        // The camera looks at the first player's ship from above.
+        auto first = remoteWorld->GetShipById(1);
+        const b2Vec2 p = first ? first->GetPos() : b2Vec2(0.0f, 0.0f);
+        if (camFllow) camFllow->RefreshReplayCamera(p.x, p.y, 1.0f);
+        dragCameraFrom = dragCameraTo = Vec2f{p.x, p.y};
+    } else if (pc) {
+        pc->SetPause(false);
+    }
+    Btn::globalSwitch = true;
+}
+
+void GameReplay::GameUpdate() {
+    const float dt = FrameDt();
+    if (!guidePause) remoteWorld->Update(dt);
+    if (state != BattleState::RUN_GAME && state != BattleState::TO_OVER) return;
+    if (!viWorld) return;
+    auto own = remoteWorld->GetPlayerShip();
+    viWorld->Update(own.get(), remoteWorld->GetPayloadObj().get());
+    UpdateModeUI();
+    auto ownView = viWorld->GetPlayerShip();
+    if (ownView && ownView->IsDead()) {
+        if (pc) pc->DisTouchHint();
+    } else {
+        dragCameraTo = Vec2f{dragCameraTo.x + dragDelta.x, dragCameraTo.y + dragDelta.y};
+        if (camFllow) camFllow->RefreshReplayCamera(dragCameraTo.x, dragCameraTo.y, 1.0f);
+    }
+    dragDelta = Vec2f{0.0f, 0.0f};
+    viWorld->UpdateUI();
+}
+
+void GameReplay::UpdateBatUI() { UpdateHud(true, recordMode); }
+
+void GameReplay::UpdateToOver() {
+    const float dt = FrameDt();
+    if (camFllow) camFllow->UpdateCameraGray(false);
+    MoveDestroyer::Clear();
+    if (!overData) {
+        // The recorded battle reached its length without a game-over message.
+        toOverWait += dt;
+        if (toOverWait >= stallLimit && (!replayData || replayData->Remaining() == 0)) {
+            cutShort = true;
+            auto over = std::make_shared<all_msg::PB_WS_SC_GameOver>();
+            over->set_frame(static_cast<uint32_t>(std::max(0, remoteWorld ? remoteWorld->GetFrame() : 0)));
+            BattleResData = FillResultData(over.get());
+            overData = over;
+        }
+        return;
+    }
+    if (overCount >= readyoverTime) {
+        if (viWorld)
+            if (auto v = viWorld->GetPlayerShip()) v->SetShipUI(false);
+        if (batUI) {
+            batUI->DisUI();
+            batUI->CloseGameOverState();
+        }
+        overCount = 0.0f;
+        StopWarnings();
+        SetState(BattleState::GAME_OVER);
+        return;
+    }
+    overCount += dt;
+    if (viWorld) viWorld->Update(remoteWorld->GetPlayerShip().get(), remoteWorld->GetPayloadObj().get());
+    if (camFllow) camFllow->RefreshReplayCamera(dragCameraTo.x, dragCameraTo.y, 1.0f);
+    UpdateModeUI();
+    if (overCount >= 1.1f) ShowFinalModeUI();
+}
+
+void GameReplay::ShowOverResult() {
+    if (!overData) return;
+    UpdateBatUI();
+    ShowReplayResult(*overData, true, false);
+}
+
+void GameReplay::ShowReplayResult(const all_msg::PB_WS_SC_GameOver& over, bool isShow, bool isFadeIn) {
+    (void)isShow;
+    (void)isFadeIn;
+    std::vector<ResultDataPtr> mine, theirs;
+    for (const auto& r : BattleResData) (r->team == selfTeamId ? mine : theirs).push_back(r);
+    const auto [a, b] = Scores(&over);
+    replayToolbar = nullptr;
+    StandInLog::Get().Add("ReplayToolbarModules::Remove");
+    ScoreTotalPop::ShowOnReplay(mine, theirs, a, b, remoteWorld ? remoteWorld->GetFrame() / 10 : 0);
+    if (batUI) {
+        batUI->finalBoardShown = true;
+        batUI->finalOwnScore = a;
+        batUI->finalEnemyScore = b;
+    }
+}
+
+all_msg::PB_WS_UserCmd GameReplay::InitUserCmd() {
+    auto cmd = GameBattle::InitUserCmd();
+    if (viWorld) viWorld->SetDragMove(false);
+    return cmd;
+}
+
+void InstallReplaySeam() {
+    CoreSeam::createReplay = [](const std::string& content) -> std::shared_ptr<GameBattleSeam> {
+        return std::make_shared<GameReplay>(content);
+    };
+}

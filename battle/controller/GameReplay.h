@@ -1,0 +1,126 @@
+#pragma once
+// A recorded battle shown again. The recorded frames go one by one through
+// the live message handling into the battle's entry points and are stepped
+// by a ReplayWorld; no connection is opened and nothing is sent. The viewer
+// watches from the first recorded player's side through a placeholder own
+// ship that is neither stepped nor drawn.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battle/protocol/NetPacket.h"
+#include "battle/controller/GameBattle.h"
+
+// Replay content: Base64 of battle frames back to back.
+class ReplayData {
+public:
+    // Replay content is bounded: a battle's frames fit well within these, and
+    // anything past them is cut there (a reason is given).
+    static constexpr size_t kMaxContentChars = size_t{64} << 20;  // Base64 text
+    static constexpr size_t kMaxFrames = 1000000;
+
+    explicit ReplayData(const std::string& data);
+
+    // The next frame, decoded when it is asked for, or null when none is left.
+    NetPacketPtr GetPacket();
+    size_t Remaining() const { return static_cast<size_t>(index) - taken; }
+
+    // Standard alphabet; whitespace is skipped. Decoding stops at the first
+    // character outside the alphabet (what came before is kept).
+    static std::vector<uint8_t> DecodeBase64(const std::string& text, bool* clean = nullptr);
+    static std::string EncodeBase64(const uint8_t* data, size_t len);
+
+    // The frames back to back; only the first totalRecv bytes hold whole frames.
+    std::vector<uint8_t> replayData;
+    int totalRecv = 0;
+    int index = 0;  // frames kept
+    // Why decoding stopped early; empty when the whole content was read.
+    std::string stopReason;
+
+    static inline uint32_t endFrame = 0;
+
+private:
+    void Decoder();
+    size_t taken = 0;    // frames handed out
+    size_t readPos = 0;  // byte offset of the next frame
+    NetPacketPool packets;
+};
+
+class GameReplay : public GameBattle {
+public:
+    static constexpr uint32_t VIEW_PLAYER_ID = 66;
+    static constexpr float DRAG_FACTOR = 1.0f;
+    static constexpr float dragMovePower = 500.0f;
+    static constexpr float dragMoveTime = 1.0f;
+    // A replay whose frames run out before its game-over frame ends after the
+    // world has stood still this long (seconds of frame time).
+    static inline float stallLimit = 3.0f;
+    // Recorded frames are fed one or more per rendered frame, far faster than
+    // the world takes them at ten a second: while the world holds this many
+    // relayed batches and can step, the feed waits, so the world's queue (and
+    // the memory it holds) stays the same whatever the battle's length.
+    static constexpr size_t kFeedAhead = 100;
+
+    explicit GameReplay(const std::string& data);
+
+    void InitReplay();
+    int GetReplayNowTime() const;
+    static int GetReplayTotalTime() { return static_cast<int>(ReplayData::endFrame / 10); }
+    void RefreshDragDelta(Vec2f delta) { dragDelta = delta; }
+
+    // --- overrides ---
+    void Update() override;
+    void FixedUpdate() override;
+    void OnMatch(bool b, const MsgPtr<all_msg::PB_WS_SC_StaticGameInfo>& info) override;
+    void PrepareGame(const MsgPtr<all_msg::PB_WS_SC_PrepareGameInfo>& info) override;
+    void Init() override;
+    void InitViewWorld() override;
+    void SetRemoteWorldDelegate() override;
+    void ActiveViewPlayer(const ShipPtr& ship, float camAng, const ReloadList& reloads) override;
+    all_msg::PB_WS_UserCmd InitUserCmd() override;
+    void ShowOverResult() override;
+    void UpdateToOver() override;
+    void UpdateBatUI() override;
+    void GameUpdate() override;
+    void AddChatMsg(const MsgPtr<all_msg::PB_WS_ChatMsg>&) override {}
+    void AddLeaveMsg(const MsgPtr<all_msg::PB_WS_PlayerLeave>&) override {}
+
+    void StartReplayUI();
+    void ShowReplayResult(const all_msg::PB_WS_SC_GameOver& over, bool isShow, bool isFadeIn);
+
+    std::unique_ptr<ReplayData> replayData;
+    std::optional<std::string> data;
+    engine::GameObject* replayToolbar = nullptr;
+    std::vector<MsgPtr<all_msg::PB_WS_SC_PlayerInfo>> replayInfos;
+    uint32_t selfId = 0;
+    Vec2f dragDelta{0.0f, 0.0f};
+    int dragMoveCount = 0;
+    Vec2f dragCameraFrom{0.0f, 0.0f};
+    Vec2f dragCameraTo{0.0f, 0.0f};
+    float fovScale = 1.0f;
+    bool recordMode = false;
+    float TimeScaleOver = 0.0f;
+    // True when the content ran out before its game-over frame.
+    bool cutShort = false;
+
+    // The engine's time scale by default; tests and the bench set their own.
+    std::function<float()> timeScale;
+
+protected:
+    uint32_t OwnViewId() const override { return selfId; }
+
+private:
+    void PushPacket();
+    void SetReplayInfos();
+    void CheckStall(float dt);
+    int lastFrame = -1;
+    float stalled = 0.0f;
+    // The content held no usable frame: the replay ends at once.
+    bool noFrames = false;
+};
+
+// The core's hook for replays.
+void InstallReplaySeam();

@@ -1,0 +1,173 @@
+#include <algorithm>
+
+#include "engine/Resources.h"
+#include "engine/Scene.h"
+#include "engine/Template.h"
+#include "tests/ui/ShellFixture.h"
+
+namespace {
+
+// The buttons of the newest dialog, as the player would look for them.
+std::string Visible(const char* button) { return widgets::UIDriver::Find(button) ? button : ""; }
+
+TEST_F(ShellFixture, ASingleModeDialogSwallowsEveryLaterDialog) {
+    int ordinary = 0, restarts = 0, late = 0;
+    for (int i = 0; i < 3; ++i) TipTools::ShowDailog("Warning", "ordinary", true, nullptr, nullptr, [&] { ++ordinary; }, false, true);
+    ASSERT_EQ(TipTools::dialogs.size(), 3u);
+    EXPECT_EQ(std::count_if(TipTools::dialogs.begin(), TipTools::dialogs.end(),
+                            [](const TipTools::Dailog& d) { return d.text == "ordinary" && !d.single; }),
+              3);
+
+    TipTools::ShowDailog("Warning", "DATA_ERR", true, nullptr, nullptr, [&] { ++restarts; }, true, true);
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);  // the three went at once
+    EXPECT_TRUE(TipTools::dialogs[0].single);
+    TipTools::ShowDailog("Warning", "later", true, nullptr, nullptr, [&] { ++late; }, false, true);
+    TipTools::ShowDailog("Warning", "later single", true, nullptr, nullptr, [&] { ++late; }, true, true);
+    EXPECT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(TipTools::dialogs[0].text, "DATA_ERR");
+
+    ui.Seconds(0.3);  // scaled in
+    EXPECT_TRUE(ui.TextVisible("DATA_ERR"));
+    EXPECT_FALSE(ui.TextVisible("ordinary"));
+    ASSERT_TRUE(ui.Tap("Dailog/SpriteBg/BtnConfirm"));
+    EXPECT_EQ(restarts, 1);
+    ui.Seconds(0.4);  // scaled out and gone
+    EXPECT_TRUE(TipTools::dialogs.empty());
+    EXPECT_EQ(ordinary + late, 0);
+    EXPECT_NE(sounds.find("ClickBtn"), std::string::npos);
+
+    // Once it is answered, dialogs show again.
+    TipTools::ShowDailog("Warning", "after", true, nullptr, nullptr, nullptr, false, true);
+    EXPECT_EQ(TipTools::dialogs.size(), 1u);
+}
+
+TEST_F(ShellFixture, ButtonsShownFollowTheActionsGiven) {
+    int yes = 0, no = 0, sure = 0;
+    TipTools::ShowDailog("Warning", "Quit?", true, [&] { ++yes; }, [&] { ++no; }, [&] { ++sure; }, false, true);
+    ui.Seconds(0.3);
+    EXPECT_EQ(Visible("Dailog/SpriteBg/BtnRetry"), "Dailog/SpriteBg/BtnRetry");
+    EXPECT_EQ(Visible("Dailog/SpriteBg/BtnConfirm"), "");
+    EXPECT_TRUE(ui.TextVisible("Yes"));
+    ui.Tap("Dailog/SpriteBg/BtnCancel");
+    EXPECT_EQ(no, 1);
+    ui.Seconds(0.4);
+    EXPECT_TRUE(TipTools::dialogs.empty());
+    EXPECT_EQ(yes + sure, 0);
+
+    // Only one of yes and no: OK alone, bound to sure.
+    TipTools::ShowDailog("Warning", "Only yes", true, [&] { ++yes; }, nullptr, [&] { ++sure; }, false, true);
+    ui.Seconds(0.3);
+    EXPECT_EQ(Visible("Dailog/SpriteBg/BtnRetry"), "");
+    ui.Tap("Dailog/SpriteBg/BtnConfirm");
+    EXPECT_EQ(sure, 1);
+    EXPECT_EQ(yes, 0);
+}
+
+TEST_F(ShellFixture, DialogsThatKeepThemselvesAndOnesWithoutAnAction) {
+    int sure = 0;
+    TipTools::ShowDailog("Warning", "stays", true, nullptr, nullptr, [&] { ++sure; }, false, false);
+    ui.Seconds(0.3);
+    ui.Tap("Dailog/SpriteBg/BtnConfirm");
+    ui.Seconds(0.5);
+    EXPECT_EQ(sure, 1);
+    EXPECT_EQ(TipTools::dialogs.size(), 1u);  // its action must replace or end it
+    TipTools::Reset();
+    ui.Frames(1);
+
+    // An OK button without an action still closes the dialog.
+    TipTools::ShowDailog("Warning", "nothing to do", true, nullptr, nullptr, nullptr, false, true);
+    ui.Seconds(0.3);
+    ui.Tap("Dailog/SpriteBg/BtnConfirm");
+    ui.Seconds(0.4);
+    EXPECT_TRUE(TipTools::dialogs.empty());
+
+    // The same for a dialog made by hand that keeps itself.
+    BaseDailog* d = TipTools::CreatDailog();
+    ASSERT_NE(d, nullptr);
+    d->SetTitle("New version", false);
+    d->SetConfirmBtn(nullptr, "Update");
+    d->Show();
+    ui.Seconds(0.3);
+    EXPECT_TRUE(ui.TextVisible("Update"));
+    ui.Tap("Dailog/SpriteBg/BtnConfirm");
+    ui.Frames(1);
+    EXPECT_EQ(TipTools::singleDialog(), nullptr);
+}
+
+TEST_F(ShellFixture, AModalDialogBlocksTouchesBelowItAndSurvivesASceneLoad) {
+    auto* under = Button("Under", 100, 100);
+    int clicks = 0;
+    widgets::EventListener::Get(under)->onClick = [&](engine::GameObject*) { ++clicks; };
+    TipTools::ShowDailog("Warning", "modal", true, nullptr, nullptr, nullptr, false, true);
+    ui.Seconds(0.3);
+    ui.Tap({100, 100});
+    EXPECT_EQ(clicks, 0);
+
+    engine::SceneManager::RegisterScene("Next", nlohmann::json{{"objects", nlohmann::json::array()}});
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Next"));
+    ui.Frames(1);
+    EXPECT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_TRUE(ui.TextVisible("modal"));
+    ASSERT_TRUE(TipTools::PressConfirm());
+    ui.Seconds(0.4);
+    EXPECT_TRUE(TipTools::dialogs.empty());
+}
+
+TEST_F(ShellFixture, TheLoadingIndicatorShowsAfterHalfASecondAndTheMaskIsOne) {
+    TipTools::ShowLoading();
+    ui.Seconds(0.3);
+    auto* s = TipTools::loading->GetComponent<ShowLoading>();
+    EXPECT_EQ(s->state, ShowLoading::READY);
+    EXPECT_FALSE(ui.Snapshot().find("sprite=Common/loading") != std::string::npos);
+    EXPECT_NE(ui.ObjectAt({640, 360}), nullptr);  // touches blocked already
+    ui.Seconds(0.3);
+    EXPECT_EQ(s->state, ShowLoading::SHOW);
+    EXPECT_NE(ui.Snapshot().find("sprite=Common/loading"), std::string::npos);
+    TipTools::DisLoading();
+    EXPECT_FALSE(s->IsShow());
+    ui.Frames(1);
+    EXPECT_EQ(ui.ObjectAt({640, 360}), nullptr);
+
+    TipTools::ShowMaskLoading();
+    TipTools::ShowMaskLoading();
+    TipTools::CloseMaskLoading();
+    EXPECT_FALSE(TipTools::maskShown);
+    ui.Frames(1);
+    EXPECT_EQ(ui.ObjectAt({640, 360}), nullptr);
+}
+
+TEST_F(ShellFixture, ATimedTipFadesInWaitsAndGoes) {
+    TipTools::ShowTip("not found player id", 5);
+    ui.Seconds(0.35);
+    auto* tip = ui.Find("Tips");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_FLOAT_EQ(tip->GetComponent<widgets::Panel>()->alpha(), 1);
+    ui.Seconds(4.6);
+    EXPECT_NE(ui.Find("Tips"), nullptr);
+    ui.Seconds(0.5);
+    EXPECT_EQ(ui.Find("Tips"), nullptr);
+}
+
+TEST_F(ShellFixture, TheWarningLineRestartsFullyVisible) {
+    auto t = engine::Resources::LoadTemplate("OutsiderPrefab/WarnTipModule");
+    ASSERT_NE(t, nullptr);
+    auto* go = t->Instantiate(&panelGo->transform());
+    auto* w = go->GetComponent<WarnTipModule>();
+    w->Show("Crew Level {0}: {1}", {"3", "Ann"});
+    EXPECT_EQ(w->labelWarn->text(), "Crew level 3: Ann");
+    ui.Seconds(2.5);
+    EXPECT_LT(w->spriteBg->alpha(), 1);
+    w->Show("SHOP", {});
+    EXPECT_FLOAT_EQ(w->spriteBg->alpha(), 1);
+    ui.Seconds(1.9);
+    EXPECT_FLOAT_EQ(w->spriteBg->alpha(), 1);
+    ui.Seconds(1.2);
+    EXPECT_FLOAT_EQ(w->spriteBg->alpha(), 0);
+}
+
+TEST_F(ShellFixture, DebugToolsStayClosedInTheReleaseMode) {
+    TipTools::ShowDebugToolsDailog();
+    EXPECT_FALSE(TipTools::debugToolsDailog);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#pragma once
+// The message widgets: the dialog box, the loading indicator (also the
+// loading mask), the timed tip, the fading warning line of a screen and the
+// confirm window. TipTools (TipTools.h) puts them up.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "ui/ButtonInterface.h"
+#include "ui/LocalizedLabel.h"
+#include "widgets/Events.h"
+#include "widgets/Tween.h"
+#include "widgets/Widgets.h"
+
+class BaseDailog : public ButtonInterface {
+public:
+    engine::Ref<LocalizedLabel> labelTitle;
+    engine::Ref<LocalizedLabel> labelDesc;
+    engine::Ref<widgets::BoxCollider> col;
+    engine::Ref<engine::Transform> spriteBg;
+    engine::Ref<engine::GameObject> btnRetry;
+    engine::Ref<engine::GameObject> btnCancel;
+    engine::Ref<engine::GameObject> btnConfirm;
+    engine::Ref<engine::GameObject> disBtn;
+    bool autoDispose = false;
+    std::function<void()> yesAction, noAction, sureAction;
+
+    // What the dialog was asked to show (keys as given), for the host and tests.
+    std::string titleKey, textKey;
+    std::vector<std::string> textArgs;
+    bool modal = false;
+    bool singleMode = false;
+
+    void ShowDailog(const std::string& title, const std::string& txt, bool modal, std::function<void()> yes,
+                    std::function<void()> no, std::function<void()> sure, bool autoDis,
+                    const std::vector<std::string>& otx);
+    void SetTitle(const std::string& s, bool needChange);
+    void SetDescription(const std::string& s, bool needChange);
+    void SetConfirmBtn(std::function<void()> ac, const std::string& tx);
+    void Show();
+    void ShowDisBtn();
+    void readyDis();
+    void dis();
+    void BackClick() { readyDis(); }
+    void procTouchUp(engine::GameObject* n) override;
+    // Answered and on its way out (scaling away or destroyed).
+    bool closing() const { return closing_; }
+
+    void Awake() override;
+    void Deserialize(const engine::Fields& f) override;
+
+private:
+    bool closing_ = false;
+    static void SetLabel(LocalizedLabel* l, const std::string& s, bool key);
+};
+
+class ShowLoading : public engine::Component {
+public:
+    static constexpr int DIS = 0, READY = 1, SHOW = 2;
+    engine::Ref<engine::GameObject> obj;
+    engine::Ref<engine::GameObject> touchMask;
+    float time = 0;
+    int state = DIS;
+
+    void Show();
+    void dis();
+    bool IsShow() const { return state == READY || state == SHOW; }
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void Deserialize(const engine::Fields& f) override;
+};
+
+class BaseTips : public engine::Component {
+public:
+    engine::Ref<widgets::Sprite> border;
+    engine::Ref<widgets::Label> label;
+    engine::Ref<widgets::TweenAlpha> alpha;
+    engine::Ref<widgets::TweenPosition> postion;
+
+    void ShowTip(const std::string& txt, float time);
+    void Start() override;
+    void Deserialize(const engine::Fields& f) override;
+};
+
+class WarnTipModule : public engine::Component {
+public:
+    engine::Ref<widgets::Sprite> spriteBg;
+    engine::Ref<LocalizedLabel> labelWarn;
+
+    void Show(const std::string& warn, const std::vector<std::string>& obj);
+    void PlayAnimation();
+    void Deserialize(const engine::Fields& f) override;
+};
+
+class PopConfirmWindow : public engine::Component {
+public:
+    engine::Ref<widgets::Label> titleLabel;
+    engine::Ref<widgets::Label> msgLabel;
+    std::function<void()> confirmCb;
+    void DoCancel();
+    void DoConfirm();
+};

@@ -1,0 +1,62 @@
+#include "ui/ShellRegister.h"
+
+#include "engine/Registry.h"
+#include "ui/Btn.h"
+#include "ui/Dialogs.h"
+#include "ui/LocalizedLabel.h"
+#include "ui/NDragPanel.h"
+#include "ui/NSpringTween.h"
+#include "ui/UISys.h"
+#include "widgets/Register.h"
+
+void RegisterShellComponents(engine::ComponentRegistry& r) {
+    widgets::RegisterWidgetComponents(r);
+    r.Add<LocalizedLabel>("LocalizedLabel");
+    r.Add<AtlasTexture>("AtlasTexture");
+    r.Add<Btn>("Btn");
+    r.Add<BaseDailog>("BaseDailog");
+    r.Add<ShowLoading>("ShowLoading");
+    r.Add<BaseTips>("BaseTips");
+    r.Add<WarnTipModule>("WarnTipModule");
+    r.Add<PopConfirmWindow>("PopConfirmWindow");
+    r.Add<NSpringAlpha>("NSpringAlpha");
+    r.Add<NSpringAlphaPanel>("NSpringAlphaPanel");
+    r.Add<NSpringPos>("NSpringPos");
+    r.Add<NSpringScale>("NSpringScale");
+    r.Add<NSpringSpriteHeight>("NSpringSpriteHeight");
+    r.Add<NSpringSpriteSize>("NSpringSpriteSize");
+    r.Add<NDragPanel>("NDragPanel");
+    r.Add<NDragView>("NDragView");
+    r.Add<GlobalDragView>("GlobalDragView");
+    r.Add<NaviPanel>("NaviPanel");
+    r.Add<NaviGrid>("NaviGrid");
+    r.Add<NaviBar>("NaviBar");
+    r.Add<NaviDrag>("NaviDrag");
+    r.Add<WindowManage>("WindowManage");
+    r.Add<ExWindow>("ExWindow");
+    r.Add<WindowPanel>("WindowPanel");
+    r.Add<XUIRectAlpha>("XUIRectAlpha");
+    r.Add<XAutoRotation>("XAutoRotation");
+    r.Add<UILookAtCamera>("UILookAtCamera");
+    r.Add<UICameraFace>("UICameraFace");
+    r.Add<LabelTextSet>("LabelTextSet");
+    r.Add<SpriteColorSet>("SpriteColorSet");
+    r.Add<OutFrame>("OutFrame");
+    r.Add<VideoUI>("VideoUI");
+    r.Add<FollowSpriteFill>("FollowSpriteFill");
+    r.Add<UIRandomMove>("UIRandomMove");
+    r.Add<UICameraAdjustor>("UICameraAdjustor");
+    r.Add<UIBackgroundAdjustor>("UIBackgroundAdjustor");
+    r.Add<FullScreenAdapat>("FullScreenAdapat");
+    r.Add<NSpriteAnimation>("NSpriteAnimation");
+    r.Add<NSpringCountDown>("NSpringCountDown");
+    // Every UI root applies the full-screen rule.
+    widgets::Root::frameRule = UISys::FullScreenRule;
+}
+
+void RegisterShellComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterShellComponents(engine::ComponentRegistry::Instance());
+}

@@ -1,0 +1,62 @@
+#include "ui/TarnwickObject.h"
+
+static bool Dead(const std::unique_ptr<ChildContainer>& c) { return !c || !c->root; }
+
+engine::Transform* TransChild::FindChild(engine::Transform* parent, const std::string& childName) {
+    if (!engine::IsAlive(parent) || childName.empty()) return nullptr;
+    AutoClear();
+    const std::int64_t key = parent->GetInstanceID();
+    auto it = childs.find(key);
+    if (it == childs.end() || Dead(it->second)) {
+        auto c = std::make_unique<ChildContainer>();
+        c->root = parent;
+        it = childs.insert_or_assign(key, std::move(c)).first;
+    }
+    ChildContainer& box = *it->second;
+    engine::Transform* child = nullptr;
+    if (auto f = box.childList.find(childName); f != box.childList.end()) {
+        child = f->second.get();
+        if (!child) box.childList.erase(f);
+    }
+    if (!child) {
+        child = parent->Find(childName);
+        // Names not found are not remembered: a child made later is found.
+        if (child) box.childList[childName] = child;
+    }
+    return child;
+}
+
+void TransChild::AutoClear() {
+    for (auto& [key, c] : childs)
+        if (Dead(c)) {
+            clearID = key;
+            break;
+        }
+    if (clearID != 0) {
+        childs.erase(clearID);
+        clearID = 0;
+    }
+}
+
+std::map<std::string, TransChild>& TransPool::Pool() {
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& pools = *new std::map<std::string, TransChild>();
+    return pools;
+}
+
+TransChild& TransPool::GlobalPool() {
+    static TransChild global;
+    return global;
+}
+
+engine::Transform* TransPool::FindChild(engine::Transform* parent, const std::string& childName, const std::string& pool) {
+    if (pool.empty()) return GlobalPool().FindChild(parent, childName);
+    return Pool()[pool].FindChild(parent, childName);
+}
+
+void TransPool::ClearPool(const std::string& pool) { Pool().erase(pool); }
+void TransPool::ClearAllPool() {
+    Pool().clear();
+    GlobalPool().Clear();
+}
+void TransPool::ClearGlobalPool() { GlobalPool().Clear(); }

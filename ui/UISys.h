@@ -1,0 +1,185 @@
+#pragma once
+// UI elements for code without a screen of its own (UISys), the small
+// components templates carry to adapt widgets to the screen, face the camera,
+// hold a colour or follow a fill bar, the numbered sprite animation and the
+// springing countdown.
+#include <climits>
+#include <functional>
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "ui/LocalizedLabel.h"
+#include "widgets/Curve.h"
+#include "widgets/Widgets.h"
+
+class UISys {
+public:
+    UISys() = delete;
+    static engine::GameObject* SelectRoot(bool createIfMissing);
+    template <class T>
+    static T* CreateT(const std::string& name) {
+        engine::GameObject* go = CreateObject(name);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+    static widgets::Sprite* CreateSprite(const std::string& name) { return CreateT<widgets::Sprite>(name); }
+    static widgets::Label* CreateLabel(const std::string& text);
+    static void SpringWidgetScrPos(widgets::Widget* widget, float time, engine::Vector2 from, engine::Vector2 to);
+    // The UI root's full-screen rule: sizes its UI cameras on screens wider than the design.
+    static void FullScreenRule(widgets::Root& root);
+
+private:
+    static engine::GameObject* CreateObject(const std::string& name);
+};
+
+class XUIRectAlpha : public engine::Component {
+public:
+    engine::Ref<widgets::UIRect> m_rect;
+    float Alpha();
+    void SetAlpha(float a);
+};
+
+class XAutoRotation : public engine::Component {
+public:
+    float Speed = 0;
+    void Update() override;
+    void Deserialize(const engine::Fields& f) override;
+};
+
+class UILookAtCamera : public engine::Component {
+public:
+    engine::Ref<engine::Camera> targetCam;
+    void Update() override;
+};
+
+class UICameraFace : public engine::Component {
+public:
+    engine::Ref<engine::Camera> targetCam;
+    float minScale = 0.02f, maxScale = 0.2f, maxRange = 250, minHeight = 6, maxHeight = 12;
+    void Update() override;
+};
+
+class LabelTextSet : public engine::Component {
+public:
+    engine::Ref<LocalizedLabel> label;
+    std::string labelString;
+    void Start() override;
+    void Deserialize(const engine::Fields& f) override;
+};
+
+class SpriteColorSet : public engine::Component {
+public:
+    engine::Color col{1, 1, 1, 1};
+    engine::Ref<widgets::Sprite> setObj;
+    engine::Ref<widgets::Widget> setWidget;
+    bool onlyAlpha = false;
+    void Start() override;
+    void Update() override;
+};
+
+class OutFrame : public engine::Component {
+public:
+    engine::Ref<widgets::Sprite> backAlpha;
+    float countTime = 0, count = 0;
+    bool isCounting = false;
+    void RefreshFrame(engine::Color color, float refTime);
+    void ResetFrame();
+    void Update() override;
+};
+
+class VideoUI : public engine::Component {};
+
+class FollowSpriteFill : public engine::Component {
+public:
+    engine::Ref<widgets::Sprite> fillSprite;
+    float fill = -1;
+    void Start() override { Follow(); }
+    void Update() override;
+
+private:
+    void Follow();
+};
+
+class UIRandomMove : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> target;
+    engine::Vector2 randomDir;
+    float moveTime = 1;
+    void SetPos(engine::Vector3 pos);
+    void Start() override;
+};
+
+class UICameraAdjustor : public engine::Component {
+public:
+    float standard_width = 576, standard_height = 1024;
+    float device_width = 0, device_height = 0;
+    void Awake() override;
+};
+
+class UIBackgroundAdjustor : public engine::Component {
+public:
+    float standard_width = 576, standard_height = 1024;
+    void Awake() override;
+};
+
+class FullScreenAdapat : public engine::Component {
+public:
+    engine::Ref<engine::Camera> camera;
+    void Start() override;
+};
+
+// --- sprite animation and countdown ------------------------------------------------
+
+enum class SpriteAnimMode { Once = 0, Loop = 1, PingPong = 2 };
+
+class NSpriteAnimation : public engine::Component {
+public:
+    int fps = 30;
+    widgets::AnimationCurve curve;
+    std::string prefix;
+    SpriteAnimMode mode = SpriteAnimMode::Once;
+    bool snap = true;
+    int fromIndex = 0, toIndex = 0;
+    bool curveMode = false;
+    bool playInStart = false;
+    float loopWait = 2;
+    bool isForward = true;
+    engine::Ref<widgets::Sprite> sprite;
+    float animCount = 0;
+    bool isPlaying = false;
+    float delay = 0;
+    std::function<void()> onceFinishCallBack;
+    std::function<void()> indexCB;
+    int cbIndex = 0;
+
+    void Play() { isPlaying = true; }
+    void ResetPlay();
+    void Play(int from, int to);
+    void Play(const std::string& pre, int from, int to);
+    void Stop() { isPlaying = false; }
+    void PlayOnCB(std::function<void()> act, int cbIndex, int from, int to);
+
+    void Start() override;
+    void Update() override;
+    void Deserialize(const engine::Fields& f) override;
+
+private:
+    void EvenStep(float dt);
+    void CurveStep(float dt);
+    void Finish();
+};
+
+class NSpringCountDown : public engine::Component {
+public:
+    int cur = 0;
+    std::function<void()> cb;
+    engine::Ref<engine::GameObject> target;
+
+    static void Begin(engine::GameObject* target, int src, std::function<void()> callback);
+    void Play();
+    void RedCallBack();
+
+private:
+    engine::Ref<widgets::Label> label_;
+};
