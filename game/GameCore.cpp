@@ -234,7 +234,7 @@ void GameCore::InitDB() {
 }
 
 void GameCore::InitSpSystem() {
-    pushSystem = std::make_shared<PushSystem>(pd);
+    pushSystem = std::make_shared<PushSystem>();
     ChatSocket::Init(GameConfig::CHAT_URL);
     ChatSocket::AddStateListenner("SocketConnected", [this](bool on) { SocketConnected(on); });
     PushMsgData::Init();

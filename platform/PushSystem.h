@@ -1,12 +1,9 @@
 #pragma once
-// Local notifications planned from the profile. This platform shows none.
-#include <memory>
-
-class Player;
+// Local notifications planned from the logged-in profile (the flow's
+// session). This platform shows none.
 
 class PushSystem {
 public:
-    explicit PushSystem(std::shared_ptr<Player> profile) : profile_(std::move(profile)) {}
     // A delayed call of 1 s on the root whose action does nothing here.
     void RequestPush();
     void ResetNotify() { ++resets; }
@@ -15,7 +12,4 @@ public:
     int requests = 0;
     int resets = 0;
     int clears = 0;
-
-private:
-    std::shared_ptr<Player> profile_;
 };
