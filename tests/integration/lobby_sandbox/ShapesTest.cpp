@@ -14,13 +14,13 @@
 #include "core/CrewDB.h"
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
-#include "core/ShipDB.h"
 #include "core/ShipOutside.h"
 #include "lobby/personal/PushMsgData.h"
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/JsonRecord.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
+#include "tests/support/LobbyTables.h"
 #include "tests/support/SandboxLobby.h"
 
 namespace {
@@ -68,22 +68,11 @@ T Read(const std::string& text) {
 struct LobbySandboxShapes : testing_support::SandboxLobbyTest {
     void SetUp() override {
         SandboxLobbyTest::SetUp();
-        ASSERT_TRUE(ShipOutsideDB::Init());
-        ASSERT_TRUE(GameDB::Init());
-        ASSERT_TRUE(CrewDB::Init());
-        ShipDB::Init();
-        ShipOutsideDB::shipOutside.InitSpecialData();
+        ASSERT_TRUE(testing_support::LoadLobbyTables());
         PushMsgData::Init();
     }
     void TearDown() override {
-        ShipOutsideDB::shipOutside = ShipOutside{};
-        ShipOutsideDB::loaded = false;
-        GameDB::gameBase = GameBase{};
-        GameDB::loaded = false;
-        CrewDB::crewDic.clear();
-        CrewDB::loaded = false;
-        ShipDB::pros.reset();
-        ShipDB::maps.reset();
+        testing_support::ResetLobbyTables();
         SandboxLobbyTest::TearDown();
     }
     // The mails of `who` and their texts read as JSON.
