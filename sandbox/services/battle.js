@@ -185,6 +185,8 @@ function settle(cli) {
     runOn: num(o['run-on'], 20),
     prepareFrames: num(o['prepare-frames'], 300),
     prepareMs: num(o['prepare-ms'], 300),
+    joinMs: num(o['join-ms'], 10000),
+    startMs: num(o['start-ms'], 10000),
     remoteFrame: num(o['remote-frame'], 0),
     localFrame: num(o['local-frame'], num(o['remote-frame'], 0)),
     frameMs: Math.max(1, num(o['frame-ms'], 100)),
@@ -214,15 +216,14 @@ function settle(cli) {
 
 // ----------------------------------------------------------- players
 
-function defaultPlayer(s, id) {
-  const team = id < Math.ceil(s.players / 2) ? 'TEAM_1' : 'TEAM_2';
+// A player record: its team and its row in the team set the spawn pose.
+function makePlayer(s, id, team, row, type, nickname) {
   const side = team === 'TEAM_1' ? -1 : 1;
-  const row = team === 'TEAM_1' ? id : id - Math.ceil(s.players / 2);
   return {
     id,
     team,
-    type: id === s.selfId ? 'IS_PLAYER' : 'IS_ROBOT',
-    nickname: id === s.selfId ? 'Captain' : `Bot${id}`,
+    type,
+    nickname,
     country: 'US',
     ship: {
       ship_id: s.shipId, level: 1, parts_lvl: [1, 1, 1], deck_idx: 0, hp: 1000, speed: 1.0,
@@ -235,9 +236,14 @@ function defaultPlayer(s, id) {
   };
 }
 
-function playersOf(s) {
-  const list = [];
-  for (let id = 0; id < s.players; id++) list.push(defaultPlayer(s, id));
+function defaultPlayer(s, id) {
+  const half = Math.ceil(s.players / 2);
+  const team = id < half ? 'TEAM_1' : 'TEAM_2';
+  const self = id === s.selfId;
+  return makePlayer(s, id, team, team === 'TEAM_1' ? id : id - half, self ? 'IS_PLAYER' : 'IS_ROBOT', self ? 'Captain' : `Bot${id}`);
+}
+
+function withScenario(s, list) {
   for (const p of s.scenario.players || []) {
     const q = list[p.id];
     if (!q) continue;
@@ -246,13 +252,36 @@ function playersOf(s) {
   return list;
 }
 
+function playersOf(s) {
+  const list = [];
+  for (let id = 0; id < s.players; id++) list.push(defaultPlayer(s, id));
+  return withScenario(s, list);
+}
+
+// The players of an arranged battle: its people by team (team 1 first), and
+// a robot for a side that nobody took.
+function arrangedPlayers(s, arrangement) {
+  const list = [];
+  for (const [n, team] of [[1, 'TEAM_1'], [2, 'TEAM_2']]) {
+    const people = arrangement.players.filter((x) => (x.team === 2 ? 2 : 1) === n);
+    people.forEach((x, row) => {
+      const p = makePlayer(s, list.length, team, row, 'IS_PLAYER', x.name || `Player${list.length}`);
+      p.userId = x.userId;
+      list.push(p);
+    });
+    if (!people.length) list.push(makePlayer(s, list.length, team, 0, 'IS_ROBOT', `Bot${list.length}`));
+  }
+  return withScenario(s, list);
+}
+
 function userData(p) {
   return { nickname: p.nickname, trophy: 0, level: 1, repair: 0, country: p.country, arena_level: 1 };
 }
 
-function prepareInfo(s, p) {
+// The records as one player (`viewer`) sees them: its own carries is_you.
+function prepareInfo(viewer, p) {
   return {
-    is_you: p.id === s.selfId,
+    is_you: p.id === viewer,
     team: p.team,
     user_data: userData(p),
     ship_select: p.select || { player_id: p.id, state: 'SHIP_SELECT_STATE_NONE',
@@ -264,9 +293,9 @@ function prepareInfo(s, p) {
   };
 }
 
-function staticInfo(s, p) {
+function staticInfo(viewer, p) {
   return {
-    is_you: p.id === s.selfId, team: p.team, is_first_time: false, type: p.type,
+    is_you: p.id === viewer, team: p.team, is_first_time: false, type: p.type,
     user_data: userData(p), ship_data: p.ship, crew_data: p.crew,
   };
 }
@@ -283,21 +312,28 @@ function seededRandom(seed) {
   };
 }
 
-// --------------------------------------------------------- one battle
+// ------------------------------------------------------ one connection
 
 let sessionCount = 0;
+let battleCount = 0;
 const replays = new Map(); // mid -> Base64 replay content
 let lastReplayMid = null;
+// Battles arranged by the lobby for several players (a room, a team): a
+// login whose user id is in one joins that battle, every other login plays
+// a battle of its own against robots.
+const arrangements = new Map();  // key -> { key, players: [{userId, name, team}], battle, done, at }
+const arrangedUser = new Map();  // user id -> key
+let arrangeCount = 0;
+let resultHook = null;
 
-class Battle {
+// One client connection: the handshake, the framing and the misbehaviour
+// points are its own; the battle it logs into is shared.
+class Conn {
   constructor(socket, s, server) {
     this.n = ++sessionCount;
     this.socket = socket;
     this.s = s;
     this.server = server;
-    this.mid = `sandbox-${process.pid}-${this.n}`;
-    this.players = playersOf(s);
-    this.self = this.players[s.selfId];
     this.phase = 'greeting';
     this.inbuf = Buffer.alloc(0);
     this.silent = false;
@@ -306,26 +342,14 @@ class Battle {
     this.pumping = false;
     this.endPending = null;  // why, when closing once the pieces are out
     this.rand = seededRandom((s.splitSeed + this.n * 0x9e3779b9) >>> 0);
-    this.frame = s.remoteFrame;
-    this.timer = null;
     this.timers = [];
-    this.over = null;       // frame of the game-over message once sent
-    this.stopFrame = null;  // no batches after this frame
-    this.clientCmds = [];   // packed words from the client, oldest first
-    this.lastClientWord = packCmd({ pid: s.selfId });
-    this.pendingFire = [];
-    this.pendingMoves = new Map(); // pid -> move state
-    this.botCmds = new Map(); // pid -> command fields
-    this.replay = [];
     this.key = crypto.randomBytes(4);
-    this.events = new Map();
-    for (const e of s.scenario.events || []) {
-      const f = Number(e.frame);
-      if (!Number.isInteger(f)) continue;
-      if (!this.events.has(f)) this.events.set(f, []);
-      this.events.get(f).push(e);
-    }
-    this.api = this.makeApi();
+    this.battle = null;
+    this.player = null;
+    this.userId = '';
+    this.started = false;
+    this.clientCmds = [];    // packed words from the client, oldest first
+    this.lastClientWord = 0;
 
     socket.setNoDelay(true);
     socket.on('data', (d) => this.onData(d));
@@ -363,8 +387,11 @@ class Battle {
     return t;
   }
 
+  // Still taking frames: open, not silenced, not closing.
+  get live() { return !this.closed && !this.silent && !this.endPending && !this.socket.destroyed; }
+
   write(buf) {
-    if (this.closed || this.silent || this.socket.destroyed || this.socket.writableEnded || this.endPending) return false;
+    if (!this.live || this.socket.writableEnded) return false;
     if (!this.s.splitMs) {
       this.socket.write(buf);
       return true;
@@ -401,14 +428,14 @@ class Battle {
     if (n === pending.length) this.outq = [];
     else this.outq[0] = pending.subarray(n);
     const pause = Math.floor(this.rand() * (this.s.splitMs + 1));
-    setTimeout(() => this.pump(), pause);  // a closed battle's pump stops at its first line
+    setTimeout(() => this.pump(), pause);  // a closed connection's pump stops at its first line
   }
 
   send(typeName, body, record = true) {
     const buf = frameOf(typeName, body);
     if (!this.write(buf)) return false;
-    if (record && this.over === null) this.replay.push(buf);
-    this.log({ ev: 'send', type: typeName, frame: this.phase === 'running' ? this.frame : undefined });
+    if (record && this.battle) this.battle.record(this, buf);
+    this.log({ ev: 'send', type: typeName, frame: this.battle && this.battle.phase === 'running' ? this.battle.frame : undefined });
     return true;
   }
 
@@ -418,7 +445,7 @@ class Battle {
     this.log({ ev: 'end', why });
     if (this.pumping) {
       this.endPending = why;  // the rest of the pieces go first
-      this.stopTimer();
+      if (this.battle) this.battle.checkLive();
       return;
     }
     this.socket.end();
@@ -436,11 +463,15 @@ class Battle {
   finish(why) {
     if (this.closed) return;
     this.closed = true;
-    if (this.timer) clearInterval(this.timer);
     for (const t of this.timers) clearTimeout(t);
-    this.saveReplay();
     this.server.sessions.delete(this);
+    if (this.battle) this.battle.leave(this);
     this.log({ ev: 'closed', why });
+  }
+
+  silence() {
+    this.silent = true;
+    if (this.battle) this.battle.checkLive();
   }
 
   // Misbehaviour scheduled for a phase or a frame.
@@ -459,22 +490,15 @@ class Battle {
       head.writeUInt16LE(s.brokenLength & 0xffff, 0);
       head.writeUInt16LE(idOfType.get('PB_WS_MoveCmdExs'), 2);
       this.write(Buffer.concat([head, Buffer.alloc(8)]));
-      this.silent = true;
-      this.stopTimer();
+      this.silence();
       return true;
     }
     if (s.silentAt === p) {
       this.log({ ev: 'misbehave', what: 'silent', at: p });
-      this.silent = true;
-      this.stopTimer();
+      this.silence();
       return true;
     }
     return false;
-  }
-
-  stopTimer() {
-    if (this.timer) clearInterval(this.timer);
-    this.timer = null;
   }
 
   // -- input
@@ -494,10 +518,7 @@ class Battle {
       this.log({ ev: 'handshake' });
       if (this.at('handshake')) return;
       if (this.s.pingMs > 0) {
-        this.pinger = setInterval(() => this.send('PB_Ping', { user_data: 'battle' }, false), this.s.pingMs);
-        this.timers.push(this.pinger);
-        const clear = () => clearInterval(this.pinger);
-        this.socket.once('close', clear);
+        this.timers.push(setInterval(() => this.send('PB_Ping', { user_data: 'battle' }, false), this.s.pingMs));
       }
     }
     while (!this.closed && this.inbuf.length >= 4) {
@@ -526,38 +547,17 @@ class Battle {
 
   onMessage(name, m) {
     const hook = this.s.scenario.onMessage;
-    if (typeof hook === 'function' && hook(name, m, this.api) === false) return;
+    if (this.battle && typeof hook === 'function' && hook(name, m, this.battle.api) === false) return;
     switch (name) {
       case 'PB_Ping': this.send('PB_Pong', { user_data: 'battle' }, false); break;
       case 'PB_Pong': break;
       case 'PB_WS_CS_Login': this.onLogin(m); break;
-      case 'PB_WS_PlayerShipSelect': this.onPick(m); break;
-      case 'PB_WS_PlayerVoiceChat':
-        this.self.voice = { player_id: this.self.id, hear: !!m.hear, speak: !!m.speak };
-        this.send('PB_WS_PlayerVoiceChat', Object.assign({}, m, { player_id: this.self.id }));
-        break;
-      case 'PB_WS_PlayerLike': this.send('PB_WS_PlayerLike', Object.assign({}, m, { player_id: this.self.id })); break;
-      case 'PB_WS_ChatMsg': this.send('PB_WS_ChatMsg', Object.assign({}, m, { player_id: this.self.id })); break;
-      case 'PB_WS_CS_StartGame': this.onStart(); break;
       case 'PB_WS_CS_GameplayPing':
-        this.send('PB_WS_SC_GameplayPong', { server_frame: this.frame }, false);
+        this.send('PB_WS_SC_GameplayPong', { server_frame: this.battle ? this.battle.frame : this.s.remoteFrame }, false);
         break;
-      // The server knows the sender: relayed commands carry the sender's id
-      // whatever the client put there.
-      case 'PB_WS_FireCmd':
-        if (this.phase === 'running') this.pendingFire.push(Object.assign({}, m, { pid: this.self.id }));
+      default:
+        if (this.battle) this.battle.onMessage(this, name, m);
         break;
-      case 'PB_WS_MoveState':
-        if (this.phase === 'running') this.pendingMoves.set(this.self.id, Object.assign({}, m, { pid: this.self.id }));
-        break;
-      case 'PB_WS_MoveCmdEx':
-        if (this.phase === 'running') {
-          const w = ((m.cmd >>> 0) & ~15 | this.self.id) >>> 0;
-          this.clientCmds.push(w);
-          if (this.clientCmds.length > 5) this.clientCmds.splice(0, this.clientCmds.length - 5);
-        }
-        break;
-      default: break; // ability commands, client notices: logged only
     }
   }
 
@@ -585,30 +585,161 @@ class Battle {
       this.end('kick at login');
       return;
     }
+    this.phase = 'in-battle';
+    battleFor(s, this.server, m.user_id).join(this);
+  }
+}
+
+// The battle a login goes to: its arranged one, or one of its own.
+function battleFor(s, server, userId) {
+  const arr = arrangements.get(arrangedUser.get(userId));
+  if (!arr || arr.done) {
+    arrangedUser.delete(userId);
+    return new Battle(s, server, null);
+  }
+  if (!arr.battle) arr.battle = new Battle(s, server, arr);
+  return arr.battle;
+}
+
+// --------------------------------------------------------- one battle
+
+class Battle {
+  constructor(s, server, arrangement) {
+    this.n = ++battleCount;
+    this.s = s;
+    this.server = server;
+    this.arrangement = arrangement;
+    this.mid = `sandbox-${process.pid}-${this.n}`;
+    this.players = arrangement ? arrangedPlayers(s, arrangement) : playersOf(s);
+    const firstPerson = this.players.find((p) => p.type === 'IS_PLAYER');
+    this.selfId = arrangement ? (firstPerson ? firstPerson.id : 0) : s.selfId;
+    this.conns = new Map();   // player id -> its connection
+    this.recorder = null;     // the connection whose frames make the replay
     this.phase = 'prepare';
-    this.send('PB_WS_SC_LoginSucceed', { server_id: 1 });
-    if (this.at('login')) return;
-    this.send('PB_WS_SC_PrepareGameInfo', this.gameInfo(true));
-    for (const p of this.players) {
-      this.send('PB_WS_SC_PlayerInfo', {
-        frame: 0, player_id: p.id, status: 'PREPARE_PLAYER_STATUS',
-        prepare_info: prepareInfo(s, p), static_info: staticInfo(s, p),
-      });
+    this.frame = s.remoteFrame;
+    this.timer = null;
+    this.timers = [];
+    this.matchTimer = null;
+    this.over = null;         // frame of the game-over message once sent
+    this.stopFrame = null;    // no batches after this frame
+    this.pendingFire = [];
+    this.pendingMoves = new Map(); // pid -> move state
+    this.botCmds = new Map();      // pid -> command fields
+    this.replay = [];
+    this.finished = false;
+    this.events = new Map();
+    for (const e of s.scenario.events || []) {
+      const f = Number(e.frame);
+      if (!Number.isInteger(f)) continue;
+      if (!this.events.has(f)) this.events.set(f, []);
+      this.events.get(f).push(e);
     }
-    this.later(s.prepareMs, () => this.match());
+    this.api = this.makeApi();
   }
 
-  onPick(m) {
+  // -- plumbing
+
+  log(obj) {
+    if (this.recorder) this.recorder.log(Object.assign({ battle: this.mid }, obj));
+  }
+
+  later(ms, fn) {
+    const t = setTimeout(() => { if (!this.finished) fn(); }, ms);
+    this.timers.push(t);
+    return t;
+  }
+
+  record(conn, buf) {
+    if (conn === this.recorder && this.over === null) this.replay.push(buf);
+  }
+
+  broadcast(typeName, body) {
+    for (const c of this.conns.values()) c.send(typeName, body);
+  }
+
+  get people() { return this.players.filter((p) => p.type === 'IS_PLAYER' && (p.userId !== undefined || !this.arrangement)); }
+  anyLive() { return [...this.conns.values()].some((c) => c.live); }
+  checkLive() { if (!this.anyLive()) this.stopTimer(); }
+  stopTimer() {
+    if (this.timer) clearInterval(this.timer);
+    this.timer = null;
+  }
+
+  // -- the course of the battle
+
+  join(conn) {
+    const p = this.arrangement ? this.players.find((x) => x.userId === conn.userId) : this.players[this.selfId];
+    const before = this.conns.get(p.id);
+    if (before && before !== conn) { before.battle = null; before.drop('logged in again'); }
+    conn.battle = this;
+    conn.player = p;
+    conn.lastClientWord = packCmd({ pid: p.id });
+    this.conns.set(p.id, conn);
+    if (!this.recorder) this.recorder = conn;
+    conn.send('PB_WS_SC_LoginSucceed', { server_id: 1 });
+    if (conn.at('login')) return;
+    if (this.phase !== 'prepare') {  // late: straight to the match records
+      this.matchRecords(conn);
+      conn.at('match');
+      return;
+    }
+    conn.send('PB_WS_SC_PrepareGameInfo', this.gameInfo(true));
+    for (const x of this.players) {
+      conn.send('PB_WS_SC_PlayerInfo', {
+        frame: 0, player_id: x.id, status: 'PREPARE_PLAYER_STATUS',
+        prepare_info: prepareInfo(p.id, x), static_info: staticInfo(p.id, x),
+      });
+    }
+    // The match at the latest prepare-ms after the last of its people logged
+    // in; people who do not come within join-ms are not waited for.
+    if (!this.arrangement || this.people.every((x) => this.conns.has(x.id))) {
+      if (this.matchTimer) clearTimeout(this.matchTimer);
+      this.matchTimer = this.later(this.s.prepareMs, () => this.match());
+    } else if (!this.matchTimer) {
+      this.matchTimer = this.later(this.s.joinMs, () => this.match());
+    }
+  }
+
+  onMessage(conn, name, m) {
+    const p = conn.player;
+    switch (name) {
+      case 'PB_WS_PlayerShipSelect': this.onPick(p, m); break;
+      case 'PB_WS_PlayerVoiceChat':
+        p.voice = { player_id: p.id, hear: !!m.hear, speak: !!m.speak };
+        this.broadcast('PB_WS_PlayerVoiceChat', Object.assign({}, m, { player_id: p.id }));
+        break;
+      case 'PB_WS_PlayerLike': this.broadcast('PB_WS_PlayerLike', Object.assign({}, m, { player_id: p.id })); break;
+      case 'PB_WS_ChatMsg': this.broadcast('PB_WS_ChatMsg', Object.assign({}, m, { player_id: p.id })); break;
+      case 'PB_WS_CS_StartGame': this.onStart(conn); break;
+      // The server knows the sender: relayed commands carry the sender's id
+      // whatever the client put there.
+      case 'PB_WS_FireCmd':
+        if (this.phase === 'running') this.pendingFire.push(Object.assign({}, m, { pid: p.id }));
+        break;
+      case 'PB_WS_MoveState':
+        if (this.phase === 'running') this.pendingMoves.set(p.id, Object.assign({}, m, { pid: p.id }));
+        break;
+      case 'PB_WS_MoveCmdEx':
+        if (this.phase === 'running') {
+          conn.clientCmds.push(((m.cmd >>> 0) & ~15 | p.id) >>> 0);
+          if (conn.clientCmds.length > 5) conn.clientCmds.splice(0, conn.clientCmds.length - 5);
+        }
+        break;
+      default: break; // ability commands, client notices: logged only
+    }
+  }
+
+  onPick(p, m) {
     if (this.phase !== 'prepare') return;
-    const p = this.self;
     const pick = { player_id: p.id, state: m.state || 'SHIP_SELECT_STATE_NONE' };
     if (m.ship_data) {
       pick.ship_data = { ship_id: m.ship_data.ship_id || 0, deck_idx: m.ship_data.deck_idx || 0 };
       p.ship = Object.assign({}, p.ship, pick.ship_data);
     }
     p.select = pick;
-    this.send('PB_WS_PlayerShipSelect', pick);
-    if (pick.state === 'SHIP_SELECT_STATE_CONFIRM') this.match();
+    this.broadcast('PB_WS_PlayerShipSelect', pick);
+    const confirmed = (x) => x.select && x.select.state === 'SHIP_SELECT_STATE_CONFIRM';
+    if (this.people.every((x) => this.conns.has(x.id) && confirmed(x))) this.match();
   }
 
   gameInfo(prepare) {
@@ -623,76 +754,99 @@ class Battle {
 
   match() {
     if (this.phase !== 'prepare') return;
-    const s = this.s;
     this.phase = 'matched';
+    for (const c of [...this.conns.values()]) {
+      this.matchRecords(c);
+      c.at('match');
+    }
+  }
+
+  matchRecords(conn) {
+    const s = this.s;
+    const me = conn.player.id;
     // Static records of the final picks while the client still files them
     // as pre-game data; after the match message they would be player statuses.
     for (const p of this.players) {
-      this.send('PB_WS_SC_PlayerInfo', { frame: 0, player_id: p.id, status: 'PREPARE_PLAYER_STATUS', static_info: staticInfo(s, p) });
+      conn.send('PB_WS_SC_PlayerInfo', { frame: 0, player_id: p.id, status: 'PREPARE_PLAYER_STATUS', static_info: staticInfo(me, p) });
     }
-    this.send('PB_WS_SC_StaticGameInfo', this.gameInfo(false));
+    conn.send('PB_WS_SC_StaticGameInfo', this.gameInfo(false));
     for (const p of this.players) {
-      this.send('PB_WS_SC_PlayerInfo', {
+      conn.send('PB_WS_SC_PlayerInfo', {
         frame: s.remoteFrame, player_id: p.id, status: 'LOGIN_PLAYER_STATUS',
-        prepare_info: prepareInfo(s, p), static_info: staticInfo(s, p),
+        prepare_info: prepareInfo(me, p), static_info: staticInfo(me, p),
       });
     }
     for (const p of this.players) {
-      this.send('PB_WS_SC_PlayerInfo', {
+      conn.send('PB_WS_SC_PlayerInfo', {
         frame: s.remoteFrame, player_id: p.id, status: 'ACTIVE_PLAYER_STATUS',
         dynamic_info: { frame: s.remoteFrame, section: p.section, ms: Object.assign({ pid: p.id }, p.ms), managed: false },
       });
     }
-    this.at('match');
   }
 
-  onStart() {
-    if (this.phase !== 'matched') { this.log({ ev: 'ignored', what: 'start request', phase: this.phase }); return; }
+  // The relay runs once every connected player asked to start, or start-ms
+  // after the first one did; a later start joins the running relay.
+  onStart(conn) {
+    if ((this.phase !== 'matched' && this.phase !== 'running') || conn.started) {
+      this.log({ ev: 'ignored', what: 'start request', phase: this.phase });
+      return;
+    }
     const s = this.s;
+    conn.started = true;
+    const running = this.phase === 'running';
+    conn.send('PB_WS_SC_DynamicGameInfo', { local_frame: running ? this.frame : s.localFrame,
+      remote_frame: running ? this.frame : s.remoteFrame, team1_score: 0, team2_score: 0 });
+    if (conn.at('start') || running) return;
+    if ([...this.conns.values()].every((c) => c.started || !c.live)) this.run();
+    else if (!this.startTimer) this.startTimer = this.later(s.startMs, () => this.run());
+  }
+
+  run() {
+    if (this.phase !== 'matched' || !this.anyLive()) return;
     this.phase = 'running';
-    this.frame = s.remoteFrame;
-    this.send('PB_WS_SC_DynamicGameInfo', { local_frame: s.localFrame, remote_frame: s.remoteFrame, team1_score: 0, team2_score: 0 });
-    if (this.at('start')) return;
-    this.timer = setInterval(() => this.tick(), s.frameMs);
+    this.frame = this.s.remoteFrame;
+    this.timer = setInterval(() => this.tick(), this.s.frameMs);
   }
 
   // -- the frame loop
 
   tick() {
-    if (this.closed || this.phase !== 'running') return;
+    if (this.finished || this.phase !== 'running') return;
     const f = this.frame;
-    if (this.at(f)) return;
+    for (const c of [...this.conns.values()]) c.at(f);
+    if (!this.anyLive()) { this.stopTimer(); return; }
     this.inTick = true;
     try {
       for (const e of this.events.get(f) || []) this.runEvent(e, f);
       const hook = this.s.scenario.onFrame;
-      if (!this.closed && !this.silent && typeof hook === 'function') hook(f, this.api);
+      if (!this.finished && this.anyLive() && typeof hook === 'function') hook(f, this.api);
     } catch (e) {
       this.log({ ev: 'error', what: 'scenario', frame: f, why: String(e.stack || e) });
     } finally {
       this.inTick = false;
     }
-    if (this.closed || this.silent) return;
+    if (this.finished || !this.anyLive()) return;
 
-    for (const fc of this.pendingFire) this.send('PB_WS_FireCmd', fc);
+    for (const fc of this.pendingFire) this.broadcast('PB_WS_FireCmd', fc);
     this.pendingFire = [];
     if (this.pendingMoves.size) {
-      this.send('PB_WS_MoveStates', { movestates: [...this.pendingMoves.values()] });
+      this.broadcast('PB_WS_MoveStates', { movestates: [...this.pendingMoves.values()] });
       this.pendingMoves.clear();
     }
     const words = [];
     for (const p of this.players) {
-      if (p.id === this.self.id) {
-        if (this.clientCmds.length) this.lastClientWord = this.clientCmds.shift();
-        words.push(this.lastClientWord);
+      const c = this.conns.get(p.id);
+      if (c) {
+        if (c.clientCmds.length) c.lastClientWord = c.clientCmds.shift();
+        words.push(c.lastClientWord);
       } else if (!p.left) {
-        const c = this.botCmds.get(p.id) || {};
+        const cmd = this.botCmds.get(p.id) || {};
         // A raw word goes out as it is, for checking how a client unpacks odd bits.
-        words.push(c.word !== undefined ? Number(c.word) >>> 0
-          : packCmd(Object.assign({ section: p.section }, c, { pid: p.id })));
+        words.push(cmd.word !== undefined ? Number(cmd.word) >>> 0
+          : packCmd(Object.assign({ section: p.section }, cmd, { pid: p.id })));
       }
     }
-    this.send('PB_WS_MoveCmdExs', { movecmds: words });
+    this.broadcast('PB_WS_MoveCmdExs', { movecmds: words });
 
     if (this.pendingOver) { const body = this.pendingOver; this.pendingOver = null; this.gameOver(body); }
     if (this.over === null && f >= this.s.overFrame) this.gameOver({});
@@ -708,15 +862,61 @@ class Battle {
     // Asked for by the script inside a frame: after that frame's batch.
     if (this.inTick) { this.pendingOver = body; return; }
     const scores = this.players.map((p) => ({
-      player_id: p.id, kill_cnt: 0, dead_cnt: 0, assist_cnt: 0, mvp_score: p.id === this.self.id ? 10 : 5,
+      player_id: p.id, kill_cnt: 0, dead_cnt: 0, assist_cnt: 0, mvp_score: p.id === this.selfId ? 10 : 5,
       damage_point: 0, damage_percent: 0, capture_point: 0, capture_percent: 0,
       contain_point: 0, contain_percent: 0, exp_point: 100, exp_percent: 0.5,
     }));
-    const msg = Object.assign({ frame: this.frame, team1_score: 1, team2_score: 0, player_scores: scores, winner_mvp: this.self.id }, body);
-    this.send('PB_WS_SC_GameOver', msg);
+    const msg = Object.assign({ frame: this.frame, team1_score: 1, team2_score: 0, player_scores: scores, winner_mvp: this.selfId }, body);
+    this.broadcast('PB_WS_SC_GameOver', msg);
     // The replay ends with the game over: a replay reads its last frame there.
     this.over = msg.frame;
     this.stopFrame = Math.max(this.frame, msg.frame) + this.s.runOn;
+    this.saveReplay();
+    this.report(msg);
+  }
+
+  // The outcome for the lobby: who played, on which side, who won.
+  report(msg) {
+    if (this.arrangement) this.arrangement.done = true;
+    if (!resultHook) return;
+    const t1 = Number(msg.team1_score) || 0;
+    const t2 = Number(msg.team2_score) || 0;
+    const winner = t1 > t2 ? 1 : t2 > t1 ? 2 : 0;
+    const scoreOf = (id) => (msg.player_scores || []).find((x) => x.player_id === id) || {};
+    const players = [];
+    for (const p of this.people) {
+      const c = this.conns.get(p.id);
+      const userId = p.userId || (c ? c.userId : '');
+      if (!userId) continue;
+      const team = p.team === 'TEAM_2' ? 2 : 1;
+      const sc = scoreOf(p.id);
+      players.push({ userId, team, win: team === winner, mvp: msg.winner_mvp === p.id,
+        kill: Number(sc.kill_cnt) || 0, mvpScore: Number(sc.mvp_score) || 0 });
+    }
+    const mode = typeof this.s.mode === 'number' ? this.s.mode : (root.lookupEnum('all_msg.GAME_MODE').values[this.s.mode] || 0);
+    try {
+      resultHook({ mid: this.mid, key: this.arrangement ? this.arrangement.key : '', winner, gameMode: mode, mapId: this.s.mapId,
+        battleSecs: Math.round(((msg.frame - this.s.remoteFrame) * this.s.frameMs) / 1000), players });
+    } catch (e) {
+      this.log({ ev: 'error', what: 'result', why: String(e.stack || e) });
+    }
+  }
+
+  // A player's connection ended: the others see it leave; the last one ends the battle.
+  leave(conn) {
+    const p = conn.player;
+    if (p && this.conns.get(p.id) === conn) {
+      this.conns.delete(p.id);
+      if (this.conns.size && this.phase !== 'prepare') {
+        p.left = true;
+        this.broadcast('PB_WS_PlayerLeave', { player_id: p.id });
+      }
+    }
+    if (this.conns.size) { this.checkLive(); return; }
+    this.finished = true;
+    this.stopTimer();
+    for (const t of this.timers) clearTimeout(t);
+    if (this.arrangement) this.arrangement.done = true;  // left before its end: no result
     this.saveReplay();
   }
 
@@ -727,22 +927,24 @@ class Battle {
     return out;
   }
 
+  each(fn) { for (const c of [...this.conns.values()]) fn(c); }
+
   runEvent(e, f) {
     try {
       if (e.send) {
-        this.send(e.send, this.stamped(e.send, e.body, e.stamp !== undefined ? e.stamp : f));
+        this.broadcast(e.send, this.stamped(e.send, e.body, e.stamp !== undefined ? e.stamp : f));
       }
       if (e.bot !== undefined && e.cmd) this.botCmds.set(Number(e.bot), e.cmd);
       if (e.fire) this.pendingFire.push(Object.assign({}, e.fire));
       if (e.movestate) this.pendingMoves.set(Number(e.movestate.pid || 0), Object.assign({}, e.movestate));
       if (e.leave !== undefined) {
         const p = this.players[Number(e.leave)];
-        if (p && p.id !== this.self.id) { p.left = true; this.send('PB_WS_PlayerLeave', { player_id: p.id }); }
+        if (p && !this.conns.has(p.id)) { p.left = true; this.broadcast('PB_WS_PlayerLeave', { player_id: p.id }); }
       }
       if (e.gameover) this.gameOver(e.gameover === true ? {} : e.gameover);
-      if (e.close) this.end('scenario close');
-      if (e.silent) { this.silent = true; this.stopTimer(); }
-      if (e.kick) { this.send('PB_WS_SC_Kickout', {}, false); this.end('scenario kick'); }
+      if (e.close) this.each((c) => c.end('scenario close'));
+      if (e.silent) this.each((c) => c.silence());
+      if (e.kick) this.each((c) => { c.send('PB_WS_SC_Kickout', {}, false); c.end('scenario kick'); });
     } catch (err) {
       this.log({ ev: 'error', what: 'scenario event', frame: f, why: String(err.message || err) });
     }
@@ -752,17 +954,17 @@ class Battle {
     const b = this;
     return {
       get frame() { return b.frame; },
-      get selfId() { return b.self.id; },
+      get selfId() { return b.selfId; },
       get players() { return b.players; },
       get mid() { return b.mid; },
       options: b.s,
-      send: (type, body) => b.send(type, b.stamped(type, body, b.frame)),
+      send: (type, body) => b.broadcast(type, b.stamped(type, body, b.frame)),
       bot: (pid, cmd) => b.botCmds.set(pid, cmd),
       fire: (fc) => b.pendingFire.push(Object.assign({}, fc)),
       moveState: (ms) => b.pendingMoves.set(ms.pid || 0, Object.assign({}, ms)),
       gameOver: (body) => b.gameOver(body || {}),
-      close: () => b.end('scenario close'),
-      silence: () => { b.silent = true; b.stopTimer(); },
+      close: () => b.each((c) => c.end('scenario close')),
+      silence: () => b.each((c) => c.silence()),
       log: (obj) => b.log(Object.assign({ ev: 'scenario' }, obj)),
       pack: packCmd,
     };
@@ -789,16 +991,18 @@ class Battle {
 
 let server = null;
 
+function address() {
+  const a = server && server.address();
+  return a ? `${a.family === 'IPv6' ? `[${a.address}]` : a.address}:${a.port}` : null;
+}
+
 module.exports = {
   name: 'battle',
   start(cli) {
     loadSchema();
     const s = settle(cli || {});
     return new Promise((resolve, reject) => {
-      server = net.createServer((socket) => {
-        const b = new Battle(socket, s, server);
-        server.sessions.add(b);
-      });
+      server = net.createServer((socket) => { server.sessions.add(new Conn(socket, s, server)); });
       server.sessions = new Set();
       server.on('error', reject);
       server.listen(s.port, s.host, () => {
@@ -810,9 +1014,11 @@ module.exports = {
   stop() {
     return new Promise((resolve) => {
       if (!server) { resolve(); return; }
-      for (const b of server.sessions) b.drop('service stopped');
+      for (const c of server.sessions) c.drop('service stopped');
       server.close(() => resolve());
       server = null;
+      arrangements.clear();
+      arrangedUser.clear();
     });
   },
   // Base64 replay content (frames back to back) of a played battle, for the
@@ -821,7 +1027,23 @@ module.exports = {
   lastReplayId() { return lastReplayMid; },
   replayIds() { return [...replays.keys()]; },
   // "host:port" of the listening server, for the lobby's match replies; null when down.
-  address() { const a = server && server.address(); return a ? `${a.family === 'IPv6' ? `[${a.address}]` : a.address}:${a.port}` : null; },
+  address,
+  // One battle for several players ([{userId, name, team 1 | 2}]): their
+  // logins meet in it. { address, key }, or null while the server is down.
+  arrange(players) {
+    if (!server || !Array.isArray(players) || !players.length) return null;
+    const now = Date.now();
+    for (const [k, a] of arrangements) if (a.done || now - a.at > 3600000) arrangements.delete(k);
+    const key = `battle-${process.pid}-${++arrangeCount}`;
+    const list = players.filter((x) => x && typeof x.userId === 'string' && x.userId)
+      .map((x) => ({ userId: x.userId, name: String(x.name || ''), team: x.team === 2 ? 2 : 1 }));
+    arrangements.set(key, { key, players: list, battle: null, done: false, at: now });
+    for (const x of list) arrangedUser.set(x.userId, key);
+    return { address: address(), key };
+  },
+  // fn(report) at every game over: { mid, key, winner, gameMode, mapId, battleSecs,
+  // players: [{userId, team, win, mvp, kill, mvpScore}] }.
+  onResult(fn) { resultHook = typeof fn === 'function' ? fn : null; },
   // For other services and tests: the same framing and packing.
   frameOf: (type, body) => { loadSchema(); return frameOf(type, body); },
   packCmd,

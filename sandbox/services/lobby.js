@@ -36,7 +36,17 @@
 // POST /sandbox/push-all {"to": [ids]} (every server event with its payload shape),
 // POST /sandbox/push-burst {"n", "to"} (n events back to back),
 // POST /sandbox/drop (ends every push connection; clients reconnect),
-// POST /sandbox/mode {"version": .., "files": .., "login": ..} (changes the modes).
+// POST /sandbox/mode {"version": .., "files": .., "login": ..} (changes the modes),
+// POST /sandbox/fault {"path", "kind", "times"} (the next requests of a lobby
+//   operation fail on cue: "hang" never answers, "reset" resets the
+//   connection, "close" closes it without a reply, "404"/"500"/"503" answer
+//   that status, "garbage" answers bytes that are no LZMA; "times" 1 by
+//   default, -1 for every request until cleared; {"clear": true} with or
+//   without "path" drops the cues), GET /sandbox/faults,
+// GET|POST /sandbox/clock {"advance": s} | {"set": unix s} | {"freeze": bool}
+//   (the lobby's clock: every reply's "ts" and the world's timers),
+// POST /sandbox/world/<control> (the world's own controls, answered as plain
+//   JSON: grant, result, receipt, order-mail, inject), GET /sandbox/world/player?id=.
 const crypto = require('crypto');
 const fs = require('fs');
 const https = require('https');
@@ -203,7 +213,11 @@ module.exports = {
       const files = makeResources();
       const requests = [];
       const pushLog = { connections: 0, registrations: [], events: [] };
-      const now = () => Math.floor(Date.now() / 1000);
+      // The lobby's clock: the wall clock moved by the tests' offset, or held.
+      const clock = { offset: 0, frozen: null };
+      const wall = () => Math.floor(Date.now() / 1000);
+      const now = () => (clock.frozen !== null ? clock.frozen : wall() + clock.offset);
+      const faults = new Map();  // lobby path -> [{ kind, times }], oldest cue first
       let base = null;  // https://host:port/
 
       // The lobby world, when that module is there.
@@ -226,9 +240,12 @@ module.exports = {
           push, now, log,
           serverList: probeList,
           battleAddress: () => (battle && battle.address ? battle.address() : null),
+          arrangeBattle: (players) => (battle && battle.arrange ? battle.arrange(players) : null),
           replayIds: () => (battle && battle.replayIds ? battle.replayIds() : []),
           replayContent: (id) => (battle ? battle.replayContent(id) : null),
         });
+        // A played battle's result goes into the world for "getBattleResult".
+        if (battle && battle.onResult) battle.onResult((report) => world.battleResult(report));
       } catch (e) {
         if (e.code !== 'MODULE_NOT_FOUND' || !String(e.message).includes('lobby_world')) throw e;
       }
@@ -302,6 +319,55 @@ module.exports = {
         }
       }
 
+      // The next cue of a path, used up unless it stands ("times" -1).
+      function takeFault(p) {
+        const list = faults.get(p);
+        if (!list || !list.length) return null;
+        const cue = list[0];
+        if (cue.times > 0 && --cue.times === 0) list.shift();
+        if (!list.length) faults.delete(p);
+        return cue;
+      }
+      function fail(req, res, p, cue) {
+        log({ ev: 'fault', path: p, kind: cue.kind });
+        switch (cue.kind) {
+          case 'hang':
+            hanging.add(res);
+            res.on('close', () => hanging.delete(res));
+            return undefined;
+          // A TCP reset under the TLS layer: the client sees the connection die.
+          case 'reset': {
+            const raw = req.socket._parent || req.socket;
+            try { raw.resetAndDestroy(); } catch (e) { raw.destroy(); }
+            return undefined;
+          }
+          case 'close': req.socket.end(); return undefined;
+          case 'garbage': return sendPieces(res, 200, Buffer.from('this is not lzma at all'), 'application/octet-stream');
+          default: res.writeHead(Number(cue.kind)); return res.end();
+        }
+      }
+      const FAULT_KINDS = ['hang', 'reset', 'close', 'garbage', '404', '500', '503'];
+
+      function clockState() {
+        return { now: now(), offset: clock.frozen !== null ? clock.frozen - wall() : clock.offset, frozen: clock.frozen !== null };
+      }
+      function moveClock(body) {
+        if (Number.isFinite(body.set)) {
+          if (clock.frozen !== null) clock.frozen = Math.floor(body.set);
+          else clock.offset = Math.floor(body.set) - wall();
+        }
+        if (Number.isFinite(body.advance)) {
+          if (clock.frozen !== null) clock.frozen += Math.floor(body.advance);
+          else clock.offset += Math.floor(body.advance);
+        }
+        if (body.freeze === true && clock.frozen === null) clock.frozen = now();
+        if (body.freeze === false && clock.frozen !== null) {
+          clock.offset = clock.frozen - wall();
+          clock.frozen = null;
+        }
+        return clockState();
+      }
+
       function readBody(req, limit, done) {
         const chunks = [];
         let size = 0;
@@ -339,7 +405,29 @@ module.exports = {
           case '/sandbox/mode':
             for (const k of ['version', 'files', 'login']) if (typeof body[k] === 'string') modes[k] = body[k];
             return json(modes);
-          default: res.writeHead(404); return res.end();
+          case '/sandbox/fault': {
+            if (body.clear === true) {
+              if (typeof body.path === 'string') faults.delete(body.path); else faults.clear();
+              return json({ ok: true });
+            }
+            const kind = String(body.kind);
+            if (typeof body.path !== 'string' || !body.path || !FAULT_KINDS.includes(kind)) {
+              res.writeHead(400, { 'content-type': 'application/json' });
+              return res.end(JSON.stringify({ ok: false, kinds: FAULT_KINDS }));
+            }
+            const times = Number.isInteger(body.times) && body.times !== 0 ? body.times : 1;
+            faults.set(body.path, (faults.get(body.path) || []).concat([{ kind, times }]));
+            return json({ ok: true, queued: faults.get(body.path).length });
+          }
+          case '/sandbox/faults': return json(Object.fromEntries(faults));
+          case '/sandbox/clock': return json(req.method === 'POST' ? moveClock(body) : clockState());
+          case '/sandbox/world/player': return json(world ? world.player(url.searchParams.get('id') || '') : null);
+          default:
+            if (url.pathname.startsWith('/sandbox/world/') && world) {
+              return json(world.handle('sandbox/' + url.pathname.slice('/sandbox/world/'.length), body, {}) || { success: false });
+            }
+            res.writeHead(404);
+            return res.end();
         }
       }
 
@@ -372,6 +460,8 @@ module.exports = {
             const text = raw.toString('utf8');
             requests.push({ path: p, body: text });
             log({ ev: 'request', path: p, bytes: raw.length });
+            const cue = takeFault(p);
+            if (cue) return fail(req, res, p, cue);
             if (p.startsWith('fault/')) return fault(res, p.slice('fault/'.length));
             let body;
             try { body = JSON.parse(text); } catch (e) { res.writeHead(400); return res.end('not JSON'); }

@@ -9,7 +9,7 @@ const net = require('net');
 const os = require('os');
 const path = require('path');
 const battle = require('../services/battle');
-const { frame, root } = require('../tools/miniclient');
+const { frame, root, play } = require('../tools/miniclient');
 
 const ids = root.lookupEnum('all_msg.MsgType').values;
 const nameOf = new Map(Object.entries(ids).map(([k, v]) => [v, k.slice(3)]));
@@ -79,7 +79,45 @@ async function main() {
   fs.unlinkSync(scenario);
   sock.destroy();
   await battle.stop();
+  await arrangedMeeting();
   console.log('battle self-test passed:', names.length, 'frames');
+}
+
+// Two players of one arranged battle meet in it: each is itself in its own
+// records, each batch carries both their words, and the result names both.
+async function arrangedMeeting() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '6', 'run-on': '1', 'prepare-ms': '20' });
+  const reports = [];
+  battle.onResult((r) => reports.push(r));
+  const { address, key } = battle.arrange([{ userId: 'ann', name: 'Ann', team: 1 }, { userId: 'bo', name: 'Bo', team: 2 }]);
+  assert.strictEqual(address, `127.0.0.1:${info.port}`);
+  // Each sends a move word that says who it is (forward 1 or 2).
+  const mover = (forward) => (name, msg, send) => {
+    if (name === 'PB_WS_MoveCmdExs') send('PB_WS_MoveCmdEx', { frame: 0, cmd: battle.packCmd({ pid: 0, forward }) });
+  };
+  const [ann, bo] = await Promise.all([
+    play({ port: info.port, userId: 'ann', timeoutMs: 5000, onFrame: mover(1) }),
+    play({ port: info.port, userId: 'bo', timeoutMs: 5000, onFrame: mover(2) }),
+  ]);
+  const self = (got) => got.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info && g.msg.prepare_info.is_you);
+  assert.deepStrictEqual([self(ann).msg.player_id, self(bo).msg.player_id], [0, 1]);
+  assert.strictEqual(self(bo).msg.prepare_info.team, 'TEAM_2');
+  const mids = [ann, bo].map((got) => got.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg.mid);
+  assert.strictEqual(mids[0], mids[1], 'one battle');
+  // Relayed words carry the sender's id in their low bits, whatever it sent.
+  const batches = ann.filter((g) => g.name === 'PB_WS_MoveCmdExs').map((g) => g.msg.movecmds);
+  assert(batches.every((ws) => ws.length === 2 && (ws[0] & 15) === 0 && (ws[1] & 15) === 1));
+  const seen = new Set(batches.flat().map((w) => `${w & 15}:${(w >> 9) & 7}`));
+  assert(seen.has('0:1') && seen.has('1:2'), 'Ann hears Bo\'s commands and her own');
+  assert.strictEqual(reports.length, 1);
+  assert.deepStrictEqual([reports[0].key, reports[0].winner], [key, 1]);
+  assert.deepStrictEqual(reports[0].players.map((x) => [x.userId, x.team, x.win]), [['ann', 1, true], ['bo', 2, false]]);
+  // The arrangement is used up: the next login of the same player plays alone.
+  const again = await play({ port: info.port, userId: 'ann', timeoutMs: 5000 });
+  assert.notStrictEqual(again.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg.mid, mids[0]);
+  assert.strictEqual(reports[1].key, '');
+  battle.onResult(null);
+  await battle.stop();
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });

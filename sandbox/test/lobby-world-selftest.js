@@ -3,13 +3,19 @@
 // Quick check of the lobby world from Node: node test/lobby-world-selftest.js
 const assert = require('assert');
 const { createWorld } = require('../services/lobby_world');
+const T = require('../services/lobby_world/tables');
 
 const pushes = [];
+const arranged = [];
 let clock = 1700000000;
 const world = createWorld({
   push: (event, payload, ids) => pushes.push({ event, payload, ids: ids.slice() }),
   now: () => clock,
   battleAddress: () => '127.0.0.1:4321',
+  arrangeBattle: (players, info) => {
+    arranged.push({ players, info, key: `k${arranged.length + 1}` });
+    return { address: '[::1]:5555', key: `k${arranged.length}` };
+  },
   replayIds: () => ['b1', 'b2'],
   replayContent: (id) => (id === 'b1' ? 'AAAA' : null),
 });
@@ -39,12 +45,14 @@ assert.strictEqual(call('changeGuide', { id: a.id, gameNewGuide: '10000000000000
 assert.strictEqual(call('changeGuide', { id: a.id, gameNewGuide: '1x' }).success, false);
 
 // Orders: the sandbox's own receipts are accepted once; others are refused.
-const rc = world.testReceipt('gem_small');
-call('saveOrder', { id: a.id, orderStruct: { iapType: 'store', productKey: 'gem_small', transcationId: 't1', receipt: rc.receipt, times: '1', transKey: null } });
+const rc = world.testReceipt('diamonds_80');
+call('saveOrder', { id: a.id, orderStruct: { iapType: 'store', productKey: 'diamonds_80', transcationId: 't1', receipt: rc.receipt, times: '1', transKey: null } });
 assert.strictEqual(call('requestOrder', { id: a.id }).orders.length, 1);
 const paid = call('pollingOrder', { id: a.id, bundleId: 'x', transId: 't1', receipt: rc.receipt, sign: rc.sign, ts: '' });
 assert.strictEqual(paid.status, 1);
-assert.strictEqual(paid.packContent.gem, 60);
+assert.strictEqual(paid.packContent.gem, T.PRODUCTS.diamonds_80.gem, 'the goods of the product table');
+assert.strictEqual(paid.price, String(T.PRODUCTS.diamonds_80.price));
+assert.strictEqual(call('login', { gameId: { udId: 'dev-a' } }).shopItems.diamonds_500, T.PRODUCTS.diamonds_500.price);
 assert.strictEqual(call('pollingOrder', { id: a.id, transId: 't1', receipt: rc.receipt, sign: rc.sign, ts: '' }).status, 2);
 assert.strictEqual(call('verifyOrder', { id: a.id, receipt: rc.receipt, sign: 'bad' }).status, 3);
 assert.strictEqual(call('removeOrder', { id: a.id, orderStruct: { transcationId: 't1' } }).success, true);
@@ -69,36 +77,126 @@ assert(feed.messages.map((m) => JSON.parse(m)).some((m) => m.msgType === 0 && m.
 assert.strictEqual(typeof feed.idx, 'number');
 assert.strictEqual(call('listMembers', { id: a.id, clanId }).players.length, 2);
 
-// Part requests and donations: B asks, A gives; B is told and mailed.
+// Part requests and donations: B asks, A gives; the legion hears it in the
+// requester's shape, B's ship holds the parts and B gets a donation mail.
 world.tweak(a.id, (p) => { p.dock.ships[0].modules[1] = 5; });
 assert(call('request', { id: b.id, shipId: 0, moduleIdx: 1 }).daily);
 const card = call('getChatMsg', { clanId, chatIdx: 0 }).messages.map((m) => JSON.parse(m)).find((m) => m.msgType === 6);
+assert.deepStrictEqual([card.id, card.max, card.receive.count], [b.id, 10, 10]);
 pushes.length = 0;
 const given = call('donate', { id: a.id, shipId: 0, moduleIdx: 1, targetId: b.id, donateCount: 2 });
 assert.strictEqual(given.success, true);
 const d = pushed('NEW_DONATE', b.id)[0];
-assert(d && d.payload.id === String(card.idx) && d.payload.count === 2);
-assert.strictEqual(pushed('NEW_MAIL', b.id).length, 1);
-const ld = call('listDonate', { id: b.id, ids: [card] });
-assert.deepStrictEqual(ld.donates[0], { id: String(card.idx), count: 2, donate: 8, ts: clock });
+assert.deepStrictEqual(d.ids.sort(), [a.id, b.id].sort(), 'the whole legion hears of it');
+assert.deepStrictEqual(d.payload, { id: b.id, from: a.id, name: 'Alicia', parts: 2, shipId: 0, moduleIdx: 1, count: 8,
+  donateCount: 2, realCount: 2, ts: clock });
+assert.strictEqual(world.player(b.id).dock.ships[0].modules[1], 2);
+const donateMail = JSON.parse(call('listMails', { id: b.id }).mails.pop());
+assert.strictEqual(donateMail.category, 'DONATE');
+assert.deepStrictEqual(donateMail.content, { from: a.id, fromName: 'Alicia', shipId: 0, moduleIdx: 1, count: 2, realCount: 2 });
+assert.deepStrictEqual(call('listDonate', { id: a.id, ids: [card] }).donates[0], { id: b.id, count: 8, donate: 2, ts: clock });
+assert.strictEqual(call('listDonate', { id: b.id, ids: [card] }).donates[0].donate, 0, 'what the asker itself gave');
 
-// Rooms: a password room, a wrong and a right code, the other member is told.
+// Mail: a player mail with gems is an "EMAIL" mail of type 15; mails go by "mailId".
+pushes.length = 0;
+assert.strictEqual(call('sendMail', { id: a.id, targetId: b.id, mailContent: 'fair winds', gem: 3 }).success, true);
+assert.strictEqual(pushed('NEW_MAIL', b.id).length, 1);
+const inbox = call('listMails', { id: b.id }).mails.map((m) => JSON.parse(m));
+const gift = inbox.find((m) => m.category === 'EMAIL');
+assert(typeof gift.mailId === 'string' && gift.mailId);
+assert.deepStrictEqual([gift.content.msgType, gift.content.gem, gift.content.content, gift.content.id, gift.content.clan],
+  [15, 3, 'fair winds', a.id, clanId]);
+assert.strictEqual(call('removeMails', { id: b.id, mailIds: inbox.map((m) => m.mailId) }).mails.length, 0);
+
+// An order the server learned of: an "ORDER" mail without receipt; saved
+// back with an empty receipt it stays pending on the world's clock, then it
+// is settled (and recorded as a "PAYMENT" mail), once.
+const om = call('sandbox/order-mail', { id: b.id, productId: 'diamonds_500', payAfter: 30 });
+const orderMail = call('listMails', { id: b.id }).mails.map((m) => JSON.parse(m)).find((m) => m.category === 'ORDER');
+assert.deepStrictEqual(orderMail, { mailId: om.mailId, category: 'ORDER', transId: om.transId, productId: 'diamonds_500' });
+call('saveOrder', { id: b.id, orderStruct: { iapType: 'app', productKey: 'diamonds_500', transcationId: om.transId, receipt: '',
+  times: String(clock), transKey: null } });
+const poll = () => call('pollingOrder', { id: b.id, bundleId: 'app', transId: om.transId, receipt: '', sign: '', ts: String(clock) });
+assert.strictEqual(poll().status, 0, 'pending');
+clock += 30;
+const gemsBefore = world.player(b.id).gem;
+const settled = poll();
+assert.strictEqual(settled.status, 1, 'settled without a receipt, not refused');
+assert.strictEqual(settled.gem, gemsBefore + T.PRODUCTS.diamonds_500.gem);
+assert.strictEqual(poll().status, 2, 'delivered once');
+assert.strictEqual(call('pollingOrder', { id: a.id, transId: om.transId, receipt: '', sign: '', ts: '1' }).status, 3, 'not A\'s order');
+const record = call('listMails', { id: b.id }).mails.map((m) => JSON.parse(m)).find((m) => m.category === 'PAYMENT');
+assert.deepStrictEqual(record.content, { productId: 'diamonds_500', packContent: { gold: 0, gem: T.PRODUCTS.diamonds_500.gem, chest: null },
+  ts: clock });
+
+// Rooms: ten slots, a host, a protected room shows only a mark, an expiry.
 const room = call('createRoom', { id: a.id, password: '1234', serverList: [] });
 assert.strictEqual(room.teamMode, 1);
 assert.strictEqual(call('joinRoom', { id: b.id, roomId: room.roomId, password: '0000', serverList: [] }).errorCode, 12);
 pushes.length = 0;
 assert.strictEqual(call('joinRoom', { id: b.id, roomId: room.roomId, password: '1234', serverList: [] }).roomId, room.roomId);
 assert.deepStrictEqual(pushed('ROOM_REFRESH')[0].ids, [a.id]);
-const view = JSON.parse(call('getRoom', { id: b.id, roomId: room.roomId }).room);
-assert.strictEqual(view.password, undefined, 'the room view never carries its password');
+const roomOf = (who) => JSON.parse(call('getRoom', { id: who, roomId: room.roomId }).room);
+let view = roomOf(b.id);
+assert.strictEqual(view.players.length, 10);
+assert.deepStrictEqual([view.leader, view.password, view.ts], [a.id, '*', clock + 1800]);
+assert.deepStrictEqual(view.players[0], { id: a.id, name: 'Alicia', clan: clanId, clanName: 'Harbor', region: 'DE', status: 1 });
+assert.strictEqual(view.players[1].id, b.id);
+assert.deepStrictEqual(view.players[2], { id: '', name: '', clan: '', clanName: '', region: '', status: 0 });
+assert.strictEqual(view.challengeInfo, undefined);
+assert.strictEqual(JSON.parse(call('listRooms', { id: b.id, pageIdx: 0 }).rooms[0]).players.length, 10);
+// The host's slot operations: 3 close, 2 open, 0 to the other side; no one else's.
+const member = (idx, operate, who = a.id) => call('changeRoomMember', { id: who, roomId: room.roomId, memberIdx: idx, operate });
+assert.strictEqual(member(4, 3).success, true);
+assert.strictEqual(roomOf(a.id).players[4].status, 2);
+assert.strictEqual(member(4, 3).success, false, 'already closed');
+assert.strictEqual(member(4, 2).success, true);
+assert.strictEqual(member(1, 0).success, true);
+view = roomOf(a.id);
+assert.deepStrictEqual([view.players[1].status, view.players[5].id], [0, b.id], 'B went to the other side');
+assert.strictEqual(member(0, 3, b.id).success, false, 'only the host');
 call('newRoomMsg', { id: b.id, roomId: room.roomId, name: 'B', chatMsg: 'hi', teamMode: 1 });
-assert.strictEqual(call('listRoomMsg', { id: a.id, roomId: room.roomId, chatIdx: 0, teamMode: 1 }).total, 2);
+const log = call('listRoomMsg', { id: a.id, roomId: room.roomId, chatIdx: 0, teamMode: 1 });
+const notices = log.messages.map((m) => JSON.parse(m));
+assert.deepStrictEqual(notices.map((n) => n.action), [1, 5, 5, 5, 0]);
+assert.deepStrictEqual(notices[4], { id: b.id, name: 'Captain ' + b.id.slice(-4), message: 'hi', memberIdx: 5, action: 0, ts: clock });
+assert.strictEqual(log.total, 5);
+assert.strictEqual(call('listRoomMsg', { id: a.id, roomId: room.roomId, chatIdx: 4, teamMode: 1 }).messages.length, 1);
+// A kicked member is told and can still read why.
+pushes.length = 0;
+assert.strictEqual(member(5, 1).success, true);
+assert.deepStrictEqual(pushed('ROOM_REFRESH')[0].ids, [b.id]);
+const kick = JSON.parse(call('listRoomMsg', { id: b.id, roomId: room.roomId, chatIdx: 5, teamMode: 1 }).messages[0]);
+assert.deepStrictEqual([kick.action, kick.id, kick.memberIdx], [3, b.id, 5]);
+assert.strictEqual(call('getRoom', { id: b.id, roomId: room.roomId }).room, undefined, 'no room for the kicked');
+assert.strictEqual(call('login', { gameId: { udId: 'dev-b' } }).roomId, '');
+// The room's battle: both members get the same battle server and key.
+assert.strictEqual(call('joinRoom', { id: b.id, roomId: room.roomId, password: '1234', serverList: [] }).success, true);
 assert.strictEqual(call('roomMatch', { roomId: room.roomId, matchRegion: 0, battleVersion: '1.0.0' }).success, true);
-assert.strictEqual(call('pollingMatch', { id: a.id }).serverUrl, '127.0.0.1:4321');
+assert.deepStrictEqual(arranged[0].players.map((x) => [x.userId, x.team]), [[a.id, 1], [b.id, 1]]);
+const pa = call('pollingMatch', { id: a.id });
+const pb = call('pollingMatch', { id: b.id });
+assert.deepStrictEqual([pa.serverUrl, pa.battleKey], ['[::1]:5555', 'k1']);
+assert.deepStrictEqual([pb.serverUrl, pb.battleKey], [pa.serverUrl, pa.battleKey]);
+assert.strictEqual(JSON.parse(call('listRoomMsg', { id: b.id, roomId: room.roomId, chatIdx: 0, teamMode: 1 }).messages.pop()).action, 6);
+world.battleResult({ key: 'k1', winner: 1, gameMode: 2, mapId: 3,
+  players: [{ userId: a.id, team: 1, win: true, mvp: true, kill: 2 }, { userId: b.id, team: 1, win: true }] });
+const ra = call('getBattleResult', { id: a.id });
+assert.deepStrictEqual([ra.win, ra.isCustom, ra.mvp, ra.kill, ra.gameMode, ra.map_id], [1, true, true, 2, 2, 3]);
+assert.strictEqual(call('getBattleResult', { id: a.id }).empty, true, 'handed out once');
+// A waiting room ends at its expiry with a dissolution notice.
+const late = call('createRoom', { id: a.id, password: '', serverList: [] });
+call('joinRoom', { id: b.id, roomId: late.roomId, password: '', serverList: [] });
+clock += 1800;
+pushes.length = 0;
+assert.strictEqual(call('listRooms', { id: a.id, pageIdx: 0 }).rooms.length, 0);
+assert.deepStrictEqual(pushed('ROOM_REFRESH')[0].ids.sort(), [a.id, b.id].sort());
+assert.strictEqual(JSON.parse(call('listRoomMsg', { id: b.id, roomId: late.roomId, chatIdx: 0, teamMode: 1 }).messages.pop()).action, 4);
+assert.strictEqual(call('login', { gameId: { udId: 'dev-a' } }).roomId, '');
 
 // Teams: a team card, B joins, getTeam brings its members.
 const team = call('createTeam', { id: a.id, password: '', deckIdx: 0, shipId: 0, serverList: [], matchRegion: 0 });
-assert(team.teamId.split('|').length === 3);
+assert.deepStrictEqual(team.teamId.split('|'), [a.id, clanId, ''], 'the real team id is its leader\'s');
 pushes.length = 0;
 const joined = call('joinTeam', { id: b.id, password: '', shipId: 0, deckIdx: 0, teamId: team.teamId, serverList: [], msgIdx: 0 });
 assert.strictEqual(Object.keys(joined.leader).length, 2);
@@ -112,21 +210,93 @@ world.recordResult(a.id, true);
 assert.strictEqual(call('getBattleResult', { id: a.id }).win, 1);
 const slot = call('login', { gameId: { udId: 'dev-a' } }).bonus.chests.findIndex((c) => !c.empty);
 assert.strictEqual(call('signChest', { id: a.id, chestIdx: slot }).bonus.chests[slot].ts, clock);
-clock += 600;
+clock += T.CHEST_SECONDS[1];
+const gemsNow = world.player(a.id).gem;
 const opened = call('openChest', { id: a.id, chestIdx: slot });
 assert(opened.success && opened.bonus.chests[slot].empty);
+assert.strictEqual(opened.gem, gemsNow, 'a finished timer opens for nothing');
+assert.strictEqual(opened.packContent.gold, Math.round(T.CHEST_REWARD[1][0].gold));
+
+// The fleet and the crew of the shipped tables, at their prices.
+const fresh = call('login', { gameId: { udId: 'dev-c' }, needCreate: true });
+assert.strictEqual(fresh.dock.ships.length, T.SHIPS.length);
+assert.deepStrictEqual(Object.keys(fresh.dock.ships[0]), ['cooldown', 'active', 'pack', 'level', 'modules', 'times', 'deckIdx']);
+assert.deepStrictEqual(Object.keys(fresh.crew), ['current', 'caption', 'decks', 'rate']);
+assert.deepStrictEqual(fresh.crew.rate, [0, 0]);
+const c = fresh.id;
+const q1 = T.SHIPS[1].quality;
+world.tweak(c, (p) => { p.gold = 100000; p.gem = 1000; p.dust = 10000; p.dock.ships[1].modules = [9, 9, 9, 9]; });
+const built = call('buildShip', { id: c, shipId: 1 });
+assert.deepStrictEqual([built.dock.ships[1].level, built.gold], [1, 100000 - T.UPGRADE[q1][0].gold]);
+assert.deepStrictEqual(built.dock.ships[1].modules, new Array(4).fill(9 - T.UPGRADE[q1][0].count));
+const enhanced = call('upgradeModule', { id: c, shipId: 1, modules: [0, 1, 2, 3] });
+assert.strictEqual(enhanced.gold, built.gold - 4 * Math.round(T.UPGRADE[q1][1].gold * 0.8));
+world.tweak(c, (p) => { p.dock.ships[1].modules = [100, 0, 0, 0]; });
+const sold = call('sellModule', { id: c, shipId: 1 });
+const partsLeft = T.UPGRADE[q1].slice(1).reduce((n, r) => n + r.count, 0);
+assert.deepStrictEqual([sold.gold, sold.dock.ships[1].modules[0]], [enhanced.gold + (100 - partsLeft) * T.SALE_PRICE[q1], partsLeft]);
+const upgraded = call('upgradeShip', { id: c, shipId: 1 });
+assert.deepStrictEqual([upgraded.dock.ships[1].level, upgraded.gold], [2, sold.gold - Math.round(T.UPGRADE[q1][1].gold * 0.8)]);
+const bought = call('buyCrew', { id: c, crewIdx: 0 });
+assert.deepStrictEqual([bought.gold, bought.crew.rate], [upgraded.gold - T.CREW_OFFERS[0].gold, [1, 0]]);
+assert(Object.prototype.hasOwnProperty.call(T.CREW, bought.crewContent[0]));
+const free = call('buyCrew', { id: c, crewIdx: 2 });
+assert.deepStrictEqual([free.crystal, free.crew.rate, free.daily.crewTs], [0, [1, 1], clock + 86400], 'offer 2 is free once a day');
+assert.strictEqual(call('buyCrew', { id: c, crewIdx: 2 }).success, false, 'then it costs crystals');
+const key = T.CREW_KEYS[0];
+assert.strictEqual(call('createCrew', { id: c, crewId: key }).dust, 10000 - T.CREW_PRICE[T.CREW[key].level].create);
+assert.strictEqual(call('createCrew', { id: c, crewId: 'crew_b' }).success, false, 'not a crew of the table');
+const decks = [{ name: 'A', crews: [key, '', ''] }, { name: '', crews: ['', '', ''] }];
+assert.strictEqual(call('deployCrews', { id: c, decks }).crew.decks[0].crews[0], key);
+const dismissed = call('destroyCrew', { id: c, crewIds: { [key]: 1 }, decks });
+assert.strictEqual(dismissed.crew.decks[0].crews[0], '', 'a dismissed crew leaves its seat');
+const shop = call('refreshShop', { id: c });
+const offer = shop.daily.modules[0];
+assert.deepStrictEqual(Object.keys(offer).sort(), ['baseCount', 'count', 'index', 'shipId']);
+const goldBefore = world.player(c).gold;
+const partBuy = call('buyModule', { id: c, shopModuleIdx: 0, shopModuleCount: offer.count });
+assert.strictEqual(partBuy.gold, goldBefore - offer.count * T.PART_PRICE[T.SHIPS[offer.shipId].quality].price);
+assert.strictEqual(partBuy.daily.modules[0].count, 0);
+const chestKey = Object.keys(T.CHEST_PRICES)[0];
+assert.strictEqual(call('buyChest', { id: c, chestId: chestKey }).gem, 1000 - T.CHEST_PRICES[chestKey][0]);
+// The daily reset comes with the world's clock.
+clock += 86400;
+assert.strictEqual(call('refreshShop', { id: c }).daily.modules[0].count, offer.count);
 
 // Replays come from the battle server's recordings.
 assert.strictEqual(call('listReplays', { id: a.id, pageIdx: 0 }).replays[0].battleId, 'b2');
 assert.strictEqual(call('getReplayContent', { id: a.id, battleId: 'b1' }).replayContent, 'AAAA');
 
-// Leaving: a kicked member is told by CLAN_JOB "-1".
+// Leaving: a kicked member is told by CLAN_JOB "-1" and a notice mail.
 pushes.length = 0;
 assert.strictEqual(call('kickMember', { id: a.id, targetId: b.id }).errorCode, 10, 'a member in a team is not kicked');
 call('leaveTeam', { id: b.id, msgIdx: 0, teamId: team.teamId });
 assert.strictEqual(call('kickMember', { id: a.id, targetId: b.id }).success, true);
 assert.deepStrictEqual(pushed('CLAN_JOB', b.id)[0].payload, '-1');
 assert.strictEqual(call('login', { gameId: { udId: 'dev-b' } }).clan, '');
+assert.strictEqual(JSON.parse(call('listMails', { id: b.id }).mails.pop()).content.msgType, 3);
+
+// A challenge: B's new legion accepts A's; the room gives each legion its side.
+world.tweak(b.id, (p) => { p.gem = 1000; });
+const reef = call('createClan', { id: b.id, name: 'Reef', description: '', region: 'FR', requirement: 0, afk: 0, publish: 0 }).clan;
+assert.strictEqual(call('requestChallenge', { id: a.id, clanId: reef }).success, true);
+const accepted = call('confirmChallenge', { id: b.id, clanId, msgIdx: 0, clanConfirm: true });
+assert(accepted.roomId);
+assert.strictEqual(call('joinChallengeRoom', { id: a.id, roomId: accepted.roomId, serverList: [] }).errorCode, 20, 'not from a team');
+call('leaveTeam', { id: a.id, msgIdx: 0, teamId: team.teamId });
+assert.strictEqual(call('joinChallengeRoom', { id: a.id, roomId: accepted.roomId, serverList: [] }).teamMode, 2);
+const duel = JSON.parse(call('getChallengeRoom', { id: a.id, roomId: accepted.roomId }).room);
+assert.deepStrictEqual([duel.players[0].id, duel.players[5].id, duel.challengeStatus, duel.winner], [b.id, a.id, 0, 0]);
+assert.deepStrictEqual([duel.challengeInfo.sourceId, duel.challengeInfo.targetId, duel.challengeInfo.targetName], [reef, clanId, 'Harbor']);
+assert.strictEqual(call('changeRoomMember', { id: b.id, roomId: accepted.roomId, memberIdx: 5, operate: 1 }).success, false,
+  'no member operations in a challenge room');
+assert.strictEqual(call('challengeRoomMatch', { roomId: accepted.roomId, matchRegion: 0, battleVersion: '1.0.0' }).success, true);
+const fight = arranged[arranged.length - 1];
+assert.deepStrictEqual([fight.info.kind, fight.players.map((x) => x.team)], ['challenge', [1, 2]]);
+world.battleResult({ key: fight.key, winner: 2, players: [{ userId: b.id, team: 1, win: false }, { userId: a.id, team: 2, win: true }] });
+const over = JSON.parse(call('listChallengeRooms', { id: a.id, clanId }).rooms[0]);
+assert.deepStrictEqual([over.challengeStatus, over.winner], [3, 2], 'the target legion won');
+assert.strictEqual(call('getBattleResult', { id: a.id }).isCustom, true);
 
 // Every operation answers an empty body without throwing.
 for (const path of world.paths()) {

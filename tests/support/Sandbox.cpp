@@ -9,6 +9,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
+
+#include "core/GameConfig.h"
+#include "lobby/service/HttpClient.h"
 
 extern char** environ;
 
@@ -91,6 +95,52 @@ void Sandbox::Stop() {
     }
     if (stdinFd_ >= 0) { close(stdinFd_); stdinFd_ = -1; }
     if (stdoutFd_ >= 0) { close(stdoutFd_); stdoutFd_ = -1; }
+}
+
+nlohmann::json Sandbox::Control(const std::string& path, const nlohmann::json& body, const std::string& method) const {
+    if (!info_.contains("lobby")) return nlohmann::json::value_t::discarded;
+    const nlohmann::json& lobby = info_["lobby"];
+    auto client = MakeCurlHttpClient();
+    HttpRequestSpec spec;
+    spec.method = method;
+    spec.url = lobby.value("url", "") + "sandbox/" + path;
+    spec.body = body.dump();
+    nlohmann::json out = nlohmann::json::value_t::discarded;
+    bool done = false;
+    // The client reads the trusted authority when it starts the exchange.
+    const std::string ca = GameConfig::TLS_CA_FILE;
+    GameConfig::TLS_CA_FILE = lobby.value("caFile", "");
+    client->Start(spec, [&](HttpResult r) {
+        out = nlohmann::json::parse(r.body, nullptr, false);
+        done = true;
+    });
+    GameConfig::TLS_CA_FILE = ca;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        client->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return out;
+}
+
+bool Sandbox::FailNext(const std::string& operation, const std::string& kind, int times) const {
+    return Control("fault", {{"path", operation}, {"kind", kind}, {"times", times}}).value("ok", false);
+}
+
+void Sandbox::ClearFaults() const { Control("fault", {{"clear", true}}); }
+
+int64_t Sandbox::AdvanceClock(int64_t seconds) const {
+    auto r = Control("clock", {{"advance", seconds}});
+    return r.is_object() ? r.value("now", int64_t{-1}) : -1;
+}
+
+int64_t Sandbox::SetClock(int64_t unixSeconds, bool freeze) const {
+    auto r = Control("clock", {{"set", unixSeconds}, {"freeze", freeze}});
+    return r.is_object() ? r.value("now", int64_t{-1}) : -1;
+}
+
+nlohmann::json Sandbox::World(const std::string& control, const nlohmann::json& body) const {
+    return Control("world/" + control, body);
 }
 
 Sandbox::~Sandbox() { Stop(); }

@@ -14,6 +14,8 @@
 // which of them are connected.
 const crypto = require('crypto');
 const M = require('./model');
+const T = require('./tables');
+const { createRooms } = require('./rooms');
 
 const PAGE_SIZE = 10;
 const MAX_FEED = 200;          // legion feed messages kept per legion
@@ -33,15 +35,18 @@ function createWorld(opts = {}) {
   const battleAddress = typeof opts.battleAddress === 'function' ? opts.battleAddress : () => null;
   const replayContent = typeof opts.replayContent === 'function' ? opts.replayContent : () => null;
   const replayIds = typeof opts.replayIds === 'function' ? opts.replayIds : () => [];
+  // (players [{userId, team, name}], info) -> { address, key } of one battle for them all, or null.
+  const arrangeBattle = typeof opts.arrangeBattle === 'function' ? opts.arrangeBattle : () => null;
 
   const players = new Map();     // id -> profile (the world's own copy)
   const side = new Map();        // id -> { mails, spans, orders, usedGift, match, lastResult, ... }
   const accounts = new Map();    // identity key -> player id
   const gameCenter = new Map();  // gcId -> player id
   const clans = new Map();       // clan id -> clan
-  const rooms = new Map();       // room id -> room
   const teams = new Map();       // team id (own part) -> team
   const usedReceipts = new Set();
+  const knownOrders = new Map(); // transaction id -> { owner, productId, payAt, settled }
+  const battles = new Map();     // battle key -> what it was arranged for { kind, roomId | teamId, players }
   const injected = new Map();    // path -> [reply...], replies a test asked for
   let seq = 0;
   const next = (p) => `${p}${(++seq).toString(36)}${crypto.randomBytes(3).toString('hex')}`;
@@ -118,19 +123,38 @@ function createWorld(opts = {}) {
     } catch (e) { return null; }
   }
 
+  // The goods of one paid product, and its purchase record in the mailbox.
+  function deliver(p, productId) {
+    const offer = T.PRODUCTS[productId];
+    p.gem += offer.gem;
+    p.gold += offer.gold;
+    const packContent = { gold: offer.gold, gem: offer.gem, chest: null };
+    mailTo(p.id, { category: 'PAYMENT', content: { productId, packContent: M.clone(packContent), ts: now() } });
+    return ok({
+      gold: p.gold, gem: p.gem, dock: M.clone(p.dock), daily: M.clone(p.daily),
+      packContent, extData: M.clone(p.extData),
+      status: 1, error: '', productId, price: String(offer.price), reward: [],
+    });
+  }
+
   function settle(p, receipt, sign) {
     const r = goodReceipt(receipt, sign);
     if (!r) return ok({ status: 3, error: 'receipt refused' });
     if (usedReceipts.has(receipt)) return ok({ status: 2, error: 'receipt already used', productId: r.productId });
-    const gems = p.shopItems[r.productId];
-    if (gems === undefined) return ok({ status: 3, error: 'unknown product', productId: r.productId });
+    if (!T.PRODUCTS[r.productId]) return ok({ status: 3, error: 'unknown product', productId: r.productId });
     usedReceipts.add(receipt);
-    p.gem += gems;
-    return ok({
-      gold: p.gold, gem: p.gem, dock: M.clone(p.dock), daily: M.clone(p.daily),
-      packContent: { gold: 0, gem: gems, chest: null }, extData: M.clone(p.extData),
-      status: 1, error: '', productId: r.productId, price: String(gems / 10), reward: [],
-    });
+    return deliver(p, r.productId);
+  }
+
+  // An order the server learned of by itself (a channel payment, an order
+  // mail): known by its transaction id, settled without a receipt; pending
+  // until the world's clock reaches `payAt`.
+  function settleKnown(p, o) {
+    if (o.owner !== p.id) return ok({ status: 3, error: 'not this player\'s order', productId: o.productId });
+    if (o.settled) return ok({ status: 2, error: 'order already delivered', productId: o.productId });
+    if (now() < o.payAt) return ok({ status: 0, error: '', productId: o.productId });
+    o.settled = true;
+    return deliver(p, o.productId);
   }
 
   const ops = {};
@@ -198,6 +222,9 @@ function createWorld(opts = {}) {
     return ok();
   };
   ops.pollingOrder = (b, p) => {
+    // The channels put the transaction id in "transId" or in "receipt".
+    const known = knownOrders.get(str(b.transId)) || knownOrders.get(str(b.receipt));
+    if (known) return settleKnown(p, known);
     if (!str(b.receipt) && !str(b.ts)) return ok({ status: 0 });
     const order = sideOf(p.id).orders.find((x) => x.transcationId === str(b.transId));
     const receipt = str(b.receipt) || (order && order.receipt) || '';
@@ -212,9 +239,9 @@ function createWorld(opts = {}) {
   };
   ops.prepareOrder = (b) => {
     const productId = str(b.productId);
-    const gems = M.profile('x', 0).shopItems[productId];
-    if (gems === undefined) return refuse(13);
-    return ok({ sign: '', transId: next('t'), productName: productId, productDesc: `${gems} diamonds`, price: String(gems / 10) });
+    const offer = Object.prototype.hasOwnProperty.call(T.PRODUCTS, productId) ? T.PRODUCTS[productId] : null;
+    if (!offer) return refuse(13);
+    return ok({ sign: '', transId: next('t'), productName: productId, productDesc: offer.name, price: String(offer.price) });
   };
 
   // ---------------------------------------------------------------- profile, match, mail, rewards
@@ -234,7 +261,7 @@ function createWorld(opts = {}) {
   ops.rename = (b, p) => {
     const name = str(b.name).trim();
     if (!name || name.length > 24) return refuse(13);
-    const cost = p.renameTime > 0 ? 100 : 0;
+    const cost = T.RENAME[Math.min(p.renameTime, T.RENAME.length - 1)] | 0;
     if (!spend(p, 0, cost)) return refuse(13, { name: p.name, region: p.region, gem: p.gem, renameTime: p.renameTime });
     p.name = name;
     if (str(b.region)) p.region = str(b.region);
@@ -252,16 +279,28 @@ function createWorld(opts = {}) {
     m.polls += 1;
     if (m.polls < 2) return ok({ serverUrl: 'WAIT', remain: 2 });
     sideOf(p.id).match = null;
-    const addr = battleAddress();
-    return ok({ serverUrl: addr || 'END', remain: 0 });
+    const addr = m.address || battleAddress();
+    return ok({ serverUrl: addr || 'END', remain: 0, battleKey: m.key || '' });
   };
 
+  // A mail is {mailId, category, ...}: "DONATE" and "EMAIL" carry a
+  // "content" record, "PAYMENT" the purchase record, "ORDER" the "transId"
+  // and "productId" of an order still to be settled.
   function mailTo(targetId, mail) {
     const s = sideOf(targetId);
-    if (!s) return;
-    s.mails.push(mail);
+    if (!s) return null;
+    const m = Object.assign({ mailId: next('m') }, mail);
+    s.mails.push(m);
     if (s.mails.length > MAX_MAILS) s.mails.shift();
     push('NEW_MAIL', { id: targetId }, [targetId]);
+    return m;
+  }
+  // A legion or player notice: its msgType says which (15 a gift, 3 a kick, 7 a refused join ...).
+  function noticeMail(targetId, from, msgType, extra) {
+    const c = from ? clans.get(from.clan) : null;
+    return mailTo(targetId, { category: 'EMAIL', content: Object.assign({
+      id: from ? from.id : '', name: from ? from.name : '', clan: c ? c.id : '', clanName: c ? c.name : '',
+      region: from ? from.region : '', content: '', gem: 0, ts: now(), msgType }, extra || {}) });
   }
   const mailsOf = (p) => sideOf(p.id).mails.map((m) => JSON.stringify(m));
   ops.listMails = (b, p) => ok({ mails: mailsOf(p) });
@@ -269,7 +308,7 @@ function createWorld(opts = {}) {
     if (!Array.isArray(b.mailIds)) return refuse(13);
     const ids = new Set(b.mailIds.filter((x) => typeof x === 'string'));
     const s = sideOf(p.id);
-    s.mails = s.mails.filter((m) => !ids.has(m.id));
+    s.mails = s.mails.filter((m) => !ids.has(m.mailId));
     return ok({ mails: mailsOf(p) });
   };
   ops.sendMail = (b, p) => {
@@ -279,8 +318,7 @@ function createWorld(opts = {}) {
     if (sideOf(target.id).spans.some((s) => s.id === p.id)) return refuse(36, { gem: p.gem });
     if (!spend(p, 0, gem)) return refuse(13, { gem: p.gem });
     target.gem += gem;
-    mailTo(target.id, { id: next('m'), category: gem > 0 ? 'GIFT' : 'PLAYER', from: p.id, name: p.name,
-      region: p.region, content: str(b.mailContent).slice(0, 500), gem, ts: now() });
+    noticeMail(target.id, p, 15, { content: str(b.mailContent).slice(0, 500), gem });
     return ok({ gem: p.gem });
   };
   const spansOf = (p) => sideOf(p.id).spans.map((s) => JSON.stringify(s));
@@ -372,186 +410,108 @@ function createWorld(opts = {}) {
 
   // ---------------------------------------------------------------- rooms
 
-  function roomView(r) {
-    return JSON.stringify({
-      roomId: r.id, teamMode: r.teamMode, owner: r.owner, hasPassword: !!r.password,
-      members: r.seats.map((id, idx) => (id ? { idx, id, name: players.get(id).name, region: players.get(id).region } : { idx, id: null })),
-      clans: r.clans || [], ts: r.ts, expire: r.ts + 1800,
-    });
-  }
-  const roomMembers = (r) => r.seats.filter(Boolean);
-  function roomNotice(r, action, p, msg) {
-    r.messages.push(JSON.stringify({ action, id: p ? p.id : '', name: p ? p.name : '', msg: msg || '', ts: now(), idx: r.messages.length }));
-    if (r.messages.length > MAX_ROOM_MSGS) r.messages.shift();
-    push('ROOM_REFRESH', { roomId: r.id, action }, roomMembers(r).filter((id) => !p || id !== p.id));
-  }
-  function seat(r, p) {
-    const free = r.seats.indexOf(null);
-    if (free < 0) return false;
-    r.seats[free] = p.id;
-    p.roomId = r.id;
-    p.teamMode = r.teamMode;
-    return true;
-  }
-  function unseat(r, p) {
-    const i = r.seats.indexOf(p.id);
-    if (i < 0) return false;
-    r.seats[i] = null;
-    p.roomId = '';
-    p.teamMode = 0;
-    if (!roomMembers(r).length) rooms.delete(r.id);
-    else if (r.owner === p.id) r.owner = roomMembers(r)[0];
-    return true;
-  }
-  const roomIdReply = (p) => ok({ roomId: p.roomId, teamMode: p.teamMode });
-  function newRoom(p, teamMode, password, extra) {
-    const prev = rooms.get(p.roomId);
-    if (prev) unseat(prev, p);
-    const r = Object.assign({ id: next('r'), teamMode, owner: p.id, password, seats: new Array(6).fill(null), messages: [], ts: now() }, extra || {});
-    rooms.set(r.id, r);
-    seat(r, p);
-    return r;
-  }
-
-  ops.listRooms = (b) => {
-    const list = [...rooms.values()].filter((r) => r.teamMode === 1);
-    const page = Math.max(0, int(b.pageIdx));
-    return ok({ rooms: list.slice(page * PAGE_SIZE, page * PAGE_SIZE + PAGE_SIZE).map(roomView) });
-  };
-  ops.createRoom = (b, p) => {
-    if (p.deniedRoom) return refuse(13);
-    newRoom(p, 1, str(b.password));
-    return roomIdReply(p);
-  };
-  ops.joinRoom = (b, p) => {
-    const r = rooms.get(str(b.roomId));
-    if (!r || r.teamMode !== 1) return refuse(22);
-    if (r.password && r.password !== str(b.password)) return refuse(12);
-    if (r.seats.includes(p.id)) return roomIdReply(p);
-    if (!seat(r, p)) return refuse(21);
-    roomNotice(r, 1, p);
-    return roomIdReply(p);
-  };
-  function leave(b, p, teamMode) {
-    const r = rooms.get(str(b.roomId));
-    if (!r || r.teamMode !== teamMode || !r.seats.includes(p.id)) return refuse(22, { roomId: p.roomId, teamMode: p.teamMode });
-    unseat(r, p);
-    if (rooms.has(r.id)) roomNotice(r, 2, p);
-    return roomIdReply(p);
-  }
-  ops.leaveRoom = (b, p) => leave(b, p, 1);
-  const getRoom = (b, p, teamMode) => {
-    const r = rooms.get(str(b.roomId));
-    return r && r.teamMode === teamMode && r.seats.includes(p.id) ? ok({ room: roomView(r) }) : refuse(22);
-  };
-  ops.getRoom = (b, p) => getRoom(b, p, 1);
-  ops.changeRoomMember = (b, p) => {
-    const r = rooms.get(str(b.roomId));
-    if (!r || !r.seats.includes(p.id)) return refuse(22);
-    const idx = int(b.memberIdx, -1);
-    const op = int(b.operate, -1);
-    if (idx < 0 || idx >= r.seats.length) return refuse(13, { room: roomView(r) });
-    if (op === 0) {  // move to seat idx
-      if (r.seats[idx]) return refuse(21, { room: roomView(r) });
-      r.seats[r.seats.indexOf(p.id)] = null;
-      r.seats[idx] = p.id;
-      roomNotice(r, 1, p);
-    } else if (op === 1) {  // kick the member of seat idx
-      const target = r.seats[idx] && players.get(r.seats[idx]);
-      if (r.owner !== p.id || !target || target.id === p.id) return refuse(13, { room: roomView(r) });
-      unseat(r, target);
-      roomNotice(r, 3, target);
-      push('ROOM_REFRESH', { roomId: r.id, action: 3 }, [target.id]);
-    } else {
-      return refuse(13, { room: roomView(r) });
+  // A battle for these players ({userId, team}) on the battle server: each
+  // one's next "pollingMatch" hands out the same address and battle key.
+  function arrange(list, info) {
+    const entries = list.map((x) => ({ userId: x.userId, team: x.team, name: players.has(x.userId) ? players.get(x.userId).name : '' }));
+    const got = arrangeBattle(entries, info || {}) || null;
+    if (got) battles.set(got.key, Object.assign({ players: entries }, info || {}));
+    for (const x of list) {
+      const s = sideOf(x.userId);
+      if (s) s.match = { polls: 1, address: got ? got.address : null, key: got ? got.key : '' };
     }
-    return ok({ room: roomView(r) });
-  };
-  ops.listRoomMsg = (b, p) => {
-    const r = rooms.get(str(b.roomId));
-    if (!r || !r.seats.includes(p.id)) return refuse(22, { messages: [], chatIdx: 0, total: 0 });
-    const from = Math.max(0, int(b.chatIdx));
-    return ok({ messages: r.messages.slice(from), chatIdx: r.messages.length, total: r.messages.length });
-  };
-  ops.newRoomMsg = (b, p) => {
-    const r = rooms.get(str(b.roomId));
-    if (!r || !r.seats.includes(p.id)) return refuse(22);
-    const msg = str(b.chatMsg).slice(0, 200);
-    if (!msg) return refuse(13, { room: roomView(r) });
-    roomNotice(r, 0, p, msg);
-    return ok({ room: roomView(r) });
-  };
-  function roomMatch(b, teamMode) {
-    const r = rooms.get(str(b.roomId));
-    if (!r || r.teamMode !== teamMode) return refuse(22);
-    if (roomMembers(r).length < 2) return refuse(23);
-    for (const id of roomMembers(r)) sideOf(id).match = { polls: 1 };
-    roomNotice(r, 6, null);
-    return ok();
+    return got;
   }
-  ops.roomMatch = (b) => roomMatch(b, 1);
+  const R = createRooms({ players, clans, now, next, ok, refuse, str, int, push, arrange, pageSize: PAGE_SIZE });
+  Object.assign(ops, R.ops);
 
   // ---------------------------------------------------------------- chests, fleet, crew, shop
+  //
+  // Durations, prices and steps come from the shipped tables (./tables).
 
   const chestReply = (p, extra) => ok(Object.assign({ bonus: M.clone(p.bonus) }, extra || {}));
   const chestAt = (p, i) => (Number.isInteger(i) && i >= 0 && i < p.bonus.chests.length ? p.bonus.chests[i] : null);
+  // Seconds until a chest opens by itself: the guide chest (quality 0, arena 0) takes 5 s.
+  const chestLeft = (c) => {
+    const d = c.quality === 0 && c.arena === 0 ? 5 : T.chestSeconds(c.quality);
+    return c.ts > 0 ? Math.min(d, c.ts + d - now()) : d;
+  };
   ops.signChest = (b, p) => {
     const c = chestAt(p, b.chestIdx);
     if (!c || c.empty) return refuse(13, { bonus: M.clone(p.bonus) });
-    if (p.bonus.chests.some((x) => !x.empty && x.ts > 0 && x !== c && x.ts + M.CHEST_SECONDS[x.quality] > now())) {
+    if (p.bonus.chests.some((x) => !x.empty && x.ts > 0 && x !== c && chestLeft(x) > 0)) {
       return refuse(6, { bonus: M.clone(p.bonus) });
     }
     if (c.ts <= 0) c.ts = now();
     return chestReply(p);
   };
+  // The chest's goods: its table gold and parts for one ship slot.
+  function chestGoods(p, quality, arena) {
+    const rows = T.CHEST_REWARD[quality] || T.CHEST_REWARD[0];
+    const row = rows[Math.max(0, Math.min(rows.length - 1, arena))];
+    const gold = Math.round(row.gold);
+    const shipId = (quality + arena) % p.dock.ships.length;
+    const moduleIdx = quality % T.SLOTS;
+    p.dock.ships[shipId].modules[moduleIdx] += row.count;
+    p.gold += gold;
+    return { gold, gem: 0, chest: { quality, arena, rewards: [{ shipId, moduleIdx, count: row.count }] } };
+  }
   ops.openChest = (b, p) => {
     const c = chestAt(p, b.chestIdx);
     if (!c || c.empty) return refuse(13, { bonus: M.clone(p.bonus), gem: p.gem, gold: p.gold });
-    const left = c.ts > 0 ? c.ts + M.CHEST_SECONDS[c.quality] - now() : M.CHEST_SECONDS[c.quality];
-    const price = left > 0 ? Math.ceil(left / 60) : 0;
+    const left = chestLeft(c);
+    const rate = p.daily.unitPrice > 0 ? p.daily.unitPrice : 600;
+    const price = left > 0 ? Math.ceil(left / rate) : 0;
     if (!spend(p, 0, price)) return refuse(13, { bonus: M.clone(p.bonus), gem: p.gem, gold: p.gold });
-    const gold = 50 * (c.quality + 1);
-    const ship = p.dock.ships[(c.quality + 1) % p.dock.ships.length];
-    ship.modules[0] += 2;
-    p.gold += gold;
+    const packContent = chestGoods(p, c.quality, c.arena);
     Object.assign(c, { quality: 0, arena: 0, ts: 0, empty: true, mvp: false, festival: null });
-    return ok({ bonus: M.clone(p.bonus), dock: M.clone(p.dock), daily: M.clone(p.daily),
-      packContent: { gold, gem: 0, chest: { quality: c.quality, modules: [{ shipId: p.dock.ships.indexOf(ship), index: 0, count: 2 }] } },
-      gem: p.gem, gold: p.gold });
+    return ok({ bonus: M.clone(p.bonus), dock: M.clone(p.dock), daily: M.clone(p.daily), packContent, gem: p.gem, gold: p.gold });
   };
+
   const shipAt = (p, i) => (Number.isInteger(i) && i >= 0 && i < p.dock.ships.length ? p.dock.ships[i] : null);
   const fleetReply = (p) => ok({ crew: M.clone(p.crew), dock: M.clone(p.dock), gem: p.gem, gold: p.gold });
   const fleetRefuse = (p) => refuse(13, { crew: M.clone(p.crew), dock: M.clone(p.dock), gem: p.gem, gold: p.gold });
+  // A build takes the first step's parts from every slot and its gold.
   ops.buildShip = (b, p) => {
     const s = shipAt(p, b.shipId);
-    if (!s || s.level > 0 || !s.modules.every((m) => m >= 5) || !spend(p, 200, 0)) return fleetRefuse(p);
-    s.modules = s.modules.map((m) => m - 5);
+    if (!s || s.level > 0) return fleetRefuse(p);
+    const need = T.need(b.shipId, 0);
+    if (!s.modules.every((m) => m >= need) || !spend(p, T.buildGold(b.shipId), 0)) return fleetRefuse(p);
+    s.modules = s.modules.map((m) => m - need);
     s.level = 1;
+    s.active = s.active.map(() => false);
     return fleetReply(p);
   };
+  // An upgrade needs every slot enhanced at the level; it costs 0.8 of the level's gold.
   ops.upgradeShip = (b, p) => {
     const s = shipAt(p, b.shipId);
-    if (!s || s.level < 1 || s.level >= 10 || !s.active.every(Boolean) || !spend(p, 100 * s.level, 0)) return fleetRefuse(p);
+    if (!s || s.level < 1 || s.level >= T.maxLevel(b.shipId) || !s.active.every(Boolean)) return fleetRefuse(p);
+    if (!spend(p, T.stepGold(b.shipId, s.level), 0)) return fleetRefuse(p);
     s.level += 1;
     s.active = s.active.map(() => false);
     return fleetReply(p);
   };
+  // Enhancing a slot takes the level's parts and 0.8 of its gold.
   ops.upgradeModule = (b, p) => {
     const s = shipAt(p, b.shipId);
-    const idxs = Array.isArray(b.modules) ? b.modules : null;
-    if (!s || s.level < 1 || !idxs || !idxs.length) return fleetRefuse(p);
-    for (const i of idxs) if (!Number.isInteger(i) || i < 0 || i >= s.active.length || s.active[i] || s.modules[i] < 2) return fleetRefuse(p);
-    if (!spend(p, 50 * idxs.length, 0)) return fleetRefuse(p);
-    for (const i of idxs) { s.modules[i] -= 2; s.active[i] = true; }
+    const idxs = Array.isArray(b.modules) ? [...new Set(b.modules)] : null;
+    if (!s || s.level < 1 || s.level >= T.maxLevel(b.shipId) || !idxs || !idxs.length) return fleetRefuse(p);
+    const need = T.need(b.shipId, s.level);
+    for (const i of idxs) if (!Number.isInteger(i) || i < 0 || i >= T.SLOTS || s.active[i] || s.modules[i] < need) return fleetRefuse(p);
+    if (!spend(p, T.stepGold(b.shipId, s.level) * idxs.length, 0)) return fleetRefuse(p);
+    for (const i of idxs) { s.modules[i] -= need; s.active[i] = true; }
     return fleetReply(p);
   };
+  // Parts beyond what a slot can still use go for the table's price each.
   ops.sellModule = (b, p) => {
     const s = shipAt(p, b.shipId);
     if (!s) return fleetRefuse(p);
-    const n = s.modules.reduce((a, m) => a + m, 0);
+    const left = s.level < 1 ? T.remaining(b.shipId, 0) : T.remaining(b.shipId, s.level);
+    const excess = s.modules.map((m) => Math.max(0, m - left));
+    const n = excess.reduce((a, m) => a + m, 0);
     if (!n) return fleetRefuse(p);
-    s.modules = s.modules.map(() => 0);
-    p.gold += 10 * n;
+    s.modules = s.modules.map((m, i) => m - excess[i]);
+    p.gold += n * (T.SALE_PRICE[T.ship(b.shipId).quality] | 0);
     return fleetReply(p);
   };
   ops.renameDeck = (b, p) => {
@@ -561,9 +521,12 @@ function createWorld(opts = {}) {
     p.crew.decks[i].name = name;
     return ok({ deckIdx: i, name });
   };
+  // Two decks, one entry per open seat at most, each entry a crew key or "".
+  const DECKS = 2;
   function validDecks(decks) {
-    return Array.isArray(decks) && decks.length === 2 && decks.every((d) => d && typeof d.name === 'string' &&
-      Array.isArray(d.crews) && d.crews.length <= 6 && d.crews.every((c) => typeof c === 'string'));
+    return Array.isArray(decks) && decks.length === DECKS && decks.every((d) => d && typeof d.name === 'string' &&
+      Array.isArray(d.crews) && d.crews.length <= T.CREW_SEATS.length &&
+      d.crews.every((c) => c === '' || (typeof c === 'string' && Object.prototype.hasOwnProperty.call(T.CREW, c))));
   }
   ops.deployCrews = (b, p) => {
     if (!validDecks(b.decks)) return refuse(13, { crew: M.clone(p.crew) });
@@ -575,15 +538,26 @@ function createWorld(opts = {}) {
     p.crew.decks = b.decks.map((d) => ({ name: d.name, crews: d.crews.slice() }));
     return ok({ crew: M.clone(p.crew) });
   };
+  // Recruit offers of the table: gold, else diamonds, else crystals; offer 2
+  // is free once the daily timer has run out. `rate` counts offers 0 and 2.
+  const FREE_OFFER = 2;
   ops.buyCrew = (b, p) => {
     const i = int(b.crewIdx, -1);
-    const free = i === 0 && now() >= p.daily.crewTs;
-    if (i < 0 || i > 2) return refuse(13);
-    if (!free && !spend(p, 0, 30 * (i + 1))) return refuse(13, { gold: p.gold, gem: p.gem });
-    if (free) p.daily.crewTs = now() + 86400;
+    const offer = T.CREW_OFFERS[i];
+    if (!offer) return refuse(13);
+    const free = i === FREE_OFFER && now() >= p.daily.crewTs;
+    if (!free) {
+      const ok1 = offer.gold > 0 ? spend(p, offer.gold, 0) : offer.gem > 0 ? spend(p, 0, offer.gem)
+        : (p.crystal >= offer.crystal ? ((p.crystal -= offer.crystal), true) : false);
+      if (!ok1) return refuse(13, { gold: p.gold, gem: p.gem, crystal: p.crystal });
+    } else {
+      p.daily.crewTs = now() + 86400;
+    }
+    if (i === 0) p.crew.rate[0] += 1;
+    if (i === FREE_OFFER) p.crew.rate[1] += 1;
     const drawn = [];
-    for (let k = 0; k <= i; k++) {
-      const key = M.CREW_KEYS[(seq + k) % M.CREW_KEYS.length];
+    for (let k = 0; k < Math.max(1, offer.cnt | 0); k++) {
+      const key = T.CREW_KEYS[(seq + k) % T.CREW_KEYS.length];
       p.item.crew[key] = (p.item.crew[key] || 0) + 1;
       drawn.push(key);
     }
@@ -591,10 +565,13 @@ function createWorld(opts = {}) {
     return ok({ gold: p.gold, gem: p.gem, crystal: p.crystal, item: M.clone(p.item), crew: M.clone(p.crew),
       daily: M.clone(p.daily), crewContent: drawn });
   };
+  const CREW_LIMIT = 10;  // copies of one crew member a player may hold
   ops.createCrew = (b, p) => {
     const key = str(b.crewId);
-    if (!M.CREW_KEYS.includes(key) || p.dust < 20) return refuse(13, { dust: p.dust });
-    p.dust -= 20;
+    if (!Object.prototype.hasOwnProperty.call(T.CREW, key)) return refuse(13, { dust: p.dust });
+    const price = T.crewPrice(key).create;
+    if (p.dust < price || (p.item.crew[key] || 0) >= CREW_LIMIT) return refuse(13, { dust: p.dust });
+    p.dust -= price;
     p.item.crew[key] = (p.item.crew[key] || 0) + 1;
     return ok({ dust: p.dust, item: M.clone(p.item), crew: M.clone(p.crew) });
   };
@@ -605,31 +582,48 @@ function createWorld(opts = {}) {
     for (const [k, n] of Object.entries(ids)) {
       p.item.crew[k] -= n;
       if (!p.item.crew[k]) delete p.item.crew[k];
-      p.dust += 10 * n;
+      p.dust += T.crewPrice(k).destroy * n;
     }
-    if (validDecks(b.decks)) p.crew.decks = b.decks.map((d) => ({ name: d.name, crews: d.crews.map((c) => (p.item.crew[c] ? c : '')) }));
+    if (validDecks(b.decks)) p.crew.decks = b.decks.map((d) => ({ name: d.name, crews: d.crews.slice() }));
+    // A seat may not keep a copy the player no longer has.
+    for (const d of p.crew.decks) {
+      const held = Object.assign({}, p.item.crew);
+      d.crews = d.crews.map((c) => (c && held[c]-- > 0 ? c : ''));
+    }
     return ok({ dust: p.dust, item: M.clone(p.item), crew: M.clone(p.crew) });
   };
+  // The daily reset: part offers, the sign-in and the daily counters come back.
+  function dailyReset(p) {
+    if (now() < p.daily.refreshTs) return;
+    const day = 86400;
+    p.daily.refreshTs += Math.ceil((now() - p.daily.refreshTs + 1) / day) * day;
+    p.daily.modules = M.shopModules();
+    p.daily.checkin.active = true;
+    p.daily.donates = 0;
+    p.daily.statistic = { total: 0, progress: 0 };
+    for (const k of Object.keys(p.daily.chestLimit)) p.daily.chestLimit[k] = 3;
+  }
   ops.refreshShop = (b, p) => {
-    if (now() >= p.daily.refreshTs) {
-      p.daily.refreshTs = now() + 86400;
-      p.daily.modules.forEach((m) => { m.bought = 0; });
-    }
+    dailyReset(p);
     return shopReply(p);
   };
   const buyReply = (p) => ok({ daily: M.clone(p.daily), dock: M.clone(p.dock), gem: p.gem, gold: p.gold, extData: M.clone(p.extData) });
   const buyRefuse = (p) => refuse(13, { gem: p.gem, gold: p.gold });
+  // A part offer of the day is bought whole: its remaining count at the table's part price.
   ops.buyModule = (b, p) => {
     const slot = p.daily.modules[int(b.shopModuleIdx, -1)];
-    const count = int(b.shopModuleCount);
-    if (!slot || count < 1 || slot.bought + count > slot.count || !spend(p, slot.price * count, 0)) return buyRefuse(p);
-    slot.bought += count;
+    if (!slot || slot.count < 1) return buyRefuse(p);
+    const count = slot.count;
+    const price = T.PART_PRICE[T.ship(slot.shipId).quality].price * count;
+    if (!spend(p, price, 0)) return buyRefuse(p);
+    slot.count = 0;
     p.dock.ships[slot.shipId].modules[slot.index] += count;
     return buyReply(p);
   };
+  const SHIP_PRICE = 300;  // diamonds for a ship the shop sells whole
   ops.buyShip = (b, p) => {
     const s = shipAt(p, b.shipId);
-    if (!s || s.level > 0 || !spend(p, 0, 300)) return buyRefuse(p);
+    if (!s || s.level > 0 || !spend(p, 0, SHIP_PRICE)) return buyRefuse(p);
     s.level = 1;
     return buyReply(p);
   };
@@ -639,14 +633,16 @@ function createWorld(opts = {}) {
     p.item.repair += count;
     return ok({ item: M.clone(p.item), gem: p.gem });
   };
+  // A shop chest, priced by the player's arena; its key's position is its quality.
   ops.buyChest = (b, p) => {
-    const q = M.CHEST_NAMES.indexOf(str(b.chestId));
-    if (q < 0 || !spend(p, 0, 50 * (q + 1))) return buyRefuse(p);
-    const gold = 100 * (q + 1);
-    p.gold += gold;
-    p.dock.ships[0].modules[1] += q + 1;
-    return ok({ dock: M.clone(p.dock), daily: M.clone(p.daily), packContent: { gold, gem: 0, chest: { quality: q, modules: [{ shipId: 0, index: 1, count: q + 1 }] } },
-      gem: p.gem, gold: p.gold, extData: M.clone(p.extData) });
+    const key = str(b.chestId);
+    const prices = Object.prototype.hasOwnProperty.call(T.CHEST_PRICES, key) ? T.CHEST_PRICES[key] : null;
+    if (!prices || (p.daily.chestLimit[key] | 0) < 1) return buyRefuse(p);
+    const arena = Math.max(0, Math.min(prices.length - 1, p.arena));
+    if (!spend(p, 0, prices[arena])) return buyRefuse(p);
+    p.daily.chestLimit[key] -= 1;
+    const packContent = chestGoods(p, Object.keys(T.CHEST_PRICES).indexOf(key), arena);
+    return ok({ dock: M.clone(p.dock), daily: M.clone(p.daily), packContent, gem: p.gem, gold: p.gold, extData: M.clone(p.extData) });
   };
   ops.recharge = (b, p) => {
     const i = int(b.rechargeIdx, -1);
@@ -665,10 +661,9 @@ function createWorld(opts = {}) {
     return ok({ level: p.level, exp: p.exp, gem: p.gem, ach: M.clone(p.ach) });
   };
   ops.exchange = (b, p) => {
-    const i = int(b.exchangeIdx, -1);
-    const offers = [[1000, 60], [10000, 500], [100000, 4500]];
-    if (!offers[i] || !spend(p, 0, offers[i][1])) return refuse(13, { gold: p.gold, gem: p.gem });
-    p.gold += offers[i][0];
+    const offer = T.EXCHANGE[int(b.exchangeIdx, -1)];
+    if (!offer || !spend(p, 0, offer.gem)) return refuse(13, { gold: p.gold, gem: p.gem });
+    p.gold += offer.gold;
     return ok({ gold: p.gold, gem: p.gem });
   };
   ops.listTopPlayer = (b, p) => {
@@ -719,8 +714,10 @@ function createWorld(opts = {}) {
     p.clanName = '';
     p.job = -1;
     if (p.teamId) leaveTeamOf(p);
+    if (p.teamMode === 2) R.leaveAny(p);
     if (!c) return;
     c.members.delete(p.id);
+    c.requests.delete(p.id);
     if (!c.members.size) { clans.delete(c.id); return; }
     if (![...c.members.values()].some((m) => m.job === 2)) {
       const heir = [...c.members.keys()][0];
@@ -787,14 +784,19 @@ function createWorld(opts = {}) {
     if (!req) return refuse(6);
     req.destory = true;
     const target = players.get(req.id);
+    const answer = (status) => feed(c, { msgType: 7, id: p.id, name: p.name, status, msgIdx: req.idx,
+      msg: { id: target.id, name: target.name } });
     if (b.clanConfirm !== true) {
-      feed(c, { msgType: 3, id: target.id, name: target.name });
+      answer(2);
+      noticeMail(target.id, p, 7);
       return ok();
     }
-    if (target.clan) return refuse(1);
+    if (target.clan) { answer(3); return refuse(1); }
     if (c.members.size >= 30) return refuse(7);
     joinClan(c, target, 0);
-    push('CLAN_CONFIRM', { clan: c.id, clanName: c.name, job: 0, id: target.id }, [target.id]);
+    answer(1);
+    push('CLAN_CONFIRM', { job: 0, clan: c.id, clanName: c.name, donateTs: target.daily.donateTs,
+      statisticClan: target.statistic.clan }, [target.id]);
     return ok();
   };
   ops.listClan = (b, p) => {
@@ -869,10 +871,19 @@ function createWorld(opts = {}) {
     if (c.kicks.n >= 10) return refuse(11);
     c.kicks.n += 1;
     leaveClanOf(target);
+    target.daily.clanTs = now() + 43200;
     push('CLAN_JOB', '-1', [target.id]);
+    noticeMail(target.id, p, 3);
     feed(c, { msgType: 10, id: target.id, name: target.name });
     return ok();
   };
+  // A part request: one open request per member, its feed card carries the
+  // donation state; donations are told to the legion in the shape the
+  // requester's client reads (id: the requester, parts: its new total,
+  // count: parts still missing, realCount: the parts just given).
+  const REQUEST_MAX = 10;
+  const donateState = (req, viewerId) => ({ id: req.owner, count: req.max - req.received,
+    donate: req.donors.get(viewerId) || 0, ts: req.ts });
   ops.request = (b, p) => {
     const c = clans.get(p.clan);
     const s = shipAt(p, b.shipId);
@@ -880,8 +891,10 @@ function createWorld(opts = {}) {
     if (!c || !s || index < 0 || index >= s.modules.length) return refuse(13);
     if (p.daily.requestTs > now()) return refuse(6);
     p.daily.requestTs = now() + 3600;
-    const m = feed(c, { msgType: 6, id: p.id, name: p.name, shipId: int(b.shipId), index, max: 10, receive: null });
-    c.requests.set(String(m.idx), { owner: p.id, shipId: int(b.shipId), index, count: 0, max: 10, ts: now(), msgIdx: m.idx });
+    const req = { owner: p.id, shipId: int(b.shipId), index, received: 0, max: REQUEST_MAX, ts: now(), donors: new Map() };
+    const m = feed(c, { msgType: 6, id: p.id, name: p.name, shipId: req.shipId, index, max: req.max, receive: donateState(req, '') });
+    req.msgIdx = m.idx;
+    c.requests.set(p.id, req);
     return ok({ daily: M.clone(p.daily) });
   };
   ops.donate = (b, p) => {
@@ -891,36 +904,43 @@ function createWorld(opts = {}) {
     const index = int(b.moduleIdx, -1);
     const count = int(b.donateCount);
     if (!c || !target || target.id === p.id || !member(c, target.id)) return refuse(1);
-    const req = [...c.requests.values()].find((r) => r.owner === target.id && r.shipId === shipId && r.index === index && r.count < r.max);
+    const req = c.requests.get(target.id);
     const mine = shipAt(p, shipId);
-    if (!req || !mine || count < 1 || req.count + count > req.max || mine.modules[index] < count) return refuse(6);
+    if (!req || req.shipId !== shipId || req.index !== index || !mine || count < 1 || req.received + count > req.max ||
+        mine.modules[index] < count) return refuse(6);
     mine.modules[index] -= count;
-    target.dock.ships[shipId].modules[index] += count;
-    req.count += count;
+    const theirs = target.dock.ships[shipId];
+    theirs.modules[index] += count;
+    req.received += count;
+    req.donors.set(p.id, (req.donors.get(p.id) || 0) + count);
     p.gold += 10 * count;
     p.statistic.donate += count;
     p.daily.donates += count;
     c.donations += count;
-    const payload = { id: String(req.msgIdx), count: req.count, name: p.name, donateCount: count, shipId, moduleIdx: index, target: target.id, from: p.id };
-    clanPush(c, 'NEW_DONATE', payload);
-    mailTo(target.id, { id: next('m'), category: 'DONATE', from: p.id, name: p.name, shipId, moduleIdx: index, realCount: count, ts: now() });
-    return ok({ daily: M.clone(p.daily), dock: M.clone(p.dock), gold: p.gold, statistic: M.clone(p.statistic), result: req.count });
+    const card = c.feed.find((m) => m.idx === req.msgIdx);
+    if (card) card.receive = donateState(req, '');
+    clanPush(c, 'NEW_DONATE', { id: target.id, from: p.id, name: p.name, parts: theirs.modules[index], shipId,
+      moduleIdx: index, count: req.max - req.received, donateCount: count, realCount: count, ts: now() });
+    mailTo(target.id, { category: 'DONATE', content: { from: p.id, fromName: p.name, shipId, moduleIdx: index, count, realCount: count } });
+    if (req.received >= req.max) c.requests.delete(target.id);
+    return ok({ daily: M.clone(p.daily), dock: M.clone(p.dock), gold: p.gold, statistic: M.clone(p.statistic), result: req.received });
   };
+  // The state of each asked card, matched by its requester's id.
   ops.listDonate = (b, p) => {
     const c = clans.get(p.clan);
     if (!c || !Array.isArray(b.ids)) return refuse(13);
     const donates = [];
     for (const card of b.ids.slice(0, 100)) {
       if (!card || typeof card !== 'object') continue;
-      const key = typeof card.idx === 'number' ? String(card.idx) : str(card.id);
-      const req = c.requests.get(key);
-      if (req) donates.push({ id: key, count: req.count, donate: req.max - req.count, ts: req.ts });
+      const req = c.requests.get(str(card.id));
+      if (req) donates.push(donateState(req, p.id));
     }
     return ok({ donates, ts: now() });
   };
 
   // ---------------------------------------------------------------- teams
 
+  // "leader id|legion id|join code": the real team id is its leader's player id.
   function teamFullId(t) { return `${t.id}|${t.clan}|${t.password}`; }
   function teamPlayerMsg(id, m) {
     const x = players.get(id);
@@ -931,7 +951,7 @@ function createWorld(opts = {}) {
     const leader = {};
     for (const [id, m] of t.members) leader[id] = teamPlayerMsg(id, m);
     return { teamId: teamFullId(t), msgIdx: t.msgIdx, status: t.status, leader, matchRegion: t.matchRegion,
-      isBattle: t.status === 2, needUpdate: false, leaderId: t.leaderId, msgType: 8, idx: t.msgIdx, id: t.leaderId,
+      isBattle: t.status === 1, needUpdate: false, leaderId: t.leaderId, msgType: 8, idx: t.msgIdx, id: t.leaderId,
       name: players.get(t.leaderId).name, ts: t.ts, ttl: 0, destory: false };
   }
   function teamPart(id) { return str(id).split('|')[0]; }
@@ -940,9 +960,13 @@ function createWorld(opts = {}) {
     p.teamId = null;
     if (!t) return;
     t.members.delete(p.id);
-    if (!t.members.size) { teams.delete(t.id); return; }
-    if (t.leaderId === p.id) t.leaderId = [...t.members.keys()][0];
     const c = clans.get(t.clan);
+    // The team is its leader's: without the leader it is dissolved.
+    if (t.leaderId === p.id || !t.members.size) {
+      t.status = 2;
+      teams.delete(t.id);
+      for (const id of t.members.keys()) if (players.has(id)) players.get(id).teamId = null;
+    }
     if (c) clanPush(c, 'REFRESH_TEAM', teamFullId(t));
   }
   function createTeam(b, p) {
@@ -950,7 +974,7 @@ function createWorld(opts = {}) {
     const s = shipAt(p, b.shipId);
     if (!c || !s || s.level < 1) return null;
     if (p.teamId) leaveTeamOf(p);
-    const t = { id: next('t'), clan: c.id, password: str(b.password), leaderId: p.id, status: 0, members: new Map(),
+    const t = { id: p.id, clan: c.id, password: str(b.password), leaderId: p.id, status: 0, members: new Map(),
       matchRegion: int(b.matchRegion), ts: now(), msgIdx: 0 };
     t.members.set(p.id, { shipId: int(b.shipId), deckIdx: int(b.deckIdx), idx: 0 });
     teams.set(t.id, t);
@@ -958,8 +982,20 @@ function createWorld(opts = {}) {
     const m = feed(c, { msgType: 8, id: p.id, name: p.name, teamId: teamFullId(t) });
     t.msgIdx = m.idx;
     Object.assign(m, teamRecord(t));
-    clanPush(c, 'NEW_TEAM', { id: teamFullId(t), name: p.name, donateCount: 0, shipId: int(b.shipId), moduleIdx: 0 }, p.id);
+    clanPush(c, 'NEW_TEAM', { id: p.id, name: p.name, shipId: int(b.shipId), moduleIdx: 0, ts: now() }, p.id);
     return t;
+  }
+  // A team's battle ends: a result card in the feed closes it.
+  function teamResult(info, report) {
+    const c = clans.get(info.clan);
+    const t = teams.get(teamPart(info.teamId));
+    if (t) { teams.delete(t.id); for (const id of t.members.keys()) if (players.has(id)) players.get(id).teamId = null; }
+    if (!c) return;
+    const mine = report.players.filter((x) => x && x.team === 1 && players.has(str(x.userId)));
+    const result = report.winner === 1 ? 1 : report.winner === 2 ? 0 : 2;
+    feed(c, { msgType: 9, id: '', name: '', teamId: info.teamId, msg: { result, players: mine.map((x) => ({
+      user_id: x.userId, name: players.get(x.userId).name, region: players.get(x.userId).region, mvp: x.mvp === true,
+      mvp_score: Number.isFinite(x.mvpScore) ? x.mvpScore : 0 })) } });
   }
   ops.createTeam = (b, p) => {
     const t = createTeam(b, p);
@@ -1003,11 +1039,12 @@ function createWorld(opts = {}) {
   ops.teamMatch = (b) => {
     const t = teams.get(teamPart(b.teamId));
     if (!t) return refuse(2);
-    t.status = 2;
-    for (const id of t.members.keys()) sideOf(id).match = { polls: 1 };
+    t.status = 1;
+    arrange([...t.members.keys()].map((id) => ({ userId: id, team: 1 })), { kind: 'team', teamId: teamFullId(t), clan: t.clan });
     const c = clans.get(t.clan);
     if (c) {
-      feed(c, { msgType: 9, id: t.leaderId, name: players.get(t.leaderId).name, teamId: teamFullId(t) });
+      const card = c.feed.find((m) => m.idx === t.msgIdx);
+      if (card) Object.assign(card, teamRecord(t));
       clanPush(c, 'REFRESH_TEAM', teamFullId(t));
     }
     return ok();
@@ -1017,9 +1054,12 @@ function createWorld(opts = {}) {
 
   function challengeReply(p, c) {
     const from = c ? [...c.challengeFrom].map((id) => clans.get(id)).filter(Boolean).map(clanInfo) : [];
-    const room = [...rooms.values()].find((r) => r.teamMode === 2 && r.clans && r.clans.includes(p.clan));
+    const room = p.clan ? R.challengeRoomOf(p.clan) : null;
     return ok({ roomId: room ? room.id : '', clans: from });
   }
+  // The two legions of a challenge, as the feed's challenge cards read them.
+  const sides = (source, target) => ({ sourceId: source.id, sourceName: source.name, sourceRegion: source.region,
+    targetId: target.id, targetName: target.name, targetRegion: target.region });
   ops.listChallenges = (b, p) => challengeReply(p, clans.get(p.clan));
   ops.requestChallenge = (b, p) => {
     const mine = clans.get(p.clan);
@@ -1028,7 +1068,9 @@ function createWorld(opts = {}) {
     if (other.challengeFrom.has(mine.id)) return refuse(4);
     other.challengeFrom.add(mine.id);
     other.challenges.push(mine.id);
-    feed(other, { msgType: 16, id: mine.id, name: mine.name });
+    const m = feed(other, { msgType: 16, id: p.id, name: p.name, status: 0, msg: sides(mine, other) });
+    other.askIdx = other.askIdx || new Map();
+    other.askIdx.set(mine.id, m.idx);
     clanPush(other, 'CHALLENGE_REFRESH', { clanId: mine.id });
     return challengeReply(p, mine);
   };
@@ -1038,46 +1080,32 @@ function createWorld(opts = {}) {
     mine.challenges = mine.challenges.filter((x) => x !== str(b.clanId));
     return challengeReply(p, mine);
   };
+  // Accepting makes the challenge room, the accepting legion its source.
   ops.confirmChallenge = (b, p) => {
     const mine = clans.get(p.clan);
     const other = clans.get(str(b.clanId));
     if (!mine || !other || !mine.challengeFrom.has(other.id)) return refuse(6);
     mine.challengeFrom.delete(other.id);
     mine.challenges = mine.challenges.filter((x) => x !== other.id);
+    const msgIdx = mine.askIdx ? mine.askIdx.get(other.id) || 0 : 0;
     if (b.clanConfirm === true) {
-      const r = newRoom(p, 2, '', { clans: [mine.id, other.id] });
-      feed(mine, { msgType: 17, id: other.id, name: other.name, roomId: r.id });
-      feed(other, { msgType: 17, id: mine.id, name: mine.name, roomId: r.id });
+      const r = R.createChallenge(p, mine.id, other.id);
+      feed(mine, { msgType: 16, id: p.id, name: p.name, status: 1, msgIdx, msg: sides(other, mine) });
+      for (const c of [mine, other]) feed(c, { msgType: 17, id: p.id, name: p.name, status: 0, roomId: r.id, ttl: r.ts, msg: sides(mine, other) });
       clanPush(other, 'CHALLENGE_REFRESH', { clanId: mine.id, roomId: r.id });
     } else {
-      feed(other, { msgType: 18, id: mine.id, name: mine.name });
+      feed(mine, { msgType: 16, id: p.id, name: p.name, status: 2, msgIdx, msg: sides(other, mine) });
     }
     return challengeReply(p, mine);
   };
-  ops.listChallengeRooms = (b) => {
-    const id = str(b.clanId);
-    return ok({ rooms: [...rooms.values()].filter((r) => r.teamMode === 2 && r.clans && r.clans.includes(id)).map(roomView) });
-  };
   ops.createChallengeRoom = (b, p) => {
     const other = clans.get(str(b.targetId));
-    if (!p.clan || !other || p.deniedChallenge) return refuse(9);
-    const r = newRoom(p, 2, '', { clans: [p.clan, other.id] });
+    if (!p.clan || !other || other.id === p.clan || p.deniedChallenge) return refuse(9);
+    if (p.teamId) return refuse(20);
+    const r = R.createChallenge(p, p.clan, other.id);
     clanPush(other, 'CHALLENGE_REFRESH', { clanId: p.clan, roomId: r.id });
-    return roomIdReply(p);
+    return ok({ roomId: p.roomId, teamMode: p.teamMode });
   };
-  ops.joinChallengeRoom = (b, p) => {
-    const r = rooms.get(str(b.roomId));
-    if (!r || r.teamMode !== 2 || !r.clans.includes(p.clan)) return refuse(22);
-    if (r.seats.includes(p.id)) return roomIdReply(p);
-    const prev = rooms.get(p.roomId);
-    if (prev) unseat(prev, p);
-    if (!seat(r, p)) return refuse(21);
-    roomNotice(r, 1, p);
-    return roomIdReply(p);
-  };
-  ops.getChallengeRoom = (b, p) => getRoom(b, p, 2);
-  ops.leaveChallengeRoom = (b, p) => leave(b, p, 2);
-  ops.challengeRoomMatch = (b) => roomMatch(b, 2);
 
   // ---------------------------------------------------------------- quests and leagues
 
@@ -1136,14 +1164,16 @@ function createWorld(opts = {}) {
 
   function handle(path, body, ctx) {
     if (typeof path !== 'string') return null;
+    R.sweep();
     if (path === 'sandbox/inject') return inject(body);
     if (path === 'sandbox/receipt') return ok(testReceipt(str(body && body.productId)));
     if (path === 'sandbox/result') {
       if (!body || !players.has(str(body.id))) return refuse(13);
-      recordResult(body.id, body.win === true);
+      recordResult(body.id, body.win === true, body);
       return ok();
     }
     if (path === 'sandbox/grant') return grant(body);
+    if (path === 'sandbox/order-mail') return orderMail(body);
     const fn = Object.prototype.hasOwnProperty.call(ops, path) ? ops[path] : null;
     if (!fn) return null;
     const queued = injected.get(path);
@@ -1188,6 +1218,18 @@ function createWorld(opts = {}) {
     return ok();
   }
 
+  // A paid order the server learned of, mailed to its buyer to settle:
+  // {"id", "productId", "payAfter": seconds it stays pending (world clock)}.
+  function orderMail(body) {
+    const p = body && players.get(str(body.id));
+    const productId = body ? str(body.productId) : '';
+    if (!p || !Object.prototype.hasOwnProperty.call(T.PRODUCTS, productId)) return refuse(13);
+    const transId = next('o');
+    knownOrders.set(transId, { owner: p.id, productId, payAt: now() + Math.max(0, int(body.payAfter)), settled: false });
+    const m = mailTo(p.id, { category: 'ORDER', transId, productId });
+    return ok({ transId, mailId: m.mailId });
+  }
+
   // A test asks for the next replies of a path: {"path": "getTeam", "replies": [ {...}, ... ]}.
   function inject(body) {
     if (!body || typeof body.path !== 'string' || !Array.isArray(body.replies)) return refuse(13);
@@ -1201,10 +1243,13 @@ function createWorld(opts = {}) {
     return { receipt, sign: crypto.createHmac('sha256', receiptKey).update(receipt).digest('hex') };
   }
 
-  // A played battle's outcome for the next "getBattleResult" of a player.
-  function recordResult(id, win) {
+  // A played battle's outcome for the next "getBattleResult" of a player;
+  // `d` may tell {mvp, kill, team, gameMode, mapId, battleSecs, isCustom}.
+  function recordResult(id, win, d = {}) {
     const p = players.get(id);
     if (!p) return;
+    if (d.mvp === true) p.statistic.mvp += 1;
+    if (Number.isInteger(d.kill)) p.statistic.kill += d.kill;
     p.statistic.games += 1;
     if (win) { p.statistic.win += 1; p.score += 30; p.gold += 40; } else { p.score = Math.max(0, p.score - 15); }
     p.statistic.score = p.score;
@@ -1212,16 +1257,34 @@ function createWorld(opts = {}) {
     if (win && free) Object.assign(free, { quality: 1, arena: p.arena, ts: 0, empty: false });
     sideOf(id).lastResult = { bonus: M.clone(p.bonus), statistic: M.clone(p.statistic), daily: M.clone(p.daily), item: M.clone(p.item),
       dock: M.clone(p.dock), gold: p.gold, crystal: p.crystal, arena: p.arena, level: p.level, score: p.score, rank: 0,
-      win: win ? 1 : 0, kill: 0, empty: false, hasNext: false, battle_crystal: 0, mvp_score: 0, ts: now(), battle_secs: 180,
-      ship_id: p.dock.current, ship_level: 1, gameMode: 1, map_id: 1, team: 1, mvp: false, finishedQuest: [], isCustom: false };
+      win: win ? 1 : 0, kill: Number.isInteger(d.kill) ? d.kill : 0, empty: false, hasNext: false, battle_crystal: 0,
+      mvp_score: Number.isFinite(d.mvpScore) ? d.mvpScore : 0, ts: now(), battle_secs: Number.isInteger(d.battleSecs) ? d.battleSecs : 180,
+      ship_id: p.dock.current, ship_level: p.dock.ships[p.dock.current].level, gameMode: Number.isInteger(d.gameMode) ? d.gameMode : 1,
+      map_id: Number.isInteger(d.mapId) ? d.mapId : 1, team: Number.isInteger(d.team) ? d.team : 1, mvp: d.mvp === true,
+      finishedQuest: [], isCustom: d.isCustom === true };
+  }
+
+  // The battle server's word on a played battle: {key, winner (team 1, 2 or 0),
+  // players: [{userId, team, win, mvp, kill, mvpScore}], gameMode, mapId, battleSecs}.
+  function battleResult(report) {
+    if (!report || !Array.isArray(report.players)) return;
+    const info = report.key ? battles.get(report.key) : null;
+    if (report.key) battles.delete(report.key);
+    const custom = !!info && (info.kind === 'room' || info.kind === 'challenge');
+    for (const x of report.players) {
+      if (!x || !players.has(str(x.userId))) continue;
+      recordResult(x.userId, x.win === true, Object.assign({}, report, x, { isCustom: custom }));
+    }
+    if (info && info.kind === 'challenge') R.finished(report.key, report.winner);
+    if (info && info.kind === 'team') teamResult(info, report);
   }
 
   return {
-    handle, login, ensure, testReceipt, recordResult,
+    handle, login, ensure, testReceipt, recordResult, battleResult,
     paths: () => Object.keys(ops),
     player: (id) => M.clone(players.get(id) || null),
     // Direct changes for tests: fields of the world's own record.
-    tweak(id, fn) { const p = players.get(id); if (p) fn(p, { clans, rooms, teams }); },
+    tweak(id, fn) { const p = players.get(id); if (p) fn(p, { clans, teams }); },
   };
 }
 

@@ -3,26 +3,30 @@
 // Every builder returns a fresh object so that replies never share state
 // with the world.
 
-const SHIP_COUNT = 6;       // ships in the stand-in fleet table
-const SLOTS_PER_SHIP = 4;   // part slots per ship
-const CHEST_SLOTS = 4;
-const CHEST_NAMES = ['wood', 'silver', 'gold', 'legend'];
-const CHEST_SECONDS = [60, 600, 3600, 7200];  // unlock time per quality
-const CREW_KEYS = ['crew_a', 'crew_b', 'crew_c', 'crew_d'];
+const T = require('./tables');
 
+const CHEST_SLOTS = 4;
+const CREW_KEYS = T.CREW_KEYS;
+const CHEST_SECONDS = T.CHEST_SECONDS;
+const SEATS = 3;              // open crew seats of a new player (captain level 3)
+
+// One ship of the fleet table: the four part slots, their enhancement and
+// part-pack marks; `cooldown` and `times` are the server's own counters.
 function ship(level) {
   return {
-    active: new Array(SLOTS_PER_SHIP).fill(false),
+    cooldown: 0,
+    active: new Array(T.SLOTS).fill(false),
+    pack: new Array(T.SLOTS).fill(false),
     level,
-    modules: new Array(SLOTS_PER_SHIP).fill(0),
+    modules: new Array(T.SLOTS).fill(0),
+    times: 0,
     deckIdx: 0,
   };
 }
 
+// One entry per ship of the table, the first one built.
 function dock() {
-  const ships = [];
-  for (let i = 0; i < SHIP_COUNT; i++) ships.push(ship(i === 0 ? 1 : 0));
-  return { current: 0, ships };
+  return { current: 0, ships: T.SHIPS.map((s) => ship(s.index === 0 ? 1 : 0)) };
 }
 
 function chest(empty) {
@@ -51,13 +55,10 @@ function daily(now) {
     newQuest: { quests: [{ idx: 0, tid: 1, progress: 0, target: 3, done: false }] },
     statistic: { total: 0, progress: 0 },
     weekly: { total: 0, progress: 0 },
-    pack: { packs: [] },
+    pack: { free: false, active: false, content: [] },
     checkin: { active: true },
-    modules: [
-      { shipId: 0, index: 0, count: 5, price: 100, bought: 0 },
-      { shipId: 1, index: 1, count: 5, price: 150, bought: 0 },
-    ],
-    chestLimit: { wood: 3, silver: 2 },
+    modules: shopModules(),
+    chestLimit: chestLimit(),
     finish: [],
     refreshTs: now + 86400,
     requestTs: 0,
@@ -65,22 +66,38 @@ function daily(now) {
     donateTs: 0,
     donates: 0,
     battleReward: 10,
-    unitPrice: 6,
+    unitPrice: 600,  // seconds of chest unlock per diamond
     crewTs: now,
   };
+}
+
+// Today's part offers: one slot of each of the first ships.
+function shopModules() {
+  return T.SHIPS.slice(0, 3).map((s, i) => ({ shipId: s.index, index: i % T.SLOTS, baseCount: 5, count: 5 }));
+}
+
+// Chests the shop still sells today, per chest key.
+function chestLimit() {
+  const out = {};
+  for (const k of Object.keys(T.CHEST_PRICES)) out[k] = 3;
+  return out;
 }
 
 function item() {
   return { repair: 0, crew: {} };
 }
 
+// Two decks with one entry per open seat (the captain level opens seats);
+// `rate` counts the purchases of recruit offers 0 and 2.
 function crew() {
   return {
+    current: 0,
+    caption: { level: SEATS, exp: T.CAPTAIN_EXP[SEATS - 1] || 0 },
     decks: [
-      { name: 'Deck 1', crews: ['', '', ''] },
-      { name: 'Deck 2', crews: ['', '', ''] },
+      { name: '', crews: new Array(SEATS).fill('') },
+      { name: '', crews: new Array(SEATS).fill('') },
     ],
-    caption: { level: 0, exp: 0 },
+    rate: [0, 0],
   };
 }
 
@@ -118,7 +135,7 @@ function profile(id, now, serverList) {
     ach: achievement(),
     daily: daily(now),
     item: item(),
-    shopItems: { gem_small: 60, gem_large: 330 },
+    shopItems: shopItems(),
     noticeIds: ['notice-1'],
     reward: [],
     extData: { offers: [] },
@@ -147,6 +164,13 @@ function profile(id, now, serverList) {
   };
 }
 
+// Store product key -> its price, from the product table.
+function shopItems() {
+  const out = {};
+  for (const [k, v] of Object.entries(T.PRODUCTS)) out[k] = v.price;
+  return out;
+}
+
 // What other players may see of a profile.
 function publicProfile(p) {
   return {
@@ -161,6 +185,6 @@ function clone(v) {
 }
 
 module.exports = {
-  SHIP_COUNT, SLOTS_PER_SHIP, CHEST_SLOTS, CHEST_NAMES, CHEST_SECONDS, CREW_KEYS,
-  profile, publicProfile, dock, bonus, daily, statistic, achievement, item, crew, clone,
+  CHEST_SLOTS, CHEST_SECONDS, CREW_KEYS,
+  profile, publicProfile, ship, dock, bonus, daily, shopModules, statistic, achievement, item, crew, clone,
 };

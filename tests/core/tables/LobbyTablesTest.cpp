@@ -15,6 +15,7 @@
 #include "core/ShipOutside.h"
 #include "core/TextTool.h"
 #include "engine/All.h"
+#include "tests/support/LobbyTables.h"
 
 namespace fs = std::filesystem;
 
@@ -34,14 +35,7 @@ protected:
         KeelhornFileMgr::DestroyInstance();
     }
     void TearDown() override {
-        ShipOutsideDB::shipOutside = ShipOutside{};
-        ShipOutsideDB::loaded = false;
-        GameDB::gameBase = GameBase{};
-        GameDB::loaded = false;
-        CrewDB::crewDic.clear();
-        CrewDB::loaded = false;
-        ShipDB::pros.reset();
-        ShipDB::maps.reset();
+        testing_support::ResetLobbyTables();
         TextTool::DestroyInstance();
         KeelhornFileMgr::DestroyInstance();
         FileSystem::dataPathOverride.clear();

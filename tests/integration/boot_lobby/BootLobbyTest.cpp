@@ -66,7 +66,7 @@ struct BootLobby : ::testing::Test {
         CheckVersion::loadingTip.clear();
         AssertBundleManager::trace = [this](const std::string& l) { road.push_back("version: " + l); };
         HttpConnection::trace = [this](const std::string& l) { road.push_back("lobby: " + l); };
-        Control("sandbox/mode", {{"version", "normal"}, {"files", "good"}, {"login", "ok"}});
+        g_sb->Control("mode", {{"version", "normal"}, {"files", "good"}, {"login", "ok"}});
     }
     void TearDown() override {
         ChatSocket::ResetForTests();
@@ -76,24 +76,6 @@ struct BootLobby : ::testing::Test {
         TipTools::Reset();
     }
 
-    static json Control(const std::string& path, const json& body = json::object(), const std::string& method = "POST") {
-        auto c = MakeCurlHttpClient();
-        HttpRequestSpec spec;
-        spec.method = method;
-        spec.url = Info()["url"].get<std::string>() + path;
-        spec.body = body.dump();
-        json out;
-        bool done = false;
-        c->Start(spec, [&](HttpResult r) {
-            out = json::parse(r.body, nullptr, false);
-            done = true;
-        });
-        for (int i = 0; i < 500 && !done; ++i) {
-            c->Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return out;
-    }
     static std::string Active() {
         auto* s = engine::SceneManager::GetActiveScene();
         return s ? s->name() : "";
@@ -111,7 +93,7 @@ struct BootLobby : ::testing::Test {
         return until();
     }
     bool Registered(const std::string& id) {
-        auto log = Control("sandbox/push-log", {}, "GET");
+        auto log = g_sb->Control("push-log", {}, "GET");
         for (const auto& r : log["registrations"])
             if (r == id) return true;
         return false;
@@ -159,7 +141,7 @@ TEST_F(BootLobby, EveryFaultRoadEndsInItsDialog) {
         SCOPED_TRACE(c.mode.dump());
         json m{{"version", "normal"}, {"files", "good"}, {"login", "ok"}};
         m.update(c.mode);
-        Control("sandbox/mode", m);
+        g_sb->Control("mode", m);
         TipTools::Reset();
         ASSERT_TRUE(engine::SceneManager::LoadScene("NewLogin"));
         ASSERT_TRUE(Run([] { return !TipTools::dialogs.empty(); }, 20)) << "no dialog, in " << Active();
@@ -181,7 +163,7 @@ TEST_F(BootLobby, PushEventsOfTheServersShapesReachTheProfileAndBadOnesAreDroppe
     ASSERT_TRUE(Run([&] { return Registered(id); }, 10));
     const int droppedBefore = PushMsgData::dropped;
     ChallengeModuleMarks::listRoomsRefresh = false;
-    auto sent = Control("sandbox/push-all", {{"to", {id}}});
+    auto sent = g_sb->Control("push-all", {{"to", {id}}});
     ASSERT_TRUE(sent["events"].is_array());
     const size_t n = sent["events"].size();
     ASSERT_TRUE(Run([&] { return ChatSocket::QueueSize() >= n; }, 10)) << ChatSocket::QueueSize();
@@ -198,11 +180,11 @@ TEST_F(BootLobby, PushEventsOfTheServersShapesReachTheProfileAndBadOnesAreDroppe
 
     ASSERT_TRUE(core.pd->dock["ships"][0]["modules"].is_array());
     const json modules = core.pd->dock["ships"][0]["modules"];
-    Control("sandbox/push", {{"event", "NEW_DONATE"}, {"to", {id}},
+    g_sb->Control("push", {{"event", "NEW_DONATE"}, {"to", {id}},
                              {"payload", {{"id", id}, {"shipId", 0}, {"moduleIdx", 1}, {"parts", "lots"}}}});
     ASSERT_TRUE(Run([&] { return PushMsgData::dropped > droppedBefore; }, 10));
     EXPECT_EQ(core.pd->dock["ships"][0]["modules"], modules);
-    Control("sandbox/push", {{"event", "NEW_DONATE"}, {"to", {id}},
+    g_sb->Control("push", {{"event", "NEW_DONATE"}, {"to", {id}},
                              {"payload", {{"id", id}, {"name", "Ally"}, {"shipId", 0}, {"moduleIdx", 1}, {"parts", 7},
                                           {"realCount", 2}}}});
     ASSERT_TRUE(Run([] { return !PushMsgData::donateRev.empty(); }, 10));

@@ -92,26 +92,7 @@ struct LobbyService : ::testing::Test {
     static const json& Info() { return g_sb->Info()["lobby"]; }
     static std::string Url() { return Info()["url"].get<std::string>(); }
 
-    // A control request to the sandbox, on a client of its own.
-    static json Control(const std::string& path, const json& body = json::object(), const std::string& method = "POST") {
-        auto c = MakeCurlHttpClient();
-        HttpRequestSpec spec;
-        spec.method = method;
-        spec.url = Url() + path;
-        spec.body = body.dump();
-        json out;
-        bool done = false;
-        c->Start(spec, [&](HttpResult r) {
-            out = json::parse(r.body, nullptr, false);
-            done = true;
-        });
-        for (int i = 0; i < 500 && !done; ++i) {
-            c->Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return out;
-    }
-    static void Mode(const json& m) { Control("sandbox/mode", m); }
+    static void Mode(const json& m) { g_sb->Control("mode", m); }
 
     // Frames of 1/30 s in real time until the predicate holds.
     bool Run(const std::function<bool()>& until, double seconds = 15) {
@@ -268,7 +249,7 @@ TEST_F(LobbyService, LoginOverHttpsSetsTheClockAndSendsTheBodyInOrder) {
     OutsiderIO::LoginMsg([&](std::shared_ptr<Player> p) { got = p; }, info);
     ASSERT_TRUE(Run([&] { return got != nullptr; }));
     EXPECT_FALSE(got->id.empty());
-    auto requests = Control("sandbox/requests", {}, "GET");
+    auto requests = g_sb->Control("requests", {}, "GET");
     std::string body;
     for (const auto& r : requests)
         if (r["path"] == "login") body = r["body"];
@@ -372,11 +353,11 @@ TEST_F(LobbyService, PushSocketSpeaksEngineIo4And3) {
         };
         ASSERT_TRUE(wait([&] { return r.connects == 1; }));
         ASSERT_TRUE(wait([&] {
-            auto log = Control("sandbox/push-log", {}, "GET");
+            auto log = g_sb->Control("push-log", {}, "GET");
             for (const auto& x : log["registrations"]) if (x == id) return true;
             return false;
         }));
-        auto all = Control("sandbox/push-all", {{"to", {id}}});
+        auto all = g_sb->Control("push-all", {{"to", {id}}});
         const size_t n = all["events"].size();
         ASSERT_TRUE(wait([&] { return r.events.size() >= n; }));
         for (size_t i = 0; i < n; ++i) EXPECT_EQ(r.events[i].first, all["events"][i]);
@@ -390,7 +371,7 @@ TEST_F(LobbyService, PushSocketSpeaksEngineIo4And3) {
         EXPECT_EQ(payload("NEW_DONATE")["count"], 3);
 
         // The link drops: the client comes back by itself and registers again.
-        Control("sandbox/drop");
+        g_sb->Control("drop");
         ASSERT_TRUE(wait([&] { return r.connects == 2; }, 15));
         EXPECT_GE(r.errors, 1);
         r.c->Disconnect();
@@ -399,7 +380,7 @@ TEST_F(LobbyService, PushSocketSpeaksEngineIo4And3) {
         EXPECT_FALSE(r.c->Emit("CHECK_IN", &none));
     }
     // Both revisions reached the server as themselves.
-    auto log = Control("sandbox/push-log", {}, "GET");
+    auto log = g_sb->Control("push-log", {}, "GET");
     std::set<int> eios;
     for (const auto& e : log["events"]) eios.insert(e["eio"].get<int>());
     EXPECT_EQ(eios, (std::set<int>{3, 4}));

@@ -4,152 +4,26 @@
 // the push socket and hears what A does to the legion, the room and the team.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <unistd.h>
+
 #include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "core/FileSystem.h"
-#include "core/GameConfig.h"
-#include "core/GameCoreSeam.h"
-#include "core/GameTime.h"
-#include "core/KeelhornFileMgr.h"
-#include "engine/Testing.h"
 #include "lobby/service/BattleResultApply.h"
-#include "lobby/service/ChatSocket.h"
-#include "lobby/service/HttpConnection.h"
 #include "lobby/service/LoginInfo.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
-#include "ui/TipTools.h"
-#include "tests/support/Sandbox.h"
-#include "lobby/service/PlayerSession.h"
+#include "tests/support/SandboxLobby.h"
 
 namespace {
 
 using nlohmann::json;
-using Clock = std::chrono::steady_clock;
+using testing_support::Keep;
 
-struct LobbyOps : ::testing::Test {
-    std::unique_ptr<testing_support::Sandbox> sandbox;
-    std::unique_ptr<engine::testkit::ScopedEngine> eng;
-    std::shared_ptr<Player> current;
-    std::vector<std::string> ended;     // "recv <path>", "stop <path>", ...
-    std::vector<std::string> pushes;    // events B heard
-    std::map<std::string, json> lastPush;  // event -> its last payload
-
-    void SetUp() override {
-        sandbox = std::make_unique<testing_support::Sandbox>(std::vector<std::string>{"--only", "battle,lobby"});
-        ASSERT_TRUE(sandbox->Ok()) << sandbox->Error();
-        const json& lobby = sandbox->Info()["lobby"];
-        ASSERT_TRUE(lobby.value("world", false));
-        eng = std::make_unique<engine::testkit::ScopedEngine>();
-        FileSystem::dataPathOverride = eng->dataDir().string();
-        GameConfig::ResetDefaults();
-        GameConfig::MAIN_VERSION = "1.0.0";
-        if (getenv("LOBBY_OPS_TRACE")) GameConfig::DEBUG = true;
-        GameConfig::HTTP_URL = lobby["lobbyUrl"];
-        GameConfig::CHAT_URL = lobby["pushUrl"].get<std::string>() + "socket.io/";
-        GameConfig::TLS_CA_FILE = lobby["caFile"];
-        TipTools::Reset();
-        KeelhornFileMgr::DestroyInstance();
-        KeelhornFileMgr::Instance().Init();
-        HttpConnection::DestroyInstance();
-        HttpConnection::transport = nullptr;
-        HttpConnection::trace = [this](const std::string& what) {
-            if (what.rfind("send ", 0) != 0) ended.push_back(what);
-        };
-        PlayerSession::player = current;
-        ChatSocket::ResetForTests();
-        if (getenv("LOBBY_OPS_TRACE")) ChatSocket::trace = [](const std::string& w) { fprintf(stderr, "push %lld: %s\n", (long long)GameTime::GetMonotonicMs(), w.c_str()); };
-        OutsiderIO::isGettingTeam = false;
-        OutsiderIO::getTeamList.clear();
-        HttpConnection::Instance().Init();
-    }
-    void TearDown() override {
-        ChatSocket::Close();
-        ChatSocket::ResetForTests();
-        HttpConnection::trace = nullptr;
-        PlayerSession::player = nullptr;
-        HttpConnection::DestroyInstance();
-        KeelhornFileMgr::DestroyInstance();
-        TipTools::Reset();
-        GameConfig::ResetDefaults();
-        eng.reset();
-        sandbox.reset();
-    }
-
-    void Frame() {
-        HttpConnection::Instance().Update();
-        ChatSocket::Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    // Pumps until `done` holds, at most 10 s of wall time.
-    bool PumpUntil(const std::function<bool()>& done) {
-        const auto until = Clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (Clock::now() > until) return false;
-            Frame();
-        }
-        return true;
-    }
-    // Runs one operation as `who` and waits for its request to end; the
-    // number of callbacks it made.
-    int Op(const std::shared_ptr<Player>& who, const std::string& path, const std::function<void(int&)>& call) {
-        current = who;
-        PlayerSession::player = who;
-        const size_t before = ended.size();
-        int calls = 0;
-        call(calls);
-        const bool finished = PumpUntil([&] {
-            for (size_t i = before; i < ended.size(); ++i)
-                if (ended[i].substr(ended[i].find(' ') + 1) == path) return true;
-            return false;
-        });
-        EXPECT_TRUE(finished) << path << " never ended";
-        for (size_t i = before; i < ended.size(); ++i) EXPECT_EQ(ended[i], "recv " + path) << "road of " << path;
-        for (int i = 0; i < 3; ++i) Frame();  // a callback runs once, not again later
-        return calls;
-    }
-    // A sandbox control of the lobby world, through the facade.
-    json Control(const std::string& path, const json& body) {
-        json reply;
-        std::vector<EncoderPack> packs;
-        for (auto it = body.begin(); it != body.end(); ++it) packs.emplace_back(it.key(), nlohmann::ordered_json(*it));
-        OutsiderIO::SendMsg("sandbox/" + path, [&reply](std::shared_ptr<ResponsePackage> p) { reply = p->data; }, false,
-                            packs);
-        PumpUntil([&] { return !reply.is_null(); });
-        return reply;
-    }
-    std::shared_ptr<Player> Login(const std::string& device) {
-        LoginInfo info;
-        info.gameId.udId = device;
-        info.needCreate = true;
-        std::shared_ptr<Player> got;
-        OutsiderIO::LoginMsg([&got](std::shared_ptr<Player> p) { got = std::move(p); }, info);
-        PumpUntil([&] { return got != nullptr; });
-        return got;
-    }
-    bool Heard(const std::string& event) {
-        return PumpUntil([&] {
-            for (const auto& e : pushes)
-                if (e == event) return true;
-            return false;
-        });
-    }
-};
-
-template <class T>
-auto Keep(std::shared_ptr<T>& into, int& n) {
-    return [&into, &n](std::shared_ptr<T> r) {
-        into = std::move(r);
-        ++n;
-    };
-}
+struct LobbyOps : testing_support::SandboxLobbyTest {};
 
 TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     const std::string run = std::to_string(::getpid());
@@ -165,14 +39,7 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     auto count = [](int& n) { return [&n](auto&&...) { ++n; }; };
 
     // B listens on the push socket.
-    ChatSocket::AddNewMsgListenner("LobbyOpsTest", [this](const BatAction& e) {
-        pushes.push_back(e.currentOrder);
-        lastPush[e.currentOrder] = e.data;
-    });
-    ChatSocket::AddStateListenner("LobbyOpsTest", [b](bool on) {
-        if (on) ChatSocket::SendMsg(GameOrders::Register, json{{"id", b->id}});
-    });
-    ChatSocket::Init(GameConfig::CHAT_URL);
+    ListenPush(b->id);
 
     // --- profile, guide, notices
     std::shared_ptr<ChangeNameRes> name;
@@ -214,7 +81,7 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     EXPECT_EQ(op(b, "listMails", [&](int& n) { OutsiderIO::GetMailsMsg(Keep(mails, n), b->id); }), 1);
     ASSERT_TRUE(mails);
     ASSERT_EQ(mails->mails.size(), 1u);
-    const std::string mailId = json::parse(mails->mails[0]).value("id", "");
+    const std::string mailId = json::parse(mails->mails[0]).value("mailId", "");
     EXPECT_EQ(op(b, "removeMails", [&](int& n) { OutsiderIO::RemoveMailsMsg(Keep(mails, n), b->id, {mailId}); }), 1);
     EXPECT_TRUE(mails->mails.empty());
     EXPECT_EQ(op(b, "reportSpan", [&](int& n) { OutsiderIO::GetReportSpanMsg(count(n), b->id, a->id); }), 1);
@@ -230,11 +97,11 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     EXPECT_FALSE(gift->success);
 
     // --- store orders, settled against the sandbox's own receipt
-    const json receipt = Control("receipt", {{"productId", "gem_small"}});
+    const json receipt = sandbox->World("receipt", {{"productId", "diamonds_80"}});
     ASSERT_TRUE(receipt.value("success", false));
     OrderStruct order;
     order.iapType = "store";
-    order.productKey = "gem_small";
+    order.productKey = "diamonds_80";
     order.transcationId = "T-" + run;
     order.receipt = receipt["receipt"].get<std::string>();
     std::shared_ptr<OrderRes> orders;
@@ -251,15 +118,15 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
               1);
     ASSERT_TRUE(paid && paid->packContent);
     EXPECT_EQ(paid->status, 1);
-    EXPECT_EQ(paid->packContent->gem, 60);
+    EXPECT_EQ(paid->packContent->gem, 80);
     EXPECT_EQ(op(a, "removeOrder", [&](int& n) { OutsiderIO::RemoveOrder(count(n), order); }), 1);
     EXPECT_EQ(op(a, "verifyOrder", [&](int& n) { OutsiderIO::VerifyOrder(Keep(paid, n), *order.receipt, "bad"); }), 1);
     EXPECT_EQ(paid->status, 3);
     EXPECT_EQ(op(a, "createOrder",
-                 [&](int& n) { OutsiderIO::CreateOrder("pk", a->id, "gem_small", "", "r", Keep(paid, n), false); }),
+                 [&](int& n) { OutsiderIO::CreateOrder("pk", a->id, "diamonds_80", "", "r", Keep(paid, n), false); }),
               1);
     std::shared_ptr<CreateOrderRes> prepared;
-    EXPECT_EQ(op(a, "prepareOrder", [&](int& n) { OutsiderIO::PrepareOrder(Keep(prepared, n), "gem_small"); }), 1);
+    EXPECT_EQ(op(a, "prepareOrder", [&](int& n) { OutsiderIO::PrepareOrder(Keep(prepared, n), "diamonds_80"); }), 1);
     ASSERT_TRUE(prepared);
     EXPECT_FALSE(prepared->transId.empty());
     EXPECT_EQ(op(a, "signHuaweiAbroad", [&](int& n) { OutsiderIO::SignHuaweiAbroad(Keep(orders, n), "{}"); }), 1);
@@ -310,7 +177,7 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     EXPECT_EQ(poll->serverUrl, "127.0.0.1:" + std::to_string(sandbox->Port("battle")));
 
     // --- a won battle brings a chest; its timer starts, then it opens for diamonds
-    ASSERT_TRUE(Control("result", {{"id", a->id}, {"win", true}}).value("success", false));
+    ASSERT_TRUE(sandbox->World("result", {{"id", a->id}, {"win", true}}).value("success", false));
     std::shared_ptr<RefreshInfoRes> result;
     EXPECT_EQ(op(a, "getBattleResult", [&](int& n) { OutsiderIO::GetBattleResultMsg(Keep(result, n), a->id, true); }), 1);
     ASSERT_TRUE(result && result->bonus);
@@ -328,7 +195,7 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     EXPECT_TRUE(opened->bonus->chests[static_cast<size_t>(slot)].empty);
 
     // --- fleet, crew, shop
-    ASSERT_TRUE(Control("grant", {{"id", a->id}, {"gold", 5000}, {"gem", 2000}, {"dust", 100},
+    ASSERT_TRUE(sandbox->World("grant", {{"id", a->id}, {"gold", 5000}, {"gem", 2000}, {"dust", 6000},
                                   {"parts", {{{"shipId", 1}, {"index", 0}, {"count", 5}}, {{"shipId", 1}, {"index", 1}, {"count", 5}},
                                              {{"shipId", 1}, {"index", 2}, {"count", 5}}, {{"shipId", 1}, {"index", 3}, {"count", 5}},
                                              {{"shipId", 0}, {"index", 0}, {"count", 8}}}}})
@@ -356,10 +223,10 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     ASSERT_TRUE(deployed && deployed->success && deployed->crew);
     EXPECT_EQ(deployed->crew->decks[0].crews[0], crewKey);
     std::shared_ptr<CrewDealRes> dealt;
-    EXPECT_EQ(op(a, "createCrew", [&](int& n) { OutsiderIO::CreateCrewMsg(Keep(dealt, n), a->id, "crew_b"); }), 1);
+    EXPECT_EQ(op(a, "createCrew", [&](int& n) { OutsiderIO::CreateCrewMsg(Keep(dealt, n), a->id, "crew_0_1"); }), 1);
     EXPECT_TRUE(dealt->success);
     EXPECT_EQ(op(a, "destroyCrew",
-                 [&](int& n) { OutsiderIO::DestroyCrewMsg(Keep(dealt, n), a->id, {{"crew_b", 1}}, {d1, d2}); }),
+                 [&](int& n) { OutsiderIO::DestroyCrewMsg(Keep(dealt, n), a->id, {{"crew_0_1", 1}}, {d1, d2}); }),
               1);
     EXPECT_TRUE(dealt->success);
     EXPECT_EQ(op(a, "refreshShop", [&](int& n) { OutsiderIO::RefreshShopMsg(count(n), a->id); }), 1);
@@ -458,23 +325,24 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     EXPECT_EQ(op(a, "donate", [&](int& n) { OutsiderIO::DonateStuffMsg(Keep(donated, n), a->id, b->id, 0, 0, 2); }), 1);
     ASSERT_TRUE(donated);
     EXPECT_TRUE(Heard("NEW_DONATE"));
-    EXPECT_EQ(lastPush["NEW_DONATE"].value("id", ""), std::to_string(card.idx));  // the request it answers
-    EXPECT_EQ(lastPush["NEW_DONATE"].value("count", 0), 2);
+    EXPECT_EQ(lastPush["NEW_DONATE"].value("id", ""), b->id);  // the requester
+    EXPECT_EQ(lastPush["NEW_DONATE"].value("count", 0), 8);   // still missing of 10
+    EXPECT_EQ(lastPush["NEW_DONATE"].value("realCount", 0), 2);
     std::vector<DonateReceive> donates;
     EXPECT_EQ(op(b, "listDonate",
                  [&](int& n) { OutsiderIO::N_ListDonateMsg([&](auto l, int64_t) { donates = l, ++n; }, b->id, {card}); }),
               1);
     ASSERT_EQ(donates.size(), 1u);
-    EXPECT_EQ(donates[0].count, 2);
+    EXPECT_EQ(donates[0].count, 8);
     EXPECT_EQ(op(b, "listDonate",
                  [&](int& n) {
                      OutsiderIO::ListDonateMsg([&](auto l, int64_t) { donates = l, ++n; }, b->id,
-                                               {DonateOption{std::to_string(card.idx), 0, 0}});
+                                               {DonateOption{b->id, 0, 0}});
                  }),
               1);
 
     // --- a team: A opens it with a code, B joins with it; B hears the change
-    ASSERT_TRUE(Control("grant", {{"id", b->id}, {"ships", {0}}}).value("success", false));
+    ASSERT_TRUE(sandbox->World("grant", {{"id", b->id}, {"ships", {0}}}).value("success", false));
     std::shared_ptr<CreateTeamRes> team;
     EXPECT_EQ(op(a, "createTeam", [&](int& n) { OutsiderIO::N_CreateTeamMsg(Keep(team, n), a->id, 0, 0, "77"); }), 1);
     ASSERT_TRUE(team && team->success);
@@ -513,7 +381,9 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     EXPECT_EQ(op(a, "createTeam",
                  [&](int& n) { OutsiderIO::CreateTeamMsg([&](std::optional<std::string> t) { plainTeam = t, ++n; }, a->id, 0); }),
               1);
-    EXPECT_TRUE(plainTeam);
+    ASSERT_TRUE(plainTeam);
+    // Out of the team again: rooms do not take a player who is in one.
+    EXPECT_EQ(op(a, "leaveTeam", [&](int& n) { OutsiderIO::N_LeaveTeamMsg(Keep(joined, n), a->id, 0, *plainTeam); }), 1);
 
     // --- a custom room with a code; B hears A leave it
     std::shared_ptr<RoomIdRes> room;
@@ -538,11 +408,11 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     std::shared_ptr<GetRoomNoticeRes> notes;
     EXPECT_EQ(op(b, "listRoomMsg", [&](int& n) { OutsiderIO::GetRoomNoticeMsg(Keep(notes, n), b->id, roomId, 0, 1); }), 1);
     EXPECT_GE(notes->total, 2);
-    EXPECT_EQ(op(b, "roomMatch", [&](int& n) { OutsiderIO::RoomMatchMsg([&](bool ok) { matched = ok, ++n; }, roomId); }), 1);
-    EXPECT_TRUE(matched);
     pushes.clear();
     EXPECT_EQ(op(a, "leaveRoom", [&](int& n) { OutsiderIO::LeaveRoomMsg(count(n), a->id, roomId); }), 1);
     EXPECT_TRUE(Heard("ROOM_REFRESH"));
+    EXPECT_EQ(op(b, "roomMatch", [&](int& n) { OutsiderIO::RoomMatchMsg([&](bool ok) { matched = ok, ++n; }, roomId); }), 1);
+    EXPECT_FALSE(matched);  // B alone: too few players
 
     // --- a second legion (B's), a challenge and its room
     std::shared_ptr<ResponsePackage> left;
@@ -572,7 +442,7 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     EXPECT_EQ(op(a, "confirmClan",
                  [&](int& n) { OutsiderIO::ConfirmClanMsg(count(n), a->id, b->id, clanId, joinIdx, false); }),
               1);
-    ASSERT_TRUE(Control("grant", {{"id", b->id}, {"gem", 500}}).value("success", false));
+    ASSERT_TRUE(sandbox->World("grant", {{"id", b->id}, {"gem", 500}}).value("success", false));
     EXPECT_EQ(op(b, "createClan",
                  [&](int& n) { OutsiderIO::CreateClanMsg(Keep(made, n), 3, b->id, "Reef" + run, "d", "FR", 0, 0); }),
               1);

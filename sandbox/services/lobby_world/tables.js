@@ -1,0 +1,63 @@
+'use strict';
+// The shipped configuration tables (content/tables), read once: the fleet,
+// the crew keys and every price the world charges come from them, so the
+// sandbox sells what the client shows.
+const fs = require('fs');
+const path = require('path');
+
+const DIR = path.join(__dirname, '..', '..', '..', 'content', 'tables');
+const read = (name) => JSON.parse(fs.readFileSync(path.join(DIR, name + '.json'), 'utf8'));
+
+const newShip = read('newShip');
+const crewTable = read('crew');
+const game = read('game');
+const outside = read('shipOutsideConfig');
+
+const SLOTS = 4;  // part slots of every ship
+
+// The lobby's ship list: every ship record but the last (the escort payload),
+// in table order; a ship is addressed by its index here.
+const SHIPS = newShip.slice(0, -1).map((s, index) => ({
+  index, shipId: s.ship_id, name: s.name, quality: s.quality | 0, type: s.ship_type,
+}));
+
+// Crew key -> { color, level }, in table order.
+const CREW = {};
+for (const [key, c] of Object.entries(crewTable)) CREW[key] = { color: c.color | 0, level: c.level | 0 };
+const CREW_KEYS = Object.keys(CREW);
+
+const UPGRADE = game.UPGRADE;              // by ship quality: rows by level {count, gold}
+const PART_PRICE = game.SHOP.MODULE;       // by ship quality: {price, max}
+const SALE_PRICE = game.OVERFLOW_PRICE;    // by ship quality: gold per excess part
+const CREW_OFFERS = game.SHOP.CREW;        // recruit offers {gold, gem, crystal, cnt}
+const CREW_PRICE = game.CREW_PRICE;        // by crew level {create, destroy}
+const CREW_SEATS = game.CREW_QUEUE;        // seat colours, in seat order
+const CAPTAIN_EXP = game.PLAYER_LEVEL;     // cumulative experience per captain level
+const CHEST_SECONDS = game.CHEST.OPEN_TIME;  // unlock time by chest quality
+const CHEST_PRICES = game.SHOP.CHEST;      // chest key -> price by arena
+const CHEST_REWARD = game.CHEST.REWARD;    // by chest quality: rows by arena {gold, count}
+const CHEST_NAMES = outside.chestNames;
+const EXCHANGE = game.SHOP.EXCHANGE;       // gold packs for diamonds
+const PRODUCTS = game.PRODUCT;             // store product key -> offer
+const RENAME = game.RENAME;                // rename cost by rename count
+
+const ship = (i) => (Number.isInteger(i) && i >= 0 && i < SHIPS.length ? SHIPS[i] : null);
+const steps = (i) => UPGRADE[ship(i).quality] || [];
+// Round half away from zero, as the screens round the 0.8 share.
+const round = (x) => Math.sign(x) * Math.round(Math.abs(x));
+
+module.exports = {
+  SLOTS, SHIPS, CREW, CREW_KEYS, UPGRADE, PART_PRICE, SALE_PRICE, CREW_OFFERS, CREW_PRICE, CREW_SEATS,
+  CAPTAIN_EXP, CHEST_SECONDS, CHEST_PRICES, CHEST_REWARD, CHEST_NAMES, EXCHANGE, PRODUCTS, RENAME,
+  ship,
+  steps,
+  maxLevel: (i) => steps(i).length,
+  // Gold of a build at level 0; an enhancement or an upgrade costs 0.8 of the level's gold.
+  buildGold: (i) => steps(i)[0].gold,
+  stepGold: (i, level) => round(steps(i)[level].gold * 0.8),
+  need: (i, level) => steps(i)[level].count,
+  // Parts slot p can still use from `level` to the top.
+  remaining: (i, level) => steps(i).slice(level).reduce((a, r) => a + r.count, 0),
+  crewPrice: (key) => CREW_PRICE[Math.max(0, Math.min(CREW_PRICE.length - 1, CREW[key].level))],
+  chestSeconds: (quality) => CHEST_SECONDS[quality] | 0,
+};

@@ -1,0 +1,124 @@
+#!/usr/bin/env node
+'use strict';
+// The lobby service's test controls and the road from a room into one
+// battle and back, from Node: node test/lobby-controls-selftest.js
+//   - fault cues: a lobby operation that never answers, resets or closes;
+//   - the lobby clock: every reply's "ts" and the world's timers move with it;
+//   - two players of one room meet in one battle; its result comes back
+//     through "getBattleResult".
+const assert = require('assert');
+const fs = require('fs');
+const https = require('https');
+const tls = require('tls');
+const lzma = require('lzma');
+const battle = require('../services/battle');
+const lobby = require('../services/lobby');
+const { play } = require('../tools/miniclient');
+
+let info;
+let ca;
+
+function request(method, path, body, { raw = false, timeoutMs = 3000 } = {}) {
+  return new Promise((resolve, reject) => {
+    const data = body === undefined ? '' : JSON.stringify(body);
+    const req = https.request({ host: info.host, port: info.port, path: '/' + path, method, ca, timeout: timeoutMs,
+      headers: { 'content-type': 'application/json', 'content-length': Buffer.byteLength(data) } }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => {
+        const buf = Buffer.concat(chunks);
+        if (raw) return resolve({ status: res.statusCode, body: buf });
+        const text = path.startsWith('lobby/') && res.statusCode === 200
+          ? Buffer.from(lzma.decompress(buf)).toString('utf8') : buf.toString('utf8');
+        try { resolve(JSON.parse(text)); } catch (e) { resolve({ status: res.statusCode, text }); }
+      });
+    });
+    req.on('timeout', () => { req.destroy(); resolve({ timedOut: true }); });
+    req.on('error', reject);
+    req.end(data);
+  });
+}
+const op = (path, body) => request('POST', 'lobby/' + path, body);
+const control = (path, body) => request(body === undefined ? 'GET' : 'POST', 'sandbox/' + path, body);
+
+// How the transport ends when nothing is answered: "reset" (an error) or "end" (a clean close).
+function rawEnding(path) {
+  return new Promise((resolve) => {
+    const s = tls.connect({ host: info.host, port: info.port, ca, servername: 'localhost' }, () => {
+      s.write(`POST /lobby/${path} HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}`);
+    });
+    let got = '';
+    s.on('data', (d) => { got += d; });
+    s.on('error', (e) => resolve({ how: 'error', code: e.code, got }));
+    s.on('end', () => resolve({ how: 'end', got }));
+  });
+}
+
+async function main() {
+  const b = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '8', 'run-on': '1', 'prepare-ms': '20' });
+  info = await lobby.start({ host: '127.0.0.1' });
+  ca = fs.readFileSync(info.caFile);
+
+  const login = (dev) => op('login', { gameId: { udId: dev }, loginType: 0, needCreate: true });
+  const ann = await login('ctl-a');
+  const bo = await login('ctl-b');
+  assert(ann.success && bo.success);
+
+  // Fault cues: one request each, then the operation answers again.
+  assert.strictEqual((await control('fault', { path: 'listMails', kind: 'hang' })).ok, true);
+  assert.strictEqual((await request('POST', 'lobby/listMails', { id: ann.id }, { timeoutMs: 400 })).timedOut, true, 'never answered');
+  assert.strictEqual((await op('listMails', { id: ann.id })).success, true, 'the cue is used up');
+  await control('fault', { path: 'listMails', kind: 'reset' });
+  const reset = await rawEnding('listMails');
+  assert.deepStrictEqual([reset.how, reset.code, reset.got], ['error', 'ECONNRESET', '']);
+  await control('fault', { path: 'listMails', kind: 'close' });
+  const closed = await rawEnding('listMails');
+  assert.deepStrictEqual([closed.how, closed.got], ['end', ''], 'closed without a reply');
+  await control('fault', { path: 'getPlayerAccount', kind: '500', times: -1 });
+  for (let i = 0; i < 2; i++) assert.strictEqual((await request('POST', 'lobby/getPlayerAccount', { id: ann.id }, { raw: true })).status, 500);
+  assert.deepStrictEqual(Object.keys(await control('faults')), ['getPlayerAccount']);
+  await control('fault', { clear: true });
+  assert.strictEqual((await op('getPlayerAccount', { id: ann.id })).success, true);
+  assert.strictEqual((await request('POST', 'sandbox/fault', { path: 'x', kind: 'boom' }, { raw: true })).status, 400);
+
+  // The clock: replies' "ts" and the world's daily refresh move with it.
+  const t0 = (await control('clock')).now;
+  const refreshTs = (await op('refreshShop', { id: ann.id })).daily.refreshTs;
+  const moved = await control('clock', { advance: 86400, freeze: true });
+  assert(moved.frozen && moved.now >= t0 + 86400);
+  const shop = await op('refreshShop', { id: ann.id });
+  assert.strictEqual(shop.ts, moved.now, 'the reply carries the moved time');
+  assert(shop.daily.refreshTs > refreshTs, 'a new day began');
+  assert.strictEqual((await control('clock', { set: t0 + 1000 })).now, t0 + 1000);
+  // An order the server knows stays pending until its time.
+  const order = await control('world/order-mail', { id: ann.id, productId: 'diamonds_80', payAfter: 600 });
+  const poll = () => op('pollingOrder', { id: ann.id, bundleId: 'app', transId: order.transId, receipt: '', sign: '', ts: '1' });
+  assert.strictEqual((await poll()).status, 0);
+  await control('clock', { advance: 600 });
+  assert.strictEqual((await poll()).status, 1);
+  await control('clock', { freeze: false, set: t0 });
+
+  // A room's battle: both members get one address and key, meet in one
+  // battle, and each gets the result.
+  const room = await op('createRoom', { id: ann.id, password: '', serverList: [] });
+  assert.strictEqual((await op('joinRoom', { id: bo.id, roomId: room.roomId, password: '', serverList: [] })).success, true);
+  assert.strictEqual((await op('changeRoomMember', { id: ann.id, roomId: room.roomId, memberIdx: 1, operate: 0 })).success, true);
+  assert.strictEqual((await op('roomMatch', { roomId: room.roomId, matchRegion: 0, battleVersion: '1.0.0' })).success, true);
+  const pa = await op('pollingMatch', { id: ann.id });
+  const pb = await op('pollingMatch', { id: bo.id });
+  assert.strictEqual(pa.serverUrl, `127.0.0.1:${b.port}`);
+  assert(pa.battleKey && pa.battleKey === pb.battleKey && pa.serverUrl === pb.serverUrl);
+  const [fa, fb] = await Promise.all([play({ port: b.port, userId: ann.id, timeoutMs: 5000 }), play({ port: b.port, userId: bo.id, timeoutMs: 5000 })]);
+  const mid = (got) => got.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg.mid;
+  assert.strictEqual(mid(fa), mid(fb), 'one battle');
+  const ra = await op('getBattleResult', { id: ann.id });
+  const rb = await op('getBattleResult', { id: bo.id });
+  assert.deepStrictEqual([ra.win, ra.team, ra.isCustom, rb.win, rb.team], [1, 1, true, 0, 2], 'team 1 won 1:0');
+  assert.strictEqual((await op('getBattleResult', { id: ann.id })).empty, true);
+
+  await lobby.stop();
+  await battle.stop();
+  process.stdout.write('lobby controls self-test ok\n');
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });

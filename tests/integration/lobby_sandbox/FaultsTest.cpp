@@ -1,0 +1,86 @@
+// The sandbox's fault cues put a real lobby operation on its time-out and
+// error roads: a request that is never answered, a connection reset, a
+// connection closed without a reply, an error status. In the foreground the
+// player is asked to retry and the retry is answered; in the background the
+// request is sent once more by itself, then given up with its dialog.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lobby/service/HttpConnection.h"
+#include "lobby/service/OutsiderIO.h"
+#include "ui/TipTools.h"
+#include "tests/support/SandboxLobby.h"
+
+namespace {
+
+constexpr const char* kConnectFailed = "Failed to connect to the game server, please try again.";
+constexpr int kTimeoutMs = 15'000;
+
+struct LobbySandboxFaults : testing_support::SandboxLobbyTest {
+    std::string LastText() const { return TipTools::dialogs.empty() ? "" : TipTools::dialogs.back().text; }
+    int Roads(const std::string& road, const std::string& path, size_t from) const {
+        int n = 0;
+        for (size_t i = from; i < ended.size(); ++i) n += ended[i] == road + " " + path;
+        return n;
+    }
+};
+
+TEST_F(LobbySandboxFaults, HangResetAndCloseEndInTheTimeOutRoadAndErrorsInTheirDialog) {
+    auto p = Login("faults");
+    ASSERT_TRUE(p);
+    current = p;
+    // A reset or closed connection may be tried again by the HTTP client
+    // itself when it was a reused one: those cues stand until cleared.
+    struct Case {
+        const char* kind;
+        int times;           // requests the cue fails (-1: until cleared)
+        bool foreground;
+        int timeouts;        // "timeout" roads taken
+        const char* dialog;  // the dialog at the end ("" none)
+        bool answered;       // the callback ran in the end (after the retry in the foreground)
+    } cases[] = {
+        {"hang", 1, true, 1, kConnectFailed, true},    {"reset", -1, true, 1, kConnectFailed, true},
+        {"close", -1, true, 1, kConnectFailed, true},  {"hang", 1, false, 1, "", true},
+        {"hang", 2, false, 2, kConnectFailed, false},  {"reset", -1, false, 2, kConnectFailed, false},
+        {"close", -1, false, 2, kConnectFailed, false}, {"500", 1, false, 0, "DATA_ERR", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + (c.foreground ? " foreground" : " background") + " x" + std::to_string(c.times));
+        TipTools::Reset();
+        HttpConnection::Instance().Init();
+        ASSERT_TRUE(sandbox->FailNext("listMails", c.kind, c.times));
+        const size_t from = ended.size();
+        int called = 0, endedWithout = 0;
+        OutsiderIO::SendMsg("listMails", [&](auto) { ++called; }, c.foreground, {OutsiderIO::Pack("id", p->id)},
+                            [&] { ++endedWithout; });
+        // Each attempt that is never answered ends at its time-out, on the clock.
+        const bool hangs = std::string(c.kind) == "hang";
+        for (int t = 0; t < c.timeouts; ++t) {
+            if (hangs) {
+                PumpUntil([] { return false; }, 0.3);
+                EXPECT_EQ(Roads("timeout", "listMails", from), t) << "no time-out before its time";
+                extraMs += kTimeoutMs;
+            }
+            ASSERT_TRUE(PumpUntil([&] { return Roads("timeout", "listMails", from) == t + 1; }));
+        }
+        if (c.times < 0) sandbox->ClearFaults();
+        if (c.foreground) {
+            ASSERT_TRUE(PumpUntil([] { return !TipTools::dialogs.empty(); }));
+            EXPECT_EQ(LastText(), c.dialog);
+            EXPECT_EQ(called + endedWithout, 0) << "the foreground waits on its retry dialog";
+            ASSERT_TRUE(TipTools::PressConfirm());  // the retry: the cue is used up, the lobby answers
+        }
+        ASSERT_TRUE(PumpUntil([&] { return called + endedWithout > 0; }));
+        for (int i = 0; i < 3; ++i) Frame();
+        EXPECT_EQ(Roads("timeout", "listMails", from), c.timeouts);
+        EXPECT_EQ(called, c.answered ? 1 : 0);
+        EXPECT_EQ(endedWithout, c.answered ? 0 : 1);
+        EXPECT_EQ(Roads("recv", "listMails", from), c.answered ? 1 : 0);
+        if (!c.foreground) EXPECT_EQ(LastText(), c.dialog);
+    }
+}
+
+}  // namespace
