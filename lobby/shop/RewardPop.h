@@ -6,27 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "lobby/service/ServiceUi.h"
+
 class RewardPop {
 public:
-    struct Shown {
-        int win = 0;
-        bool hasNext = false;
-        int score = 0;
-        int crystal = 0;
-        int gold = 0;
-        bool slotsFull = false;
-        int chestQuality = -1;
-        int chestArena = -1;
-        int playerArena = 0;
-        bool mvp = false;
-        std::string festival;
-        bool showBg = false;
+    // What it shows, with the title its result gives.
+    struct Shown : BattleRewardShow {
         std::string title;  // "VICTORY", "DRAW" or "DEFEAT"
     };
 
-    void Show(int win, bool hasNext, int score, int crystal, int gold, bool slotsFull, int chestQuality,
-              int chestArena, int playerArena, bool mvp, const std::string& festival, bool showBg,
-              std::function<void()> close);
+    void Show(const BattleRewardShow& what, std::function<void()> close);
     // The player closes the pop-up: its close action runs once.
     void Close();
 
