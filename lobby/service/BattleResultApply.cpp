@@ -36,7 +36,7 @@ std::optional<nlohmann::json> Record(const nlohmann::json& j, const char* name) 
 
 // The lobby table's reward of task tid at arena; 0 for a task or an arena the
 // table does not have.
-int TaskReward(int tid, int arena) {
+int TaskGold(int tid, int arena) {
     const auto& tasks = ShipOutsideDB::shipOutside.taskInfo;
     if (tid < 0 || static_cast<size_t>(tid) >= tasks.size()) return 0;
     const auto& rewards = tasks[static_cast<size_t>(tid)].rewards;
@@ -131,7 +131,7 @@ int BattleResultApply::GetFinishQuestsByDiff(const std::vector<ResultQuest>& que
     int gold = 0;
     for (const auto& q : quests) {
         TaskFinishMarks::finishedQuest.push_back({{"tid", q.tid}, {"count", q.count}, {"arena", q.arena}});
-        gold += TaskReward(q.tid, q.arena);
+        gold += TaskGold(q.tid, q.arena);
     }
     return gold;
 }

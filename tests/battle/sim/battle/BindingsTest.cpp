@@ -227,14 +227,23 @@ TEST_F(Bindings, TheEscortPanelFollowsThePayloadView) {
     Tick(40);
     ASSERT_TRUE(battle->GetRemoteWorld()->GetPayloadObj());
     ASSERT_TRUE(battle->viWorld->GetPayload());
-    const b2Vec2 sim = battle->GetRemoteWorld()->GetPayloadObj()->GetPosition();
-    const Vec2f view = battle->viWorld->GetPayload()->GetPos2();
-    ASSERT_GT(battle->batUI->escortUpdates, 0);
-    EXPECT_FLOAT_EQ(battle->batUI->escortPos[0], view.x);
-    EXPECT_FLOAT_EQ(battle->batUI->escortPos[1], view.y);
-    EXPECT_FLOAT_EQ(battle->batUI->escortPos[2], 0.0f);
-    EXPECT_FALSE(view.x == 0.0f && view.y == 0.0f);
-    EXPECT_NE(view.x, sim.x);  // the view trails the moving payload
+    // In step: one batch every third rendered frame.
+    int trailing = 0;
+    for (int i = 0; i < 30; ++i) {
+        if (i % 3 == 0) Frames(40 + i / 3, 41 + i / 3);
+        const int before = battle->batUI->escortUpdates;
+        Tick(1);
+        ASSERT_GT(battle->batUI->escortUpdates, before);
+        const b2Vec2 sim = battle->GetRemoteWorld()->GetPayloadObj()->GetPosition();
+        const Vec2f view = battle->viWorld->GetPayload()->GetPos2();
+        EXPECT_FLOAT_EQ(battle->batUI->escortPos[0], view.x);
+        EXPECT_FLOAT_EQ(battle->batUI->escortPos[1], view.y);
+        EXPECT_FLOAT_EQ(battle->batUI->escortPos[2], 0.0f);
+        EXPECT_FALSE(view.x == 0.0f && view.y == 0.0f);
+        trailing += view.x != sim.x;
+    }
+    EXPECT_GT(trailing, 0);  // the view trails the moving payload
+}
 }
 
 }  // namespace
