@@ -209,7 +209,7 @@ TEST_F(Bindings, TheEnemyCounterHintFollowsTheProfilesWins) {
 }
 
 // The escort panel gets where the payload is drawn: its view, which blends
-// toward the simulated payload and so trails it while the payload moves.
+// toward the simulated payload, so the two part while the payload moves.
 TEST_F(Bindings, TheEscortPanelFollowsThePayloadView) {
     Match(GM_Escort, 200);
     std::vector<b2Vec2> route;
@@ -227,10 +227,12 @@ TEST_F(Bindings, TheEscortPanelFollowsThePayloadView) {
     Tick(40);
     ASSERT_TRUE(battle->GetRemoteWorld()->GetPayloadObj());
     ASSERT_TRUE(battle->viWorld->GetPayload());
-    // In step: one batch every third rendered frame.
-    int trailing = 0;
-    for (int i = 0; i < 30; ++i) {
-        if (i % 3 == 0) Frames(40 + i / 3, 41 + i / 3);
+    // Frames of 0.25 s: more than one step per frame, which the view blends
+    // over instead of jumping.
+    Frames(40, 60);
+    dt = 0.25f;
+    int parted = 0;
+    for (int i = 0; i < 8; ++i) {
         const int before = battle->batUI->escortUpdates;
         Tick(1);
         ASSERT_GT(battle->batUI->escortUpdates, before);
@@ -240,10 +242,9 @@ TEST_F(Bindings, TheEscortPanelFollowsThePayloadView) {
         EXPECT_FLOAT_EQ(battle->batUI->escortPos[1], view.y);
         EXPECT_FLOAT_EQ(battle->batUI->escortPos[2], 0.0f);
         EXPECT_FALSE(view.x == 0.0f && view.y == 0.0f);
-        trailing += view.x != sim.x;
+        parted += view.x != sim.x;
     }
-    EXPECT_GT(trailing, 0);  // the view trails the moving payload
-}
+    EXPECT_GT(parted, 0);
 }
 
 }  // namespace
