@@ -1,6 +1,7 @@
 #include "lobby/service/BattleResultApply.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/GameCoreSeam.h"
@@ -128,12 +129,13 @@ int BattleResultApply::GetChestIndexByDiff(const ResultBonus* bonus) {
 
 int BattleResultApply::GetFinishQuestsByDiff(const std::vector<ResultQuest>& quests) {
     TaskFinishMarks::finishedQuest = nlohmann::json::array();
-    int gold = 0;
+    // A long list of large rewards stays a number the top bar can show.
+    int64_t gold = 0;
     for (const auto& q : quests) {
         TaskFinishMarks::finishedQuest.push_back({{"tid", q.tid}, {"count", q.count}, {"arena", q.arena}});
-        gold += TaskGold(q.tid, q.arena);
+        gold = std::clamp<int64_t>(gold + TaskGold(q.tid, q.arena), INT32_MIN, INT32_MAX);
     }
-    return gold;
+    return static_cast<int>(gold);
 }
 
 void BattleResultApply::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& result, engine::Transform* parent,
