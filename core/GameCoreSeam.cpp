@@ -8,7 +8,6 @@ std::string CoreSeam::CurrentLanguage() { return TextTool::Instance().currentLan
 
 void CoreSeam::Reset() {
     chatMsgDataInit = nullptr;
-    finishedQuestGold = nullptr;
     autoSaveCrewDecks = nullptr;
     createBattle = nullptr;
     createReplay = nullptr;

@@ -54,8 +54,6 @@ struct CoreSeam {
     static inline std::function<void()> batNetAbort;
 
     // --- lobby records read at login ---
-    // Gold earned from the profile's finished tasks (shown by the top bar).
-    static inline std::function<int(const std::shared_ptr<Player>&)> finishedQuestGold;
     // Re-sends locally stored crew decks that differ from the profile's (no loading mask, login mode).
     static inline std::function<void(const std::shared_ptr<Player>&)> autoSaveCrewDecks;
 

@@ -194,7 +194,7 @@ void GameCore::LoginFinish(std::shared_ptr<Player> player) {
         LoginInfo::Save(*loginInfo);
     }
     if (GameConfig::GAME_CONFIG_MODE == GameConfigMode::REVIEW) pd->region = "BC";
-    TopInfoMarks::goldAddByTask = CoreSeam::finishedQuestGold ? CoreSeam::finishedQuestGold(pd) : 0;
+    TopInfoMarks::goldAddByTask = GetFinishQuestsByDiff(ResultQuest::ListFromJson(pd->finishedQuest));
     BattlePanelMarks::isLogin = true;
     pd->CheckResetGameNewGuid();
     if (CoreSeam::autoSaveCrewDecks) CoreSeam::autoSaveCrewDecks(pd);

@@ -499,10 +499,11 @@ void GameBattle::UpdateHud(bool replay, bool recordMode) {
                 case all_msg::GM_CapturePoint:
                 case all_msg::GM_Guide: batUI->UpdateFoothUI(); break;
                 case all_msg::GM_Escort: {
-                    // Where the payload view stands (it follows the simulated payload); none yet: the origin.
-                    const auto payload = remoteWorld->GetPayloadObj();
-                    if (viWorld && viWorld->GetPayload() && payload) {
-                        const b2Vec2 p = payload->GetPosition();
+                    // Where the payload is drawn (its view blends toward the simulated
+                    // payload); no payload view yet: the origin.
+                    const auto view = viWorld ? viWorld->GetPayload() : nullptr;
+                    if (view) {
+                        const Vec2f p = view->GetPos2();
                         batUI->UpdateEscortUI(p.x, p.y, 0.0f);
                     } else {
                         batUI->UpdateEscortUI(0.0f, 0.0f, 0.0f);

@@ -34,7 +34,6 @@ void ReadyGameData::Init() {
     playerInfos = {};
     gameInfo = nullptr;
     voiceJoin = VoiceJoin::None;
-    voiceAlone = true;
     voiceMid.clear();
 }
 
@@ -44,19 +43,13 @@ bool ReadyGameData::OwnRecordKnown() {
     return false;
 }
 
+// Once per battle: records that come after the join leave the channel as it was set.
 void ReadyGameData::JoinVoiceWhenReady() {
-    if (voiceJoin == VoiceJoin::None || !OwnRecordKnown()) return;
+    if (voiceJoin != VoiceJoin::Waiting || !OwnRecordKnown()) return;
+    voiceJoin = VoiceJoin::Joined;
     const bool alone = GetTeamRealPlayerCnt(gameInfo, static_cast<int>(myTeam)) < 2;
-    if (voiceJoin == VoiceJoin::Waiting) {
-        voiceJoin = VoiceJoin::Joined;
-        voiceAlone = alone;
-        Voice().setChannelId(voiceMid, static_cast<int>(myTeam), alone);
-        Voice().sendVoiceState(playerId, Voice().loadHear(), Voice().loadSpeak());
-    } else if (voiceAlone && !alone) {
-        // A team mate's record came after the own one: no longer alone in the channel.
-        voiceAlone = false;
-        Voice().setChannelId(voiceMid, static_cast<int>(myTeam), false);
-    }
+    Voice().setChannelId(voiceMid, static_cast<int>(myTeam), alone);
+    Voice().sendVoiceState(playerId, Voice().loadHear(), Voice().loadSpeak());
 }
 
 void ReadyGameData::AddPlayerInfo(const PlayerInfoPtr& info) {

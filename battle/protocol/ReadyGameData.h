@@ -68,6 +68,5 @@ private:
     static bool OwnRecordKnown();
     enum class VoiceJoin { None, Waiting, Joined };
     static inline VoiceJoin voiceJoin = VoiceJoin::None;
-    static inline bool voiceAlone = true;
     static inline std::string voiceMid;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "battle/sim/BaseObject.h"
 #include "battle/sim/ParseSVG.h"
@@ -302,6 +303,20 @@ void XBox2D::RayCast(const RayCastFn& callback, b2Vec2 p1, b2Vec2 p2) {
     if (!callback) return;
     FnRayCast cb(callback);
     RayCast(&cb, p1, p2);
+}
+
+std::string XBox2D::TryRayCast(const RayCastFn& callback, b2Vec2 p1, b2Vec2 p2) {
+    if (!callback) return "no ray callback";
+    if (!b2dWorld) return "no physics world";
+    if (!p1.IsValid() || !p2.IsValid()) return "ray end is not a finite point";
+    if (b2DistanceSquared(p1, p2) <= 0.f) return "ray of zero length";
+    try {
+        FnRayCast cb(callback);
+        b2dWorld->RayCast(&cb, p1, p2);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
 }
 
 bool XBox2D::RayCastByUserData(const std::vector<std::string>& tags, b2Vec2 from, b2Vec2 to) {

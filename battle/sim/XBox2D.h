@@ -131,6 +131,10 @@ public:
     static void Step();
     static void RayCast(b2RayCastCallback* callback, b2Vec2 p1, b2Vec2 p2);
     static void RayCast(const RayCastFn& callback, b2Vec2 p1, b2Vec2 p2);
+    // The same cast for callers that must know when it could not run: empty
+    // when it ran, else why not (no world, an end that is not a finite point,
+    // a segment of zero length, a callback that threw).
+    static std::string TryRayCast(const RayCastFn& callback, b2Vec2 p1, b2Vec2 p2);
     // True when a fixture on the segment carries one of the tags.
     static bool RayCastByUserData(const std::vector<std::string>& tags, b2Vec2 from, b2Vec2 to);
 

@@ -132,6 +132,11 @@ void Ballistic::Report() {
 void Ballistic::Dispose() {
     if (auto* o = bulletInst.get(); o && PrefabManager::instance) PrefabManager::instance->Destory(o);
     bulletInst = nullptr;
+    // The pool's batch may keep the shell a while: it keeps nothing of the battle.
+    isFiring = false;
+    expCallBack = nullptr;
+    pointHis.clear();
+    pointHis.shrink_to_fit();
 }
 
 // --- timed drops ---------------------------------------------------------------------------

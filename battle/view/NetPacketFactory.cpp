@@ -21,6 +21,7 @@ void NetPacketFactory::Init() {
     subGun = OrgPacket<all_msg::PB_WS_SC_SubGuns>(kBatch);
     ping = OrgPacket<all_msg::PB_WS_CS_GameplayPing>(kBatch);
     mcmd = OrgPacket<all_msg::PB_WS_MoveCmdEx>(kBatch);
+    bullet = OrgPacket<Ballistic>(kBatch);
     playEff = OrgPacket<all_msg::PB_WS_SC_PlayerEffect>(kBatch);
     phyTorpedo = OrgPacket<PhysicsTorpedoObj>(kBatch);
     box2d = OrgPacket<XBox2D>(kBatch);

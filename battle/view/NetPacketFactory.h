@@ -10,6 +10,7 @@
 #include "battle/protocol/NetPacket.h"
 #include "battle/sim/PhysicsTorpedoObj.h"
 #include "battle/sim/XBox2D.h"
+#include "battle/view/Ballistic.h"
 #include "core/Singleton.h"
 #include "proto/all_msg.pb.h"
 
@@ -65,6 +66,8 @@ public:
     std::shared_ptr<all_msg::PB_WS_SC_SubGuns> GetSubGun() { return subGun.GetPacket(); }
     std::shared_ptr<all_msg::PB_WS_CS_GameplayPing> GetPing() { return ping.GetPacket(); }
     std::shared_ptr<all_msg::PB_WS_MoveCmdEx> GetMoveCmdEx() { return mcmd.GetPacket(); }
+    // The battle view's shells: a fresh one per shot, in batches.
+    std::shared_ptr<Ballistic> GetBullet() { return bullet.GetPacket(); }
     std::shared_ptr<all_msg::PB_WS_SC_PlayerEffect> GetPlayerEffect() { return playEff.GetPacket(); }
     std::shared_ptr<PhysicsTorpedoObj> GetPhysicsTorpedoObj() { return phyTorpedo.GetPacket(); }
     std::shared_ptr<XBox2D> GetBox2d() { return box2d.GetPacket(); }
@@ -90,8 +93,8 @@ public:
     OrgPacket<all_msg::PB_WS_SC_SubGuns> subGun;
     OrgPacket<all_msg::PB_WS_CS_GameplayPing> ping;
     OrgPacket<all_msg::PB_WS_MoveCmdEx> mcmd;
+    OrgPacket<Ballistic> bullet;
     OrgPacket<all_msg::PB_WS_SC_PlayerEffect> playEff;
-    // The battle view's shells (Ballistic) get their pool with the view.
     OrgPacket<PhysicsTorpedoObj> phyTorpedo;
     OrgPacket<XBox2D> box2d;
     OrgPacket<b2BodyDef> bodyDef;

@@ -10,6 +10,7 @@
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/PhysicsTorpedoObj.h"
 #include "battle/view/CameraFllow.h"
+#include "battle/view/NetPacketFactory.h"
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
 #include "engine/Camera.h"
@@ -22,6 +23,8 @@ ViewWorld::ViewWorld(const std::vector<std::shared_ptr<PhysicsShipObj>>& playInf
                      std::function<void(const std::string&)> hint)
     : selfTeamId(sTeamId), showHint(std::move(hint)) {
     RegisterBattleViewComponents(engine::ComponentRegistry::Instance());
+    // Shells come from the factory's pool, in batches of ten.
+    NetPacketFactory::Instance().Init();
     frameOwner = std::make_unique<TargetFrameUI>();
     targetFrame = frameOwner.get();
     targetFrame->Init();

@@ -9,6 +9,7 @@
 #include "battle/sim/ShipProperty.h"
 #include "battle/sim/XBox2D.h"
 #include "battle/view/CameraFllow.h"
+#include "battle/view/NetPacketFactory.h"
 #include "battle/view/ViewWorld.h"
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
@@ -92,7 +93,7 @@ void ViewWorld::AddBullet(const all_msg::PB_WS_FireCmd& cmd, const std::shared_p
         const engine::Vector3 P3 = M + S * (prop->gun_dis * static_cast<float>(n) * 0.5f - prop->gun_dis * static_cast<float>(k));
         const float arc = span > 0.0f ? std::clamp((dist - near) / span, 0.0f, 1.0f) : (dist > near ? 1.0f : 0.0f);
         const Vec2f u{std::sin(MathSP::PI_2 - ang), std::cos(MathSP::PI_2 - ang)};
-        auto shell = std::make_shared<Ballistic>();
+        auto shell = NetPacketFactory::Instance().GetBullet();
         if (cmd.type() == all_msg::GUN_TORPEDO) {
             const float width = obj->GetPropertyWidth();
             shell->FireBullet(self, P3, u, 2.0f * width, 8.0f * width, arc * speedY, static_cast<float>(i) * 0.1f,
@@ -163,7 +164,7 @@ void ViewWorld::UpdateAntiAir(const ViewShipPtr& ship) {
     CannonObject* gun = ship->GetRandomAirGunForFire();
     if (!gun) return;
     const engine::Vector3 from = gun->GetTrans() ? gun->GetTrans()->transform().position() : ship->posVector;
-    auto shell = std::make_shared<Ballistic>();
+    auto shell = NetPacketFactory::Instance().GetBullet();
     shell->FireBullet(ship->IsPlayer(), from, nearest->GetPos(), GameConfig::airGunTime, 0.0f,
                       all_msg::GUN_AIR_DEFENSE, ExpCb());
     bullet.push_back(std::move(shell));
@@ -187,7 +188,7 @@ void ViewWorld::UpdatePayloadAntiAir(const ViewPayloadPtr& pl) {
     if (!nearest || best > GameConfig::maxAntiAirDis) return;
     engine::Vector3 from;
     if (!pl->GetRandomAirGunForFire(from)) return;
-    auto shell = std::make_shared<Ballistic>();
+    auto shell = NetPacketFactory::Instance().GetBullet();
     shell->FireBullet(false, from, nearest->GetPos(), GameConfig::airGunTime, 0.0f, all_msg::GUN_AIR_DEFENSE, ExpCb());
     bullet.push_back(std::move(shell));
 }
@@ -204,7 +205,7 @@ void ViewWorld::TouchOffAntisubmarine(int sid) {
     const engine::Vector3 from = gun->GetTrans() ? gun->GetTrans()->transform().position() : v->posVector;
     const float width = v->GetWidth();
     const float interval = GameConfig::AntisubmarineGunInterval > 0.0f ? GameConfig::AntisubmarineGunInterval : 1.0f;
-    auto shell = std::make_shared<Ballistic>();
+    auto shell = NetPacketFactory::Instance().GetBullet();
     shell->FireBullet(v->IsPlayer(), from, dir, width * 0.5f, width * (1.0f / interval) * 0.5f, 0.0f,
                       GameConfig::airGunTime, all_msg::GUN_DEPTH_BOMB, ExpCb());
     bullet.push_back(std::move(shell));
@@ -216,7 +217,7 @@ void ViewWorld::AddPayloadBullet(const ViewShipPtr& obj) {
     const Vec2f v{obj->posVector.x - F.x, obj->posVector.z - F.z};
     const float distance = view::Len(v);
     const Vec2f dir = distance > 0.0f ? v * (1.0f / distance) : Vec2f{0.0f, 0.0f};
-    auto shell = std::make_shared<Ballistic>();
+    auto shell = NetPacketFactory::Instance().GetBullet();
     shell->FireBullet(obj->IsPlayer(), F, dir, distance, obj->GetBulletSpeedX(), 0.0f, 0.0f, all_msg::GUN_SUB_GUN, ExpCb());
     bullet.push_back(std::move(shell));
 }
@@ -335,7 +336,7 @@ void ViewWorld::UpdateTorpedosObj(const PhysicsShipObj* playerShip) {
             const Vec2f v{lv.x, lv.y};
             if (view::Dot(rel, rel) < dd * dd && (v.x != 0.0f || v.y != 0.0f) && view::Dot(v, rel) > 0.0f) {
                 const Vec2f to = Vec2f{tp.x, tp.y} + view::Norm(v) * dd;
-                XBox2D::RayCast(
+                const std::string failure = XBox2D::TryRayCast(
                     [&](b2Fixture* fix, const b2Vec2&, const b2Vec2&, float fraction) -> float {
                         if (XBox2D::FixtureTag(fix) != XBox2D::PLAYER_DEF || std::fabs(fraction) > 1.0f) return 1.0f;
                         if (ShipOf(fix) != playerShip) return 1.0f;
@@ -345,6 +346,11 @@ void ViewWorld::UpdateTorpedosObj(const PhysicsShipObj* playerShip) {
                         return 0.0f;
                     },
                     tp, {to.x, to.y});
+                if (!failure.empty()) {
+                    // The rest of the walk waits for the next frame; what was found still warns.
+                    Outlog::Debug("RayCastConfirmError -> " + failure);
+                    break;
+                }
                 if (t->isDanger) warnings.push_back(BearingFromCamera(rel * -1.0f));
             }
         }

@@ -1,16 +1,19 @@
 #include "lobby/service/BattleResultApply.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
+#include "core/ShipOutside.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/JsonRecord.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/ServiceUi.h"
 #include "lobby/service/PlayerSession.h"
+#include "lobby/service/records/SubRecords.h"
 
 namespace {
 
@@ -30,6 +33,16 @@ std::optional<nlohmann::json> Record(const nlohmann::json& j, const char* name) 
     auto it = j.find(name);
     if (it == j.end() || it->is_null()) return std::nullopt;
     return *it;
+}
+
+// The lobby table's reward of task tid at arena; 0 for a task or an arena the
+// table does not have.
+int TaskGold(int tid, int arena) {
+    const auto& tasks = ShipOutsideDB::shipOutside.taskInfo;
+    if (tid < 0 || static_cast<size_t>(tid) >= tasks.size()) return 0;
+    const auto& rewards = tasks[static_cast<size_t>(tid)].rewards;
+    if (arena < 0 || static_cast<size_t>(arena) >= rewards.size()) return 0;
+    return rewards[static_cast<size_t>(arena)];
 }
 
 }  // namespace
@@ -81,15 +94,22 @@ std::shared_ptr<RefreshInfoRes> RefreshInfoRes::FromJson(const nlohmann::json& r
     ReadMember(d, "map_id", r->map_id);
     ReadMember(d, "team", r->team);
     ReadMember(d, "mvp", r->mvp);
-    if (auto q = Record(d, "finishedQuest"); q && q->is_array())
-        for (const auto& e : *q) {
-            ResultQuest quest;
-            ReadMember(e, "tid", quest.tid);
-            ReadMember(e, "count", quest.count);
-            ReadMember(e, "arena", quest.arena);
-            r->finishedQuest.push_back(quest);
-        }
+    if (auto q = Record(d, "finishedQuest")) r->finishedQuest = ResultQuest::ListFromJson(*q);
     return r;
+}
+
+std::vector<ResultQuest> ResultQuest::ListFromJson(const nlohmann::json& j) {
+    std::vector<ResultQuest> out;
+    if (!j.is_array()) return out;
+    for (const auto& e : j) {
+        if (!e.is_object()) continue;
+        ResultQuest quest;
+        ReadMember(e, "tid", quest.tid);
+        ReadMember(e, "count", quest.count);
+        ReadMember(e, "arena", quest.arena);
+        out.push_back(quest);
+    }
+    return out;
 }
 
 int BattleResultApply::GetChestIndexByDiff(const ResultBonus* bonus) {
@@ -109,12 +129,13 @@ int BattleResultApply::GetChestIndexByDiff(const ResultBonus* bonus) {
 
 int BattleResultApply::GetFinishQuestsByDiff(const std::vector<ResultQuest>& quests) {
     TaskFinishMarks::finishedQuest = nlohmann::json::array();
-    int gold = 0;
+    // A long list of large rewards stays a number the top bar can show.
+    int64_t gold = 0;
     for (const auto& q : quests) {
         TaskFinishMarks::finishedQuest.push_back({{"tid", q.tid}, {"count", q.count}, {"arena", q.arena}});
-        if (taskReward) gold += taskReward(q.tid, q.arena);
+        gold = std::clamp<int64_t>(gold + TaskGold(q.tid, q.arena), INT32_MIN, INT32_MAX);
     }
-    return gold;
+    return static_cast<int>(gold);
 }
 
 void BattleResultApply::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& result, engine::Transform* parent,
@@ -183,7 +204,13 @@ void BattleResultApply::RefreshBattleResultData(const RefreshInfoRes& r) {
 void BattleResultApply::UpdateRoomBattleData(const RefreshInfoRes& r) {
     auto pd = PlayerSession::Profile();
     if (!pd || !r.dock) return;
-    pd->dock = *r.dock;
+    // Through the profile's fleet merge, which also tells the ship page.
+    auto dock = kh_record::ParseRecord<Dock>(*r.dock);
+    if (!dock) {
+        Outlog::Warn("room battle result: the fleet record cannot be read; the fleet stays");
+        return;
+    }
+    pd->ModuleChanged(dock);
 }
 
 float BattleResultApply::GetCaptainCrewAddition(int level) { return GetCaptainShipAddition(level); }

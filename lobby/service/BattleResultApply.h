@@ -39,6 +39,10 @@ struct ResultQuest {
     int tid = 0;
     int count = 0;
     int arena = 0;
+    // A list of finished quests (the result's or the profile's): entries that
+    // are not objects are left out, members that cannot be read keep their
+    // defaults, anything but a list gives none.
+    static std::vector<ResultQuest> ListFromJson(const nlohmann::json& j);
 };
 
 // The "getBattleResult" reply.
@@ -88,8 +92,6 @@ class BattleResultApply {
 public:
     BattleResultApply() = delete;
 
-    // The lobby table's task rewards: reward of task tid at arena (0 without a table).
-    static inline std::function<int(int tid, int arena)> taskReward;
     // Analytics records (level up, battle); default: logged only.
     static inline std::function<void(const Player&, int level)> playerGuideRecord;
     static inline std::function<void(const Player&, const RefreshInfoRes&)> playerBattleRecord;
@@ -98,11 +100,14 @@ public:
     static void ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& result, engine::Transform* parent,
                                  bool showBg, std::function<void()> action);
     static void RefreshBattleResultData(const RefreshInfoRes& result);
-    // A custom-room battle's result (Player::UpdateRoomBattleData):
-    // only the fleet record ("dock", when the reply has one) replaces the
-    // profile's; level, score, gold and the other records stay.
+    // A custom-room battle's result (Player::UpdateRoomBattleData): only the
+    // fleet record ("dock", when the reply has one) goes through the
+    // profile's fleet merge (ModuleChanged); level, score, gold and the other
+    // records stay.
     static void UpdateRoomBattleData(const RefreshInfoRes& result);
     static int GetChestIndexByDiff(const ResultBonus* bonus);
+    // Gold of the given finished quests by the lobby table's task rewards;
+    // the list becomes the task pop-up's.
     static int GetFinishQuestsByDiff(const std::vector<ResultQuest>& quests);
     static float GetCaptainCrewAddition(int level);
     static float GetCaptainShipAddition(int level);

@@ -176,8 +176,9 @@ void HttpConnection::Init() {
     ShowLoading(false);
 }
 
+// Every send restarts the indicator's delay, and every idle frame hides it
+// (the indicator is one kept object, so the calls are cheap).
 void HttpConnection::ShowLoading(bool on) {
-    if (loadingShown == on) return;
     loadingShown = on;
     ServiceUi::Loading(on);
 }
@@ -248,7 +249,7 @@ void HttpConnection::Update() {
             currentMain = mainQueue.front();
             mainQueue.pop_front();
             currentMain->Request(currentMain->preOrder, currentMain->preHsp);
-        } else if (loadingShown) {
+        } else {
             ShowLoading(false);
         }
     }

@@ -1,9 +1,14 @@
 // Visual shells, salvos, explosions, torpedo warnings, pickups and points.
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "battle/sim/FootholdObj.h"
 #include "battle/sim/PhysicsPlaneObj.h"
 #include "battle/sim/PhysicsTorpedoObj.h"
+#include "battle/view/NetPacketFactory.h"
+#include "core/Outlog.h"
 #include "tests/battle/view/ViewFixture.h"
 
 namespace viewtest {
@@ -101,6 +106,40 @@ TEST_F(Shots, ASalvoStartsOneShellPerBarrelAndFliesFlatCloseAndArcedFar) {
     // Every shell lands and leaves the list.
     Frames(200);
     EXPECT_TRUE(view->bullet.empty());
+}
+
+// The view's shells come from the factory's pool, a batch of ten at a time;
+// a landed shell that its batch still holds keeps nothing of the battle, and
+// a fresh batch lets the old ones go.
+TEST_F(Shots, ShellsComeFromThePoolAndALandedOneKeepsNothing) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 200, 0}});
+    Frames(2);
+    auto& pool = NetPacketFactory::Instance().bullet;
+    EXPECT_EQ(pool.size, 10);
+    all_msg::PB_WS_FireCmd cmd;
+    cmd.set_gun_id(1);
+    cmd.set_type(all_msg::GUN_HE_CANNON);
+    for (int i = 0; i < 3; ++i) {
+        auto* b = cmd.add_bullets();
+        b->set_distance(Own()->GetPropertyLength() * 5.0f);
+        b->set_ang(3.0f * MathSP::PI / 2.0f);
+    }
+    view->AddBullet(cmd, Own(), 0.0f);
+    ASSERT_EQ(view->bullet.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(view->bullet[i].get(), pool.packets[i].get());
+    std::weak_ptr<Ballistic> first = view->bullet[0];
+    Frames(200);
+    EXPECT_TRUE(view->bullet.empty());
+    auto kept = first.lock();
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->isFiring);
+    EXPECT_FALSE(kept->expCallBack);
+    EXPECT_FALSE(kept->GetTransform());
+    kept.reset();
+    for (int i = 0; i < 3; ++i) view->AddBullet(cmd, Own(), 0.0f);  // shots 4 to 12: a fresh batch
+    EXPECT_EQ(view->bullet.size(), 9u);
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(view->bullet.back().get(), pool.packets[1].get());
 }
 
 TEST_F(Shots, AFarEnemySalvoSoundsFarAndShowsNoSpark) {
@@ -205,6 +244,45 @@ TEST_F(Torpedoes, AnEnemyTorpedoOnCourseWarnsNearOrFarAndAMateOrARetreatingOneNe
     Frame();
     EXPECT_FALSE(view->warningSe);
     EXPECT_TRUE(view->torpedoWarnings.empty());
+}
+
+// A ray cast that cannot run (here: a torpedo whose speed overflows, so its
+// ray has no length) ends that frame's walk: the torpedoes after it are
+// neither tested nor moved, and what was found before it still warns.
+TEST_F(Torpedoes, AFailedRayCastEndsTheFramesWalkAndKeepsWhatWasFound) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 50, 0}});
+    view->warningTorpedo = this;
+    Launch(101, 2, 0, 60, 0, -8);
+    Launch(102, 2, -40, 0, 3e38f, 0);
+    auto late = Launch(103, 2, 0, 70, 0, -8);
+    late->PushPose({0.0f, 66.0f, 0.0f, 0.1f});
+    const engine::Vector3 lateAt = view->torpedosObj[2]->pos;
+
+    std::vector<std::string> lines;
+    const bool wasStarted = Outlog::isStart;
+    const auto mode = GameConfig::GAME_CONFIG_MODE;
+    Outlog::isStart = true;
+    GameConfig::GAME_CONFIG_MODE = GameConfigMode::DEV;
+    Outlog::consoleSink = [&](Outlog::ConsoleKind, const std::string& t) { lines.push_back(t); };
+    Frame();
+    Outlog::consoleSink = nullptr;
+    Outlog::isStart = wasStarted;
+    GameConfig::GAME_CONFIG_MODE = mode;
+
+    EXPECT_EQ(view->torpedoWarnings.size(), 1u);
+    ASSERT_TRUE(view->warningSe);
+    EXPECT_FALSE(view->torpedosObj[2]->isDanger);
+    EXPECT_EQ(view->torpedosObj[2]->pos, lateAt);
+    ASSERT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("RayCastConfirmError -> ", 0) == 0; }),
+              1);
+
+    // Without it the walk reaches the last one again.
+    view->RemoveTorpedo(102);
+    Frame();
+    EXPECT_EQ(view->torpedoWarnings.size(), 2u);
+    EXPECT_TRUE(view->torpedosObj[1]->isDanger);
+    EXPECT_NE(view->torpedosObj[1]->pos, lateAt);
 }
 
 TEST_F(Shots, PickupsAppearAboveTheSeaAndGoOnce) {

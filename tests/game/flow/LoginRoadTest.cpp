@@ -2,6 +2,7 @@
 // identities, and the language choice.
 #include "FlowFixture.h"
 
+#include "core/ShipOutside.h"
 #include "core/TextTool.h"
 
 #include "lobby/service/ChatSocket.h"
@@ -121,6 +122,36 @@ TEST_F(FlowFixture, LoginCompletesIntoTheLobbyState) {
     EXPECT_FALSE(stored->needCreate);
     EXPECT_TRUE(core.pushSystem);
     EXPECT_TRUE(ChatSocket::created);
+}
+
+// The top bar's task gold at login comes from the profile's finished quests
+// and the lobby table's rewards; a task or an arena the table lacks adds nothing.
+TEST_F(FlowFixture, LoginGoldOfFinishedTasksComesFromTheTaskTable) {
+    GameConfig::GAME_CHANNEL = GameChannel::TEST;
+    TopInfoMarks::goldAddByTask = -7;
+    GameCore& core = GameCore::Instance();
+    core.ToStart();
+    core.CheckVersion();
+    auto player = std::make_shared<Player>();
+    player->id = "p-43";
+    player->finishedQuest = nlohmann::json::parse(
+        R"([{"tid":0,"count":3,"arena":1},{"tid":1,"count":1,"arena":0},{"tid":100000,"arena":0},)"
+        R"({"tid":0,"arena":1000},{"tid":-1,"arena":-1},"broken"])");
+    core.LoginFinish(player);
+    const auto& tasks = ShipOutsideDB::shipOutside.taskInfo;
+    ASSERT_GE(tasks.size(), 2u);
+    ASSERT_GE(tasks[0].rewards.size(), 2u);
+    ASSERT_GE(tasks[1].rewards.size(), 1u);
+    const int gold = tasks[0].rewards[1] + tasks[1].rewards[0];
+    ASSERT_GT(gold, 0);
+    EXPECT_EQ(TopInfoMarks::goldAddByTask, gold);
+    ASSERT_EQ(TaskFinishMarks::finishedQuest.size(), 5u);  // the task pop-up's list, in order
+    EXPECT_EQ(TaskFinishMarks::finishedQuest[0]["count"], 3);
+
+    // No finished quests: no task gold.
+    player->finishedQuest = nlohmann::json::array();
+    core.LoginFinish(player);
+    EXPECT_EQ(TopInfoMarks::goldAddByTask, 0);
 }
 
 TEST_F(FlowFixture, LoginReplyRoadThroughTheLobbyTransport) {

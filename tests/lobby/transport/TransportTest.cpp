@@ -14,13 +14,21 @@
 #include "core/GameTime.h"
 #include "core/SecureTools.h"
 #include "core/TextTool.h"
+#include "engine/Component.h"
 #include "engine/Testing.h"
 #include "lobby/service/HttpClient.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/OutsiderIO.h"
 #include "ui/TipTools.h"
+#include "widgets/All.h"
 
 namespace {
+
+// The root's per-frame pump of the transport.
+class PumpEachFrame : public engine::Component {
+public:
+    void Update() override { HttpConnection::Instance().Update(); }
+};
 
 // Answers nothing by itself: the test completes exchanges by hand.
 class ScriptedClient : public HttpClient {
@@ -299,6 +307,96 @@ TEST_F(Transport, ErrorCodeHintComesFirstAndOnlyInTheLobby) {
         EXPECT_EQ(seen, c.expect);
     }
     TextTool::warnTipShow = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A foreground request through the UI: the indicator's touch blocker takes
+// every touch from the first frame, the indicator itself shows after 0.5 s,
+// and both go on the first idle frame.
+TEST_F(Transport, AForegroundRequestBlocksTouchesThenShowsTheIndicatorThenBothGo) {
+    widgets::RegisterWidgetComponents();
+    widgets::EventSystem::Reset();
+    auto* rootGo = engine::GameObject::Create("UI");
+    auto* root = rootGo->AddComponent<widgets::Root>();
+    root->scalingStyle = widgets::Scaling::Constrained;
+    root->manualWidth = 1280;
+    root->manualHeight = 720;
+    root->UpdateScale();
+    auto* panelGo = engine::GameObject::Create("Panel", &rootGo->transform());
+    panelGo->AddComponent<widgets::Panel>();
+    auto* button = engine::GameObject::Create("Shop", &panelGo->transform());
+    button->transform().SetPosition(widgets::EventSystem::ScreenToWorld({640, 360}));
+    auto* sprite = button->AddComponent<widgets::Sprite>();
+    sprite->width = 200;
+    sprite->height = 80;
+    widgets::AddCollider(button);
+    int clicks = 0;
+    widgets::EventListener::Get(button)->onClick = [&](engine::GameObject*) { ++clicks; };
+    engine::GameObject::Create("Main")->AddComponent<PumpEachFrame>();
+    widgets::UIDriver ui;
+    auto indicatorShown = [] { return widgets::UIDriver::Snapshot().find("sprite=Common/loading") != std::string::npos; };
+
+    ui.Tap("Shop");
+    ASSERT_EQ(clicks, 1);  // the screen answers while nothing waits
+
+    auto& http = HttpConnection::Instance();
+    int replies = 0;
+    http.Request(true, "getMails", [&](auto) { ++replies; }, true, nullptr, {});
+    ui.Frames(1);
+    ASSERT_EQ(client->sent.size(), 1u);
+    EXPECT_NE(ui.ObjectAt({640, 360}), button);
+    ui.Tap("Shop");
+    EXPECT_EQ(clicks, 1);  // the touch reached nothing
+    EXPECT_FALSE(indicatorShown());
+    ui.Seconds(0.5);
+    EXPECT_TRUE(indicatorShown());
+    ui.Tap({640, 360});
+    EXPECT_EQ(clicks, 1);
+
+    ASSERT_TRUE(client->Answer("getMails", 200, Packed(R"({"ts":1})")));
+    ui.Frames(1);
+    EXPECT_EQ(replies, 1);
+    EXPECT_FALSE(indicatorShown());
+    EXPECT_EQ(ui.ObjectAt({640, 360}), button);
+    ui.Tap("Shop");
+    EXPECT_EQ(clicks, 2);
+    widgets::EventSystem::Reset();
+}
+
+// Requests answered within 0.5 s one after the other never show the
+// indicator: each send starts its delay again.
+TEST_F(Transport, BackToBackQuickForegroundRequestsNeverShowTheIndicator) {
+    auto& http = HttpConnection::Instance();
+    engine::GameObject::Create("Main")->AddComponent<PumpEachFrame>();
+    http.Request(true, "a", nullptr, true, nullptr, {});
+    http.Request(true, "b", nullptr, true, nullptr, {});
+    http.Request(true, "c", nullptr, true, nullptr, {});
+    auto shown = [] {
+        auto* s = TipTools::loading ? TipTools::loading->GetComponent<ShowLoading>() : nullptr;
+        return s ? s->state : -1;
+    };
+    eng->Run(1);
+    for (const char* path : {"a", "b", "c"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(shown(), ShowLoading::READY);
+        eng->Run(9);  // 0.3 s
+        ASSERT_TRUE(client->Answer(path, 200, Packed(R"({"ts":1})")));
+        eng->Run(1);
+    }
+    EXPECT_EQ(shown(), ShowLoading::DIS);
+    // One that takes 2 s shows it from 0.5 s on.
+    http.Request(true, "d", nullptr, true, nullptr, {});
+    eng->Run(13);
+    EXPECT_EQ(shown(), ShowLoading::READY);
+    eng->Run(4);
+    EXPECT_EQ(shown(), ShowLoading::SHOW);
+    eng->Run(40);
+    ASSERT_TRUE(client->Answer("d", 200, Packed(R"({"ts":1})")));
+    eng->Run(1);
+    EXPECT_EQ(shown(), ShowLoading::DIS);
 }
 
 }  // namespace

@@ -173,7 +173,9 @@ TEST_F(PreGame, PreparationBeforeTheRecordsJoinsOnceTheOwnRecordIsIn) {
     EXPECT_EQ(sentVoice.size(), 1u);
 }
 
-TEST_F(PreGame, ATeamMateRecordAfterTheOwnOneEndsBeingAlone) {
+// The channel is set once per battle: team mates whose records come after
+// the join do not set it again.
+TEST_F(PreGame, TeamMateRecordsAfterTheJoinLeaveTheChannelAsSet) {
     auto info = std::make_shared<PB_WS_SC_PrepareGameInfo>();
     info->set_mid("room-4");
     ReadyGameData::SetPrePareGameInfo(info);
@@ -181,9 +183,18 @@ TEST_F(PreGame, ATeamMateRecordAfterTheOwnOneEndsBeingAlone) {
     ReadyGameData::AddPlayerInfo(Record(1, TEAM_1, false, IS_ROBOT));
     ReadyGameData::AddPlayerInfo(Record(2, TEAM_1, false));
     ReadyGameData::AddPlayerInfo(Record(3, TEAM_1, false));
-    EXPECT_EQ(channels, (std::vector<std::tuple<std::string, int, bool>>{{"room-4", TEAM_1, true},
-                                                                         {"room-4", TEAM_1, false}}));
+    ReadyGameData::SetPrePareGameInfo(info);
+    EXPECT_EQ(channels, (std::vector<std::tuple<std::string, int, bool>>{{"room-4", TEAM_1, true}}));
     EXPECT_EQ(sentVoice, (std::vector<std::tuple<uint32_t, bool, bool>>{{0, true, false}}));
+
+    // The next battle joins its own channel once again.
+    ReadyGameData::Init();
+    ReadyGameData::AddPlayerInfo(Record(0, TEAM_2, true));
+    ReadyGameData::AddPlayerInfo(Record(5, TEAM_2, false));
+    info->set_mid("room-5");
+    ReadyGameData::SetPrePareGameInfo(info);
+    EXPECT_EQ(channels.size(), 2u);
+    EXPECT_EQ(channels.back(), (std::tuple<std::string, int, bool>{"room-5", TEAM_2, false}));
 }
 
 TEST_F(PreGame, ReplayTakesTheFirstRecordAsItsOwn) {

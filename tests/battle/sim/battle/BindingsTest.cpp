@@ -208,29 +208,43 @@ TEST_F(Bindings, TheEnemyCounterHintFollowsTheProfilesWins) {
     }
 }
 
-// The escort panel gets where the payload stands, not the origin.
-TEST_F(Bindings, TheEscortPanelFollowsThePayload) {
+// The escort panel gets where the payload is drawn: its view, which blends
+// toward the simulated payload, so the two part while the payload moves.
+TEST_F(Bindings, TheEscortPanelFollowsThePayloadView) {
     Match(GM_Escort, 200);
     std::vector<b2Vec2> route;
-    for (int i = 0; i < 12; ++i) route.emplace_back(10.0f * i, 5.0f);
+    for (int i = 0; i < 120; ++i) route.emplace_back(1.0f * i, 5.0f);
     battle->GetRemoteWorld()->SetEscortRoute(route);
     Run();
     auto pay = std::make_shared<PB_WS_SC_Payload>();
     pay->set_id(1);
     pay->set_frame(1);
     pay->set_cur_progress(30);
-    pay->set_payload_vel(0);
+    pay->set_payload_vel(1);
     pay->set_state(PAYLOAD_STATE_TEAM1);
     battle->AddPayLoadAction(pay);
-    Frames(0, 10);
+    Frames(0, 40);
     Tick(40);
     ASSERT_TRUE(battle->GetRemoteWorld()->GetPayloadObj());
-    const b2Vec2 p = battle->GetRemoteWorld()->GetPayloadObj()->GetPosition();
-    ASSERT_GT(battle->batUI->escortUpdates, 0);
-    EXPECT_FLOAT_EQ(battle->batUI->escortPos[0], p.x);
-    EXPECT_FLOAT_EQ(battle->batUI->escortPos[1], p.y);
-    EXPECT_FLOAT_EQ(battle->batUI->escortPos[2], 0.0f);
-    EXPECT_FALSE(p.x == 0.0f && p.y == 0.0f);
+    ASSERT_TRUE(battle->viWorld->GetPayload());
+    // Frames of 0.25 s: more than one step per frame, which the view blends
+    // over instead of jumping.
+    Frames(40, 60);
+    dt = 0.25f;
+    int parted = 0;
+    for (int i = 0; i < 8; ++i) {
+        const int before = battle->batUI->escortUpdates;
+        Tick(1);
+        ASSERT_GT(battle->batUI->escortUpdates, before);
+        const b2Vec2 sim = battle->GetRemoteWorld()->GetPayloadObj()->GetPosition();
+        const Vec2f view = battle->viWorld->GetPayload()->GetPos2();
+        EXPECT_FLOAT_EQ(battle->batUI->escortPos[0], view.x);
+        EXPECT_FLOAT_EQ(battle->batUI->escortPos[1], view.y);
+        EXPECT_FLOAT_EQ(battle->batUI->escortPos[2], 0.0f);
+        EXPECT_FALSE(view.x == 0.0f && view.y == 0.0f);
+        parted += view.x != sim.x;
+    }
+    EXPECT_GT(parted, 0);
 }
 
 }  // namespace

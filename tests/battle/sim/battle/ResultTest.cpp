@@ -96,20 +96,26 @@ TEST_F(Result, WhatFollowsTheBoardDependsOnLevelAndTheReply) {
     }
 }
 
-TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleet) {
+TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
     auto pd = GameCore::Instance().pd;
     pd->level = 7;
     pd->score = 1234;
     pd->gold = 500;
     pd->arena = 3;
-    pd->dock = nlohmann::json{{"ships", {1}}};
+    pd->dock = nlohmann::json{{"current", 0}, {"ships", nlohmann::json::array()}};
     pd->statistic = nlohmann::json{{"wins", 4}};
+    Player::propHasChange = false;
     // The reply of a custom room: the fleet and nothing else.
-    reply = {{"success", true}, {"data", {{"isCustom", true}, {"dock", {{"ships", {1, 2}}}}}}};
+    const nlohmann::json ship = {{"active", {true, false}}, {"level", 2}, {"modules", {3, 0}}};
+    const nlohmann::json fleet = {{"current", 1}, {"ships", nlohmann::json::array({ship})}};
+    reply = {{"success", true}, {"data", {{"isCustom", true}, {"dock", fleet}}}};
     End(Over(5, 0, 1));
     EXPECT_EQ(Log("Player::UpdateRoomBattleData"), 1);
     EXPECT_EQ(Log("RewardPop::Show"), 0);
-    EXPECT_EQ(pd->dock, (nlohmann::json{{"ships", {1, 2}}}));
+    EXPECT_EQ(pd->dock["current"], 1);
+    EXPECT_EQ(pd->dock["ships"][0]["level"], 2);
+    EXPECT_EQ(pd->dock["ships"][0]["modules"], (nlohmann::json{3, 0}));
+    EXPECT_TRUE(Player::propHasChange);  // the ship page refreshes its parts
     // Before the repair the whole-result road set these from the absent fields.
     EXPECT_EQ(pd->level, 7);
     EXPECT_EQ(pd->score, 1234);
@@ -117,16 +123,23 @@ TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleet) {
     EXPECT_EQ(pd->arena, 3);
     EXPECT_EQ(pd->statistic, (nlohmann::json{{"wins", 4}}));
 
-    // Without a fleet in the reply the profile stays whole.
-    TearDown();
-    SetUp();
-    pd = GameCore::Instance().pd;
-    pd->level = 7;
-    pd->dock = nlohmann::json{{"ships", {1}}};
-    reply = {{"success", true}, {"data", {{"isCustom", true}}}};
-    End(Over(5, 0, 1));
-    EXPECT_EQ(pd->level, 7);
-    EXPECT_EQ(pd->dock, (nlohmann::json{{"ships", {1}}}));
+    // Without a fleet in the reply, or with one that cannot be read, the
+    // profile stays whole and the ship page is not told.
+    for (const nlohmann::json& data : {nlohmann::json{{"isCustom", true}},
+                                       nlohmann::json{{"isCustom", true}, {"dock", {{"ships", 5}}}}}) {
+        SCOPED_TRACE(data.dump());
+        TearDown();
+        SetUp();
+        pd = GameCore::Instance().pd;
+        pd->level = 7;
+        pd->dock = nlohmann::json{{"current", 0}};
+        Player::propHasChange = false;
+        reply = {{"success", true}, {"data", data}};
+        End(Over(5, 0, 1));
+        EXPECT_EQ(pd->level, 7);
+        EXPECT_EQ(pd->dock, (nlohmann::json{{"current", 0}}));
+        EXPECT_FALSE(Player::propHasChange);
+    }
 }
 
 TEST_F(Result, SortingRanksByScoreThenKillsThenFewestDeaths) {
