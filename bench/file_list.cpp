@@ -1,8 +1,8 @@
 // The resource file list as the version check reads it ({"saveFile":{name:
 // md5,...}} into the ordered name map), beside nlohmann's bare parse of the
-// same bytes into its own tree, at two lengths in the same run; and the
-// client's cost per name at the long list over the short one, which stays
-// near 1 when the read is linear in the names.
+// same bytes into its own tree, at two lengths in the same run; and the cost
+// per name at the long list over the short one, which a linear read keeps
+// near the bare parse's and a quadratic one takes to 10x.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -64,11 +64,18 @@ int main(int argc, char** argv) {
                         "BM_RawJsonParse/10000", 2.0, 1e-6, "ms");
     reporter.PrintRatio("file list of 100,000 names, over the bare JSON parse", "BM_ClientFileList/100000",
                         "BM_RawJsonParse/100000", 2.0, 1e-6, "ms");
-    const char *shortList = "BM_ClientFileList/10000", *longList = "BM_ClientFileList/100000";
-    if (reporter.Has(shortList) && reporter.Has(longList)) {
-        const double perName = (reporter.MedianNs(longList) / 100000) / (reporter.MedianNs(shortList) / 10000);
-        std::printf("file list, cost per name at 100,000 names over 10,000: %.2fx (aim: within 1.5x, a linear read)%s\n",
-                    perName, perName <= 1.5 ? "" : "  <-- above the aim");
+    // Linear in the names: the cost per name grows only with the memory the
+    // longer list takes (the bare parse's grows too); a quadratic read's grows 10x.
+    auto perName = [&](const char* shortList, const char* longList) {
+        return (reporter.MedianNs(longList) / 100000) / (reporter.MedianNs(shortList) / 10000);
+    };
+    if (reporter.Has("BM_ClientFileList/10000") && reporter.Has("BM_ClientFileList/100000") &&
+        reporter.Has("BM_RawJsonParse/10000") && reporter.Has("BM_RawJsonParse/100000")) {
+        const double client = perName("BM_ClientFileList/10000", "BM_ClientFileList/100000");
+        const double raw = perName("BM_RawJsonParse/10000", "BM_RawJsonParse/100000");
+        std::printf("file list, cost per name at 100,000 names over 10,000: %.2fx, the bare parse's %.2fx "
+                    "(aim: within 3x; a read quadratic in the names: 10x)%s\n",
+                    client, raw, client <= 3.0 ? "" : "  <-- above the aim");
     }
     benchmark::Shutdown();
     return 0;

@@ -33,12 +33,12 @@ std::optional<std::string> SaveMap::Get(const std::string& key) const {
 bool SaveMap::Contains(const std::string& key) const { return index_.count(key) != 0; }
 
 void SaveMap::Set(const std::string& key, std::optional<std::string> value) {
-    auto it = index_.find(key);
-    if (it != index_.end()) {
+    // One look-up: a long list is mostly new names.
+    auto [it, added] = index_.try_emplace(key, entries_.size());
+    if (!added) {
         entries_[it->second].second = std::move(value);
         return;
     }
-    index_.emplace(key, entries_.size());
     entries_.emplace_back(key, std::move(value));
 }
 
