@@ -115,11 +115,13 @@ public:
 
     // What one queued message costs beside its text (the string and its slot).
     static constexpr size_t kQueuedMessageCost = 64;
+    // The kernel's send buffer of the socket, as the battle link's.
+    static constexpr int kSocketSendBuffer = 61440;
     // A close handshake with a peer that no longer answers ends here.
     static constexpr std::chrono::seconds kCloseTimeout{2};
 
     Link(asio::io_context& ioc, ssl::context& ctx, const Address& addr, int eio, size_t maxFrame, size_t maxSend)
-        : ioc_(ioc), resolver_(ioc), addr_(addr), eio_(eio), maxSend_(maxSend) {
+        : ioc_(ioc), resolver_(ioc), closeTimer_(ioc), addr_(addr), eio_(eio), maxSend_(maxSend) {
         if (addr.tls)
             secure_.emplace(ioc, ctx);
         else
@@ -139,6 +141,13 @@ public:
                 beast::get_lowest_layer(s).async_connect(
                     r, [self](beast::error_code ec2, const tcp::endpoint&) {
                         if (ec2) return self->Fail("connect: " + ec2.message());
+                        // The client sends a few small events: a small kernel buffer, so that
+                        // what a server leaves unread soon waits in the capped queue.
+                        self->With([](auto& s2) {
+                            beast::error_code ignored;
+                            beast::get_lowest_layer(s2).socket().set_option(
+                                asio::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
+                        });
                         self->Secured();
                     });
             });
@@ -173,18 +182,28 @@ private:
         resolver_.cancel();
         auto self = shared_from_this();
         if (open_ && graceful) {
+            // The stream's own deadline cannot be set while a read and a
+            // write are pending: a timer of its own cuts the socket.
+            closeTimer_.expires_after(kCloseTimeout);
+            closeTimer_.async_wait([self](beast::error_code ec) {
+                if (!ec) self->Cut();
+            });
             With([&](auto& s) {
-                beast::get_lowest_layer(s).expires_after(kCloseTimeout);
                 s.async_close(websocket::close_code::normal, [self](beast::error_code) {
-                    self->With([](auto& s2) { beast::get_lowest_layer(s2).close(); });
+                    self->closeTimer_.cancel();
+                    self->Cut();
                 });
             });
         } else {
-            With([](auto& s) {
-                beast::error_code ec;
-                beast::get_lowest_layer(s).socket().close(ec);
-            });
+            Cut();
         }
+    }
+
+    void Cut() {
+        With([](auto& s) {
+            beast::error_code ec;
+            beast::get_lowest_layer(s).socket().close(ec);
+        });
     }
 
     template <class F>
@@ -270,6 +289,7 @@ private:
 
     asio::io_context& ioc_;
     tcp::resolver resolver_;
+    asio::steady_timer closeTimer_;
     Address addr_;
     int eio_;
     std::optional<Plain> plain_;
