@@ -4,6 +4,7 @@
 // into long lists), which byte-level mutation alone never reaches.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -40,22 +41,28 @@ std::string Structured(std::string p, size_t maxSize, std::minstd_rand& r) {
     }
     const std::string arg = p.substr(from, to - from);
     const size_t room = maxSize > p.size() ? maxSize - p.size() : 0;
+    // Growth from one step to thousands (as deep as the input's length
+    // allows), mostly small, so that inputs stay quick.
+    auto amount = [&](size_t most) {
+        const unsigned bits = r() % 16;
+        return std::min<size_t>(size_t{1} << (r() % (bits + 1)), most) + 1;
+    };
     std::string grown;
     switch (r() % 3) {
     case 0: {  // deeper: arrays around it
-        const size_t levels = 1 + r() % (room / 2 + 1);
+        const size_t levels = amount(room / 2);
         grown = std::string(levels, '[') + arg + std::string(levels, ']');
         break;
     }
     case 1: {  // deeper: objects around it
-        const size_t levels = 1 + r() % (room / 6 + 1);
+        const size_t levels = amount(room / 6);
         std::string open;
         for (size_t k = 0; k < levels; ++k) open += "{\"a\":";
         grown = open + arg + std::string(levels, '}');
         break;
     }
     default: {  // wider: a list of copies
-        const size_t copies = 1 + r() % (room / (arg.size() + 1) + 1);
+        const size_t copies = amount(room / (arg.size() + 1));
         grown = "[" + arg;
         for (size_t k = 1; k < copies; ++k) grown += "," + arg;
         grown += "]";
@@ -69,7 +76,7 @@ std::string Structured(std::string p, size_t maxSize, std::minstd_rand& r) {
 
 extern "C" size_t LLVMFuzzerCustomMutator(std::uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
     std::minstd_rand r(seed);
-    if (r() % 4 != 0) return LLVMFuzzerMutate(data, size, maxSize);
+    if (r() % 8 != 0) return LLVMFuzzerMutate(data, size, maxSize);
     const std::string out = Structured(std::string(reinterpret_cast<const char*>(data), size), maxSize, r);
     if (out.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
     std::memcpy(data, out.data(), out.size());
