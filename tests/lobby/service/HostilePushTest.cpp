@@ -241,7 +241,7 @@ TEST(HostilePush, OnePollEndsWhileTheServerStillPings) {
         std::string block;
         for (int i = 0; i < 20000; ++i) block += TextFrame("2");
         flooding = true;
-        for (size_t sent = 0; sent < (size_t{16} << 20) && !c.stop(); sent += block.size())
+        for (size_t sent = 0; sent < (size_t{64} << 20) && !c.stop(); sent += block.size())
             if (!c.Write(block)) break;
         over = true;
         reader.join();
