@@ -33,50 +33,191 @@ std::optional<std::string> SaveMap::Get(const std::string& key) const {
 bool SaveMap::Contains(const std::string& key) const { return index_.count(key) != 0; }
 
 void SaveMap::Set(const std::string& key, std::optional<std::string> value) {
-    auto it = index_.find(key);
-    if (it != index_.end()) {
+    // One look-up: a long list is mostly new names.
+    auto [it, added] = index_.try_emplace(key, entries_.size());
+    if (!added) {
         entries_[it->second].second = std::move(value);
         return;
     }
-    index_.emplace(key, entries_.size());
     entries_.emplace_back(key, std::move(value));
 }
 
 // ---------------------------------------------------------------- SaveObject
 
-std::string SaveObject::ToJson() const {
-    nlohmann::ordered_json members = nlohmann::ordered_json::object();
-    if (saveFile) {
-        for (const auto& [k, v] : saveFile->Entries()) {
-            if (v)
-                members[k] = *v;
-            else
-                members[k] = nullptr;
-        }
-    }
-    nlohmann::ordered_json root = nlohmann::ordered_json::object();
-    root["saveFile"] = std::move(members);
-    // Invalid UTF-8 in a value is replaced rather than failing the whole save.
-    return root.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+namespace {
+
+// A text as a JSON string; invalid UTF-8 is replaced rather than failing the whole save.
+void AppendQuoted(std::string& out, const std::string& s) {
+    out += nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<SaveObject> SaveObject::FromJson(const std::string& line) {
-    if (engine::JsonNestsTooDeep(line, FileSystem::kMaxSaveDepth)) return std::nullopt;
-    auto root = nlohmann::ordered_json::parse(line, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return std::nullopt;
-    SaveObject obj(true);
-    auto it = root.find("saveFile");
-    if (it == root.end() || it->is_null()) return obj;
-    if (!it->is_object()) return std::nullopt;
-    for (const auto& [k, v] : it->items()) {
-        if (v.is_null())
-            obj.saveFile->Set(k, std::nullopt);
-        else if (v.is_string())
-            obj.saveFile->Set(k, v.get<std::string>());
-        else
-            obj.saveFile->Set(k, v.dump());  // keep foreign values as their JSON text
+// Reads {"saveFile":{name: value, ...}} straight into the map in one pass.
+// Members of "saveFile" keep their first position and their last value; a
+// value that is no text is kept as its JSON text; a repeated "saveFile"
+// replaces the earlier one. Everything else of the document is skipped.
+class SaveObjectReader final : public nlohmann::json::json_sax_t {
+public:
+    explicit SaveObjectReader(size_t maxEntries) : max_(maxEntries) {}
+
+    std::optional<SaveObject> Take() {
+        if (!sawRoot_ || bad_) return std::nullopt;
+        SaveObject obj(true);
+        obj.saveFile = std::move(map_);
+        return obj;
     }
-    return obj;
+
+    bool null() override { return Scalar(nlohmann::json(nullptr)); }
+    bool boolean(bool v) override { return Scalar(nlohmann::json(v)); }
+    bool number_integer(number_integer_t v) override { return Scalar(nlohmann::json(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return Scalar(nlohmann::json(v)); }
+    bool number_float(number_float_t v, const string_t&) override { return Scalar(nlohmann::json(v)); }
+    bool string(string_t& v) override {
+        if (depth_ == 2 && inSave_) {
+            map_.Set(key_, std::move(v));
+            return Counted();
+        }
+        if (Capturing()) {
+            Separate();
+            AppendQuoted(text_, v);
+        } else if (depth_ == 1 && wantSave_) {
+            map_ = SaveMap{};
+            bad_ = true;  // "saveFile" that is a text
+            wantSave_ = false;
+        }
+        return depth_ > 0;
+    }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return Open('{'); }
+    bool end_object() override { return Close('}'); }
+    bool start_array(std::size_t) override { return Open('['); }
+    bool end_array() override { return Close(']'); }
+    bool key(string_t& k) override {
+        if (depth_ == 1) {
+            wantSave_ = k == "saveFile";
+        } else if (depth_ == 2 && inSave_) {
+            key_ = std::move(k);
+        } else if (Capturing()) {
+            Separate();
+            AppendQuoted(text_, k);
+            text_ += ':';
+            afterKey_ = true;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool Capturing() const { return captureFrom_ > 0 && depth_ >= captureFrom_; }
+    // A comma before every element but the first of its container.
+    void Separate() {
+        if (afterKey_) {
+            afterKey_ = false;
+            return;
+        }
+        if (!first_.empty()) {
+            if (!first_.back()) text_ += ',';
+            first_.back() = false;
+        }
+    }
+    bool Counted() { return map_.Size() <= max_; }
+    bool Scalar(const nlohmann::json& v) {
+        if (depth_ == 0) return false;  // the document is no object
+        if (depth_ == 1) {
+            if (wantSave_) {
+                // "saveFile": null reads as empty; any other scalar is no list.
+                map_ = SaveMap{};
+                bad_ = !v.is_null();
+                wantSave_ = false;
+            }
+            return true;
+        }
+        if (depth_ == 2 && inSave_) {
+            map_.Set(key_, v.is_null() ? std::nullopt : std::optional<std::string>(v.dump()));
+            return Counted();
+        }
+        if (Capturing()) {
+            Separate();
+            text_ += v.dump();
+        }
+        return true;
+    }
+    bool Open(char c) {
+        if (depth_ == 0) {
+            if (c != '{') return false;
+            sawRoot_ = true;
+        } else if (depth_ == 1 && wantSave_) {
+            wantSave_ = false;
+            map_ = SaveMap{};
+            bad_ = c != '{';
+            inSave_ = c == '{';
+        } else if (depth_ == 2 && inSave_) {
+            captureFrom_ = 3;  // a foreign value: kept as its text
+            text_.clear();
+            first_.clear();
+        } else if (Capturing()) {
+            Separate();
+        }
+        ++depth_;
+        if (Capturing()) {
+            text_ += c;
+            first_.push_back(true);
+        }
+        return true;
+    }
+    bool Close(char c) {
+        if (Capturing()) {
+            text_ += c;
+            first_.pop_back();
+            if (--depth_ >= captureFrom_) return true;
+            captureFrom_ = 0;
+            map_.Set(key_, std::move(text_));
+            text_.clear();
+            return Counted();
+        }
+        if (--depth_ == 1) inSave_ = false;
+        return true;
+    }
+
+    size_t max_;
+    SaveMap map_;
+    std::string key_;
+    std::string text_;        // the foreign value being kept as text
+    std::vector<bool> first_;  // per open container of it: no element yet
+    int depth_ = 0;
+    int captureFrom_ = 0;  // depth from which the elements are foreign text; 0: none
+    bool sawRoot_ = false;
+    bool wantSave_ = false;  // the next value at the top is "saveFile"'s
+    bool inSave_ = false;
+    bool afterKey_ = false;
+    bool bad_ = false;
+};
+
+}  // namespace
+
+std::string SaveObject::ToJson() const {
+    std::string out = R"({"saveFile":{)";
+    if (saveFile) {
+        bool first = true;
+        for (const auto& [k, v] : saveFile->Entries()) {
+            if (!first) out += ',';
+            first = false;
+            AppendQuoted(out, k);
+            out += ':';
+            if (v)
+                AppendQuoted(out, *v);
+            else
+                out += "null";
+        }
+    }
+    out += "}}";
+    return out;
+}
+
+std::optional<SaveObject> SaveObject::FromJson(const std::string& line, size_t maxEntries) {
+    if (engine::JsonNestsTooDeep(line, FileSystem::kMaxSaveDepth)) return std::nullopt;
+    SaveObjectReader reader(maxEntries);
+    if (!nlohmann::json::sax_parse(line, &reader)) return std::nullopt;
+    return reader.Take();
 }
 
 // ---------------------------------------------------------------- FileSystem
@@ -297,6 +438,25 @@ bool FileSystem::SaveAsset(const std::string& fileName, const std::vector<unsign
     if (!fs::is_directory(parent, ec)) return false;
     std::string error;
     return WriteAtomically(path, std::string(bytes.begin(), bytes.end()), &error);
+}
+
+size_t FileSystem::KeepOnlyAssets(const SaveMap& names) {
+    std::error_code ec;
+    const fs::path dir = DataDir();
+    if (!fs::is_directory(fs::symlink_status(dir, ec))) return 0;  // none, or a link to elsewhere
+    std::vector<fs::path> gone;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code sec;
+        if (fs::is_directory(it->symlink_status(sec)) || sec) continue;
+        if (!names.Contains(it->path().filename().string())) gone.push_back(it->path());
+    }
+    size_t removed = 0;
+    for (const auto& p : gone) {
+        std::error_code rec;
+        if (fs::remove(p, rec)) ++removed;
+    }
+    if (removed) Outlog::Debug("removed " + std::to_string(removed) + " files the list no longer names", false, nullptr);
+    return removed;
 }
 
 engine::GameObject* FileSystem::LoadFromAsset(const std::string& assetName, const std::string& bundleName) {

@@ -12,6 +12,7 @@
 // renamed over the old one, so a crash or a full disk mid-save leaves the
 // previous content in place.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -48,9 +49,10 @@ public:
 
     // One line, no line feed.
     std::string ToJson() const;
-    // Null when the text is not a JSON object. A missing "saveFile" member
-    // reads as an empty map.
-    static std::optional<SaveObject> FromJson(const std::string& line);
+    // Null when the text is not a JSON object, or when "saveFile" holds more
+    // than maxEntries names. A missing "saveFile" member reads as an empty
+    // map. One pass, in time linear in the text.
+    static std::optional<SaveObject> FromJson(const std::string& line, size_t maxEntries = SIZE_MAX);
 };
 
 class FileSystem {
@@ -70,6 +72,11 @@ public:
     bool SaveFileList(const SaveObject& list);
     std::optional<SaveObject> LoadFileList();
     bool SaveAsset(const std::string& fileName, const std::vector<unsigned char>& bytes);
+    // Removes every file of "data/" whose name the list lacks. Only the
+    // folder's own entries: folders stay (the update writes none), a link
+    // goes as a link, and a "data" that is itself a link is left alone.
+    // Returns how many went.
+    size_t KeepOnlyAssets(const SaveMap& names);
     // A new instance, in the current scene, of the named asset of the downloaded
     // bundle data/<bundleName>; null when the file, the bundle or the asset is
     // missing. The caller owns and destroys it.

@@ -347,6 +347,8 @@ bool KeelhornFileMgr::SaveAsset(const std::string& fileName, const std::vector<u
     return File().SaveAsset(fileName, bytes);
 }
 
+size_t KeelhornFileMgr::KeepOnlyAssets(const SaveMap& names) { return File().KeepOnlyAssets(names); }
+
 engine::GameObject* KeelhornFileMgr::LoadFromAsset(const std::string& assetName, const std::string& bundleName) {
     return File().LoadFromAsset(assetName, bundleName);
 }

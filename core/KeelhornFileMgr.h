@@ -234,6 +234,7 @@ public:
     bool SaveFileList(const SaveObject& list);
     std::optional<SaveObject> LoadFileList();
     bool SaveAsset(const std::string& fileName, const std::vector<unsigned char>& bytes);
+    size_t KeepOnlyAssets(const SaveMap& names);
     engine::GameObject* LoadFromAsset(const std::string& assetName, const std::string& bundleName);
 
 private:

@@ -49,6 +49,10 @@ bool AssertBundleManager::SafeFileName(const std::string& name) {
     return name.find("..") == std::string::npos;
 }
 
+bool AssertBundleManager::TlsAddress(const std::string& url, bool push) {
+    return url.rfind("https://", 0) == 0 || (push && url.rfind("wss://", 0) == 0);
+}
+
 void AssertBundleManager::Init(ChangeStateDelegate d, const std::string& url) {
     onChange = std::move(d);
     VERSION_SERVER_URL = url;
@@ -68,6 +72,11 @@ void AssertBundleManager::Report(AssertBundleState st, std::vector<Arg> args) {
 }
 
 void AssertBundleManager::CheckVersion() {
+    downloadRounds_ = 0;
+    CheckAgain();
+}
+
+void AssertBundleManager::CheckAgain() {
     Report(AssertBundleState::CHECK_FILE);
     DownloadAssetBundle(VERSION_SERVER_URL, "", "SetVersion", true, "");
 }
@@ -157,8 +166,17 @@ void AssertBundleManager::SetVersionTo(const std::string& text) {
     const nlohmann::json* chat = Member(*server, "chat");
     if (!logic || !logic->is_string() || !chat || !chat->is_string()) return unreadable("has no server addresses");
     if (!resource || !resource->is_string()) return unreadable("has no \"resource\"");
-    http_server_url = logic->get<std::string>();
-    chat_server_url = chat->get<std::string>();
+    // The login body carries the device id: never in the clear. No push address is no push socket.
+    const std::string& lobby = logic->get_ref<const std::string&>();
+    const std::string& push = chat->get_ref<const std::string&>();
+    if (!TlsAddress(lobby, false) || (!push.empty() && !TlsAddress(push, true))) {
+        Outlog::Warn("version document refused: lobby \"" + lobby.substr(0, 80) + "\" and push \"" +
+                     push.substr(0, 80) + "\" must be https addresses");
+        Report(AssertBundleState::SERVER_ERROR);
+        return;
+    }
+    http_server_url = lobby;
+    chat_server_url = push;
     if (const nlohmann::json* hw = Member(*server, "hwpay"); hw && hw->is_string()) {
         payCallback = hw->get<std::string>();
         Outlog::Debug("hwpay========== " + payCallback);
@@ -181,17 +199,25 @@ void AssertBundleManager::CheckFile(const std::string& bytes) {
     const uint64_t gen = gen_;
     next_ = [this, gen, bytes] {
         if (gen != gen_) return;
-        auto list = SaveObject::FromJson(bytes);
+        auto list = SaveObject::FromJson(bytes, kMaxListedFiles);
         if (!list || !list->saveFile) {
-            Outlog::Debug("file list is not readable");
+            Outlog::Debug("file list is not readable, or names more than " + std::to_string(kMaxListedFiles) + " files");
             Report(AssertBundleState::DOWNLOAD_ERROR);
             return;
         }
-        serverFileList = *list;
+        serverFileList = std::move(*list);
         auto stored = KeelhornFileMgr::Instance().LoadFileList();
         checkFileIndex = 0;
         downLoadList.clear();
         if (!stored || !stored->saveFile) {
+            // An empty list has nothing to wait for.
+            if (serverFileList.saveFile->Size() == 0) {
+                if (!Settle(SaveObject(true))) return;
+                RecordResVersion();
+                Report(AssertBundleState::SUCCEED, {http_server_url, chat_server_url});
+                return;
+            }
+            if (!StartRound()) return;
             updateFileCount = static_cast<int32_t>(serverFileList.saveFile->Size());
             Outlog::Debug("new player....");
             Report(AssertBundleState::UPDATE_FIEL, {0, updateFileCount});
@@ -211,16 +237,41 @@ void AssertBundleManager::CheckFile(const std::string& bytes) {
             if (!native || *native != server) downLoadList.emplace_back(name, server);
         }
         if (!downLoadList.empty()) {
+            if (!StartRound()) return;
             updateFileCount = static_cast<int32_t>(downLoadList.size());
             DownLoadOne();
             return;
         }
         Outlog::Debug("need update, but update list count = 0");
+        if (!Settle(*stored)) return;
         RecordResVersion();
         Report(AssertBundleState::SUCCEED, {http_server_url, chat_server_url});
     };
     nextAt_ = engine::Time::time() + 1.0;  // a second of game time, as the routine waits
     nextOnFrame_ = false;
+}
+
+bool AssertBundleManager::StartRound() {
+    if (++downloadRounds_ <= kMaxDownloadRounds) return true;
+    Outlog::Warn("resource error: the file list still differs after " + std::to_string(kMaxDownloadRounds) +
+                 " rounds of downloads");
+    Report(AssertBundleState::DOWNLOAD_ERROR);
+    return false;
+}
+
+bool AssertBundleManager::Settle(const SaveObject& stored) {
+    // Nothing to download: a stored list that still names files the server's
+    // no longer does is brought in line, then those files go.
+    const SaveMap& now = *serverFileList.saveFile;
+    bool extra = false;
+    if (stored.saveFile)
+        for (const auto& e : stored.saveFile->Entries()) extra = extra || !now.Contains(e.first);
+    if (extra && !KeelhornFileMgr::Instance().SaveFileList(serverFileList)) {
+        Report(AssertBundleState::DOWNLOAD_ERROR);
+        return false;
+    }
+    KeelhornFileMgr::Instance().KeepOnlyAssets(now);
+    return true;
 }
 
 void AssertBundleManager::DownLoadOne() {
@@ -272,8 +323,10 @@ void AssertBundleManager::ProcDownLoad() {
         Report(AssertBundleState::DOWNLOAD_ERROR);
         return;
     }
+    // The list is stored: what it no longer names goes from "data/".
+    KeelhornFileMgr::Instance().KeepOnlyAssets(*serverFileList.saveFile);
     RecordResVersion();
-    CheckVersion();
+    CheckAgain();
 }
 
 void AssertBundleManager::RecordResVersion() {

@@ -44,6 +44,13 @@ public:
     // Time-outs of one request of the check (connection, whole request), in ms.
     static inline long CONNECT_TIMEOUT_MS = 15000;
     static inline long REQUEST_TIMEOUT_MS = 60000;
+    // Names a file list may hold (the tables and a bundle per language are a
+    // handful); a longer one is refused as unreadable.
+    static constexpr size_t kMaxListedFiles = 4096;
+    // Rounds of downloads in one check: the second finds nothing new unless
+    // the server changed meanwhile; a list that changes on every round ends
+    // in the error dialog after these.
+    static constexpr int kMaxDownloadRounds = 3;
 
     ChangeStateDelegate onChange;
     std::string VERSION_SERVER_URL;
@@ -57,6 +64,7 @@ public:
     std::vector<std::pair<std::string, std::string>> downLoadList;  // name -> digest, in list order
 
     void Init(ChangeStateDelegate d, const std::string& url);
+    // A check from the version document, with a fresh count of rounds.
     void CheckVersion();
     void DownloadAssetBundle(const std::string& url, const std::string& saveFileName, const std::string& invokName,
                              bool isText, const std::string& md5);
@@ -69,6 +77,8 @@ public:
     // A downloaded file name that may become "data/" + name: a plain file
     // name, no separator, no "..", not absolute, no NUL, no control character.
     static bool SafeFileName(const std::string& name);
+    // A lobby or push address the login may go to: https (wss for the push).
+    static bool TlsAddress(const std::string& url, bool push);
 
     void Update() override;
     void OnDestroy() override;
@@ -82,6 +92,9 @@ public:
 
 private:
     void Report(AssertBundleState st, std::vector<Arg> args = {});
+    void CheckAgain();
+    bool StartRound();
+    bool Settle(const SaveObject& stored);
     void Finish(uint64_t gen, const std::string& invokName, const std::string& saveFileName, bool isText,
                 const std::string& md5, std::string body);
     void RecordResVersion();
@@ -89,6 +102,7 @@ private:
     uint64_t request_ = 0;       // the request in flight
     int64_t requestStartMs_ = 0;
     uint64_t gen_ = 0;           // bumped by every start and stop: late completions are dropped
+    int downloadRounds_ = 0;     // rounds of downloads since CheckVersion
     std::function<void()> next_;  // a step waiting for its time
     double nextAt_ = 0;
     bool nextOnFrame_ = false;

@@ -9,6 +9,7 @@
 #include "core/Outlog.h"
 #include "core/TextTool.h"
 #include "lobby/service/LoginInfo.h"
+#include "lobby/service/OutsiderIOReplies.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/ServiceUi.h"
 #include "platform/NativeMgr.h"
@@ -121,6 +122,11 @@ void OutsiderIO::LoginMsg(std::function<void(std::shared_ptr<Player>)> callback,
     if (!noReply) noReply = [] { ShowLoginEndedDialog(); };
     auto ended = std::make_shared<NoReply>(std::move(noReply));
     Handler handler = [callback = std::move(callback), ended](std::shared_ptr<ResponsePackage> pkg) {
+        // The shape check of every reply; the profile must name its player.
+        if (!outsider_replies::ShapeOk(*pkg)) {
+            if (*ended) (*ended)();
+            return;
+        }
         const nlohmann::json* ok = (*pkg)["success"];
         if (!ok || !ok->is_boolean()) {
             Outlog::Debug("login => reply without success");
@@ -133,6 +139,11 @@ void OutsiderIO::LoginMsg(std::function<void(std::shared_ptr<Player>)> callback,
         }
         std::shared_ptr<Player> player;
         if (!pkg->ParseData(player)) {
+            if (*ended) (*ended)();
+            return;
+        }
+        if (player->id.empty()) {
+            Outlog::Warn("login => reply refused: no player id");
             if (*ended) (*ended)();
             return;
         }

@@ -2,6 +2,7 @@
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -18,6 +19,7 @@
 #include <random>
 
 #include "core/GameConfig.h"
+#include "lobby/service/OutsiderIOReplies.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -45,10 +47,13 @@ bool ParseEvent(const std::string& p, std::string& name, nlohmann::json& arg) {
         i = comma + 1;
     }
     while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i;  // ack id
+    // The parse and the release of a tree walk it without recursion; a copy
+    // or a write recurses once per level, so the shape is checked first.
     auto j = nlohmann::json::parse(p.begin() + static_cast<std::ptrdiff_t>(i), p.end(), nullptr, false);
     if (j.is_discarded() || !j.is_array() || j.empty() || !j[0].is_string()) return false;
+    if (!outsider_replies::ShapeOk(j, "push event " + j[0].get_ref<const std::string&>().substr(0, 40))) return false;
     name = j[0].get<std::string>();
-    arg = j.size() > 1 ? j[1] : nlohmann::json();
+    arg = j.size() > 1 ? std::move(j[1]) : nlohmann::json();
     return true;
 }
 
@@ -108,8 +113,15 @@ public:
     using Plain = websocket::stream<beast::tcp_stream>;
     using Secure = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
-    Link(asio::io_context& ioc, ssl::context& ctx, const Address& addr, int eio, size_t maxFrame)
-        : ioc_(ioc), resolver_(ioc), addr_(addr), eio_(eio) {
+    // What one queued message costs beside its text (the string and its slot).
+    static constexpr size_t kQueuedMessageCost = 64;
+    // The kernel's send buffer of the socket, as the battle link's.
+    static constexpr int kSocketSendBuffer = 61440;
+    // A close handshake with a peer that no longer answers ends here.
+    static constexpr std::chrono::seconds kCloseTimeout{2};
+
+    Link(asio::io_context& ioc, ssl::context& ctx, const Address& addr, int eio, size_t maxFrame, size_t maxSend)
+        : ioc_(ioc), resolver_(ioc), closeTimer_(ioc), addr_(addr), eio_(eio), maxSend_(maxSend) {
         if (addr.tls)
             secure_.emplace(ioc, ctx);
         else
@@ -129,6 +141,13 @@ public:
                 beast::get_lowest_layer(s).async_connect(
                     r, [self](beast::error_code ec2, const tcp::endpoint&) {
                         if (ec2) return self->Fail("connect: " + ec2.message());
+                        // The client sends a few small events: a small kernel buffer, so that
+                        // what a server leaves unread soon waits in the capped queue.
+                        self->With([](auto& s2) {
+                            beast::error_code ignored;
+                            beast::get_lowest_layer(s2).socket().set_option(
+                                asio::socket_base::send_buffer_size(kSocketSendBuffer), ignored);
+                        });
                         self->Secured();
                     });
             });
@@ -136,32 +155,57 @@ public:
     }
 
     void Send(std::string text) {
+        if (closed_ || overflowed_) return;
+        const size_t cost = text.size() + kQueuedMessageCost;
+        if (queued_ + cost > maxSend_) {
+            // Dropped as lost, after this step: the caller is in the middle of one.
+            overflowed_ = true;
+            asio::post(ioc_, [self = shared_from_this(), n = out_.size()] {
+                self->Fail("send queue full: " + std::to_string(n) + " messages wait, the server reads nothing");
+            });
+            return;
+        }
+        queued_ += cost;
         out_.push_back(std::move(text));
         if (!writing_ && open_) WriteNext();
     }
 
-    void Close() {
+    // A graceful close: the close handshake, bounded in time.
+    void Close() { Close(true); }
+
+private:
+    void Close(bool graceful) {
         if (closed_) return;
         closed_ = true;
         onText = nullptr;
         onFail = nullptr;
         resolver_.cancel();
         auto self = shared_from_this();
-        if (open_) {
+        if (open_ && graceful) {
+            // The stream's own deadline cannot be set while a read and a
+            // write are pending: a timer of its own cuts the socket.
+            closeTimer_.expires_after(kCloseTimeout);
+            closeTimer_.async_wait([self](beast::error_code ec) {
+                if (!ec) self->Cut();
+            });
             With([&](auto& s) {
                 s.async_close(websocket::close_code::normal, [self](beast::error_code) {
-                    self->With([](auto& s2) { beast::get_lowest_layer(s2).close(); });
+                    self->closeTimer_.cancel();
+                    self->Cut();
                 });
             });
         } else {
-            With([](auto& s) {
-                beast::error_code ec;
-                beast::get_lowest_layer(s).socket().close(ec);
-            });
+            Cut();
         }
     }
 
-private:
+    void Cut() {
+        With([](auto& s) {
+            beast::error_code ec;
+            beast::get_lowest_layer(s).socket().close(ec);
+        });
+    }
+
     template <class F>
     void With(F&& f) {
         if (secure_)
@@ -227,27 +271,34 @@ private:
         With([&](auto& s) {
             s.async_write(asio::buffer(out_.front()), [self](beast::error_code ec, size_t) {
                 if (ec) return self->Fail("write: " + ec.message());
+                self->queued_ -= self->out_.front().size() + kQueuedMessageCost;
                 self->out_.pop_front();
                 self->WriteNext();
             });
         });
     }
 
+    // A failed link is cut at once: no close handshake with a peer that
+    // errs, or that reads nothing.
     void Fail(const std::string& why) {
         if (closed_) return;
         auto cb = onFail;
-        Close();
+        Close(false);
         if (cb) cb(why);
     }
 
     asio::io_context& ioc_;
     tcp::resolver resolver_;
+    asio::steady_timer closeTimer_;
     Address addr_;
     int eio_;
     std::optional<Plain> plain_;
     std::optional<Secure> secure_;
     beast::flat_buffer buf_;
     std::deque<std::string> out_;
+    size_t maxSend_;
+    size_t queued_ = 0;
+    bool overflowed_ = false;
     bool writing_ = false;
     bool open_ = false;
     bool closed_ = false;
@@ -303,7 +354,8 @@ public:
 
     void Poll() override {
         if (ioc_.stopped()) ioc_.restart();
-        ioc_.poll();
+        for (int i = 0; i < kStepsPerPoll && ioc_.poll_one() > 0; ++i) {
+        }
     }
 
 private:
@@ -312,7 +364,7 @@ private:
         state_ = State::Connecting;
         sawOpen_ = false;
         const uint64_t gen = ++gen_;
-        link_ = std::make_shared<Link>(ioc_, ctx_, addr_, opt_.eio, opt_.maxFrame);
+        link_ = std::make_shared<Link>(ioc_, ctx_, addr_, opt_.eio, opt_.maxFrame, opt_.maxSendBytes);
         link_->onText = [this, gen](const std::string& t) {
             if (gen == gen_) OnText(t);
         };

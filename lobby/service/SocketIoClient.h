@@ -5,7 +5,9 @@
 // subscription and emission of events with one argument.
 //
 // It has no thread: Poll, once per rendered frame on the main thread, runs
-// every pending network step and every notification.
+// the pending network steps and notifications, at most kStepsPerPoll of them
+// (a server that never pauses cannot hold the frame; the rest wait for the
+// next poll).
 //
 // Reconnection: after a lost or failed connection it tries again after a
 // delay that starts at reconnectDelayMs and doubles up to
@@ -29,6 +31,11 @@ struct SocketIoOptions {
     int64_t timeoutMs = 20000;
     // Longest text frame accepted from the server.
     size_t maxFrame = 1 << 20;
+    // What may wait to go out, each message counted with its bookkeeping. A
+    // server that stops reading while it keeps us answering (pings) would
+    // otherwise hold our memory: past this the connection is dropped as
+    // lost and made again after the reconnection delay.
+    size_t maxSendBytes = 1 << 20;
 };
 
 class SocketIoClient {
@@ -57,6 +64,8 @@ public:
 
     // Connections made so far (a reconnection counts), for tests and the road print.
     virtual int Connections() const = 0;
+
+    static constexpr int kStepsPerPoll = 4096;
 };
 
 // Socket.IO text packets, for the client and its tests.
@@ -64,6 +73,7 @@ namespace socketio_packet {
 // "42" + JSON array [event] or [event, arg].
 std::string Event(const std::string& event, const nlohmann::json* arg);
 // The event name and first argument of a "42" packet (after the Engine.IO type);
-// false when it is not a well-formed event.
+// false when it is not a well-formed event, or when it nests deeper or holds
+// a longer list than a lobby reply may (checked before anything copies it).
 bool ParseEvent(const std::string& socketIoPacket, std::string& name, nlohmann::json& arg);
 }  // namespace socketio_packet

@@ -17,9 +17,14 @@
 // Options (--lobby-<name> VALUE):
 //   port        0 (a free one)
 //   version     normal | maintenance | maintenance-nolink | maintenance-badlink | no-resource |
-//               garbage | missing-server | 404 | 500 | hang            (default normal)
-//   files       good | wrong-md5 | upper-md5 | over-limit | bad-name | third-wrong  (default good)
-//   login       ok | refuse | no-success | no-profile | not-json | no-ts | 404 | 500 | hang
+//               garbage | missing-server | plain-lobby | plain-push (that address as plain
+//               http) | 404 | 500 | hang                              (default normal)
+//   files       good | wrong-md5 | upper-md5 | over-limit | bad-name | third-wrong |
+//               empty (a list of no files) | extra-N (a fourth file named extra-N) | changing (a fourth file "rev" whose
+//               content and digest change on every list request) | many-N (N names in all,
+//               the extra ones "f1".. sharing one small file)            (default good)
+//   login       ok | refuse | no-success | no-profile | no-id | empty-id | not-json | no-ts |
+//               404 | 500 | hang
 //   delay-ms    extra delay before every lobby reply (default 0)
 //   rookie      on: new accounts log in as new players (their first match starts at once); default off
 //   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
@@ -145,7 +150,13 @@ function makeResources() {
   return files;
 }
 
+// Files of the hostile list modes, made on demand: a bundle of one table.
+const smallFile = (name, text) => lzmaAlone(bundle(name, { [name]: text }));
+let revision = 0;  // "changing": bumped by every list request
+let revFile = null;
+
 function fileList(files, mode) {
+  if (mode === 'empty') return { saveFile: {} };
   const list = {};
   for (const [name, buf] of Object.entries(files)) list[name] = md5(buf);
   const names = Object.keys(list);
@@ -154,7 +165,26 @@ function fileList(files, mode) {
   if (mode === 'upper-md5') list[names[0]] = list[names[0]].toUpperCase();
   if (mode === 'over-limit') list['huge'] = md5(overLimit());
   if (mode === 'bad-name') list['../escape'] = md5(files[names[0]]);
+  if (/^extra-\d+$/.test(mode)) list[mode] = md5(extraFile(mode));
+  if (mode === 'changing') {
+    revision += 1;
+    revFile = smallFile('rev', String(revision));
+    list.rev = md5(revFile);
+  }
+  const many = /^many-(\d+)$/.exec(mode);
+  if (many) {
+    const digest = md5(extraFile('f'));
+    for (let i = 1; names.length + i <= Number(many[1]); i++) list['f' + i] = digest;
+  }
   return { saveFile: list };
+}
+
+// A file of the hostile modes by its name; null when the name is none of theirs.
+function extraFile(name) {
+  if (/^extra-\d+$/.test(name)) return smallFile(name, name);
+  if (name === 'f' || /^f\d+$/.test(name)) return smallFile('f', 'f');
+  if (name === 'rev') return revFile;
+  return null;
 }
 
 // An LZMA-alone header declaring 10,240,000 decoded bytes, then a little data.
@@ -256,9 +286,13 @@ module.exports = {
           const url = m === 'maintenance' ? base + 'news.html' : m === 'maintenance-badlink' ? 'javascript:alert(1)' : '';
           return { maintenance: true, info: { title: 'Maintenance', content: 'Back at 10:00 UTC.', url, confirm: 'OK' } };
         }
+        const plain = base.replace(/^https:/, 'http:');
         const doc = {
           maintenance: false,
-          server: { logic: base + 'lobby/', chat: base, hwpay: base + 'pay/yj', hwAbroadPay: base + 'pay/hw' },
+          server: {
+            logic: (m === 'plain-lobby' ? plain : base) + 'lobby/', chat: m === 'plain-push' ? plain : base,
+            hwpay: base + 'pay/yj', hwAbroadPay: base + 'pay/hw',
+          },
           resource: m === 'no-resource' ? '' : base + 'res/',
         };
         if (m === 'missing-server') delete doc.server;
@@ -282,6 +316,12 @@ module.exports = {
         if (m === 'refuse') return replyLobby(res, 'login', { success: false });
         if (m === 'no-success') return replyLobby(res, 'login', { id: 'x' });
         if (m === 'no-profile') return replyLobby(res, 'login', { success: true, gold: 'lots', dock: [1, 2] });
+        if (m === 'no-id' || m === 'empty-id') {
+          const p = Object.assign({ success: true }, guestProfile('p-without-id', now()));
+          if (m === 'no-id') delete p.id;
+          else p.id = '';
+          return replyLobby(res, 'login', p);
+        }
         let reply;
         if (world) {
           reply = world.handle('login', body, {});
@@ -452,6 +492,8 @@ module.exports = {
             if (name === 'fileList') return sendPieces(res, 200, Buffer.from(JSON.stringify(fileList(files, modes.files))), 'application/json');
             if (name === 'huge') return sendPieces(res, 200, overLimit(), 'application/octet-stream');
             if (Object.prototype.hasOwnProperty.call(files, name)) return sendPieces(res, 200, files[name], 'application/octet-stream');
+            const extra = extraFile(name);
+            if (extra) return sendPieces(res, 200, extra, 'application/octet-stream');
             res.writeHead(404);
             return res.end();
           }

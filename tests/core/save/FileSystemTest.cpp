@@ -211,6 +211,47 @@ TEST_F(SaveFileTest, FileListRoundTripAndMissingList) {
     EXPECT_FALSE(f.LoadFileList());
 }
 
+// The list reader walks the text once; what it keeps is what a tree of the
+// document would say: first positions, last values, foreign values as text.
+TEST_F(SaveFileTest, ListReaderKeepsOrderLastValuesAndForeignTextAndHonoursItsBound) {
+    using Entries = std::vector<SaveMap::Entry>;
+    struct Case {
+        const char* text;
+        std::optional<Entries> want;
+    } cases[] = {
+        {R"({"saveFile":{"b":"1","a":"2","b":"3"}})", Entries{{"b", "3"}, {"a", "2"}}},
+        {R"({"saveFile":{"n":null,"i":-7,"u":18446744073709551615,"f":2.5,"t":true}})",
+         Entries{{"n", std::nullopt}, {"i", "-7"}, {"u", "18446744073709551615"}, {"f", "2.5"}, {"t", "true"}}},
+        {R"({"saveFile":{"o":{"y":[1,{"z":"q\"x"},[]],"w":{}},"s":"v"}})",
+         Entries{{"o", R"({"y":[1,{"z":"q\"x"},[]],"w":{}})"}, {"s", "v"}}},
+        {R"({"other":{"saveFile":{"x":"1"}},"list":[{"saveFile":2}],"saveFile":{"a":"1"},"more":[[]]})",
+         Entries{{"a", "1"}}},
+        {R"({"saveFile":{"a":"1"},"saveFile":{"b":"2"}})", Entries{{"b", "2"}}},  // the last one counts
+        {R"({"saveFile":null})", Entries{}},
+        {R"({})", Entries{}},
+        {R"({"saveFile":{"a":"1"},"saveFile":3})", std::nullopt},
+        {R"({"saveFile":"a"})", std::nullopt},
+        {R"({"saveFile":["a"]})", std::nullopt},
+        {R"(["saveFile"])", std::nullopt},
+        {R"("saveFile")", std::nullopt},
+        {R"({"saveFile":{"a":"1"}} x)", std::nullopt},
+        {R"({"saveFile":{"a":"1")", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto got = SaveObject::FromJson(c.text);
+        ASSERT_EQ(got.has_value(), c.want.has_value()) << c.text;
+        if (!got) continue;
+        ASSERT_TRUE(got->saveFile) << c.text;
+        EXPECT_EQ(got->saveFile->Entries(), *c.want) << c.text;
+        auto again = SaveObject::FromJson(got->ToJson());  // and what is written reads back the same
+        ASSERT_TRUE(again && again->saveFile) << c.text;
+        EXPECT_EQ(again->saveFile->Entries(), *c.want) << c.text;
+    }
+    const std::string three = R"({"saveFile":{"a":"1","b":{"c":[2]},"a":"3","d":null}})";
+    EXPECT_TRUE(SaveObject::FromJson(three, 3));  // a repeated name is one name
+    EXPECT_FALSE(SaveObject::FromJson(three, 2));
+}
+
 TEST_F(SaveFileTest, AssetsStayInsideTheDataFolder) {
     FileSystem f("GameSavePathShip8");
     const std::vector<unsigned char> bytes{1, 2, 3};

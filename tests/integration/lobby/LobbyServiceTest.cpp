@@ -172,6 +172,12 @@ TEST_F(LobbyService, EveryBrokenDocumentOrFileEndsInItsState) {
         {{{"files", "bad-name"}}, "5"},   {{{"files", "third-wrong"}}, "5"},   {{{"version", "404"}}, "4"},
         {{{"version", "500"}}, "4"},      {{{"version", "garbage"}}, "4"},     {{{"version", "missing-server"}}, "4"},
         {{{"version", "no-resource"}}, "3 " + Info()["lobbyUrl"].get<std::string>() + " " + Info()["pushUrl"].get<std::string>()},
+        // The login body would go out in the clear.
+        {{{"version", "plain-lobby"}}, "4"}, {{{"version", "plain-push"}}, "4"},
+        // One name more than a list may hold: refused before anything is fetched.
+        {{{"files", "many-4097"}}, "5"},
+        // A first run with nothing listed has nothing to wait for.
+        {{{"files", "empty"}}, "3 " + Info()["lobbyUrl"].get<std::string>() + " " + Info()["pushUrl"].get<std::string>()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode.dump());
@@ -189,10 +195,65 @@ TEST_F(LobbyService, EveryBrokenDocumentOrFileEndsInItsState) {
         EXPECT_EQ(s.seen.back(), c.last);
         EXPECT_FALSE(KeelhornFileMgr::Instance().LoadFileList());  // never stored
         for (const auto& g : gets) EXPECT_EQ(g.find(".."), std::string::npos) << g;  // never asked for either
-        if (c.mode.value("version", "") == "no-resource") EXPECT_EQ(gets.size(), 1u);
+        if (c.mode.value("version", "") == "no-resource" || c.last == "4") {
+            EXPECT_EQ(gets.size(), 1u);
+        }
+        if (c.mode.value("files", "") == "many-4097") {
+            EXPECT_EQ(gets.size(), 2u);  // the document and the list, no file
+        }
         AssertBundleManager::trace = nullptr;
     }
     EXPECT_FALSE(fs::exists(fs::path(FileSystem::PersistentDataPath()).parent_path() / "escape"));
+}
+
+TEST_F(LobbyService, FilesTheListStopsNamingAreRemovedFromTheDataFolderOnly) {
+    const fs::path P = FileSystem::PersistentDataPath(), data = FileSystem::DataDir();
+    auto check = [&](const char* files) {
+        Mode({{"version", "normal"}, {"files", files}});
+        States s;
+        s.Attach(engine::GameObject::Create("LoadAssert")->AddComponent<AssertBundleManager>());
+        s.m->CheckVersion();
+        EXPECT_TRUE(Run([&] { return s.ended; }));
+        EXPECT_EQ(s.seen.back().substr(0, 1), "3") << files;
+    };
+    auto names = [&] {
+        std::set<std::string> n;
+        for (const auto& e : fs::directory_iterator(data)) n.insert(e.path().filename().string());
+        return n;
+    };
+    check("extra-1");
+    EXPECT_EQ(names(), (std::set<std::string>{"configs", "en", "zh", "extra-1"}));
+    // Beside them: a file no list named, a link to a file outside, a folder; and a file outside.
+    std::ofstream(data / "stray") << "x";
+    std::ofstream(P / "outside") << "keep";
+    fs::create_symlink(P / "outside", data / "link");
+    fs::create_directory(data / "folder");
+    std::ofstream(data / "folder" / "inner") << "keep";
+
+    check("extra-2");  // a new name, the old one gone from the list
+    EXPECT_EQ(names(), (std::set<std::string>{"configs", "en", "zh", "extra-2", "folder"}));
+    check("good");  // nothing to download, one name fewer
+    EXPECT_EQ(names(), (std::set<std::string>{"configs", "en", "zh", "folder"}));
+    auto list = KeelhornFileMgr::Instance().LoadFileList();
+    ASSERT_TRUE(list && list->saveFile);
+    EXPECT_EQ(list->saveFile->Size(), 3u);  // and the stored list says so
+    EXPECT_TRUE(fs::exists(P / "outside"));
+    EXPECT_TRUE(fs::exists(data / "folder" / "inner"));
+}
+
+TEST_F(LobbyService, ADigestThatChangesOnEveryCheckEndsInTheDialogAfterAFewRounds) {
+    Mode({{"files", "changing"}});
+    int lists = 0;
+    AssertBundleManager::trace = [&](const std::string& t) {
+        if (t.size() > 8 && t.compare(t.size() - 8, 8, "fileList") == 0) ++lists;
+    };
+    bool over = false;
+    CheckVersion cv([&] { over = true; });
+    ASSERT_TRUE(Run([] { return !TipTools::dialogs.empty(); }, 30));
+    AssertBundleManager::trace = nullptr;
+    EXPECT_FALSE(over);
+    EXPECT_EQ(LastText(), "Failed to connect to the game server, please try again.");
+    EXPECT_EQ(lists, 4);  // three rounds of downloads, then the fourth list is refused
 }
 
 TEST_F(LobbyService, ASilentVersionServerTimesOut) {
@@ -261,7 +322,7 @@ TEST_F(LobbyService, LoginOverHttpsSetsTheClockAndSendsTheBodyInOrder) {
 }
 
 TEST_F(LobbyService, LoginFaultsEndInTheRestartDialog) {
-    for (const char* mode : {"no-success", "no-profile", "no-ts", "not-json", "404", "500"}) {
+    for (const char* mode : {"no-success", "no-profile", "no-id", "empty-id", "no-ts", "not-json", "404", "500"}) {
         SCOPED_TRACE(mode);
         Mode({{"login", mode}});
         TipTools::Reset();
