@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "engine/Time.h"
-#include "widgets/Widgets.h"
+#include "widgets/Sprite.h"
 
 // --- progress views --------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "engine/EngineState.h"
 #include "engine/Pool.h"
 #include "engine/Render.h"
+#include "engine/Resources.h"
 
 namespace engine {
 
@@ -76,6 +77,43 @@ Transform* Fields::GetTransform(std::string_view key) const {
 GameObject* Fields::GetObject(std::string_view key) const {
     Transform* t = GetTransform(key);
     return t ? &t->gameObject() : nullptr;
+}
+
+int Fields::Numbers(const nlohmann::json& v, float n[4]) {
+    if (!v.is_array()) return -1;
+    int count = 0;
+    for (const auto& x : v) {
+        if (!x.is_number()) return -1;
+        if (count < 4) n[count] = x.get<float>();
+        ++count;
+    }
+    return count;
+}
+
+bool Fields::Wrong(std::string_view key, const char* want) const {
+    LogWarning(source_ + ": field '" + std::string(key) + "' should be " + want + "; kept as it was");
+    return false;
+}
+
+std::shared_ptr<Material> Fields::Load(const std::string& path, std::shared_ptr<Material>*) {
+    return Resources::LoadMaterial(path);
+}
+std::shared_ptr<Texture> Fields::Load(const std::string& path, std::shared_ptr<Texture>*) {
+    return Resources::LoadTexture(path);
+}
+std::shared_ptr<AudioClip> Fields::Load(const std::string& path, std::shared_ptr<AudioClip>*) {
+    return AudioClip::Load(path);
+}
+
+void Bytes::Take(const Fields& f, const char* key) const {
+    if (!f.Has(key)) return;
+    float n[4] = {0, 0, 0, 255};
+    const int count = Fields::Numbers(f.json().at(key), n);
+    if (count != 3 && count != 4) {
+        LogWarning(f.source() + ": field '" + key + "' should be a colour in bytes (3 or 4 numbers); kept as it was");
+        return;
+    }
+    colour = {n[0] / 255.0f, n[1] / 255.0f, n[2] / 255.0f, n[3] / 255.0f};
 }
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include "game/GameCore.h"
 #include "lobby/service/LoginInfo.h"
 #include "ui/TipTools.h"
-#include "widgets/Widgets.h"
+#include "widgets/Sprite.h"
 
 void DebugToolsUI::Deserialize(const engine::Fields& f) {
     auto ref = [&](const char* key, engine::Ref<widgets::Sprite>& out) {

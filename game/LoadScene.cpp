@@ -23,8 +23,8 @@
 #include "lobby/service/Player.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/TipTools.h"
-#include "widgets/Layout.h"
-#include "widgets/Widgets.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/Texture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "ui/ButtonInterface.h"
-#include "widgets/Events.h"
+#include "widgets/EventListener.h"
 
 enum class ButtonFx { NO = 0, ALPHA = 1, SCALE = 2 };
 

@@ -9,9 +9,10 @@
 #include "engine/GameObject.h"
 #include "ui/ButtonInterface.h"
 #include "ui/LocalizedLabel.h"
-#include "widgets/Events.h"
+#include "widgets/BoxCollider.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
 #include "widgets/Tween.h"
-#include "widgets/Widgets.h"
 
 class BaseDailog : public ButtonInterface {
 public:

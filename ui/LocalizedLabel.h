@@ -9,7 +9,8 @@
 
 #include "core/TextTool.h"
 #include "engine/Effects.h"
-#include "widgets/Widgets.h"
+#include "widgets/Atlas.h"
+#include "widgets/Label.h"
 
 // The text service tells every registered label of a language change.
 class LocalizedLabel : public widgets::Label, public TextLabelListener {

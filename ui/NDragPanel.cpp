@@ -9,7 +9,11 @@
 #include "engine/Time.h"
 #include "ui/EventManage.h"
 #include "ui/NSpringTween.h"
-#include "widgets/Tween.h"
+#include "widgets/BoxCollider.h"
+#include "widgets/EventSystem.h"
+#include "widgets/SpringPosition.h"
+#include "widgets/Sprite.h"
+#include "widgets/UICamera.h"
 
 using engine::Vector2;
 using engine::Vector3;

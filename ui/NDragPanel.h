@@ -12,8 +12,9 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "ui/ButtonInterface.h"
-#include "widgets/Events.h"
-#include "widgets/Widgets.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
+#include "widgets/TouchHandler.h"
 
 class NDragPanel;
 

@@ -11,7 +11,9 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "widgets/Curve.h"
-#include "widgets/Widgets.h"
+#include "widgets/Panel.h"
+#include "widgets/Sprite.h"
+#include "widgets/Widget.h"
 
 enum class TweenType { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3, Spring = 4, SpringBack = 5,
                        SpringBackEaseIn = 6, SpringBackEaseOut = 7, None = 8 };

@@ -9,7 +9,12 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "ui/NSpringTween.h"
-#include "widgets/Events.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/Root.h"
+#include "widgets/Sprite.h"
+#include "widgets/UICamera.h"
+#include "widgets/Widget.h"
 
 using engine::Vector2;
 using engine::Vector3;

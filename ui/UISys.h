@@ -12,7 +12,10 @@
 #include "engine/Math.h"
 #include "ui/LocalizedLabel.h"
 #include "widgets/Curve.h"
-#include "widgets/Widgets.h"
+#include "widgets/Label.h"
+#include "widgets/Root.h"
+#include "widgets/Sprite.h"
+#include "widgets/Widget.h"
 
 class UISys {
 public:

@@ -2,8 +2,7 @@
 // The toolkit's tweens: a property moved from `from` to `to` over a duration,
 // after a delay, shaped by an easing method and a curve, once, looping or
 // back and forth, forward or in reverse, with callbacks when finished. A tween
-// runs while its component is enabled. And the spring mover, which eases a
-// position toward a target at a given strength.
+// runs while its component is enabled.
 #include <functional>
 #include <vector>
 
@@ -11,7 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "widgets/Curve.h"
-#include "widgets/Widgets.h"
+#include "widgets/Widget.h"
 
 namespace widgets {
 
@@ -112,24 +111,6 @@ public:
 
 protected:
     void OnUpdate(float v, bool) override;
-};
-
-// Eases the object's position toward `target`: each frame the remaining
-// distance shrinks by the factor e^(-strength * dt). Finishes (and switches
-// itself off) when close enough.
-class SpringPosition : public engine::Component {
-public:
-    Vector3 target;
-    float strength = 10;
-    bool worldSpace = false;
-    bool ignoreTimeScale = false;
-    std::function<void()> onFinished;
-
-    static SpringPosition* Begin(GameObject* go, Vector3 pos, float strength);
-    void Update() override;
-
-private:
-    float threshold_ = 0;
 };
 
 }  // namespace widgets

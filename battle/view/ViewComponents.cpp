@@ -12,10 +12,10 @@
 #include "core/PrefabManager.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
-#include "widgets/Widgets.h"
 #include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "widgets/Atlas.h"
 
 // --- ship materials -----------------------------------------------------------------------
 

@@ -1,0 +1,34 @@
+#pragma once
+// A table: children in cells sized by their content, in rows of a given
+// number of columns.
+#include <functional>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Transform.h"
+#include "widgets/Sorting.h"
+#include "widgets/Widget.h"
+
+namespace widgets {
+
+class Table : public engine::Component {
+public:
+    enum class Direction { Down, Up };
+    int columns = 0;  // 0: one row
+    Direction direction = Direction::Down;
+    Sorting sorting = Sorting::None;
+    bool hideInactive = true;
+    Vector2 padding;
+    bool repositionNow = false;
+    ChildComparison onCustomSort;
+    std::function<void()> onReposition;
+
+    std::vector<engine::Transform*> GetChildList() const;
+    void Reposition();
+    void Start() override { Reposition(); }
+    void OnEnable() override { repositionNow = true; }
+    void Update() override;
+    void Deserialize(const engine::Fields& f) override;
+};
+
+}  // namespace widgets
