@@ -24,12 +24,11 @@ namespace {
 // What a touch area was taken from, so the next frame can tell whether it
 // still holds without taking it again.
 struct Source {
-    const BoxCollider* collider = nullptr;
     const Widget* widget = nullptr;  // the one on the collider's object, when any
     Vector3 center, size;
     int width = 0, height = 0, depth = 0;
     Pivot pivot = Pivot::Center;
-    bool trigger = false, pending = false;
+    bool trigger = false;
     bool childDepth = false;  // no own widget: the depth is the lowest of the widgets below
 };
 struct PanelState {
@@ -127,7 +126,6 @@ void RebuildCache() {
     for (BoxCollider* col : BoxCollider::all()) {
         ++seq;
         Source& src = c.sources.emplace_back();
-        src.collider = col;
         if (!engine::IsAlive(col)) continue;
         GameObject* go = &col->gameObject();
         Widget* w = go->GetComponent<Widget>();
@@ -135,7 +133,6 @@ void RebuildCache() {
         src.center = col->center;
         src.size = col->size;
         src.trigger = col->isTrigger;
-        src.pending = go->destroyPending();
         if (w) {
             src.width = w->width;
             src.height = w->height;
@@ -144,7 +141,8 @@ void RebuildCache() {
         }
         // Taking the pose also makes the next move of the object count (see Transform::Watch).
         const engine::Matrix4x4 m = go->transform().localToWorldMatrix();
-        if (col->isTrigger || src.pending || !go->activeInHierarchy()) continue;
+        // An object on its way out keeps its entry until it goes (the ray cast passes over it).
+        if (col->isTrigger || !go->activeInHierarchy()) continue;
         EventSystem::HitEntry e;
         e.go = go;
         e.seq = seq;
@@ -191,18 +189,22 @@ void RebuildCache() {
     ++c.rebuilds;
 }
 
-// Whether the fields the areas were taken from are as they were.
+// Whether the fields the areas were taken from are as they were. The list
+// itself is as it was (every change to it calls Invalidate), so its i-th
+// touch area is the one source i was taken from.
 bool FieldsHold(const Cache& c) {
     const auto& list = BoxCollider::all();
-    if (list.size() != c.sources.size()) return false;
-    for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::size_t n = list.size();
+    if (n != c.sources.size()) return false;
+    constexpr std::size_t kAhead = 32;  // the objects are spread over the heap: ask for them early
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            __builtin_prefetch(list[i + kAhead]);
+            __builtin_prefetch(c.sources[i + kAhead].widget);
+        }
         const Source& s = c.sources[i];
         const BoxCollider* col = list[i];
-        if (col != s.collider) return false;
-        if (!engine::IsAlive(col)) continue;
-        if (col->center != s.center || col->size != s.size || col->isTrigger != s.trigger ||
-            col->gameObject().destroyPending() != s.pending)
-            return false;
+        if (col->center != s.center || col->size != s.size || col->isTrigger != s.trigger) return false;
         if (const Widget* w = s.widget) {
             if (w->width != s.width || w->height != s.height || w->depth != s.depth || w->pivot != s.pivot) return false;
         } else if (s.childDepth && LowestDepthBelow(&col->gameObject()) != s.depth) {
@@ -271,7 +273,7 @@ GameObject* EventSystem::Raycast(Vector2 screen) {
     const Vector2 w{w3.x, w3.y};
     const HitEntry* best = nullptr;
     for (const HitEntry& e : entries) {
-        if (!e.box.Contains(w) || !e.clip.Contains(w)) continue;
+        if (!e.box.Contains(w) || !e.clip.Contains(w) || e.go->destroyPending()) continue;
         if (!best || Above(e, *best)) best = &e;
     }
     return best ? best->go : nullptr;
