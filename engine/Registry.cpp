@@ -105,15 +105,23 @@ std::shared_ptr<AudioClip> Fields::Load(const std::string& path, std::shared_ptr
     return AudioClip::Load(path);
 }
 
-void Bytes::Take(const Fields& f, const char* key) const {
-    if (!f.Has(key)) return;
+bool Fields::NamedClip(const nlohmann::json& v, std::shared_ptr<AudioClip>& out, std::string_view key) const {
+    auto name = v.find("name");
+    if (name == v.end() || !name->is_string()) return Wrong(key, "a clip (a path, or {\"name\", \"length\"})");
+    auto c = std::make_shared<AudioClip>();
+    c->name = name->get<std::string>();
+    if (auto len = v.find("length"); len != v.end() && len->is_number()) c->length = len->get<float>();
+    out = std::move(c);
+    return true;
+}
+
+bool Fields::GetBytes(std::string_view key, Color& out) const {
+    if (!Has(key)) return false;
     float n[4] = {0, 0, 0, 255};
-    const int count = Fields::Numbers(f.json().at(key), n);
-    if (count != 3 && count != 4) {
-        LogWarning(f.source() + ": field '" + key + "' should be a colour in bytes (3 or 4 numbers); kept as it was");
-        return;
-    }
-    colour = {n[0] / 255.0f, n[1] / 255.0f, n[2] / 255.0f, n[3] / 255.0f};
+    const int count = Numbers(*json_.find(key), n);
+    if (count != 3 && count != 4) return Wrong(key, "a colour in bytes (3 or 4 numbers)");
+    out = {n[0] / 255.0f, n[1] / 255.0f, n[2] / 255.0f, n[3] / 255.0f};
+    return true;
 }
 
 }  // namespace engine

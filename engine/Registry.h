@@ -21,15 +21,17 @@
 // holds, by the field's type:
 //   bool, integers, float, double, text  the JSON value; whole numbers range-checked
 //   std::vector<T>                       a list of T
-//   Vector2, Vector3, Vector4            a list of 2, 3 (or 2, z 0) and 4 numbers
+//   Vector2, Vector3, Vector4, Rect      a list of 2, 3 (or 2, z 0), 4 and 4 numbers
 //   Color                                3 or 4 numbers 0..1, or bytes 0..255 when any is above 1
 //   an enum                              a name from `FieldNames(E)` (declared beside the enum,
 //                                        in enumerator order), or the enumerator's number
 //   Ref<T>                               a path from the tree's root ("" the root, "a/b")
-//   shared_ptr<Material, Texture, AudioClip>   a content path; "" keeps the value
-//   a type with its own Visit            an object of its members (lists of them too)
-// and two adaptors: engine::Bytes(colour) for a colour always written in
-// 0..255, engine::Via<T>(fn) to hand the value read to a setter.
+//   shared_ptr<Material, Texture, AudioClip>   a content path; "" keeps the value; a clip
+//                                        also {"name", "length"} (known by name, no file)
+//   a type with its own Visit            an object of its members (also held by shared_ptr, and lists)
+// and the adaptors of engine/FieldAdaptors.h: engine::Bytes(colour) for a
+// colour always written in 0..255, engine::Via<T>(fn) to hand the value read
+// to a setter.
 //
 // Registration is explicit (a function called at start-up), because a type
 // that only scenes mention would otherwise be dropped by the static linker.
@@ -46,6 +48,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Component.h"
+#include "engine/FieldAdaptors.h"
 #include "engine/Log.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -125,6 +128,9 @@ public:
     template <class C>
     bool GetRef(std::string_view key, Ref<C>& out) const;
 
+    // A colour written in bytes 0..255 (3 or 4 numbers); false when absent or no such list.
+    bool GetBytes(std::string_view key, Color& out) const;
+
     // The first four numbers of a list into n; the count, or -1 when it is no list of numbers.
     static int Numbers(const nlohmann::json& v, float n[4]);
 
@@ -154,16 +160,18 @@ private:
     static constexpr bool kRecord = requires(T& t, NullVisitor& v) { t.Visit(v); };
     template <class T>
     static constexpr bool kPoint = std::is_same_v<T, Vector2> || std::is_same_v<T, Vector3> ||
-                                   std::is_same_v<T, Vector4> || std::is_same_v<T, Color>;
+                                   std::is_same_v<T, Vector4> || std::is_same_v<T, Color> || std::is_same_v<T, Rect>;
     template <class T>
     static constexpr bool kAsset = std::is_same_v<T, std::shared_ptr<Material>> ||
                                    std::is_same_v<T, std::shared_ptr<Texture>> ||
                                    std::is_same_v<T, std::shared_ptr<AudioClip>>;
+    template <class T> struct SharedRecord : std::false_type {};
+    template <class R> struct SharedRecord<std::shared_ptr<R>> : std::bool_constant<kRecord<R>> {};
     // Lists whose elements need more than the JSON value.
     template <class T> struct Elementwise : std::false_type {};
     template <class T, class A>
     struct Elementwise<std::vector<T, A>>
-        : std::bool_constant<kRecord<T> || kPoint<T> || kAsset<T> || std::is_enum_v<T>> {};
+        : std::bool_constant<kRecord<T> || SharedRecord<T>::value || kPoint<T> || kAsset<T> || std::is_enum_v<T>> {};
     template <class T>
     static constexpr bool kNamedEnum = std::is_enum_v<T> && requires(T e) { FieldNames(e); };
 
@@ -183,6 +191,9 @@ private:
             } else if constexpr (std::is_same_v<T, Vector4>) {
                 if (count != 4) return Wrong(key, "a list of 4 numbers");
                 out = {n[0], n[1], n[2], n[3]};
+            } else if constexpr (std::is_same_v<T, Rect>) {
+                if (count != 4) return Wrong(key, "[x, y, width, height]");
+                out = {n[0], n[1], n[2], n[3]};
             } else {
                 if (count != 3 && count != 4) return Wrong(key, "a colour (3 or 4 numbers)");
                 bool bytes = false;
@@ -192,6 +203,9 @@ private:
             }
             return true;
         } else if constexpr (kAsset<T>) {
+            if constexpr (std::is_same_v<T, std::shared_ptr<AudioClip>>) {
+                if (v.is_object()) return NamedClip(v, out, key);
+            }
             if (!v.is_string()) return Wrong(key, "a content path (text)");
             const std::string path = v.get<std::string>();
             if (path.empty()) return false;
@@ -201,6 +215,13 @@ private:
             if (!v.is_object()) return Wrong(key, "an object");
             Fields inner(v, root_, source_ + ": " + std::string(key));
             inner.Read(out);
+            return true;
+        } else if constexpr (SharedRecord<T>::value) {
+            if (!v.is_object()) return Wrong(key, "an object");
+            auto made = std::make_shared<typename T::element_type>();
+            Fields inner(v, root_, source_ + ": " + std::string(key));
+            inner.Read(*made);
+            out = std::move(made);
             return true;
         } else if constexpr (Elementwise<T>::value) {
             if (!v.is_array()) return Wrong(key, "a list");
@@ -263,6 +284,8 @@ private:
     static std::shared_ptr<Material> Load(const std::string& path, std::shared_ptr<Material>*);
     static std::shared_ptr<Texture> Load(const std::string& path, std::shared_ptr<Texture>*);
     static std::shared_ptr<AudioClip> Load(const std::string& path, std::shared_ptr<AudioClip>*);
+    // {"name": text, "length": seconds}: a clip known by its name, without a file.
+    bool NamedClip(const nlohmann::json& v, std::shared_ptr<AudioClip>& out, std::string_view key) const;
 
     // Whether a JSON number converts to T without leaving its range (a
     // fraction is cut toward zero, as before).
@@ -289,29 +312,6 @@ void Fields::Read(C& object) const {
     static_assert(kRecord<C>, "Fields::Read needs the type's Visit list of its authored fields");
     Reader r(*this);
     object.Visit(r);
-}
-
-// A colour written in bytes 0..255 (3 or 4 numbers).
-struct Bytes {
-    static constexpr bool kFieldAdaptor = true;
-    Color& colour;
-    explicit Bytes(Color& c) : colour(c) {}
-    void Take(const Fields& f, const char* key) const;
-};
-
-// Reads a T and hands it to `set` (a field whose value goes through a setter).
-template <class T, class Set>
-struct ViaSetter {
-    static constexpr bool kFieldAdaptor = true;
-    Set set;
-    void Take(const Fields& f, const char* key) {
-        T value{};
-        if (f.Get(key, value)) set(std::move(value));
-    }
-};
-template <class T, class Set>
-ViaSetter<T, Set> Via(Set set) {
-    return {std::move(set)};
 }
 
 }  // namespace engine

@@ -34,6 +34,7 @@ public:
 
     void Start() override;
     void OnDestroy() override;
+    template <class V> void Visit(V& v) { widgets::Label::Visit(v); v("mLocalization", mLocalization); }
     void Deserialize(const engine::Fields& f) override;
 
     static std::string ToText(const std::string& s) { return s; }
@@ -55,5 +56,9 @@ public:
     engine::Vector2 mainTextureOffset{0, 0};
 
     void SetFlag(const std::string& flagName);
+    template <class V> void Visit(V& v) {
+        v("atlas", engine::Via<std::string>([this](const std::string& a) { atlas = widgets::Atlas::Find(a); }));
+        v("render", render);
+    }
     void Deserialize(const engine::Fields& f) override;
 };

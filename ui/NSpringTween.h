@@ -43,6 +43,11 @@ public:
 
     void Start() override;
     void LateUpdate() override;
+    template <class V> void Visit(V& v) {
+        v("target", target); v("playOnStart", playOnStart); v("time", time); v("delay", delay); v("isDelay", isDelay);
+        v("destroyComponent", destroyComponent); v("destroyGo", destroyGo);
+        v("tweenType", engine::Via<int>([this](int t) { SetTweenType(static_cast<TweenType>(t)); }));
+    }
     void Deserialize(const engine::Fields& f) override;
 
 protected:
@@ -123,6 +128,9 @@ public:
     static NSpringPos* TempBegin(engine::GameObject* target, float time, engine::Vector3 dest, float delay,
                                  std::function<void()> cb, TweenType type, bool space, engine::GameObject* followObj = nullptr);
     void Tick() override;
+    template <class V> void Visit(V& v) {
+        NSpringTween::Visit(v); v("worldSpace", worldSpace); v("from", from); v("to", to);
+    }
     void Deserialize(const engine::Fields& f) override;
 
 private:

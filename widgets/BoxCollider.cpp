@@ -46,12 +46,7 @@ Box BoxCollider::localBox() const {
     return {center.x - size.x / 2, center.y - size.y / 2, center.x + size.x / 2, center.y + size.y / 2};
 }
 
-void BoxCollider::Deserialize(const engine::Fields& f) {
-    std::vector<float> v;
-    if (f.Get("center", v) && v.size() >= 2) center = {v[0], v[1], v.size() > 2 ? v[2] : 0};
-    if (f.Get("size", v) && v.size() >= 2) size = {v[0], v[1], v.size() > 2 ? v[2] : 0};
-    f.Get("isTrigger", isTrigger);
-}
+void BoxCollider::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 BoxCollider* AddCollider(GameObject* go) {
     if (!go) return nullptr;

@@ -24,6 +24,7 @@ public:
     ~BoxCollider() override;
     void OnEnable() override;
     void OnDisable() override;
+    template <class V> void Visit(V& v) { v("center", center); v("size", size); v("isTrigger", isTrigger); }
     void Deserialize(const engine::Fields& f) override;
     static const std::vector<BoxCollider*>& all();
 

@@ -54,17 +54,6 @@ void Grid::Update() {
     if (repositionNow) Reposition();
 }
 
-void Grid::Deserialize(const engine::Fields& f) {
-    std::string a;
-    if (f.Get("arrangement", a)) arrangement = a == "Vertical" ? Arrangement::Vertical : Arrangement::Horizontal;
-    sorting = ReadSorting(f, sorting);
-    std::string p;
-    if (f.Get("pivot", p)) pivot = ParsePivot(p, pivot);
-    f.Get("maxPerLine", maxPerLine);
-    f.Get("cellWidth", cellWidth);
-    f.Get("cellHeight", cellHeight);
-    f.Get("hideInactive", hideInactive);
-    f.Get("animateSmoothly", animateSmoothly);
-}
+void Grid::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 }  // namespace widgets

@@ -1,6 +1,8 @@
 #pragma once
 // A grid: children in equal cells, in lines of a given length.
+#include <array>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -13,6 +15,9 @@ namespace widgets {
 class Grid : public engine::Component {
 public:
     enum class Arrangement { Horizontal, Vertical };
+    friend constexpr std::array<std::string_view, 2> FieldNames(Arrangement) {
+        return {"Horizontal", "Vertical"};
+    }
     Arrangement arrangement = Arrangement::Horizontal;
     Sorting sorting = Sorting::None;
     Pivot pivot = Pivot::TopLeft;
@@ -31,6 +36,11 @@ public:
     void Start() override { Reposition(); }
     void OnEnable() override { repositionNow = true; }
     void Update() override;
+    template <class V> void Visit(V& v) {
+        v("arrangement", arrangement); v("sorting", sorting); v("pivot", pivot); v("maxPerLine", maxPerLine);
+        v("cellWidth", cellWidth); v("cellHeight", cellHeight); v("hideInactive", hideInactive);
+        v("animateSmoothly", animateSmoothly);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 

@@ -85,22 +85,6 @@ void InputField::UpdateLabel() {
     }
 }
 
-void InputField::Deserialize(const engine::Fields& f) {
-    f.GetRef("label", label);
-    f.Get("defaultText", defaultText);
-    f.Get("characterLimit", characterLimit);
-    std::string v;
-    if (f.Get("validation", v)) {
-        if (v == "Integer") validation = Validation::Integer;
-        else if (v == "Float") validation = Validation::Float;
-        else if (v == "Alphanumeric") validation = Validation::Alphanumeric;
-        else if (v == "Username") validation = Validation::Username;
-        else if (v == "Name") validation = Validation::Name;
-    }
-    std::string t;
-    if (f.Get("inputType", t) && t == "Password") inputType = InputType::Password;
-    std::string val;
-    if (f.Get("value", val)) value_ = val;
-}
+void InputField::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 }  // namespace widgets

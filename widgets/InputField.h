@@ -1,7 +1,9 @@
 #pragma once
 // A text input: a value checked character by character, shown in a label.
+#include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -15,6 +17,12 @@ class InputField : public engine::Component, public TouchHandler {
 public:
     enum class Validation { None, Integer, Float, Alphanumeric, Username, Name };
     enum class InputType { Standard, AutoCorrect, Password };
+    friend constexpr std::array<std::string_view, 6> FieldNames(Validation) {
+        return {"None", "Integer", "Float", "Alphanumeric", "Username", "Name"};
+    }
+    friend constexpr std::array<std::string_view, 3> FieldNames(InputType) {
+        return {"Standard", "AutoCorrect", "Password"};
+    }
     engine::Ref<Label> label;
     std::string defaultText;
     int characterLimit = 0;  // 0: no limit, in characters
@@ -33,6 +41,10 @@ public:
 
     void Start() override;
     void OnSelect(bool s) override;
+    template <class V> void Visit(V& v) {
+        v("label", label); v("defaultText", defaultText); v("characterLimit", characterLimit);
+        v("validation", validation); v("inputType", inputType); v("value", value_);
+    }
     void Deserialize(const engine::Fields& f) override;
 
 private:

@@ -143,22 +143,6 @@ void Label::MakePixelPerfect() {
 
 std::string Label::Describe() const { return "\"" + processedText() + "\""; }
 
-void Label::Deserialize(const engine::Fields& f) {
-    Widget::Deserialize(f);
-    std::string t;
-    if (f.Get("text", t)) SetTextRaw(t);
-    f.Get("fontSize", fontSize);
-    std::string o;
-    if (f.Get("overflow", o)) {
-        if (o == "ShrinkContent") overflow = Overflow::ShrinkContent;
-        else if (o == "ClampContent") overflow = Overflow::ClampContent;
-        else if (o == "ResizeFreely") overflow = Overflow::ResizeFreely;
-        else if (o == "ResizeHeight") overflow = Overflow::ResizeHeight;
-    }
-    f.Get("supportEncoding", supportEncoding);
-    f.Get("applyGradient", applyGradient);
-    f.Get("maxLineCount", maxLineCount);
-    f.Get("font", fontName);
-}
+void Label::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 }  // namespace widgets

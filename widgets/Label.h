@@ -1,8 +1,10 @@
 #pragma once
 // Text with inline colour markup "[RRGGBB]" ... "[-]", a font size, an outline,
 // a gradient and an overflow rule.
+#include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -13,6 +15,9 @@
 namespace widgets {
 
 enum class Overflow { ShrinkContent, ClampContent, ResizeFreely, ResizeHeight };
+constexpr std::array<std::string_view, 4> FieldNames(Overflow) {
+    return {"ShrinkContent", "ClampContent", "ResizeFreely", "ResizeHeight"};
+}
 
 // One coloured run of a label's text after its markup is read.
 struct TextRun {
@@ -45,6 +50,11 @@ public:
     void MakePixelPerfect() override;
     std::string Describe() const override;
     const char* kind() const override { return "Label"; }
+    template <class V> void Visit(V& v) {
+        Widget::Visit(v); v("text", engine::Via<std::string>([this](const std::string& t) { SetTextRaw(t); }));
+        v("fontSize", fontSize); v("overflow", overflow); v("supportEncoding", supportEncoding);
+        v("applyGradient", applyGradient); v("maxLineCount", maxLineCount); v("font", fontName);
+    }
     void Deserialize(const engine::Fields& f) override;
 
     // "[RRGGBB]", "[RRGGBBAA]" start a colour, "[-]" ends the last one; style

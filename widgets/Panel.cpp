@@ -60,20 +60,6 @@ Panel* Panel::On(const GameObject* go) {
     return it == m.end() ? nullptr : it->second;
 }
 
-void Panel::Deserialize(const engine::Fields& f) {
-    f.Get("depth", depth);
-    f.Get("sortingOrder", sortingOrder);
-    f.Get("alpha", alpha_);
-    std::string c;
-    if (f.Get("clipping", c)) {
-        if (c == "None") clipping = Clipping::None;
-        else if (c == "SoftClip") clipping = Clipping::SoftClip;
-        else if (c == "TextureMask") clipping = Clipping::TextureMask;
-        else if (c == "ConstrainButDontClip") clipping = Clipping::ConstrainButDontClip;
-    }
-    std::vector<float> v;
-    if (f.Get("clipRegion", v) && v.size() == 4) baseClipRegion = {v[0], v[1], v[2], v[3]};
-    if (f.Get("clipOffset", v) && v.size() == 2) clipOffset = {v[0], v[1]};
-}
+void Panel::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 }  // namespace widgets

@@ -1,6 +1,9 @@
 #pragma once
 // A panel: draw order, shared alpha and an optional clip area for the
 // widgets below it.
+#include <array>
+#include <string_view>
+
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "widgets/Widget.h"
@@ -8,6 +11,9 @@
 namespace widgets {
 
 enum class Clipping { None, SoftClip, TextureMask, ConstrainButDontClip };
+constexpr std::array<std::string_view, 4> FieldNames(Clipping) {
+    return {"None", "SoftClip", "TextureMask", "ConstrainButDontClip"};
+}
 
 // Groups the widgets below it: draw order (sorting order, then depth),
 // alpha for all of them, and optionally a clip rectangle.
@@ -34,6 +40,10 @@ public:
     Panel* parentPanel() const;
     // Brings the layout up to date (nothing is cached; kept for callers).
     void Refresh() {}
+    template <class V> void Visit(V& v) {
+        v("depth", depth); v("sortingOrder", sortingOrder); v("alpha", alpha_); v("clipping", clipping);
+        v("clipRegion", baseClipRegion); v("clipOffset", clipOffset);
+    }
     void Deserialize(const engine::Fields& f) override;
     void Update() override;
     ~Panel() override;

@@ -44,18 +44,6 @@ void ProgressBar::ForceUpdate() {
         fg->height = static_cast<int>(std::lround(static_cast<float>(fullHeight_) * value_));
 }
 
-void ProgressBar::Deserialize(const engine::Fields& f) {
-    f.GetRef("foreground", foregroundWidget);
-    f.GetRef("background", backgroundWidget);
-    f.Get("value", value_);
-    f.Get("numberOfSteps", numberOfSteps);
-    std::string d;
-    if (f.Get("fillDirection", d)) {
-        if (d == "LeftToRight") fillDirection = FillDirection::LeftToRight;
-        else if (d == "RightToLeft") fillDirection = FillDirection::RightToLeft;
-        else if (d == "BottomToTop") fillDirection = FillDirection::BottomToTop;
-        else if (d == "TopToBottom") fillDirection = FillDirection::TopToBottom;
-    }
-}
+void ProgressBar::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 }  // namespace widgets

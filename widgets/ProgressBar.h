@@ -1,6 +1,8 @@
 #pragma once
 // A progress bar: a foreground widget sized (or filled) by a value 0..1.
+#include <array>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -12,6 +14,9 @@ namespace widgets {
 class ProgressBar : public engine::Component {
 public:
     enum class FillDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+    friend constexpr std::array<std::string_view, 4> FieldNames(FillDirection) {
+        return {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
+    }
     engine::Ref<Widget> foregroundWidget;
     engine::Ref<Widget> backgroundWidget;
     FillDirection fillDirection = FillDirection::LeftToRight;
@@ -22,6 +27,10 @@ public:
     void SetValue(float v);
     void ForceUpdate();
     void Start() override { ForceUpdate(); }
+    template <class V> void Visit(V& v) {
+        v("foreground", foregroundWidget); v("background", backgroundWidget); v("value", value_);
+        v("numberOfSteps", numberOfSteps); v("fillDirection", fillDirection);
+    }
     void Deserialize(const engine::Fields& f) override;
 
 private:

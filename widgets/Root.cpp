@@ -56,18 +56,6 @@ void Root::Update() {
 
 Root* Root::Find(const GameObject* go) { return go ? go->GetComponentInParent<Root>() : nullptr; }
 
-void Root::Deserialize(const engine::Fields& f) {
-    std::string s;
-    if (f.Get("scalingStyle", s)) {
-        if (s == "Flexible") scalingStyle = Scaling::Flexible;
-        else if (s == "Constrained") scalingStyle = Scaling::Constrained;
-        else if (s == "ConstrainedOnMobiles") scalingStyle = Scaling::ConstrainedOnMobiles;
-    }
-    f.Get("manualWidth", manualWidth);
-    f.Get("manualHeight", manualHeight);
-    f.Get("fitWidth", fitWidth);
-    f.Get("fitHeight", fitHeight);
-    f.Get("adaptFullScreen", adaptFullScreen);
-}
+void Root::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 }  // namespace widgets

@@ -1,6 +1,8 @@
 #pragma once
 // The UI root: the top of a UI tree, scaled so its design size fits the screen.
+#include <array>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -10,6 +12,9 @@
 namespace widgets {
 
 enum class Scaling { Flexible, Constrained, ConstrainedOnMobiles };
+constexpr std::array<std::string_view, 3> FieldNames(Scaling) {
+    return {"Flexible", "Constrained", "ConstrainedOnMobiles"};
+}
 
 // The top of a UI tree: sets its own scale so the design size fits the screen.
 class Root : public engine::Component {
@@ -33,6 +38,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    template <class V> void Visit(V& v) {
+        v("scalingStyle", scalingStyle); v("manualWidth", manualWidth); v("manualHeight", manualHeight);
+        v("fitWidth", fitWidth); v("fitHeight", fitHeight); v("adaptFullScreen", adaptFullScreen);
+    }
     void Deserialize(const engine::Fields& f) override;
 
     static const std::vector<Root*>& list();

@@ -157,23 +157,7 @@ void ScrollView::LateUpdate() {
     }
 }
 
-void ScrollView::Deserialize(const engine::Fields& f) {
-    std::string m;
-    if (f.Get("movement", m)) {
-        if (m == "Horizontal") movement = Movement::Horizontal;
-        else if (m == "Vertical") movement = Movement::Vertical;
-        else if (m == "Unrestricted") movement = Movement::Unrestricted;
-    }
-    std::string d;
-    if (f.Get("dragEffect", d)) {
-        if (d == "None") dragEffect = DragEffect::None;
-        else if (d == "Momentum") dragEffect = DragEffect::Momentum;
-        else if (d == "MomentumAndSpring") dragEffect = DragEffect::MomentumAndSpring;
-    }
-    f.Get("restrictWithinPanel", restrictWithinPanel);
-    f.Get("disableDragIfFits", disableDragIfFits);
-    f.Get("momentumAmount", momentumAmount);
-}
+void ScrollView::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- DragScrollView ------------------------------------------------------------
 

@@ -1,7 +1,9 @@
 #pragma once
 // A scroll view over a clipping panel, with momentum and bounds, and the drag
 // forwarder for its items.
+#include <array>
 #include <functional>
+#include <string_view>
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
@@ -16,6 +18,12 @@ class ScrollView : public engine::Component, public TouchHandler {
 public:
     enum class Movement { Horizontal, Vertical, Unrestricted };
     enum class DragEffect { None, Momentum, MomentumAndSpring };
+    friend constexpr std::array<std::string_view, 3> FieldNames(Movement) {
+        return {"Horizontal", "Vertical", "Unrestricted"};
+    }
+    friend constexpr std::array<std::string_view, 3> FieldNames(DragEffect) {
+        return {"None", "Momentum", "MomentumAndSpring"};
+    }
     Movement movement = Movement::Vertical;
     DragEffect dragEffect = DragEffect::MomentumAndSpring;
     bool restrictWithinPanel = true;
@@ -47,6 +55,10 @@ public:
     void OnPress(bool p) override { Press(p); }
     void OnDrag(Vector2 d) override { Drag(d); }
     void LateUpdate() override;
+    template <class V> void Visit(V& v) {
+        v("movement", movement); v("dragEffect", dragEffect); v("restrictWithinPanel", restrictWithinPanel);
+        v("disableDragIfFits", disableDragIfFits); v("momentumAmount", momentumAmount);
+    }
     void Deserialize(const engine::Fields& f) override;
 
 private:

@@ -7,18 +7,6 @@
 
 namespace widgets {
 
-Sorting ReadSorting(const engine::Fields& f, Sorting s) {
-    std::string v;
-    if (f.Get("sorting", v)) {
-        if (v == "None") s = Sorting::None;
-        else if (v == "Alphabetic") s = Sorting::Alphabetic;
-        else if (v == "Horizontal") s = Sorting::Horizontal;
-        else if (v == "Vertical") s = Sorting::Vertical;
-        else if (v == "Custom") s = Sorting::Custom;
-    }
-    return s;
-}
-
 std::vector<engine::Transform*> SortedChildren(const engine::Transform& t, bool hideInactive, Sorting sorting,
                                                const ChildComparison& custom) {
     std::vector<engine::Transform*> list;

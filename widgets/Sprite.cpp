@@ -45,25 +45,6 @@ std::string Sprite::Describe() const {
     return s;
 }
 
-void Sprite::Deserialize(const engine::Fields& f) {
-    Widget::Deserialize(f);
-    f.Get("atlas", atlasName);
-    f.Get("spriteName", spriteName);
-    std::string t;
-    if (f.Get("type", t)) {
-        if (t == "Simple") type = SpriteType::Simple;
-        else if (t == "Sliced") type = SpriteType::Sliced;
-        else if (t == "Tiled") type = SpriteType::Tiled;
-        else if (t == "Filled") type = SpriteType::Filled;
-        else if (t == "Advanced") type = SpriteType::Advanced;
-    }
-    float fill;
-    if (f.Get("fillAmount", fill)) SetFillAmount(fill);
-    f.Get("invert", invert);
-    f.Get("isGrey", isGrey);
-    f.Get("applyGradient", applyGradient);
-    f.Get("cellCount", cellCount);
-    f.Get("cellGap", cellGap);
-}
+void Sprite::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 }  // namespace widgets

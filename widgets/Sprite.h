@@ -1,8 +1,10 @@
 #pragma once
 // An image from an atlas: simple, sliced, tiled or filled (bars, dials), greyed
 // for the disabled look, or drawn as equal cells.
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/Math.h"
 #include "widgets/Atlas.h"
@@ -11,6 +13,9 @@
 namespace widgets {
 
 enum class SpriteType { Simple, Sliced, Tiled, Filled, Advanced };
+constexpr std::array<std::string_view, 5> FieldNames(SpriteType) {
+    return {"Simple", "Sliced", "Tiled", "Filled", "Advanced"};
+}
 enum class FillDirection { Horizontal, Vertical, Radial90, Radial180, Radial360 };
 
 class Sprite : public Widget {
@@ -39,6 +44,11 @@ public:
     void MakePixelPerfect() override;
     std::string Describe() const override;
     const char* kind() const override { return "Sprite"; }
+    template <class V> void Visit(V& v) {
+        Widget::Visit(v); v("atlas", atlasName); v("spriteName", spriteName); v("type", type);
+        v("fillAmount", engine::Via<float>([this](float a) { SetFillAmount(a); })); v("invert", invert);
+        v("isGrey", isGrey); v("applyGradient", applyGradient); v("cellCount", cellCount); v("cellGap", cellGap);
+    }
     void Deserialize(const engine::Fields& f) override;
 
 private:

@@ -57,14 +57,6 @@ void Table::Update() {
     if (repositionNow) Reposition();
 }
 
-void Table::Deserialize(const engine::Fields& f) {
-    f.Get("columns", columns);
-    std::string d;
-    if (f.Get("direction", d)) direction = d == "Up" ? Direction::Up : Direction::Down;
-    sorting = ReadSorting(f, sorting);
-    f.Get("hideInactive", hideInactive);
-    std::vector<float> p;
-    if (f.Get("padding", p) && p.size() == 2) padding = {p[0], p[1]};
-}
+void Table::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 }  // namespace widgets

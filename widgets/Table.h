@@ -1,7 +1,9 @@
 #pragma once
 // A table: children in cells sized by their content, in rows of a given
 // number of columns.
+#include <array>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -14,6 +16,9 @@ namespace widgets {
 class Table : public engine::Component {
 public:
     enum class Direction { Down, Up };
+    friend constexpr std::array<std::string_view, 2> FieldNames(Direction) {
+        return {"Down", "Up"};
+    }
     int columns = 0;  // 0: one row
     Direction direction = Direction::Down;
     Sorting sorting = Sorting::None;
@@ -28,6 +33,10 @@ public:
     void Start() override { Reposition(); }
     void OnEnable() override { repositionNow = true; }
     void Update() override;
+    template <class V> void Visit(V& v) {
+        v("columns", columns); v("direction", direction); v("sorting", sorting); v("hideInactive", hideInactive);
+        v("padding", padding);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 

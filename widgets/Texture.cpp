@@ -17,9 +17,6 @@ std::string Texture::Describe() const {
     return "texture=" + (mainTexture ? mainTexture->name : textureName);
 }
 
-void Texture::Deserialize(const engine::Fields& f) {
-    Widget::Deserialize(f);
-    f.Get("texture", textureName);
-}
+void Texture::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 }  // namespace widgets

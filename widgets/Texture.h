@@ -17,6 +17,7 @@ public:
     void MakePixelPerfect() override;
     std::string Describe() const override;
     const char* kind() const override { return "Texture"; }
+    template <class V> void Visit(V& v) { Widget::Visit(v); v("texture", textureName); }
     void Deserialize(const engine::Fields& f) override;
 };
 

@@ -123,29 +123,7 @@ void Tweener::Update() {
     }
 }
 
-void Tweener::Deserialize(const engine::Fields& f) {
-    std::string m;
-    if (f.Get("method", m)) {
-        if (m == "Linear") method = TweenMethod::Linear;
-        else if (m == "EaseIn") method = TweenMethod::EaseIn;
-        else if (m == "EaseOut") method = TweenMethod::EaseOut;
-        else if (m == "EaseInOut") method = TweenMethod::EaseInOut;
-        else if (m == "BounceIn") method = TweenMethod::BounceIn;
-        else if (m == "BounceOut") method = TweenMethod::BounceOut;
-    }
-    std::string s;
-    if (f.Get("style", s)) {
-        if (s == "Once") style = TweenStyle::Once;
-        else if (s == "Loop") style = TweenStyle::Loop;
-        else if (s == "PingPong") style = TweenStyle::PingPong;
-    }
-    f.Get("delay", delay);
-    f.Get("duration", duration);
-    f.Get("ignoreTimeScale", ignoreTimeScale);
-    f.Get("tweenGroup", tweenGroup);
-    bool playing = true;
-    if (f.Get("playOnAwake", playing)) SetEnabled(playing);
-}
+void Tweener::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- alpha -------------------------------------------------------------------
 

@@ -3,7 +3,9 @@
 // after a delay, shaped by an easing method and a curve, once, looping or
 // back and forth, forward or in reverse, with callbacks when finished. A tween
 // runs while its component is enabled.
+#include <array>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
@@ -16,6 +18,12 @@ namespace widgets {
 
 enum class TweenMethod { Linear, EaseIn, EaseOut, EaseInOut, BounceIn, BounceOut };
 enum class TweenStyle { Once, Loop, PingPong };
+constexpr std::array<std::string_view, 6> FieldNames(TweenMethod) {
+    return {"Linear", "EaseIn", "EaseOut", "EaseInOut", "BounceIn", "BounceOut"};
+}
+constexpr std::array<std::string_view, 3> FieldNames(TweenStyle) {
+    return {"Once", "Loop", "PingPong"};
+}
 
 // The easing methods as functions of t in 0..1.
 float Ease(TweenMethod m, float t);
@@ -47,6 +55,11 @@ public:
     void AddOnFinished(std::function<void()> f) { if (f) onFinished.push_back(std::move(f)); }
 
     void Update() override;
+    template <class V> void Visit(V& v) {
+        v("method", method); v("style", style); v("delay", delay); v("duration", duration);
+        v("ignoreTimeScale", ignoreTimeScale); v("tweenGroup", tweenGroup);
+        v("playOnAwake", engine::Via<bool>([this](bool on) { SetEnabled(on); }));
+    }
     void Deserialize(const engine::Fields& f) override;
 
     // The object's tween of type T (added when missing), reset to run from

@@ -25,29 +25,8 @@ Vector2 PivotOffset(Pivot p) {
     return {0.5f, 0.5f};
 }
 
-Pivot ParsePivot(const std::string& s, Pivot fallback) {
-    static const std::pair<const char*, Pivot> names[] = {
-        {"TopLeft", Pivot::TopLeft}, {"Top", Pivot::Top}, {"TopRight", Pivot::TopRight},
-        {"Left", Pivot::Left}, {"Center", Pivot::Center}, {"Right", Pivot::Right},
-        {"BottomLeft", Pivot::BottomLeft}, {"Bottom", Pivot::Bottom}, {"BottomRight", Pivot::BottomRight}};
-    for (auto& [n, p] : names)
-        if (s == n) return p;
-    return fallback;
-}
-
 Box Box::Intersect(const Box& o) const {
     return {std::max(xMin, o.xMin), std::max(yMin, o.yMin), std::min(xMax, o.xMax), std::min(yMax, o.yMax)};
-}
-
-static Color ReadColor(const engine::Fields& f, const char* key, Color c) {
-    std::vector<float> v;
-    if (f.Get(key, v) && (v.size() == 3 || v.size() == 4)) {
-        // Bytes when any part is above 1.
-        const bool bytes = std::any_of(v.begin(), v.end(), [](float x) { return x > 1.0f; });
-        const float k = bytes ? 1.0f / 255.0f : 1.0f;
-        c = {v[0] * k, v[1] * k, v[2] * k, v.size() == 4 ? v[3] * k : 1.0f};
-    }
-    return c;
 }
 
 // --- UIRect ------------------------------------------------------------------
@@ -115,16 +94,7 @@ void Widget::worldCorners(Vector3 out[4]) const {
 
 Panel* Widget::panel() const { return GetComponentInParent<Panel>(); }
 
-void Widget::Deserialize(const engine::Fields& f) {
-    f.Get("depth", depth);
-    f.Get("width", width);
-    f.Get("height", height);
-    std::string p;
-    if (f.Get("pivot", p)) pivot = ParsePivot(p, pivot);
-    color = ReadColor(f, "color", color);
-    float a;
-    if (f.Get("alpha", a)) color.a = a;
-}
+void Widget::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 Box CalculateRelativeBounds(const engine::Transform& space, const engine::Transform& t, bool includeSelf) {
     bool any = false;

@@ -8,11 +8,14 @@
 // virtual pixels. A UI root scales itself by 2 / activeHeight, so with the UI
 // camera at the root (orthographic size 1) one virtual pixel is one screen
 // pixel times activeHeight / screen height.
+#include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/FieldAdaptors.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
@@ -30,7 +33,10 @@ using engine::Vector4;
 enum class Pivot { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 // (0, 0) bottom left .. (1, 1) top right.
 Vector2 PivotOffset(Pivot p);
-Pivot ParsePivot(const std::string& s, Pivot fallback);
+// The names authored fields give them, in enumerator order.
+constexpr std::array<std::string_view, 9> FieldNames(Pivot) {
+    return {"TopLeft", "Top", "TopRight", "Left", "Center", "Right", "BottomLeft", "Bottom", "BottomRight"};
+}
 
 // Colour from bytes, as the screens write them.
 constexpr Color Rgba(int r, int g, int b, int a = 255) {
@@ -91,6 +97,10 @@ public:
     ~Widget() override;
     void OnEnable() override;
     void OnDisable() override;
+    template <class V> void Visit(V& v) {
+        v("depth", depth); v("width", width); v("height", height); v("pivot", pivot); v("color", color);
+        v("alpha", engine::Via<float>([this](float a) { color.a = a; }));
+    }
     void Deserialize(const engine::Fields& f) override;
 
     // Every enabled widget, in the order they were enabled.
