@@ -9,6 +9,7 @@
 
 #include "core/TextTool.h"
 #include "engine/Effects.h"
+#include "engine/FieldAdaptors.h"
 #include "widgets/Atlas.h"
 #include "widgets/Label.h"
 

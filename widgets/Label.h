@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/FieldAdaptors.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "widgets/Widget.h"

@@ -2,7 +2,6 @@
 // The order in which grids and tables lay out their children.
 #include <array>
 #include <functional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,4 +19,5 @@ using ChildComparison = std::function<int(engine::Transform* a, engine::Transfor
 // Children in layout order: destroyed ones left out, inactive ones when asked, sorted.
 std::vector<engine::Transform*> SortedChildren(const engine::Transform& t, bool hideInactive, Sorting sorting,
                                                const ChildComparison& custom);
+
 }  // namespace widgets

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/FieldAdaptors.h"
 #include "engine/Math.h"
 #include "widgets/Atlas.h"
 #include "widgets/Widget.h"

@@ -1,8 +1,8 @@
 #pragma once
-// The drawable side of the widget layer: rectangles with alpha (widgets and
-// panels), sprites from atlases, labels with inline colour markup, textures,
-// clipping panels and UI roots. Nothing is drawn; everything keeps the state
-// a renderer would read, and the snapshot (Snapshot.h) prints it.
+// The base of the drawable widgets: a rectangle with depth, size, pivot and
+// colour (sprites, labels and textures derive from it; each kind has its own
+// header), and the plain types they share. Nothing is drawn; everything keeps
+// the state a renderer would read, and the snapshot (Snapshot.h) prints it.
 //
 // Units: a widget's width, height and local position are the toolkit's
 // virtual pixels. A UI root scales itself by 2 / activeHeight, so with the UI

@@ -10,6 +10,7 @@
 
 #include "engine/Component.h"
 #include "engine/Effects.h"
+#include "engine/FieldAdaptors.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
