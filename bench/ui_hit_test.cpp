@@ -1,7 +1,10 @@
 // Hit testing a touch over a UI root of 10,000 widgets with touch areas,
 // beside a flat loop over the same rectangles (same containment and
-// top-most choice). And what the event system pays once per frame to take
-// the hit areas from the widgets.
+// top-most choice): one query inside a frame, and a whole frame with a touch
+// (the engine's frame, the touch routed to the object under it, which first
+// checks that the hit areas still hold) beside the same frame without the
+// touch plus the flat loop. And what taking the hit areas costs when they do
+// not hold (forced).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "engine/All.h"
 #include "engine/Testing.h"
 #include "widgets/All.h"
@@ -62,6 +66,17 @@ Scene& S() {
     return *scene;
 }
 
+// The flat loop's answer for one screen point.
+int FlatTop(const Scene& s, engine::Vector2 screen) {
+    const engine::Vector3 w = widgets::EventSystem::ScreenToWorld(screen);
+    const engine::Vector2 p{w.x, w.y};
+    int best = -1;
+    for (std::size_t k = 0; k < s.boxes.size(); ++k)
+        if (s.boxes[k].Contains(p) && (best < 0 || s.depths[k] >= s.depths[static_cast<std::size_t>(best)]))
+            best = static_cast<int>(k);
+    return best;
+}
+
 void BM_UiHitTest(benchmark::State& state) {
     Scene& s = S();
     std::size_t i = 0;
@@ -73,14 +88,36 @@ void BM_UiHitTest(benchmark::State& state) {
 void BM_FlatRectLoop(benchmark::State& state) {
     Scene& s = S();
     std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(FlatTop(s, s.points[i++ & 255]));
+}
+
+// A frame in which a finger goes down or up: the event system routes it
+// through a ray cast, the frame's first.
+void BM_FrameWithTouch(benchmark::State& state) {
+    Scene& s = S();
+    const std::size_t before = widgets::EventSystem::hitAreaRebuilds();
+    std::size_t i = 0;
+    bool down = false;
     for (auto _ : state) {
-        const engine::Vector3 w = widgets::EventSystem::ScreenToWorld(s.points[i++ & 255]);
-        const engine::Vector2 p{w.x, w.y};
-        int best = -1;
-        for (std::size_t k = 0; k < s.boxes.size(); ++k)
-            if (s.boxes[k].Contains(p) && (best < 0 || s.depths[k] >= s.depths[static_cast<std::size_t>(best)]))
-                best = static_cast<int>(k);
-        benchmark::DoNotOptimize(best);
+        if (down) engine::Input::ReleaseTouch(1);
+        else engine::Input::PressTouch(1, s.points[i++ & 255]);
+        down = !down;
+        s.eng.engine().Tick(1.0 / 30);
+    }
+    if (down) {
+        engine::Input::ReleaseTouch(1);
+        s.eng.engine().Tick(1.0 / 30);
+    }
+    state.counters["rebuilds"] = static_cast<double>(widgets::EventSystem::hitAreaRebuilds() - before);
+}
+
+// The same frame without a touch, and the flat loop for the point.
+void BM_FrameFlatLoop(benchmark::State& state) {
+    Scene& s = S();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        s.eng.engine().Tick(1.0 / 30);
+        benchmark::DoNotOptimize(FlatTop(s, s.points[i++ & 255]));
     }
 }
 
@@ -93,31 +130,27 @@ void BM_HitAreasPerFrame(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_UiHitTest)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FlatRectLoop)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_HitAreasPerFrame)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-
-// Keeps the median of each benchmark's repetitions.
-class Medians : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> median;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                median[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+BENCHMARK(BM_UiHitTest);
+BENCHMARK(BM_FlatRectLoop);
+BENCHMARK(BM_FrameWithTouch);
+BENCHMARK(BM_FrameFlatLoop);
+BENCHMARK(BM_HitAreasPerFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Medians rep;
+    bench_ratio::Initialize(&argc, argv, 9);
+    bench_ratio::Reporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
     scene.reset();
-    const double a = rep.median["BM_UiHitTest"], b = rep.median["BM_FlatRectLoop"];
-    if (b > 0) std::printf("hit test over %d widgets / flat loop over the same rectangles: %.2fx (aim: within 1.5x)\n", kWidgets, a / b);
+    rep.PrintRatio("hit test over 10,000 widgets inside a frame / flat loop over the same rectangles", "BM_UiHitTest",
+                   "BM_FlatRectLoop", 1.5);
+    // The frame's first touch compares every touch area's fields with those it was taken from: a walk
+    // over the areas' objects beside the query's walk over the kept rectangles.
+    rep.PrintRatio("a frame with a touch over 10,000 widgets / the same frame without it plus the flat loop",
+                   "BM_FrameWithTouch", "BM_FrameFlatLoop", 3.0);
+    rep.PrintRatio("taking the hit areas again (when they no longer hold) / flat loop", "BM_HitAreasPerFrame",
+                   "BM_FlatRectLoop", 0);
     benchmark::Shutdown();
     return 0;
 }

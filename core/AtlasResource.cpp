@@ -7,6 +7,10 @@
 #include "core/Outlog.h"
 #include "core/ResourceLoader.h"
 #include "engine/Engine.h"
+#include "widgets/Atlas.h"
+#include "widgets/Panel.h"
+#include "widgets/Root.h"
+#include "widgets/Sprite.h"
 
 namespace {
 std::unique_ptr<std::map<std::string, std::string>>& TextureListSlot() {

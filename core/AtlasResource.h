@@ -11,7 +11,7 @@
 
 #include "core/Singleton.h"
 #include "engine/Resources.h"
-#include "widgets/Widgets.h"
+#include "widgets/Atlas.h"
 
 class AtlasResource {
 public:

@@ -15,29 +15,6 @@ namespace {
 
 float Clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
 
-std::vector<AudioManager::Clip> ReadClips(const engine::Fields& f, const char* key) {
-    std::vector<AudioManager::Clip> out;
-    if (!f.Has(key)) return out;
-    const auto& list = f.json().at(key);
-    if (!list.is_array()) {
-        Outlog::Warn(f.source() + ": " + key + " is not a list of clips");
-        return out;
-    }
-    for (const auto& e : list) {
-        if (e.is_string()) {
-            out.push_back(engine::AudioClip::Load(e.get<std::string>()));  // null when missing (logged)
-        } else if (e.is_object() && e.contains("name") && e["name"].is_string()) {
-            auto c = std::make_shared<engine::AudioClip>();
-            c->name = e["name"].get<std::string>();
-            if (e.contains("length") && e["length"].is_number()) c->length = e["length"].get<float>();
-            out.push_back(std::move(c));
-        } else {
-            out.push_back(nullptr);  // an empty slot, skipped when the tables are built
-        }
-    }
-    return out;
-}
-
 // First clip of a name wins; empty slots are skipped.
 std::map<std::string, AudioManager::Clip> Table(const std::vector<AudioManager::Clip>& list) {
     std::map<std::string, AudioManager::Clip> t;
@@ -49,13 +26,7 @@ std::map<std::string, AudioManager::Clip> Table(const std::vector<AudioManager::
 }  // namespace
 
 void AudioManager::Deserialize(const engine::Fields& f) {
-    mBGMList = ReadClips(f, "mBGMList");
-    mRandomBgmList = ReadClips(f, "mRandomBgmList");
-    mSEList = ReadClips(f, "mSEList");
-    mOEList = ReadClips(f, "mOEList");
-    f.Get("fadeDuration", fadeDuration);
-    f.Get("battleBGMVol", battleBGMVol);
-    f.Get("normalBGMVol", normalBGMVol);
+    f.Read(*this);
     if (!(fadeDuration > 0.f)) fadeDuration = 2.f;  // a fade must take some time
 }
 

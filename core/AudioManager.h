@@ -55,6 +55,16 @@ public:
     float curFocusSqrDis = 0.f;
     std::vector<audioFollower> followerAudios;
 
+    template <class V> void Visit(V& v) {
+
+    
+    v("mBGMList", mBGMList); v("mRandomBgmList", mRandomBgmList); v("mSEList", mSEList); v("mOEList", mOEList);
+
+    
+    v("fadeDuration", fadeDuration); v("battleBGMVol", battleBGMVol); v("normalBGMVol", normalBGMVol);
+
+    }
+
     void Deserialize(const engine::Fields& f) override;
     void Awake() override;
     void Update() override;

@@ -12,7 +12,6 @@ public:
     const std::string& GetText(const std::string& /*name*/) const { return text; }
     const std::string& GetConfig(const std::string& name) const { return GetText(name); }
     // "shipOutsideConfig" is the member's name in bundles made for the client's first tables.
-    void Deserialize(const engine::Fields& f) override {
-        if (!f.Get("text", text)) f.Get("shipOutsideConfig", text);
-    }
+    template <class V> void Visit(V& v) { v("shipOutsideConfig", text); v("text", text); }  // "text" wins
+    void Deserialize(const engine::Fields& f) override { f.Read(*this); }
 };

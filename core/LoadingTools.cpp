@@ -7,7 +7,7 @@
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "engine/Time.h"
-#include "widgets/Widgets.h"
+#include "widgets/Sprite.h"
 
 // --- progress views --------------------------------------------------------------
 
@@ -20,10 +20,7 @@ void LoadingBattleGround::RefreshUI(float p) {
     if (progressSprite) progressSprite->SetFillAmount(p);
 }
 
-void LoadingBattleGround::Deserialize(const engine::Fields& f) {
-    if (f.Has("progress")) f.GetRef("progress", progressSprite);
-    if (f.Has("label")) f.GetRef("label", label);
-}
+void LoadingBattleGround::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- the generic loader ------------------------------------------------------------
 
@@ -124,17 +121,6 @@ void LoadingPan::Step(float dt) {
 }
 
 void LoadingPan::Deserialize(const engine::Fields& f) {
-    f.Get("rotTime", rotTime);
-    f.Get("rotDir", rotDir);
-    if (f.Has("rotGrad") && f.json()["rotGrad"].is_array()) {
-        rotGrad.keys.clear();
-        for (const auto& k : f.json()["rotGrad"]) {
-            if (!k.is_object() || !k.contains("color") || !k["color"].is_array() || k["color"].size() < 3) continue;
-            const auto& c = k["color"];
-            auto num = [](const nlohmann::json& v, float d) { return v.is_number() ? v.get<float>() : d; };
-            rotGrad.keys.push_back({num(k.value("t", nlohmann::json(0)), 0.0f),
-                                    {num(c[0], 1), num(c[1], 1), num(c[2], 1), c.size() > 3 ? num(c[3], 1) : 1.0f}});
-        }
-        std::sort(rotGrad.keys.begin(), rotGrad.keys.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
-    }
+    f.Read(*this);
+    std::sort(rotGrad.keys.begin(), rotGrad.keys.end(), [](const auto& a, const auto& b) { return a.t < b.t; });
 }

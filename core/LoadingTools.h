@@ -29,6 +29,7 @@ public:
     engine::Ref<engine::Component> label;          // nothing reads it
     void Start() override;
     void RefreshUI(float p) override;
+    template <class V> void Visit(V& v) { v("progress", progressSprite); v("label", label); }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -63,6 +64,7 @@ struct ColorGradient {
     struct Key {
         float t = 0;
         engine::Color color;
+        template <class V> void Visit(V& v) { v("t", t); v("color", color); }
     };
     std::vector<Key> keys;
     engine::Color Evaluate(float t) const;
@@ -81,5 +83,6 @@ public:
     void Update() override;
     // One step of the spinner by that much time.
     void Step(float dt);
+    template <class V> void Visit(V& v) { v("rotTime", rotTime); v("rotDir", rotDir); v("rotGrad", rotGrad.keys); }
     void Deserialize(const engine::Fields& f) override;
 };

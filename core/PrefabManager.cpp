@@ -3,9 +3,7 @@
 #include "core/Outlog.h"
 #include "engine/Template.h"
 
-void PrefabManager::Deserialize(const engine::Fields& f) {
-    if (f.Has("sp")) f.GetRef("sp", sp);
-}
+void PrefabManager::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void PrefabManager::Start() {
     if (!sp) sp = GetComponent<engine::SpawnPool>();

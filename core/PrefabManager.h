@@ -22,6 +22,8 @@ public:
     engine::Ref<engine::SpawnPool> sp;
     std::deque<engine::Ref<engine::GameObject>> tempDis;
 
+    template <class V> void Visit(V& v) { v("sp", sp); }
+
     void Deserialize(const engine::Fields& f) override;
     void Start() override;
     void OnDestroy() override;

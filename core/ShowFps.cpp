@@ -9,7 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "widgets/Widgets.h"
+#include "widgets/Label.h"
 
 // --- ShowFps ----------------------------------------------------------------------
 

@@ -11,7 +11,7 @@ void UnloadBg::Start() {
     engine::SceneManager::DontDestroyOnLoad(&gameObject());
 }
 
-void RotKeep::Deserialize(const engine::Fields& f) { f.GetRef("rotTrans", rotTrans); }
+void RotKeep::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // After the frame's movement, so the reset is what the frame ends with.
 void RotKeep::LateUpdate() {

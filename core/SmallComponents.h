@@ -21,6 +21,7 @@ public:
 class RotKeep : public engine::Component {
 public:
     engine::Ref<engine::Transform> rotTrans;
+    template <class V> void Visit(V& v) { v("rotTrans", rotTrans); }
     void Deserialize(const engine::Fields& f) override;
     void LateUpdate() override;
 };

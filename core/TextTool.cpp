@@ -11,7 +11,7 @@
 #include "core/ResourceLoader.h"
 #include "engine/Scene.h"
 #include "engine/Transform.h"
-#include "widgets/Widgets.h"
+#include "widgets/Label.h"
 
 namespace {
 

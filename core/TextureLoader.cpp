@@ -9,21 +9,8 @@
 #include "engine/Scene.h"
 
 void TextureLoader::Deserialize(const engine::Fields& f) {
-    if (!f.Has("textures") || !f.json().at("textures").is_array()) return;
-    for (const auto& e : f.json().at("textures")) {
-        if (!e.is_object()) continue;
-        auto r = std::make_shared<TexturePreLoad>();
-        if (e.contains("baseMat") && e["baseMat"].is_string()) {
-            const std::string path = e["baseMat"].get<std::string>();
-            if (engine::Resources::IsSafePath(path)) r->baseMat = engine::Resources::LoadMaterial(path);
-        }
-        if (e.contains("texName") && e["texName"].is_string()) r->texName = e["texName"].get<std::string>();
-        if (e.contains("width") && e["width"].is_number_integer()) r->width = e["width"].get<int>();
-        if (e.contains("height") && e["height"].is_number_integer()) r->height = e["height"].get<int>();
-        if (e.contains("isMipMaps") && e["isMipMaps"].is_boolean()) r->isMipMaps = e["isMipMaps"].get<bool>();
-        if (e.contains("aniso") && e["aniso"].is_number_integer()) r->aniso = e["aniso"].get<int>();
-        textures.push_back(std::move(r));
-    }
+    f.Read(*this);
+    std::erase(textures, nullptr);  // entries that were no objects
 }
 
 void TextureLoader::Awake() {

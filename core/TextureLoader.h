@@ -24,6 +24,10 @@ struct TexturePreLoad {
     int height = 0;
     bool isMipMaps = false;
     int aniso = 1;
+    template <class V> void Visit(V& v) {
+        v("baseMat", baseMat); v("texName", texName); v("width", width); v("height", height); v("isMipMaps", isMipMaps);
+        v("aniso", aniso);
+    }
     bool isLoaded = false;
     // What the last load made of the file (state only; nothing is drawn).
     std::string format;
@@ -39,6 +43,8 @@ public:
 
     // Material name to record; made on first use.
     std::map<std::string, std::shared_ptr<TexturePreLoad>>& texDic() { return _texDic; }
+
+    template <class V> void Visit(V& v) { v("textures", textures); }
 
     void Deserialize(const engine::Fields& f) override;
     void Awake() override;

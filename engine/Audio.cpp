@@ -133,20 +133,6 @@ void AudioSource::Update() {
 
 void AudioSource::OnDisable() { Stop(); }
 
-void AudioSource::Deserialize(const Fields& f) {
-    std::string clipPath;
-    if (f.Get("clip", clipPath) && !clipPath.empty()) clip = AudioClip::Load(clipPath);
-    f.Get("volume", volume);
-    f.Get("pitch", pitch);
-    f.Get("loop", loop);
-    f.Get("mute", mute);
-    f.Get("playOnAwake", playOnAwake);
-    f.Get("spatialBlend", spatialBlend);
-    f.Get("panStereo", panStereo);
-    f.Get("dopplerLevel", dopplerLevel);
-    f.Get("minDistance", minDistance);
-    f.Get("maxDistance", maxDistance);
-    f.Get("priority", priority);
-}
+void AudioSource::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 }  // namespace engine

@@ -58,7 +58,13 @@ public:
     void Awake() override;
     void Update() override;
     void OnDisable() override;
-    void Deserialize(const Fields& f) override;
+    template <class V> void Visit(V& v) {
+        v("clip", clip); v("volume", volume); v("pitch", pitch); v("loop", loop); v("mute", mute);
+        v("playOnAwake", playOnAwake); v("spatialBlend", spatialBlend); v("panStereo", panStereo);
+        v("dopplerLevel", dopplerLevel); v("minDistance", minDistance); v("maxDistance", maxDistance);
+        v("priority", priority);
+    }
+    void Deserialize(const engine::Fields& f) override;
 
 private:
     bool playing_ = false;

@@ -101,21 +101,6 @@ Ray Camera::ViewportPointToRay(Vector3 v) const {
 
 Ray Camera::ScreenPointToRay(Vector3 s) const { return ViewportPointToRay(ScreenToViewportPoint(s)); }
 
-void Camera::Deserialize(const Fields& f) {
-    f.Get("fieldOfView", fieldOfView);
-    f.Get("orthographic", orthographic);
-    f.Get("orthographicSize", orthographicSize);
-    f.Get("nearClipPlane", nearClipPlane);
-    f.Get("farClipPlane", farClipPlane);
-    f.Get("depth", depth);
-    f.Get("cullingMask", cullingMask);
-    int clear = 0;
-    if (f.Get("clearFlags", clear) && clear >= 1 && clear <= 4) clearFlags = static_cast<CameraClearFlags>(clear);
-    std::vector<float> r;
-    if (f.Get("rect", r)) {
-        if (r.size() == 4) rect = {r[0], r[1], r[2], r[3]};
-        else LogWarning(f.source() + ": 'rect' must be [x, y, width, height]");
-    }
-}
+void Camera::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/FieldAdaptors.h"
 #include "engine/Math.h"
 
 namespace engine {
@@ -79,7 +80,26 @@ public:
     Ray ViewportPointToRay(Vector3 p) const;
     Ray ScreenPointToRay(Vector3 p) const;
 
-    void Deserialize(const Fields& f) override;
+    template <class V> void Visit(V& v) {
+
+    
+    v("fieldOfView", fieldOfView); v("orthographic", orthographic); v("orthographicSize", orthographicSize);
+
+    
+    v("nearClipPlane", nearClipPlane); v("farClipPlane", farClipPlane); v("depth", depth);
+
+    
+    v("cullingMask", cullingMask);
+
+    
+    v("clearFlags", Via<int>([this](int c) { if (c >= 1 && c <= 4) clearFlags = static_cast<CameraClearFlags>(c); }));
+
+    
+    v("rect", rect);
+
+    }
+
+    void Deserialize(const engine::Fields& f) override;
 
 private:
     std::optional<Matrix4x4> worldToCamera_, projection_;

@@ -6,7 +6,8 @@
 //   class Spinner : public engine::Component {
 //   public:
 //       float speed = 90;
-//       void Deserialize(const engine::Fields& f) override { f.Get("speed", speed); }
+//       template <class V> void Visit(V& v) { v("speed", speed); }          // its authored fields
+//       void Deserialize(const engine::Fields& f) override { f.Read(*this); }
 //       void Update() override { transform().Rotate({0, speed * engine::Time::deltaTime(), 0}); }
 //   };
 //   engine::ComponentRegistry::Instance().Add<Spinner>("Spinner");   // once, at start-up

@@ -7,13 +7,7 @@
 
 namespace engine {
 
-void Renderer::Deserialize(const Fields& f) {
-    std::string mat;
-    if (f.Get("material", mat) && !mat.empty()) material = Resources::LoadMaterial(mat);
-    f.Get("visible", visible);
-    f.Get("sortingOrder", sortingOrder);
-    f.Get("sortingLayerName", sortingLayerName);
-}
+void Renderer::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void ParticleSystem::Play() {
     if (paused_) {
@@ -49,12 +43,7 @@ void ParticleSystem::Update() {
     }
 }
 
-void ParticleSystem::Deserialize(const Fields& f) {
-    f.Get("duration", duration);
-    f.Get("loop", loop);
-    f.Get("playOnAwake", playOnAwake);
-    f.Get("simulationSpeed", simulationSpeed);
-}
+void ParticleSystem::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void Animator::Play(const std::string& state) {
     state_ = state;
@@ -83,10 +72,6 @@ bool Animator::ConsumeTrigger(const std::string& name) {
 
 void Animator::Update() { stateTime_ += Time::deltaTime() * speed; }
 
-void Animator::Deserialize(const Fields& f) {
-    f.Get("speed", speed);
-    std::string s;
-    if (f.Get("state", s)) state_ = s;
-}
+void Animator::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 }  // namespace engine

@@ -27,7 +27,11 @@ public:
         sortingOrder = o;
         ++sortingWrites;
     }
-    void Deserialize(const Fields& f) override;
+    template <class V> void Visit(V& v) {
+        v("material", material); v("visible", visible); v("sortingOrder", sortingOrder);
+        v("sortingLayerName", sortingLayerName);
+    }
+    void Deserialize(const engine::Fields& f) override;
 };
 
 // Plays for `duration` seconds of scaled time (looping when asked), then stops.
@@ -51,7 +55,11 @@ public:
 
     void Awake() override;
     void Update() override;
-    void Deserialize(const Fields& f) override;
+    template <class V> void Visit(V& v) {
+        v("duration", duration); v("loop", loop); v("playOnAwake", playOnAwake);
+        v("simulationSpeed", simulationSpeed);
+    }
+    void Deserialize(const engine::Fields& f) override;
 
 private:
     bool playing_ = false;
@@ -82,7 +90,8 @@ public:
     bool ConsumeTrigger(const std::string& name);
 
     void Update() override;
-    void Deserialize(const Fields& f) override;
+    template <class V> void Visit(V& v) { v("speed", speed); v("state", state_); }
+    void Deserialize(const engine::Fields& f) override;
 
 private:
     std::string state_;

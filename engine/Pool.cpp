@@ -152,27 +152,12 @@ void SpawnPool::Clear() {
 void SpawnPool::OnDestroy() { pools_.clear(); }
 
 void SpawnPool::Deserialize(const Fields& f) {
-    auto it = f.json().find("pools");
-    if (it == f.json().end()) return;
-    if (!it->is_array()) {
-        LogWarning(f.source() + ": 'pools' must be a list");
-        return;
-    }
-    for (const auto& p : *it) {
-        if (!p.is_object() || !p.contains("prefab") || !p["prefab"].is_string()) {
-            LogWarning(f.source() + ": a pool entry needs \"prefab\" (a template path)");
-            continue;
-        }
-        Authored a;
-        a.prefab = p["prefab"].get<std::string>();
-        Fields pf(p, nullptr, f.source());
-        pf.Get("preload", a.preload);
-        pf.Get("cullDespawned", a.cull);
-        pf.Get("cullAbove", a.above);
-        pf.Get("cullDelay", a.delay);
-        pf.Get("cullMaxPerPass", a.perPass);
-        authored_.push_back(std::move(a));
-    }
+    f.Read(*this);
+    std::erase_if(authored_, [&](const Authored& a) {
+        if (!a.prefab.empty()) return false;
+        LogWarning(f.source() + ": a pool entry needs \"prefab\" (a template path)");
+        return true;
+    });
 }
 
 void SpawnPool::Awake() {

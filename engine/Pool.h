@@ -61,13 +61,26 @@ public:
 
     // Authored: "pools": [{"prefab": "<template path>", "preload": n,
     // "cullDespawned": bool, "cullAbove": n, "cullDelay": s, "cullMaxPerPass": n}], made at Awake.
+    // "pools": [{"prefab": path, "preload", "cullDespawned", "cullAbove", "cullDelay", "cullMaxPerPass"}].
+    template <class V> void Visit(V& v) { v("pools", authored_); }
     void Deserialize(const Fields& f) override;
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
 private:
-    struct Authored { std::string prefab; int preload = 0; bool cull = false; int above = 50; float delay = 60; int perPass = 5; };
+    struct Authored {
+        std::string prefab;
+        int preload = 0;
+        bool cull = false;
+        int above = 50;
+        float delay = 60;
+        int perPass = 5;
+        template <class V> void Visit(V& v) {
+            v("prefab", prefab); v("preload", preload); v("cullDespawned", cull); v("cullAbove", above);
+            v("cullDelay", delay); v("cullMaxPerPass", perPass);
+        }
+    };
     std::vector<Authored> authored_;
     void Cull(PrefabPool& p);
     GameObject* MakeInstance(PrefabPool& p);

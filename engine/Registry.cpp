@@ -6,6 +6,7 @@
 #include "engine/EngineState.h"
 #include "engine/Pool.h"
 #include "engine/Render.h"
+#include "engine/Resources.h"
 
 namespace engine {
 
@@ -76,6 +77,51 @@ Transform* Fields::GetTransform(std::string_view key) const {
 GameObject* Fields::GetObject(std::string_view key) const {
     Transform* t = GetTransform(key);
     return t ? &t->gameObject() : nullptr;
+}
+
+int Fields::Numbers(const nlohmann::json& v, float n[4]) {
+    if (!v.is_array()) return -1;
+    int count = 0;
+    for (const auto& x : v) {
+        if (!x.is_number()) return -1;
+        if (count < 4) n[count] = x.get<float>();
+        ++count;
+    }
+    return count;
+}
+
+bool Fields::Wrong(std::string_view key, const char* want) const {
+    LogWarning(source_ + ": field '" + std::string(key) + "' should be " + want + "; kept as it was");
+    return false;
+}
+
+std::shared_ptr<Material> Fields::Load(const std::string& path, std::shared_ptr<Material>*) {
+    return Resources::LoadMaterial(path);
+}
+std::shared_ptr<Texture> Fields::Load(const std::string& path, std::shared_ptr<Texture>*) {
+    return Resources::LoadTexture(path);
+}
+std::shared_ptr<AudioClip> Fields::Load(const std::string& path, std::shared_ptr<AudioClip>*) {
+    return AudioClip::Load(path);
+}
+
+bool Fields::NamedClip(const nlohmann::json& v, std::shared_ptr<AudioClip>& out, std::string_view key) const {
+    auto name = v.find("name");
+    if (name == v.end() || !name->is_string()) return Wrong(key, "a clip (a path, or {\"name\", \"length\"})");
+    auto c = std::make_shared<AudioClip>();
+    c->name = name->get<std::string>();
+    if (auto len = v.find("length"); len != v.end() && len->is_number()) c->length = len->get<float>();
+    out = std::move(c);
+    return true;
+}
+
+bool Fields::GetBytes(std::string_view key, Color& out) const {
+    if (!Has(key)) return false;
+    float n[4] = {0, 0, 0, 255};
+    const int count = Numbers(*json_.find(key), n);
+    if (count != 3 && count != 4) return Wrong(key, "a colour in bytes (3 or 4 numbers)");
+    out = {n[0] / 255.0f, n[1] / 255.0f, n[2] / 255.0f, n[3] / 255.0f};
+    return true;
 }
 
 }  // namespace engine

@@ -337,13 +337,7 @@ void GL::SetInvertCulling(bool on) { RS().invertCulling = on; }
 
 // --- components --------------------------------------------------------------------------------
 
-void Light::Deserialize(const Fields& f) {
-    f.Get("intensity", intensity);
-    std::vector<float> c;
-    if (f.Get("color", c) && c.size() == 4) color = {c[0], c[1], c[2], c[3]};
-    int t = 1;
-    if (f.Get("type", t) && t >= 0 && t <= 2) type = static_cast<LightType>(t);
-}
+void Light::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void ReflectionProbe::Awake() {
     if (!texture) {
@@ -364,12 +358,12 @@ std::shared_ptr<Mesh> MeshFilter::mesh() {
 }
 
 void MeshFilter::Deserialize(const Fields& f) {
-    int n = 0;
-    if (f.Get("vertexCount", n) && n > 0 && n <= 1 << 20) {
-        sharedMesh = std::make_shared<Mesh>();
-        sharedMesh->name = f.source();
-        sharedMesh->vertices.resize(static_cast<std::size_t>(n));
-    }
+    vertexCount_ = 0;
+    f.Read(*this);
+    if (vertexCount_ <= 0 || vertexCount_ > 1 << 20) return;
+    sharedMesh = std::make_shared<Mesh>();
+    sharedMesh->name = f.source();
+    sharedMesh->vertices.resize(static_cast<std::size_t>(vertexCount_));
 }
 
 // --- manual rendering ------------------------------------------------------------------------

@@ -153,6 +153,7 @@ public:
 // --- components -----------------------------------------------------------------------
 
 enum class LightType { Spot, Directional, Point };
+constexpr std::array<std::string_view, 3> FieldNames(LightType) { return {"Spot", "Directional", "Point"}; }
 
 // Its direction is its transform's forward.
 class Light : public Component {
@@ -160,7 +161,8 @@ public:
     LightType type = LightType::Directional;
     Color color{1, 1, 1, 1};
     float intensity = 1.0f;
-    void Deserialize(const Fields& f) override;
+    template <class V> void Visit(V& v) { v("intensity", intensity); v("color", color); v("type", type); }
+    void Deserialize(const engine::Fields& f) override;
 };
 
 class ReflectionProbe : public Component {
@@ -191,10 +193,13 @@ public:
     std::shared_ptr<Mesh> sharedMesh;
     std::shared_ptr<Mesh> mesh();
     bool hasInstance() const { return instanced_; }
-    void Deserialize(const Fields& f) override;  // "vertexCount": a mesh of that many vertices
+    // "vertexCount": a mesh of that many vertices (1 .. 2^20).
+    template <class V> void Visit(V& v) { v("vertexCount", vertexCount_); }
+    void Deserialize(const Fields& f) override;
 
 private:
     bool instanced_ = false;
+    int vertexCount_ = 0;
 };
 
 class Skybox : public Component {

@@ -20,6 +20,7 @@ Transform* Transform::root() const {
 
 void Transform::InvalidateSubtree() {
     world_.dirty = true;
+    if (watchers_ > 0) ++watchedMoves_;
     for (const auto& ch : gameObject().children()) ch->transform().InvalidateWorld();
 }
 

@@ -7,6 +7,7 @@
 // parents moves (a moved object marks its subtree; a marked subtree is all
 // marked, so marking stops there), so reading a deep object's pose each frame
 // does not walk and multiply the whole chain again.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/Component.h"
@@ -87,6 +88,17 @@ public:
         InvalidateSubtree();
     }
 
+    // Watched transforms count the moves that reach them (their own, an
+    // ancestor's, a new parent) in `watchedMoves`, so that a cache of world
+    // poses (the touch areas) can tell that one it took has changed. A move
+    // is counted when it makes a kept pose stale: the watcher reads the pose
+    // (localToWorldMatrix) when it takes it. Watch and Unwatch pair up.
+    void Watch() { ++watchers_; }
+    void Unwatch() {
+        if (watchers_ > 0) --watchers_;
+    }
+    static std::uint64_t watchedMoves() { return watchedMoves_; }
+
 private:
     // Kept world pose; a copy starts out unknown.
     struct WorldCache {
@@ -103,6 +115,8 @@ private:
     void InvalidateSubtree();
     const WorldCache& World() const;
     mutable WorldCache world_;
+    std::uint32_t watchers_ = 0;
+    static inline std::uint64_t watchedMoves_ = 0;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();

@@ -7,20 +7,9 @@
 #include "game/GameCore.h"
 #include "lobby/service/LoginInfo.h"
 #include "ui/TipTools.h"
-#include "widgets/Widgets.h"
+#include "widgets/Sprite.h"
 
-void DebugToolsUI::Deserialize(const engine::Fields& f) {
-    auto ref = [&](const char* key, engine::Ref<widgets::Sprite>& out) {
-        if (f.Has(key)) f.GetRef(key, out);
-    };
-    ref("autoBattleBtn", autoBattleBtn);
-    ref("autoSendMsgBtn", autoSendMsgBtn);
-    ref("autoClanBtn", autoClanBtn);
-    ref("testCrash", testCrash);
-    ref("setToLan", setToLan);
-    ref("clearBtn", clearBtn);
-    ref("bindWechatBtns", bindWechatBtns);
-}
+void DebugToolsUI::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void DebugToolsUI::Init() { SetBtnState(); }
 

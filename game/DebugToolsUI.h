@@ -18,7 +18,20 @@ public:
     engine::Ref<widgets::Sprite> autoBattleBtn, autoSendMsgBtn, autoClanBtn, testCrash, setToLan, clearBtn,
         bindWechatBtns;
 
-    void Deserialize(const engine::Fields& fields) override;
+    template <class V> void Visit(V& v) {
+
+    
+    v("autoBattleBtn", autoBattleBtn); v("autoSendMsgBtn", autoSendMsgBtn); v("autoClanBtn", autoClanBtn);
+
+    
+    v("testCrash", testCrash); v("setToLan", setToLan); v("clearBtn", clearBtn);
+
+    
+    v("bindWechatBtns", bindWechatBtns);
+
+    }
+
+    void Deserialize(const engine::Fields& f) override;
     // Called by the dialog service once it has made the dialog.
     void Init();
     void SetBtnState();

@@ -41,11 +41,7 @@ void RegisterCoreFlowComponents(engine::ComponentRegistry& registry) {
     if (!registry.Has("LoadingPan")) RegisterCoreComponentTypes(registry);
 }
 
-void GameMain::Deserialize(const engine::Fields& fields) {
-    fields.Get("startSe", startSe);
-    if (fields.Has("loginBg")) fields.GetRef("loginBg", loginBg);
-    if (fields.Has("bg")) fields.GetRef("bg", bg);
-}
+void GameMain::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void GameMain::Start() {
     Instance = this;

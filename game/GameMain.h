@@ -24,7 +24,9 @@ public:
     static inline GameMain* Instance = nullptr;
     static inline std::string loginSave = "YSDK_Keelhorn";
 
-    void Deserialize(const engine::Fields& fields) override;
+    template <class V> void Visit(V& v) { v("startSe", startSe); v("loginBg", loginBg); v("bg", bg); }
+
+    void Deserialize(const engine::Fields& f) override;
     void Start() override;
     void OnDestroy() override;
 

@@ -23,8 +23,8 @@
 #include "lobby/service/Player.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/TipTools.h"
-#include "widgets/Layout.h"
-#include "widgets/Widgets.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/Texture.h"
 
 namespace {
 
@@ -47,14 +47,7 @@ void LoadScene::ResetSteering() {
     id.clear();
 }
 
-void LoadScene::Deserialize(const engine::Fields& fields) {
-    if (fields.Has("textureBg")) fields.GetRef("textureBg", textureBg);
-    if (fields.Has("titleBg")) fields.GetRef("titleBg", titleBg);
-    if (fields.Has("labelTips")) fields.GetRef("labelTips", labelTips);
-    if (fields.Has("progressLoad")) fields.GetRef("progressLoad", progressLoad);
-    if (fields.Has("version")) fields.GetRef("version", version);
-    if (fields.Has("gameTip")) fields.GetRef("gameTip", gameTip);
-}
+void LoadScene::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void LoadScene::Awake() {
     TipTools::Reset();

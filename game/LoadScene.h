@@ -77,7 +77,17 @@ public:
     // Which step of the progress routine runs ("rise", "gate", "creep", ...).
     const std::string& phase() const { return phase_; }
 
-    void Deserialize(const engine::Fields& fields) override;
+    template <class V> void Visit(V& v) {
+
+    
+    v("textureBg", textureBg); v("titleBg", titleBg); v("labelTips", labelTips);
+
+    
+    v("progressLoad", progressLoad); v("version", version); v("gameTip", gameTip);
+
+    }
+
+    void Deserialize(const engine::Fields& f) override;
     void Awake() override;
     void Start() override;
 

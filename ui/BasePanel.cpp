@@ -7,6 +7,10 @@
 #include "engine/Transform.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/UIServices.h"
+#include "widgets/EventSystem.h"
+#include "widgets/EventTrigger.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
 
 using widgets::EventSystem;
 using widgets::EventTrigger;

@@ -12,8 +12,8 @@
 #include "engine/Math.h"
 #include "ui/ButtonInterface.h"
 #include "ui/MasterControlBase.h"
-#include "widgets/Events.h"
-#include "widgets/Widgets.h"
+#include "widgets/EventTrigger.h"
+#include "widgets/Widget.h"
 
 class LocalizedLabel;
 

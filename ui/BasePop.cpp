@@ -6,9 +6,13 @@
 #include "core/CrewDB.h"
 #include "core/FontDB.h"
 #include "core/GameConfig.h"
+#include "core/ResourceLoader.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/UIServices.h"
-#include "core/ResourceLoader.h"
+#include "widgets/Grid.h"
+#include "widgets/Label.h"
+#include "widgets/Sorting.h"
+#include "widgets/Sprite.h"
 #include "widgets/Tween.h"
 
 void BasePop::SetMasterControl(MasterControlBase* root, int level) {

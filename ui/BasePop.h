@@ -5,7 +5,9 @@
 #include <string>
 
 #include "ui/BasePanel.h"
-#include "widgets/Layout.h"
+#include "widgets/Grid.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
 
 class BasePop : public BasePanel {
 public:

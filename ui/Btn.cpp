@@ -105,16 +105,4 @@ void Btn::CloseFx() {
     if (ButtonInterface* r = binfo.get()) r->procCloseFX();
 }
 
-void Btn::Deserialize(const engine::Fields& f) {
-    f.GetRef("bin", bin);
-    f.Get("isEnable", isEnable);
-    f.Get("except", except);
-    f.Get("sfxName", sfxName);
-    int fx = 0;
-    if (f.Get("btnFx", fx)) btnFx = fx == 1 ? ButtonFx::ALPHA : fx == 2 ? ButtonFx::SCALE : ButtonFx::NO;
-    f.Get("dropDown", dropDown);
-    f.Get("useDragIn", useDragIn);
-    f.Get("useDragOut", useDragOut);
-    f.Get("keepDragPress", keepDragPress);
-    f.Get("dragCancelDis", dragCancelDis);
-}
+void Btn::Deserialize(const engine::Fields& f) { f.Read(*this); }

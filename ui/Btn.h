@@ -8,9 +8,10 @@
 
 #include "engine/GameObject.h"
 #include "ui/ButtonInterface.h"
-#include "widgets/Events.h"
+#include "widgets/EventListener.h"
 
 enum class ButtonFx { NO = 0, ALPHA = 1, SCALE = 2 };
+constexpr std::array<std::string_view, 3> FieldNames(ButtonFx) { return {"NO", "ALPHA", "SCALE"}; }
 
 class Btn : public widgets::EventListener {
 public:
@@ -38,6 +39,11 @@ public:
     bool Allowed() const;
 
     void Awake() override;
+    template <class V> void Visit(V& v) {
+        v("bin", bin); v("isEnable", isEnable); v("except", except); v("sfxName", sfxName); v("btnFx", btnFx);
+        v("dropDown", dropDown); v("useDragIn", useDragIn); v("useDragOut", useDragOut);
+        v("keepDragPress", keepDragPress); v("dragCancelDis", dragCancelDis);
+    }
     void Deserialize(const engine::Fields& f) override;
 
     // The listener's notifications, as Btn handles them.

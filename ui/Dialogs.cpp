@@ -138,16 +138,7 @@ void BaseDailog::procTouchUp(engine::GameObject* n) {
     }
 }
 
-void BaseDailog::Deserialize(const engine::Fields& f) {
-    f.GetRef("labelTitle", labelTitle);
-    f.GetRef("labelDesc", labelDesc);
-    f.GetRef("col", col);
-    f.GetRef("spriteBg", spriteBg);
-    f.GetRef("btnRetry", btnRetry);
-    f.GetRef("btnCancel", btnCancel);
-    f.GetRef("btnConfirm", btnConfirm);
-    f.GetRef("disBtn", disBtn);
-}
+void BaseDailog::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- ShowLoading ---------------------------------------------------------------
 
@@ -181,10 +172,7 @@ void ShowLoading::Update() {
     }
 }
 
-void ShowLoading::Deserialize(const engine::Fields& f) {
-    f.GetRef("obj", obj);
-    f.GetRef("touchMask", touchMask);
-}
+void ShowLoading::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- BaseTips ------------------------------------------------------------------
 
@@ -218,12 +206,7 @@ void BaseTips::ShowTip(const std::string& txt, float time) {
         time);
 }
 
-void BaseTips::Deserialize(const engine::Fields& f) {
-    f.GetRef("border", border);
-    f.GetRef("label", label);
-    f.GetRef("alpha", alpha);
-    f.GetRef("postion", postion);
-}
+void BaseTips::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- WarnTipModule ---------------------------------------------------------------
 
@@ -247,10 +230,7 @@ void WarnTipModule::PlayAnimation() {
     t->ignoreTimeScale = false;
 }
 
-void WarnTipModule::Deserialize(const engine::Fields& f) {
-    f.GetRef("spriteBg", spriteBg);
-    f.GetRef("labelWarn", labelWarn);
-}
+void WarnTipModule::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- PopConfirmWindow --------------------------------------------------------------
 

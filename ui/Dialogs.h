@@ -9,9 +9,10 @@
 #include "engine/GameObject.h"
 #include "ui/ButtonInterface.h"
 #include "ui/LocalizedLabel.h"
-#include "widgets/Events.h"
+#include "widgets/BoxCollider.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
 #include "widgets/Tween.h"
-#include "widgets/Widgets.h"
 
 class BaseDailog : public ButtonInterface {
 public:
@@ -48,6 +49,10 @@ public:
     bool closing() const { return closing_; }
 
     void Awake() override;
+    template <class V> void Visit(V& v) {
+        v("labelTitle", labelTitle); v("labelDesc", labelDesc); v("col", col); v("spriteBg", spriteBg);
+        v("btnRetry", btnRetry); v("btnCancel", btnCancel); v("btnConfirm", btnConfirm); v("disBtn", disBtn);
+    }
     void Deserialize(const engine::Fields& f) override;
 
 private:
@@ -69,6 +74,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    template <class V> void Visit(V& v) { v("obj", obj); v("touchMask", touchMask); }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -81,6 +87,9 @@ public:
 
     void ShowTip(const std::string& txt, float time);
     void Start() override;
+    template <class V> void Visit(V& v) {
+        v("border", border); v("label", label); v("alpha", alpha); v("postion", postion);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -91,6 +100,7 @@ public:
 
     void Show(const std::string& warn, const std::vector<std::string>& obj);
     void PlayAnimation();
+    template <class V> void Visit(V& v) { v("spriteBg", spriteBg); v("labelWarn", labelWarn); }
     void Deserialize(const engine::Fields& f) override;
 };
 

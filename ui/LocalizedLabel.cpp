@@ -48,10 +48,7 @@ void LocalizedLabel::OnDestroy() {
     registered_ = false;
 }
 
-void LocalizedLabel::Deserialize(const engine::Fields& f) {
-    widgets::Label::Deserialize(f);
-    f.Get("mLocalization", mLocalization);
-}
+void LocalizedLabel::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void AtlasTexture::SetFlag(const std::string& flagName) {
     engine::Renderer* r = render.get();
@@ -82,8 +79,4 @@ void AtlasTexture::SetFlag(const std::string& flagName) {
     }
 }
 
-void AtlasTexture::Deserialize(const engine::Fields& f) {
-    std::string a;
-    if (f.Get("atlas", a)) atlas = widgets::Atlas::Find(a);
-    f.GetRef("render", render);
-}
+void AtlasTexture::Deserialize(const engine::Fields& f) { f.Read(*this); }

@@ -9,7 +9,9 @@
 
 #include "core/TextTool.h"
 #include "engine/Effects.h"
-#include "widgets/Widgets.h"
+#include "engine/FieldAdaptors.h"
+#include "widgets/Atlas.h"
+#include "widgets/Label.h"
 
 // The text service tells every registered label of a language change.
 class LocalizedLabel : public widgets::Label, public TextLabelListener {
@@ -33,6 +35,7 @@ public:
 
     void Start() override;
     void OnDestroy() override;
+    template <class V> void Visit(V& v) { widgets::Label::Visit(v); v("mLocalization", mLocalization); }
     void Deserialize(const engine::Fields& f) override;
 
     static std::string ToText(const std::string& s) { return s; }
@@ -54,5 +57,9 @@ public:
     engine::Vector2 mainTextureOffset{0, 0};
 
     void SetFlag(const std::string& flagName);
+    template <class V> void Visit(V& v) {
+        v("atlas", engine::Via<std::string>([this](const std::string& a) { atlas = widgets::Atlas::Find(a); }));
+        v("render", render);
+    }
     void Deserialize(const engine::Fields& f) override;
 };

@@ -9,7 +9,11 @@
 #include "engine/Time.h"
 #include "ui/EventManage.h"
 #include "ui/NSpringTween.h"
-#include "widgets/Tween.h"
+#include "widgets/BoxCollider.h"
+#include "widgets/EventSystem.h"
+#include "widgets/SpringPosition.h"
+#include "widgets/Sprite.h"
+#include "widgets/UICamera.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -91,11 +95,7 @@ void NDragPanel::Dragging() {
 
 void NDragPanel::DragEnd() { isDragging = false; }
 
-void NDragPanel::Deserialize(const engine::Fields& f) {
-    f.GetRef("target", target);
-    std::vector<float> v;
-    if (f.Get("dragAmount", v) && v.size() == 2) dragAmount = {v[0], v[1]};
-}
+void NDragPanel::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- starters --------------------------------------------------------------------
 
@@ -110,11 +110,7 @@ void NDragView::OnDrag(Vector2 d) {
     if (NDragPanel* p = PickPanel(xPanel.get(), yPanel.get(), Xweight, d)) p->DragStart();
 }
 
-void NDragView::Deserialize(const engine::Fields& f) {
-    f.GetRef("xPanel", xPanel);
-    f.GetRef("yPanel", yPanel);
-    f.Get("Xweight", Xweight);
-}
+void NDragView::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void GlobalDragView::Drag(Vector2 delta) {
     if (dragFirst) return;
@@ -188,13 +184,7 @@ float NaviPanel::PageNaviPos() const {
     return engine::Mathf::Clamp01(v);
 }
 
-void NaviPanel::Deserialize(const engine::Fields& f) {
-    NDragPanel::Deserialize(f);
-    f.Get("pageLength", pageLength);
-    f.Get("minPage", minPage);
-    f.Get("maxPage", maxPage);
-    f.Get("dragFlipSpeed", dragFlipSpeed);
-}
+void NaviPanel::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void NaviGrid::SpringGrid(bool centerGrid, Vector3 posDest, Vector2 gridSize, bool closeLeft, bool closeRight) {
     auto lift = [](widgets::Sprite* s, float y) {
@@ -227,13 +217,7 @@ void NaviGrid::SpringGrid(bool centerGrid, Vector3 posDest, Vector2 gridSize, bo
     }
 }
 
-void NaviGrid::Deserialize(const engine::Fields& f) {
-    f.GetRef("gridSprite", gridSprite);
-    f.GetRef("iconSprite", iconSprite);
-    f.GetRef("nameLabel", nameLabel);
-    f.GetRef("leftArrow", leftArrow);
-    f.GetRef("rightArrow", rightArrow);
-}
+void NaviGrid::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void NaviBar::Init() {
     static const int pages[5] = {-2, -1, 0, 1, 2};
@@ -303,11 +287,7 @@ void NaviBar::SetPage(int page) {
 }
 
 void NaviBar::Deserialize(const engine::Fields& f) {
-    f.GetRef("naviPanel", naviPanel);
-    f.GetRef("naviHighLight", naviHighLight);
-    f.Get("barCenterWidth", barCenterWidth);
-    f.Get("defaultHeight", defaultHeight);
-    f.Get("barLength", barLength);
+    f.Read(*this);
     // Templates name the grids "naviGrid0" .. "naviGrid4", left to right.
     for (int i = 0; i <= maxPage - minPage; ++i) {
         engine::Ref<NaviGrid> g;
@@ -331,7 +311,7 @@ void NaviDrag::OnDragEnd() {
     dirDrag = DragDir::Wait;
 }
 
-void NaviDrag::Deserialize(const engine::Fields& f) { f.GetRef("naviPanel", naviPanel); }
+void NaviDrag::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- windows ---------------------------------------------------------------------------
 

@@ -12,8 +12,9 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "ui/ButtonInterface.h"
-#include "widgets/Events.h"
-#include "widgets/Widgets.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
+#include "widgets/TouchHandler.h"
 
 class NDragPanel;
 
@@ -55,6 +56,7 @@ public:
 
     void Start() override;
     void Update() override;
+    template <class V> void Visit(V& v) { v("target", target); v("dragAmount", dragAmount); }
     void Deserialize(const engine::Fields& f) override;
 
 protected:
@@ -69,6 +71,7 @@ public:
     bool isDragging = false;
     void OnDrag(engine::Vector2 d) override;
     void OnDragEnd() override { isDragging = false; }
+    template <class V> void Visit(V& v) { v("xPanel", xPanel); v("yPanel", yPanel); v("Xweight", Xweight); }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -105,6 +108,10 @@ public:
     void SwitchPage(int page);
     void DragEnd() override;
     float PageNaviPos() const;
+    template <class V> void Visit(V& v) {
+        NDragPanel::Visit(v); v("pageLength", pageLength); v("minPage", minPage); v("maxPage", maxPage);
+        v("dragFlipSpeed", dragFlipSpeed);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -114,6 +121,10 @@ public:
     engine::Ref<widgets::Label> nameLabel;
     engine::Ref<widgets::Sprite> leftArrow, rightArrow;
     void SpringGrid(bool centerGrid, engine::Vector3 posDest, engine::Vector2 gridSize, bool closeLeft, bool closeRight);
+    template <class V> void Visit(V& v) {
+        v("gridSprite", gridSprite); v("iconSprite", iconSprite); v("nameLabel", nameLabel);
+        v("leftArrow", leftArrow); v("rightArrow", rightArrow);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -131,6 +142,10 @@ public:
     void procTouchUp(engine::GameObject* n) override;
     void FixedUpdate() override;
     void SetPage(int page);
+    template <class V> void Visit(V& v) {
+        v("naviPanel", naviPanel); v("naviHighLight", naviHighLight); v("barCenterWidth", barCenterWidth);
+        v("defaultHeight", defaultHeight); v("barLength", barLength);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -142,6 +157,7 @@ public:
     DragDir dirDrag = DragDir::Wait;
     void OnDrag(engine::Vector2 d) override;
     void OnDragEnd() override;
+    template <class V> void Visit(V& v) { v("naviPanel", naviPanel); }
     void Deserialize(const engine::Fields& f) override;
 };
 

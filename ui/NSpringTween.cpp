@@ -87,17 +87,7 @@ void NSpringTween::Launch(TweenType type, const float* delay) {
     Play();
 }
 
-void NSpringTween::Deserialize(const engine::Fields& f) {
-    f.GetRef("target", target);
-    f.Get("playOnStart", playOnStart);
-    f.Get("time", time);
-    f.Get("delay", delay);
-    f.Get("isDelay", isDelay);
-    f.Get("destroyComponent", destroyComponent);
-    f.Get("destroyGo", destroyGo);
-    int type = -1;
-    if (f.Get("tweenType", type)) SetTweenType(static_cast<TweenType>(type));
-}
+void NSpringTween::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- alpha of a widget or a panel --------------------------------------------------
 
@@ -274,13 +264,7 @@ void NSpringPos::Tick() {
     }
 }
 
-void NSpringPos::Deserialize(const engine::Fields& f) {
-    NSpringTween::Deserialize(f);
-    f.Get("worldSpace", worldSpace);
-    std::vector<float> v;
-    if (f.Get("from", v) && v.size() == 3) from = {v[0], v[1], v[2]};
-    if (f.Get("to", v) && v.size() == 3) to = {v[0], v[1], v[2]};
-}
+void NSpringPos::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- scale -------------------------------------------------------------------------
 

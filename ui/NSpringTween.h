@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/FieldAdaptors.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "widgets/Curve.h"
-#include "widgets/Widgets.h"
+#include "widgets/Panel.h"
+#include "widgets/Sprite.h"
+#include "widgets/Widget.h"
 
 enum class TweenType { Linear = 0, EaseIn = 1, EaseOut = 2, EaseInOut = 3, Spring = 4, SpringBack = 5,
                        SpringBackEaseIn = 6, SpringBackEaseOut = 7, None = 8 };
@@ -41,6 +44,11 @@ public:
 
     void Start() override;
     void LateUpdate() override;
+    template <class V> void Visit(V& v) {
+        v("target", target); v("playOnStart", playOnStart); v("time", time); v("delay", delay); v("isDelay", isDelay);
+        v("destroyComponent", destroyComponent); v("destroyGo", destroyGo);
+        v("tweenType", engine::Via<int>([this](int t) { SetTweenType(static_cast<TweenType>(t)); }));
+    }
     void Deserialize(const engine::Fields& f) override;
 
 protected:
@@ -121,6 +129,9 @@ public:
     static NSpringPos* TempBegin(engine::GameObject* target, float time, engine::Vector3 dest, float delay,
                                  std::function<void()> cb, TweenType type, bool space, engine::GameObject* followObj = nullptr);
     void Tick() override;
+    template <class V> void Visit(V& v) {
+        NSpringTween::Visit(v); v("worldSpace", worldSpace); v("from", from); v("to", to);
+    }
     void Deserialize(const engine::Fields& f) override;
 
 private:

@@ -18,7 +18,7 @@
 #include "engine/GameObject.h"
 #include "ui/NDragPanel.h"
 #include "ui/NSpringTween.h"
-#include "widgets/Widgets.h"
+#include "widgets/Panel.h"
 
 // One item: its data, its place in the content and, while in view, its box.
 template <class TBox, class TMsg>

@@ -9,6 +9,7 @@
 #include "engine/Template.h"
 #include "ui/BuiltInTemplates.h"
 #include "ui/ShellRegister.h"
+#include "widgets/Panel.h"
 
 namespace {
 // Ordinary dialogs in the order they came up, and the single-mode one.

@@ -9,7 +9,12 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "ui/NSpringTween.h"
-#include "widgets/Events.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/Root.h"
+#include "widgets/Sprite.h"
+#include "widgets/UICamera.h"
+#include "widgets/Widget.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -92,7 +97,7 @@ void XUIRectAlpha::SetAlpha(float a) {
 }
 
 void XAutoRotation::Update() { transform().Rotate({0, 0, Speed * engine::Time::deltaTime()}); }
-void XAutoRotation::Deserialize(const engine::Fields& f) { f.Get("Speed", Speed); }
+void XAutoRotation::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 static engine::Camera* CamOr(const engine::Ref<engine::Camera>& c) { return c ? c.get() : engine::Camera::main(); }
 
@@ -118,10 +123,7 @@ void LabelTextSet::Start() {
     if (!label) label = GetComponent<LocalizedLabel>();
     if (label) label->SetText(labelString);
 }
-void LabelTextSet::Deserialize(const engine::Fields& f) {
-    f.GetRef("label", label);
-    f.Get("labelString", labelString);
-}
+void LabelTextSet::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void SpriteColorSet::Start() {
     if (!setObj) setObj = GetComponent<widgets::Sprite>();
@@ -337,19 +339,7 @@ void NSpriteAnimation::CurveStep(float dt) {
     }
 }
 
-void NSpriteAnimation::Deserialize(const engine::Fields& f) {
-    f.Get("fps", fps);
-    f.Get("prefix", prefix);
-    int m = 0;
-    if (f.Get("mode", m)) mode = m == 1 ? SpriteAnimMode::Loop : m == 2 ? SpriteAnimMode::PingPong : SpriteAnimMode::Once;
-    f.Get("snap", snap);
-    f.Get("fromIndex", fromIndex);
-    f.Get("toIndex", toIndex);
-    f.Get("curveMode", curveMode);
-    f.Get("playInStart", playInStart);
-    f.Get("loopWait", loopWait);
-    f.Get("delay", delay);
-}
+void NSpriteAnimation::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- NSpringCountDown ----------------------------------------------------------------------
 

@@ -12,7 +12,10 @@
 #include "engine/Math.h"
 #include "ui/LocalizedLabel.h"
 #include "widgets/Curve.h"
-#include "widgets/Widgets.h"
+#include "widgets/Label.h"
+#include "widgets/Root.h"
+#include "widgets/Sprite.h"
+#include "widgets/Widget.h"
 
 class UISys {
 public:
@@ -44,6 +47,7 @@ class XAutoRotation : public engine::Component {
 public:
     float Speed = 0;
     void Update() override;
+    template <class V> void Visit(V& v) { v("Speed", Speed); }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -65,6 +69,7 @@ public:
     engine::Ref<LocalizedLabel> label;
     std::string labelString;
     void Start() override;
+    template <class V> void Visit(V& v) { v("label", label); v("labelString", labelString); }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -132,6 +137,7 @@ public:
 // --- sprite animation and countdown ------------------------------------------------
 
 enum class SpriteAnimMode { Once = 0, Loop = 1, PingPong = 2 };
+constexpr std::array<std::string_view, 3> FieldNames(SpriteAnimMode) { return {"Once", "Loop", "PingPong"}; }
 
 class NSpriteAnimation : public engine::Component {
 public:
@@ -162,6 +168,11 @@ public:
 
     void Start() override;
     void Update() override;
+    template <class V> void Visit(V& v) {
+        v("fps", fps); v("prefix", prefix); v("mode", mode); v("snap", snap); v("fromIndex", fromIndex);
+        v("toIndex", toIndex); v("curveMode", curveMode); v("playInStart", playInStart); v("loopWait", loopWait);
+        v("delay", delay);
+    }
     void Deserialize(const engine::Fields& f) override;
 
 private:

@@ -6,8 +6,11 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Transform.h"
-#include "widgets/Events.h"
+#include "widgets/BoxCollider.h"
+#include "widgets/EventSystem.h"
+#include "widgets/Label.h"
 #include "widgets/Snapshot.h"
+#include "widgets/Widget.h"
 
 namespace widgets {
 

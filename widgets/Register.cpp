@@ -1,10 +1,23 @@
 #include "widgets/Register.h"
 
 #include "engine/Registry.h"
-#include "widgets/Events.h"
-#include "widgets/Layout.h"
+#include "widgets/BoxCollider.h"
+#include "widgets/Button.h"
+#include "widgets/EventListener.h"
+#include "widgets/EventTrigger.h"
+#include "widgets/Grid.h"
+#include "widgets/InputField.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/Root.h"
+#include "widgets/ScrollView.h"
+#include "widgets/SpringPosition.h"
+#include "widgets/Sprite.h"
+#include "widgets/Table.h"
+#include "widgets/Texture.h"
 #include "widgets/Tween.h"
-#include "widgets/Widgets.h"
+#include "widgets/UICamera.h"
 
 namespace widgets {
 

@@ -5,7 +5,9 @@
 #include <tuple>
 
 #include "engine/Transform.h"
-#include "widgets/Events.h"
+#include "widgets/EventSystem.h"
+#include "widgets/Panel.h"
+#include "widgets/Widget.h"
 
 namespace widgets {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/Widgets.h"
+#include "widgets/Widget.h"
 
 namespace widgets {
 

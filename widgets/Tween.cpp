@@ -1,4 +1,5 @@
 #include "widgets/Tween.h"
+#include "widgets/Widget.h"
 
 #include <cmath>
 
@@ -122,29 +123,7 @@ void Tweener::Update() {
     }
 }
 
-void Tweener::Deserialize(const engine::Fields& f) {
-    std::string m;
-    if (f.Get("method", m)) {
-        if (m == "Linear") method = TweenMethod::Linear;
-        else if (m == "EaseIn") method = TweenMethod::EaseIn;
-        else if (m == "EaseOut") method = TweenMethod::EaseOut;
-        else if (m == "EaseInOut") method = TweenMethod::EaseInOut;
-        else if (m == "BounceIn") method = TweenMethod::BounceIn;
-        else if (m == "BounceOut") method = TweenMethod::BounceOut;
-    }
-    std::string s;
-    if (f.Get("style", s)) {
-        if (s == "Once") style = TweenStyle::Once;
-        else if (s == "Loop") style = TweenStyle::Loop;
-        else if (s == "PingPong") style = TweenStyle::PingPong;
-    }
-    f.Get("delay", delay);
-    f.Get("duration", duration);
-    f.Get("ignoreTimeScale", ignoreTimeScale);
-    f.Get("tweenGroup", tweenGroup);
-    bool playing = true;
-    if (f.Get("playOnAwake", playing)) SetEnabled(playing);
-}
+void Tweener::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- alpha -------------------------------------------------------------------
 
@@ -220,37 +199,6 @@ TweenColor* TweenColor::Begin(GameObject* go, float duration, Color c) {
         t->SetEnabled(false);
     }
     return t;
-}
-
-// --- spring mover --------------------------------------------------------------
-
-SpringPosition* SpringPosition::Begin(GameObject* go, Vector3 pos, float strength) {
-    if (!go) return nullptr;
-    auto* sp = go->GetComponent<SpringPosition>();
-    if (!sp) sp = go->AddComponent<SpringPosition>();
-    sp->target = pos;
-    sp->strength = strength;
-    sp->onFinished = nullptr;
-    sp->threshold_ = 0;
-    sp->SetEnabled(true);
-    return sp;
-}
-
-void SpringPosition::Update() {
-    const float dt = ignoreTimeScale ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime();
-    engine::Transform& t = transform();
-    const Vector3 pos = worldSpace ? t.position() : t.localPosition();
-    if (threshold_ == 0) threshold_ = std::max(1e-8f, (target - pos).sqrMagnitude() * 1e-5f);
-    const float k = 1.0f - std::exp(-strength * dt);
-    Vector3 next = pos + (target - pos) * k;
-    bool done = (target - next).sqrMagnitude() <= threshold_;
-    if (done) next = target;
-    if (worldSpace) t.SetPosition(next);
-    else t.SetLocalPosition(next);
-    if (done) {
-        SetEnabled(false);
-        if (auto f = onFinished) f();
-    }
 }
 
 }  // namespace widgets

@@ -2,21 +2,29 @@
 // The toolkit's tweens: a property moved from `from` to `to` over a duration,
 // after a delay, shaped by an easing method and a curve, once, looping or
 // back and forth, forward or in reverse, with callbacks when finished. A tween
-// runs while its component is enabled. And the spring mover, which eases a
-// position toward a target at a given strength.
+// runs while its component is enabled.
+#include <array>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/FieldAdaptors.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "widgets/Curve.h"
-#include "widgets/Widgets.h"
+#include "widgets/Widget.h"
 
 namespace widgets {
 
 enum class TweenMethod { Linear, EaseIn, EaseOut, EaseInOut, BounceIn, BounceOut };
 enum class TweenStyle { Once, Loop, PingPong };
+constexpr std::array<std::string_view, 6> FieldNames(TweenMethod) {
+    return {"Linear", "EaseIn", "EaseOut", "EaseInOut", "BounceIn", "BounceOut"};
+}
+constexpr std::array<std::string_view, 3> FieldNames(TweenStyle) {
+    return {"Once", "Loop", "PingPong"};
+}
 
 // The easing methods as functions of t in 0..1.
 float Ease(TweenMethod m, float t);
@@ -48,6 +56,11 @@ public:
     void AddOnFinished(std::function<void()> f) { if (f) onFinished.push_back(std::move(f)); }
 
     void Update() override;
+    template <class V> void Visit(V& v) {
+        v("method", method); v("style", style); v("delay", delay); v("duration", duration);
+        v("ignoreTimeScale", ignoreTimeScale); v("tweenGroup", tweenGroup);
+        v("playOnAwake", engine::Via<bool>([this](bool on) { SetEnabled(on); }));
+    }
     void Deserialize(const engine::Fields& f) override;
 
     // The object's tween of type T (added when missing), reset to run from
@@ -112,24 +125,6 @@ public:
 
 protected:
     void OnUpdate(float v, bool) override;
-};
-
-// Eases the object's position toward `target`: each frame the remaining
-// distance shrinks by the factor e^(-strength * dt). Finishes (and switches
-// itself off) when close enough.
-class SpringPosition : public engine::Component {
-public:
-    Vector3 target;
-    float strength = 10;
-    bool worldSpace = false;
-    bool ignoreTimeScale = false;
-    std::function<void()> onFinished;
-
-    static SpringPosition* Begin(GameObject* go, Vector3 pos, float strength);
-    void Update() override;
-
-private:
-    float threshold_ = 0;
 };
 
 }  // namespace widgets

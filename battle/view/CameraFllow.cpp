@@ -323,14 +323,4 @@ void SmoothFllow::LateUpdate() {
     transform().LookAt(tp + lookAtVector);
 }
 
-void SmoothFllow::Deserialize(const engine::Fields& f) {
-    f.GetRef("target", target);
-    f.Get("distance", distance);
-    f.Get("height", height);
-    f.Get("heightDamping", heightDamping);
-    f.Get("lookAtHeight", lookAtHeight);
-    f.GetRef("parentRigidbody", parentRigidbody);
-    f.Get("rotationSnapTime", rotationSnapTime);
-    f.Get("distanceSnapTime", distanceSnapTime);
-    f.Get("distanceMultiplier", distanceMultiplier);
-}
+void SmoothFllow::Deserialize(const engine::Fields& f) { f.Read(*this); }

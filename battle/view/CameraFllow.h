@@ -137,6 +137,12 @@ public:
 
     void OnEnable() override;
     void LateUpdate() override;
+    template <class V> void Visit(V& v) {
+        v("target", target); v("distance", distance); v("height", height); v("heightDamping", heightDamping);
+        v("lookAtHeight", lookAtHeight); v("parentRigidbody", parentRigidbody);
+        v("rotationSnapTime", rotationSnapTime); v("distanceSnapTime", distanceSnapTime);
+        v("distanceMultiplier", distanceMultiplier);
+    }
     void Deserialize(const engine::Fields& f) override;
     // Speed of parentRigidbody over the last frame (0 without one).
     float ParentSpeed() const { return parentSpeed; }

@@ -78,12 +78,7 @@ void TarnwickBloom::OnRenderImage(RenderTexture* source, RenderTexture* destinat
     RenderTexture::ReleaseTemporary(b);
 }
 
-void TarnwickBloom::Deserialize(const engine::Fields& f) {
-    view::GetColor(f, "colorMix", colorMix);
-    f.Get("threshold", threshold);
-    f.Get("intensity", intensity);
-    f.Get("BlurSize", BlurSize);
-}
+void TarnwickBloom::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- blur ---------------------------------------------------------------------------------------
 
@@ -118,7 +113,7 @@ void TarnwickBlur::OnRenderImage(RenderTexture* source, RenderTexture* destinati
     RenderTexture::ReleaseTemporary(t);
 }
 
-void TarnwickBlur::Deserialize(const engine::Fields& f) { f.Get("blurSize", blurSize); }
+void TarnwickBlur::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- darkening ---------------------------------------------------------------------------------
 
@@ -140,7 +135,7 @@ void FlipDark::OnRenderImage(RenderTexture* source, RenderTexture* destination) 
     Graphics::Blit(source, destination, mat.get());
 }
 
-void FlipDark::Deserialize(const engine::Fields& f) { f.Get("darkStrength", darkStrength); }
+void FlipDark::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- fog stage and screen capture ------------------------------------------------------------
 
@@ -288,12 +283,7 @@ void TarnwickReflection::OnDisable() {
     m_ReflectionCameras.clear();
 }
 
-void TarnwickReflection::Deserialize(const engine::Fields& f) {
-    f.Get("m_DisablePixelLights", m_DisablePixelLights);
-    f.Get("m_TextureSize", m_TextureSize);
-    f.Get("m_ClipPlaneOffset", m_ClipPlaneOffset);
-    f.Get("m_ReflectLayers", m_ReflectLayers);
-}
+void TarnwickReflection::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- the sea ---------------------------------------------------------------------------------
 
@@ -322,13 +312,7 @@ void TarnwickWater::LateUpdate() {
     r->material->SetVector("_WaveDir", {v.x, 1.0f, v.y, systemTime * flowSpeed * scale});
 }
 
-void TarnwickWater::Deserialize(const engine::Fields& f) {
-    if (f.Has("render")) f.GetRef("render", render);
-    if (f.Has("probe")) f.GetRef("probe", probe);
-    f.Get("flowSpeed", flowSpeed);
-    f.Get("waveScale", waveScale);
-    f.Get("flowDirection", flowDirection);
-}
+void TarnwickWater::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void WaterEffect::Awake() {
     std::vector<engine::Transform*> stack{&transform()};

@@ -34,6 +34,9 @@ public:
     void Start() override;
     void OnDisable() override;
     void OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) override;
+    template <class V> void Visit(V& v) {
+        v("colorMix", colorMix); v("threshold", threshold); v("intensity", intensity); v("BlurSize", BlurSize);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -46,6 +49,7 @@ public:
     void Start() override;
     void OnDisable() override;
     void OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) override;
+    template <class V> void Visit(V& v) { v("blurSize", blurSize); }
     void Deserialize(const engine::Fields& f) override;
 
 private:
@@ -62,6 +66,7 @@ public:
     void Start() override;
     void OnDisable() override;
     void OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) override;
+    template <class V> void Visit(V& v) { v("darkStrength", darkStrength); }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -100,6 +105,10 @@ public:
     void Start() override;
     void OnWillRenderObject() override;
     void OnDisable() override;
+    template <class V> void Visit(V& v) {
+        v("m_DisablePixelLights", m_DisablePixelLights); v("m_TextureSize", m_TextureSize);
+        v("m_ClipPlaneOffset", m_ClipPlaneOffset); v("m_ReflectLayers", m_ReflectLayers);
+    }
     void Deserialize(const engine::Fields& f) override;
 
     // R = I - 2 n n^T with translation -2 d n, for the plane (n, d).
@@ -127,6 +136,10 @@ public:
     static engine::Vector2 FlowDir(float degrees);
     void Start() override;
     void LateUpdate() override;
+    template <class V> void Visit(V& v) {
+        v("render", render); v("probe", probe); v("flowSpeed", flowSpeed); v("waveScale", waveScale);
+        v("flowDirection", flowDirection);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 

@@ -55,12 +55,7 @@ void FighterLine::Update() {
     c->transform().SetEulerAngles({90.0f, 0.0f, 0.0f});
 }
 
-void FighterLine::Deserialize(const engine::Fields& f) {
-    f.GetRef("target", target);
-    f.GetRef("circleTrans", circleTrans);
-    f.GetRef("circle", circle);
-    f.GetRef("arrow", arrow);
-}
+void FighterLine::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- plane-strike marker ------------------------------------------------------------------------
 
@@ -88,20 +83,11 @@ void AircraftMatSet::SetRender(bool targeted) {
     m->SetColor("_AimLight", shownAimLight);
 }
 
-void AircraftMatSet::Deserialize(const engine::Fields& f) {
-    f.GetRef("render", render);
-    view::GetColor(f, "aimLight", aimLight, 255.0f);
-    view::GetColor(f, "baseColor", baseColor, 255.0f);
-}
+void AircraftMatSet::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- small helpers --------------------------------------------------------------------------------
 
-void Mats::Deserialize(const engine::Fields& f) {
-    std::vector<std::string> paths;
-    if (!f.Get("mats", paths)) return;
-    mats.clear();
-    for (const auto& p : paths) mats.push_back(p.empty() ? nullptr : engine::Resources::LoadMaterial(p));
-}
+void Mats::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void TempViewShip::LoadRealShip(engine::Routine loader) { StartCoroutine(std::move(loader)); }
 

@@ -10,6 +10,7 @@
 
 #include "engine/Component.h"
 #include "engine/Effects.h"
+#include "engine/FieldAdaptors.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "engine/Routine.h"
@@ -39,6 +40,9 @@ public:
     void SetColor(engine::Color col);
     void OnEnable() override;
     void Update() override;
+    template <class V> void Visit(V& v) {
+        v("target", target); v("circleTrans", circleTrans); v("circle", circle); v("arrow", arrow);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -58,6 +62,9 @@ public:
 
     void SetAimRender(bool fire, bool near);
     void SetRender(bool targeted);
+    template <class V> void Visit(V& v) {
+        v("render", render); v("aimLight", engine::Bytes(aimLight)); v("baseColor", engine::Bytes(baseColor));
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -65,6 +72,7 @@ public:
 class Mats : public engine::Component {
 public:
     std::vector<std::shared_ptr<engine::Material>> mats;
+    template <class V> void Visit(V& v) { v("mats", mats); }
     void Deserialize(const engine::Fields& f) override;
 };
 

@@ -13,53 +13,6 @@ namespace {
 
 constexpr const char* kOceanLow = "Tarnwick/TarnwickOceanLow";
 
-void GetMaterial(const engine::Fields& f, const char* key, std::shared_ptr<engine::Material>& out) {
-    std::string path;
-    if (f.Get(key, path) && !path.empty()) out = engine::Resources::LoadMaterial(path);
-}
-
-engine::Color ColorOf(const nlohmann::json& j, engine::Color def) {
-    if (!j.is_array() || j.size() != 4) return def;
-    for (const auto& v : j)
-        if (!v.is_number()) return def;
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j[3].get<float>()};
-}
-
-std::shared_ptr<engine::Material> MaterialOf(const nlohmann::json& op, const char* key) {
-    auto it = op.find(key);
-    if (it == op.end() || !it->is_string() || it->get<std::string>().empty()) return nullptr;
-    return engine::Resources::LoadMaterial(it->get<std::string>());
-}
-
-// "sceneOps": [{"waterMat": path, "skyMat": path, "lightDir": [x, y, z], "fogColor": [r, g, b, a],
-// "lightColor": [...], "lightIntensity": n, "ambientColor": [...]}], colours 0..1.
-void GetOps(const engine::Fields& f, std::vector<SceneChangeOp>& out) {
-    if (!f.Has("sceneOps")) return;
-    const auto& arr = f.json().at("sceneOps");
-    if (!arr.is_array()) {
-        engine::LogWarning(f.source() + ": 'sceneOps' must be a list of looks");
-        return;
-    }
-    out.clear();
-    for (const auto& j : arr) {
-        SceneChangeOp op;
-        if (j.is_object()) {
-            op.waterMat = MaterialOf(j, "waterMat");
-            op.skyMat = MaterialOf(j, "skyMat");
-            if (auto d = j.find("lightDir"); d != j.end() && d->is_array() && d->size() == 3 && (*d)[0].is_number() &&
-                                             (*d)[1].is_number() && (*d)[2].is_number())
-                op.lightDir = {(*d)[0].get<float>(), (*d)[1].get<float>(), (*d)[2].get<float>()};
-            if (auto c = j.find("fogColor"); c != j.end()) op.fogColor = ColorOf(*c, op.fogColor);
-            if (auto c = j.find("lightColor"); c != j.end()) op.lightColor = ColorOf(*c, op.lightColor);
-            if (auto c = j.find("ambientColor"); c != j.end()) op.ambientColor = ColorOf(*c, op.ambientColor);
-            if (auto i = j.find("lightIntensity"); i != j.end() && i->is_number()) op.lightIntensity = i->get<float>();
-        } else {
-            engine::LogWarning(f.source() + ": a look of 'sceneOps' must be an object");
-        }
-        out.push_back(std::move(op));
-    }
-}
-
 // Sky, fog, ambient light and the sun's direction and colour of one look.
 void ApplyLook(const SceneChangeOp& op, engine::Light* light) {
     engine::RenderSettings::SetSkybox(op.skyMat);
@@ -111,11 +64,7 @@ void QualityWater::Match() {
     if (r && m) r->material = m;
 }
 
-void QualityWater::Deserialize(const engine::Fields& f) {
-    if (f.Has("GIReflex")) f.GetRef("GIReflex", GIReflex);
-    GetMaterial(f, "HighQualityMaterial", HighQualityMaterial);
-    GetMaterial(f, "LowQualityMaterial", LowQualityMaterial);
-}
+void QualityWater::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- low-cost ocean ----------------------------------------------------------------------------------
 
@@ -130,10 +79,7 @@ void OptimizeWater::Start() {
     if (auto* o = opObj.get()) o->SetActive(false);
 }
 
-void OptimizeWater::Deserialize(const engine::Fields& f) {
-    if (f.Has("render")) f.GetRef("render", render);
-    if (f.Has("opObj")) f.GetRef("opObj", opObj);
-}
+void OptimizeWater::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- global shader state -----------------------------------------------------------------------------
 
@@ -152,12 +98,7 @@ void GlobalShader::Awake() {
     engine::Shader::DisableKeyword("GLOBAL_SETTING_LOW");
 }
 
-void GlobalShader::Deserialize(const engine::Fields& f) {
-    std::string path;
-    if (f.Get("lightMap", path) && !path.empty()) lightMap = engine::Resources::LoadTexture(path);
-    f.Get("worldSizeX", worldSizeX);
-    f.Get("worldSizeY", worldSizeY);
-}
+void GlobalShader::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void LightSet::FixedUpdate() {
     auto* l = DirLight.get();
@@ -166,9 +107,7 @@ void LightSet::FixedUpdate() {
     engine::Shader::SetGlobalVector("_GlobalLightDir", {d.x, d.y, d.z, 0.0f});
 }
 
-void LightSet::Deserialize(const engine::Fields& f) {
-    if (f.Has("DirLight")) f.GetRef("DirLight", DirLight);
-}
+void LightSet::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- battle scene look ---------------------------------------------------------------------------------
 
@@ -198,13 +137,7 @@ void SceneChange::ChangeScene(int sIndex) {
     ApplyLook(op, DirLight.get());
 }
 
-void SceneChange::Deserialize(const engine::Fields& f) {
-    GetOps(f, sceneOps);
-    if (f.Has("waterRender")) f.GetRef("waterRender", waterRender);
-    if (f.Has("probe")) f.GetRef("probe", probe);
-    if (f.Has("DirLight")) f.GetRef("DirLight", DirLight);
-    f.Get("changeOnStart", changeOnStart);
-}
+void SceneChange::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- lobby scene look ------------------------------------------------------------------------------------
 
@@ -236,13 +169,7 @@ void OutsideScene::ChangeScene(int idx) {
     w->material = copy;
 }
 
-void OutsideScene::Deserialize(const engine::Fields& f) {
-    GetOps(f, sceneOps);
-    if (f.Has("waterRender")) f.GetRef("waterRender", waterRender);
-    if (f.Has("DirLight")) f.GetRef("DirLight", DirLight);
-    if (f.Has("probe")) f.GetRef("probe", probe);
-    if (f.Has("opObj")) f.GetRef("opObj", opObj);
-}
+void OutsideScene::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void RegisterSceneLookComponents(engine::ComponentRegistry& registry) {
     if (registry.Has("QualityWater")) return;

@@ -23,6 +23,10 @@ public:
     void Start() override;
     void Update() override;
     void Match();
+    template <class V> void Visit(V& v) {
+        v("GIReflex", GIReflex); v("HighQualityMaterial", HighQualityMaterial);
+        v("LowQualityMaterial", LowQualityMaterial);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -31,6 +35,7 @@ public:
     engine::Ref<engine::Renderer> render;
     engine::Ref<engine::GameObject> opObj;
     void Start() override;
+    template <class V> void Visit(V& v) { v("render", render); v("opObj", opObj); }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -39,6 +44,9 @@ public:
     std::shared_ptr<engine::Texture> lightMap;
     float worldSizeX = 1000.0f, worldSizeY = 1000.0f;
     void Awake() override;
+    template <class V> void Visit(V& v) {
+        v("lightMap", lightMap); v("worldSizeX", worldSizeX); v("worldSizeY", worldSizeY);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -46,6 +54,7 @@ class LightSet : public engine::Component {
 public:
     engine::Ref<engine::Light> DirLight;
     void FixedUpdate() override;
+    template <class V> void Visit(V& v) { v("DirLight", DirLight); }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -58,6 +67,10 @@ struct SceneChangeOp {
     engine::Color lightColor;
     float lightIntensity = 1.0f;
     engine::Color ambientColor;
+    template <class V> void Visit(V& v) {
+        v("waterMat", waterMat); v("skyMat", skyMat); v("lightDir", lightDir); v("fogColor", fogColor);
+        v("lightColor", lightColor); v("lightIntensity", lightIntensity); v("ambientColor", ambientColor);
+    }
 };
 
 class SceneChange : public engine::Component {
@@ -72,6 +85,10 @@ public:
     static int IndexForHour(int hour);
     void Start() override;
     void ChangeScene(int sIndex);
+    template <class V> void Visit(V& v) {
+        v("sceneOps", sceneOps); v("waterRender", waterRender); v("probe", probe); v("DirLight", DirLight);
+        v("changeOnStart", changeOnStart);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -87,6 +104,10 @@ public:
     static int IndexForHour(int hour) { return hour < 13 ? 1 : 0; }
     void Start() override;
     void ChangeScene(int idx);
+    template <class V> void Visit(V& v) {
+        v("sceneOps", sceneOps); v("waterRender", waterRender); v("DirLight", DirLight); v("probe", probe);
+        v("opObj", opObj);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 

@@ -70,13 +70,6 @@ float FrameDt() {
 
 double EngineTime() { return engine::Time::time(); }
 
-bool GetColor(const engine::Fields& f, const char* key, engine::Color& out, float range) {
-    std::vector<float> c;
-    if (!f.Get(key, c) || c.size() != 4) return false;
-    out = {c[0] / range, c[1] / range, c[2] / range, c[3] / range};
-    return true;
-}
-
 }  // namespace view
 
 // --- sounds ---------------------------------------------------------------------------

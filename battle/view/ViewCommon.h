@@ -41,8 +41,6 @@ float Yaw(const engine::GameObject* obj);
 // The frame time the view runs on (the engine's, unless a test sets its own).
 float FrameDt();
 double EngineTime();
-// An authored colour [r, g, b, a] in 0..range into out; out kept (false) when absent or not four numbers.
-bool GetColor(const engine::Fields& f, const char* key, engine::Color& out, float range = 1.0f);
 
 }  // namespace view
 

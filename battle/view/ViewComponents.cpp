@@ -12,10 +12,10 @@
 #include "core/PrefabManager.h"
 #include "engine/GameObject.h"
 #include "engine/Random.h"
-#include "widgets/Widgets.h"
 #include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "widgets/Atlas.h"
 
 // --- ship materials -----------------------------------------------------------------------
 
@@ -74,9 +74,7 @@ void ShipMatController::Update() {
     }
 }
 
-void ShipMatController::Deserialize(const engine::Fields& f) {
-    if (f.Has("subRender")) f.GetRef("subRender", subRender);
-}
+void ShipMatController::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- ship fire ----------------------------------------------------------------------------
 
@@ -114,12 +112,7 @@ void ShipBurnEmitSys::Update() {
     }
 }
 
-void ShipBurnEmitSys::Deserialize(const engine::Fields& f) {
-    if (f.Has("pSysFire")) f.GetRef("pSysFire", pSysFire);
-    if (f.Has("pSysGlow")) f.GetRef("pSysGlow", pSysGlow);
-    if (f.Has("pSysSmoke")) f.GetRef("pSysSmoke", pSysSmoke);
-    f.Get("burnTime", burnTime);
-}
+void ShipBurnEmitSys::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- particle groups -------------------------------------------------------------------------
 
@@ -180,14 +173,7 @@ void CameraLookAt::Update() {
     transform().SetPosition({lookAtPos.x - lookDis * std::sin(y), lookHeight, lookAtPos.z - lookDis * std::cos(y)});
 }
 
-void CameraLookAt::Deserialize(const engine::Fields& f) {
-    std::vector<float> p;
-    if (f.Get("lookAtPos", p) && p.size() == 3) lookAtPos = {p[0], p[1], p[2]};
-    f.Get("lookDis", lookDis);
-    f.Get("lookHeight", lookHeight);
-    f.Get("lookView", lookView);
-    f.Get("lookYaw", lookYaw);
-}
+void CameraLookAt::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void AnimateFlag::NextTime() {
     currentSpeed = playSpeedRandom <= 0.0f ? playSpeed
@@ -242,14 +228,7 @@ void AnimateFlag::SetFlag(const std::string& flagName) {
     r->SetSortingLayerName(sortLayerName);
 }
 
-void AnimateFlag::Deserialize(const engine::Fields& f) {
-    if (f.Has("meshConainerFBX")) f.GetRef("meshConainerFBX", meshConainerFBX);
-    if (f.Has("meshFilter")) f.GetRef("meshFilter", meshFilter);
-    if (f.Has("rendererComponent")) f.GetRef("rendererComponent", rendererComponent);
-    f.Get("playSpeed", playSpeed);
-    f.Get("playSpeedRandom", playSpeedRandom);
-    f.Get("playOnStart", playOnStart);
-}
+void AnimateFlag::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- vertex colour ---------------------------------------------------------------------------------
 
@@ -277,9 +256,7 @@ void MeshColorSet::Paint() {
     lastMeshColor = meshColor;
 }
 
-void MeshColorSet::Deserialize(const engine::Fields& f) {
-    view::GetColor(f, "meshColor", meshColor);
-}
+void MeshColorSet::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- draw order ------------------------------------------------------------------------------------
 
@@ -287,13 +264,13 @@ void TarnwickRenderLayer::Start() {
     if (auto* r = GetComponent<engine::Renderer>()) r->SetSortingLayerName(sortLayerName);
 }
 
-void TarnwickRenderLayer::Deserialize(const engine::Fields& f) { f.Get("sortLayerName", sortLayerName); }
+void TarnwickRenderLayer::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void TarnwickRenderQueue::Start() {
     if (auto* r = GetComponent<engine::Renderer>(); r && r->material) r->material->renderQueue = renderQueueIndex;
 }
 
-void TarnwickRenderQueue::Deserialize(const engine::Fields& f) { f.Get("renderQueueIndex", renderQueueIndex); }
+void TarnwickRenderQueue::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void SortLayerSet::Start() {
     auto* r = render.get();
@@ -303,11 +280,7 @@ void SortLayerSet::Start() {
     r->SetSortingOrder(order);
 }
 
-void SortLayerSet::Deserialize(const engine::Fields& f) {
-    if (f.Has("render")) f.GetRef("render", render);
-    f.Get("sortName", sortName);
-    f.Get("order", order);
-}
+void SortLayerSet::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 engine::Renderer* RenderSortSet::meshRender() {
     if (!_meshRender) _meshRender = GetComponent<engine::Renderer>();
@@ -327,10 +300,7 @@ void RenderSortSet::Update() {
     }
 }
 
-void RenderSortSet::Deserialize(const engine::Fields& f) {
-    f.Get("renderLayer", renderLayer);
-    f.Get("renderSort", renderSort);
-}
+void RenderSortSet::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- display camera ----------------------------------------------------------------------------------
 
@@ -342,10 +312,7 @@ void CameraUI::Update() {
     transform().LookAt(t->transform().position());
 }
 
-void CameraUI::Deserialize(const engine::Fields& f) {
-    if (f.Has("target")) f.GetRef("target", target);
-    f.Get("ZoomSpeed", ZoomSpeed);
-}
+void CameraUI::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void RegisterBattleViewComponents(engine::ComponentRegistry& registry) {
     if (registry.Has("ShipMatController")) return;

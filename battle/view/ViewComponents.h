@@ -28,6 +28,7 @@ public:
     void SetShipBurn(float intensity);
     bool SubRenderShown() const;
     void Update() override;
+    template <class V> void Visit(V& v) { v("subRender", subRender); }
     void Deserialize(const engine::Fields& f) override;
 
 private:
@@ -46,6 +47,9 @@ public:
     void StopBurn();
     bool Burning() const;
     void Update() override;
+    template <class V> void Visit(V& v) {
+        v("pSysFire", pSysFire); v("pSysGlow", pSysGlow); v("pSysSmoke", pSysSmoke); v("burnTime", burnTime);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -82,6 +86,10 @@ public:
     float lookView = 30.0f;
     float lookYaw = 0.0f;
     void Update() override;
+    template <class V> void Visit(V& v) {
+        v("lookAtPos", lookAtPos); v("lookDis", lookDis); v("lookHeight", lookHeight); v("lookView", lookView);
+        v("lookYaw", lookYaw);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -107,6 +115,10 @@ public:
 
     void Start() override;
     void Update() override;
+    template <class V> void Visit(V& v) {
+        v("meshConainerFBX", meshConainerFBX); v("meshFilter", meshFilter); v("rendererComponent", rendererComponent);
+        v("playSpeed", playSpeed); v("playSpeedRandom", playSpeedRandom); v("playOnStart", playOnStart);
+    }
     void Deserialize(const engine::Fields& f) override;
     void SetFlag(const std::string& flagName);
     void Play() { isPlay = true; }
@@ -124,6 +136,7 @@ public:
     void Start() override;
     void Update() override;
     void Paint();
+    template <class V> void Visit(V& v) { v("meshColor", meshColor); }
     void Deserialize(const engine::Fields& f) override;
 
 private:
@@ -134,6 +147,7 @@ class TarnwickRenderLayer : public engine::Component {
 public:
     std::string sortLayerName = "Default";
     void Start() override;
+    template <class V> void Visit(V& v) { v("sortLayerName", sortLayerName); }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -141,6 +155,7 @@ class TarnwickRenderQueue : public engine::Component {
 public:
     int renderQueueIndex = -1;
     void Start() override;
+    template <class V> void Visit(V& v) { v("renderQueueIndex", renderQueueIndex); }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -150,6 +165,7 @@ public:
     std::string sortName = "Particles";
     int order = 0;
     void Start() override;
+    template <class V> void Visit(V& v) { v("render", render); v("sortName", sortName); v("order", order); }
     void Deserialize(const engine::Fields& f) override;
 };
 
@@ -162,6 +178,7 @@ public:
     int lastSort = 0;
     engine::Renderer* meshRender();
     void Update() override;
+    template <class V> void Visit(V& v) { v("renderLayer", renderLayer); v("renderSort", renderSort); }
     void Deserialize(const engine::Fields& f) override;
 
 private:
@@ -175,6 +192,7 @@ public:
     float ZoomSpeed = -40.0f;
     engine::Vector3 vli;
     void Update() override;
+    template <class V> void Visit(V& v) { v("target", target); v("ZoomSpeed", ZoomSpeed); }
     void Deserialize(const engine::Fields& f) override;
 };
 

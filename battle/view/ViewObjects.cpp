@@ -306,17 +306,7 @@ void LineDrawer::DrawPoints(const std::vector<Vec2f>& ps, int middle) {
         markers.push_back(GenerateStartEndPoint(ps[static_cast<size_t>(middle)], midRec, true));
 }
 
-void LineDrawer::Deserialize(const engine::Fields& f) {
-    f.Get("lineWidth", lineWidth);
-    f.Get("uvLength", uvLength);
-    f.Get("uRepeat", uRepeat);
-    f.Get("vRepeat", vRepeat);
-    f.Get("horFlip", horFlip);
-    f.Get("verFlip", verFlip);
-    f.Get("rotFlip", rotFlip);
-    if (f.Has("startPoint")) f.GetRef("startPoint", startPoint);
-    if (f.Has("endPoint")) f.GetRef("endPoint", endPoint);
-}
+void LineDrawer::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 std::vector<Vec2f> ViewPayloadObj::SampleRoute(const std::vector<Vec2f>& route, int checkpoint, int& middle) {
     std::vector<Vec2f> out;

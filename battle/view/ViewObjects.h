@@ -151,6 +151,11 @@ public:
     void DrawPoints(const std::vector<Vec2f>& ps, int middleIndex);
     Mesh GenerateStartEndPoint(Vec2f point, engine::Vector4 pointMove, bool isStart);
     static std::vector<int> GenerateIndex(int vertexCount, int indexCount);
+    template <class V> void Visit(V& v) {
+        v("lineWidth", lineWidth); v("uvLength", uvLength); v("uRepeat", uRepeat); v("vRepeat", vRepeat);
+        v("horFlip", horFlip); v("verFlip", verFlip); v("rotFlip", rotFlip); v("startPoint", startPoint);
+        v("endPoint", endPoint);
+    }
     void Deserialize(const engine::Fields& f) override;
 };
 

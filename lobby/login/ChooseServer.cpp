@@ -1,7 +1,6 @@
 #include "lobby/login/ChooseServer.h"
 
 #include "core/GameCoreSeam.h"
-#include "core/Outlog.h"
 #include "engine/GameObject.h"
 
 GameConfigMode ChooseServer::ModeOf(const std::string& name) {

@@ -10,12 +10,7 @@
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
 
-void LoginChoose::Deserialize(const engine::Fields& f) {
-    if (f.Has("guestLabel")) f.GetRef("guestLabel", guestLabel);
-    if (f.Has("wechatLabel")) f.GetRef("wechatLabel", wechatLabel);
-    if (f.Has("facebookLabel")) f.GetRef("facebookLabel", facebookLabel);
-    if (f.Has("tips")) f.GetRef("tips", tips);
-}
+void LoginChoose::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void LoginChoose::Start() {
     auto show = [](const engine::Ref<LocalizedLabel>& label, const char* platform) {

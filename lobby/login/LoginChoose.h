@@ -20,7 +20,17 @@ public:
     engine::Ref<LocalizedLabel> guestLabel, wechatLabel, facebookLabel;
     engine::Ref<engine::GameObject> tips;  // shown in Chinese only
 
-    void Deserialize(const engine::Fields& fields) override;
+    template <class V> void Visit(V& v) {
+
+    
+    v("guestLabel", guestLabel); v("wechatLabel", wechatLabel); v("facebookLabel", facebookLabel);
+
+    
+    v("tips", tips);
+
+    }
+
+    void Deserialize(const engine::Fields& f) override;
     void Start() override;
     // "Guest": a new device identity, saved, and the login road again. The
     // social buttons have no login behind them on this client: nothing.

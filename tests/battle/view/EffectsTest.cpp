@@ -10,7 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Render.h"
-#include "widgets/Widgets.h"
+#include "widgets/Atlas.h"
 
 namespace {
 

@@ -9,7 +9,10 @@
 #include "core/CoreComponents.h"
 #include "core/TextureLoader.h"
 #include "engine/All.h"
-#include "widgets/Widgets.h"
+#include "widgets/Atlas.h"
+#include "widgets/Panel.h"
+#include "widgets/Root.h"
+#include "widgets/Sprite.h"
 
 namespace fs = std::filesystem;
 

@@ -8,7 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Testing.h"
-#include "widgets/Widgets.h"
+#include "widgets/Label.h"
 
 namespace {
 

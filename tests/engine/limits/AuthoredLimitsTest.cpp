@@ -83,12 +83,8 @@ struct Numbers : Component {
     unsigned u = 7;
     std::int64_t l = 7;
     std::uint8_t b = 7;
-    void Deserialize(const Fields& f) override {
-        f.Get("i", i);
-        f.Get("u", u);
-        f.Get("l", l);
-        f.Get("b", b);
-    }
+    template <class V> void Visit(V& v) { v("i", i); v("u", u); v("l", l); v("b", b); }
+    void Deserialize(const Fields& f) override { f.Read(*this); }
 };
 
 struct NumberCase {

@@ -14,7 +14,8 @@ namespace {
 class Jumper : public Component {
 public:
     std::string to;
-    void Deserialize(const Fields& f) override { f.Get("to", to); }
+    template <class V> void Visit(V& v) { v("to", to); }
+    void Deserialize(const Fields& f) override { f.Read(*this); }
     void Awake() override { SceneManager::LoadScene(to); }
 };
 

@@ -14,7 +14,8 @@ class Marker : public Component {
 public:
     static inline int destroyed = 0;
     int value = 0;
-    void Deserialize(const Fields& f) override { f.Get("value", value); }
+    template <class V> void Visit(V& v) { v("value", value); }
+    void Deserialize(const Fields& f) override { f.Read(*this); }
     void OnDestroy() override { ++destroyed; }
 };
 

@@ -15,11 +15,8 @@ public:
     std::string label;
     Ref<Transform> target;
     bool awokeWithTarget = false;
-    void Deserialize(const Fields& f) override {
-        f.Get("count", count);
-        f.Get("label", label);
-        f.GetRef("target", target);
-    }
+    template <class V> void Visit(V& v) { v("count", count); v("label", label); v("target", target); }
+    void Deserialize(const Fields& f) override { f.Read(*this); }
     void Awake() override { awokeWithTarget = static_cast<bool>(target); }
 };
 

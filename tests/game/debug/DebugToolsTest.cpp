@@ -5,28 +5,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/view/ViewComponents.h"
 #include "core/FileSystem.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
+#include "engine/Effects.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "engine/Testing.h"
-#include "battle/view/ViewComponents.h"
-#include "engine/Effects.h"
 #include "game/AutoDebug.h"
 #include "game/DebugToolsUI.h"
 #include "game/FlowSeamFill.h"
 #include "game/GameCore.h"
 #include "game/GameMain.h"
+#include "lobby/root/MasterControl.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/LoginInfo.h"
 #include "lobby/service/Player.h"
-#include "lobby/root/MasterControl.h"
 #include "ui/TipTools.h"
-#include "widgets/Widgets.h"
 
 namespace {
 

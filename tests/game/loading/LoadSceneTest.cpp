@@ -28,8 +28,9 @@
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/Player.h"
 #include "ui/TipTools.h"
-#include "widgets/Layout.h"
-#include "widgets/Widgets.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/Sprite.h"
+#include "widgets/Texture.h"
 
 namespace {
 

@@ -133,9 +133,11 @@ TEST_F(LoginScreens, ASocialLoginsIdentityIsSavedForCreationAndStartsOver) {
 }
 
 TEST_F(LoginScreens, EachPickerButtonSetsItsModeAndHandsTheLoginToTheBridge) {
+    language["Choose a server"] = "Pick a server";  // the captions are language keys
     engine::SceneManager::LoadScene("ChooseServer");
     ui.Frames(2);
     const std::string screen = ui.Snapshot();
+    EXPECT_NE(screen.find("Pick a server"), std::string::npos) << screen;
     for (const char* caption : {"Product", "Develope", "Lan", "Test"})
         EXPECT_NE(screen.find(caption), std::string::npos) << screen;
     struct Case { const char* button; GameConfigMode mode; const char* env; } cases[] = {

@@ -1,5 +1,7 @@
 #include "tests/widgets/core/UiFixture.h"
 
+#include <functional>
+
 namespace {
 
 using engine::Vector2;
@@ -118,3 +120,77 @@ TEST_F(UiFixture, ScreenRaysGoThroughTheUiCameraAndHitBoxes) {
 }
 
 }  // namespace
+
+// The hit areas are kept from frame to frame and taken again exactly when
+// something they were taken from changed; a touch always reaches what is
+// under it now.
+TEST_F(UiFixture, HitAreasAreTakenAgainExactlyWhenWhatTheyReadChanges) {
+    using widgets::EventSystem;
+    auto* group = engine::GameObject::Create("Group", &panelGo->transform());
+    auto* a = Button("A", 300, 300, 100, 40, 1, &group->transform());
+    auto* b = Button("B", 600, 300, 100, 40, 0);
+    auto at = [](float x, float y) { return EventSystem::Raycast({x, y}); };
+    ui.Frames(1);
+    ASSERT_EQ(at(300, 300), a);
+
+    // Frames in which nothing changes keep the areas.
+    std::size_t taken = EventSystem::hitAreaRebuilds();
+    ui.Frames(3);
+    EXPECT_EQ(at(300, 300), a);
+    EXPECT_EQ(EventSystem::hitAreaRebuilds(), taken);
+
+    engine::GameObject* c = nullptr;
+    struct Case {
+        const char* what;
+        bool seenAtOnce;
+        std::function<void()> change;
+        Vector2 point;
+        std::function<engine::GameObject*()> expected;
+    };
+    // Moves and changes to the set of areas are seen at once; a field written
+    // directly (a size, a depth, a clip) from the next frame on.
+    const Case cases[] = {
+        {"the object moves", true, [&] { a->transform().SetPosition(EventSystem::ScreenToWorld({800, 300})); },
+         {800, 300}, [&] { return a; }},
+        {"its old place is empty", true, [] {}, {300, 300}, [] { return nullptr; }},
+        {"a parent moves", true,
+         [&] { group->transform().Translate(EventSystem::ScreenToWorld({740, 360}) - EventSystem::ScreenToWorld({640, 360})); },
+         {900, 300}, [&] { return a; }},
+        {"a new one appears above", true, [&] { c = Button("C", 900, 300, 60, 60, 5); }, {900, 300}, [&] { return c; }},
+        {"it hides", true, [&] { c->SetActive(false); }, {900, 300}, [&] { return a; }},
+        {"it shows again", true, [&] { c->SetActive(true); }, {900, 300}, [&] { return c; }},
+        {"its depth drops below", false, [&] { c->GetComponent<widgets::Sprite>()->depth = 0; }, {900, 300},
+         [&] { return a; }},
+        {"a widget grows", false, [&] { b->GetComponent<widgets::Sprite>()->width = 400; }, {760, 300},
+         [&] { return b; }},
+        {"a touch area shrinks", false, [&] { b->GetComponent<widgets::BoxCollider>()->size = {20, 20, 0}; },
+         {760, 300}, [] { return nullptr; }},
+        {"a panel clips", false,
+         [&] {
+             panel->clipping = widgets::Clipping::SoftClip;
+             panel->baseClipRegion = {0, 0, 400, 720};
+         },
+         {900, 300}, [] { return nullptr; }},
+        {"the clip scrolls", false, [&] { panel->clipOffset = {300, 0}; }, {900, 300}, [&] { return a; }},
+        {"its touch area is switched off", true, [&] { a->GetComponent<widgets::BoxCollider>()->SetEnabled(false); },
+         {900, 300}, [&] { return c; }},
+        {"and on", true, [&] { a->GetComponent<widgets::BoxCollider>()->SetEnabled(true); }, {900, 300},
+         [&] { return a; }},
+        {"it is destroyed at the end of the frame", true, [&] { engine::Destroy(a); }, {900, 300},
+         [&] { return c; }},
+        {"another at once", true, [&] { engine::DestroyImmediate(c); }, {900, 300}, [] { return nullptr; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.change();
+        if (k.seenAtOnce) EXPECT_EQ(at(k.point.x, k.point.y), k.expected());
+        ui.Frames(1);
+        EXPECT_EQ(at(k.point.x, k.point.y), k.expected());
+    }
+    // Nothing changed since: the areas stay.
+    at(900, 300);
+    taken = EventSystem::hitAreaRebuilds();
+    ui.Frames(2);
+    EXPECT_EQ(at(900, 300), nullptr);
+    EXPECT_EQ(EventSystem::hitAreaRebuilds(), taken);
+}

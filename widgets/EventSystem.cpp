@@ -1,111 +1,65 @@
-#include "widgets/Events.h"
+#include "widgets/EventSystem.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <unordered_map>
 
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
-#include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "widgets/BoxCollider.h"
+#include "widgets/Panel.h"
+#include "widgets/Root.h"
+#include "widgets/UICamera.h"
+#include "widgets/TouchHandler.h"
+#include "widgets/Widget.h"
 
 namespace widgets {
-
-// --- BoxCollider ---------------------------------------------------------------
-
-static std::vector<BoxCollider*>& ColliderList() {
-    // Never destroyed: components still reach it while the engine tears down at exit.
-    static auto& v = *new std::vector<BoxCollider*>();
-    return v;
-}
-const std::vector<BoxCollider*>& BoxCollider::all() { return ColliderList(); }
-
-void BoxCollider::OnEnable() {
-    auto& v = ColliderList();
-    slot_ = v.size();
-    v.push_back(this);
-    EventSystem::Invalidate();
-}
-
-void BoxCollider::OnDisable() {
-    auto& v = ColliderList();
-    if (slot_ < v.size() && v[slot_] == this) {
-        v.erase(v.begin() + static_cast<std::ptrdiff_t>(slot_));
-        for (std::size_t i = slot_; i < v.size(); ++i) v[i]->slot_ = i;
-    }
-    slot_ = static_cast<std::size_t>(-1);
-    EventSystem::Invalidate();
-}
-
-Box BoxCollider::localBox() const {
-    if (size.x == 0 && size.y == 0)
-        if (auto* w = GetComponent<Widget>()) return w->localRect();
-    return {center.x - size.x / 2, center.y - size.y / 2, center.x + size.x / 2, center.y + size.y / 2};
-}
-
-void BoxCollider::Deserialize(const engine::Fields& f) {
-    std::vector<float> v;
-    if (f.Get("center", v) && v.size() >= 2) center = {v[0], v[1], v.size() > 2 ? v[2] : 0};
-    if (f.Get("size", v) && v.size() >= 2) size = {v[0], v[1], v.size() > 2 ? v[2] : 0};
-    f.Get("isTrigger", isTrigger);
-}
-
-BoxCollider* AddCollider(GameObject* go) {
-    if (!go) return nullptr;
-    if (auto* c = go->GetComponent<BoxCollider>()) return c;
-    return go->AddComponent<BoxCollider>();
-}
-
-bool Raycast3D(const engine::Ray& ray, float maxDistance, int layerMask, RaycastHit3D& hit) {
-    bool found = false;
-    float best = maxDistance;
-    for (BoxCollider* c : ColliderList()) {
-        if (!engine::IsAlive(c) || c->gameObject().destroyPending()) continue;
-        const int layer = c->gameObject().layer;
-        if (layer < 0 || layer > 31 || !(layerMask & (1 << layer))) continue;
-        const engine::Matrix4x4 w2l = c->transform().worldToLocalMatrix();
-        const Vector3 o = w2l.MultiplyPoint3x4(ray.origin);
-        const Vector3 d = w2l.MultiplyVector(ray.direction);
-        const Box b = c->localBox();
-        const float lo[3] = {b.xMin, b.yMin, c->center.z - c->size.z / 2};
-        const float hi[3] = {b.xMax, b.yMax, c->center.z + c->size.z / 2};
-        const float oo[3] = {o.x, o.y, o.z}, dd[3] = {d.x, d.y, d.z};
-        float t0 = 0, t1 = std::numeric_limits<float>::max();
-        bool ok = true;
-        for (int a = 0; a < 3 && ok; ++a) {
-            if (std::fabs(dd[a]) < 1e-9f) {
-                ok = oo[a] >= lo[a] && oo[a] <= hi[a];
-                continue;
-            }
-            float ta = (lo[a] - oo[a]) / dd[a], tb = (hi[a] - oo[a]) / dd[a];
-            if (ta > tb) std::swap(ta, tb);
-            t0 = std::max(t0, ta);
-            t1 = std::min(t1, tb);
-            ok = t0 <= t1;
-        }
-        if (!ok) continue;
-        const Vector3 local = o + d * t0;
-        const Vector3 world = c->transform().TransformPoint(local);
-        const float dist = (world - ray.origin).magnitude();
-        if (dist <= best) {
-            best = dist;
-            hit = {c, world, dist};
-            found = true;
-        }
-    }
-    return found;
-}
 
 // --- event system --------------------------------------------------------------
 
 namespace {
+// What a touch area was taken from, so the next frame can tell whether it
+// still holds without taking it again.
+struct Source {
+    const Widget* widget = nullptr;  // the one on the collider's object, when any
+    Vector3 center, size;
+    int width = 0, height = 0, depth = 0;
+    Pivot pivot = Pivot::Center;
+    bool trigger = false;
+    bool childDepth = false;  // no own widget: the depth is the lowest of the widgets below
+};
+struct PanelState {
+    const Panel* panel = nullptr;
+    Clipping clipping = Clipping::None;
+    Vector4 region;
+    Vector2 offset;
+    int depth = 0, sortingOrder = 0;
+    bool enabled = false;
+    explicit PanelState(const Panel* p)
+        : panel(p), clipping(p->clipping), region(p->baseClipRegion), offset(p->clipOffset), depth(p->depth),
+          sortingOrder(p->sortingOrder), enabled(p->enabled()) {}
+    bool Same(const Panel& p) const {
+        return p.clipping == clipping && p.baseClipRegion == region && p.clipOffset == offset && p.depth == depth &&
+               p.sortingOrder == sortingOrder && p.enabled() == enabled;
+    }
+};
+// The hit areas are taken again only when something they were taken from
+// changed: the set of touch areas, widgets or panels (their enable, disable
+// and destruction call Invalidate), a move of a transform under a touch area
+// (counted by the watched transforms), or a field of a touch area, its widget
+// or a panel above it (compared once a frame, before the first touch uses
+// the areas).
 struct Cache {
     std::vector<EventSystem::HitEntry> entries;
+    std::vector<Source> sources;    // one per touch area of the list, in its order
+    std::vector<PanelState> panels;  // every panel the clips and draw keys read
     bool valid = false;
-    std::int64_t frame = -1;
+    std::int64_t checkedFrame = -1;
+    std::uint64_t moves = 0;  // Transform::watchedMoves() when taken
+    std::size_t rebuilds = 0;
 };
 Cache& TheCache() {
     static Cache c;
@@ -129,7 +83,15 @@ struct PanelInfo {
 
 // The nearest panel's clip and draw key for objects under `g`, memoised per
 // object for one rebuild (siblings share their parent's answer).
-const PanelInfo& PanelOf(GameObject* g, std::unordered_map<const GameObject*, PanelInfo>& memo) {
+// Keeps the state of a panel and of those above it, which its clip and draw key read.
+void Remember(const GameObject* g, std::vector<PanelState>& panels) {
+    for (const GameObject* o = g; o; o = o->parentObject())
+        for (const auto& comp : o->components())
+            if (auto* p = dynamic_cast<const Panel*>(comp.get())) panels.emplace_back(p);
+}
+
+const PanelInfo& PanelOf(GameObject* g, std::unordered_map<const GameObject*, PanelInfo>& memo,
+                         std::vector<PanelState>& panels) {
     static const PanelInfo none;
     if (!g) return none;
     if (auto it = memo.find(g); it != memo.end()) return it->second;
@@ -137,52 +99,54 @@ const PanelInfo& PanelOf(GameObject* g, std::unordered_map<const GameObject*, Pa
     if (Panel* p = Panel::On(g)) {
         info.clip = p->combinedWorldClip();
         EventSystem::PanelKey(g, info.order, info.panelDepth);
+        Remember(g, panels);
     } else {
-        info = PanelOf(g->parentObject(), memo);
+        info = PanelOf(g->parentObject(), memo, panels);
     }
     return memo.emplace(g, info).first->second;
 }
 
-// World matrix of an object, its ancestors' memoised for one rebuild.
-engine::Matrix4x4 WorldOf(const GameObject* g, std::unordered_map<const GameObject*, engine::Matrix4x4>& memo) {
-    const engine::Transform& t = g->transform();
-    engine::Matrix4x4 local;
-    if (t.localRotation() == engine::Quaternion::identity()) {
-        // Most UI objects are not turned: scale and move only.
-        const Vector3 p = t.localPosition(), sc = t.localScale();
-        local.at(0, 0) = sc.x;
-        local.at(1, 1) = sc.y;
-        local.at(2, 2) = sc.z;
-        local.at(0, 3) = p.x;
-        local.at(1, 3) = p.y;
-        local.at(2, 3) = p.z;
-    } else {
-        local = engine::Matrix4x4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+int LowestDepthBelow(const GameObject* go) {
+    int depth = 0;
+    bool any = false;
+    for (Widget* w : go->GetComponentsInChildren<Widget>()) {
+        depth = any ? std::min(depth, w->depth) : w->depth;
+        any = true;
     }
-    const GameObject* parent = g->parentObject();
-    if (!parent) return local;
-    auto it = memo.find(parent);
-    if (it == memo.end()) it = memo.emplace(parent, WorldOf(parent, memo)).first;
-    return it->second * local;
+    return depth;
 }
 
 void RebuildCache() {
     Cache& c = TheCache();
     c.entries.clear();
+    c.sources.clear();
+    c.panels.clear();
     std::unordered_map<const GameObject*, PanelInfo> memo;
-    std::unordered_map<const GameObject*, engine::Matrix4x4> worlds;
     std::size_t seq = 0;
-    for (BoxCollider* col : ColliderList()) {
+    for (BoxCollider* col : BoxCollider::all()) {
         ++seq;
-        if (!engine::IsAlive(col) || col->isTrigger) continue;
+        Source& src = c.sources.emplace_back();
+        if (!engine::IsAlive(col)) continue;
         GameObject* go = &col->gameObject();
-        if (go->destroyPending() || !go->activeInHierarchy()) continue;
+        Widget* w = go->GetComponent<Widget>();
+        src.widget = w;
+        src.center = col->center;
+        src.size = col->size;
+        src.trigger = col->isTrigger;
+        if (w) {
+            src.width = w->width;
+            src.height = w->height;
+            src.depth = w->depth;
+            src.pivot = w->pivot;
+        }
+        // Taking the pose also makes the next move of the object count (see Transform::Watch).
+        const engine::Matrix4x4 m = go->transform().localToWorldMatrix();
+        // An object on its way out keeps its entry until it goes (the ray cast passes over it).
+        if (col->isTrigger || !go->activeInHierarchy()) continue;
         EventSystem::HitEntry e;
         e.go = go;
         e.seq = seq;
-        Widget* w = go->GetComponent<Widget>();
         const Box lb = (col->size.x == 0 && col->size.y == 0 && w) ? w->localRect() : col->localBox();
-        const engine::Matrix4x4 m = WorldOf(go, worlds);
         const Vector3 p[4] = {m.MultiplyPoint3x4({lb.xMin, lb.yMin, 0}), m.MultiplyPoint3x4({lb.xMin, lb.yMax, 0}),
                               m.MultiplyPoint3x4({lb.xMax, lb.yMax, 0}), m.MultiplyPoint3x4({lb.xMax, lb.yMin, 0})};
         e.box = {p[0].x, p[0].y, p[0].x, p[0].y};
@@ -195,11 +159,12 @@ void RebuildCache() {
         // The touch area's own object is not memoised (one entry each would cost more than it saves).
         PanelInfo own;
         const PanelInfo* pip = &own;
-        if (Panel* p = Panel::On(go)) {
-            own.clip = p->combinedWorldClip();
+        if (Panel* pn = Panel::On(go)) {
+            own.clip = pn->combinedWorldClip();
             EventSystem::PanelKey(go, own.order, own.panelDepth);
+            Remember(go, c.panels);
         } else {
-            pip = &PanelOf(go->parentObject(), memo);
+            pip = &PanelOf(go->parentObject(), memo, c.panels);
         }
         const PanelInfo& pi = *pip;
         e.clip = pi.clip;
@@ -208,16 +173,47 @@ void RebuildCache() {
         if (w) {
             e.depth = w->depth;
         } else {
-            bool any = false;
-            for (Widget* w2 : go->GetComponentsInChildren<Widget>()) {
-                e.depth = any ? std::min(e.depth, w2->depth) : w2->depth;
-                any = true;
-            }
+            e.depth = LowestDepthBelow(go);
+            src.childDepth = true;
+            src.depth = e.depth;
         }
         c.entries.push_back(e);
     }
+    std::sort(c.panels.begin(), c.panels.end(), [](const PanelState& a, const PanelState& b) { return a.panel < b.panel; });
+    c.panels.erase(std::unique(c.panels.begin(), c.panels.end(),
+                               [](const PanelState& a, const PanelState& b) { return a.panel == b.panel; }),
+                   c.panels.end());
     c.valid = true;
-    c.frame = engine::Time::frameCount();
+    c.moves = engine::Transform::watchedMoves();
+    c.checkedFrame = engine::Time::frameCount();
+    ++c.rebuilds;
+}
+
+// Whether the fields the areas were taken from are as they were. The list
+// itself is as it was (every change to it calls Invalidate), so its i-th
+// touch area is the one source i was taken from.
+bool FieldsHold(const Cache& c) {
+    const auto& list = BoxCollider::all();
+    const std::size_t n = list.size();
+    if (n != c.sources.size()) return false;
+    constexpr std::size_t kAhead = 32;  // the objects are spread over the heap: ask for them early
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            __builtin_prefetch(list[i + kAhead]);
+            __builtin_prefetch(c.sources[i + kAhead].widget);
+        }
+        const Source& s = c.sources[i];
+        const BoxCollider* col = list[i];
+        if (col->center != s.center || col->size != s.size || col->isTrigger != s.trigger) return false;
+        if (const Widget* w = s.widget) {
+            if (w->width != s.width || w->height != s.height || w->depth != s.depth || w->pivot != s.pivot) return false;
+        } else if (s.childDepth && LowestDepthBelow(&col->gameObject()) != s.depth) {
+            return false;
+        }
+    }
+    for (const PanelState& p : c.panels)
+        if (!p.Same(*p.panel)) return false;
+    return true;
 }
 
 bool Above(const EventSystem::HitEntry& a, const EventSystem::HitEntry& b) {
@@ -242,9 +238,16 @@ void EventSystem::Invalidate() { TheCache().valid = false; }
 
 const std::vector<EventSystem::HitEntry>& EventSystem::hitEntries() {
     Cache& c = TheCache();
-    if (!c.valid || c.frame != engine::Time::frameCount()) RebuildCache();
+    bool fresh = c.valid && c.moves == engine::Transform::watchedMoves();
+    if (fresh && c.checkedFrame != engine::Time::frameCount()) {
+        fresh = FieldsHold(c);
+        c.checkedFrame = engine::Time::frameCount();
+    }
+    if (!fresh) RebuildCache();
     return c.entries;
 }
+
+std::size_t EventSystem::hitAreaRebuilds() { return TheCache().rebuilds; }
 
 Vector3 EventSystem::ScreenToWorld(Vector2 s) {
     if (engine::Camera* cam = UICamera::mainCamera()) {
@@ -270,7 +273,7 @@ GameObject* EventSystem::Raycast(Vector2 screen) {
     const Vector2 w{w3.x, w3.y};
     const HitEntry* best = nullptr;
     for (const HitEntry& e : entries) {
-        if (!e.box.Contains(w) || !e.clip.Contains(w)) continue;
+        if (!e.box.Contains(w) || !e.clip.Contains(w) || e.go->destroyPending()) continue;
         if (!best || Above(e, *best)) best = &e;
     }
     return best ? best->go : nullptr;
@@ -430,96 +433,6 @@ void EventSystem::Process() {
         }
     }
     currentTouch = nullptr;
-}
-
-// --- UICamera ------------------------------------------------------------------
-
-static std::vector<UICamera*>& CamList() {
-    // Never destroyed: components still reach it while the engine tears down at exit.
-    static auto& v = *new std::vector<UICamera*>();
-    return v;
-}
-const std::vector<UICamera*>& UICamera::list() { return CamList(); }
-void UICamera::OnEnable() { CamList().push_back(this); }
-void UICamera::OnDisable() { std::erase(CamList(), this); }
-UICamera* UICamera::first() {
-    for (UICamera* c : CamList())
-        if (engine::IsAlive(c) && c->camera() && c->camera()->isActiveAndEnabled()) return c;
-    return nullptr;
-}
-engine::Camera* UICamera::mainCamera() {
-    UICamera* c = first();
-    return c ? c->camera() : nullptr;
-}
-engine::Ray UICamera::ScreenPointToRay(Vector2 s) {
-    if (engine::Camera* cam = mainCamera()) return cam->ScreenPointToRay({s.x, s.y, 0});
-    return {EventSystem::ScreenToWorld(s) + Vector3{0, 0, -1}, {0, 0, 1}};
-}
-
-// --- listeners -----------------------------------------------------------------
-
-EventListener* EventListener::Get(GameObject* go) {
-    if (!go) return nullptr;
-    if (auto* l = go->GetComponent<EventListener>()) return l;
-    return go->AddComponent<EventListener>();
-}
-
-EventTrigger* EventTrigger::Get(GameObject* go) {
-    if (!go) return nullptr;
-    if (auto* l = go->GetComponent<EventTrigger>()) return l;
-    return go->AddComponent<EventTrigger>();
-}
-
-void EventTrigger::Fire(const List& l) {
-    const List copy = l;  // a callback may rebind the trigger
-    engine::Ref<EventTrigger> self(this);
-    for (const auto& f : copy) {
-        if (!self) return;
-        if (f) f();
-    }
-}
-
-// --- Button --------------------------------------------------------------------
-
-bool Button::isEnabled() const {
-    auto* c = GetComponent<BoxCollider>();
-    return enabled() && (!c || c->enabled());
-}
-
-void Button::SetEnabled(bool on) {
-    if (auto* c = GetComponent<BoxCollider>()) c->SetEnabled(on);
-    SetStateColor(on ? defaultColor_ : disabledColor);
-}
-
-void Button::Start() {
-    GameObject* t = tweenTarget ? tweenTarget.get() : &gameObject();
-    if (auto* w = t->GetComponent<Widget>()) {
-        defaultColor_ = w->color;
-        haveDefault_ = true;
-    }
-}
-
-void Button::SetStateColor(Color c) {
-    GameObject* t = tweenTarget ? tweenTarget.get() : &gameObject();
-    if (auto* w = t->GetComponent<Widget>()) {
-        if (!haveDefault_) {
-            defaultColor_ = w->color;
-            haveDefault_ = true;
-        }
-        w->color = {c.r, c.g, c.b, w->color.a};
-    }
-}
-
-void Button::OnPress(bool p) {
-    if (!isEnabled()) return;
-    SetStateColor(p ? pressedColor : defaultColor_);
-}
-
-void Button::OnClick() {
-    if (!isEnabled()) return;
-    const auto copy = onClick;
-    for (const auto& f : copy)
-        if (f) f();
 }
 
 }  // namespace widgets

@@ -1,0 +1,35 @@
+#pragma once
+// Lists of callbacks per touch event on an object.
+#include <functional>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "widgets/TouchHandler.h"
+#include "widgets/Widget.h"
+
+namespace widgets {
+
+// Lists of callbacks per event; screens bind buttons through these.
+class EventTrigger : public engine::Component, public TouchHandler {
+public:
+    using List = std::vector<std::function<void()>>;
+    List onPress, onRelease, onClick, onDragStart, onDrag, onDragOver, onDragOut, onDragEnd, onDrop;
+    Vector2 lastDelta;  // delta of the drag being delivered
+
+    static EventTrigger* Get(GameObject* go);
+    void OnPress(bool p) override { Fire(p ? onPress : onRelease); }
+    void OnClick() override { Fire(onClick); }
+    void OnDragStart() override { Fire(onDragStart); }
+    void OnDrag(Vector2 d) override { lastDelta = d; Fire(onDrag); }
+    void OnDragOver(GameObject*) override { Fire(onDragOver); }
+    void OnDragOut(GameObject*) override { Fire(onDragOut); }
+    void OnDragEnd() override { Fire(onDragEnd); }
+    void OnDrop(GameObject*) override { Fire(onDrop); }
+
+private:
+    void Fire(const List& l);
+};
+
+}  // namespace widgets

@@ -1,0 +1,90 @@
+#include "widgets/InputField.h"
+
+#include <cctype>
+
+#include "engine/Registry.h"
+
+namespace widgets {
+
+// --- InputField ----------------------------------------------------------------
+
+static bool Accept(InputField::Validation v, const std::string& sofar, unsigned char ch) {
+    using V = InputField::Validation;
+    if (ch == '\n' || ch == '\r' || ch == '\t') return false;
+    switch (v) {
+        case V::None: return true;
+        case V::Integer: return std::isdigit(ch) || (ch == '-' && sofar.empty());
+        case V::Float:
+            return std::isdigit(ch) || (ch == '-' && sofar.empty()) || (ch == '.' && sofar.find('.') == std::string::npos);
+        case V::Alphanumeric: return std::isalnum(ch);
+        case V::Username: return std::isalnum(ch) || ch == '_';
+        case V::Name: return std::isalpha(ch) || ch == ' ' || ch == '\'' || ch >= 0x80;
+    }
+    return true;
+}
+
+void InputField::SetValue(const std::string& v) {
+    std::string out;
+    int chars = 0;
+    for (std::size_t i = 0; i < v.size();) {
+        const unsigned char c = static_cast<unsigned char>(v[i]);
+        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        if (i + n > v.size()) break;
+        if (characterLimit > 0 && chars >= characterLimit) break;
+        if (n == 1 ? Accept(validation, out, c) : (validation == Validation::None || validation == Validation::Name)) {
+            out.append(v, i, n);
+            ++chars;
+        }
+        i += n;
+    }
+    if (out == value_) return;
+    value_ = out;
+    UpdateLabel();
+    const auto copy = onChange;
+    for (const auto& f : copy)
+        if (f) f();
+}
+
+void InputField::Submit() {
+    const auto copy = onSubmit;
+    for (const auto& f : copy)
+        if (f) f();
+}
+
+void InputField::RemoveFocus() {
+    if (selected_) OnSelect(false);
+}
+
+void InputField::Start() {
+    if (!label) label = GetComponentInChildren<Label>();
+    if (label && defaultText.empty() && value_.empty()) defaultText = label->text();
+    UpdateLabel();
+}
+
+void InputField::OnSelect(bool s) {
+    selected_ = s;
+    if (s) current_ = this;
+    else if (current_.get() == this) current_.reset();
+    UpdateLabel();
+}
+
+void InputField::UpdateLabel() {
+    Label* l = label.get();
+    if (!l) return;
+    if (value_.empty() && !selected_) {
+        l->SetTextRaw(defaultText);
+        return;
+    }
+    if (inputType == InputType::Password) {
+        int n = 0;
+        for (unsigned char c : value_)
+            if ((c & 0xC0) != 0x80) ++n;
+        l->SetTextRaw(std::string(static_cast<std::size_t>(n), '*'));
+    } else {
+        l->SetTextRaw(value_);
+    }
+}
+
+void InputField::Deserialize(const engine::Fields& f) { f.Read(*this); }
+
+}  // namespace widgets

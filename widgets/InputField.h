@@ -1,0 +1,57 @@
+#pragma once
+// A text input: a value checked character by character, shown in a label.
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "widgets/Label.h"
+#include "widgets/TouchHandler.h"
+
+namespace widgets {
+
+class InputField : public engine::Component, public TouchHandler {
+public:
+    enum class Validation { None, Integer, Float, Alphanumeric, Username, Name };
+    enum class InputType { Standard, AutoCorrect, Password };
+    friend constexpr std::array<std::string_view, 6> FieldNames(Validation) {
+        return {"None", "Integer", "Float", "Alphanumeric", "Username", "Name"};
+    }
+    friend constexpr std::array<std::string_view, 3> FieldNames(InputType) {
+        return {"Standard", "AutoCorrect", "Password"};
+    }
+    engine::Ref<Label> label;
+    std::string defaultText;
+    int characterLimit = 0;  // 0: no limit, in characters
+    Validation validation = Validation::None;
+    InputType inputType = InputType::Standard;
+    std::vector<std::function<void()>> onChange, onSubmit;
+
+    const std::string& value() const { return value_; }
+    // Each character checked against the validation; the limit cuts the rest.
+    void SetValue(const std::string& v);
+    void Insert(const std::string& text) { SetValue(value_ + text); }
+    void Submit();
+    bool isSelected() const { return selected_; }
+    void RemoveFocus();
+    static InputField* selection() { return current_.get(); }
+
+    void Start() override;
+    void OnSelect(bool s) override;
+    template <class V> void Visit(V& v) {
+        v("label", label); v("defaultText", defaultText); v("characterLimit", characterLimit);
+        v("validation", validation); v("inputType", inputType); v("value", value_);
+    }
+    void Deserialize(const engine::Fields& f) override;
+
+private:
+    void UpdateLabel();
+    std::string value_;
+    bool selected_ = false;
+    static inline engine::Ref<InputField> current_;
+};
+
+}  // namespace widgets

@@ -1,0 +1,73 @@
+#pragma once
+// Text with inline colour markup "[RRGGBB]" ... "[-]", a font size, an outline,
+// a gradient and an overflow rule.
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/FieldAdaptors.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "widgets/Widget.h"
+
+namespace widgets {
+
+enum class Overflow { ShrinkContent, ClampContent, ResizeFreely, ResizeHeight };
+constexpr std::array<std::string_view, 4> FieldNames(Overflow) {
+    return {"ShrinkContent", "ClampContent", "ResizeFreely", "ResizeHeight"};
+}
+
+// One coloured run of a label's text after its markup is read.
+struct TextRun {
+    std::string text;
+    Color color;
+    bool colored = false;  // inside a colour code
+};
+
+class Label : public Widget {
+public:
+    int fontSize = 20;
+    Overflow overflow = Overflow::ShrinkContent;
+    bool supportEncoding = true;  // read inline codes
+    bool applyGradient = false;
+    Color gradientTop{1, 1, 1, 1};
+    Color gradientBottom{0.7f, 0.7f, 0.7f, 1};
+    Color effectColor{0, 0, 0, 1};  // outline
+    int maxLineCount = 0;
+    std::string fontName;
+    engine::Ref<engine::Component> font;  // the interface font object, when the game sets one
+
+    const std::string& text() const { return text_; }
+    virtual void SetTextRaw(const std::string& t);
+    // The text as shown: inline codes removed (when supportEncoding).
+    std::string processedText() const;
+    std::vector<TextRun> runs() const;
+    // Approximate printed size in virtual pixels (half the font size per
+    // character, one font size per line).
+    Vector2 printedSize() const;
+    void MakePixelPerfect() override;
+    std::string Describe() const override;
+    const char* kind() const override { return "Label"; }
+    template <class V> void Visit(V& v) {
+        Widget::Visit(v); v("text", engine::Via<std::string>([this](const std::string& t) { SetTextRaw(t); }));
+        v("fontSize", fontSize); v("overflow", overflow); v("supportEncoding", supportEncoding);
+        v("applyGradient", applyGradient); v("maxLineCount", maxLineCount); v("font", fontName);
+    }
+    void Deserialize(const engine::Fields& f) override;
+
+    // "[RRGGBB]", "[RRGGBBAA]" start a colour, "[-]" ends the last one; style
+    // codes ([b] [i] [u] [s] [c] [sub] [sup], their closing forms, [url=...]
+    // [/url]) are dropped.
+    static std::vector<TextRun> ParseMarkup(const std::string& text, Color base);
+    static std::string StripMarkup(const std::string& text);
+    // Length of the code at text[i] ("[" ... "]"), 0 when it is no code.
+    static std::size_t CodeLength(const std::string& text, std::size_t i, Color* color = nullptr, int* kind = nullptr);
+
+protected:
+    std::string text_;
+};
+
+}  // namespace widgets

@@ -1,0 +1,65 @@
+#include "widgets/Panel.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/Registry.h"
+#include "engine/Transform.h"
+#include "widgets/EventSystem.h"
+
+namespace widgets {
+
+// --- Panel -------------------------------------------------------------------
+
+Vector4 Panel::finalClipRegion() const {
+    return {baseClipRegion.x + clipOffset.x, baseClipRegion.y + clipOffset.y, baseClipRegion.z, baseClipRegion.w};
+}
+
+Box Panel::worldClip() const {
+    if (!clips()) return Box::Everything();
+    Vector4 r = finalClipRegion();
+    const engine::Transform& t = transform();
+    Vector3 a = t.TransformPoint({r.x - r.z / 2, r.y - r.w / 2, 0});
+    Vector3 b = t.TransformPoint({r.x + r.z / 2, r.y + r.w / 2, 0});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+Panel* Panel::parentPanel() const {
+    GameObject* p = gameObject().parentObject();
+    return p ? p->GetComponentInParent<Panel>() : nullptr;
+}
+
+Box Panel::combinedWorldClip() const {
+    Box b = worldClip();
+    for (Panel* p = parentPanel(); p; p = p->parentPanel()) b = b.Intersect(p->worldClip());
+    return b;
+}
+
+void Panel::Update() { EventSystem::Process(); }
+
+static std::unordered_map<const GameObject*, Panel*>& PanelsByObject() {
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& m = *new std::unordered_map<const GameObject*, Panel*>();
+    return m;
+}
+// The touch areas may have kept a pointer to it.
+Panel::~Panel() { EventSystem::Invalidate(); }
+
+void Panel::OnEnable() {
+    PanelsByObject()[&gameObject()] = this;
+    EventSystem::Invalidate();
+}
+void Panel::OnDisable() {
+    auto& m = PanelsByObject();
+    if (auto it = m.find(&gameObject()); it != m.end() && it->second == this) m.erase(it);
+    EventSystem::Invalidate();
+}
+Panel* Panel::On(const GameObject* go) {
+    auto& m = PanelsByObject();
+    auto it = m.find(go);
+    return it == m.end() ? nullptr : it->second;
+}
+
+void Panel::Deserialize(const engine::Fields& f) { f.Read(*this); }
+
+}  // namespace widgets

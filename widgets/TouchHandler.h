@@ -1,0 +1,29 @@
+#pragma once
+// What components implement to hear the touches on their object (see
+// EventSystem.h for the order of the calls).
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+
+namespace widgets {
+
+using engine::GameObject;
+using engine::Vector2;
+
+// Implemented by components that want touches on their object.
+class TouchHandler {
+public:
+    virtual void OnPress(bool /*pressed*/) {}
+    virtual void OnClick() {}
+    virtual void OnDragStart() {}
+    virtual void OnDrag(Vector2 /*delta*/) {}
+    virtual void OnDragOver(GameObject* /*dragged*/) {}
+    virtual void OnDragOut(GameObject* /*dragged*/) {}
+    virtual void OnDragEnd() {}
+    virtual void OnDrop(GameObject* /*dragged*/) {}
+    virtual void OnSelect(bool /*selected*/) {}
+
+protected:
+    ~TouchHandler() = default;
+};
+
+}  // namespace widgets
