@@ -6,7 +6,9 @@
 #include "ui/LocalizedLabel.h"
 #include "ui/NDragPanel.h"
 #include "ui/NSpringTween.h"
+#include "ui/StandInPop.h"
 #include "ui/UISys.h"
+#include "ui/XUIManage.h"
 #include "widgets/Register.h"
 
 void RegisterShellComponents(engine::ComponentRegistry& r) {
@@ -50,6 +52,9 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
     r.Add<FullScreenAdapat>("FullScreenAdapat");
     r.Add<NSpriteAnimation>("NSpriteAnimation");
     r.Add<NSpringCountDown>("NSpringCountDown");
+    r.Add<XUIManage>("XUIManage");
+    r.Add<XAndroidBackClick>("XAndroidBackClick");
+    r.Add<StandInPop>("StandInPop");
     // Every UI root applies the full-screen rule.
     widgets::Root::frameRule = UISys::FullScreenRule;
 }

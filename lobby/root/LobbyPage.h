@@ -1,0 +1,35 @@
+#pragma once
+// Base of the lobby's pages (and of the locked placeholder): made by the
+// lobby root from its template, given the root by Init, hidden by the root's
+// page switch (HideSelf), and, when its object goes, it lets the root build
+// the next page (MasterControl::hasPanel).
+#include <string>
+
+#include "lobby/root/MasterControl.h"
+#include "ui/BasePanel.h"
+#include "ui/XUIManage.h"
+
+class LobbyPage : public BasePanel {
+public:
+    virtual void Init(MasterControl* mc) { masterControl = mc; }
+    MasterControl* root() const { return static_cast<MasterControl*>(masterControl.get()); }
+    void OnDestroy() override { MasterControl::hasPanel = false; }
+};
+
+// A page whose own screen comes with a later part of the lobby (the shop,
+// legion and ship pages): it records what the root asks of it (StandInLog,
+// "<page>::Init" and so on), leaves at once when hidden and goes back to the
+// battle page on the back key.
+class StandInPage : public LobbyPage, public BackClickHandler {
+public:
+    std::string pageName;  // "ShopPanel", "N_ClanPanel", "ShipPanel"
+
+    void Deserialize(const engine::Fields& f) override;
+    void Init(MasterControl* mc) override;
+    void HideSelf() override;
+    void ShowCountDown() override {}
+    void RefreshGoldOrGemStatus() override;
+    void BackClick() override;
+    // A call of the root's forwarding operations ("ForwardItem", "Select"...).
+    void Record(const std::string& what, int value);
+};
