@@ -96,6 +96,10 @@ void LobbyFixture::SetUp() {
     };
     sounds.clear();
     UIServices::playOE = [this](const std::string& s) { sounds += s + " "; };
+    warnings.clear();
+    UIServices::showWarnTip = [this](engine::Transform*, const std::string& key, const std::vector<std::string>&) {
+        warnings.push_back(key);
+    };
     HttpConnection::DestroyInstance();
     HttpConnection::Instance().Init();
     HttpConnection::transport = [this](const std::string& path, const json& params, HttpConnection::Reply done) {
@@ -135,6 +139,7 @@ void LobbyFixture::TearDown() {
     GameTime::utcMsClock = nullptr;
     UIServices::translate = nullptr;
     UIServices::playOE = nullptr;
+    UIServices::showWarnTip = nullptr;
     PlayerSession::Clear();
     MasterSeam::Clear();
     XUIManage::exitDialog = nullptr;
@@ -167,6 +172,8 @@ void LobbyFixture::OpenLobby(const json& profile) {
     ASSERT_TRUE(player) << profile.dump();
     PlayerSession::SetProfile(player);
     KeelhornFileMgr::Instance().SetPlayerData(player);
+    // The push socket's queue, without a connection (nothing polls it): events come through Receive.
+    ChatSocket::Init("https://127.0.0.1:9/socket.io/");
     ASSERT_TRUE(engine::SceneManager::LoadScene("NewOutside"));
     engine::GameObject::Create("TransportPump")->AddComponent<TransportPump>();
     ui.Frames(1);

@@ -57,6 +57,7 @@ protected:
     widgets::UIDriver ui;
     std::map<std::string, std::string> language;
     std::string sounds;
+    std::vector<std::string> warnings;  // the warning lines shown
     int battles = 0;
     int64_t now = 1'800'000'000;  // server seconds
 };
