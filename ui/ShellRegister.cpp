@@ -2,6 +2,7 @@
 
 #include "engine/Registry.h"
 #include "ui/Btn.h"
+#include "ui/CaptionPop.h"
 #include "ui/Dialogs.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/NDragPanel.h"
@@ -55,6 +56,8 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
     r.Add<XUIManage>("XUIManage");
     r.Add<XAndroidBackClick>("XAndroidBackClick");
     r.Add<StandInPop>("StandInPop");
+    r.Add<CaptionPop>("CaptionPop");
+    r.Add<BackgroundCrossFade>("BackgroundCrossFade");
     // Every UI root applies the full-screen rule.
     widgets::Root::frameRule = UISys::FullScreenRule;
 }
