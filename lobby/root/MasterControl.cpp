@@ -6,6 +6,7 @@
 #include "core/AtlasResource.h"
 #include "core/AudioTools.h"
 #include "core/GameConfig.h"
+#include "core/KeelhornFileMgr.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
 #include "core/ResourceLoader.h"
@@ -14,6 +15,7 @@
 #include "core/TextTool.h"
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/personal/PushMsgData.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/LobbyData.h"
@@ -69,6 +71,9 @@ void MasterControl::Awake() {
         [self] {
             if (self) self->ShowMatchPop();
         });
+    PushMsgData::getMails = [self] {
+        if (self) self->SyncMails();
+    };
     CheckFailOrder();
     FlowSeam::HandLobbyRoot(this);
     if (player && player->arena > 0) {
@@ -400,7 +405,19 @@ void MasterControl::CheckFailOrder() {
 
 void MasterControl::CheckOver() {
     TipTools::CloseMaskLoading();
+    SyncMails();
+}
+
+void MasterControl::SyncMails() {
     StandInLog::Get().Add("MailSystem::GetMails");
+    if (!player) return;
+    OutsiderIO::GetMailsMsg(
+        [](std::shared_ptr<GetMailsRes> r) {
+            if (!r || !r->success || r->mails.empty()) return;
+            KeelhornFileMgr::Instance().SaveHasEmail(true);
+            TopInfoMarks::emailMarkRefresh = true;
+        },
+        player->id);
 }
 
 void MasterControl::Refresh(const IAPRes& r) {

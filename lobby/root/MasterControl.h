@@ -115,6 +115,9 @@ public:
     void Refresh(const IAPRes& r);
     void CheckFailOrder();
     void CheckOver();
+    // The mailbox's new mail raises the top bar's mail mark (the mail
+    // screens' sync, until they are drawn).
+    void SyncMails();
 
     // --- the lobby tick and the rooms (MasterControlTick.cpp) ---
     void SendCheckOut();

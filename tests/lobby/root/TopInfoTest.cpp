@@ -9,6 +9,7 @@
 #include "core/KeelhornFileMgr.h"
 #include "core/ShipOutside.h"
 #include "lobby/personal/PushMsgData.h"
+#include "lobby/service/ChatSocket.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/TopInfo.h"
@@ -137,6 +138,16 @@ TEST_F(Top, TheMarksAreComputedOnTheTickOnceTheirFlagIsSet) {
     TopInfoMarks::gemSpecialRefresh = true;
     ui.Seconds(1.1);
     EXPECT_EQ(LabelText("MenuGem/LabelNum"), "20");
+}
+
+TEST_F(Top, NewMailRaisesTheMailMark) {
+    OpenLobby();
+    ui.Seconds(1.1);
+    EXPECT_FALSE(Shown("MenuEmail/SpriteMark"));
+    Queue("listMails", json{{"success", true}, {"mails", {json{{"id", "m-1"}}.dump()}}});
+    PushMsgData::AddNewMsg(BatAction(ChatSocket::NEW_MAIL, json{{"id", "p-1"}}));  // the push handler
+    ui.Seconds(1.1);
+    EXPECT_TRUE(Shown("MenuEmail/SpriteMark"));
 }
 
 TEST_F(Top, QuestGoldWaitsUntilItIsPlayedAndIsThenShownInFull) {
