@@ -32,6 +32,12 @@ void Place(engine::Transform* parent, const char* child, engine::Vector3 at) {
     if (engine::Transform* t = parent ? parent->Find(child) : nullptr) t->SetLocalPosition(at);
 }
 
+// A diamond pack by its shop key; null when the shop has none.
+const OfferOne* GemPack(const std::string& key) {
+    auto it = Table().shop.buyGem.find(key);
+    return it == Table().shop.buyGem.end() ? nullptr : &it->second;
+}
+
 }  // namespace
 
 std::string BasePanel::ChestName(int index) {
@@ -124,10 +130,7 @@ void BasePanel::ShowSpecialMVP(engine::Transform* t) {
 }
 
 std::string BasePanel::GemOrGoldName(int index, int which, const std::string& key) {
-    if (which == 3) {
-        auto it = Table().shop.buyGem.find(key);
-        return it == Table().shop.buyGem.end() ? std::string() : it->second.name;
-    }
+    if (which == 3) return GemPack(key) ? GemPack(key)->name : std::string();
     const ShopGoldInfo* g = At(Table().shop.buyGold, index);
     return g ? g->name : std::string();
 }
@@ -139,28 +142,19 @@ std::string BasePanel::GemOrGoldImg(int index, int which) {
 std::string BasePanel::GemOrGoldIcon(int which) { return which == 3 ? "gem_icon" : "gold_icon"; }
 
 int BasePanel::GemOrGoldNum(int index, int which, const std::string& key) {
-    if (which == 3) {
-        auto it = Table().shop.buyGem.find(key);
-        return it == Table().shop.buyGem.end() ? 0 : it->second.gem;
-    }
+    if (which == 3) return GemPack(key) ? GemPack(key)->gem : 0;
     const ShopGoldInfo* g = At(Table().shop.buyGold, index);
     return g ? g->gold : 0;
 }
 
 int BasePanel::GemOrGoldOriginal(int index, int which, const std::string& key) {
-    if (which == 3) {
-        auto it = Table().shop.buyGem.find(key);
-        return it == Table().shop.buyGem.end() ? 0 : it->second.original;
-    }
+    if (which == 3) return GemPack(key) ? GemPack(key)->original : 0;
     const ShopGoldInfo* g = At(Table().shop.buyGold, index);
     return g ? g->original : 0;
 }
 
 std::string BasePanel::GemOrGoldPrice(int index, int which, const std::string& key) {
-    if (which == 3) {
-        auto it = Table().shop.buyGem.find(key);
-        return "CNY " + std::to_string(it == Table().shop.buyGem.end() ? 0 : it->second.price) + ".00";
-    }
+    if (which == 3) return "CNY " + std::to_string(GemPack(key) ? GemPack(key)->price : 0) + ".00";
     const ShopGoldInfo* g = At(Table().shop.buyGold, index);
     return std::to_string(g ? g->gem : 0);
 }

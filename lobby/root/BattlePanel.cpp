@@ -35,12 +35,7 @@ void SetText(engine::Transform* t, const std::string& key) {
 }
 
 void Move(engine::GameObject* go, engine::Vector3 to, widgets::TweenMethod m, std::function<void()> done = {}) {
-    if (!go) return;
-    if (auto* old = go->GetComponent<widgets::TweenPosition>()) engine::DestroyImmediate(old);
-    auto* t = widgets::TweenPosition::Begin(go, 0.3f, to);
-    t->method = m;
-    t->ignoreTimeScale = false;
-    if (done) t->SetOnFinished(std::move(done));
+    MoveTo(go, to, 0.3f, m, std::move(done));
 }
 
 bool TimeLeftOf(const ResultChest& c) {

@@ -8,6 +8,7 @@
 #include "core/ShipOutside.h"
 #include "engine/Registry.h"
 #include "lobby/root/LobbyData.h"
+#include "lobby/root/LobbyPage.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/LobbyMarks.h"
@@ -86,17 +87,7 @@ void BottomMenu::Init(MasterControl* mc) {
 }
 
 engine::Routine BottomMenu::StartTween() {
-    co_await engine::WaitForSeconds(0.2f);
-    if (itemTween) {
-        auto* t = widgets::TweenPosition::Begin(itemTween.get(), 0.3f, V_END);
-        t->method = widgets::TweenMethod::EaseIn;
-        t->ignoreTimeScale = false;
-    }
-    co_await engine::WaitForSeconds(0.5f);
-    if (itemTween) {
-        if (auto* t = itemTween->GetComponent<widgets::TweenPosition>()) engine::DestroyImmediate(t);
-        itemTween->transform().SetLocalPosition(V_END);
-    }
+    co_await SlideBarIn(itemTween, V_END);
     MasterControl* mc = root();
     if (FlowSeam::HasInTeam()) {
         ForwardMenu(MasterControl::LEGION_PANEL);

@@ -44,13 +44,8 @@ void HallPanel::Init(MasterControl* mc) {
     }
     if (mc && mc->around) mc->around->SwitchAnimMode(false);
     ForwardSelectMenu(FlowSeam::CheckInRoom() ? MENU_ROOM_INDEX : MENU_MY_LEAGUE_INDEX);
-    for (int k = 0; k < 2; ++k) {
-        engine::GameObject* go = k == 0 ? itemLeft.get() : itemRight.get();
-        if (!go) continue;
-        auto* t = widgets::TweenPosition::Begin(go, 0.3f, V_END[static_cast<size_t>(k)]);
-        t->method = widgets::TweenMethod::EaseIn;
-        t->ignoreTimeScale = false;
-    }
+    MoveTo(itemLeft.get(), V_END[0], 0.3f, widgets::TweenMethod::EaseIn);
+    MoveTo(itemRight.get(), V_END[1], 0.3f, widgets::TweenMethod::EaseIn);
 }
 
 void HallPanel::ForwardSelectMenu(int item) {
@@ -138,19 +133,14 @@ void HallPanel::HideSelf() {
         return;
     }
     engine::Ref<engine::GameObject> page(&gameObject());
-    for (int k = 0; k < 2; ++k) {
-        engine::GameObject* go = k == 0 ? itemLeft.get() : itemRight.get();
-        if (!go) continue;
-        if (auto* old = go->GetComponent<widgets::TweenPosition>()) engine::DestroyImmediate(old);
-        auto* t = widgets::TweenPosition::Begin(go, 0.3f, V_BEGIN[static_cast<size_t>(k)]);
-        t->method = widgets::TweenMethod::EaseOut;
-        t->ignoreTimeScale = false;
-        if (k == 1)
-            t->SetOnFinished([page] {
-                if (page) engine::Destroy(page.get());
-            });
+    MoveTo(itemLeft.get(), V_BEGIN[0], 0.3f, widgets::TweenMethod::EaseOut);
+    if (!itemRight) {
+        engine::Destroy(&gameObject());
+        return;
     }
-    if (!itemRight) engine::Destroy(&gameObject());
+    MoveTo(itemRight.get(), V_BEGIN[1], 0.3f, widgets::TweenMethod::EaseOut, [page] {
+        if (page) engine::Destroy(page.get());
+    });
 }
 
 void HallPanel::BackClick() {

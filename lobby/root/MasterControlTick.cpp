@@ -26,6 +26,27 @@ namespace {
 
 nlohmann::json RoomPayload(const Player& p) { return nlohmann::json{{"roomId", p.roomId}}; }
 
+// A reply handler that reaches the root while it lives, for successful replies only.
+template <class R>
+std::function<void(std::shared_ptr<R>)> ToRoot(MasterControl* mc, void (MasterControl::*on)(const R&)) {
+    engine::Ref<MasterControl> self(mc);
+    return [self, on](std::shared_ptr<R> r) {
+        if (r && r->success && self) (self.get()->*on)(*r);
+    };
+}
+
+// A league's red mark: a level not seen yet raises it; the level seen clears
+// it and asks again 5 s after the season's end.
+void LeagueMark(int llvl, int seen, int64_t endTime, void (KeelhornFileMgr::*save)(bool), int64_t& askAgainAt) {
+    auto& store = KeelhornFileMgr::Instance();
+    if (llvl > 0 && llvl == seen) {
+        (store.*save)(false);
+        askAgainAt = endTime + 5;
+    } else {
+        (store.*save)(llvl > 0);
+    }
+}
+
 }  // namespace
 
 bool MasterControl::InRoom() const { return FlowSeam::CheckInRoom(); }
@@ -91,12 +112,7 @@ void MasterControl::CheckRoomPolling() {
     }
     if (roomPollingTime >= ROOM_POLLING_DELAY_TIME) {
         roomPollingTime = 0;
-        engine::Ref<MasterControl> self(this);
-        OutsiderIO::PollingMatchMsg(
-            [self](std::shared_ptr<PollingMatchRes> r) {
-                if (self && r) self->OnPollingReply(*r);
-            },
-            player->id);
+        OutsiderIO::PollingMatchMsg(ToRoot(this, &MasterControl::OnPollingReply), player->id);
     }
     ++roomPollingTime;
 }
@@ -130,12 +146,8 @@ void MasterControl::CheckRoomDiss() {
         if (countdown > 0 && now >= countdown) {
             SendCheckOut();
         } else if (hasNewNotice) {
-            engine::Ref<MasterControl> self(this);
-            OutsiderIO::GetRoomNoticeMsg(
-                [self](std::shared_ptr<GetRoomNoticeRes> r) {
-                    if (self && r) self->OnRoomNotices(*r);
-                },
-                player->id, player->roomId, 0, player->teamMode);
+            OutsiderIO::GetRoomNoticeMsg(ToRoot(this, &MasterControl::OnRoomNotices), player->id, player->roomId, 0,
+                                         player->teamMode);
         }
         hasNewNotice = false;
     };
@@ -245,17 +257,14 @@ void MasterControl::UpdateMyLeagueData() {
 
 void MasterControl::OnMyLeague(const LeaguePlayers& r) {
     auto& store = KeelhornFileMgr::Instance();
-    const int seen = store.LoadLeagueLv();
-    if (r.leagueChest > 0) {
-        if (player) player->UpdateLeagueDataInfo(r);
-        store.SaveMyLeagueRefresh(true);
-        if (topInfo) topInfo->RefreshArenaByLeague(r.score, r.arena);
-    } else if (r.llvl > 0 && r.llvl == seen) {
-        store.SaveMyLeagueRefresh(false);
-        LeagueModuleMarks::my_end_time = r.endTime + 5;
-    } else {
-        store.SaveMyLeagueRefresh(r.llvl > 0);
+    if (r.leagueChest <= 0) {
+        LeagueMark(r.llvl, store.LoadLeagueLv(), r.endTime, &KeelhornFileMgr::SaveMyLeagueRefresh,
+                   LeagueModuleMarks::my_end_time);
+        return;
     }
+    if (player) player->UpdateLeagueDataInfo(r);
+    store.SaveMyLeagueRefresh(true);
+    if (topInfo) topInfo->RefreshArenaByLeague(r.score, r.arena);
 }
 
 void MasterControl::UpdateLegionLeagueData() {
@@ -264,26 +273,14 @@ void MasterControl::UpdateLegionLeagueData() {
         KeelhornFileMgr::Instance().SaveLegionLeagueRefresh(false);
         return;
     }
-    engine::Ref<MasterControl> self(this);
-    OutsiderIO::GetClanLeagueData(
-        [self](std::shared_ptr<LeagueClans> r) {
-            if (!r || !r->success) return;
-            if (self) self->OnLegionLeague(*r);
-        },
-        player->id);
+    OutsiderIO::GetClanLeagueData(ToRoot(this, &MasterControl::OnLegionLeague), player->id);
 }
 
 void MasterControl::OnLegionLeague(const LeagueClans& r) {
     auto& store = KeelhornFileMgr::Instance();
-    const int seen = store.LoadClanLeagueLv();
-    if (r.leagueChest > 0) {
-        store.SaveLegionLeagueRefresh(true);
-    } else if (r.llvl > 0 && r.llvl == seen) {
-        store.SaveLegionLeagueRefresh(false);
-        LeagueModuleMarks::legion_end_time = r.endTime + 5;
-    } else {
-        store.SaveLegionLeagueRefresh(r.llvl > 0);
-    }
+    if (r.leagueChest > 0) store.SaveLegionLeagueRefresh(true);
+    else LeagueMark(r.llvl, store.LoadClanLeagueLv(), r.endTime, &KeelhornFileMgr::SaveLegionLeagueRefresh,
+                    LeagueModuleMarks::legion_end_time);
 }
 
 void MasterControl::CheckChallengeListRefresh() {
@@ -294,13 +291,7 @@ void MasterControl::CheckChallengeListRefresh() {
         SelectChallengePopMarks::challengeListRefresh = false;
         return;
     }
-    engine::Ref<MasterControl> self(this);
-    OutsiderIO::ListChallengesMsg(
-        [self](std::shared_ptr<ChallengeRes> r) {
-            if (!r || !r->success) return;
-            if (self) self->OnChallengeList(*r);
-        },
-        player->id);
+    OutsiderIO::ListChallengesMsg(ToRoot(this, &MasterControl::OnChallengeList), player->id);
 }
 
 void MasterControl::OnChallengeList(const ChallengeRes& r) {

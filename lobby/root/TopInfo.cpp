@@ -6,6 +6,7 @@
 #include "core/StandInLog.h"
 #include "engine/Registry.h"
 #include "lobby/root/LobbyData.h"
+#include "lobby/root/LobbyPage.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
@@ -97,17 +98,7 @@ void TopInfo::Init(MasterControl* mc) {
 }
 
 engine::Routine TopInfo::SlideIn() {
-    co_await engine::WaitForSeconds(0.2f);
-    if (itemTween) {
-        auto* t = widgets::TweenPosition::Begin(itemTween.get(), 0.3f, V_END);
-        t->method = widgets::TweenMethod::EaseIn;
-        t->ignoreTimeScale = false;
-    }
-    co_await engine::WaitForSeconds(0.5f);
-    if (itemTween) {
-        itemTween->transform().SetLocalPosition(V_END);
-        if (auto* t = itemTween->GetComponent<widgets::TweenPosition>()) engine::DestroyImmediate(t);
-    }
+    co_await SlideBarIn(itemTween, V_END);
     StartNoticeLoops();
 }
 

@@ -29,6 +29,7 @@
 #include "lobby/service/LobbyMarks.h"
 #include "ui/TipTools.h"
 #include "tests/support/BootStage.h"
+#include "tests/support/PacedLobby.h"
 #include "tests/support/Sandbox.h"
 
 using json = nlohmann::json;
@@ -77,39 +78,13 @@ struct BootLobby : ::testing::Test {
     }
 
     static json Control(const std::string& path, const json& body = json::object(), const std::string& method = "POST") {
-        auto c = MakeCurlHttpClient();
-        HttpRequestSpec spec;
-        spec.method = method;
-        spec.url = Info()["url"].get<std::string>() + path;
-        spec.body = body.dump();
-        json out;
-        bool done = false;
-        c->Start(spec, [&](HttpResult r) {
-            out = json::parse(r.body, nullptr, false);
-            done = true;
-        });
-        for (int i = 0; i < 500 && !done; ++i) {
-            c->Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return out;
+        return testing_support::LobbyControl(Info()["url"].get<std::string>(), path, body, method);
     }
     static std::string Active() {
         auto* s = engine::SceneManager::GetActiveScene();
         return s ? s->name() : "";
     }
-    // Frames of 1/30 s paced to the wall clock, as with a live link.
-    bool Run(const std::function<bool()>& until, double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-        auto next = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() < end) {
-            if (until()) return true;
-            engine::Engine::Get().Tick(1.0 / 30);
-            next += std::chrono::milliseconds(33);
-            std::this_thread::sleep_until(next);
-        }
-        return until();
-    }
+    bool Run(const std::function<bool()>& until, double seconds) { return testing_support::RunPaced(until, seconds); }
     bool Registered(const std::string& id) {
         auto log = Control("sandbox/push-log", {}, "GET");
         for (const auto& r : log["registrations"])

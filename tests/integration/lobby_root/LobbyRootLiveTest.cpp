@@ -42,6 +42,7 @@
 #include "platform/NativeMgr.h"
 #include "platform/host/HostDevice.h"
 #include "tests/support/BootStage.h"
+#include "tests/support/PacedLobby.h"
 #include "tests/support/Sandbox.h"
 #include "ui/StandInPop.h"
 #include "ui/TipTools.h"
@@ -106,22 +107,7 @@ struct LobbyLive : ::testing::Test {
     }
 
     static json Control(const std::string& path, const json& body = json::object(), const std::string& method = "POST") {
-        auto c = MakeCurlHttpClient();
-        HttpRequestSpec spec;
-        spec.method = method;
-        spec.url = Info()["url"].get<std::string>() + path;
-        spec.body = body.dump();
-        json out;
-        bool done = false;
-        c->Start(spec, [&](HttpResult r) {
-            out = json::parse(r.body, nullptr, false);
-            done = true;
-        });
-        for (int i = 0; i < 500 && !done; ++i) {
-            c->Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return out;
+        return testing_support::LobbyControl(Info()["url"].get<std::string>(), path, body, method);
     }
     // The lobby world's own controls go to /lobby/<path>, through the client's transport (LZMA replies).
     json World(const std::string& path, const json& body) {
@@ -139,18 +125,7 @@ struct LobbyLive : ::testing::Test {
         auto* s = engine::SceneManager::GetActiveScene();
         return s ? s->name() : "";
     }
-    // Frames of 1/30 s paced to the wall clock, as with live servers.
-    bool Run(const std::function<bool()>& until, double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-        auto next = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() < end) {
-            if (until()) return true;
-            engine::Engine::Get().Tick(1.0 / 30);
-            next += std::chrono::milliseconds(33);
-            std::this_thread::sleep_until(next);
-        }
-        return until();
-    }
+    bool Run(const std::function<bool()>& until, double seconds) { return testing_support::RunPaced(until, seconds); }
     void RunFor(double seconds) { Run([] { return false; }, seconds); }
     bool Tap(const std::string& path) {
         auto at = widgets::UIDriver::ScreenPointOf(path);
