@@ -17,6 +17,7 @@
 #include "app/FramePace.h"
 #include "app/GameHook.h"
 #include "app/LobbyRoad.h"
+#include "app/UiScript.h"
 #include "battle/protocol/NetMsgDispatcher.h"
 #include "core/GameConfig.h"
 #include "engine/Engine.h"
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
     app.add_option("--push-eio", lobby.pushEio, "Engine.IO revision of the push socket (4 or 3)")
         ->check(CLI::IsMember({3, 4}));
     app.add_flag("--print-road", lobby.printRoad, "print the lobby road: version check, requests, push events");
+    std::string uiScriptFile;
+    app.add_option("--ui-script", uiScriptFile, "run this script of taps, waits and snapshots on the screens")
+        ->check(CLI::ExistingFile);
     CLI11_PARSE(app, argc, argv);
     if (!ApplyLobbyOptions(lobby)) return 2;
 
@@ -133,10 +137,23 @@ int main(int argc, char** argv) {
     app::FramePacer pacer(
         fast, [&] { return app::LoopFrameRate(fps, fpsGiven); },
         [] { return NetMsgDispatcher::GetInstance() != nullptr || LobbyLinkLive(); });
+    UiScript uiScript;
+    if (!uiScriptFile.empty()) {
+        std::string why;
+        if (!uiScript.Load(uiScriptFile, why)) {
+            std::fprintf(stderr, "keelhorn: --ui-script: %s\n", why.c_str());
+            engine::Engine::Shutdown();
+            return 2;
+        }
+    }
     long long ticks = 0;
     while (!g_stop && !eng.quitRequested()) {
         if (frames >= 0 && ticks >= frames) break;
         if (seconds >= 0 && engine::Time::unscaledTime() + 1e-6 >= seconds) break;
+        if (!uiScriptFile.empty()) {
+            uiScript.Step(engine::Time::unscaledTime());
+            if (uiScript.quit()) break;
+        }
         eng.Tick(pacer.Next());
         ++ticks;
     }

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace engine { class GameObject; class Texture; }
+namespace engine { class Component; class GameObject; class Texture; }
 class Player;
 
 // The battle controller as the core drives it. The battle side derives its
@@ -91,6 +91,15 @@ struct FlowSeam {
     static inline std::function<void()> joinClan;      // the player joined a legion (the top bar hears it)
     static inline std::function<bool()> checkInRoom;   // in a custom room
     static inline std::function<bool()> checkInChallenge;  // in a legion challenge room
+    static inline std::function<bool()> hasInTeam;     // waiting in a team battle
+    static inline std::function<void()> leaveClan;     // leave the legion locally (a kick notice)
+    static inline std::function<void()> readyToBattle; // a team or test battle is about to start
+    // The lobby root's three listeners: the team id changes, the legion changes, the match pop-up.
+    static inline std::function<void(std::function<void(const std::string&)>, std::function<void(bool)>,
+                                     std::function<void()>)>
+        setSwitchMenuUIListenner;
+    // The lobby root handed to the automatic test driver.
+    static inline std::function<void(engine::Component*)> handLobbyRoot;
     static inline std::function<void()> toBattle;      // start a live battle
     static inline std::function<void(const std::string&)> toReplay;
     static inline std::function<void(const std::string&)> connectError;  // the battle link failed
@@ -156,6 +165,21 @@ struct FlowSeam {
         else NoFlow("JoinClan");
     }
     static bool CheckInRoom() { return checkInRoom && checkInRoom(); }
+    static bool HasInTeam() { return hasInTeam && hasInTeam(); }
+    static void LeaveClan() {
+        if (leaveClan) leaveClan();
+    }
+    static void ReadyToBattle() {
+        if (readyToBattle) readyToBattle();
+        else NoFlow("ReadyToBattle");
+    }
+    static void SetSwitchMenuUIListenner(std::function<void(const std::string&)> menu, std::function<void(bool)> top,
+                                         std::function<void()> matchPop) {
+        if (setSwitchMenuUIListenner) setSwitchMenuUIListenner(std::move(menu), std::move(top), std::move(matchPop));
+    }
+    static void HandLobbyRoot(engine::Component* root) {
+        if (handLobbyRoot) handLobbyRoot(root);
+    }
     static bool CheckInChallenge() { return checkInChallenge && checkInChallenge(); }
     static std::shared_ptr<GameBattleSeam> CurrentBattle() { return currentBattle ? currentBattle() : nullptr; }
     static void ClearLods() { if (clearLods) clearLods(); }

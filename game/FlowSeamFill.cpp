@@ -11,9 +11,13 @@
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "game/AutoDebug.h"
 #include "game/GameCore.h"
 #include "game/LoadScene.h"
 #include "game/MainMono.h"
+#include "lobby/root/BottomMenu.h"
+#include "lobby/root/LobbyRootRegister.h"
+#include "lobby/root/MasterControl.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/LobbyMarks.h"
 #include "ui/TipTools.h"
@@ -55,6 +59,18 @@ void InstallFlowSeam() {
     FlowSeam::joinClan = [] { GameCore::Instance().JoinClan(); };
     FlowSeam::checkInRoom = [] { return GameCore::HasInstance() && GameCore::Instance().CheckInRoom(); };
     FlowSeam::checkInChallenge = [] { return GameCore::HasInstance() && GameCore::Instance().CheckInChallenge(); };
+    FlowSeam::hasInTeam = [] { return GameCore::HasInstance() && GameCore::Instance().HasInTeam(); };
+    FlowSeam::leaveClan = [] { GameCore::Instance().LeaveClan(); };
+    FlowSeam::readyToBattle = [] { GameCore::Instance().ReadyToBattle(); };
+    FlowSeam::setSwitchMenuUIListenner = [](std::function<void(const std::string&)> menu, std::function<void(bool)> top,
+                                            std::function<void()> matchPop) {
+        GameCore::Instance().SetSwitchMenuUIListenner(std::move(menu), std::move(top), std::move(matchPop));
+    };
+    FlowSeam::handLobbyRoot = [](engine::Component* root) {
+        AutoDebug::Instance().SetMasterControl(dynamic_cast<MasterControl*>(root));
+    };
+    AutoDebug::matchReply = [](const std::shared_ptr<JoinMatchRes>& r) { BottomMenu::IsChangeShipSuccess(r); };
+    InstallProfileView();
     FlowSeam::toBattle = [] { GameCore::Instance().ToBattle(); };
     FlowSeam::toReplay = [](const std::string& content) { GameCore::Instance().ToReplay(content); };
     FlowSeam::connectError = [](const std::string& text) { GameCore::Instance().ConnectError(text); };
@@ -101,4 +117,5 @@ void InstallFlowSeam() {
     // The save file's marks that the lobby's top bar shows.
     KeelhornFileMgr::onSetMarkRefresh = [] { TopInfoMarks::setMarkRefresh = true; };
     KeelhornFileMgr::onEmailMarkRefresh = [] { TopInfoMarks::emailMarkRefresh = true; };
+    KeelhornFileMgr::onLeagueMarkRefresh = [] { HallPanelMarks::leagueMarkHasRefresh = true; };
 }

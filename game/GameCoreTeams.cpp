@@ -4,6 +4,7 @@
 #include "core/TextTool.h"
 #include "game/GameCore.h"
 #include "lobby/service/ChatSocket.h"
+#include "lobby/service/LobbyMarks.h"
 #include "lobby/service/LoginInfo.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
@@ -80,6 +81,9 @@ void GameCore::JoinRoom() {
     if (!pd) return;
     ChatSocket::SendMsg(GameOrders::Register, IdPayload(*pd));
     if (HasClan()) ChatSocket::SendMsg(GameOrders::CheckIn, IdPayload(*pd));
+    // The room's push channel is to be checked into again (the lobby root does it).
+    if (CheckInRoom()) RoomModuleMarks::roomSocketConnect = true;
+    else if (CheckInChallenge()) ChallengeModuleMarks::roomSocketConnect = true;
 }
 
 void GameCore::JoinClan() {

@@ -22,6 +22,7 @@
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "lobby/login/LoginRegister.h"
+#include "lobby/root/LobbyRootRegister.h"
 #include "ui/ShellRegister.h"
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
@@ -35,6 +36,8 @@ void RegisterCoreFlowComponents(engine::ComponentRegistry& registry) {
     registry.Add<DebugToolsUI>("DebugToolsUI");
     // The login choice screen and the LAN build's configuration picker.
     RegisterLoginComponents(registry);
+    // The lobby root, its bars and pages.
+    RegisterLobbyRootComponents(registry);
     // The loading scene's widgets and spinner.
     if (!registry.Has("Texture")) widgets::RegisterWidgetComponents(registry);
     if (!registry.Has("LocalizedLabel")) RegisterShellComponents(registry);

@@ -2,6 +2,7 @@
 
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
+#include "core/StandInLog.h"
 
 void AnalyticsReport::Init(const std::shared_ptr<Player>& profile) {
     ++initCalls;
@@ -18,4 +19,12 @@ void AnalyticsReport::PlayerLoginRecord(const std::shared_ptr<Player>& profile) 
 
 void AnalyticsReport::PlayerOfflineRecord(const std::shared_ptr<Player>& profile) {
     if (profile) ++offlineRecords;
+}
+
+void AnalyticsReport::PlayerGuideRecord(const std::string& id, const std::string& name, const std::string& step) {
+    StandInLog::Get().Add("AnalyticsReport::PlayerGuideRecord", id + " " + name + " " + step);
+}
+
+void AnalyticsReport::Purchase(const std::string& item, int count, int amount) {
+    StandInLog::Get().Add("AnalyticsReport::Purchase", item + " " + std::to_string(count) + " " + std::to_string(amount));
 }

@@ -12,6 +12,10 @@ public:
     static void Init(const std::shared_ptr<Player>& profile);
     static void PlayerLoginRecord(const std::shared_ptr<Player>& profile);
     static void PlayerOfflineRecord(const std::shared_ptr<Player>& profile);
+    // A finished guide step and a purchase made with diamonds; kept in the
+    // stand-ins' record ("AnalyticsReport::PlayerGuideRecord", "...::Purchase").
+    static void PlayerGuideRecord(const std::string& id, const std::string& name, const std::string& step);
+    static void Purchase(const std::string& item, int count, int amount);
 
     static inline bool started = false;
     static inline int initCalls = 0;

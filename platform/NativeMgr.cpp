@@ -85,3 +85,8 @@ void NativeMgr::OnPlatformMessage(const std::string& message) {
         if (signInCallback_) signInCallback_(message.substr(7));
     }
 }
+
+void NativeMgr::ShowExitDialog() {
+    Outlog::Info("ShowExitDialog");
+    HostDevice::Current().ShowExitDialog();
+}

@@ -34,6 +34,9 @@ public:
     void YSDKLogin();
     void LogOut();
 
+    // The activity's exit confirmation ("ShowExitDialog", no arguments).
+    void ShowExitDialog();
+
     // Messages the host delivers as the phone would.
     void OnPlatformMessage(const std::string& message);
 

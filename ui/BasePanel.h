@@ -12,6 +12,8 @@
 #include "engine/Math.h"
 #include "ui/ButtonInterface.h"
 #include "ui/MasterControlBase.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Widget.h"
 
@@ -58,4 +60,67 @@ public:
     void ShowLabelWarn(const std::string& key, const std::vector<std::string>& args);
     static void DisableSprite(engine::Transform* t, bool closeGradient);
     static void RestoreSprite(engine::Transform* t, bool openGradient);
+
+    // --- ship and part display (the lobby table and the player's fleet; BasePanelShips.cpp) ---
+    // ShipStatus: 0 to 4 parts slots ready on a ship not built; 5 built, none
+    // ready; 6 built, one ready; 7 every slot enhanced; 8 at the last level.
+    using ShipProgressState = int;
+    static int ShipQuality(int s);
+    static int ShipLv(int s);
+    static std::string ShipName(int s);
+    static std::string ShipImg(int s);
+    static std::string ShipTypeName(int s);
+    static std::string ShipTypeImg(int s);
+    static std::string GetTypeName(const std::string& typeCode);
+    static std::string ShipPropName(int s, int p);
+    static std::string ShipPropImg(int s, int p);
+    static std::string ShipLvImage(int s);
+    static std::string ShipLvImage(int s, int level);
+    static std::string ShipChooseBg(int s);
+    static void SetShipStar(int s, widgets::Sprite* star, bool isOutside);
+    static int ShipPropNum(int s, int p);
+    static int ShipUpgrade(int s, int p);
+    static float ShipPropValue(int s, int p);
+    static float ShipPropValue(int s, int p, int now);
+    static std::string ShipPropInfo(int s, int p, bool isShop);
+    static std::string ShipPropInfo(int s, int p, int now);
+    static void ShowUpgradeStatus(engine::Transform* slotButton, int s, int p, bool isDynamic, int now);
+    static ShipProgressState ShipStatus(int s);
+    static bool ShipPropReachLimit(int s, int p, bool isOpen);
+    static bool ShipPropOverLimit(int s, int p);
+    static int ShipPropOverNum(int s);
+    static bool ShipPropIsNew(int s, int p, int count);
+    static std::string DonateShipPropInfoNew(int s, int p);
+    static int GetShipPropMax(int s, int property);
+    static int ShipUpgradeGold(int s, const std::string& kind);
+    static int PropPrice(int s, int p, int count);
+    static int ShipPower(int s, int level);
+    static int ShipPowerInstensify(int s, int level);
+    static int GetCurrentShipPower(const std::vector<bool>& enhanced, int s, int level);
+
+    // --- chests, shop offers, leagues, names, crew decks (BasePanelItems.cpp) ---
+    static std::string ChestName(int index);
+    static std::string ChestImg(int index);
+    static void SetChestArenaImg(widgets::Sprite* badge, int arena, int index);
+    static int ChestPrice(const std::string& shopKey);
+    static std::string ChestProp(int index, int arena, bool isMvp, float plus);
+    static std::string ChestLeastDesc(int index);
+    static std::vector<int> ChestLeast(int index, int arena, bool isMvp, float plus);
+    static std::vector<std::string> ChestProbability(int index, int arena, bool isMvp, float plus);
+    // The holiday art of a chest; an empty holiday name changes nothing.
+    static void ShowFestival(widgets::Sprite* chest, const std::string& festivalName, const std::string& chestArt,
+                             int layout);
+    static void ShowSpecialMVP(engine::Transform* t);
+    static std::string GemOrGoldName(int index, int which, const std::string& key);
+    static std::string GemOrGoldImg(int index, int which);
+    static std::string GemOrGoldIcon(int which);
+    static int GemOrGoldNum(int index, int which, const std::string& key);
+    static int GemOrGoldOriginal(int index, int which, const std::string& key);
+    static std::string GemOrGoldPrice(int index, int which, const std::string& key);
+    static void SetArenaImage(widgets::Sprite* sprite, int arena);
+    static std::string GetArenaName(int arena);
+    static void ShowNC(widgets::Label* legionLabel, widgets::Label* nameLabel, const std::string& legionName,
+                       bool isEmpty);
+    static std::vector<int> GetCrewPropertyDefaultValues() { return std::vector<int>(10, 0); }
+    static std::string GetViewDeckName(int deck, bool isChooseSence);
 };

@@ -2,11 +2,14 @@
 
 #include "engine/Registry.h"
 #include "ui/Btn.h"
+#include "ui/CaptionPop.h"
 #include "ui/Dialogs.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/NDragPanel.h"
 #include "ui/NSpringTween.h"
+#include "ui/StandInPop.h"
 #include "ui/UISys.h"
+#include "ui/XUIManage.h"
 #include "widgets/Register.h"
 
 void RegisterShellComponents(engine::ComponentRegistry& r) {
@@ -50,6 +53,11 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
     r.Add<FullScreenAdapat>("FullScreenAdapat");
     r.Add<NSpriteAnimation>("NSpriteAnimation");
     r.Add<NSpringCountDown>("NSpringCountDown");
+    r.Add<XUIManage>("XUIManage");
+    r.Add<XAndroidBackClick>("XAndroidBackClick");
+    r.Add<StandInPop>("StandInPop");
+    r.Add<CaptionPop>("CaptionPop");
+    r.Add<BackgroundCrossFade>("BackgroundCrossFade");
     // Every UI root applies the full-screen rule.
     widgets::Root::frameRule = UISys::FullScreenRule;
 }

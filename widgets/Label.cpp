@@ -23,6 +23,10 @@ std::size_t Label::CodeLength(const std::string& s, std::size_t i, Color* color,
     if (close == std::string::npos) return 0;
     const std::string body = s.substr(i + 1, close - i - 1);
     const std::size_t len = close - i + 1;
+    if (body == "[") {  // "[[]": a "[" shown as it is
+        if (kind) *kind = 4;
+        return len;
+    }
     if (body == "-") {
         if (kind) *kind = 2;
         return len;
@@ -77,6 +81,8 @@ std::vector<TextRun> Label::ParseMarkup(const std::string& text, Color base) {
                 if (!stack.empty()) stack.pop_back();
                 cur.colored = !stack.empty();
                 cur.color = stack.empty() ? base : stack.back();
+            } else if (kind == 4) {
+                cur.text += '[';
             }
             i += n;
             continue;
@@ -90,11 +96,22 @@ std::vector<TextRun> Label::ParseMarkup(const std::string& text, Color base) {
 std::string Label::StripMarkup(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
-        if (std::size_t n = CodeLength(text, i)) {
+        int kind = 0;
+        if (std::size_t n = CodeLength(text, i, nullptr, &kind)) {
+            if (kind == 4) out += '[';
             i += n;
             continue;
         }
         out += text[i++];
+    }
+    return out;
+}
+
+std::string Label::EscapeSymbols(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '[') out += "[[]";
+        else out += c;
     }
     return out;
 }

@@ -58,11 +58,15 @@ public:
     }
     void Deserialize(const engine::Fields& f) override;
 
-    // "[RRGGBB]", "[RRGGBBAA]" start a colour, "[-]" ends the last one; style
+    // "[RRGGBB]", "[RRGGBBAA]" start a colour, "[-]" ends the last one, "[[]"
+    // is a "[" itself; style
     // codes ([b] [i] [u] [s] [c] [sub] [sup], their closing forms, [url=...]
     // [/url]) are dropped.
     static std::vector<TextRun> ParseMarkup(const std::string& text, Color base);
     static std::string StripMarkup(const std::string& text);
+    // The text with every "[" written as "[[]", so that none of it reads as
+    // a code: other players' texts shown inside a marked-up line.
+    static std::string EscapeSymbols(const std::string& text);
     // Length of the code at text[i] ("[" ... "]"), 0 when it is no code.
     static std::size_t CodeLength(const std::string& text, std::size_t i, Color* color = nullptr, int* kind = nullptr);
 

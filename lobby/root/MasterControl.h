@@ -1,9 +1,162 @@
 #pragma once
-// The root behaviour of the lobby scene. The pages, bars and tick build on
-// this class; the UI kit reaches it through MasterControlBase.
-#include "ui/MasterControlBase.h"
+// The root behaviour of the lobby scene "NewOutside": the top bar, the bottom
+// menu, the 3D ship stage behind the pages and the one page of the five shown
+// at a time; the shared operations the pages and pop-ups call (through
+// MasterSeam for the features), the one-second lobby tick and the room
+// polling. Every page and pop-up is made from its template under the root's
+// object and goes when closed, or with the scene.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
-class MasterControl : public MasterControlBase {
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "ui/BasePanel.h"
+#include "ui/MasterControlBase.h"
+#include "ui/XUIManage.h"
+#include "widgets/Atlas.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/Root.h"
+#include "widgets/Sprite.h"
+#include "widgets/Texture.h"
+#include "widgets/Widget.h"
+
+class BottomMenu;
+class TopInfo;
+class CameraRotateAround;
+class Player;
+struct IAPRes;
+struct PollingMatchRes;
+struct GetRoomNoticeRes;
+struct LeaguePlayers;
+struct LeagueClans;
+struct ChallengeRes;
+
+class MasterControl : public MasterControlBase, public GetMessageHandler {
 public:
     static constexpr int SHOP_PANEL = 0, LEGION_PANEL = 1, HALL_PANEL = 2, SHIP_PANEL = 3, BATTLE_PANEL = 4;
+    static constexpr const char* LOGIN = "login";
+    static constexpr const char* BATTLE = "battle";
+    static constexpr const char* WIN = "win";
+    static constexpr const char* MVP = "mvp";
+    static constexpr const char* KILL = "kill";
+    static constexpr const char* ASSIST = "assist";
+    static constexpr const char* TEAMBAT = "teamBattle";
+    static constexpr const char* TEAMWIN = "teamWin";
+    static constexpr const char* MODULE = "module";
+    static constexpr const char* CREW = "crew";
+    static constexpr const char* CHEST = "chest";
+    static constexpr const char* FESTIVAL = "festival";
+    static constexpr int ROOM_POLLING_DELAY_TIME = 20;
+    static constexpr const char* PREFAB = "OutsiderPrefab/";
+    static constexpr const char* PANEL_LOCK = "OutsiderPrefab/PanelLock";
+    // The UI camera's clear colour while the 3D stage is off.
+    static constexpr engine::Color STAGE_OFF_COLOR = widgets::Rgba(38, 49, 88, 255);
+
+    // --- scene references ---
+    engine::Ref<engine::GameObject> markCenter;
+    engine::Ref<engine::GameObject> modelShip;
+    engine::Ref<engine::GameObject> changeMask;
+    engine::Ref<BottomMenu> bottomMenu;
+    engine::Ref<TopInfo> topInfo;
+    engine::Ref<engine::Camera> masterCamera;
+    engine::Ref<engine::GameObject> grayScale;  // active: the stage is drawn grey
+    engine::Ref<CameraRotateAround> around;
+    engine::Ref<widgets::Sprite> spriteBg;
+
+    std::shared_ptr<Player> player;
+    // A page object exists; set when a page is built, cleared by the page when it goes.
+    static inline bool hasPanel = false;
+    std::vector<engine::Vector3> gemPos;
+    std::vector<std::string> panelList;
+    int showCurrentIndex = -1;
+    int m_index = -1;
+    engine::Ref<BasePanel> activeMP;
+    int roomPollingTime = 0;
+
+    // The root of the lobby scene on screen; empty when none.
+    static inline engine::Ref<MasterControl> current;
+
+    void Deserialize(const engine::Fields& f) override;
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // --- pages ---
+    void ShowWhichPanel(int page);
+    void HideNowPanel();
+    void SwitchCamera(bool showScene);
+    void SetShowCurrentIndex(int ship);
+    void ShowCurrentShip();
+    void RefreshNowPanelGemOrGold();
+    void ForwardShopItem(int item);
+    void ForwardCrewItem(int item);
+    void ForwardLegionChallenge();
+    void BackClick();
+    void GetMessage() override { BackClick(); }
+    // The page's trophy threshold is above the player's trophies.
+    bool PageLocked(int page) const;
+    int Trophies() const;
+
+    // --- the road into a battle ---
+    void ShowSelctShipPop(std::function<void()> ac, bool isHost);
+    void ShowLimit(bool onlyChest, std::function<void()> ac);
+    void StartMatch(std::function<void()> ac);
+    void ShowMatchPop();
+
+    // --- shared pop-ups and bars ---
+    engine::GameObject* OpenChestEffect(engine::GameObject* parent, int quality, int origin, int arena, int cost,
+                                        bool isMvp, const std::string& holiday);
+    void ShowNotEnoughMark(int which, int gem, std::function<void()> ac);
+    void DisableMenus();
+    void EnableMenus();
+    void SwitchMenu(const std::string& id);
+    int GetTaskTotal(const std::string& type) const;
+
+    // --- store orders ---
+    void Refresh(const IAPRes& r);
+    void CheckFailOrder();
+    void CheckOver();
+    // The mailbox's new mail raises the top bar's mail mark (the mail
+    // screens' sync, until they are drawn).
+    void SyncMails();
+
+    // --- the lobby tick and the rooms (MasterControlTick.cpp) ---
+    void SendCheckOut();
+    void SendRoomCheckIn();
+    void ForwardRoomToBattle();
+    void UpdateMyLeagueData();
+    void UpdateLegionLeagueData();
+    void CheckChallengeListRefresh();
+    // One step of the one-second tick, in its order.
+    void TickStep();
+    void RefreshShopData();
+    void RefreshLeagueMark();
+    void RefreshBottomMenuTip();
+    void CheckRoomPolling();
+    void CheckRoomDiss();
+    // One frame of the room re-check-in; false once it has ended for good.
+    bool RoomSocketStep();
+    void OnPollingReply(const PollingMatchRes& r);
+    void OnRoomNotices(const GetRoomNoticeRes& r);
+    void OnMyLeague(const LeaguePlayers& r);
+    void OnLegionLeague(const LeagueClans& r);
+    void OnChallengeList(const ChallengeRes& r);
+    bool InRoom() const;
+    bool InChallenge() const;
+
+private:
+    engine::Routine CheckShowNow(int page);
+    engine::Routine CheckFrontEventFinish(std::function<void()> ac);
+    engine::Routine CheckOpenFinish(int gold, int gem);
+    engine::Routine ShowPanelCountDown();
+    engine::Routine CheckRoomSocketConnect();
+    void FillSeam();
+    // The page object made from its template under the root.
+    engine::GameObject* MakePage(const std::string& path);
+    engine::RoutineHandle pageRoutine_;
 };

@@ -26,10 +26,8 @@ public:
         multi_ = curl_multi_init();
     }
     ~CurlHttpClient() override {
-        for (auto& [id, x] : live_) {
-            curl_multi_remove_handle(multi_, x->easy);
-            curl_easy_cleanup(x->easy);
-        }
+        // Each exchange still in flight cleans up its own handle when it goes.
+        for (auto& [id, x] : live_) curl_multi_remove_handle(multi_, x->easy);
         live_.clear();
         curl_multi_cleanup(multi_);
     }

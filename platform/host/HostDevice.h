@@ -16,6 +16,11 @@ struct HostDevice {
     // id, "idfa" the advertising id, "YJ" and "HWOS" a platform account id.
     std::vector<std::string> deviceIds;
 
+    // The activity's exit confirmation, asked for by the back key when no
+    // lobby view takes it: the host only counts it.
+    int exitDialogs = 0;
+    void ShowExitDialog() { ++exitDialogs; }
+
     static HostDevice& Current();
     // A fresh random device id ("HOST_" and 32 hexadecimal characters).
     static std::string NewDeviceId();

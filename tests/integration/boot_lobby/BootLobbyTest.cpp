@@ -29,6 +29,7 @@
 #include "lobby/service/LobbyMarks.h"
 #include "ui/TipTools.h"
 #include "tests/support/BootStage.h"
+#include "tests/support/PacedLobby.h"
 #include "tests/support/Sandbox.h"
 
 using json = nlohmann::json;
@@ -80,18 +81,7 @@ struct BootLobby : ::testing::Test {
         auto* s = engine::SceneManager::GetActiveScene();
         return s ? s->name() : "";
     }
-    // Frames of 1/30 s paced to the wall clock, as with a live link.
-    bool Run(const std::function<bool()>& until, double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-        auto next = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() < end) {
-            if (until()) return true;
-            engine::Engine::Get().Tick(1.0 / 30);
-            next += std::chrono::milliseconds(33);
-            std::this_thread::sleep_until(next);
-        }
-        return until();
-    }
+    bool Run(const std::function<bool()>& until, double seconds) { return testing_support::RunPaced(until, seconds); }
     bool Registered(const std::string& id) {
         auto log = g_sb->Control("push-log", {}, "GET");
         for (const auto& r : log["registrations"])

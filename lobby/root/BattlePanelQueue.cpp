@@ -1,0 +1,126 @@
+// The lobby entry pop-up queue: after each entry into the lobby, the pop-ups
+// that are due come one at a time, each after the previous one has gone, and
+// then the last battle's gains are played. It runs in the battle page's entry
+// routine, the first time the page is made after a load of the lobby scene.
+#include <algorithm>
+#include <cctype>
+
+#include "core/KeelhornFileMgr.h"
+#include "core/Outlog.h"
+#include "core/ShipOutside.h"
+#include "engine/Random.h"
+#include "lobby/root/BattlePanel.h"
+#include "lobby/root/LobbyData.h"
+#include "lobby/root/TopInfo.h"
+#include "lobby/service/Player.h"
+#include "ui/StandInPop.h"
+
+engine::GameObject* BattlePanel::OpenQueuePop(const char* path, const char* call, int level, bool* flag,
+                                              std::function<void()> alsoOnClose) {
+    MasterControl* mc = root();
+    if (!mc) return nullptr;
+    *flag = true;
+    // The pop-up clears its busy flag when it goes, whichever way.
+    StandInPop* pop = StandInPop::Open(path, &mc->transform(), mc, level, call, "", [flag, alsoOnClose] {
+        *flag = false;
+        if (alsoOnClose) alsoOnClose();
+    });
+    return pop ? &pop->gameObject() : nullptr;
+}
+
+// Waits while the flag is set and its pop-up is still there: a flag left set
+// by a pop-up that has gone would otherwise hold the queue for the whole visit.
+engine::Routine BattlePanel::WaitBusy(bool* flag, engine::Ref<engine::GameObject> pop) {
+    while (*flag && pop) co_await engine::WaitForEndOfFrame{};
+    if (*flag) {
+        *flag = false;
+        ++staleBusyFlags;
+        Outlog::Warn("lobby entry queue: a pop-up went without clearing its busy flag");
+    }
+}
+
+engine::Routine BattlePanel::WaitBusy2(bool* a, engine::Ref<engine::GameObject> popA, bool* b,
+                                       engine::Ref<engine::GameObject> popB) {
+    co_await WaitBusy(a, popA);
+    co_await WaitBusy(b, popB);
+}
+
+namespace {
+std::string Lower(std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+}
+bool Present(const nlohmann::json& j) { return !j.is_null() && !(j.is_object() && j.empty()); }
+}  // namespace
+
+engine::Routine BattlePanel::EntryQueue() {
+    MasterControl* mc = root();
+    if (!mc || !mc->player) co_return;
+    std::shared_ptr<Player> p = mc->player;
+    auto& store = KeelhornFileMgr::Instance();
+
+    // 1. Rename prompt or system notice (they need opposite arenas).
+    engine::Ref<engine::GameObject> rename, notice;
+    if (p->arena == 0 && p->level == 2 && !p->CheckGuideFinish("name")) {
+        HideGuide();
+        engine::Ref<BattlePanel> self(this);
+        rename = OpenQueuePop("OutsiderPrefab/PopChangeName", "ChangeNamePop::Show", 2, &nameGuide, [self] {
+            if (self) self->ShowGuide();
+        });
+    }
+    if (p->arena > 0 && isLogin && Present(p->systemNotice))
+        notice = OpenQueuePop("OutsiderPrefab/PopLoginTP", "LoginThirdPartyPop::Show", 1, &loginTP);
+    co_await WaitBusy2(&nameGuide, rename, &loginTP, notice);
+
+    // 2. Account binding warning.
+    if (p->accountBindingWarning) {
+        engine::Ref<engine::GameObject> pop = OpenQueuePop("OutsiderPrefab/PopGC", "GCenterPop::Show", 1, &warnBinding);
+        co_await WaitBusy(&warnBinding, pop);
+    }
+
+    // 3. Holiday advert.
+    if (p->arena > 0 && isLogin && p->festivalNotice.is_object()) {
+        const std::string name = Lower(p->festivalNotice.value("name", std::string()));
+        const auto& festivals = ShipOutsideDB::shipOutside.festival;
+        if (!name.empty() && festivals.find(name) != festivals.end()) {
+            engine::Ref<engine::GameObject> pop =
+                OpenQueuePop("OutsiderPrefab/PopFestival", "FestivalPop::Show", 1, &hasFestival);
+            co_await WaitBusy(&hasFestival, pop);
+        }
+    }
+
+    // 4. Level tips, once per player on the device.
+    if (p->levelTips && !store.LoadHasGuideLevel()) {
+        engine::Ref<engine::GameObject> pop =
+            OpenQueuePop("OutsiderPrefab/PopLevelPrompt", "LevelPromptPop::Show", 1, &hasLevelTips);
+        store.SaveHasGuideLevel(true);
+        co_await WaitBusy(&hasLevelTips, pop);
+    }
+
+    // 5. Donations received, or (1 in 10, once per version) the review prompt.
+    engine::Ref<engine::GameObject> five;
+    if (!p->donateNotices.empty()) {
+        five = OpenQueuePop("OutsiderPrefab/PopReceive", "ReceivePop::Show", 1, &recieveOrReview);
+    } else if (p->arena >= 3 && TopInfo::scoreChangeByBattle >= 1 && store.LoadVersionReview() &&
+               engine::Random::Range(0, 10) == 0) {
+        store.SaveVersionReview(false);
+        five = OpenQueuePop("OutsiderPrefab/PopEvaluate", "EvaluatePop::Show", 1, &recieveOrReview);
+    }
+    co_await WaitBusy(&recieveOrReview, five);
+
+    // 6. Sign-in, after a login only.
+    engine::Ref<engine::GameObject> sign;
+    const Daily daily = lobbydata::DailyOf(*p);
+    if (p->arena > 0 && isLogin && daily.checkin && daily.checkin->active)
+        sign = OpenQueuePop("OutsiderPrefab/PopSign", "SignPop::Show", 1, &showSign);
+    isLogin = false;
+    co_await WaitBusy(&showSign, sign);
+
+    // 7. What the last battle brought.
+    if ((mc = root()) && mc->topInfo) mc->topInfo->PlayWinGoldOrScore();
+    if (GCAnimationIndex != -1) {
+        RefreshGetChest(GCAnimationIndex);
+        GCAnimationIndex = -1;
+    }
+    if (continueShowRecord) ShowBattleRecord();
+}

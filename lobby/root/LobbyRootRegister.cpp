@@ -1,0 +1,48 @@
+#include "lobby/root/LobbyRootRegister.h"
+
+#include "engine/Registry.h"
+#include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/root/BattlePanel.h"
+#include "lobby/root/BottomMenu.h"
+#include "lobby/root/HallPanel.h"
+#include "lobby/root/LobbyData.h"
+#include "lobby/root/LobbyPage.h"
+#include "lobby/root/LockPanel.h"
+#include "lobby/root/MasterControl.h"
+#include "lobby/root/TopInfo.h"
+#include "lobby/service/PlayerSession.h"
+#include "ui/ProfileView.h"
+
+void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
+    if (r.Has("MasterControl")) return;
+    r.Add<MasterControl>("MasterControl");
+    r.Add<BottomMenu>("BottomMenu");
+    r.Add<TopInfo>("TopInfo");
+    r.Add<BattlePanel>("BattlePanel");
+    r.Add<HallPanel>("HallPanel");
+    r.Add<LockPanel>("LockPanel");
+    r.Add<StandInPage>("StandInPage");
+    r.Add<CameraRotateAround>("CameraRotateAround");
+}
+
+void InstallProfileView() {
+    ProfileView::ship = [](int s) -> std::optional<HeldShip> {
+        const Player* p = PlayerSession::player.get();
+        if (!p) return std::nullopt;
+        const Dock dock = lobbydata::DockOf(*p);
+        if (s < 0 || static_cast<size_t>(s) >= dock.ships.size()) return std::nullopt;
+        const Ship& ship = dock.ships[static_cast<size_t>(s)];
+        HeldShip h;
+        h.level = ship.level;
+        h.modules = ship.modules;
+        for (uint8_t a : ship.active) h.active.push_back(a != 0);
+        return h;
+    };
+    ProfileView::arena = [] { return PlayerSession::player ? PlayerSession::player->arena : 0; };
+    ProfileView::deckName = [](int deck) -> std::string {
+        if (!PlayerSession::player) return {};
+        const Crew c = lobbydata::CrewOf(*PlayerSession::player);
+        return deck >= 0 && static_cast<size_t>(deck) < c.decks.size() ? c.decks[static_cast<size_t>(deck)].name
+                                                                         : std::string();
+    };
+}

@@ -1,0 +1,448 @@
+#include "lobby/root/MasterControl.h"
+
+#include <sstream>
+
+#include "battle/protocol/NetTest.h"
+#include "core/AtlasResource.h"
+#include "core/AudioTools.h"
+#include "core/GameConfig.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/GameCoreSeam.h"
+#include "core/Outlog.h"
+#include "core/ResourceLoader.h"
+#include "core/ShipOutside.h"
+#include "core/StandInLog.h"
+#include "core/TextTool.h"
+#include "engine/Registry.h"
+#include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/personal/PushMsgData.h"
+#include "lobby/root/BattlePanel.h"
+#include "lobby/root/BottomMenu.h"
+#include "lobby/root/LobbyData.h"
+#include "lobby/root/LobbyPage.h"
+#include "lobby/root/LobbyRootRegister.h"
+#include "lobby/root/LockPanel.h"
+#include "lobby/root/NoReplyRoad.h"
+#include "lobby/root/TopInfo.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/MasterSeam.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/PlayerSession.h"
+#include "platform/NativeMgr.h"
+#include "ui/BasePop.h"
+#include "ui/StandInPop.h"
+#include "ui/TipTools.h"
+#include "ui/XUIManage.h"
+
+void MasterControl::Deserialize(const engine::Fields& f) {
+    f.GetRef("markCenter", markCenter);
+    f.GetRef("modelShip", modelShip);
+    f.GetRef("changeMask", changeMask);
+    f.GetRef("bottomMenu", bottomMenu);
+    f.GetRef("topInfo", topInfo);
+    f.GetRef("masterCamera", masterCamera);
+    if (f.Has("grayScale")) f.GetRef("grayScale", grayScale);
+    if (f.Has("around")) f.GetRef("around", around);
+    f.GetRef("spriteBg", spriteBg);
+}
+
+// --- creation ------------------------------------------------------------------------
+
+void MasterControl::Awake() {
+    current = this;
+    InstallProfileView();
+    player = PlayerSession::player;
+    roomPollingTime = 0;
+    panelList = {"ContainerShop", "N_ContainerClan", "ContainerHall", "ContainerShip", "ContainerBattle"};
+    SetShowCurrentIndex(-1);
+    gemPos.clear();
+    FillSeam();
+    AudioTools::Instance().PlayBgm("HomeBg");
+    TextTool::Instance().Refresh();
+    NetTest::Instance().CheckStartTest();
+    engine::Ref<MasterControl> self(this);
+    FlowSeam::SetSwitchMenuUIListenner(
+        [self](const std::string& id) {
+            if (self) self->SwitchMenu(id);
+        },
+        [self](bool isInit) {
+            if (self && self->topInfo) self->topInfo->RefreshClan(isInit);
+        },
+        [self] {
+            if (self) self->ShowMatchPop();
+        });
+    PushMsgData::getMails = [self] {
+        if (self) self->SyncMails();
+    };
+    CheckFailOrder();
+    FlowSeam::HandLobbyRoot(this);
+    if (player && player->arena > 0) {
+        UpdateMyLeagueData();
+        UpdateLegionLeagueData();
+    }
+    CheckChallengeListRefresh();
+}
+
+void MasterControl::Start() {
+    if (changeMask) changeMask->SetActive(false);
+    if (spriteBg) spriteBg->SetAlpha(0);
+    ShowCurrentShip();
+    BattlePanel::isFirstLoad = true;
+    StartCoroutine(CheckRoomSocketConnect());
+    if (topInfo) topInfo->Init(this);
+    if (bottomMenu) bottomMenu->Init(this);
+    StartCoroutine(ShowPanelCountDown());
+}
+
+void MasterControl::OnDestroy() {
+    if (AudioTools::HasInstance() && AudioTools::Instance().audio) AudioTools::Instance().StopBGM();
+    if (current.get() == this || !current) {
+        current.reset();
+        MasterSeam::Clear();
+        BasePop::notEnoughShow = nullptr;
+    }
+}
+
+void MasterControl::FillSeam() {
+    engine::Ref<MasterControl> self(this);
+    // Each hook asks the root on screen; a hook called after it went does nothing.
+    auto with = [self](auto fn) {
+        return [self, fn](auto&&... a) {
+            if (MasterControl* mc = self.get()) fn(*mc, std::forward<decltype(a)>(a)...);
+        };
+    };
+    MasterSeam::showWhichPanel = with([](MasterControl& m, int page) { m.ShowWhichPanel(page); });
+    MasterSeam::switchCamera = with([](MasterControl& m, bool on) { m.SwitchCamera(on); });
+    MasterSeam::setShowCurrentIndex = with([](MasterControl& m, int ship) { m.SetShowCurrentIndex(ship); });
+    MasterSeam::showCurrentShip = with([](MasterControl& m) { m.ShowCurrentShip(); });
+    MasterSeam::refreshNowPanelGemOrGold = with([](MasterControl& m) { m.RefreshNowPanelGemOrGold(); });
+    MasterSeam::forwardShopItem = with([](MasterControl& m, int item) { m.ForwardShopItem(item); });
+    MasterSeam::forwardCrewItem = with([](MasterControl& m, int item) { m.ForwardCrewItem(item); });
+    MasterSeam::forwardLegionChallenge = with([](MasterControl& m) { m.ForwardLegionChallenge(); });
+    MasterSeam::backClick = with([](MasterControl& m) { m.BackClick(); });
+    MasterSeam::disableMenus = with([](MasterControl& m) { m.DisableMenus(); });
+    MasterSeam::enableMenus = with([](MasterControl& m) { m.EnableMenus(); });
+    MasterSeam::showSelctShipPop = with([](MasterControl& m, MasterSeam::Action ac, bool isHost) {
+        m.ShowSelctShipPop(std::move(ac), isHost);
+    });
+    MasterSeam::startMatch = with([](MasterControl& m, MasterSeam::Action ac) { m.StartMatch(std::move(ac)); });
+    MasterSeam::showMatchPop = with([](MasterControl& m) { m.ShowMatchPop(); });
+    MasterSeam::openChestEffect = [self](engine::GameObject* parent, int quality, int origin, int arena, int cost,
+                                         bool isMvp, const std::string& holiday) -> engine::GameObject* {
+        MasterControl* mc = self.get();
+        return mc ? mc->OpenChestEffect(parent, quality, origin, arena, cost, isMvp, holiday) : nullptr;
+    };
+    MasterSeam::showNotEnoughMark = with([](MasterControl& m, int which, int gem, MasterSeam::Action ac) {
+        m.ShowNotEnoughMark(which, gem, std::move(ac));
+    });
+    MasterSeam::getTaskTotal = [self](const std::string& type) {
+        MasterControl* mc = self.get();
+        return mc ? mc->GetTaskTotal(type) : 0;
+    };
+    MasterSeam::refresh = with([](MasterControl& m, const IAPRes& r) { m.Refresh(r); });
+    MasterSeam::checkFailOrder = with([](MasterControl& m) { m.CheckFailOrder(); });
+    MasterSeam::sendCheckOut = with([](MasterControl& m) { m.SendCheckOut(); });
+    MasterSeam::sendRoomCheckIn = with([](MasterControl& m) { m.SendRoomCheckIn(); });
+    MasterSeam::forwardRoomToBattle = with([](MasterControl& m) { m.ForwardRoomToBattle(); });
+    MasterSeam::checkChallengeListRefresh = with([](MasterControl& m) { m.CheckChallengeListRefresh(); });
+    MasterSeam::updateLegionLeagueData = with([](MasterControl& m) { m.UpdateLegionLeagueData(); });
+    // The not-enough pop-up that BasePop::ShowNotEnough makes.
+    BasePop::notEnoughShow = [](engine::GameObject* go, MasterControlBase* root, int which, int price,
+                                std::function<void()> ac) {
+        auto* pop = go ? go->GetComponent<StandInPop>() : nullptr;
+        if (!pop) return;
+        pop->Show(root, 3, "NotEnoughPop::Show", "which " + std::to_string(which) + " gem " + std::to_string(price),
+                  std::move(ac));
+    };
+    // The back key with no view to take it asks the app to close.
+    XUIManage::exitDialog = [] { NativeMgr::Instance().ShowExitDialog(); };
+    // The lobby ship camera's gestures (the ship page's gesture area).
+    cameraAround = [self](engine::Vector2 d) {
+        if (self && self->around) self->around->Around(d);
+    };
+    cameraZoom = [self](float d) {
+        if (self && self->around) self->around->Zoom(d);
+    };
+}
+
+// --- pages ---------------------------------------------------------------------------
+
+int MasterControl::Trophies() const { return player ? lobbydata::Trophies(*player) : 0; }
+
+bool MasterControl::PageLocked(int page) const {
+    const auto& unlock = ShipOutsideDB::shipOutside.unlockMenu;
+    if (page < 0 || static_cast<size_t>(page) >= unlock.size()) return false;
+    return Trophies() < unlock[static_cast<size_t>(page)];
+}
+
+void MasterControl::ShowWhichPanel(int page) {
+    if (pageRoutine_) StopCoroutine(pageRoutine_);
+    pageRoutine_ = StartCoroutine(CheckShowNow(page));
+}
+
+void MasterControl::HideNowPanel() {
+    BasePanel* p = activeMP.get();
+    if (!p) return;
+    if (changeMask) changeMask->SetActive(true);
+    p->HideSelf();
+}
+
+engine::GameObject* MasterControl::MakePage(const std::string& path) {
+    return ResourceLoader::CreateAndInitObject(path, &transform());
+}
+
+engine::Routine MasterControl::CheckShowNow(int page) {
+    m_index = page;
+    // The new page is not built before the old one is gone.
+    while (hasPanel) co_await engine::WaitForEndOfFrame{};
+    AtlasResource::UnloadUnusedResource();
+    if (changeMask) changeMask->SetActive(false);
+    SwitchCamera(false);
+    activeMP.reset();
+    if (PageLocked(page)) {
+        if (spriteBg) spriteBg->SetAlpha(0);
+        engine::GameObject* go = MakePage(PANEL_LOCK);
+        if (auto* lock = go ? go->GetComponent<LockPanel>() : nullptr) {
+            lock->Init(this);
+            lock->Show(page);
+            activeMP = lock;
+        }
+    } else if (page >= 0 && static_cast<size_t>(page) < panelList.size()) {
+        if (page == BATTLE_PANEL) SwitchCamera(true);
+        engine::GameObject* go = MakePage(PREFAB + panelList[static_cast<size_t>(page)]);
+        if (spriteBg) spriteBg->SetAlpha(page == SHIP_PANEL || page == BATTLE_PANEL ? 0.0f : 1.0f);
+        if (auto* p = go ? go->GetComponent<LobbyPage>() : nullptr) {
+            p->Init(this);
+            activeMP = p;
+        } else {
+            Outlog::Error("lobby page " + std::to_string(page) + ": its template makes no page");
+            if (go) engine::DestroyImmediate(go);
+            co_return;
+        }
+    } else {
+        co_return;
+    }
+    hasPanel = true;
+}
+
+void MasterControl::SwitchCamera(bool showScene) {
+    if (!masterCamera || !around || !around->targetCam) return;
+    around->targetCam->SetEnabled(showScene);
+    if (showScene) {
+        masterCamera->clearFlags = engine::CameraClearFlags::Depth;
+    } else {
+        masterCamera->clearFlags = engine::CameraClearFlags::SolidColor;
+        masterCamera->backgroundColor = STAGE_OFF_COLOR;
+    }
+}
+
+void MasterControl::SetShowCurrentIndex(int ship) {
+    const int cur = player ? lobbydata::DockOf(*player).GetLocalCurrent() : -1;
+    showCurrentIndex = ship == cur ? -1 : ship;
+}
+
+void MasterControl::ShowCurrentShip() {
+    const Dock dock = player ? lobbydata::DockOf(*player) : Dock{};
+    const int cur = dock.GetLocalCurrent();
+    if (showCurrentIndex == cur) return;  // that model is on the stage already
+    if (modelShip)
+        while (modelShip->transform().childCount() > 0)
+            engine::DestroyImmediate(&modelShip->transform().GetChild(0)->gameObject());
+    showCurrentIndex = showCurrentIndex == -1 ? cur : showCurrentIndex;
+    if (modelShip) {
+        if (auto* ship = ResourceLoader::CreateAndInitObject(ResourceLoader::SHIP_PATH + std::to_string(showCurrentIndex),
+                                                              &modelShip->transform())) {
+            ship->transform().SetLocalRotation(engine::Quaternion::identity());
+            ship->transform().SetLocalScale({1, 1, 1});
+        }
+    }
+    if (around) {
+        around->Size({25, 4});
+        around->ShipId(showCurrentIndex);
+    }
+    if (grayScale) {
+        const bool built = showCurrentIndex >= 0 && static_cast<size_t>(showCurrentIndex) < dock.ships.size() &&
+                           dock.ships[static_cast<size_t>(showCurrentIndex)].level > 0;
+        grayScale->SetActive(!built);
+    }
+}
+
+void MasterControl::RefreshNowPanelGemOrGold() {
+    if (BasePanel* p = activeMP.get()) p->RefreshGoldOrGemStatus();
+}
+
+void MasterControl::ForwardShopItem(int item) {
+    const auto& unlock = ShipOutsideDB::shipOutside.unlockMenu;
+    if (!unlock.empty() && Trophies() >= unlock[0]) ShopPanelMarks::hasOrder = item;
+    if (!bottomMenu) return;
+    if (!bottomMenu->CheckIsShop()) bottomMenu->ForwardMenu(SHOP_PANEL);
+    else if (auto* shop = dynamic_cast<StandInPage*>(activeMP.get()); shop && shop->pageName == "ShopPanel")
+        shop->Record("ForwardItem", item);
+}
+
+void MasterControl::ForwardCrewItem(int item) {
+    const auto& unlock = ShipOutsideDB::shipOutside.unlockMenu;
+    // The hall page's threshold, as the crew menu opens with it.
+    if (unlock.size() > 2 && Trophies() >= unlock[2]) CrewModuleMarks::hasOrder = item;
+    if (!bottomMenu) return;
+    if (!bottomMenu->CheckIsShip()) {
+        ShipPanelMarks::hasMenuOrder = 1;
+        bottomMenu->ForwardMenu(SHIP_PANEL);
+    } else if (auto* ship = dynamic_cast<StandInPage*>(activeMP.get()); ship && ship->pageName == "ShipPanel") {
+        ship->Record("ForwardSelectMenu", 1);
+    }
+}
+
+void MasterControl::ForwardLegionChallenge() {
+    if (!bottomMenu || !bottomMenu->CheckIsLegion()) return;
+    if (auto* clan = dynamic_cast<StandInPage*>(activeMP.get()); clan && clan->pageName == "N_ClanPanel")
+        clan->Record("Select", 2);
+}
+
+void MasterControl::BackClick() {
+    if (bottomMenu && !bottomMenu->CheckIsBattle()) bottomMenu->ForwardMenu(BATTLE_PANEL);
+}
+
+// --- the road into a battle ----------------------------------------------------------
+
+void MasterControl::ShowSelctShipPop(std::function<void()> ac, bool) {
+    bool anyEmpty = false;
+    if (player)
+        for (const ResultChest& c : lobbydata::ChestsOf(*player)) anyEmpty = anyEmpty || c.empty;
+    if (anyEmpty) {
+        StartCoroutine(CheckFrontEventFinish(std::move(ac)));
+        return;
+    }
+    ShowLimit(player && player->daily && player->daily->battleReward > 0, std::move(ac));
+}
+
+void MasterControl::ShowLimit(bool onlyChest, std::function<void()>) {
+    StandInPop::Open("OutsiderPrefab/PopLimit", &transform(), this, 1, "LimitPop::Show",
+                     std::string("onlyChest ") + (onlyChest ? "true" : "false"));
+}
+
+void MasterControl::StartMatch(std::function<void()> ac) { StartCoroutine(CheckFrontEventFinish(std::move(ac))); }
+
+engine::Routine MasterControl::CheckFrontEventFinish(std::function<void()> ac) {
+    while (OpenChestPopMarks::isOpen) co_await engine::NextFrame{};
+    if (ac) {
+        ac();
+        co_return;
+    }
+    if (bottomMenu) bottomMenu->HideGuideOnMatch();
+    ShowMatchPop();
+}
+
+void MasterControl::ShowMatchPop() {
+    StandInPop::Open("OutsiderPrefab/PopMatch", &transform(), this, 1, "MatchPop::Show", "");
+    if (XUIManage* m = XUIManage::m_Instance()) m->RemoveAll();
+}
+
+// --- shared pop-ups and bars ---------------------------------------------------------
+
+engine::GameObject* MasterControl::OpenChestEffect(engine::GameObject* parent, int quality, int origin, int arena,
+                                                   int cost, bool isMvp, const std::string& holiday) {
+    const int shownArena = quality == 7 || quality == 8 ? -1 : arena;
+    std::ostringstream d;
+    d << "quality " << quality << " origin " << origin << " cost " << cost << " arena " << shownArena << " mvp "
+      << (isMvp ? "true" : "false") << " holiday " << holiday;
+    // The opening is over when its pop-up goes.
+    StandInPop* pop = StandInPop::Open("OutsiderPrefab/PopOpenChest",
+                                       parent ? &parent->transform() : &transform(), this, 0, "OpenChestPop::Show",
+                                       d.str(), [] { OpenChestPopMarks::isOpen = false; });
+    return pop ? &pop->gameObject() : nullptr;
+}
+
+void MasterControl::ShowNotEnoughMark(int which, int gem, std::function<void()> ac) {
+    StandInPop::Open("OutsiderPrefab/PopNotEnough", &transform(), this, 3, "NotEnoughPop::Show",
+                     "which " + std::to_string(which) + " gem " + std::to_string(GameConfig::GetGoldToGem(gem)),
+                     std::move(ac));
+}
+
+void MasterControl::DisableMenus() {
+    if (topInfo) topInfo->DisableTopMenus();
+    if (bottomMenu) bottomMenu->DisableBottomMenus();
+    if (XUIManage* m = XUIManage::m_Instance()) m->IsCanBackMainPannel = false;
+}
+
+void MasterControl::EnableMenus() {
+    if (topInfo) topInfo->EnableTopMenus();
+    if (bottomMenu) bottomMenu->EnableBottomMenus();
+    if (XUIManage* m = XUIManage::m_Instance()) m->IsCanBackMainPannel = true;
+}
+
+void MasterControl::SwitchMenu(const std::string& id) {
+    if (!id.empty()) DisableMenus();
+    else EnableMenus();
+}
+
+int MasterControl::GetTaskTotal(const std::string& type) const {
+    if (type == LOGIN) return 1;
+    static const char* const kCounters[] = {BATTLE, WIN, MVP, KILL, ASSIST, TEAMBAT, TEAMWIN, MODULE, CREW, CHEST, FESTIVAL};
+    for (const char* c : kCounters)
+        if (type == c) return player ? lobbydata::DailyCounter(*player, type) : 0;
+    return 0;
+}
+
+// --- store orders --------------------------------------------------------------------
+
+void MasterControl::CheckFailOrder() {
+    TipTools::ShowMaskLoading();
+    engine::Ref<MasterControl> self(this);
+    // The order service's list of unfinished orders; the mask goes on every
+    // road, a refusal and a request that ends without reply too.
+    auto over = [self] {
+        if (self) self->CheckOver();
+        else TipTools::CloseMaskLoading();
+    };
+    SendWithNoReply(
+        KH_LOBBY_OP(RequestOrder), over, [over](std::shared_ptr<OrderRes> r) {
+            if (r && r->success && !r->orders.empty())
+                StandInLog::Get().Add("PayHelper::StartOrder", std::to_string(r->orders.size()) + " orders");
+            over();
+        });
+}
+
+void MasterControl::CheckOver() {
+    TipTools::CloseMaskLoading();
+    SyncMails();
+}
+
+void MasterControl::SyncMails() {
+    StandInLog::Get().Add("MailSystem::GetMails");
+    if (!player) return;
+    OutsiderIO::GetMailsMsg(
+        [](std::shared_ptr<GetMailsRes> r) {
+            if (!r || !r->success || r->mails.empty()) return;
+            KeelhornFileMgr::Instance().SaveHasEmail(true);
+            TopInfoMarks::emailMarkRefresh = true;
+        },
+        player->id);
+}
+
+void MasterControl::Refresh(const IAPRes& r) {
+    if (!r.packContent || !player) return;
+    player->UpdateIpaInfo(r);
+    const PackContent& content = *r.packContent;
+    if (content.chest.is_object()) {
+        int quality = 0, arena = 0;
+        if (auto q = content.chest.find("quality"); q != content.chest.end()) kh_record::ReadRecord(*q, quality);
+        if (auto a = content.chest.find("arena"); a != content.chest.end()) kh_record::ReadRecord(*a, arena);
+        OpenChestPopMarks::isOpen = true;
+        OpenChestEffect(&gameObject(), quality, 3, arena, 0, false, "");
+        if (topInfo) topInfo->RefreshGoldNotPlay(r.gold - content.gold - OpenChestPopMarks::outGold);
+        OpenChestPopMarks::outGold = 0;
+    }
+    if (topInfo) topInfo->RefreshGemNotPlay(r.gem - content.gem);
+    StartCoroutine(CheckOpenFinish(content.gold, content.gem));
+}
+
+engine::Routine MasterControl::CheckOpenFinish(int gold, int gem) {
+    while (OpenChestPopMarks::isOpen) co_await engine::NextFrame{};
+    if (!topInfo) co_return;
+    if (gold > 0) topInfo->RefreshGold(nullptr);
+    if (gem > 0) {
+        const std::vector<engine::Vector3> centre{engine::Vector3{0, 0, 0}};
+        topInfo->RefreshGem(gemPos.empty() ? &centre : &gemPos);
+    }
+}

@@ -1,0 +1,164 @@
+// The lobby entry pop-up queue: the pop-ups that are due come one after the
+// other, each once the previous one has gone, once per load of the lobby
+// scene; then the last battle's gains, chest and battle record. A pop-up that
+// went without clearing its busy flag does not hold the rest back.
+#include <gtest/gtest.h>
+
+#include "core/KeelhornFileMgr.h"
+#include "core/StandInLog.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "lobby/root/BattlePanel.h"
+#include "lobby/root/BottomMenu.h"
+#include "lobby/root/MasterControl.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/Player.h"
+#include "tests/lobby/root/LobbyFixture.h"
+#include "ui/StandInPop.h"
+
+namespace {
+
+struct EntryQueue : LobbyFixture {
+    // The pop-ups of the queue in the order they opened.
+    std::vector<std::string> opened;
+    void CloseNext(const char* name) {
+        StandInPop* pop = StandInPop::Find(name);
+        ASSERT_TRUE(pop) << name;
+        pop->Close();
+        ui.Frames(3);
+    }
+    std::vector<std::string> Open() const {
+        std::vector<std::string> out;
+        for (const auto& e : StandInLog::Get().Entries())
+            if (e.name.size() > 6 && e.name.substr(e.name.size() - 6) == "::Show") out.push_back(e.name);
+        return out;
+    }
+    static json Due() {
+        json p = Profile();
+        p["systemNotice"] = {{"title", "Notice"}, {"content", "Maintenance tonight"}};
+        p["festivalNotice"] = {{"name", "Christmas"}};
+        p["daily"]["checkin"]["active"] = true;
+        return p;
+    }
+};
+
+TEST_F(EntryQueue, AtLoginTheDuePopUpsComeOneAfterTheOther) {
+    BattlePanelMarks::isLogin = true;
+    json p = Due();
+    OpenLobby(p);
+    player->AddDonateNotices({"ally", 0, 1, 2, 2});
+    // Step 5 reads the donations when it comes.
+    EXPECT_EQ(Open(), (std::vector<std::string>{"LoginThirdPartyPop::Show"}));
+    CloseNext("LoginThirdPartyPop");
+    EXPECT_EQ(Open().back(), "FestivalPop::Show");
+    CloseNext("FestivalPop");
+    EXPECT_EQ(Open().back(), "ReceivePop::Show");
+    CloseNext("ReceivePop");
+    EXPECT_EQ(Open().back(), "SignPop::Show");
+    EXPECT_FALSE(BattlePanelMarks::isLogin);
+    CloseNext("SignPop");
+    EXPECT_EQ(Open().size(), 4u);  // no review: the donations took step 5
+    EXPECT_EQ(Root()->ActiveOP.get() == nullptr, true);
+}
+
+TEST_F(EntryQueue, AfterABattleOnlyTheStepsThatNeedNoLoginAreConsidered) {
+    json p = Due();
+    p["accountBindingWarning"] = true;
+    p["levelTips"] = true;
+    OpenLobby(p);
+    EXPECT_EQ(Open(), (std::vector<std::string>{"GCenterPop::Show"}));
+    CloseNext("GCenterPop");
+    EXPECT_EQ(Open().back(), "LevelPromptPop::Show");
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadHasGuideLevel());  // saved when it opens
+    CloseNext("LevelPromptPop");
+    EXPECT_EQ(Open().size(), 2u);
+}
+
+TEST_F(EntryQueue, ATrainingPlayerAtLevelTwoIsAskedForANameWithTheChestArrowHidden) {
+    json p = Due();
+    p["arena"] = 0;
+    p["level"] = 2;
+    p["gameNewGuide"] = "000000000000000";
+    for (auto& c : p["bonus"]["chests"]) c = json{{"quality", 0}, {"arena", 0}, {"ts", 0}, {"empty", false}};
+    BattlePanelMarks::isLogin = true;
+    OpenLobby(p);
+    EXPECT_EQ(Open(), (std::vector<std::string>{"ChangeNamePop::Show"}));
+    EXPECT_FALSE(BattlePanel::isGuideShow);
+    EXPECT_TRUE(Root()->ActiveSP);
+    CloseNext("ChangeNamePop");
+    EXPECT_TRUE(BattlePanel::isGuideShow);  // back once the name is done
+    EXPECT_EQ(Open().size(), 1u);            // no notice, holiday or sign-in in training
+}
+
+TEST_F(EntryQueue, TheReviewPromptComesAtMostOncePerVersion) {
+    json p = Profile();
+    p["arena"] = 3;
+    engine::SceneManager::RegisterScene("Elsewhere", json{{"objects", json::array()}});
+    // Each lobby after a won battle (the page of the one before gone first, with its gains).
+    auto enter = [&](uint32_t seed) {
+        engine::SceneManager::LoadScene("Elsewhere");
+        ui.Frames(1);
+        TopInfoMarks::scoreChangeByBattle = 12;
+        engine::Random::InitState(seed);
+        OpenLobby(p);
+    };
+    int shown = 0;
+    for (uint32_t seed = 1; seed < 60 && shown == 0; ++seed) {
+        enter(seed);
+        if (StandInPop::Find("EvaluatePop")) {
+            ++shown;
+            EXPECT_FALSE(KeelhornFileMgr::Instance().LoadVersionReview());
+        }
+    }
+    ASSERT_EQ(shown, 1) << "no seed drew the 1 in 10";
+    for (uint32_t seed = 1; seed < 30; ++seed) {
+        enter(seed);
+        EXPECT_FALSE(StandInPop::Find("EvaluatePop")) << seed;
+    }
+}
+
+TEST_F(EntryQueue, TheLastBattlesChestAndTheBattleRecordComeAfterTheLastPopUp) {
+    json p = Profile();
+    p["accountBindingWarning"] = true;
+    p["bonus"]["chests"][1] = {{"quality", 1}, {"arena", 2}, {"ts", 0}, {"empty", false}};
+    BattlePanelMarks::GCAnimationIndex = 1;
+    BattlePanelMarks::continueShowRecord = true;
+    OpenLobby(p);
+    ui.Seconds(1);
+    EXPECT_FALSE(widgets::UIDriver::Find("ItemGetChest"));
+    EXPECT_EQ(Count("BattleRecordPop::Show"), 0);
+    CloseNext("GCenterPop");
+    ui.Seconds(0.4);
+    EXPECT_TRUE(widgets::UIDriver::Find("ItemGetChest"));
+    EXPECT_EQ(Count("BattleRecordPop::Show"), 1);
+    EXPECT_FALSE(BattlePanelMarks::continueShowRecord);
+}
+
+TEST_F(EntryQueue, RunsOncePerLoadOfTheLobby) {
+    json p = Profile();
+    p["accountBindingWarning"] = true;
+    OpenLobby(p);
+    CloseNext("GCenterPop");
+    Root()->bottomMenu->ForwardMenu(MasterControl::HALL_PANEL);
+    ui.Seconds(0.6);
+    Root()->bottomMenu->ForwardMenu(MasterControl::BATTLE_PANEL);
+    ui.Seconds(0.6);
+    EXPECT_EQ(Count("GCenterPop::Show"), 1);
+}
+
+TEST_F(EntryQueue, APopUpGoneWithItsFlagStillSetDoesNotStallTheQueue) {
+    json p = Due();
+    p["accountBindingWarning"] = true;
+    BattlePanelMarks::isLogin = true;
+    OpenLobby(p);
+    StandInPop* notice = StandInPop::Find("LoginThirdPartyPop");
+    ASSERT_TRUE(notice);
+    notice->onClose = nullptr;  // goes without clearing its flag
+    notice->Close();
+    ui.Frames(3);
+    EXPECT_EQ(Open().back(), "GCenterPop::Show");
+    EXPECT_EQ(BattlePanel::staleBusyFlags, 1);
+    EXPECT_FALSE(BattlePanelMarks::loginTP);
+}
+
+}  // namespace

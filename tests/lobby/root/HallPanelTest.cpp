@@ -1,0 +1,173 @@
+// The hall page and the lock placeholder: the tab the hall opens on, the
+// custom room tab's locks, tab presses, the tick's rebuild after a legion
+// change and its badges; the lock's variants and its back key.
+#include <gtest/gtest.h>
+
+#include "core/KeelhornFileMgr.h"
+#include "core/ShipOutside.h"
+#include "engine/Input.h"
+#include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/root/BottomMenu.h"
+#include "lobby/root/HallPanel.h"
+#include "lobby/root/LockPanel.h"
+#include "lobby/root/MasterControl.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/Player.h"
+#include "tests/lobby/root/LobbyFixture.h"
+#include "ui/StandInPop.h"
+
+namespace {
+
+struct Hall : LobbyFixture {
+    HallPanel* Page() const { return Root() ? dynamic_cast<HallPanel*>(Root()->activeMP.get()) : nullptr; }
+    void OpenHall(const json& p = Profile()) {
+        OpenLobby(p);
+        Root()->bottomMenu->ForwardMenu(MasterControl::HALL_PANEL);
+        ui.Seconds(0.8);
+        ASSERT_TRUE(Page());
+    }
+    std::string Module() const {
+        engine::Transform* right = &Page()->itemRight->transform();
+        if (right->childCount() == 0) return "none";
+        engine::GameObject& m = right->GetChild(right->childCount() - 1)->gameObject();
+        if (auto* pop = m.GetComponent<StandInPop>()) return pop->detail.empty() ? pop->popName : pop->popName + " " + pop->detail;
+        return m.name;
+    }
+    static json WithTrophies(int score) {
+        json p = Profile();
+        p["score"] = score;
+        p["statistic"]["score"] = score;
+        return p;
+    }
+};
+
+TEST_F(Hall, ItOpensOnMyLeagueOrOnTheRoomsOfAPlayerInARoom) {
+    OpenHall();
+    EXPECT_EQ(Page()->menuIndex, HallPanel::MENU_MY_LEAGUE_INDEX);
+    EXPECT_EQ(Module(), "LeagueModule menu 0");
+    EXPECT_EQ(LabelText("GridTitle/4/LabelTitleName"), "CUSTOM");
+    EXPECT_FALSE(Root()->around->animMode);
+    json p = WithTrophies(4000);
+    p.update({{"roomId", "r-1"}, {"teamMode", 1}});
+    OpenLobby(p);  // a player in a room starts on the hall
+    ASSERT_TRUE(Page());
+    EXPECT_EQ(Page()->menuIndex, HallPanel::MENU_ROOM_INDEX);
+    EXPECT_EQ(Module(), "RoomModule");
+}
+
+TEST_F(Hall, TheCustomRoomTabIsLockedBelow4000AndClosedForADeniedPlayer) {
+    struct Case {
+        int trophies;
+        bool denied;
+        std::string module;
+        std::string desc;
+        bool number, bg;
+    } cases[] = {
+        {3999, false, "PanelLock", "Unlocks at", true, false},
+        {4000, false, "RoomModule", "", false, true},
+        {9000, true, "PanelLock", "This function is closed!", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trophies);
+        json p = WithTrophies(c.trophies);
+        p["deniedRoom"] = c.denied;
+        OpenHall(p);
+        ASSERT_TRUE(ui.Tap("GridTitle/4"));
+        ui.Frames(1);
+        EXPECT_EQ(Module(), c.module);
+        EXPECT_EQ(Page()->bg->activeSelf(), c.bg);
+        if (c.module == "PanelLock") {
+            EXPECT_EQ(LabelText("ItemRight/PanelLock/LabelDesc"), c.desc);
+            EXPECT_EQ(LabelText("ItemRight/PanelLock/LabelName"), "CUSTOM");
+            EXPECT_EQ(Shown("ItemRight/PanelLock/Number"), c.number);
+            if (c.number) EXPECT_EQ(LabelText("ItemRight/PanelLock/Number/LabelNum"), "4000");
+        }
+    }
+}
+
+TEST_F(Hall, ATabPressBuildsItsModuleAfreshAndTheSelectedTabTakesNone) {
+    OpenHall();
+    ASSERT_TRUE(ui.Tap("GridTitle/2"));
+    EXPECT_EQ(Module(), "RankModule menu 2");
+    EXPECT_EQ(widgets::UIDriver::Find("GridTitle/2")->GetComponent<widgets::Sprite>()->spriteName, HallPanel::MENU_PRESS);
+    EXPECT_FLOAT_EQ(widgets::UIDriver::Find("GridTitle/2")->transform().localPosition().x, 18);
+    EXPECT_FALSE(widgets::UIDriver::Find("GridTitle/2")->GetComponent<widgets::BoxCollider>()->enabled());
+    const int shown = Count("RankModule::Show");
+    ui.Tap("GridTitle/2");
+    EXPECT_EQ(Count("RankModule::Show"), shown);
+    ASSERT_TRUE(ui.Tap("GridTitle/3"));
+    ui.Frames(1);
+    EXPECT_EQ(Module(), "RankModule menu 3");
+    EXPECT_EQ(Count("RankModule::Close"), 1);
+    EXPECT_NE(sounds.find("ClickBtn"), std::string::npos);
+}
+
+TEST_F(Hall, ALegionChangeRebuildsTheLeagueTabButNotTheRoomsAndReloadsTheLegionLeague) {
+    json p = WithTrophies(4000);
+    p["clan"] = "c-1";
+    OpenHall(p);
+    const int built = Count("LeagueModule::Show");
+    const int asked = Sent("getClanLeagueData");
+    HallPanelMarks::hasJoinOrLeaveLegion = true;
+    ui.Seconds(1.1);
+    EXPECT_EQ(Count("LeagueModule::Show"), built + 1);
+    EXPECT_EQ(Sent("getClanLeagueData"), asked + 1);
+    ui.Tap("GridTitle/4");
+    const int rooms = Count("RoomModule::Show");
+    HallPanelMarks::hasJoinOrLeaveLegion = true;
+    ui.Seconds(1.1);
+    EXPECT_EQ(Count("RoomModule::Show"), rooms);
+    EXPECT_EQ(Sent("getClanLeagueData"), asked + 2);
+    EXPECT_FALSE(HallPanelMarks::hasJoinOrLeaveLegion);
+}
+
+TEST_F(Hall, TheLeagueBadgesAndTheLegionOneOnlyWithALegion) {
+    OpenHall();
+    auto badge = [](int tab) { return Shown("GridTitle/" + std::to_string(tab) + "/SpriteMark"); };
+    KeelhornFileMgr::Instance().SaveMyLeagueRefresh(true);
+    KeelhornFileMgr::Instance().SaveLegionLeagueRefresh(true);
+    HallPanelMarks::leagueMarkHasRefresh = true;
+    ui.Seconds(1.1);
+    EXPECT_TRUE(badge(0));
+    EXPECT_FALSE(badge(1));  // no legion
+    player->clan = "c-1";
+    Page()->RefreshMenuMark();
+    EXPECT_TRUE(badge(1));
+    for (int t : {2, 3, 4}) EXPECT_FALSE(badge(t));
+}
+
+TEST_F(Hall, TheLockVariantsAndALockInsideAPageClearingThePageFlag) {
+    OpenHall(WithTrophies(100));
+    ui.Tap("GridTitle/4");
+    ASSERT_EQ(Module(), "PanelLock");
+    EXPECT_TRUE(MasterControl::hasPanel);
+    auto* lock = Page()->itemRight->transform().Find("PanelLock")->gameObject().GetComponent<LockPanel>();
+    lock->ShowLockCrew(true);
+    EXPECT_EQ(LabelText("ItemRight/PanelLock/LabelName"), "CREW");
+    EXPECT_EQ(LabelText("ItemRight/PanelLock/Number/LabelNum"), "4000");
+    EXPECT_FLOAT_EQ(lock->spriteLock->transform().localPosition().x, 180);
+    EXPECT_FALSE(lock->transform().Find("bg")->gameObject().activeSelf());
+    EXPECT_EQ(widgets::Panel::On(&lock->gameObject())->depth, 2);
+    lock->ShowCloseChallenge();
+    EXPECT_EQ(LabelText("ItemRight/PanelLock/LabelName"), "CHALLENGE");
+    EXPECT_FALSE(Shown("ItemRight/PanelLock/Number"));
+    ui.Tap("GridTitle/0");  // the lock goes, and with it the page flag
+    ui.Frames(1);
+    EXPECT_FALSE(MasterControl::hasPanel);
+}
+
+TEST_F(Hall, TheBackKeyOnALockedPageGoesBackToTheBattlePage) {
+    ShipOutsideDB::shipOutside.unlockMenu = {0, 4000, 0, 0, 0};
+    OpenLobby();
+    Root()->bottomMenu->ForwardMenu(MasterControl::LEGION_PANEL);
+    ui.Seconds(0.6);
+    ASSERT_TRUE(dynamic_cast<LockPanel*>(Root()->activeMP.get()));
+    engine::Input::KeyDown(engine::KeyCode::Escape);
+    ui.Frames(1);
+    engine::Input::KeyUp(engine::KeyCode::Escape);
+    ui.Seconds(0.6);
+    EXPECT_TRUE(Root()->bottomMenu->CheckIsBattle());
+    EXPECT_FALSE(widgets::UIDriver::Find("PanelLock"));
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// The lobby scene "NewOutside" as authored, on a fresh engine, with the lobby
+// tables loaded, a player logged in (a profile in the server's shape) and a
+// stand-in lobby server: each request is recorded and answered with the next
+// reply queued for its path (by default a refusal), so a screen's calls and
+// its handling of replies can be checked. Frames are simulated time; the
+// server clock is the fixture's `now`.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/GameObject.h"
+#include "engine/Testing.h"
+#include "widgets/All.h"
+
+class MasterControl;
+class Player;
+
+class LobbyFixture : public ::testing::Test {
+protected:
+    using json = nlohmann::json;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The profile the lobby opens with; tests change it before OpenLobby.
+    static json Profile();
+    // Loads the lobby scene with the profile and runs until the start page is up.
+    void OpenLobby(const json& profile = Profile());
+    MasterControl* Root() const;
+    std::shared_ptr<Player> player;
+
+    // --- the stand-in server ---
+    void Queue(const std::string& path, json reply);
+    int Sent(const std::string& path) const;
+    json LastBody(const std::string& path) const;
+    std::vector<std::pair<std::string, json>> sent;
+    std::map<std::string, std::deque<json>> replies;
+    // Requests of these paths are held (never answered) until released.
+    std::map<std::string, std::vector<std::function<void()>>> held;
+    std::vector<std::string> holdPaths;
+    void Release(const std::string& path);
+
+    // --- the screen ---
+    static std::string LabelText(const std::string& path);
+    static bool Shown(const std::string& path);
+    int Count(const std::string& standInCall) const;
+    std::string Last(const std::string& standInCall) const;
+
+    std::unique_ptr<engine::testkit::ScopedEngine> eng;
+    widgets::UIDriver ui;
+    std::map<std::string, std::string> language;
+    std::string sounds;
+    std::vector<std::string> warnings;  // the warning lines shown
+    int battles = 0;
+    int64_t now = 1'800'000'000;  // server seconds
+};

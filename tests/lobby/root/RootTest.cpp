@@ -1,0 +1,306 @@
+// The lobby root on the authored lobby scene: it builds the start page once
+// the bottom menu has slid in, switches pages (the last request wins, a page
+// below its threshold shows the lock), fills the features' seam, runs the
+// match gate and the store order settling, and the back key closes the
+// newest view and at the root asks to quit.
+#include <gtest/gtest.h>
+
+#include "core/GameConfig.h"
+#include "core/GameCoreSeam.h"
+#include "core/ShipOutside.h"
+#include "engine/Input.h"
+#include "engine/Scene.h"
+#include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/root/BattlePanel.h"
+#include "lobby/root/BottomMenu.h"
+#include "lobby/root/HallPanel.h"
+#include "lobby/root/LobbyPage.h"
+#include "lobby/root/LockPanel.h"
+#include "lobby/root/MasterControl.h"
+#include "lobby/root/NoReplyRoad.h"
+#include "lobby/root/TopInfo.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/MasterSeam.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
+#include "platform/host/HostDevice.h"
+#include "tests/lobby/root/LobbyFixture.h"
+#include "ui/StandInPop.h"
+#include "ui/TipTools.h"
+#include "ui/XUIManage.h"
+
+namespace {
+
+struct LobbyRoot : LobbyFixture {
+    template <class T>
+    T* Page() const {
+        return Root() ? dynamic_cast<T*>(Root()->activeMP.get()) : nullptr;
+    }
+    void Escape() {
+        engine::Input::KeyDown(engine::KeyCode::Escape);
+        ui.Frames(1);
+        engine::Input::KeyUp(engine::KeyCode::Escape);
+        ui.Frames(2);
+    }
+    void Switch(int page) {
+        Root()->bottomMenu->ForwardMenu(page);
+        ui.Seconds(0.6);
+    }
+};
+
+TEST_F(LobbyRoot, TheLobbyOpensOnTheBattlePageOnceTheBarHasSlidIn) {
+    player = Player::FromJson(Profile());
+    PlayerSession::SetProfile(player);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("NewOutside"));
+    ui.Frames(2);
+    ASSERT_TRUE(Root());
+    EXPECT_FALSE(Root()->activeMP);  // no page before the slide-in
+    EXPECT_EQ(Root()->bottomMenu->m_index, -1);
+    ui.Seconds(1.0);
+    ASSERT_TRUE(Page<BattlePanel>());
+    EXPECT_TRUE(Root()->bottomMenu->CheckIsBattle());
+    EXPECT_TRUE(MasterControl::hasPanel);
+    EXPECT_TRUE(Root()->around->targetCam->enabled());  // the 3D stage behind the battle page
+    EXPECT_EQ(LabelText("BtnBattle/LabelName"), "BATTLE");
+    // The current ship's model is on the stage, drawn grey while that ship is not built.
+    EXPECT_EQ(Root()->showCurrentIndex, 1);
+    EXPECT_EQ(Root()->around->shipId, 1);
+    EXPECT_TRUE(Root()->grayScale->activeSelf());
+}
+
+TEST_F(LobbyRoot, TheStartPageFollowsTheTeamAndRoomMembership) {
+    struct Case {
+        const char* what;
+        json change;
+        int page;
+        bool locked;
+    } cases[] = {
+        {"in a team", {{"teamId", "t-1"}}, MasterControl::LEGION_PANEL, true},
+        {"in a challenge room", {{"roomId", "r-1"}, {"teamMode", 2}}, MasterControl::LEGION_PANEL, false},
+        {"in a custom room", {{"roomId", "r-1"}, {"teamMode", 1}}, MasterControl::HALL_PANEL, false},
+        {"in none", json::object(), MasterControl::BATTLE_PANEL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json p = Profile();
+        p.update(c.change);
+        OpenLobby(p);
+        EXPECT_EQ(Root()->bottomMenu->m_index, c.page);
+        EXPECT_EQ(XUIManage::m_Instance()->IsCanBackMainPannel, !c.locked);
+        // Locked bars: the buttons of the other pages take no touch.
+        auto* shop = Root()->bottomMenu->btnShop->GetComponent<widgets::BoxCollider>();
+        EXPECT_EQ(shop->enabled(), !c.locked);
+        engine::SceneManager::LoadScene("NewOutside");  // a fresh lobby for the next case
+        ui.Frames(1);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(LobbyRoot, APageBelowItsThresholdShowsTheLockAlsoForTheBattlePage) {
+    ShipOutsideDB::shipOutside.unlockMenu = {0, 400, 0, 0, 1000};
+    OpenLobby();
+    auto* lock = Page<LockPanel>();
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(LabelText("PanelLock/LabelName"), "BATTLE");
+    EXPECT_EQ(LabelText("PanelLock/LabelDesc"), "Unlocks at");
+    EXPECT_EQ(LabelText("PanelLock/Number/LabelNum"), "1000");
+    EXPECT_FALSE(Root()->around->targetCam->enabled());
+    EXPECT_EQ(Root()->spriteBg->alpha(), 0.0f);
+    Switch(MasterControl::LEGION_PANEL);  // 500 trophies reach 400
+    EXPECT_EQ(Last("N_ClanPanel::Init"), "");
+    EXPECT_EQ(Count("N_ClanPanel::Init"), 1);
+    EXPECT_EQ(Root()->spriteBg->alpha(), 1.0f);
+}
+
+TEST_F(LobbyRoot, OnlyThePageOfTheLastRequestIsBuiltOnceTheOldOneIsGone) {
+    OpenLobby();
+    Root()->HideNowPanel();
+    Root()->ShowWhichPanel(MasterControl::SHOP_PANEL);
+    Root()->ShowWhichPanel(MasterControl::HALL_PANEL);
+    EXPECT_TRUE(Page<BattlePanel>());  // still sliding out
+    ui.Seconds(0.6);
+    EXPECT_TRUE(Page<HallPanel>());
+    EXPECT_EQ(Count("ShopPanel::Init"), 0);
+}
+
+TEST_F(LobbyRoot, TheTaskCountersOfTheDay) {
+    json p = Profile();
+    p["daily"]["statistic"].update({{"battle", 3}, {"win", 2}, {"teamWin", 1}, {"festival", 4}});
+    OpenLobby(p);
+    struct Case { const char* type; int n; } cases[] = {
+        {"login", 1}, {"battle", 3}, {"win", 2}, {"teamWin", 1}, {"festival", 4}, {"mvp", 0}, {"total", 0}, {"other", 0}};
+    for (const Case& c : cases) EXPECT_EQ(MasterSeam::GetTaskTotal(c.type), c.n) << c.type;
+}
+
+TEST_F(LobbyRoot, GoingToTheShopOrTheCrewRecordsTheSectionOnlyAboveTheThreshold) {
+    ShipOutsideDB::shipOutside.unlockMenu = {600, 0, 400, 0, 0};
+    OpenLobby();
+    Root()->ForwardShopItem(4);
+    ui.Seconds(0.6);
+    EXPECT_EQ(ShopPanelMarks::hasOrder, -1);  // below the shop's 600
+    EXPECT_TRUE(Page<LockPanel>());
+    Root()->ForwardCrewItem(1);
+    ui.Seconds(0.6);
+    EXPECT_EQ(CrewModuleMarks::hasOrder, 1);  // the hall's 400 is reached
+    EXPECT_EQ(ShipPanelMarks::hasMenuOrder, 1);
+    EXPECT_EQ(Count("ShipPanel::Init"), 1);
+    Root()->ForwardCrewItem(2);  // already on the ship page: its crew menu
+    EXPECT_EQ(Last("ShipPanel::ForwardSelectMenu"), "1");
+}
+
+TEST_F(LobbyRoot, TheMatchGateWaitsForAChestOpeningAndOpensTheLimitWhenTheSlotsAreFull) {
+    json p = Profile();
+    for (auto& c : p["bonus"]["chests"]) c["empty"] = false;
+    p["daily"]["battleReward"] = 2;
+    OpenLobby(p);
+    Root()->ShowSelctShipPop(nullptr, false);
+    ui.Frames(2);
+    EXPECT_EQ(Count("LimitPop::Show"), 1);
+    EXPECT_EQ(Last("LimitPop::Show"), "onlyChest true");
+    EXPECT_EQ(Count("MatchPop::Show"), 0);
+
+    player->bonus->chests[2].empty = true;
+    OpenChestPopMarks::isOpen = true;
+    Root()->ShowSelctShipPop(nullptr, false);
+    ui.Seconds(0.5);
+    EXPECT_EQ(Count("MatchPop::Show"), 0);
+    OpenChestPopMarks::isOpen = false;
+    ui.Frames(2);
+    EXPECT_EQ(Count("MatchPop::Show"), 1);
+    // A caller's own road runs instead of the match pop-up.
+    int ran = 0;
+    MasterSeam::ShowSelctShipPop([&] { ++ran; }, true);
+    ui.Frames(2);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(Count("MatchPop::Show"), 1);
+}
+
+TEST_F(LobbyRoot, AStorePurchaseWithAChestPlaysTheOpeningFirstAndRollsTheGainsAfter) {
+    OpenLobby();
+    TopInfo* top = Root()->topInfo.get();
+    IAPRes r;
+    r.success = true;
+    r.gold = 1300;
+    r.gem = 600;
+    r.packContent = std::make_shared<PackContent>();
+    r.packContent->gold = 300;
+    r.packContent->gem = 100;
+    r.packContent->chest = json{{"quality", 7}, {"arena", 3}};
+    MasterSeam::Refresh(r);
+    ui.Frames(1);
+    EXPECT_EQ(Last("OpenChestPop::Show"), "quality 7 origin 3 cost 0 arena -1 mvp false holiday ");
+    EXPECT_EQ(top->goldRecord, 1000);
+    EXPECT_EQ(top->gemRecord, 500);
+    ui.Seconds(3);
+    EXPECT_EQ(top->goldRecord, 1000);  // waits for the opening to close
+    StandInPop::Find("OpenChestPop")->Close();
+    ui.Seconds(2.5);
+    EXPECT_FALSE(OpenChestPopMarks::isOpen);
+    EXPECT_EQ(top->goldRecord, 1300);
+    EXPECT_EQ(top->gemRecord, 600);
+    EXPECT_EQ(LabelText("MenuGold/LabelNum"), "1.3K");
+}
+
+TEST_F(LobbyRoot, TheOrderMaskGoesOnARefusalAndOnTheRoadWithoutReply) {
+    holdPaths = {"requestOrder"};
+    OpenLobby();
+    EXPECT_EQ(Sent("requestOrder"), 1);
+    EXPECT_TRUE(TipTools::maskShown || TipTools::tempLoading);
+    Release("requestOrder");  // answered with a refusal
+    ui.Frames(2);
+    EXPECT_FALSE(TipTools::tempLoading);
+    EXPECT_EQ(Count("MailSystem::GetMails"), 1);
+    if (!TakesNoReply<decltype(KH_LOBBY_OP(RequestOrder)), std::function<void(std::shared_ptr<OrderRes>)>>)
+        GTEST_SKIP() << "RequestOrder has no road without reply yet";
+    Queue("requestOrder", json{{"nothing", 1}});  // no "success": ends without a usable reply
+    Root()->CheckFailOrder();
+    ui.Frames(3);
+    EXPECT_FALSE(TipTools::tempLoading);
+    EXPECT_EQ(Count("MailSystem::GetMails"), 2);
+}
+
+TEST_F(LobbyRoot, EveryHookOfTheSeamIsFilledWhileTheRootLivesAndEmptyAfter) {
+    OpenLobby();
+    EXPECT_TRUE(MasterSeam::showWhichPanel && MasterSeam::switchCamera && MasterSeam::setShowCurrentIndex &&
+                MasterSeam::showCurrentShip && MasterSeam::refreshNowPanelGemOrGold && MasterSeam::forwardShopItem &&
+                MasterSeam::forwardCrewItem && MasterSeam::forwardLegionChallenge && MasterSeam::backClick &&
+                MasterSeam::disableMenus && MasterSeam::enableMenus && MasterSeam::showSelctShipPop &&
+                MasterSeam::startMatch && MasterSeam::showMatchPop && MasterSeam::openChestEffect &&
+                MasterSeam::showNotEnoughMark && MasterSeam::getTaskTotal && MasterSeam::refresh &&
+                MasterSeam::checkFailOrder && MasterSeam::sendCheckOut && MasterSeam::sendRoomCheckIn &&
+                MasterSeam::forwardRoomToBattle && MasterSeam::checkChallengeListRefresh &&
+                MasterSeam::updateLegionLeagueData);
+    MasterSeam::ShowNotEnoughMark(3, 1500, nullptr);
+    EXPECT_EQ(Last("NotEnoughPop::Show"), "which 3 gem " + std::to_string(GameConfig::GetGoldToGem(1500)));
+    EXPECT_TRUE(Root()->ActiveTP);
+    engine::SceneManager::RegisterScene("Elsewhere", json{{"objects", json::array()}});
+    engine::SceneManager::LoadScene("Elsewhere");
+    ui.Frames(1);
+    EXPECT_FALSE(MasterSeam::showWhichPanel);
+    EXPECT_FALSE(MasterControl::hasPanel);  // the page went with the scene
+    MasterSeam::ShowMatchPop();             // nothing to do it: nothing happens
+}
+
+TEST_F(LobbyRoot, TheTeamListenerLocksAndUnlocksBothBars) {
+    std::function<void(const std::string&)> menu;
+    FlowSeam::setSwitchMenuUIListenner = [&](auto m, auto, auto) { menu = std::move(m); };
+    OpenLobby();
+    ASSERT_TRUE(menu);
+    menu("team-1");
+    auto enabled = [](engine::GameObject* go) { return go->GetComponent<widgets::BoxCollider>()->enabled(); };
+    EXPECT_FALSE(enabled(Root()->bottomMenu->btnShop.get()));
+    EXPECT_FALSE(enabled(Root()->topInfo->menuGold.get()));
+    EXPECT_TRUE(Root()->topInfo->menuGold->GetComponent<widgets::Sprite>()->isGrey);
+    EXPECT_FALSE(XUIManage::m_Instance()->IsCanBackMainPannel);
+    menu("");
+    EXPECT_TRUE(enabled(Root()->bottomMenu->btnShop.get()));
+    EXPECT_TRUE(enabled(Root()->topInfo->menuGold.get()));
+    EXPECT_FALSE(Root()->topInfo->menuGold->GetComponent<widgets::Sprite>()->isGrey);
+    EXPECT_TRUE(XUIManage::m_Instance()->IsCanBackMainPannel);
+    engine::SceneManager::RegisterScene("Elsewhere", json{{"objects", json::array()}});
+    engine::SceneManager::LoadScene("Elsewhere");
+    ui.Frames(1);
+    menu("team-2");  // the root is gone: nothing
+    FlowSeam::setSwitchMenuUIListenner = nullptr;
+}
+
+TEST_F(LobbyRoot, TheBackKeyClosesTheNewestViewAndAtTheRootAsksToQuit) {
+    OpenLobby();
+    Escape();
+    EXPECT_EQ(HostDevice::Current().exitDialogs, 1);  // the battle page takes no back key
+    ASSERT_TRUE(ui.Tap("BtnGlory"));
+    ui.Seconds(0.8);
+    ASSERT_TRUE(Page<HallPanel>());
+    ASSERT_TRUE(ui.Tap("MenuSet"));
+    ui.Frames(2);
+    ASSERT_TRUE(StandInPop::Find("SetPop"));
+    ui.Tap("MenuEmail");  // under the settings pop-up: it takes no touch
+    MasterSeam::ShowNotEnoughMark(3, 0, nullptr);
+    ui.Frames(2);
+    EXPECT_EQ(Count("EmailPop::Show"), 0);
+    Escape();  // the newest: the not-enough pop-up
+    EXPECT_FALSE(StandInPop::Find("NotEnoughPop"));
+    EXPECT_TRUE(StandInPop::Find("SetPop"));
+    Escape();
+    EXPECT_FALSE(StandInPop::Find("SetPop"));
+    Escape();  // the hall goes back to the battle page
+    ui.Seconds(0.8);
+    EXPECT_TRUE(Page<BattlePanel>());
+    EXPECT_EQ(HostDevice::Current().exitDialogs, 1);
+    Escape();
+    EXPECT_EQ(HostDevice::Current().exitDialogs, 2);
+}
+
+TEST_F(LobbyRoot, AfterTheMatchPopUpViewsOpenedBeforeNoLongerTakeTheKey) {
+    OpenLobby();
+    ASSERT_TRUE(ui.Tap("MenuSet"));
+    ui.Frames(2);
+    Root()->ShowMatchPop();
+    ui.Frames(1);
+    Escape();
+    EXPECT_TRUE(StandInPop::Find("SetPop"));
+    EXPECT_EQ(HostDevice::Current().exitDialogs, 1);
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// The lobby's one-second tick: the room polling counter and its replies (a
+// battle address starts the battle, anything unusable ends in a dialog), the
+// room's expiry and dissolution, the re-check-in after the push socket
+// reconnects, the daily shop refresh (a failed one leaves nothing loading),
+// the league and challenge marks and the bottom counters.
+#include <gtest/gtest.h>
+
+#include "core/GameConfig.h"
+#include "core/KeelhornFileMgr.h"
+#include "lobby/root/BottomMenu.h"
+#include "lobby/root/MasterControl.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/MasterSeam.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/Player.h"
+#include "tests/lobby/root/LobbyFixture.h"
+#include "ui/TipTools.h"
+
+namespace {
+
+struct Tick : LobbyFixture {
+    static json InRoom(int mode = 1) {
+        json p = Profile();
+        p.update({{"roomId", "r-7"}, {"teamMode", mode}});
+        return p;
+    }
+    // Steps of the tick from now on (each one second of game time).
+    void Steps(int n) { ui.Seconds(n * 1.0); }
+};
+
+TEST_F(Tick, ARoomIsPolledInTheTwentyFirstStepAndThenEveryTwenty) {
+    GameConfig::ResetDefaults();
+    json p = InRoom();
+    OpenLobby(p);  // the custom room's member starts on the hall: notices do not bring the poll forward there
+    RoomModuleMarks::hasNewNotice = true;
+    // Steps 1 and 2 ran in the 1.2 s of the opening.
+    ui.Seconds(18.5);
+    EXPECT_EQ(Sent("pollingMatch"), 0);
+    ui.Seconds(1.0);
+    EXPECT_EQ(Sent("pollingMatch"), 1);  // step 21
+    ui.Seconds(19.0);
+    EXPECT_EQ(Sent("pollingMatch"), 1);
+    ui.Seconds(1.0);
+    EXPECT_EQ(Sent("pollingMatch"), 2);  // step 41
+    // Away from the hall a new notice brings it to the next step.
+    Root()->bottomMenu->ForwardMenu(MasterControl::BATTLE_PANEL);
+    RoomModuleMarks::hasNewNotice = true;
+    ui.Seconds(1.0);
+    EXPECT_EQ(Sent("pollingMatch"), 3);
+    EXPECT_EQ(Sent("getRoomNotice") + Sent("listRoomMsg"), 1);  // and the notices are fetched
+    EXPECT_FALSE(RoomModuleMarks::hasNewNotice);
+}
+
+TEST_F(Tick, PollingRepliesWaitEndABattleAddressOrAnUnusableOne) {
+    struct Case {
+        const char* url;
+        bool battle;
+        const char* host;
+        int port;
+    } cases[] = {
+        {"WAIT", false, "", 0},
+        {"END", false, "", 0},
+        {"127.0.0.1:8102", true, "127.0.0.1", 8102},
+        {"garbage", false, "", 0},
+        {"host:notaport", false, "", 0},
+        {"127.0.0.1:70000", false, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        GameConfig::SERVER = "";
+        GameConfig::BAT_PORT = 0;
+        battles = 0;
+        TipTools::Reset();
+        OpenLobby(InRoom());
+        Root()->roomPollingTime = 5;
+        MasterSeam::SendRoomCheckIn();
+        Root()->OnPollingReply([&] {
+            PollingMatchRes r;
+            r.success = true;
+            r.serverUrl = c.url;
+            return r;
+        }());
+        const bool kept = std::string(c.url) == "WAIT" || std::string(c.url) == "END";
+        EXPECT_EQ(Root()->roomPollingTime, 0);
+        EXPECT_EQ(player->roomId.empty(), !kept);
+        EXPECT_EQ(battles, c.battle ? 1 : 0);
+        EXPECT_EQ(GameConfig::SERVER, c.host);
+        if (c.battle) EXPECT_EQ(GameConfig::BAT_PORT, c.port);
+        EXPECT_EQ(TipTools::dialogs.size(), !kept && !c.battle ? 1u : 0u);
+    }
+    GameConfig::ResetDefaults();
+}
+
+TEST_F(Tick, ARoomThatExpiredOrDissolvedIsLeftAwayFromItsView) {
+    OpenLobby(InRoom());
+    Root()->bottomMenu->ForwardMenu(MasterControl::BATTLE_PANEL);
+    ui.Seconds(0.6);
+    RoomModuleMarks::roomCountdownTime = now - 1;
+    Steps(1);
+    EXPECT_TRUE(player->roomId.empty());
+    EXPECT_EQ(player->teamMode, 0);
+    EXPECT_EQ(RoomModuleMarks::roomCountdownTime, 0);
+    // A notice list with a dissolution anywhere: one check-out; without one, the membership stays.
+    for (bool dissolved : {false, true}) {
+        player->roomId = "r-8";
+        player->teamMode = 1;
+        json msgs = json::array({json{{"action", 1}}.dump(), json{{"action", dissolved ? 4 : 2}}.dump(), json{{"action", 3}}.dump()});
+        Queue("getRoomNotice", json{{"success", true}, {"messages", msgs}});
+        Queue("listRoomMsg", json{{"success", true}, {"messages", msgs}});
+        RoomModuleMarks::hasNewNotice = true;
+        Steps(1);
+        EXPECT_EQ(player->roomId.empty(), dissolved) << dissolved;
+    }
+}
+
+TEST_F(Tick, AReconnectedSocketChecksTheRoomInAgainUnlessNoRoomIsAllowed) {
+    OpenLobby(InRoom(2));
+    RoomModuleMarks::roomSocketConnect = true;
+    ChallengeModuleMarks::roomSocketConnect = true;
+    ui.Frames(2);
+    EXPECT_FALSE(ChallengeModuleMarks::roomSocketConnect);
+    EXPECT_TRUE(RoomModuleMarks::roomSocketConnect);  // not in a custom room
+    EXPECT_TRUE(ChallengeModuleMarks::hasNewNotice || Sent("getRoomNotice") + Sent("listRoomMsg") > 0);
+    player->deniedRoom = true;
+    player->deniedChallenge = true;
+    EXPECT_FALSE(Root()->RoomSocketStep());
+}
+
+TEST_F(Tick, TheDailyShopRefreshIsAskedAtMostEveryTenSecondsAndAFailureLeavesNothingLoading) {
+    json p = Profile();
+    p["daily"]["refreshTs"] = 1'800'000'000 - 1;
+    OpenLobby(p);
+    EXPECT_EQ(Sent("refreshShop"), 1);
+    EXPECT_FALSE(ShopPanelMarks::isLoading);  // refused
+    Steps(5);
+    EXPECT_EQ(Sent("refreshShop"), 1);
+    now += 10;
+    json daily = p["daily"];
+    daily["refreshTs"] = now + 86400;
+    Queue("refreshShop", json{{"success", true}, {"daily", daily}});
+    Steps(1);
+    EXPECT_EQ(Sent("refreshShop"), 2);
+    EXPECT_TRUE(ShopPanelMarks::isRefresh);
+    EXPECT_TRUE(SignPopMarks::signRefresh);
+    EXPECT_FALSE(ShopPanelMarks::isLoading);
+    now += 30;
+    Steps(2);
+    EXPECT_EQ(Sent("refreshShop"), 2);  // not due until tomorrow
+}
+
+TEST_F(Tick, TheLeagueMarksAndTheNextRequestAfterTheSeasonsEnd) {
+    KeelhornFileMgr::Instance().SetPlayerData(Player::FromJson(Profile()));
+    KeelhornFileMgr::Instance().SaveLeagueLv(2);
+    Queue("getLeagueData", json{{"success", true}, {"llvl", 2}, {"leagueChest", 0}, {"endTime", 1'800'000'100}});
+    OpenLobby();
+    EXPECT_EQ(Sent("getLeagueData"), 1);
+    EXPECT_FALSE(KeelhornFileMgr::Instance().LoadMyLeagueRefresh());
+    EXPECT_EQ(LeagueModuleMarks::my_end_time, 1'800'000'105);
+    now = 1'800'000'105;
+    Steps(1);
+    EXPECT_EQ(Sent("getLeagueData"), 1);
+    Queue("getLeagueData", json{{"success", true}, {"llvl", 3}, {"leagueChest", 0}, {"endTime", 1'800'999'000}});
+    now += 1;
+    Steps(1);
+    EXPECT_EQ(Sent("getLeagueData"), 2);
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadMyLeagueRefresh());  // a new level not seen yet
+    // A league chest: merged, marked, and the bar takes the reply's trophies.
+    Queue("getLeagueData", json{{"success", true}, {"llvl", 3}, {"leagueChest", 1}, {"score", 640}, {"arena", 1}});
+    Root()->UpdateMyLeagueData();
+    ui.Frames(2);
+    EXPECT_EQ(player->score, 640);
+}
+
+TEST_F(Tick, TheChallengeListMarkFollowsItsContentInAnyOrder) {
+    json p = Profile();
+    p["clan"] = "c-1";
+    auto list = [](std::vector<std::string> ids) {
+        json clans = json::array();
+        for (auto& id : ids) clans.push_back({{"id", id}});
+        return json{{"success", true}, {"clans", clans}};
+    };
+    Queue("listChallenges", list({"a", "b"}));
+    OpenLobby(p);
+    EXPECT_TRUE(SelectChallengePopMarks::challengeListRefresh);
+    KeelhornFileMgr::Instance().SaveChallengListRefresh(false);
+    Queue("listChallenges", list({"b", "a"}));
+    Root()->CheckChallengeListRefresh();
+    ui.Frames(2);
+    EXPECT_FALSE(SelectChallengePopMarks::challengeListRefresh);
+    Queue("listChallenges", list({"b", "c"}));
+    Root()->CheckChallengeListRefresh();
+    ui.Frames(2);
+    EXPECT_TRUE(SelectChallengePopMarks::challengeListRefresh);
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadChallengListInfo(), (std::vector<std::string>{"b", "c"}));
+    player->clan.clear();
+    Root()->CheckChallengeListRefresh();
+    EXPECT_FALSE(SelectChallengePopMarks::challengeListRefresh);
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadChallengListInfo().empty());
+}
+
+TEST_F(Tick, TheBottomCountersFollowTheFleetAndTheLegion) {
+    OpenLobby();
+    player->daily->raw["crewTs"] = 0;
+    player->dust = 4;
+    Player::propHasChange = true;
+    Steps(1);
+    EXPECT_FALSE(Player::propHasChange);
+    EXPECT_TRUE(Root()->bottomMenu->btnShip->transform().FindDeep("SpriteMark")->gameObject().activeSelf());
+}
+
+}  // namespace

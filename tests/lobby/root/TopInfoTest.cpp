@@ -1,0 +1,292 @@
+// The top bar on the lobby scene: what it shows at start (short numbers, the
+// league and its bar, the captain, the features a new player does not have
+// yet), its buttons, its marks from the tick, the animated gains (icons,
+// rolling counters, league changes, level-ups) and the notice banner fed
+// from the push queues.
+#include <gtest/gtest.h>
+
+#include "core/GameCoreSeam.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/ShipOutside.h"
+#include "lobby/personal/PushMsgData.h"
+#include "lobby/service/ChatSocket.h"
+#include "lobby/root/BottomMenu.h"
+#include "lobby/root/MasterControl.h"
+#include "lobby/root/TopInfo.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/Player.h"
+#include "tests/lobby/root/LobbyFixture.h"
+#include "ui/StandInPop.h"
+#include "ui/UIRevRes.h"
+
+namespace {
+
+struct Top : LobbyFixture {
+    TopInfo* Bar() const { return Root()->topInfo.get(); }
+    int Flying() const { return UIRevRes::instRevRes ? UIRevRes::instRevRes->transform().childCount() : 0; }
+    float Fill(const char* path) {
+        auto* go = widgets::UIDriver::Find(path);
+        return go ? go->GetComponent<widgets::ProgressBar>()->value() : -1;
+    }
+    std::string Arena() {
+        return widgets::UIDriver::Find("MenuArena/ArenaIcon")->GetComponent<widgets::Sprite>()->spriteName;
+    }
+    static json WithArena(int arena, int score) {
+        json p = Profile();
+        p["arena"] = arena;
+        p["score"] = score;
+        p["statistic"]["score"] = score;
+        return p;
+    }
+};
+
+TEST_F(Top, TheBarShowsTheProfileInShortNumbers) {
+    json p = Profile();
+    p.update({{"gold", 1999}, {"gem", 100000}, {"dust", 999}});
+    p["crew"]["caption"] = {{"level", 2}, {"exp", 130}};
+    OpenLobby(p);
+    EXPECT_EQ(LabelText("MenuPlayerInfo/LabelName"), "Captain One");
+    EXPECT_EQ(LabelText("MenuGold/LabelNum"), "1.99K");
+    EXPECT_EQ(LabelText("MenuGem/LabelNum"), "100K");
+    EXPECT_EQ(LabelText("MenuDebirs/LabelNum"), "999");
+    EXPECT_EQ(LabelText("MenuArena/LabelNum"), "500");
+    EXPECT_EQ(LabelText("ItemLevel/LabelLevel"), "Lv.2");
+    EXPECT_EQ(LabelText("ItemLevel/LabelExp"), "30/150");  // 130 is 30 into level 2 (100..250)
+    EXPECT_TRUE(Shown("MenuDebirs/LabelNum"));  // the crew is open: there is debris
+    EXPECT_TRUE(Shown("MenuEmail/SpriteEmail"));
+    EXPECT_EQ(Bar()->itemTween->transform().localPosition().y, TopInfo::V_END.y);
+}
+
+TEST_F(Top, ANewPlayerHasNoMailNoDebrisAndAFullBarInTheLastLeague) {
+    json p = WithArena(0, 2500);
+    p["dust"] = 0;
+    p["crew"]["caption"] = {{"level", 10}, {"exp", 90000}};
+    p["reward"] = {{{"title", "gift"}, {"gem", 5}, {"gold", 0}}};
+    OpenLobby(p);
+    EXPECT_FALSE(Shown("MenuEmail/SpriteEmail"));
+    EXPECT_FALSE(Bar()->menuEmail->GetComponent<widgets::BoxCollider>()->enabled());
+    EXPECT_FALSE(Shown("MenuDebirs/LabelNum"));
+    EXPECT_FALSE(Bar()->menuDebirs->GetComponent<widgets::BoxCollider>()->enabled());
+    EXPECT_EQ(LabelText("ItemLevel/LabelExp"), "MAX");
+    EXPECT_FLOAT_EQ(Fill("ItemLevel"), 1);
+    // The mail mark waits for a league, its flag kept.
+    ui.Seconds(2);
+    EXPECT_TRUE(TopInfoMarks::emailMarkRefresh);
+    EXPECT_FALSE(Shown("MenuEmail/SpriteMark"));
+    player->arena = 5;  // the last league: the bar is full whatever the trophies
+    Bar()->RefreshScoreProgress(0);
+    EXPECT_FLOAT_EQ(Fill("MenuArena/ProgressArena"), 1);
+    ui.Seconds(1.1);
+    EXPECT_FALSE(TopInfoMarks::emailMarkRefresh);
+    EXPECT_TRUE(Shown("MenuEmail/SpriteMark"));  // a reward waits
+}
+
+TEST_F(Top, TheButtonsOpenTheirWindowsAndPages) {
+    json p = Profile();
+    p["dust"] = 3;  // the crew is open: the debris button takes touches
+    OpenLobby(p);
+    ASSERT_TRUE(ui.Tap("MenuGold"));
+    ui.Seconds(0.8);
+    EXPECT_EQ(ShopPanelMarks::hasOrder, 4);
+    EXPECT_TRUE(Root()->bottomMenu->CheckIsShop());
+    ASSERT_TRUE(ui.Tap("MenuGem"));
+    EXPECT_EQ(ShopPanelMarks::hasOrder, 3);
+    EXPECT_EQ(Last("ShopPanel::ForwardItem"), "3");  // on the shop already
+    ASSERT_TRUE(ui.Tap("MenuDebirs"));
+    ui.Seconds(0.8);
+    EXPECT_TRUE(Root()->bottomMenu->CheckIsShip());
+    ASSERT_TRUE(ui.Tap("MenuPlayerInfo"));
+    EXPECT_EQ(Last("ClanWindowMag::OpenWindow"), "Player p-1");
+    struct Case { const char* button; const char* pop; } cases[] = {
+        {"MenuArena", "LeagueRewardPop"}, {"MenuSet", "SetPop"}, {"MenuEmail", "EmailPop"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ui.Tap(c.button));
+        ui.Frames(1);
+        StandInPop* pop = StandInPop::Find(c.pop);
+        ASSERT_TRUE(pop) << c.button;
+        EXPECT_EQ(Root()->ActiveOP.get(), &pop->gameObject());
+        pop->Close();
+        ui.Frames(1);
+    }
+}
+
+TEST_F(Top, TheMarksAreComputedOnTheTickOnceTheirFlagIsSet) {
+    json p = Profile();
+    p["controlTips"] = true;
+    OpenLobby(p);
+    EXPECT_TRUE(Shown("MenuSet/SpriteMark"));  // the steering guide not seen yet
+    KeelhornFileMgr::Instance().SaveHasGuideRudder(true);
+    TopInfoMarks::setMarkRefresh = true;
+    ui.Seconds(1.1);
+    EXPECT_FALSE(Shown("MenuSet/SpriteMark"));
+    // A gift mail: the account is fetched again and the diamonds roll up.
+    Queue("getPlayerAccount", json{{"success", true}, {"gem", 800}});
+    EmailPopMarks::hasGiftMail = true;
+    TopInfoMarks::emailMarkRefresh = true;
+    ui.Seconds(1.1);
+    EXPECT_EQ(Sent("getPlayerAccount"), 1);
+    EXPECT_EQ(player->gem, 800);
+    ui.Seconds(2.5);
+    EXPECT_EQ(LabelText("MenuGem/LabelNum"), "800");
+    // A refused one changes nothing.
+    EmailPopMarks::hasGiftMail = true;
+    TopInfoMarks::emailMarkRefresh = true;
+    ui.Seconds(1.1);
+    EXPECT_EQ(Sent("getPlayerAccount"), 2);
+    EXPECT_EQ(player->gem, 800);
+    player->gem = 20;
+    TopInfoMarks::gemSpecialRefresh = true;
+    ui.Seconds(1.1);
+    EXPECT_EQ(LabelText("MenuGem/LabelNum"), "20");
+}
+
+TEST_F(Top, NewMailRaisesTheMailMark) {
+    OpenLobby();
+    ui.Seconds(1.1);
+    EXPECT_FALSE(Shown("MenuEmail/SpriteMark"));
+    Queue("listMails", json{{"success", true}, {"mails", {json{{"id", "m-1"}}.dump()}}});
+    PushMsgData::AddNewMsg(BatAction(ChatSocket::NEW_MAIL, json{{"id", "p-1"}}));  // the push handler
+    ui.Seconds(1.1);
+    EXPECT_TRUE(Shown("MenuEmail/SpriteMark"));
+}
+
+TEST_F(Top, QuestGoldWaitsUntilItIsPlayedAndIsThenShownInFull) {
+    TopInfoMarks::goldAddByTask = 100;
+    BattlePanelMarks::isLogin = false;
+    OpenLobby();  // the battle page's entry queue plays the gains
+    ui.Seconds(0.2);
+    ui.Seconds(3);
+    EXPECT_EQ(TopInfoMarks::goldAddByTask, 0);
+    EXPECT_EQ(LabelText("MenuGold/LabelNum"), "1K");
+    Root()->topInfo->RefreshGoldNotPlay(-1);
+    EXPECT_EQ(Root()->topInfo->goldRecord, 1000);
+}
+
+TEST_F(Top, HowManyIconsFlyForAGain) {
+    struct Case { int diff, icons; } cases[] = {
+        {0, 0}, {5, 5}, {20, 20}, {21, 20}, {99, 33}, {100, 33}, {101, 35}, {999, 49}, {1000, 50}, {1001, 50},
+        {9999, 99}, {10000, 100}, {10001, 100}, {75000, 150}, {75001, 150}, {80000, 150}};
+    for (const Case& c : cases) EXPECT_EQ(TopInfo::GetMoveNum(c.diff), c.icons) << c.diff;
+}
+
+TEST_F(Top, AGoldGainFliesItsCoinsAndRollsInTenFrames) {
+    OpenLobby();
+    TopInfo* bar = Bar();
+    player->gold = 2000;
+    bar->RefreshGold(nullptr);
+    ui.Frames(1);
+    EXPECT_EQ(Flying(), 50);
+    ui.Seconds(1.1);  // the icons fly for 1.2 s and more
+    EXPECT_EQ(bar->goldRecord, 1000);
+    std::vector<int> steps;
+    for (int i = 0; i < 40 && bar->goldRecord < 2000; ++i) {
+        ui.Frames(1);
+        if (bar->goldRecord != 1000 && (steps.empty() || steps.back() != bar->goldRecord)) steps.push_back(bar->goldRecord);
+    }
+    // Steps of 100, one a frame: the target on the tenth.
+    EXPECT_EQ(steps, (std::vector<int>{1100, 1200, 1300, 1400, 1500, 1600, 1700, 1800, 1900, 2000}));
+    EXPECT_NE(sounds.find("BullionRecharge"), std::string::npos);
+    // A second start while one runs: the first stops where it is, the second plays the rest.
+    player->gold = 2005;
+    bar->RefreshGold(nullptr);
+    player->gold = 2010;
+    bar->RefreshGold(nullptr);
+    ui.Frames(1);
+    ui.Seconds(2);
+    EXPECT_EQ(bar->goldRecord, 2010);
+    // A loss shows at once.
+    player->gold = 10;
+    bar->RefreshGold(nullptr);
+    ui.Frames(1);
+    EXPECT_EQ(bar->goldRecord, 10);
+}
+
+TEST_F(Top, TrophiesRisingPastTheNextLeaguePlayTheLeagueUp) {
+    OpenLobby(WithArena(2, 820));
+    TopInfo* bar = Bar();
+    TopInfoMarks::scoreChangeByBattle = 60;  // from 760 in league 1
+    ArenaMarks::arenaUp = 1;
+    bar->RefreshArena();
+    bar->RefreshScoreByInit();
+    EXPECT_EQ(bar->scoreRecord, 760);
+    EXPECT_EQ(Arena(), "top_arena_1");
+    bar->PlayWinGoldOrScore();
+    EXPECT_EQ(TopInfoMarks::scoreChangeByBattle, 0);
+    ui.Seconds(1.5);
+    ui.Seconds(0.6);
+    EXPECT_EQ(bar->scoreRecord, 820);
+    EXPECT_EQ(ArenaMarks::arenaUp, 0);
+    ui.Seconds(1.6);
+    EXPECT_EQ(Arena(), "top_arena_2");
+    EXPECT_NEAR(Fill("MenuArena/ProgressArena"), 20.0f / 400, 1e-4);
+}
+
+TEST_F(Top, ALostBattleWithALeagueDropCountsDownAndPlaysTheLeagueDown) {
+    OpenLobby(WithArena(1, 780));
+    TopInfo* bar = Bar();
+    TopInfoMarks::scoreChangeByBattle = -40;  // from 820 in league 2
+    ArenaMarks::arenaUp = -1;
+    bar->RefreshArena();
+    bar->RefreshScoreByInit();
+    EXPECT_EQ(bar->scoreRecord, 820);
+    EXPECT_EQ(Arena(), "top_arena_2");
+    bar->PlayWinGoldOrScore();
+    ui.Seconds(0.6);
+    EXPECT_EQ(bar->scoreRecord, 780);
+    EXPECT_EQ(Flying(), 0);  // no icons for a loss
+    ui.Seconds(1.5);
+    EXPECT_EQ(Arena(), "top_arena_1");
+}
+
+TEST_F(Top, CaptainExpOverTwoLevelUps) {
+    json p = Profile();
+    p["crew"]["caption"] = {{"level", 1}, {"exp", 10}};
+    OpenLobby(p);
+    player->crew["caption"] = {{"level", 3}, {"exp", 300}};
+    Bar()->RefreshCrewExp(nullptr);
+    ui.Seconds(5);
+    EXPECT_EQ(Bar()->levelRecord, 3);
+    EXPECT_EQ(Bar()->expRecord, 50);  // 300 is 50 into level 3 (250..500)
+    EXPECT_EQ(LabelText("ItemLevel/LabelExp"), "50/250");
+    size_t ups = 0;
+    for (size_t at = sounds.find("LevelUpFx"); at != std::string::npos; at = sounds.find("LevelUpFx", at + 1)) ++ups;
+    EXPECT_EQ(ups, 2u);
+    EXPECT_EQ(Count("TrellumSDK::TrackCharcterLevel"), 2);
+}
+
+TEST_F(Top, NoticesComeOneAtATimeAndShowOtherPlayersNamesAsText) {
+    OpenLobby();
+    language["{0}x {1}'s {2} Received from {3}"] = "{0}x {1}'s {2} from {3}";
+    PushMsgData::donateRev.push_back({"p-1", "d-1", "[FF0000]Red[-]", 7, 0, 1, 2});
+    PushMsgData::donateRev.push_back({"someone-else", "d-2", "Other", 7, 0, 1, 2});
+    PushMsgData::donateRev.push_back({"p-1", "d-3", "Blue", 7, 0, 1, 3});
+    ASSERT_TRUE(ui.WaitUntil([] { return Shown("ReceiveOnline"); }, 2.1));
+    const std::string first = LabelText("ReceiveOnline/LabelDesc");
+    EXPECT_NE(first.find("from [FF0000]Red[-]"), std::string::npos) << first;  // the codes as text, no colour
+    EXPECT_TRUE(ShopPurchasePopMarks::toRefresh);
+    ui.Seconds(3.4);
+    EXPECT_TRUE(Shown("ReceiveOnline"));
+    ui.Seconds(0.2);
+    EXPECT_FALSE(Shown("ReceiveOnline"));  // gone 3.5 s after it came
+    ASSERT_TRUE(ui.WaitUntil([] { return Shown("ReceiveOnline"); }, 2.1));
+    EXPECT_NE(LabelText("ReceiveOnline/LabelDesc").find("from Blue"), std::string::npos);  // the other player's was dropped
+}
+
+TEST_F(Top, AKickNoticeLeavesTheLegionOnlyAwayFromTheLegionPage) {
+    int left = 0;
+    FlowSeam::leaveClan = [&] { ++left; };
+    OpenLobby();
+    PushMsgData::kickRev.push_back("You were removed from the legion");
+    ASSERT_TRUE(ui.WaitUntil([] { return Shown("ReceiveOnline"); }, 2.1));
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(LabelText("ReceiveOnline/LabelDesc"), "You were removed from the legion");
+    ui.Seconds(4);
+    Root()->bottomMenu->ForwardMenu(1);
+    ui.Seconds(0.6);
+    PushMsgData::kickRev.push_back("removed again");
+    ASSERT_TRUE(ui.WaitUntil([] { return Shown("ReceiveOnline"); }, 2.1));
+    EXPECT_EQ(left, 1);
+    FlowSeam::leaveClan = nullptr;
+}
+
+}  // namespace
