@@ -32,8 +32,10 @@
 // double; std::string; std::optional<T> and std::shared_ptr<T> (none when the
 // member is missing or null, written as null); std::vector<T>; std::map and
 // std::unordered_map keyed by text or integers (JSON objects; integer keys
-// from their decimal names); nlohmann::json and ordered_json (any value, kept
-// as it is); other records.
+// from their decimal names); kh_record::OrderedMap (a JSON object whose
+// entries keep the member order: read it from an ordered_json to get the
+// server's order); nlohmann::json and ordered_json (any value, kept as it
+// is); other records.
 //
 // Tolerant conversions, as the lobby server's replies need them:
 //   integer field   <- integer (range-checked), floating-point (cut toward
@@ -135,6 +137,10 @@
 
 namespace kh_record {
 
+// A dictionary of text keys in the order its JSON object gave them.
+template <class V>
+using OrderedMap = nlohmann::ordered_map<std::string, V>;
+
 // ------------------------------------------------------------ traits
 
 template <class T> struct IsOptional : std::false_type {};
@@ -147,6 +153,8 @@ template <class T> struct IsMap : std::false_type {};
 template <class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
 template <class K, class V, class H, class E, class A>
 struct IsMap<std::unordered_map<K, V, H, E, A>> : std::true_type {};
+template <class K, class V, class C, class A>
+struct IsMap<nlohmann::ordered_map<K, V, C, A>> : std::true_type {};
 template <class T> struct IsJson : std::false_type {};
 template <> struct IsJson<nlohmann::json> : std::true_type {};
 template <> struct IsJson<nlohmann::ordered_json> : std::true_type {};

@@ -121,7 +121,7 @@ void OutsiderIO::LoginMsg(std::function<void(std::shared_ptr<Player>)> callback,
     if (!noReply) noReply = [] { ShowLoginEndedDialog(); };
     auto ended = std::make_shared<NoReply>(std::move(noReply));
     Handler handler = [callback = std::move(callback), ended](std::shared_ptr<ResponsePackage> pkg) {
-        const nlohmann::json* ok = (*pkg)["success"];
+        const auto* ok = (*pkg)["success"];
         if (!ok || !ok->is_boolean()) {
             Outlog::Debug("login => reply without success");
             if (*ended) (*ended)();
