@@ -76,7 +76,7 @@ struct Loading : ::testing::Test {
                 const std::size_t n = std::count(requests.begin(), requests.end(), "pollingMatch");
                 answer = pollAnswers.empty() ? "END" : pollAnswers.at(std::min(n, pollAnswers.size()) - 1).get<std::string>();
             }
-            done(json{{"success", true}, {"data", {{"server", answer}, {"remain", 1}}}});
+            done(json{{"success", true}, {"ts", 1700000000}, {"serverUrl", answer}, {"remain", 1}});
         };
         HttpConnection::Instance().Init();
         // A logged-in player of the lobby.
