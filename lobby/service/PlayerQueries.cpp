@@ -74,7 +74,7 @@ int Player::GetAchieveNum() const {
     int arms = 0;
     for (const Ship& s : fleet.ships) {
         if (s.level <= 0) continue;
-        const int on = static_cast<int>(std::count_if(s.active.begin(), s.active.end(), [](uint8_t a) { return a; }));
+        const int on = static_cast<int>(std::count_if(s.active.begin(), s.active.end(), [](bool a) { return a; }));
         arms += (static_cast<int>(s.active.size()) + 1) * (s.level - 1) + 1 + on;
     }
     int n = 0;
@@ -119,7 +119,7 @@ const std::vector<UpgradeInfo>* UpgradeOf(size_t i) {
 }
 
 bool AllActive(const Ship& s) {
-    return std::all_of(s.active.begin(), s.active.end(), [](uint8_t a) { return a != 0; });
+    return std::all_of(s.active.begin(), s.active.end(), [](bool a) { return a; });
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ KH_RECORD_OUTSIDE(RewardSlot, title, gem, gold)
 
 struct Ship {
     int cooldown = 0;             // the server's; carried as received
-    std::vector<uint8_t> active;  // one per part slot: slot activated (read from true/false)
-    std::vector<uint8_t> pack;    // one per part slot: a part pack on offer; empty: none
+    std::vector<kh_record::Flag> active;  // one per part slot: slot enhanced at this level
+    std::vector<kh_record::Flag> pack;    // one per part slot: a part pack on offer; empty: none
     int level = 0;                // 0: not built
     std::vector<int> modules;     // parts held per slot
     int times = 0;                // the server's; carried as received
@@ -318,7 +318,7 @@ struct TeamPlayerMsg {
     std::string name;
     int shipId = 0, level = 0, arena = 0, idx = 0;
     std::string region;
-    std::vector<uint8_t> active;
+    std::vector<kh_record::Flag> active;
     KH_RECORD(TeamPlayerMsg, name, shipId, level, arena, idx, region, active)
 };
 
