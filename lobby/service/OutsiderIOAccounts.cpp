@@ -31,7 +31,8 @@ void OutsiderIO::BindSocail(RecordCb<SocialRes> callback, const LoginInfo& info,
           P("clientTs", GameTime::getTime())}, std::move(noReply));
 }
 
-void OutsiderIO::FindGameCenter(std::function<void(std::optional<std::string>)> callback, const std::string& gcId, NoReply noReply) {
+void OutsiderIO::FindGameCenter(std::function<void(std::optional<std::string>)> callback, const std::string& gcId,
+                                NoReply noReply) {
     Send("findGameCenter",
          [callback = std::move(callback)](Pkg p) {
              auto owner = Parse<Player>(*p);
@@ -63,7 +64,8 @@ void OutsiderIO::RequestOrder(RecordCb<OrderRes> callback, NoReply noReply) {
 }
 
 void OutsiderIO::SaveOrder(RecordCb<OrderRes> callback, const OrderStruct& order, NoReply noReply) {
-    Send("saveOrder", Ordinary<OrderRes>(std::move(callback)), true, {P("id", PlayerId()), P("orderStruct", oj(order))}, std::move(noReply));
+    Send("saveOrder", Ordinary<OrderRes>(std::move(callback)), true, {P("id", PlayerId()), P("orderStruct", oj(order))},
+         std::move(noReply));
 }
 
 void OutsiderIO::RemoveOrder(RecordCb<BaseRes> callback, const OrderStruct& order, NoReply noReply) {
@@ -96,7 +98,8 @@ void OutsiderIO::PrepareOrder(RecordCb<CreateOrderRes> callback, const std::stri
          false, {P("id", PlayerId()), P("bundleId", BundleId()), P("productId", productId)}, std::move(noReply));
 }
 
-void OutsiderIO::VerifyOrder(RecordCb<IAPRes> callback, const std::string& receipt, const std::string& sign, NoReply noReply) {
+void OutsiderIO::VerifyOrder(RecordCb<IAPRes> callback, const std::string& receipt, const std::string& sign,
+                             NoReply noReply) {
     Send("verifyOrder", Ordinary<IAPRes>(std::move(callback)), false,
          {P("id", PlayerId()), P("bundleId", BundleId()), P("receipt", receipt), P("sign", sign)}, std::move(noReply));
 }

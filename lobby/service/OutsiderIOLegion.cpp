@@ -72,7 +72,8 @@ void OutsiderIO::GetChatMsg(std::function<void(std::optional<std::vector<std::st
 }
 
 void OutsiderIO::CreateClanMsg(PackageCb callback, int afk, const std::string& id, const std::string& name,
-                               const std::string& description, const std::string& location, int req, int pub, NoReply noReply) {
+                               const std::string& description, const std::string& location, int req, int pub,
+                               NoReply noReply) {
     Send("createClan", PackageIfSuccess(std::move(callback)), true,
          {P("id", id), P("name", name), P("description", description), P("region", location), P("requirement", req),
           P("afk", afk), P("publish", pub)}, std::move(noReply));
@@ -85,7 +86,8 @@ void OutsiderIO::JoinClanMsg(PackageCb callback, const std::string& id, const st
 void OutsiderIO::ConfirmClanMsg(PackageCb callback, const std::string& id, const std::string& targetId,
                                 const std::string& clan, int msgIdx, bool confirm, NoReply noReply) {
     Send("confirmClan", PackageIfSuccess(std::move(callback)), false,
-         {P("id", id), P("targetId", targetId), P("clanId", clan), P("msgIdx", msgIdx), P("clanConfirm", confirm)}, std::move(noReply));
+         {P("id", id), P("targetId", targetId), P("clanId", clan), P("msgIdx", msgIdx), P("clanConfirm", confirm)},
+         std::move(noReply));
 }
 
 void OutsiderIO::ListClanMsg(std::function<void(std::vector<ClanInfo>)> callback, const std::string& id, int score,
@@ -112,7 +114,8 @@ void OutsiderIO::SearchClanMsg(std::function<void(std::vector<ClanInfo>)> callba
           P("available", ava)}, std::move(noReply));
 }
 
-void OutsiderIO::FindClanMsg(RecordCb<ClanInfo> callback, const std::string& id, const std::string& clan, NoReply noReply) {
+void OutsiderIO::FindClanMsg(RecordCb<ClanInfo> callback, const std::string& id, const std::string& clan,
+                             NoReply noReply) {
     if (clan.empty()) {
         // Nothing to ask: the wait ends on the next pump.
         HttpConnection::Instance().EndLater(std::move(noReply), LobbyEnd{LobbyEnd::Kind::Dropped, 0, "findClan"});
@@ -135,12 +138,16 @@ void OutsiderIO::GetUserInfo(RecordCb<Player> callback, const std::string& id, N
     Send("findPlayer", OnSuccess<Player>(std::move(callback)), true, {P("id", id)}, std::move(noReply));
 }
 
-void OutsiderIO::PromoteMemberMsg(RecordCb<Player> callback, const std::string& id, const std::string& target, NoReply noReply) {
-    Send("promoteMember", OnSuccess<Player>(std::move(callback)), true, {P("id", id), P("targetId", target)}, std::move(noReply));
+void OutsiderIO::PromoteMemberMsg(RecordCb<Player> callback, const std::string& id, const std::string& target,
+                                  NoReply noReply) {
+    Send("promoteMember", OnSuccess<Player>(std::move(callback)), true, {P("id", id), P("targetId", target)},
+         std::move(noReply));
 }
 
-void OutsiderIO::DemoteMemberMsg(RecordCb<Player> callback, const std::string& id, const std::string& target, NoReply noReply) {
-    Send("demoteMember", OnSuccess<Player>(std::move(callback)), true, {P("id", id), P("targetId", target)}, std::move(noReply));
+void OutsiderIO::DemoteMemberMsg(RecordCb<Player> callback, const std::string& id, const std::string& target,
+                                 NoReply noReply) {
+    Send("demoteMember", OnSuccess<Player>(std::move(callback)), true, {P("id", id), P("targetId", target)},
+         std::move(noReply));
 }
 
 void OutsiderIO::ListMemberMsg(std::function<void(std::vector<PlayerMember>)> callback, const std::string& id,
@@ -160,7 +167,8 @@ void OutsiderIO::LeaveClanMsg(PackageCb callback, const std::string& id, NoReply
     Send("leaveClan", PackageIfSuccess(std::move(callback)), true, {P("id", id)}, std::move(noReply));
 }
 
-void OutsiderIO::KickMemberMsg(std::function<void()> callback, const std::string& id, const std::string& target, NoReply noReply) {
+void OutsiderIO::KickMemberMsg(std::function<void()> callback, const std::string& id, const std::string& target,
+                               NoReply noReply) {
     Send("kickMember",
          [callback = std::move(callback)](Pkg p) {
              if (!Success(*p)) return ReplyUse::Refused;
@@ -170,7 +178,8 @@ void OutsiderIO::KickMemberMsg(std::function<void()> callback, const std::string
          true, {P("id", id), P("targetId", target)}, std::move(noReply));
 }
 
-void OutsiderIO::ReqeustStuffMsg(RecordCb<Daily> callback, const std::string& id, int shipId, int index, NoReply noReply) {
+void OutsiderIO::ReqeustStuffMsg(RecordCb<Daily> callback, const std::string& id, int shipId, int index,
+                                 NoReply noReply) {
     Send("request",
          [callback = std::move(callback)](Pkg p) {
              if (!Success(*p)) return ReplyUse::Refused;
@@ -184,7 +193,8 @@ void OutsiderIO::ReqeustStuffMsg(RecordCb<Daily> callback, const std::string& id
 
 // --- team battles
 
-void OutsiderIO::TeamMatchMsg(std::function<void(bool)> callback, const std::string& teamId, int msgIdx, NoReply noReply) {
+void OutsiderIO::TeamMatchMsg(std::function<void(bool)> callback, const std::string& teamId, int msgIdx,
+                              NoReply noReply) {
     Send("teamMatch", SuccessFlag(std::move(callback)), true,
          {P("teamId", teamId), P("msgIdx", msgIdx), P("matchRegion", MatchRegionValue()),
           P("battleVersion", GameConfig::BATTLE_VERSION)}, std::move(noReply));
@@ -209,7 +219,9 @@ void OutsiderIO::CreateTeamMsg(std::function<void(std::optional<std::string>)> c
                  callback(std::nullopt);
              return ReplyUse::Answered;
          },
-         true, {P("id", id), P("shipId", shipId), P("serverList", ServerListValue()), P("matchRegion", MatchRegionValue())}, std::move(noReply));
+         true,
+         {P("id", id), P("shipId", shipId), P("serverList", ServerListValue()), P("matchRegion", MatchRegionValue())},
+         std::move(noReply));
 }
 
 void OutsiderIO::GetTeamsMsg(
@@ -259,7 +271,8 @@ void GetTeamEnded(uint64_t ticket) {
 
 }  // namespace
 
-void OutsiderIO::GetTeamMsg(std::function<void(std::shared_ptr<updateMsg>)> callback, const std::string& teamId, NoReply noReply) {
+void OutsiderIO::GetTeamMsg(std::function<void(std::shared_ptr<updateMsg>)> callback, const std::string& teamId,
+                            NoReply noReply) {
     HttpConnection& http = HttpConnection::Instance();
     if (isGettingTeam && gettingTeamGeneration != http.generation) {
         // The transport restarted since: its request and the calls waiting on it are gone.
@@ -305,7 +318,8 @@ void OutsiderIO::GetTeamMsg(std::function<void(std::shared_ptr<updateMsg>)> call
 }
 
 void OutsiderIO::N_JoinTeamMsg(RecordCb<TeamBattleMsg> callback, const std::string& id, int shipId,
-                               const std::string& teamId, int msgIdx, int deckIdx, const std::string& pwd, NoReply noReply) {
+                               const std::string& teamId, int msgIdx, int deckIdx, const std::string& pwd,
+                               NoReply noReply) {
     // The server decides whether the join code matches.
     Send("joinTeam", Always<TeamBattleMsg>(std::move(callback)), false,
          {P("id", id), P("password", pwd), P("shipId", shipId), P("deckIdx", deckIdx), P("teamId", teamId),
@@ -326,12 +340,14 @@ void OutsiderIO::ListChallengesMsg(RecordCb<ChallengeRes> callback, const std::s
 
 void OutsiderIO::RemoveChallengeMsg(RecordCb<ChallengeRes> callback, const std::string& id,
                                     const std::string& clanId, NoReply noReply) {
-    Send("removeChallenge", Ordinary<ChallengeRes>(std::move(callback)), true, {P("id", id), P("clanId", clanId)}, std::move(noReply));
+    Send("removeChallenge", Ordinary<ChallengeRes>(std::move(callback)), true, {P("id", id), P("clanId", clanId)},
+         std::move(noReply));
 }
 
 void OutsiderIO::RequestChallengeMsg(RecordCb<ChallengeRes> callback, const std::string& id,
                                      const std::string& clanId, NoReply noReply) {
-    Send("requestChallenge", Ordinary<ChallengeRes>(std::move(callback)), true, {P("id", id), P("clanId", clanId)}, std::move(noReply));
+    Send("requestChallenge", Ordinary<ChallengeRes>(std::move(callback)), true, {P("id", id), P("clanId", clanId)},
+         std::move(noReply));
 }
 
 void OutsiderIO::ConfirmChallengeMsg(RecordCb<ChallengeRes> callback, const std::string& id, const std::string& clan,
@@ -352,7 +368,8 @@ void OutsiderIO::CreateChallengeRoomMsg(RecordCb<RoomIdRes> callback, const std:
          {P("id", id), P("targetId", targetId), P("serverList", ServerListValue())}, std::move(noReply));
 }
 
-void OutsiderIO::JoinChallengeRoomMsg(RecordCb<RoomIdRes> callback, const std::string& id, const std::string& roomId, NoReply noReply) {
+void OutsiderIO::JoinChallengeRoomMsg(RecordCb<RoomIdRes> callback, const std::string& id, const std::string& roomId,
+                                      NoReply noReply) {
     Send("joinChallengeRoom", Ordinary<RoomIdRes>(std::move(callback)), true,
          {P("id", id), P("roomId", roomId), P("serverList", ServerListValue())}, std::move(noReply));
 }
@@ -365,10 +382,12 @@ void OutsiderIO::GetChallengeRoomMsg(RecordCb<GetRoomRes> callback, const std::s
 
 void OutsiderIO::LeaveChallengeRoomMsg(RecordCb<RoomIdRes> callback, const std::string& id,
                                        const std::string& roomId, NoReply noReply) {
-    Send("leaveChallengeRoom", Ordinary<RoomIdRes>(std::move(callback)), true, {P("id", id), P("roomId", roomId)}, std::move(noReply));
+    Send("leaveChallengeRoom", Ordinary<RoomIdRes>(std::move(callback)), true, {P("id", id), P("roomId", roomId)},
+         std::move(noReply));
 }
 
 void OutsiderIO::ChallengeRoomMatchMsg(std::function<void(bool)> callback, const std::string& roomId, NoReply noReply) {
     Send("challengeRoomMatch", SuccessFlag(std::move(callback)), true,
-         {P("roomId", roomId), P("matchRegion", MatchRegionValue()), P("battleVersion", GameConfig::BATTLE_VERSION)}, std::move(noReply));
+         {P("roomId", roomId), P("matchRegion", MatchRegionValue()), P("battleVersion", GameConfig::BATTLE_VERSION)},
+         std::move(noReply));
 }

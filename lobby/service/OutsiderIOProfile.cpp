@@ -59,7 +59,8 @@ void OutsiderIO::GetMailsMsg(RecordCb<GetMailsRes> callback, const std::string& 
 
 void OutsiderIO::RemoveMailsMsg(RecordCb<GetMailsRes> callback, const std::string& id,
                                 const std::vector<std::string>& mailIds, NoReply noReply) {
-    Send("removeMails", Ordinary<GetMailsRes>(std::move(callback)), false, {P("id", id), P("mailIds", Texts(mailIds))}, std::move(noReply));
+    Send("removeMails", Ordinary<GetMailsRes>(std::move(callback)), false, {P("id", id), P("mailIds", Texts(mailIds))},
+         std::move(noReply));
 }
 
 void OutsiderIO::SendMailMsg(RecordCb<RechargeRes> callback, const std::string& id, const std::string& targetId,
@@ -72,18 +73,23 @@ void OutsiderIO::GetListSpansMsg(RecordCb<GetSpansRes> callback, const std::stri
     Send("listSpans", Ordinary<GetSpansRes>(std::move(callback)), false, {P("id", id)}, std::move(noReply));
 }
 
-void OutsiderIO::RemoveSpanMsg(RecordCb<GetSpansRes> callback, const std::string& id, const std::string& targetId, NoReply noReply) {
-    Send("removeSpan", Ordinary<GetSpansRes>(std::move(callback)), true, {P("id", id), P("targetId", targetId)}, std::move(noReply));
+void OutsiderIO::RemoveSpanMsg(RecordCb<GetSpansRes> callback, const std::string& id, const std::string& targetId,
+                               NoReply noReply) {
+    Send("removeSpan", Ordinary<GetSpansRes>(std::move(callback)), true, {P("id", id), P("targetId", targetId)},
+         std::move(noReply));
 }
 
 void OutsiderIO::GetReportSpanMsg(RecordCb<ReportSpanRes> callback, const std::string& id,
                                   const std::string& targetId, NoReply noReply) {
-    Send("reportSpan", Ordinary<ReportSpanRes>(std::move(callback)), true, {P("id", id), P("targetId", targetId)}, std::move(noReply));
+    Send("reportSpan", Ordinary<ReportSpanRes>(std::move(callback)), true, {P("id", id), P("targetId", targetId)},
+         std::move(noReply));
 }
 
-void OutsiderIO::SendGiftCodeMsg(RecordCb<IAPRes> callback, const std::string& id, const std::string& giftCode, NoReply noReply) {
+void OutsiderIO::SendGiftCodeMsg(RecordCb<IAPRes> callback, const std::string& id, const std::string& giftCode,
+                                 NoReply noReply) {
     Send("giftCode", Ordinary<IAPRes>(std::move(callback)), true,
-         {P("id", id), P("bundleId", NativeMgr::Instance().GetBundleId()), P("giftCode", giftCode)}, std::move(noReply));
+         {P("id", id), P("bundleId", NativeMgr::Instance().GetBundleId()), P("giftCode", giftCode)},
+         std::move(noReply));
 }
 
 // --- rewards, battle result, notices, replays
@@ -104,20 +110,25 @@ void OutsiderIO::GetNewQuestInfoMsg(RecordCb<RefreshShopRes> callback, const std
     Send("getNewQuestInfo", Ordinary<RefreshShopRes>(std::move(callback)), true, {P("id", id)}, std::move(noReply));
 }
 
-void OutsiderIO::ChangeNewQuestMsg(RecordCb<RefreshShopRes> callback, const std::string& id, int questIdx, NoReply noReply) {
-    Send("changeNewQuest", Ordinary<RefreshShopRes>(std::move(callback)), true, {P("id", id), P("questIdx", questIdx)}, std::move(noReply));
+void OutsiderIO::ChangeNewQuestMsg(RecordCb<RefreshShopRes> callback, const std::string& id, int questIdx,
+                                   NoReply noReply) {
+    Send("changeNewQuest", Ordinary<RefreshShopRes>(std::move(callback)), true, {P("id", id), P("questIdx", questIdx)},
+         std::move(noReply));
 }
 
 void OutsiderIO::GetCheckinRewardMsg(RecordCb<GetCheckinRewardRes> callback, const std::string& id, NoReply noReply) {
-    Send("getCheckinReward", Ordinary<GetCheckinRewardRes>(std::move(callback)), true, {P("id", id)}, std::move(noReply));
+    Send("getCheckinReward", Ordinary<GetCheckinRewardRes>(std::move(callback)), true, {P("id", id)},
+         std::move(noReply));
 }
 
-void OutsiderIO::GetPlayerRewardMsg(RecordCb<GetPlayerRewardRes> callback, const std::string& id, int rewardIdx, NoReply noReply) {
+void OutsiderIO::GetPlayerRewardMsg(RecordCb<GetPlayerRewardRes> callback, const std::string& id, int rewardIdx,
+                                    NoReply noReply) {
     Send("getPlayerReward", Ordinary<GetPlayerRewardRes>(std::move(callback)), true,
          {P("id", id), P("rewardIdx", rewardIdx), P("language", CoreSeam::CurrentLanguage())}, std::move(noReply));
 }
 
-void OutsiderIO::GetBattleResultMsg(RecordCb<RefreshInfoRes> callback, const std::string& id, bool showLoading, NoReply noReply) {
+void OutsiderIO::GetBattleResultMsg(RecordCb<RefreshInfoRes> callback, const std::string& id, bool showLoading,
+                                    NoReply noReply) {
     // The flow's own battle-result record reads itself.
     Send("getBattleResult",
          [callback = std::move(callback)](Pkg p) {
@@ -133,13 +144,16 @@ void OutsiderIO::GetBattleResultMsg(RecordCb<RefreshInfoRes> callback, const std
 }
 
 void OutsiderIO::GetNoticeContentMsg(RecordCb<GetNoticeContent> callback, const std::string& id,
-                                     const std::string& language, const std::vector<std::string>& noticeIds, NoReply noReply) {
+                                     const std::string& language, const std::vector<std::string>& noticeIds,
+                                     NoReply noReply) {
     Send("getNoticeContent", Ordinary<GetNoticeContent>(std::move(callback)), false,
          {P("id", id), P("language", language), P("noticeIds", Texts(noticeIds))}, std::move(noReply));
 }
 
-void OutsiderIO::GetListReplaysMsg(RecordCb<ListReplaysRes> callback, const std::string& id, int pageIdx, NoReply noReply) {
-    Send("listReplays", Ordinary<ListReplaysRes>(std::move(callback)), false, {P("id", id), P("pageIdx", pageIdx)}, std::move(noReply));
+void OutsiderIO::GetListReplaysMsg(RecordCb<ListReplaysRes> callback, const std::string& id, int pageIdx,
+                                   NoReply noReply) {
+    Send("listReplays", Ordinary<ListReplaysRes>(std::move(callback)), false, {P("id", id), P("pageIdx", pageIdx)},
+         std::move(noReply));
 }
 
 void OutsiderIO::GetReplayContentMsg(RecordCb<ReplayContentRes> callback, const std::string& id,
@@ -171,10 +185,12 @@ void OutsiderIO::GetReplayContentMsg(RecordCb<ReplayContentRes> callback, const 
 // --- rooms
 
 void OutsiderIO::GetListRoomsMsg(RecordCb<ListRoomsRes> callback, const std::string& id, int pageIdx, NoReply noReply) {
-    Send("listRooms", Ordinary<ListRoomsRes>(std::move(callback)), false, {P("id", id), P("pageIdx", pageIdx)}, std::move(noReply));
+    Send("listRooms", Ordinary<ListRoomsRes>(std::move(callback)), false, {P("id", id), P("pageIdx", pageIdx)},
+         std::move(noReply));
 }
 
-void OutsiderIO::CreateRoomMsg(RecordCb<RoomIdRes> callback, const std::string& id, const std::string& password, NoReply noReply) {
+void OutsiderIO::CreateRoomMsg(RecordCb<RoomIdRes> callback, const std::string& id, const std::string& password,
+                               NoReply noReply) {
     Send("createRoom", Ordinary<RoomIdRes>(std::move(callback)), true,
          {P("id", id), P("password", password), P("serverList", ServerListValue())}, std::move(noReply));
 }
@@ -183,16 +199,20 @@ void OutsiderIO::JoinRoomMsg(RecordCb<RoomIdRes> callback, const std::string& id
                              const std::string& password, NoReply noReply) {
     // The server decides whether the code matches.
     Send("joinRoom", Ordinary<RoomIdRes>(std::move(callback)), true,
-         {P("id", id), P("roomId", roomId), P("password", password), P("serverList", ServerListValue())}, std::move(noReply));
+         {P("id", id), P("roomId", roomId), P("password", password), P("serverList", ServerListValue())},
+         std::move(noReply));
 }
 
-void OutsiderIO::LeaveRoomMsg(RecordCb<RoomIdRes> callback, const std::string& id, const std::string& roomId, NoReply noReply) {
-    Send("leaveRoom", Ordinary<RoomIdRes>(std::move(callback)), true, {P("id", id), P("roomId", roomId)}, std::move(noReply));
+void OutsiderIO::LeaveRoomMsg(RecordCb<RoomIdRes> callback, const std::string& id, const std::string& roomId,
+                              NoReply noReply) {
+    Send("leaveRoom", Ordinary<RoomIdRes>(std::move(callback)), true, {P("id", id), P("roomId", roomId)},
+         std::move(noReply));
 }
 
 void OutsiderIO::GetRoomMsg(RecordCb<GetRoomRes> callback, const std::string& id, const std::string& roomId,
                             bool showLoading, NoReply noReply) {
-    Send("getRoom", Ordinary<GetRoomRes>(std::move(callback)), showLoading, {P("id", id), P("roomId", roomId)}, std::move(noReply));
+    Send("getRoom", Ordinary<GetRoomRes>(std::move(callback)), showLoading, {P("id", id), P("roomId", roomId)},
+         std::move(noReply));
 }
 
 void OutsiderIO::ChangeRoomMemberMsg(RecordCb<GetRoomRes> callback, const std::string& id, const std::string& roomId,
@@ -210,10 +230,12 @@ void OutsiderIO::GetRoomNoticeMsg(RecordCb<GetRoomNoticeRes> callback, const std
 void OutsiderIO::SendRoomChatMsg(RecordCb<GetRoomRes> callback, const std::string& id, const std::string& roomId,
                                  const std::string& name, const std::string& chatMsg, int teamMode, NoReply noReply) {
     Send("newRoomMsg", Ordinary<GetRoomRes>(std::move(callback)), false,
-         {P("id", id), P("roomId", roomId), P("name", name), P("chatMsg", chatMsg), P("teamMode", teamMode)}, std::move(noReply));
+         {P("id", id), P("roomId", roomId), P("name", name), P("chatMsg", chatMsg), P("teamMode", teamMode)},
+         std::move(noReply));
 }
 
 void OutsiderIO::RoomMatchMsg(std::function<void(bool)> callback, const std::string& roomId, NoReply noReply) {
     Send("roomMatch", SuccessFlag(std::move(callback)), true,
-         {P("roomId", roomId), P("matchRegion", MatchRegionValue()), P("battleVersion", GameConfig::BATTLE_VERSION)}, std::move(noReply));
+         {P("roomId", roomId), P("matchRegion", MatchRegionValue()), P("battleVersion", GameConfig::BATTLE_VERSION)},
+         std::move(noReply));
 }

@@ -73,7 +73,8 @@ void OutsiderIO::GetClanLeagueData(RecordCb<LeagueClans> callback, const std::st
     Send("getClanLeagueData", Ordinary<LeagueClans>(std::move(callback)), false, {P("id", id)}, std::move(noReply));
 }
 
-void OutsiderIO::GetLeagueReward(RecordCb<LeagueReward> callback, const std::string& id, int leagueType, NoReply noReply) {
+void OutsiderIO::GetLeagueReward(RecordCb<LeagueReward> callback, const std::string& id, int leagueType,
+                                 NoReply noReply) {
     Send("getLeagueReward", Ordinary<LeagueReward>(std::move(callback)), true,
          {P("id", id), P("leagueType", leagueType)}, std::move(noReply));
 }
@@ -82,15 +83,18 @@ void OutsiderIO::DonateStuffMsg(PackageCb callback, const std::string& id, const
                                 int index, int count, NoReply noReply) {
     // The member answered goes after the part, whatever the parameter order.
     Send("donate", PackageIfSuccess(std::move(callback)), true,
-         {P("id", id), P("shipId", shipId), P("moduleIdx", index), P("targetId", target), P("donateCount", count)}, std::move(noReply));
+         {P("id", id), P("shipId", shipId), P("moduleIdx", index), P("targetId", target), P("donateCount", count)},
+         std::move(noReply));
 }
 
 void OutsiderIO::ListDonateMsg(std::function<void(std::vector<DonateReceive>, int64_t)> callback,
                                const std::string& id, const std::vector<DonateOption>& partList, NoReply noReply) {
-    Send("listDonate", DonateList(std::move(callback)), false, {P("id", id), P("ids", Records(partList))}, std::move(noReply));
+    Send("listDonate", DonateList(std::move(callback)), false, {P("id", id), P("ids", Records(partList))},
+         std::move(noReply));
 }
 
 void OutsiderIO::N_ListDonateMsg(std::function<void(std::vector<DonateReceive>, int64_t)> callback,
                                  const std::string& id, const std::vector<RequestMsg>& partList, NoReply noReply) {
-    Send("listDonate", DonateList(std::move(callback)), false, {P("id", id), P("ids", Records(partList))}, std::move(noReply));
+    Send("listDonate", DonateList(std::move(callback)), false, {P("id", id), P("ids", Records(partList))},
+         std::move(noReply));
 }

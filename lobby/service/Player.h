@@ -188,7 +188,8 @@ public:
 
     // The chest reveal of the shop (contents, gold, diamonds and fleet
     // before the reply); empty: nothing is revealed.
-    static inline std::function<void(const nlohmann::json& chest, int gold, int gem, const nlohmann::ordered_json& dock)>
+    static inline std::function<void(const nlohmann::json& chest, int gold, int gem,
+                                     const nlohmann::ordered_json& dock)>
         revealChest;
     // Set after a fleet change (the fleet page's change flag).
     static inline bool propHasChange = false;
