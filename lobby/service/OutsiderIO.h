@@ -345,7 +345,8 @@ public:
     // "login" (background). success true: the server clock is set from "ts"
     // and the callback gets the profile; success false: the callback gets
     // null; no boolean "success", or a profile that does not convert: the
-    // "ended without reply" road (by default the restart dialog).
+    // "ended without reply" road (by default the restart dialog; a login
+    // dropped because another still waits shows nothing).
     static void LoginMsg(std::function<void(std::shared_ptr<Player>)> callback, const LoginInfo& infos,
                          NoReply noReply = nullptr);
     static std::vector<EncoderPack> LoginPacks(const LoginInfo& infos);
