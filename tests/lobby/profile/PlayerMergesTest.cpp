@@ -24,7 +24,7 @@
 
 namespace {
 
-using json = nlohmann::json;
+using json = nlohmann::ordered_json;
 
 template <class R>
 R Read(const char* text) {
@@ -419,7 +419,8 @@ TEST_F(Stored, TheDeviceDecksGoToTheServerAtLoginOnlyWhenTheyDiffer) {
         ASSERT_EQ(sent.size(), c.sends ? 1u : 0u);
         if (!c.sends) continue;
         EXPECT_EQ(sent[0].first, "deployCrews");
-        EXPECT_EQ(sent[0].second["decks"], json::parse(c.saved));
+        // The test lobby hands the request over as a plain (sorted) object.
+        EXPECT_EQ(nlohmann::json(sent[0].second["decks"]), nlohmann::json::parse(c.saved));
         // The server's answer becomes the profile's and the device's line-ups.
         Answer(json::parse(R"({"success":true,"crew":{"decks":[{"name":"S","crews":["c5"]}]}})"));
         EXPECT_EQ(pd->crew["decks"][0]["name"], "S");
