@@ -7,24 +7,11 @@
 
 #include "app/FramePace.h"
 #include "app/GameHook.h"
+#include "core/BattleAddress.h"
 #include "game/BattleDemo.h"
 #include "battle/controller/GameReplay.h"
 #include "engine/Engine.h"
 #include "engine/Registry.h"
-
-namespace {
-
-bool SplitHostPort(const std::string& s, std::string& host, int& port) {
-    const auto colon = s.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 >= s.size()) return false;
-    host = s.substr(0, colon);
-    const std::string p = s.substr(colon + 1);
-    if (p.size() > 5 || p.find_first_not_of("0123456789") != std::string::npos) return false;
-    port = std::stoi(p);
-    return port >= 1 && port <= 65535;
-}
-
-}  // namespace
 
 int RunBattleMode(const BattleModeOptions& o) {
     BattleDemoOptions d;
@@ -50,9 +37,15 @@ int RunBattleMode(const BattleModeOptions& o) {
                          check.stopReason.empty() ? "no frame at all" : check.stopReason.c_str());
             return 1;
         }
-    } else if (!SplitHostPort(o.server, d.host, d.port)) {
-        std::fprintf(stderr, "keelhorn: --battle wants host:port, got '%s'\n", o.server.c_str());
-        return 2;
+    } else {
+        const BattleAddressResult address = ParseBattleAddress(o.server);
+        if (!address) {
+            std::fprintf(stderr, "keelhorn: --battle wants host:port or [v6 address]:port: %s\n",
+                         address.error.c_str());
+            return 2;
+        }
+        d.host = address.address->host;
+        d.port = address.address->port;
     }
     // A fresh engine on the battle's 0.1 s step, with every component type the
     // game's scenes name, so the authored loading and battle scenes play as in the app.

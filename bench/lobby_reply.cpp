@@ -1,7 +1,7 @@
 // A large lobby reply (a profile with a long fleet, notices and shop data) as
 // the client decodes it: LZMA-alone, the JSON parse and the conversion into
 // the profile record; beside raw liblzma plus the bare JSON parse of the same
-// bytes. The push socket's event rate is bench/push_events.cpp.
+// bytes, member order kept as the client keeps it. The push socket's event rate is bench/push_events.cpp.
 #include <benchmark/benchmark.h>
 
 #include <lzma.h>
@@ -75,7 +75,7 @@ void BM_RawLzmaPlusJsonParse(benchmark::State& state) {
         s.avail_out = out.size();
         lzma_code(&s, LZMA_FINISH);
         lzma_end(&s);
-        auto j = nlohmann::json::parse(out);
+        auto j = nlohmann::ordered_json::parse(out);  // the client keeps the member order too
         benchmark::DoNotOptimize(j);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * r.plainSize));

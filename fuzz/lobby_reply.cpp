@@ -22,10 +22,10 @@ void ReadText(const std::string& text) {
     pkg->ParseData(player);
     // The request writer's text of any value reads back as that value (pure ASCII).
     std::string body;
-    WriteJsonValue(body, nlohmann::ordered_json(pkg->data));
+    WriteJsonValue(body, pkg->data);
     for (unsigned char c : body)
         if (c < 0x20 || c > 0x7e) __builtin_trap();
-    if (nlohmann::json::parse(body, nullptr, false) != pkg->data) __builtin_trap();
+    if (nlohmann::ordered_json::parse(body, nullptr, false) != pkg->data) __builtin_trap();
 }
 
 }  // namespace

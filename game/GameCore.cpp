@@ -240,7 +240,7 @@ void GameCore::InitSpSystem() {
     PushMsgData::Init();
     ChatSocket::AddNewMsgListenner("AddNewMsg", [](const ChatEvent& e) { PushMsgData::AddNewMsg(e); });
     if (CoreSeam::chatMsgDataInit) CoreSeam::chatMsgDataInit(pd, pd && pd->HasLegion());
-    NetTest::Instance().Init(nullptr, pd ? pd->serverList : nlohmann::json::array());
+    NetTest::Instance().Init(nullptr, pd ? nlohmann::json(pd->serverList) : nlohmann::json::array());
     NativeMgr& bridge = NativeMgr::Instance();
     bridge.InitIap([this](const std::string& id) { CheckGameCenterID(id); },
                    [this] { ReadyToMainMenu(); }, bridge.GetBundleId());

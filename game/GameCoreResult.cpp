@@ -44,7 +44,7 @@ const std::vector<uint32_t>* GameCore::GetBattleLeavePlayerIds() const {
 
 namespace {
 
-const nlohmann::json* DockShip(const Player* pd, int shipIndex) {
+const nlohmann::ordered_json* DockShip(const Player* pd, int shipIndex) {
     if (!pd || shipIndex < 0 || !pd->dock.is_object()) return nullptr;
     auto it = pd->dock.find("ships");
     if (it == pd->dock.end() || !it->is_array() || static_cast<size_t>(shipIndex) >= it->size()) return nullptr;
@@ -52,7 +52,7 @@ const nlohmann::json* DockShip(const Player* pd, int shipIndex) {
     return ship.is_object() ? &ship : nullptr;
 }
 
-const nlohmann::json* ListEntry(const nlohmann::json& o, const char* key, int index) {
+const nlohmann::ordered_json* ListEntry(const nlohmann::ordered_json& o, const char* key, int index) {
     auto it = o.find(key);
     if (it == o.end() || !it->is_array() || index < 0 || static_cast<size_t>(index) >= it->size()) return nullptr;
     return &(*it)[static_cast<size_t>(index)];
@@ -79,7 +79,7 @@ int GameCore::ShipQuality(int shipIndex) const {
 }
 
 int GameCore::ShipLv(int shipIndex) const {
-    const nlohmann::json* ship = DockShip(pd.get(), shipIndex);
+    const auto* ship = DockShip(pd.get(), shipIndex);
     if (!ship) return 0;
     auto it = ship->find("level");
     return it != ship->end() && it->is_number_integer() ? it->get<int>() : 0;
@@ -93,12 +93,12 @@ const ShipCategory* GameCore::GetSHipCatgory(int shipId) const {
 }
 
 std::string GameCore::DonateShipPropInfoNew(int shipIndex, int partIndex) const {
-    const nlohmann::json* ship = DockShip(pd.get(), shipIndex);
+    const auto* ship = DockShip(pd.get(), shipIndex);
     if (!ship) return {};
-    const nlohmann::json* module = ListEntry(*ship, "modules", partIndex);
+    const auto* module = ListEntry(*ship, "modules", partIndex);
     if (!module || !module->is_number_integer()) return {};
     std::string text = "[00FFFFFF]" + std::to_string(module->get<int>()) + "[-]";
-    const nlohmann::json* active = ListEntry(*ship, "active", partIndex);
+    const auto* active = ListEntry(*ship, "active", partIndex);
     bool isActive = active && active->is_boolean() && active->get<bool>();
     int level = ShipLv(shipIndex);
     int quality = ShipQuality(shipIndex);

@@ -37,6 +37,14 @@ bool NewPlayer() {
 
 double RealNow() { return engine::Time::realtimeSinceStartup(); }
 
+// A match chain that ends without an answer (refused, no reply, a bad
+// battle address) ends the screen's wait as "END" does: on to the lobby.
+MatchGame::Failed MatchEnded(engine::Ref<LoadScene> self) {
+    return [self](const MatchGame::Failure&) {
+        if (self) self->MatchResult(MatchGame::MatchResult_End, 0);
+    };
+}
+
 }  // namespace
 
 void LoadScene::ResetSteering() {
@@ -165,7 +173,7 @@ engine::Routine LoadScene::ProgressRoutine() {
                 if (self) self->MatchResult(answer, remaining);
             };
             auto pd = Profile();
-            matchs = std::make_shared<MatchGame>(pd ? pd->id : std::string(), cb);
+            matchs = std::make_shared<MatchGame>(pd ? pd->id : std::string(), cb, MatchEnded(self));
             matchs->StartMatch();
         } else if (!canForward) {
             ConnectToBattle();
@@ -255,7 +263,7 @@ void LoadScene::ConnectToBattle() {
         if (self) self->MatchResult(answer, remaining);
     };
     auto pd = Profile();
-    matchs = std::make_shared<MatchGame>(pd ? pd->id : std::string(), cb);
+    matchs = std::make_shared<MatchGame>(pd ? pd->id : std::string(), cb, MatchEnded(self));
     matchs->StartPolling();
 }
 

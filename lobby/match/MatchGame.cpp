@@ -1,94 +1,81 @@
 #include "lobby/match/MatchGame.h"
 
-#include <charconv>
-
-#include <nlohmann/json.hpp>
-
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
-#include "core/KeelhornFileMgr.h"
 #include "core/Outlog.h"
-#include "lobby/service/HttpConnection.h"
+#include "lobby/service/LobbyEnd.h"
 #include "lobby/service/OutsiderIO.h"
 
-MatchGame::MatchGame(std::string playerId, Result onResult)
-    : playerId_(std::move(playerId)), onResult_(std::move(onResult)) {}
-
-bool MatchGame::SplitServer(const std::string& address, std::string& host, int& port) {
-    auto colon = address.rfind(':');
-    if (colon == std::string::npos || colon == 0) return false;
-    const char* first = address.data() + colon + 1;
-    const char* last = address.data() + address.size();
-    int value = 0;
-    auto res = std::from_chars(first, last, value);
-    if (res.ec != std::errc() || res.ptr != last || value < 1 || value > 65535) return false;
-    host = address.substr(0, colon);
-    port = value;
-    return true;
-}
-
-namespace {
-// The lobby's answer text and remaining count, or false for an unsuccessful reply.
-bool ReadAnswer(const nlohmann::json& reply, std::string& answer, int& remaining) {
-    if (!reply.is_object() || !reply.value("success", false)) return false;
-    // The lobby sends the members at the top level ("serverUrl"); older stand-ins nest them in "data".
-    const nlohmann::json data = reply.contains("data") && reply["data"].is_object() ? reply["data"] : reply;
-    const char* key = data.contains("serverUrl") ? "serverUrl" : "server";
-    if (!data.is_object() || !data.contains(key) || !data[key].is_string()) return false;
-    answer = data[key].get<std::string>();
-    remaining = data.value("remain", 0);
-    return true;
-}
-}  // namespace
+MatchGame::MatchGame(std::string playerId, Result onResult, Failed onFailed)
+    : playerId_(std::move(playerId)), onResult_(std::move(onResult)), onFailed_(std::move(onFailed)) {}
 
 void MatchGame::StartMatch() {
-    nlohmann::json params{{"id", playerId_},
-                          {"serverList", nlohmann::json(OutsiderIO::ServerListValue())},  // the region probes
-                          {"matchRegion", KeelhornFileMgr::Instance().LoadMatchRegion().value_or("")},
-                          {"battleVersion", GameConfig::BATTLE_VERSION}};
     auto self = shared_from_this();
-    HttpConnection::Instance().Send("joinMatch", params, false, [self](const nlohmann::json& reply) {
-        std::string answer;
-        int remaining = 0;
-        if (!ReadAnswer(reply, answer, remaining)) return;
-        if (answer == "END") {
-            if (self->onResult_) self->onResult_("END", 0);
-            return;
-        }
-        self->StartPolling();
-    });
+    OutsiderIO::JoinMatchMsg(
+        [self](std::shared_ptr<JoinMatchRes> r) { self->JoinMatch(*r); }, playerId_,
+        [self](const LobbyEnd& end) { self->Ended("joinMatch", end); });
 }
 
 void MatchGame::StartPolling() {
     auto self = shared_from_this();
-    HttpConnection::Instance().Send("pollingMatch", nlohmann::json{{"id", playerId_}}, false,
-                                    [self](const nlohmann::json& reply) {
-                                        std::string answer;
-                                        int remaining = 0;
-                                        if (!ReadAnswer(reply, answer, remaining)) return;
-                                        self->OnAnswer(answer, remaining, true);
-                                    });
+    OutsiderIO::PollingMatchMsg(
+        [self](std::shared_ptr<PollingMatchRes> r) { self->PollingMatch(*r); }, playerId_,
+        [self](const LobbyEnd& end) { self->Ended("pollingMatch", end); });
 }
 
-void MatchGame::OnAnswer(const std::string& answer, int remaining, bool) {
-    if (answer == "END") {
-        if (onResult_) onResult_("END", 0);
+void MatchGame::JoinMatch(const JoinMatchRes& r) {
+    if (!r.success) {
+        Fail({Failure::Kind::Refused, "joinMatch", "the lobby refused the match"});
         return;
     }
-    if (answer == "WAIT") {
-        if (onResult_) onResult_("WAIT", remaining);
+    if (r.serverUrl == MatchResult_End) {
+        if (onResult_) onResult_(MatchResult_End, 0);
+        return;
+    }
+    // "WAIT" or anything else: the first poll goes out at once.
+    StartPolling();
+}
+
+void MatchGame::PollingMatch(const PollingMatchRes& r) {
+    if (!r.success) {
+        Fail({Failure::Kind::Refused, "pollingMatch", "the lobby refused the match poll"});
+        return;
+    }
+    if (r.serverUrl == MatchResult_End) {
+        if (onResult_) onResult_(MatchResult_End, r.remain);
+        return;
+    }
+    if (r.serverUrl == MatchResult_Wait) {
+        if (onResult_) onResult_(MatchResult_Wait, r.remain);
         auto self = shared_from_this();
         FlowSeam::DelayInvoke([self] { self->StartPolling(); }, POLL_INTERVAL);
         return;
     }
-    std::string host;
-    int port = 0;
-    if (!SplitServer(answer, host, port)) {
-        Outlog::Error("pollingMatch => not a battle server address: " + answer);
+    const BattleAddressResult address = ParseBattleAddress(r.serverUrl);
+    if (!address) {
+        Fail({Failure::Kind::BadAddress, "pollingMatch", address.error});
         return;
     }
-    if (onResult_) onResult_(answer, remaining);
-    GameConfig::SERVER = host;
-    GameConfig::BAT_PORT = port;
+    if (onResult_) onResult_(r.serverUrl, r.remain);
+    GameConfig::SERVER = address.address->host;
+    GameConfig::BAT_PORT = address.address->port;
     FlowSeam::ToBattle();
+}
+
+void MatchGame::Ended(const std::string& path, const LobbyEnd& end) {
+    Fail({Failure::Kind::NoReply, path, std::string(path) + " ended without reply (" + LobbyEndName(end.kind) + ")"});
+}
+
+void MatchGame::Fail(Failure f) {
+    if (f.kind == Failure::Kind::BadAddress)
+        Outlog::Error(f.path + " => " + f.text);
+    else
+        Outlog::Warn("match: " + f.text);
+    if (onFailed_) {
+        onFailed_(f);
+        return;
+    }
+    // No one to tell: a bad address ends the chain as "END", so the waiting
+    // screen shows its dialog instead of waiting for a battle.
+    if (f.kind == Failure::Kind::BadAddress && onResult_) onResult_(MatchResult_End, 0);
 }

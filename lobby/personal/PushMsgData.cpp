@@ -132,7 +132,7 @@ void PushMsgData::ClanConfirmed(const BatAction& a) {
         DailyRaw(*pd)["donateTs"] = c->donateTs;
     }
     if (kh_record::Has(*c, "statisticClan")) {
-        if (!pd->statistic.is_object()) pd->statistic = nlohmann::json::object();
+        if (!pd->statistic.is_object()) pd->statistic = nlohmann::ordered_json::object();
         pd->statistic["clan"] = c->statisticClan;
     }
     FlowSeam::JoinClan();
@@ -146,11 +146,11 @@ void PushMsgData::NewDonate(const BatAction& a) {
     if (!pd || op->id != pd->id) return;  // another player's request
     for (const char* key : {"shipId", "moduleIdx", "parts"})
         if (!a.GetPackage().contains(key) || a.GetPackage()[key].is_null()) return Drop(a, std::string("no ") + key);
-    nlohmann::json* ships = pd->dock.is_object() && pd->dock.contains("ships") ? &pd->dock["ships"] : nullptr;
+    auto* ships = pd->dock.is_object() && pd->dock.contains("ships") ? &pd->dock["ships"] : nullptr;
     if (!ships || !ships->is_array() || op->shipId < 0 || static_cast<size_t>(op->shipId) >= ships->size())
         return Drop(a, "ship " + std::to_string(op->shipId) + " is not in the fleet");
-    nlohmann::json& ship = (*ships)[static_cast<size_t>(op->shipId)];
-    nlohmann::json* modules = ship.is_object() && ship.contains("modules") ? &ship["modules"] : nullptr;
+    auto& ship = (*ships)[static_cast<size_t>(op->shipId)];
+    auto* modules = ship.is_object() && ship.contains("modules") ? &ship["modules"] : nullptr;
     if (!modules || !modules->is_array() || op->moduleIdx < 0 || static_cast<size_t>(op->moduleIdx) >= modules->size())
         return Drop(a, "part slot " + std::to_string(op->moduleIdx) + " is not on the ship");
     (*modules)[static_cast<size_t>(op->moduleIdx)] = op->parts;

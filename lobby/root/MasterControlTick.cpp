@@ -4,11 +4,13 @@
 // custom or challenge room until its battle starts or it dissolves.
 #include <algorithm>
 
+#include "core/BattleAddress.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/Outlog.h"
+#include "core/BattleAddress.h"
 #include "lobby/match/MatchGame.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
@@ -124,18 +126,17 @@ void MasterControl::OnPollingReply(const PollingMatchRes& r) {
         return;
     }
     SendCheckOut();
-    std::string host;
-    int port = 0;
-    if (!MatchGame::SplitServer(r.serverUrl, host, port)) {
+    const BattleAddressResult parsed = ParseBattleAddress(r.serverUrl);
+    if (!parsed) {
         // The membership is left already: say so rather than wait for a battle that will not come.
-        Outlog::Error("pollingMatch => not a battle server address: " + r.serverUrl);
+        Outlog::Error("pollingMatch => " + parsed.error);
         TipTools::ShowDailog("Warning", "Failed to connect to the game server, please try again.", true, nullptr,
                              nullptr, [] {}, false, true);
         roomPollingTime = 0;
         return;
     }
-    GameConfig::SERVER = host;
-    GameConfig::BAT_PORT = port;
+    GameConfig::SERVER = parsed.address->host;
+    GameConfig::BAT_PORT = parsed.address->port;
     FlowSeam::ToBattle();
     roomPollingTime = 0;
 }

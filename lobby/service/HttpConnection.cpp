@@ -37,7 +37,7 @@ void HttpProxy::Request(const std::string& order, const std::string& hsp) {
         // The test lobby: the request's members go over as an object.
         nlohmann::json params = nlohmann::json::parse(hsp, nullptr, false);
         const uint64_t attempt = ++request;
-        HttpConnection::transport(order, params, [self, gen, attempt](const nlohmann::json& reply) {
+        HttpConnection::transport(order, params, [self, gen, attempt](const nlohmann::ordered_json& reply) {
             if (gen != self->generation || !Current(*self) || self->request != attempt) return;
             self->request = 0;
             self->ProParsed(reply);
@@ -135,27 +135,27 @@ void HttpProxy::ProData(bool, const std::string& text) {
     auto pkg = ResponsePackage::Create(preOrder, text);
     if (!pkg) {
         Outlog::Debug(preOrder + " => reply without envelope");
-        EndWithoutReply();
+        EndWithoutReply(LobbyEnd::Kind::Unreadable);
         return;
     }
     preCallBack(pkg);
 }
 
-void HttpProxy::ProParsed(nlohmann::json reply) {
+void HttpProxy::ProParsed(nlohmann::ordered_json reply) {
     auto self = shared_from_this();
     const uint64_t gen = generation;
     if (changeState) changeState(HttpProxyState::COMPLATE, isMain);
     if (gen != generation) return;
     Trace("recv", preOrder);
     if (rawCallBack) {
-        rawCallBack(reply);
+        rawCallBack(nlohmann::json(reply));
         return;
     }
     if (!preCallBack) return;
     auto pkg = ResponsePackage::FromParsed(preOrder, std::move(reply));
     if (!pkg) {
         Outlog::Debug(preOrder + " => reply without envelope");
-        EndWithoutReply();
+        EndWithoutReply(LobbyEnd::Kind::Unreadable);
         return;
     }
     preCallBack(pkg);
@@ -170,6 +170,7 @@ void HttpConnection::Init() {
         if (*slot) (*slot)->Abort();
     mainQueue.clear();
     backgroundQueue.clear();
+    endsDue_.clear();
     currentMain.reset();
     currentBack.reset();
     reConnect = 0;
@@ -193,16 +194,25 @@ std::vector<EncoderPack> HttpConnection::AddProperty(const std::vector<EncoderPa
 }
 
 bool HttpConnection::Enqueue(std::deque<std::shared_ptr<HttpProxy>>& queue, std::shared_ptr<HttpProxy> proxy) {
-    for (const auto& waiting : queue)
-        if (waiting->preOrder == proxy->preOrder) return false;
+    for (const auto& waiting : queue) {
+        if (waiting->preOrder != proxy->preOrder) continue;
+        Trace("drop", proxy->preOrder);
+        if (proxy->endedWithoutReply)
+            EndLater(std::move(proxy->endedWithoutReply), LobbyEnd{LobbyEnd::Kind::Dropped, 0, proxy->preOrder});
+        return false;
+    }
     queue.push_back(std::move(proxy));
     return true;
+}
+
+void HttpConnection::EndLater(NoReply action, LobbyEnd end) {
+    if (action) endsDue_.emplace_back(std::move(action), std::move(end));
 }
 
 void HttpConnection::Request(bool useLzma, const std::string& order,
                              std::function<void(std::shared_ptr<ResponsePackage>)> callback, bool showLoading,
                              std::function<void()> errCallback, const std::vector<EncoderPack>& arg,
-                             std::function<void()> endedWithoutReply) {
+                             NoReply endedWithoutReply) {
     auto packs = AddProperty(arg, "version", GameConfig::MAIN_VERSION);
     auto proxy = std::make_shared<HttpProxy>();
     proxy->preHsp = JsonRequestWriter(packs);
@@ -234,6 +244,15 @@ bool HttpConnection::Send(const std::string& path, const nlohmann::json& params,
 }
 
 void HttpConnection::Update() {
+    if (!endsDue_.empty()) {
+        const uint64_t before = generation;
+        auto due = std::move(endsDue_);
+        endsDue_.clear();
+        for (auto& [action, end] : due) {
+            action(end);
+            if (generation != before) return;  // the action restarted the transport
+        }
+    }
     if (!transport) HttpClient::Shared().Poll();
     // Time-outs run on GameTime's monotonic clock, which tests can drive.
     const int64_t now = GameTime::GetMonotonicMs();
@@ -300,14 +319,14 @@ void HttpConnection::ProcMainHttp(HttpProxyState st) {
         auto stopped = std::move(currentMain);
         currentMain.reset();
         ServiceUi::ShowDailog("Warning", "This function is closed!", true, nullptr, nullptr, [] {}, false, true);
-        stopped->EndWithoutReply();
+        stopped->EndWithoutReply(LobbyEnd::Kind::Closed);
         break;
     }
     case HttpProxyState::ERROR: {
         // The slot stays taken: the foreground queue waits for the restart.
         auto failed = currentMain;
         ShowDataError(failed->preOrder, failed->GetCode(), failed->GetErrMsg());
-        failed->EndWithoutReply();
+        failed->EndWithoutReply(LobbyEnd::Kind::Failed);
         break;
     }
     default: break;
@@ -336,7 +355,7 @@ void HttpConnection::ProcBackGroundHttp(HttpProxyState st) {
         ServiceUi::ShowDailog("Warning", text, true, nullptr, nullptr, [] { FlowSeam::ReStart(); }, true, true, args);
         auto given = std::move(currentBack);
         currentBack.reset();
-        given->EndWithoutReply();
+        given->EndWithoutReply(LobbyEnd::Kind::GaveUp);
         break;
     }
     case HttpProxyState::COMPLATE: currentBack.reset(); break;
@@ -344,14 +363,14 @@ void HttpConnection::ProcBackGroundHttp(HttpProxyState st) {
         auto stopped = std::move(currentBack);
         currentBack.reset();
         ServiceUi::ShowDailog("Warning", "This function is closed!", true, nullptr, nullptr, [] {}, false, true);
-        stopped->EndWithoutReply();
+        stopped->EndWithoutReply(LobbyEnd::Kind::Closed);
         break;
     }
     case HttpProxyState::ERROR: {
         auto failed = std::move(currentBack);
         currentBack.reset();
         ShowDataError(failed->preOrder, failed->GetCode(), failed->GetErrMsg());
-        failed->EndWithoutReply();
+        failed->EndWithoutReply(LobbyEnd::Kind::Failed);
         break;
     }
     default: break;

@@ -22,6 +22,7 @@
 
 #include "core/Singleton.h"
 #include "lobby/service/EncoderPack.h"
+#include "lobby/service/LobbyEnd.h"
 #include "lobby/service/ResponsePackage.h"
 
 enum class HttpProxyState { WAIT = 0, PROCESS = 1, TIMEOUT = 2, COMPLATE = 3, STOP = 4, ERROR = 5 };
@@ -52,13 +53,14 @@ public:
 
     // Runs once when the request ends without a usable reply: status 404, an
     // error status or an undecodable body, the background give-up after two
-    // time-outs, or a reply without the envelope ("ts"). The facade also runs
-    // it when the reply does not convert into its record.
-    std::function<void()> endedWithoutReply;
-    void EndWithoutReply() {
-        auto action = std::move(endedWithoutReply);
+    // time-outs, a reply without the envelope ("ts"), or a request dropped
+    // because its path already waited. The facade also runs it when the
+    // reply is refused or does not convert into its record.
+    NoReply endedWithoutReply;
+    void EndWithoutReply(LobbyEnd::Kind kind) {
+        NoReply action = std::move(endedWithoutReply);
         endedWithoutReply = nullptr;
-        if (action) action();
+        if (action) action(LobbyEnd{kind, 0, preOrder});
     }
 
     // Older callers get the reply object itself, without the envelope check.
@@ -74,7 +76,7 @@ public:
     void ProResquest(bool finished, const std::string& bytes);
     void ProData(bool finished, const std::string& text);
     // A reply the test transport handed over already parsed.
-    void ProParsed(nlohmann::json reply);
+    void ProParsed(nlohmann::ordered_json reply);
 
     // Checks the attempt's time-out; true when it fired.
     bool CheckTimeout(int64_t nowMs);
@@ -98,7 +100,7 @@ public:
     void Request(bool useLzma, const std::string& order,
                  std::function<void(std::shared_ptr<ResponsePackage>)> callback, bool showLoading,
                  std::function<void()> errCallback, const std::vector<EncoderPack>& arg,
-                 std::function<void()> endedWithoutReply = nullptr);
+                 NoReply endedWithoutReply = nullptr);
     static std::vector<EncoderPack> AddProperty(const std::vector<EncoderPack>& arg, const std::string& name,
                                                 nlohmann::ordered_json value);
     // False when the request was dropped: its path already waits in the queue.
@@ -114,10 +116,16 @@ public:
 
     // A stand-in for the lobby server used by tests: it gets the path and the
     // request's members and answers once with the reply object (later, or
-    // never). While it is set no HTTP request is made.
-    using Reply = std::function<void(const nlohmann::json& reply)>;
+    // never). While it is set no HTTP request is made. The reply's members
+    // reach the handlers in the order the stand-in wrote them.
+    using Reply = std::function<void(const nlohmann::ordered_json& reply)>;
     using Transport = std::function<void(const std::string& path, const nlohmann::json& params, Reply done)>;
     static inline Transport transport;
+
+    // Runs `action` at the start of the next pump (a dropped request's
+    // "ended without reply": never inside the call that asked). A restart
+    // of the transport drops what is still to run.
+    void EndLater(NoReply action, LobbyEnd end);
 
     // Whether the loading indicator is up (mirrors TipTools).
     bool loadingShown = false;
@@ -126,12 +134,15 @@ public:
     size_t Waiting(bool foreground) const { return (foreground ? mainQueue : backgroundQueue).size(); }
 
     // Everything that passed the wire, for tests and the demo's road print:
-    // "send <path>", "recv <path>", "timeout <path>", "stop <path>", "error <path>".
+    // "send <path>", "recv <path>", "timeout <path>", "stop <path>", "error <path>",
+    // "drop <path>" (not queued: the path already waited).
     static inline std::function<void(const std::string&)> trace;
 
 private:
     friend class Singleton<HttpConnection>;
     HttpConnection() = default;
+
+    std::vector<std::pair<NoReply, LobbyEnd>> endsDue_;
 
     void ProcMainHttp(HttpProxyState st);
     void ProcBackGroundHttp(HttpProxyState st);

@@ -28,12 +28,15 @@
 // A type that cannot carry the macro inside (declared elsewhere) is listed
 // after it, at namespace scope of the type: KH_RECORD_OUTSIDE(Type, f1, f2).
 //
-// Field types: bool; every integer width and enums (as numbers); float and
-// double; std::string; std::optional<T> and std::shared_ptr<T> (none when the
-// member is missing or null, written as null); std::vector<T>; std::map and
+// Field types: bool, and kh_record::Flag for a bool inside a list; every
+// integer width and enums (as numbers); float and double; std::string;
+// std::optional<T> and std::shared_ptr<T> (none when the member is missing
+// or null, written as null); std::vector<T>; std::map and
 // std::unordered_map keyed by text or integers (JSON objects; integer keys
-// from their decimal names); nlohmann::json and ordered_json (any value, kept
-// as it is); other records.
+// from their decimal names); kh_record::OrderedMap (a JSON object whose
+// entries keep the member order: read it from an ordered_json to get the
+// server's order); nlohmann::json and ordered_json (any value, kept as it
+// is); other records.
 //
 // Tolerant conversions, as the lobby server's replies need them:
 //   integer field   <- integer (range-checked), floating-point (cut toward
@@ -135,6 +138,20 @@
 
 namespace kh_record {
 
+// A dictionary of text keys in the order its JSON object gave them.
+template <class V>
+using OrderedMap = nlohmann::ordered_map<std::string, V>;
+
+// One boolean of a list (std::vector<bool> hands out no element references):
+// read by the bool rules, written as true or false.
+struct Flag {
+    bool value = false;
+    Flag() = default;
+    Flag(bool v) : value(v) {}
+    operator bool() const { return value; }
+    friend bool operator==(Flag a, Flag b) { return a.value == b.value; }
+};
+
 // ------------------------------------------------------------ traits
 
 template <class T> struct IsOptional : std::false_type {};
@@ -147,6 +164,8 @@ template <class T> struct IsMap : std::false_type {};
 template <class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
 template <class K, class V, class H, class E, class A>
 struct IsMap<std::unordered_map<K, V, H, E, A>> : std::true_type {};
+template <class K, class V, class C, class A>
+struct IsMap<nlohmann::ordered_map<K, V, C, A>> : std::true_type {};
 template <class T> struct IsJson : std::false_type {};
 template <> struct IsJson<nlohmann::json> : std::true_type {};
 template <> struct IsJson<nlohmann::ordered_json> : std::true_type {};
@@ -444,6 +463,8 @@ bool ReadValue(const J& j, T& out, ReadError& err) {
         }
         out = std::move(*v);
         return true;
+    } else if constexpr (std::is_same_v<T, Flag>) {
+        return ReadScalar(j, out.value, err);
     } else if constexpr (Record<T>) {
         if (!j.is_object()) {
             err.what = std::string("a ") + j.type_name() + " where a record is expected";
@@ -547,6 +568,8 @@ J ValueToJson(const T& v) {
                 o[std::to_string(k)] = ValueToJson<J>(e);
         }
         return o;
+    } else if constexpr (std::is_same_v<T, Flag>) {
+        return J(v.value);
     } else if constexpr (Record<T>) {
         return RecordToJson<J>(v);
     } else if constexpr (std::is_enum_v<T>) {

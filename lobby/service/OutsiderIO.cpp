@@ -119,7 +119,11 @@ void OutsiderIO::ShowLoginEndedDialog() {
 
 void OutsiderIO::LoginMsg(std::function<void(std::shared_ptr<Player>)> callback, const LoginInfo& infos,
                           NoReply noReply) {
-    if (!noReply) noReply = [] { ShowLoginEndedDialog(); };
+    // A second login while one still waits is dropped: the first one answers.
+    if (!noReply)
+        noReply = [](const LobbyEnd& end) {
+            if (end.kind != LobbyEnd::Kind::Dropped) ShowLoginEndedDialog();
+        };
     auto ended = std::make_shared<NoReply>(std::move(noReply));
     Handler handler = [callback = std::move(callback), ended](std::shared_ptr<ResponsePackage> pkg) {
         // The shape check of every reply; the profile must name its player.
@@ -127,7 +131,7 @@ void OutsiderIO::LoginMsg(std::function<void(std::shared_ptr<Player>)> callback,
             if (*ended) (*ended)();
             return;
         }
-        const nlohmann::json* ok = (*pkg)["success"];
+        const auto* ok = (*pkg)["success"];
         if (!ok || !ok->is_boolean()) {
             Outlog::Debug("login => reply without success");
             if (*ended) (*ended)();
@@ -150,7 +154,7 @@ void OutsiderIO::LoginMsg(std::function<void(std::shared_ptr<Player>)> callback,
         GameTime::SynTimes(pkg->GetServerTime());
         if (callback) callback(player);
     };
-    SendMsg(GameOrders::Login, std::move(handler), false, LoginPacks(infos), [ended] {
-        if (*ended) (*ended)();
+    SendMsg(GameOrders::Login, std::move(handler), false, LoginPacks(infos), [ended](const LobbyEnd& end) {
+        if (*ended) (*ended)(end);
     });
 }

@@ -6,27 +6,30 @@
 // runs the operation's reply handler, which converts the reply into the
 // operation's record and calls back.
 //
-// Writing an operation:
+// Writing an operation (an area file OutsiderIO<Area>.cpp):
 //
-//   void OutsiderIO::RenameMsg(std::function<void(std::shared_ptr<ChangeNameRes>)> callback,
-//                              const std::string& name, const std::string& region) {
-//       SendMsg(GameOrders::Rename, Ordinary<ChangeNameRes>(std::move(callback)), true,
-//               {Pack(ID, PlayerId()), Pack(NAME, name), Pack(REGION, region)});
+//   void OutsiderIO::RenameMsg(RecordCb<ChangeNameRes> callback, const std::string& id,
+//                              const std::string& name, const std::string& region, NoReply noReply) {
+//       Send(GameOrders::Rename, Ordinary<ChangeNameRes>(std::move(callback)), true,
+//            {Pack(ID, id), Pack(NAME, name), Pack(REGION, region)}, std::move(noReply));
 //   }
 //
-// Reply handlers (the four ways an operation calls back):
+// Reply readers (the four ways an operation calls back); each tells what it
+// made of the reply (ReplyUse):
 //   Ordinary<T>(cb)        with the record whenever it converts (success false too)
 //   OnSuccess<T>(cb)       only when the reply's "success" is true and it converts
 //   Always<T>(cb)          always: the record, or null when it does not convert
 //   a lambda taking the ResponsePackage, for operations that read single members
 //
 // A callback runs at most once, on the main thread, and only for a reply that
-// could be used. Every request may also carry an "ended without reply" action
-// (the last argument of SendMsg): it runs once instead when the request ends
-// without a usable reply (status 404, an error status or undecodable body, the
-// background give-up, a reply without "ts", a reply that does not convert for
-// Ordinary/OnSuccess, a reply without a boolean "success" for OnSuccess).
-// Waiting screens use it to end their wait.
+// could be used. Every operation also takes an "ended without reply" action
+// (its last argument, none by default): it runs once instead of the callback
+// when the request ends without an answer for it (LobbyEnd.h): a refusal
+// where the callback wants success, a reply that does not convert or has no
+// "ts", status 404, an error status or undecodable body, the background
+// give-up, or a request dropped because its path already waited. Screens
+// that wait on an operation end their wait there; the transport has shown
+// its dialog and the shared step the refusal's hint by then.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +39,7 @@
 #include "lobby/service/EncoderPack.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/JsonRecord.h"
+#include "lobby/service/LobbyEnd.h"
 #include "lobby/service/ResponsePackage.h"
 #include "lobby/service/records/ReplyRecords.h"
 
@@ -173,7 +177,15 @@ public:
     OutsiderIO() = delete;
 
     using Handler = std::function<void(std::shared_ptr<ResponsePackage>)>;
-    using NoReply = std::function<void()>;
+    using NoReply = ::NoReply;
+
+    // What a reply reader made of a reply.
+    enum class ReplyUse {
+        Answered,    // the callback ran (or there was none to run)
+        Refused,     // "success" false where the callback wants success: nothing called
+        Unreadable,  // the reply does not fit: nothing called
+    };
+    using Reader = std::function<ReplyUse(std::shared_ptr<ResponsePackage>)>;
 
     // --- body keys ---
     static constexpr const char* ID = "id";
@@ -298,36 +310,34 @@ public:
     // The id of the logged-in player; empty before the login.
     static std::string PlayerId();
 
-    // --- reply handlers ---
+    // --- reply readers ---
     template <class T>
-    static Handler Ordinary(std::function<void(std::shared_ptr<T>)> cb, NoReply noReply = nullptr) {
-        return [cb = std::move(cb), noReply = std::move(noReply)](std::shared_ptr<ResponsePackage> pkg) {
+    static Reader Ordinary(std::function<void(std::shared_ptr<T>)> cb) {
+        return [cb = std::move(cb)](std::shared_ptr<ResponsePackage> pkg) {
             std::shared_ptr<T> r;
-            if (!pkg || !pkg->ParseData(r)) {
-                if (noReply) noReply();
-                return;
-            }
+            if (!pkg || !pkg->ParseData(r)) return ReplyUse::Unreadable;
             if (cb) cb(r);
+            return ReplyUse::Answered;
         };
     }
     template <class T>
-    static Handler OnSuccess(std::function<void(std::shared_ptr<T>)> cb, NoReply noReply = nullptr) {
-        return [cb = std::move(cb), noReply = std::move(noReply)](std::shared_ptr<ResponsePackage> pkg) {
-            const nlohmann::json* ok = pkg ? (*pkg)["success"] : nullptr;
+    static Reader OnSuccess(std::function<void(std::shared_ptr<T>)> cb) {
+        return [cb = std::move(cb)](std::shared_ptr<ResponsePackage> pkg) {
+            const auto* ok = pkg ? (*pkg)["success"] : nullptr;
+            if (ok && ok->is_boolean() && !ok->get<bool>()) return ReplyUse::Refused;
             std::shared_ptr<T> r;
-            if (!ok || !ok->is_boolean() || !pkg->ParseData(r)) {
-                if (noReply) noReply();
-                return;
-            }
-            if (ok->get<bool>() && cb) cb(r);
+            if (!ok || !ok->is_boolean() || !pkg->ParseData(r)) return ReplyUse::Unreadable;
+            if (cb) cb(r);
+            return ReplyUse::Answered;
         };
     }
     template <class T>
-    static Handler Always(std::function<void(std::shared_ptr<T>)> cb) {
+    static Reader Always(std::function<void(std::shared_ptr<T>)> cb) {
         return [cb = std::move(cb)](std::shared_ptr<ResponsePackage> pkg) {
             std::shared_ptr<T> r;
             if (pkg) pkg->ParseData(r);
             if (cb) cb(r);
+            return ReplyUse::Answered;
         };
     }
 
@@ -335,7 +345,8 @@ public:
     // "login" (background). success true: the server clock is set from "ts"
     // and the callback gets the profile; success false: the callback gets
     // null; no boolean "success", or a profile that does not convert: the
-    // "ended without reply" road (by default the restart dialog).
+    // "ended without reply" road (by default the restart dialog; a login
+    // dropped because another still waits shows nothing).
     static void LoginMsg(std::function<void(std::shared_ptr<Player>)> callback, const LoginInfo& infos,
                          NoReply noReply = nullptr);
     static std::vector<EncoderPack> LoginPacks(const LoginInfo& infos);

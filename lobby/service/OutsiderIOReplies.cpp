@@ -8,9 +8,9 @@
 
 namespace outsider_replies {
 
-bool ShapeOk(const nlohmann::json& root, const std::string& path) {
+bool ShapeOk(const nlohmann::ordered_json& root, const std::string& path) {
     // Walked with an explicit stack: the reply's depth is what is checked.
-    std::vector<std::pair<const nlohmann::json*, size_t>> stack{{&root, 1}};
+    std::vector<std::pair<const nlohmann::ordered_json*, size_t>> stack{{&root, 1}};
     while (!stack.empty()) {
         auto [j, depth] = stack.back();
         stack.pop_back();
@@ -32,37 +32,51 @@ bool ShapeOk(const nlohmann::json& root, const std::string& path) {
 bool ShapeOk(const ResponsePackage& p) { return ShapeOk(p.data, p.order); }
 
 bool Success(const ResponsePackage& p) {
-    const nlohmann::json* s = p["success"];
+    const auto* s = p["success"];
     return s && s->is_boolean() && s->get<bool>();
 }
 
 bool Has(const ResponsePackage& p, const char* name) {
-    const nlohmann::json* m = p[name];
+    const auto* m = p[name];
     return m && !m->is_null();
 }
 
-Handler PackageIfSuccess(OutsiderIO::PackageCb cb) {
+int ErrorCode(const ResponsePackage& p) {
+    int code = 0;
+    if (!Member(p, "errorCode", code)) return 0;
+    return code;
+}
+
+Reader PackageIfSuccess(OutsiderIO::PackageCb cb) {
     return [cb = std::move(cb)](Pkg p) {
-        if (!p || !ShapeOk(*p) || !Success(*p)) return;
+        if (!p) return ReplyUse::Unreadable;
+        if (!Success(*p)) return ReplyUse::Refused;
         if (cb) cb(p);
+        return ReplyUse::Answered;
     };
 }
 
-Handler SuccessFlag(std::function<void(bool)> cb) {
+Reader SuccessFlag(std::function<void(bool)> cb) {
     return [cb = std::move(cb)](Pkg p) {
-        if (!p || !cb) return;
-        cb(Success(*p));
+        if (!p) return ReplyUse::Unreadable;
+        if (cb) cb(Success(*p));
+        return ReplyUse::Answered;
     };
 }
 
-void Send(const std::string& order, Handler handler, bool showLoading, const std::vector<EncoderPack>& packs,
-          OutsiderIO::NoReply noReply, bool useLzma) {
-    Handler guarded = [handler = std::move(handler), noReply](Pkg p) {
-        if (p && !ShapeOk(*p)) {
-            if (noReply) noReply();
-            return;
+void Send(const std::string& order, Reader reader, bool showLoading, const std::vector<EncoderPack>& packs,
+          NoReply noReply, bool useLzma) {
+    Handler guarded = [reader = std::move(reader), noReply, order](Pkg p) {
+        ReplyUse use = ReplyUse::Unreadable;
+        if (p && ShapeOk(*p)) use = reader ? reader(p) : ReplyUse::Answered;
+        if (use == ReplyUse::Answered || !noReply) return;
+        LobbyEnd end;
+        end.path = order;
+        if (use == ReplyUse::Refused) {
+            end.kind = LobbyEnd::Kind::Refused;
+            end.errorCode = ErrorCode(*p);
         }
-        if (handler) handler(std::move(p));
+        noReply(end);
     };
     OutsiderIO::SendMsg(useLzma, order, std::move(guarded), showLoading, packs, std::move(noReply));
 }

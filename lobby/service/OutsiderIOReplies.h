@@ -17,6 +17,9 @@ namespace outsider_replies {
 
 using Pkg = std::shared_ptr<ResponsePackage>;
 using Handler = std::function<void(Pkg)>;
+using Reader = OutsiderIO::Reader;
+using ReplyUse = OutsiderIO::ReplyUse;
+using NoReply = OutsiderIO::NoReply;
 
 // Deeper than any record (the profile and its fleet reach about 8 levels).
 constexpr size_t kMaxDepth = 48;
@@ -26,14 +29,14 @@ constexpr size_t kMaxList = 20000;
 // False (and one log line) when the reply nests deeper than kMaxDepth or
 // holds a list longer than kMaxList.
 bool ShapeOk(const ResponsePackage& p);
-bool ShapeOk(const nlohmann::json& j, const std::string& path);
+bool ShapeOk(const nlohmann::ordered_json& j, const std::string& path);
 // The top-level "success" read as a bool; false when missing or not a bool.
 bool Success(const ResponsePackage& p);
 // The top-level member `name` read by the record rules into `out`; false
 // when it is missing, null or does not convert (logged).
 template <class T>
 bool Member(const ResponsePackage& p, const char* name, T& out) {
-    const nlohmann::json* m = p[name];
+    const auto* m = p[name];
     if (!m || m->is_null()) return false;
     kh_record::ReadError err;
     T v{};
@@ -45,6 +48,8 @@ bool Member(const ResponsePackage& p, const char* name, T& out) {
     return true;
 }
 bool Has(const ResponsePackage& p, const char* name);
+// The reply's "errorCode" as an integer; 0 when it has none.
+int ErrorCode(const ResponsePackage& p);
 
 template <class T>
 std::shared_ptr<T> Parse(const ResponsePackage& p) {
@@ -54,13 +59,14 @@ std::shared_ptr<T> Parse(const ResponsePackage& p) {
 }
 
 // The package itself, on "success" true.
-Handler PackageIfSuccess(OutsiderIO::PackageCb cb);
+Reader PackageIfSuccess(OutsiderIO::PackageCb cb);
 // The reply's "success" as a bool, whatever else it carries.
-Handler SuccessFlag(std::function<void(bool)> cb);
+Reader SuccessFlag(std::function<void(bool)> cb);
 
-// OutsiderIO::SendMsg behind the shape check: a refused reply reaches no
-// handler and takes the "ended without reply" road (`noReply`).
-void Send(const std::string& order, Handler handler, bool showLoading, const std::vector<EncoderPack>& packs,
-          OutsiderIO::NoReply noReply = nullptr, bool useLzma = true);
+// OutsiderIO::SendMsg behind the shape check. A reply of a refused shape
+// reaches no reader; it, a refusal and an unreadable reply take the "ended
+// without reply" road (`noReply`), as do the transport's own ends.
+void Send(const std::string& order, Reader reader, bool showLoading, const std::vector<EncoderPack>& packs,
+          NoReply noReply = nullptr, bool useLzma = true);
 
 }  // namespace outsider_replies

@@ -8,7 +8,7 @@
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/records/ReplyRecords.h"
 
-std::shared_ptr<Player> Player::FromJson(const nlohmann::json& data) {
+std::shared_ptr<Player> Player::FromJson(const nlohmann::ordered_json& data) {
     if (!data.is_object()) return nullptr;
     kh_record::ReadError err;
     auto p = kh_record::ParseRecord<Player>(data, &err);
@@ -81,7 +81,7 @@ void Player::DealNoticeIds() {
 namespace {
 
 // The profile's decks; none when the crew record has none that read.
-std::vector<Deck> ProfileDecks(const nlohmann::json& crew) {
+std::vector<Deck> ProfileDecks(const nlohmann::ordered_json& crew) {
     std::vector<Deck> decks;
     if (!crew.is_object()) return decks;
     auto it = crew.find("decks");
@@ -119,7 +119,7 @@ void Player::AutoSaveCrewDecks(bool needLoading, bool isLogin) {
         [self](std::shared_ptr<CrewDeployRes> r) {
             auto p = self.lock();
             if (!p || !r || !r->success) return;
-            if (r->crew) p->crew = kh_record::ValueToJson<nlohmann::json>(*r->crew);
+            if (r->crew) p->crew = kh_record::ValueToJson<nlohmann::ordered_json>(*r->crew);
             KeelhornFileMgr::Instance().SaveCrewDecks(ProfileDecks(p->crew));
         },
         id, *saved, needLoading);

@@ -5,7 +5,8 @@
 // other players' public profiles (look-ups, league and ranking lists).
 //
 // Sub-records whose own records live with their subsystems are kept as JSON
-// values here (null when the reply lacks them) until those records exist.
+// values here (null when the reply lacks them) until those records exist;
+// they keep the reply's member order.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -58,7 +59,7 @@ public:
     bool isRookie = false;
     std::string teamId;
     std::string roomId;
-    nlohmann::json serverList = nlohmann::json::array();  // battle regions (ServerList records)
+    nlohmann::ordered_json serverList = nlohmann::ordered_json::array();  // battle regions (ServerList records)
     std::string id;  // account id; forms the per-player settings keys
     std::string tag;
     std::string name;
@@ -75,32 +76,32 @@ public:
     int exp = 0;
     int job = 0;
     int renameTime = 0;
-    nlohmann::json statistic;  // Statistic: trophies ("score"), "gameCenter", ...
+    nlohmann::ordered_json statistic;  // Statistic: trophies ("score"), "gameCenter", ...
     std::string gcId;
-    nlohmann::json social;
+    nlohmann::ordered_json social;
     bool flagFilter = false;
     bool wordsFilter = false;
     bool controlTips = false;
     bool levelTips = false;
-    nlohmann::json dock;  // Dock: the fleet
+    nlohmann::ordered_json dock;  // Dock: the fleet
     std::optional<ResultBonus> bonus;  // chest slots
-    nlohmann::json ach;
+    nlohmann::ordered_json ach;
     std::optional<ResultDaily> daily;
-    nlohmann::json item;
-    std::map<std::string, int> shopItems;
+    nlohmann::ordered_json item;
+    kh_record::OrderedMap<int> shopItems;  // product key -> price
     std::vector<std::string> noticeIds;
-    nlohmann::json reward;  // list of RewardSlot
-    nlohmann::json extData;
-    nlohmann::json festivalEvent;
-    nlohmann::json festivalNotice;
-    nlohmann::json systemNotice;
-    nlohmann::json clientConfig;
-    nlohmann::json crew;
-    nlohmann::json personal;
-    nlohmann::json checkinDate;
+    nlohmann::ordered_json reward;  // list of RewardSlot
+    nlohmann::ordered_json extData;
+    nlohmann::ordered_json festivalEvent;
+    nlohmann::ordered_json festivalNotice;
+    nlohmann::ordered_json systemNotice;
+    nlohmann::ordered_json clientConfig;
+    nlohmann::ordered_json crew;
+    nlohmann::ordered_json personal;
+    nlohmann::ordered_json checkinDate;
     int crystal = 0;
     int dust = 0;
-    nlohmann::json finishedQuest = nlohmann::json::array();  // list of Quest
+    nlohmann::ordered_json finishedQuest = nlohmann::ordered_json::array();  // list of Quest
     bool accountBindingWarning = false;
     bool deniedIAP = false;
     bool deniedReplay = false;
@@ -187,13 +188,14 @@ public:
 
     // The chest reveal of the shop (contents, gold, diamonds and fleet
     // before the reply); empty: nothing is revealed.
-    static inline std::function<void(const nlohmann::json& chest, int gold, int gem, const nlohmann::json& dock)>
+    static inline std::function<void(const nlohmann::json& chest, int gold, int gem,
+                                     const nlohmann::ordered_json& dock)>
         revealChest;
     // Set after a fleet change (the fleet page's change flag).
     static inline bool propHasChange = false;
 
     // Replace-if-present merge of a JSON sub-record.
-    static void ReplaceIfPresent(nlohmann::json& field, const nlohmann::json& value) {
+    static void ReplaceIfPresent(nlohmann::ordered_json& field, const nlohmann::ordered_json& value) {
         if (!value.is_null()) field = value;
     }
 
@@ -201,5 +203,5 @@ public:
     static inline std::function<void(int)> trackDiamondSpent;
 
     // Null when the data is not a profile object or a member does not convert.
-    static std::shared_ptr<Player> FromJson(const nlohmann::json& data);
+    static std::shared_ptr<Player> FromJson(const nlohmann::ordered_json& data);
 };

@@ -9,7 +9,7 @@ namespace {
 
 template <class J, class T>
 void Replace(J& field, const std::shared_ptr<T>& value) {
-    if (value) field = kh_record::ValueToJson<nlohmann::json>(*value);
+    if (value) field = kh_record::ValueToJson<nlohmann::ordered_json>(*value);
 }
 
 // The profile's typed sub-records (daily, bonus) read again from the reply's.
@@ -43,7 +43,7 @@ void Player::ModuleChanged(const std::shared_ptr<Dock>& d) {
 
 void Player::RewardChanged(const std::optional<std::vector<RewardSlot>>& r) {
     if (!r) return;
-    reward = kh_record::ValueToJson<nlohmann::json>(*r);
+    reward = kh_record::ValueToJson<nlohmann::ordered_json>(*r);
     TopInfoMarks::emailMarkRefresh = true;
 }
 
@@ -130,7 +130,7 @@ void Player::UpdateCrewDeckName(const CrewRenameRes& r) {
     auto decks = crew.find("decks");
     if (decks == crew.end() || !decks->is_array()) return;
     if (r.deckIdx < 0 || static_cast<size_t>(r.deckIdx) >= decks->size()) return;
-    nlohmann::json& deck = (*decks)[static_cast<size_t>(r.deckIdx)];
+    nlohmann::ordered_json& deck = (*decks)[static_cast<size_t>(r.deckIdx)];
     if (deck.is_object()) deck["name"] = r.name;
 }
 
@@ -144,7 +144,7 @@ void Player::UpdateShopInfo(const RefreshShopRes& r) {
 
 namespace {
 
-void Reveal(const std::shared_ptr<PackContent>& pack, int gold, int gem, const nlohmann::json& dock,
+void Reveal(const std::shared_ptr<PackContent>& pack, int gold, int gem, const nlohmann::ordered_json& dock,
             const char* what) {
     if (!pack || pack->chest.is_null()) {
         Outlog::Warn(std::string(what) + ": the reply carries no chest to reveal");

@@ -40,8 +40,8 @@ int GuideDigit(const std::string& digits, size_t position) {
 
 // Sub-records the profile keeps as JSON values, read by the record rules;
 // none when missing or unreadable.
-template <class T>
-std::optional<T> As(const nlohmann::json& j) {
+template <class T, class J>
+std::optional<T> As(const J& j) {
     if (j.is_null()) return std::nullopt;
     T r{};
     if (!kh_record::ReadRecord(j, r)) return std::nullopt;
@@ -74,7 +74,7 @@ int Player::GetAchieveNum() const {
     int arms = 0;
     for (const Ship& s : fleet.ships) {
         if (s.level <= 0) continue;
-        const int on = static_cast<int>(std::count_if(s.active.begin(), s.active.end(), [](uint8_t a) { return a; }));
+        const int on = static_cast<int>(std::count_if(s.active.begin(), s.active.end(), [](bool a) { return a; }));
         arms += (static_cast<int>(s.active.size()) + 1) * (s.level - 1) + 1 + on;
     }
     int n = 0;
@@ -119,7 +119,7 @@ const std::vector<UpgradeInfo>* UpgradeOf(size_t i) {
 }
 
 bool AllActive(const Ship& s) {
-    return std::all_of(s.active.begin(), s.active.end(), [](uint8_t a) { return a != 0; });
+    return std::all_of(s.active.begin(), s.active.end(), [](bool a) { return a; });
 }
 
 }  // namespace
@@ -182,24 +182,24 @@ std::string Player::GetGemStatus() const { return CurrencyStatus(gem); }
 
 // --- crew
 
-std::map<std::string, int> Player::GetTotalDic(const std::vector<std::string>& deck) {
-    std::map<std::string, int> seats;
+Player::CrewCounts Player::GetTotalDic(const std::vector<std::string>& deck) {
+    CrewCounts seats;
     for (const std::string& key : deck) ++seats[key];
     return seats;
 }
 
-std::map<std::string, int> Player::GetCrewDic() const {
+Player::CrewCounts Player::GetCrewDic() const {
     const auto it = As<Item>(item);
-    return it ? it->crew : std::map<std::string, int>{};
+    return it ? it->crew : CrewCounts{};
 }
 
-std::map<std::string, int> Player::GetViewCrewDic() const {
+Player::CrewCounts Player::GetViewCrewDic() const {
     std::map<std::string, int> used;
     if (const auto c = As<Crew>(crew)) {
         for (const Deck& d : c->decks)
             for (const auto& [key, n] : GetTotalDic(d.crews)) used[key] = std::max(used[key], n);
     }
-    std::map<std::string, int> free;
+    CrewCounts free;  // in the owned crew's order
     for (const auto& [key, owned] : GetCrewDic()) {
         auto u = used.find(key);
         const int left = owned - (u == used.end() ? 0 : u->second);
@@ -210,7 +210,7 @@ std::map<std::string, int> Player::GetViewCrewDic() const {
 
 int Player::GetCrewQuality(const std::string& crewKey) const { return GetViewCrewQuality(crewKey, GetCrewDic()); }
 
-int Player::GetViewCrewQuality(const std::string& crewKey, const std::map<std::string, int>& viewCrewDic) {
+int Player::GetViewCrewQuality(const std::string& crewKey, const CrewCounts& viewCrewDic) {
     auto it = viewCrewDic.find(crewKey);
     return it == viewCrewDic.end() ? 0 : it->second;
 }

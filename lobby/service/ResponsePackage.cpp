@@ -1,12 +1,12 @@
 #include "lobby/service/ResponsePackage.h"
 
 std::shared_ptr<ResponsePackage> ResponsePackage::Create(const std::string& com, const std::string& js) {
-    auto parsed = nlohmann::json::parse(js, nullptr, false);
+    auto parsed = nlohmann::ordered_json::parse(js, nullptr, false);
     if (parsed.is_discarded()) return nullptr;
     return FromParsed(com, std::move(parsed));
 }
 
-std::shared_ptr<ResponsePackage> ResponsePackage::FromParsed(const std::string& com, nlohmann::json parsed) {
+std::shared_ptr<ResponsePackage> ResponsePackage::FromParsed(const std::string& com, nlohmann::ordered_json parsed) {
     if (!parsed.is_object()) return nullptr;
     auto it = parsed.find("ts");
     if (it == parsed.end() || it->is_null()) return nullptr;
@@ -30,7 +30,7 @@ int64_t ResponsePackage::GetServerTime() const {
     return 0;
 }
 
-const nlohmann::json* ResponsePackage::operator[](const std::string& key) const {
+const nlohmann::ordered_json* ResponsePackage::operator[](const std::string& key) const {
     auto it = data.find(key);
     if (it == data.end()) return nullptr;
     return &*it;

@@ -1,6 +1,8 @@
 #pragma once
 // One decoded lobby reply: the path it answers, the whole reply object and
 // its server time "ts" (required in every reply, a number or decimal text).
+// The reply keeps the server's member order: records read from it walk
+// their maps (the owned crew, a team's members) in that order.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,19 +16,19 @@
 class ResponsePackage {
 public:
     std::string order;
-    nlohmann::json data;
+    nlohmann::ordered_json data;
     std::string ts;
 
     // Null when the text is not JSON, or has no "ts" (or "ts" null).
     static std::shared_ptr<ResponsePackage> Create(const std::string& com, const std::string& js);
     // From an already parsed reply; null without "ts".
-    static std::shared_ptr<ResponsePackage> FromParsed(const std::string& com, nlohmann::json parsed);
+    static std::shared_ptr<ResponsePackage> FromParsed(const std::string& com, nlohmann::ordered_json parsed);
 
     // "ts" as a decimal 64-bit integer; 0 when it is not one.
     int64_t GetServerTime() const;
 
     // The top-level member of that name, or null when missing.
-    const nlohmann::json* operator[](const std::string& key) const;
+    const nlohmann::ordered_json* operator[](const std::string& key) const;
 
     // A new record of type T filled from the reply's top-level members
     // (JsonRecord.h); on any failed conversion obj is none, the failure is

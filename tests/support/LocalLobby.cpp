@@ -14,7 +14,7 @@ void UseLocalLobby() {
     HttpConnection::transport = [](const std::string& path, const nlohmann::json&, HttpConnection::Reply done) {
         const auto ts = GameTime::GetLocalTime();
         if (path == "joinMatch" || path == "pollingMatch") {
-            done(nlohmann::json{{"success", true}, {"ts", ts}, {"server", "END"}, {"data", {{"server", "END"}}}});
+            done(nlohmann::json{{"success", true}, {"ts", ts}, {"serverUrl", "END"}, {"remain", 0}});
             return;
         }
         if (path != "login") {

@@ -43,8 +43,10 @@ std::vector<std::pair<std::string, std::string>> Bonus::GetChestsData() const {
 
 bool TeamBattleMsg::Init() {
     teamData.clear();
+    leaderId.clear();
     bool all = true;
     for (const auto& [id, text] : leader) {
+        leaderId = id;
         nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         auto rec = j.is_discarded() ? nullptr : kh_record::ParseRecord<TeamPlayerMsg>(j);
         if (!rec) {

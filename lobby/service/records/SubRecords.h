@@ -2,12 +2,14 @@
 // Sub-records that the lobby replies and the profile carry: the fleet and
 // crew, chests, daily state, statistics, items, mail and legion records.
 // Field names are the reply members; the order is the declaration order.
+// Maps keep the reply's member order (kh_record::OrderedMap).
 // A sub-record field held by pointer is none when the reply lacks it, so
 // merges can tell "absent" from "empty". Records whose members this client
 // does not read yet are kept whole as JSON values.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,11 +31,14 @@ KH_RECORD_OUTSIDE(RewardSlot, title, gem, gold)
 // ------------------------------------------------------------ fleet and crew
 
 struct Ship {
-    std::vector<uint8_t> active;  // one per part slot: slot activated (read from true/false)
-    int level = 0;             // 0: not built
-    std::vector<int> modules;  // parts held per slot
+    int cooldown = 0;             // the server's; carried as received
+    std::vector<kh_record::Flag> active;  // one per part slot: slot enhanced at this level
+    std::vector<kh_record::Flag> pack;    // one per part slot: a part pack on offer; empty: none
+    int level = 0;                // 0: not built
+    std::vector<int> modules;     // parts held per slot
+    int times = 0;                // the server's; carried as received
     int deckIdx = 0;
-    KH_RECORD(Ship, active, level, modules, deckIdx)
+    KH_RECORD(Ship, cooldown, active, pack, level, modules, times, deckIdx)
 };
 
 struct Dock {
@@ -58,14 +63,17 @@ struct Caption {
 };
 
 struct Crew {
-    std::vector<Deck> decks;
+    int current = 0;  // the server's; carried as received
     std::shared_ptr<Caption> caption;
+    std::vector<Deck> decks;
+    // Recruit counters: [0] purchases of offer 0, [1] of offer 2; none when the reply has none.
+    std::optional<std::vector<int>> rate;
     bool CheckHasAllot() const;
-    KH_RECORD(Crew, decks, caption)
+    KH_RECORD(Crew, current, caption, decks, rate)
 };
 
 struct Personal {
-    std::vector<nlohmann::json> shipAllotCrewData;
+    std::vector<int> shipAllotCrewData;  // per ship index: the crew deck chosen for it
     KH_RECORD(Personal, shipAllotCrewData)
 };
 
@@ -78,8 +86,10 @@ struct Achievement {
 
 struct Festival {
     std::string name;
-    nlohmann::json plus;
-    KH_RECORD(Festival, name, plus)
+    float plus = 0.0f;  // reward multiplier; 1: no bonus
+    std::string start;
+    std::string end;
+    KH_RECORD(Festival, name, plus, start, end)
 };
 
 struct Chest {
@@ -100,26 +110,34 @@ struct PackContent {
 };
 
 struct DailyTaskStat {
+    int battle = 0, win = 0, mvp = 0, kill = 0, assist = 0, teamBattle = 0, teamWin = 0, module = 0, crew = 0,
+        chest = 0, festival = 0;
     int total = 0;
-    int progress = 0;
-    KH_RECORD(DailyTaskStat, total, progress)
+    int progress = 0;  // bit i: daily step i claimed
+    int arena = 0;
+    KH_RECORD(DailyTaskStat, battle, win, mvp, kill, assist, teamBattle, teamWin, module, crew, chest, festival, total,
+              progress, arena)
 };
 
 struct WeeklyTaskStat {
+    int week = 0;
+    int progress = 0;  // bit i: weekly step i claimed
     int total = 0;
-    int progress = 0;
-    KH_RECORD(WeeklyTaskStat, total, progress)
+    int arena = 0;
+    KH_RECORD(WeeklyTaskStat, week, progress, total, arena)
 };
 
 struct Packs {
     bool free = false;
-    nlohmann::json content;
-    KH_RECORD(Packs, free, content)
+    bool active = false;
+    std::vector<std::string> content;  // today's offer keys, in order
+    KH_RECORD(Packs, free, active, content)
 };
 
 struct Checkin {
     bool active = false;
-    KH_RECORD(Checkin, active)
+    int progress = 0;
+    KH_RECORD(Checkin, active, progress)
 };
 
 struct Quest {
@@ -143,7 +161,7 @@ struct Daily {
     std::shared_ptr<Packs> pack;
     std::shared_ptr<Checkin> checkin;
     std::vector<ShopModule> modules;
-    std::map<std::string, int> chestLimit;
+    kh_record::OrderedMap<int> chestLimit;
     std::vector<int> finish;
     int64_t refreshTs = 0;
     int64_t requestTs = 0;
@@ -186,7 +204,7 @@ struct Statistic {
 
 struct Item {
     int repair = 0;
-    std::map<std::string, int> crew;  // crew key -> number owned
+    kh_record::OrderedMap<int> crew;  // crew key -> number owned, in the reply's order
     KH_RECORD(Item, repair, crew)
 };
 
@@ -236,7 +254,7 @@ struct ClanInfo {
     int idx = 0, icon = 0, requirement = 0, publish = 0, location = 0, score = 0, members = 0, donations = 0,
         lastRank = 0, afk = 0, won = 0, gem = 0;
     std::string id, name, tag, region, description;
-    std::vector<nlohmann::json> challenges;
+    std::vector<std::string> challenges;  // legion ids
     KH_RECORD(ClanInfo, idx, icon, requirement, publish, location, score, members, donations, lastRank, afk, won, gem,
               id, name, tag, region, description, challenges)
 };
@@ -300,7 +318,7 @@ struct TeamPlayerMsg {
     std::string name;
     int shipId = 0, level = 0, arena = 0, idx = 0;
     std::string region;
-    std::vector<uint8_t> active;
+    std::vector<kh_record::Flag> active;
     KH_RECORD(TeamPlayerMsg, name, shipId, level, arena, idx, region, active)
 };
 
@@ -315,17 +333,18 @@ struct TeamBattleMsg : BaseMsg {
     int msgIdx = 0;
     int status = 0;
     std::shared_ptr<TeamPlayerList> msg;
-    std::map<std::string, std::string> leader;  // player id -> TeamPlayerMsg as JSON text
+    kh_record::OrderedMap<std::string> leader;  // player id -> TeamPlayerMsg as JSON text
     int matchRegion = 0;
     bool isBattle = false;
     bool needUpdate = false;
     std::string leaderId;
     // Built from leader by Init, not read from the reply: the same path's
     // reply carries "teamData" as texts for the one-at-a-time team fetch.
-    std::map<std::string, TeamPlayerMsg> teamData;
+    kh_record::OrderedMap<TeamPlayerMsg> teamData;
 
-    // teamData from leader; members whose text is no TeamPlayerMsg are
-    // left out. False when one was left out.
+    // teamData from leader in its order, leaderId its last key (the
+    // creating message holds the leader's entry); members whose text is no
+    // TeamPlayerMsg are left out. False when one was left out.
     bool Init();
     KH_RECORD_DERIVED(TeamBattleMsg, BaseMsg, success, teamId, msgIdx, status, msg, leader, matchRegion, isBattle,
                       needUpdate, leaderId)
@@ -343,8 +362,8 @@ struct updateMsg {
 };
 
 struct TeamBattleUpdateMsg : updateMsg {
-    std::map<std::string, std::string> msgDic;  // player id -> TeamPlayerMsg as JSON text
-    TeamBattleUpdateMsg(std::map<std::string, std::string> dic, int64_t time) : msgDic(std::move(dic)) { ts = time; }
+    kh_record::OrderedMap<std::string> msgDic;  // player id -> TeamPlayerMsg as JSON text, in reply order
+    TeamBattleUpdateMsg(kh_record::OrderedMap<std::string> dic, int64_t time) : msgDic(std::move(dic)) { ts = time; }
 };
 
 // ------------------------------------------------------------ replays

@@ -49,6 +49,7 @@ struct Loading : ::testing::Test {
     std::vector<std::string> requests;
     std::vector<json> pollAnswers;  // "pollingMatch" answers in turn (the last one repeats)
     std::string joinAnswer = "END";
+    bool refuse = false;  // the lobby refuses every match request
 
     void SetUp() override {
         eng = std::make_unique<engine::testkit::ScopedEngine>();
@@ -77,7 +78,8 @@ struct Loading : ::testing::Test {
                 const std::size_t n = std::count(requests.begin(), requests.end(), "pollingMatch");
                 answer = pollAnswers.empty() ? "END" : pollAnswers.at(std::min(n, pollAnswers.size()) - 1).get<std::string>();
             }
-            done(json{{"success", true}, {"data", {{"server", answer}, {"remain", 1}}}});
+            if (refuse) done(json{{"success", false}, {"ts", 1700000000}, {"errorCode", 20}});
+            else done(json{{"success", true}, {"ts", 1700000000}, {"serverUrl", answer}, {"remain", 1}});
         };
         HttpConnection::Instance().Init();
         // A logged-in player of the lobby.
@@ -208,6 +210,16 @@ TEST_F(Loading, WaitTwiceShowsOneSearchPanelAndEndAfterItIsTheServerFullDialog) 
     ASSERT_TRUE(TipTools::PressConfirm());
     EXPECT_FALSE(screen->isStop);
     ASSERT_GT(TickUntil([] { return Active() == "NewOutside"; }, 30.0), 0);
+}
+
+// Before: a refused rejoin check left the screen waiting for ever.
+TEST_F(Loading, ARefusedRejoinCheckGoesOnToTheLobby) {
+    refuse = true;
+    LoginPass();
+    LoadScene::id = "p-1";
+    ASSERT_GT(TickUntil([] { return Active() == "NewOutside"; }, 30.0), 0);
+    EXPECT_EQ(Count("pollingMatch"), 1);
+    EXPECT_TRUE(TipTools::dialogs.empty());  // nothing was waiting on a match
 }
 
 TEST_F(Loading, AServerFullDialogSendsANewPlayerBackToTheBootScene) {

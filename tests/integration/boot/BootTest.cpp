@@ -152,7 +152,7 @@ TEST_F(Boot, MatchIntoABattleAndBackToTheLobby) {
         ASSERT_EQ(path, "pollingMatch");
         polledAt.push_back(now);
         std::string answer = answers.at(std::min(polledAt.size(), answers.size()) - 1);
-        done(json{{"success", true}, {"data", {{"server", answer}, {"remain", 2}}}});
+        done(json{{"success", true}, {"ts", 1700000000}, {"serverUrl", answer}, {"remain", 2}});
     };
     std::shared_ptr<CountingBattle> battle;
     CoreSeam::createBattle = [&](const std::string& playerId) {
@@ -170,11 +170,12 @@ TEST_F(Boot, MatchIntoABattleAndBackToTheLobby) {
     });
     match->StartPolling();
     Tick(4.5);
-    // Each "WAIT" polls again 2 s later; the unreadable address starts no battle and stops polling.
+    // Each "WAIT" polls again 2 s later; the unreadable address starts no
+    // battle and ends the chain as "END" (the waiting screen's dialog).
     ASSERT_EQ(polledAt.size(), 3u);
-    ASSERT_EQ(answeredAt.size(), 2u);
+    ASSERT_EQ(answeredAt.size(), 3u);
     EXPECT_NEAR(polledAt[1] - answeredAt[0], MatchGame::POLL_INTERVAL, 0.11);
-    EXPECT_EQ(results, (std::vector<std::string>{"WAIT", "WAIT"}));
+    EXPECT_EQ(results, (std::vector<std::string>{"WAIT", "WAIT", "END"}));
     EXPECT_EQ(GameCore::Instance().state, CoreState::MAINUI);
 
     match->StartPolling();

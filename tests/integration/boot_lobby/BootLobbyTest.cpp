@@ -169,7 +169,7 @@ TEST_F(BootLobby, PushEventsOfTheServersShapesReachTheProfileAndBadOnesAreDroppe
     EXPECT_TRUE(ChallengeModuleMarks::listRoomsRefresh);
 
     ASSERT_TRUE(core.pd->dock["ships"][0]["modules"].is_array());
-    const json modules = core.pd->dock["ships"][0]["modules"];
+    const auto modules = core.pd->dock["ships"][0]["modules"];
     g_sb->Control("push", {{"event", "NEW_DONATE"}, {"to", {id}},
                              {"payload", {{"id", id}, {"shipId", 0}, {"moduleIdx", 1}, {"parts", "lots"}}}});
     ASSERT_TRUE(Run([&] { return PushMsgData::dropped > droppedBefore; }, 10));

@@ -125,7 +125,7 @@ TEST_F(LobbySandboxShapes, FleetCrewMailDonationAndRoomsReadIntoTheRecords) {
     ASSERT_EQ(Op(a, "upgradeModule", [&](int& n) { OutsiderIO::UpgradeModuleMsg(Keep(fleet, n), a->id, {0, 2}, 1); }), 1);
     ASSERT_TRUE(fleet->success);
     EXPECT_EQ(fleet->gold, gold0 - steps[0].gold - 2 * static_cast<int>(std::lround(steps[1].gold * 0.8)));
-    EXPECT_EQ(fleet->dock->ships[1].active, (std::vector<uint8_t>{1, 0, 1, 0}));
+    EXPECT_EQ(fleet->dock->ships[1].active, (std::vector<kh_record::Flag>{true, false, true, false}));
 
     // The crew: a recruit of offer 0 at its gold price, a key of the client's crew table.
     std::shared_ptr<CrewBuyRes> drawn;

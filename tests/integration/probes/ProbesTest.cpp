@@ -183,7 +183,7 @@ TEST_F(BootWithProbes, TheBootStoresEachRegionsPing) {
             done(reply);
         }
         else if (path == "pollingMatch")
-            done(json{{"success", true}, {"data", {{"server", "END"}, {"remain", 0}}}});
+            done(json{{"success", true}, {"ts", 1700000000}, {"serverUrl", "END"}, {"remain", 0}});
         else
             done(json{{"success", false}});
     };

@@ -177,7 +177,7 @@ TEST_F(PushMsgDataTest, BadlyTypedPayloadsAreDroppedWithNothingChanged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.order) + " " + c.payload);
         SetUp();
-        const json before = pd->dock;
+        const auto before = pd->dock;
         Push(c.order, c.payload);
         EXPECT_EQ(PushMsgData::dropped, 1);
         EXPECT_EQ(pd->job, 1);

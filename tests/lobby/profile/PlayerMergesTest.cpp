@@ -18,12 +18,13 @@
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/records/ReplyRecords.h"
+#include "lobby/service/ResponsePackage.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/PlayerSession.h"
 
 namespace {
 
-using json = nlohmann::json;
+using json = nlohmann::ordered_json;
 
 template <class R>
 R Read(const char* text) {
@@ -79,6 +80,64 @@ TEST_F(Merges, MailboxRewardsRaiseTheTopBarsMailMark) {
     EXPECT_TRUE(TopInfoMarks::emailMarkRefresh);
     EXPECT_EQ(p->reward, json::array());
     TopInfoMarks::emailMarkRefresh = false;
+}
+
+// A reply as the transport reads it (the server's member order kept).
+template <class R>
+R FromReply(const std::string& text) {
+    auto pkg = ResponsePackage::Create("op", text);
+    std::shared_ptr<R> r;
+    EXPECT_TRUE(pkg && pkg->ParseData(r)) << text;
+    return r ? *r : R{};
+}
+
+// Before: the ship record had no part-pack offers ("pack"), "cooldown" or
+// "times", and the crew record no recruit counters ("rate") or "current",
+// so every merge of a fleet or crew reply dropped them.
+TEST_F(Merges, FleetAndCrewMergesKeepPackOffersRecruitCountersAndTheCrewOrder) {
+    const std::string reply = R"({"ts":1,"success":true,"gold":1,"gem":60,"dust":3,
+        "dock":{"current":0,"ships":[{"cooldown":30,"active":[true,false,false,false],
+            "pack":[true,false,false,true],"level":2,"modules":[5,0,0,0],"times":4,"deckIdx":1}]},
+        "crew":{"current":2,"caption":{"level":1,"exp":10},"decks":[{"name":"A","crews":["alpha",""]}],"rate":[7,10]},
+        "item":{"repair":0,"crew":{"zeta":1,"alpha":2,"mid":3}},
+        "packContent":{"gold":1,"gem":0,"chest":{"quality":1}}})";
+    struct Case {
+        const char* what;
+        std::function<void(Player&)> apply;
+        bool dock, crew, item;
+    } cases[] = {
+        {"ship build", [&](Player& p) { p.UpdateShipInfo(FromReply<UpgradeShipRes>(reply)); }, true, true, false},
+        {"part sale", [&](Player& p) { p.UpdateSellModule(FromReply<UpgradeShipRes>(reply)); }, true, false, false},
+        {"part purchase", [&](Player& p) { p.UpdateModuleInfo(FromReply<BuyModuleRes>(reply)); }, true, false, false},
+        {"chest opening", [&](Player& p) { p.UpdateOpenInfo(FromReply<OpenChestRes>(reply)); }, true, false, false},
+        {"shop refresh", [&](Player& p) { p.UpdateShopInfo(FromReply<RefreshShopRes>(reply)); }, true, false, false},
+        {"crew draw", [&](Player& p) { p.UpdateCrewBuyInfo(FromReply<CrewBuyRes>(reply)); }, false, true, true},
+        {"crew sale", [&](Player& p) { p.UpdateCrewDealInfo(FromReply<CrewDealRes>(reply)); }, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto p = Profile();
+        c.apply(*p);
+        if (c.dock) {
+            const auto& ship = p->dock["ships"][0];
+            EXPECT_EQ(ship["pack"], json::parse("[true,false,false,true]"));
+            EXPECT_EQ(ship["cooldown"], 30);
+            EXPECT_EQ(ship["times"], 4);
+            EXPECT_EQ(ship["deckIdx"], 1);
+        }
+        if (c.crew) {
+            EXPECT_EQ(p->crew["rate"], json::parse("[7,10]"));
+            EXPECT_EQ(p->crew["current"], 2);
+        }
+        if (c.item) {
+            std::vector<std::string> owned, free;
+            for (const auto& [key, n] : p->GetCrewDic()) owned.push_back(key);
+            for (const auto& [key, n] : p->GetViewCrewDic()) free.push_back(key);
+            EXPECT_EQ(owned, (std::vector<std::string>{"zeta", "alpha", "mid"}));
+            EXPECT_EQ(free, (std::vector<std::string>{"zeta", "alpha", "mid"}));  // one alpha seated, one free
+            EXPECT_EQ(p->GetViewCrewDic().at("alpha"), 1);
+        }
+    }
 }
 
 TEST_F(Merges, EachMergeTakesWhatTheReplyCarriesAndKeepsTheRest) {
@@ -360,7 +419,8 @@ TEST_F(Stored, TheDeviceDecksGoToTheServerAtLoginOnlyWhenTheyDiffer) {
         ASSERT_EQ(sent.size(), c.sends ? 1u : 0u);
         if (!c.sends) continue;
         EXPECT_EQ(sent[0].first, "deployCrews");
-        EXPECT_EQ(sent[0].second["decks"], json::parse(c.saved));
+        // The test lobby hands the request over as a plain (sorted) object.
+        EXPECT_EQ(nlohmann::json(sent[0].second["decks"]), nlohmann::json::parse(c.saved));
         // The server's answer becomes the profile's and the device's line-ups.
         Answer(json::parse(R"({"success":true,"crew":{"decks":[{"name":"S","crews":["c5"]}]}})"));
         EXPECT_EQ(pd->crew["decks"][0]["name"], "S");

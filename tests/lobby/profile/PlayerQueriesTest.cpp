@@ -82,8 +82,8 @@ TEST(PlayerQueries, CrewSeatedInSeveralDecksCountsAtItsLargestUse) {
     p.item = json{{"crew", {{"a", 3}, {"b", 1}, {"c", 2}}}};
     p.crew = json{{"decks", {{{"name", "1"}, {"crews", {"a", "a", "b"}}}, {{"name", "2"}, {"crews", {"a", "", ""}}}}}};
     auto free = p.GetViewCrewDic();
-    EXPECT_EQ(free, (std::map<std::string, int>{{"a", 1}, {"c", 2}}));
-    EXPECT_EQ(Player::GetTotalDic({"a", "", "a", ""}), (std::map<std::string, int>{{"", 2}, {"a", 2}}));
+    EXPECT_EQ(free, (Player::CrewCounts{{"a", 1}, {"c", 2}}));
+    EXPECT_EQ(Player::GetTotalDic({"a", "", "a", ""}), (Player::CrewCounts{{"a", 2}, {"", 2}}));
     EXPECT_EQ(p.GetCrewQuality("a"), 3);
     EXPECT_EQ(p.GetCrewQuality("z"), 0);
     EXPECT_EQ(Player::GetViewCrewQuality("b", free), 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "lobby/service/ResponsePackage.h"
 #include "lobby/service/records/ReplyRecords.h"
 
 namespace {
@@ -75,6 +76,35 @@ TEST(ReplyRecords, TeamMembersFromTheirTexts) {
     ASSERT_EQ(t->teamData.size(), 1u);
     EXPECT_EQ(t->teamData["a"].name, "A");
     EXPECT_EQ(t->teamData["a"].shipId, 2);
+}
+
+// Maps are walked in the server's member order: the owned crew of the
+// profile, and the team's leader (the last entry of "leader").
+TEST(ReplyRecords, TheOwnedCrewAndTheTeamLeaderKeepTheReplysOrder) {
+    auto pkg = ResponsePackage::Create("login", R"({"ts":1,"success":true,"id":"p1",
+        "item":{"crew":{"zeta":2,"alpha":1,"mid":4}},"crew":{"decks":[{"crews":["mid","zeta"]}]},
+        "shopItems":{"pack9":99,"gems1":1}})");
+    ASSERT_TRUE(pkg);
+    std::shared_ptr<Player> p;
+    ASSERT_TRUE(pkg->ParseData(p));
+    std::vector<std::string> owned, free, shop;
+    for (const auto& [key, n] : p->GetCrewDic()) owned.push_back(key);
+    for (const auto& [key, n] : p->GetViewCrewDic()) free.push_back(key + "=" + std::to_string(n));
+    for (const auto& [key, n] : p->shopItems) shop.push_back(key);
+    EXPECT_EQ(owned, (std::vector<std::string>{"zeta", "alpha", "mid"}));
+    EXPECT_EQ(free, (std::vector<std::string>{"zeta=1", "alpha=1", "mid=3"}));
+    EXPECT_EQ(shop, (std::vector<std::string>{"pack9", "gems1"}));
+
+    auto team = ResponsePackage::Create("getTeam", R"({"ts":1,"success":true,"teamId":"zed|c1|",
+        "leader":{"zed":"{\"name\":\"Z\",\"arena\":3}","amy":"{\"name\":\"A\",\"arena\":5}"}})");
+    ASSERT_TRUE(team);
+    std::shared_ptr<TeamBattleMsg> t;
+    ASSERT_TRUE(team->ParseData(t));
+    EXPECT_TRUE(t->Init());
+    EXPECT_EQ(t->leaderId, "amy");
+    std::vector<std::string> members;
+    for (const auto& [id, m] : t->teamData) members.push_back(id + ":" + m.name);
+    EXPECT_EQ(members, (std::vector<std::string>{"zed:Z", "amy:A"}));
 }
 
 TEST(ReplyRecords, RequestRecordsWriteTheirFieldsInOrder) {

@@ -16,6 +16,7 @@
 #include "core/TextTool.h"
 #include "engine/Component.h"
 #include "engine/Testing.h"
+#include "tests/support/ScriptedLobby.h"
 #include "lobby/service/HttpClient.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/OutsiderIO.h"
@@ -30,87 +31,11 @@ public:
     void Update() override { HttpConnection::Instance().Update(); }
 };
 
-// Answers nothing by itself: the test completes exchanges by hand.
-class ScriptedClient : public HttpClient {
-public:
-    struct Exchange {
-        HttpRequestSpec spec;
-        Done done;
-    };
-    std::map<uint64_t, Exchange> live;
-    std::vector<HttpRequestSpec> sent;
-    uint64_t next = 0;
+using testing_support::Packed;
 
-    uint64_t Start(HttpRequestSpec spec, Done done) override {
-        sent.push_back(spec);
-        live[++next] = {std::move(spec), std::move(done)};
-        return next;
-    }
-    void Cancel(uint64_t id) override { live.erase(id); }
-    void Poll() override {}
-    size_t Active() const override { return live.size(); }
-
-    // Completes the oldest exchange whose path ends in `path`.
-    bool Answer(const std::string& path, long status, const std::string& body) {
-        for (auto it = live.begin(); it != live.end(); ++it) {
-            const std::string& url = it->second.spec.url;
-            if (url.size() >= path.size() && url.compare(url.size() - path.size(), path.size(), path) == 0) {
-                auto done = std::move(it->second.done);
-                live.erase(it);
-                HttpResult r;
-                r.outcome = HttpResult::Outcome::Response;
-                r.status = status;
-                r.body = body;
-                done(std::move(r));
-                return true;
-            }
-        }
-        return false;
-    }
-};
-
-std::string Packed(const std::string& json) {
-    auto b = SecureTools::CompressLZMA(json.data(), json.size());
-    return std::string(b->begin(), b->end());
-}
-
-struct Transport : ::testing::Test {
-    std::unique_ptr<engine::testkit::ScopedEngine> eng;
-    ScriptedClient* client = nullptr;
-    int64_t monoMs = 5'000'000;
-    int restarts = 0;
-
-    void SetUp() override {
-        eng = std::make_unique<engine::testkit::ScopedEngine>();
-        FileSystem::dataPathOverride = eng->dataDir().string();
-        GameConfig::ResetDefaults();
-        GameConfig::HTTP_URL = "https://lobby.test/api/";
-        GameConfig::MAIN_VERSION = "1.2.3";
-        TipTools::Reset();
-        InstallServiceUi();  // the transport's dialogs reach the UI kit
-        auto c = std::make_unique<ScriptedClient>();
-        client = c.get();
-        HttpClient::SetShared(std::move(c));
-        GameTime::monotonicMsClock = [this] { return monoMs; };
-        FlowSeam::reStart = [this] { ++restarts; };
-        HttpConnection::DestroyInstance();
-        HttpConnection::Instance().Init();
-    }
-    void TearDown() override {
-        HttpConnection::DestroyInstance();
-        HttpClient::SetShared(nullptr);
-        GameTime::monotonicMsClock = nullptr;
-        FlowSeam::reStart = nullptr;
-        TextTool::legionMessageArea = nullptr;
-        TipTools::Reset();
-        GameConfig::ResetDefaults();
-        eng.reset();
-        FileSystem::dataPathOverride.clear();
-    }
-    void Pump(int frames = 1) {
-        for (int i = 0; i < frames; ++i) HttpConnection::Instance().Update();
-    }
-    std::string LastText() const { return TipTools::dialogs.empty() ? "" : TipTools::dialogs.back().text; }
+struct Transport : ::testing::Test, testing_support::ScriptedLobby {
+    void SetUp() override { Install(); }
+    void TearDown() override { Remove(); }
 };
 
 TEST_F(Transport, QueuesKeepOneInFlightAndDropWaitingDuplicates) {

@@ -221,7 +221,7 @@ public:
         InstallReplaySeam();
         LoadScene::ResetSteering();
         // Were the lobby asked for a running battle, it would answer "none".
-        reply = {{"success", true}, {"data", {{"server", "END"}}}};
+        reply = {{"success", true}, {"ts", 1700000000}, {"serverUrl", "END"}};
     }
     void TearDown() override {
         LoadScene::ResetSteering();

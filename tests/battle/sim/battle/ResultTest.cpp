@@ -114,14 +114,14 @@ TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
     EXPECT_EQ(Log("RewardPop::Show"), 0);
     EXPECT_EQ(pd->dock["current"], 1);
     EXPECT_EQ(pd->dock["ships"][0]["level"], 2);
-    EXPECT_EQ(pd->dock["ships"][0]["modules"], (nlohmann::json{3, 0}));
+    EXPECT_EQ(pd->dock["ships"][0]["modules"], (nlohmann::ordered_json{3, 0}));
     EXPECT_TRUE(Player::propHasChange);  // the ship page refreshes its parts
     // Before the repair the whole-result road set these from the absent fields.
     EXPECT_EQ(pd->level, 7);
     EXPECT_EQ(pd->score, 1234);
     EXPECT_EQ(pd->gold, 500);
     EXPECT_EQ(pd->arena, 3);
-    EXPECT_EQ(pd->statistic, (nlohmann::json{{"wins", 4}}));
+    EXPECT_EQ(pd->statistic, (nlohmann::ordered_json{{"wins", 4}}));
 
     // Without a fleet in the reply, or with one that cannot be read, the
     // profile stays whole and the ship page is not told.
@@ -137,7 +137,7 @@ TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
         reply = {{"success", true}, {"data", data}};
         End(Over(5, 0, 1));
         EXPECT_EQ(pd->level, 7);
-        EXPECT_EQ(pd->dock, (nlohmann::json{{"current", 0}}));
+        EXPECT_EQ(pd->dock, (nlohmann::ordered_json{{"current", 0}}));
         EXPECT_FALSE(Player::propHasChange);
     }
 }
@@ -237,9 +237,9 @@ TEST_F(ResultApply, TheResultsRecordsReplaceTheProfilesAndAbsentOnesAreKept) {
     EXPECT_EQ(core.GetChestIndexByDiff(&*Parse({{"bonus", {{"chests", {{{"empty", false}}, {{"empty", false}}}}}}})->bonus), 0);
     core.RefreshBattleResultData(*Parse({{"gold", 100}, {"statistic", {{"score", 25}}}, {"dock", {{"ships", 3}}},
                                          {"daily", {{"battleReward", 1}}}}));
-    EXPECT_EQ(pd->statistic, (nlohmann::json{{"score", 25}}));
-    EXPECT_EQ(pd->dock, (nlohmann::json{{"ships", 3}}));
-    EXPECT_EQ(pd->item, (nlohmann::json{{"a", 1}}));  // not in the result: kept
+    EXPECT_EQ(pd->statistic, (nlohmann::ordered_json{{"score", 25}}));
+    EXPECT_EQ(pd->dock, (nlohmann::ordered_json{{"ships", 3}}));
+    EXPECT_EQ(pd->item, (nlohmann::ordered_json{{"a", 1}}));  // not in the result: kept
     ASSERT_TRUE(pd->daily);
     EXPECT_EQ(pd->daily->battleReward, 1);
     ASSERT_TRUE(pd->bonus);
