@@ -57,7 +57,7 @@ void InstallFlowSeam() {
     FlowSeam::checkInRoom = [] { return GameCore::HasInstance() && GameCore::Instance().CheckInRoom(); };
     FlowSeam::checkInChallenge = [] { return GameCore::HasInstance() && GameCore::Instance().CheckInChallenge(); };
     FlowSeam::toBattle = [] { GameCore::Instance().ToBattle(); };
-    FlowSeam::toReplay = [](const std::string& content) { GameCore::Instance().ToReplay(content); };
+    FlowSeam::toReplay = [](std::string content) { GameCore::Instance().ToReplay(std::move(content)); };
     FlowSeam::connectError = [](const std::string& text) { GameCore::Instance().ConnectError(text); };
     FlowSeam::startBattle = [](engine::GameObject* pc, engine::GameObject* ui, engine::GameObject* cam) {
         GameCore::Instance().StartBattle(pc, ui, cam);
