@@ -30,8 +30,11 @@ std::string ToString(Vector3 v) {
 // Rotation about z first, then x, then y.
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
     float hx = xDeg * kDeg2Rad * 0.5f, hy = yDeg * kDeg2Rad * 0.5f, hz = zDeg * kDeg2Rad * 0.5f;
-    const float sx = std::sin(hx), cx = std::cos(hx), sy = std::sin(hy), cy = std::cos(hy);
-    const float sz = std::sin(hz), cz = std::cos(hz);
+    // Most rotations of the scene turn about one or two axes: a zero angle
+    // takes no sine (sin of a zero is that zero, sign kept; cos is 1).
+    const float sx = hx == 0.0f ? hx : std::sin(hx), cx = hx == 0.0f ? 1.0f : std::cos(hx);
+    const float sy = hy == 0.0f ? hy : std::sin(hy), cy = hy == 0.0f ? 1.0f : std::cos(hy);
+    const float sz = hz == 0.0f ? hz : std::sin(hz), cz = hz == 0.0f ? 1.0f : std::cos(hz);
     // qy * qx * qz with the zero terms of the axis rotations left out.
     const float ax = cy * sx, ay = sy * cx, az = -(sy * sx), aw = cy * cx;
     return {ax * cz + ay * sz, ay * cz - ax * sz, aw * sz + az * cz, aw * cz - az * sz};
