@@ -246,6 +246,7 @@ void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow) {
     std::array<Key, 8> done;
     size_t keys = 0;
     const float shipRot = rotVector.y;
+    const float dt = view::FrameDt();
     for (const auto& c : cannon) {
         const bool org = c->UseOrgAng();
         const float aim = org ? orgAng : ang;
@@ -259,7 +260,7 @@ void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow) {
             vel = hit->vel;
             outLimit = hit->outLimit;
         } else {
-            res = c->GetTargetRotation(shipRot, aim, vel, outLimit);
+            res = c->GetTargetRotation(shipRot, aim, vel, outLimit, dt);
             if (keys < done.size()) done[keys++] = {c->GetDefAng(), c->GetLimitRot(), org, res, vel, outLimit};
         }
         c->UpdateCannonTrans(shipRot, aim, res, vel, outLimit, isPlayer);

@@ -297,14 +297,14 @@ bool OnShip(const ViewShipObj& v, float x, float y) {
 
 bool ViewWorld::TestExplosionPoint(float x, float y) const {
     for (const auto& base : ships)
-        if (OnShip(*std::static_pointer_cast<ViewShipObj>(base), x, y)) return true;
+        if (OnShip(static_cast<const ViewShipObj&>(*base), x, y)) return true;
     return false;
 }
 
 bool ViewWorld::TestSelfExplosionPoint(float x, float y, all_msg::TEAM_TYPE team) const {
     for (const auto& base : ships) {
-        auto v = std::static_pointer_cast<ViewShipObj>(base);
-        if (v->GetTeam() == team && OnShip(*v, x, y)) return true;
+        const auto& v = static_cast<const ViewShipObj&>(*base);
+        if (v.GetTeam() == team && OnShip(v, x, y)) return true;
     }
     return false;
 }
