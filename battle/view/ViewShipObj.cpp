@@ -120,11 +120,11 @@ Vec2f ViewShipObj::GetSize() const { return {GetWidth(), GetLength()}; }
 const Weapon* ViewShipObj::GetShipWeapon() const {
     return shipRef && shipRef->GetProperty() ? shipRef->GetProperty()->GetWeapon() : nullptr;
 }
-bool ViewShipObj::HasSkill(const std::string& skill) const {
+bool ViewShipObj::HasSkill(std::string_view skill) const {
     const Weapon* w = GetShipWeapon();
     return w && (w->first == skill || w->second == skill || w->third == skill);
 }
-bool ViewShipObj::HasPassive(const std::string& p) const {
+bool ViewShipObj::HasPassive(std::string_view p) const {
     const Weapon* w = GetShipWeapon();
     return w && w->passive && std::find(w->passive->begin(), w->passive->end(), p) != w->passive->end();
 }
