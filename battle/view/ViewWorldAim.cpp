@@ -20,7 +20,8 @@ Vec2f P(const PhysicsShipObj* s) {
 }
 float Dist(const PhysicsShipObj* a, const PhysicsShipObj* b) { return view::Len(P(a) - P(b)); }
 PhysicsShipObj* ShipOf(b2Fixture* f) {
-    return f ? dynamic_cast<PhysicsShipObj*>(XBox2D::BodyOwner(f->GetBody())) : nullptr;
+    BaseObject* o = f ? XBox2D::BodyOwner(f->GetBody()) : nullptr;
+    return o ? o->AsShip() : nullptr;
 }
 bool Finite(Vec2f v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 }  // namespace

@@ -24,7 +24,8 @@ Vec2f P(const PhysicsShipObj* s) {
 }
 std::string Tag(uint32_t id) { return std::string(GameConfig::SEPLAYERTAG) + std::to_string(id); }
 PhysicsShipObj* ShipOf(b2Fixture* f) {
-    return f ? dynamic_cast<PhysicsShipObj*>(XBox2D::BodyOwner(f->GetBody())) : nullptr;
+    BaseObject* o = f ? XBox2D::BodyOwner(f->GetBody()) : nullptr;
+    return o ? o->AsShip() : nullptr;
 }
 }  // namespace
 
