@@ -1,9 +1,8 @@
 #include "app/BattleMode.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <utility>
 
 #include "app/FramePace.h"
 #include "app/GameHook.h"
@@ -18,23 +17,19 @@ int RunBattleMode(const BattleModeOptions& o) {
     d.contentDir = o.contentDir;
     d.timeScale = o.timeScale;
     if (!o.replayFile.empty()) {
-        std::ifstream in(o.replayFile, std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "keelhorn: cannot read the replay file %s\n", o.replayFile.c_str());
+        // Read once, into the one string that is moved down to the replay.
+        if (const std::string error = ReplayData::ReadFile(o.replayFile, d.replayContent); !error.empty()) {
+            std::fprintf(stderr, "keelhorn: %s\n", error.c_str());
             return 1;
         }
-        std::ostringstream text;
-        text << in.rdbuf();
-        d.replayContent = text.str();
         if (d.replayContent.empty()) {
             std::fprintf(stderr, "keelhorn: the replay file %s is empty\n", o.replayFile.c_str());
             return 1;
         }
         // Content without one usable frame would only wait for frames that never come.
-        const ReplayData check(d.replayContent);
-        if (check.Remaining() == 0) {
+        if (const std::string why = ReplayData::NoFrameReason(d.replayContent); !why.empty()) {
             std::fprintf(stderr, "keelhorn: the replay file %s holds no battle frame (%s)\n", o.replayFile.c_str(),
-                         check.stopReason.empty() ? "no frame at all" : check.stopReason.c_str());
+                         why.c_str());
             return 1;
         }
     } else {
@@ -66,5 +61,5 @@ int RunBattleMode(const BattleModeOptions& o) {
     // A live battle ends through its link (keep-alive, give-up) or its game over;
     // this bound only stops a run that neither ends.
     d.wallLimitSeconds = live ? 3600 : (fast ? 60 : 1800);
-    return RunBattleDemo(d, std::cout);
+    return RunBattleDemo(std::move(d), std::cout);
 }

@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
     }
     bench_ratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("remote step (16 ships)", "BM_RemoteStep16", "BM_BareRemoteStep16", 1.5);
+    reporter.PrintRatio("remote step (16 ships)", "BM_RemoteStep16", "BM_BareRemoteStep16", 1.2);
     reporter.PrintRatio("live frame, own-ship step + remote step", "BM_LiveFrame16", "BM_BareStepAllDriven16", 0);
     benchmark::Shutdown();
     return 0;

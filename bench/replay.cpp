@@ -1,17 +1,25 @@
 // A ten-minute (6000-frame), 16-player replay played back as fast as the loop
 // allows, without a view, fed as `keelhorn --replay` feeds it (per rendered
 // frame at 60 fps), beside its bare physics in the same run: the same bodies
-// and commands in a bare Box2D world, one step per frame. Also the cost of
-// only decoding its frames, and the heap a replay holds at its peak for two
-// lengths of battle (memory should grow only with the content).
+// and commands in a bare Box2D world, one step per frame; and the same with
+// its view, as `keelhorn --replay` plays it. Also the cost of only decoding
+// its frames, and the heap a replay holds at its peak for two lengths of
+// battle, read from its file as the executable reads it (memory should grow
+// only with the content). The heap is counted block by block: this program
+// puts its own counting malloc in front of the C library's, so blocks served
+// by mmap, by the C++ runtime and by Box2D count too.
 #include <benchmark/benchmark.h>
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include <memory>
@@ -36,6 +44,74 @@
 #include "engine/Log.h"
 #include "proto/all_msg.pb.h"
 #include "tests/support/FrameBuilder.h"
+
+// --- every block counted ------------------------------------------------------
+// The C library's allocator does the work; these count what it hands out
+// (its usable size) and keep the high-water mark.
+extern "C" {
+void* __libc_malloc(size_t);
+void __libc_free(void*);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+}
+
+namespace heap {
+std::atomic<int64_t> live{0};
+std::atomic<int64_t> peak{0};
+inline void Took(void* p) {
+    if (!p) return;
+    const auto n = static_cast<int64_t>(malloc_usable_size(p));
+    const int64_t now = live.fetch_add(n, std::memory_order_relaxed) + n;
+    int64_t top = peak.load(std::memory_order_relaxed);
+    while (now > top && !peak.compare_exchange_weak(top, now, std::memory_order_relaxed)) {
+    }
+}
+inline void Gave(void* p) {
+    if (p) live.fetch_sub(static_cast<int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+}
+// The mark starts again from what is held now.
+void ResetPeak() { peak.store(live.load()); }
+double MB(int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+}  // namespace heap
+
+extern "C" {
+void* malloc(size_t n) {
+    void* p = __libc_malloc(n);
+    heap::Took(p);
+    return p;
+}
+void free(void* p) {
+    heap::Gave(p);
+    __libc_free(p);
+}
+void* calloc(size_t n, size_t size) {
+    void* p = __libc_calloc(n, size);
+    heap::Took(p);
+    return p;
+}
+void* realloc(void* old, size_t n) {
+    const int64_t was = old ? static_cast<int64_t>(malloc_usable_size(old)) : 0;
+    void* p = __libc_realloc(old, n);
+    if (p || n == 0) heap::live.fetch_sub(was, std::memory_order_relaxed);  // the old block is gone
+    heap::Took(p);
+    return p;
+}
+void* memalign(size_t align, size_t n) {
+    void* p = __libc_memalign(align, n);
+    heap::Took(p);
+    return p;
+}
+void* aligned_alloc(size_t align, size_t n) { return memalign(align, n); }
+int posix_memalign(void** out, size_t align, size_t n) {
+    void* p = memalign(align, n);
+    if (!p) return 12;  // ENOMEM
+    *out = p;
+    return 0;
+}
+void* valloc(size_t n) { return memalign(4096, n); }
+void* pvalloc(size_t n) { return memalign(4096, (n + 4095) & ~size_t{4095}); }
+}
 
 namespace {
 
@@ -130,8 +206,6 @@ const std::string& Content(int frames = kFrames) {
     return it->second;
 }
 
-// Heap in use now (what malloc has handed out and not taken back).
-double HeapMB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 void Setup() {
     static bool done = false;
@@ -170,7 +244,6 @@ struct Played {
     int frames = 0;
     int rendered = 0;
     bool ended = false;
-    double peakHeapMB = 0;
     std::vector<b2Vec2> poses;  // every recorded player's ship at the end, by id
     int firstGapFrame = -1;     // set by the check below
     std::vector<std::vector<b2Vec2>> track;  // poses after each remote frame, when asked
@@ -187,11 +260,11 @@ std::vector<b2Vec2> Poses(RemoteWorld* w) {
 // Starts a replay and runs its rendered frames until `until` says stop; the
 // engine's fixed step (0.1 s) calls FixedUpdate as the battle scene would.
 template <class Until>
-std::shared_ptr<GameReplay> Run(const std::string& content, float scale, int maxRendered, Until&& until,
-                                Played* out = nullptr, bool samplePeak = false, bool view = false) {
+std::shared_ptr<GameReplay> Run(std::string content, float scale, int maxRendered, Until&& until,
+                                Played* out = nullptr, bool view = false) {
     SyncManager::DestroyInstance();
-    std::shared_ptr<GameReplay> replay =
-        view ? std::make_shared<GameReplay>(content) : std::make_shared<HeadlessReplay>(content);
+    std::shared_ptr<GameReplay> replay = view ? std::make_shared<GameReplay>(std::move(content))
+                                              : std::make_shared<HeadlessReplay>(std::move(content));
     replay->frameClock = [scale] { return scale / kFps; };
     replay->timeScale = [scale] { return scale; };
     // No loading screen component here: start the replay as the screen would.
@@ -207,7 +280,6 @@ std::shared_ptr<GameReplay> Run(const std::string& content, float scale, int max
             replay->StartGame(static_cast<PlayerController*>(nullptr), nullptr, nullptr);
         replay->Update();
         for (fixed += scale / kFps; fixed >= 0.1f - 1e-4f; fixed -= 0.1f) replay->FixedUpdate();
-        if (samplePeak && out && i % 60 == 0) out->peakHeapMB = std::max(out->peakHeapMB, HeapMB());
         if (out && out->keepTrack && replay->GetRemoteWorld()) {
             const int f = replay->GetRemoteWorld()->GetFrame();
             while (f > 0 && static_cast<int>(out->track.size()) < f) out->track.push_back(Poses(replay->GetRemoteWorld()));
@@ -223,12 +295,11 @@ std::shared_ptr<GameReplay> Run(const std::string& content, float scale, int max
     return replay;
 }
 
-Played PlayWhole(const std::string& content, int frames, float scale = 1.0f, bool samplePeak = false,
-                 bool keepTrack = false, bool view = false) {
+Played PlayWhole(std::string content, int frames, float scale = 1.0f, bool keepTrack = false, bool view = false) {
     Played p;
     p.keepTrack = keepTrack;
     const int limit = static_cast<int>(static_cast<float>(frames) * 6.0f / scale) + 2000;
-    auto replay = Run(content, scale, limit, [](const GameReplay&) { return false; }, &p, samplePeak, view);
+    auto replay = Run(std::move(content), scale, limit, [](const GameReplay&) { return false; }, &p, view);
     BatNet::Instance().Unbind(replay.get());
     return p;
 }
@@ -240,7 +311,7 @@ void BM_ReplayPlayback(benchmark::State& state) {
     const bool view = state.range(0) != 0;
     Played p;
     for (auto _ : state) {
-        p = PlayWhole(Content(), kFrames, 1.0f, false, false, view);
+        p = PlayWhole(Content(), kFrames, 1.0f, false, view);
         if (!p.ended) state.SkipWithError("replay did not end");
     }
     state.counters["frames"] = p.frames;
@@ -288,20 +359,29 @@ void BM_ReplayBarePhysics(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayBarePhysics)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Heap held at the peak of a whole replay, beside the size of its content.
+// Heap held at the peak of a whole replay, from its file read to its end,
+// beside the size of its content: every block counted.
 void BM_ReplayPeakHeap(benchmark::State& state) {
     Setup();
     const int frames = static_cast<int>(state.range(0));
     const std::string& content = Content(frames);
+    const auto file = std::filesystem::temp_directory_path() / ("bench-replay-" + std::to_string(frames) + ".txt");
+    std::ofstream(file, std::ios::binary) << content;
     Played p;
-    double base = 0;
+    int64_t peak = 0;
     for (auto _ : state) {
-        base = HeapMB();
-        p = PlayWhole(content, frames, 1.0f, true);
+        const int64_t base = heap::live.load();
+        heap::ResetPeak();
+        std::string text;
+        if (!ReplayData::ReadFile(file.string(), text).empty()) state.SkipWithError("cannot read the replay file");
+        p = PlayWhole(std::move(text), frames);
+        peak = heap::peak.load() - base;
         if (!p.ended) state.SkipWithError("replay did not end");
     }
-    state.counters["peak_heap_MB"] = p.peakHeapMB - base;
-    state.counters["content_MB"] = static_cast<double>(content.size()) / (1024.0 * 1024.0);
+    std::filesystem::remove(file);
+    state.counters["peak_heap_MB"] = heap::MB(peak);
+    state.counters["content_MB"] = heap::MB(static_cast<int64_t>(content.size()));
+    state.counters["decoded_MB"] = heap::MB(static_cast<int64_t>(content.size() / 4 * 3));
 }
 BENCHMARK(BM_ReplayPeakHeap)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(1);
 
@@ -330,7 +410,7 @@ int main(int argc, char** argv) {
     Setup();
     {
         // The yardstick does the same work: its ships end where the replay's do.
-        const Played p = PlayWhole(Content(), kFrames, 1.0f, false, true);
+        const Played p = PlayWhole(Content(), kFrames, 1.0f, true);
         bare::BareWorld w = bare::Clone(TheBareReplay().start);
         float gap = 0.0f;
         int first = -1;
@@ -351,14 +431,15 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("replay of 6,000 frames, 16 players, at 60 fps", "BM_ReplayPlayback/view:0",
                         "BM_ReplayBarePhysics", 1.5, 1e-6, "ms");
-    reporter.PrintRatio("the same with its view blending every rendered frame", "BM_ReplayPlayback/view:1",
-                        "BM_ReplayBarePhysics", 0, 1e-6, "ms");
-    if (reporter.Has("BM_ReplayPeakHeap/6000") && reporter.Has("BM_ReplayPeakHeap/60000"))
-        std::printf("replay peak heap: %.1f MB for 6,000 frames (content %.1f MB), %.1f MB for 60,000 (content %.1f MB)\n",
-                    reporter.MedianCounter("BM_ReplayPeakHeap/6000", "peak_heap_MB"),
-                    reporter.MedianCounter("BM_ReplayPeakHeap/6000", "content_MB"),
-                    reporter.MedianCounter("BM_ReplayPeakHeap/60000", "peak_heap_MB"),
-                    reporter.MedianCounter("BM_ReplayPeakHeap/60000", "content_MB"));
+    // What `keelhorn --replay` plays: the same with the view.
+    reporter.PrintRatio("the same with its view, as keelhorn --replay plays it", "BM_ReplayPlayback/view:1",
+                        "BM_ReplayBarePhysics", 2.0, 1e-6, "ms");
+    for (const char* key : {"BM_ReplayPeakHeap/6000", "BM_ReplayPeakHeap/60000"})
+        if (reporter.Has(key))
+            std::printf("replay peak heap, file read to end, every block: %.1f MB for %s frames "
+                        "(content %.1f MB, decoded %.1f MB)\n",
+                        reporter.MedianCounter(key, "peak_heap_MB"), std::strchr(key, '/') + 1,
+                        reporter.MedianCounter(key, "content_MB"), reporter.MedianCounter(key, "decoded_MB"));
     benchmark::Shutdown();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine { class Component; class GameObject; class Texture; }
@@ -47,8 +48,8 @@ struct CoreSeam {
     // --- battle ---
     static inline std::function<std::shared_ptr<GameBattleSeam>(const std::string& playerId)>
         createBattle;
-    static inline std::function<std::shared_ptr<GameBattleSeam>(const std::string& content)>
-        createReplay;
+    // The content is handed over (moved), not copied: it can be tens of megabytes.
+    static inline std::function<std::shared_ptr<GameBattleSeam>(std::string content)> createReplay;
     // The battle link; empty: BatNet itself.
     static inline std::function<void()> batNetClose;
     static inline std::function<void()> batNetAbort;
@@ -101,7 +102,7 @@ struct FlowSeam {
     // The lobby root handed to the automatic test driver.
     static inline std::function<void(engine::Component*)> handLobbyRoot;
     static inline std::function<void()> toBattle;      // start a live battle
-    static inline std::function<void(const std::string&)> toReplay;
+    static inline std::function<void(std::string)> toReplay;  // the content is moved along
     static inline std::function<void(const std::string&)> connectError;  // the battle link failed
     static inline std::function<void(engine::GameObject*, engine::GameObject*, engine::GameObject*)>
         startBattle;                                   // the battle scene is ready
@@ -148,8 +149,8 @@ struct FlowSeam {
         if (toBattle) toBattle();
         else NoFlow("ToBattle");
     }
-    static void ToReplay(const std::string& content) {
-        if (toReplay) toReplay(content);
+    static void ToReplay(std::string content) {
+        if (toReplay) toReplay(std::move(content));
         else NoFlow("ToReplay");
     }
     static void ConnectError(const std::string& text) {

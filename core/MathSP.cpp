@@ -37,58 +37,11 @@ Vec3f Vec3f::Normalized() const {
 
 // ---------------------------------------------------------------- angles
 
-namespace {
-// floor for the angle reductions, bit for bit, without the library call in
-// the common range; zeros of either sign reduce to +0 through the callers.
-inline float FloorOf(float v) {
-    if (!(v > -2147483520.f && v < 2147483520.f)) return std::floor(v);
-    float t = static_cast<float>(static_cast<int32_t>(v));
-    return t > v ? t - 1.f : t;
-}
-}  // namespace
-
-float MathSP::ClampRadian(float r) {
-    // Already in range: the same value the reduction gives, without its floor call.
-    if (r > 0.f && r < PI_2) return r;
-    if (r == 0.f) return 0.f;
-    float c = r - PI_2 * FloorOf(r / PI_2);
-    // Rounding can land exactly on the upper bound for tiny negative inputs.
-    return c >= PI_2 ? 0.f : c;
-}
-
-float MathSP::ClampDegree(float d) {
-    if (d > 0.f && d < 360.f) return d;
-    if (d == 0.f) return 0.f;
-    float c = d - FloorOf(d / 360.f) * 360.f;
-    return c >= 360.f ? 0.f : c;
-}
-
-float MathSP::ClampDegree180(float d) {
-    if (d >= -180.f && d <= 180.f) return d;
-    float c = ClampDegree(d);
-    return c > 180.f ? c - 360.f : c;
-}
-
-float MathSP::RadianDistance(float from, float to) {
-    float c = ClampRadian(from - to);
-    return c > PI ? PI_2 - c : c;
-}
-
-float MathSP::DegreeDistance(float from, float to) {
-    float c = ClampDegree(from - to);
-    return c > 180.f ? 360.f - c : c;
-}
-
 float MathSP::RadianDistancePI(float from, float to) {
     float d = RadianDistance(from, to);
     return static_cast<double>(RadianDistance(from + d, to)) > 3e-5 ? -d : d;
 }
 
-float MathSP::DegreeDistance180(float from, float to) {
-    float d = DegreeDistance(from, to);
-    if (static_cast<double>(d) <= 1e-4) return 0.f;
-    return static_cast<double>(DegreeDistance(from + d, to)) > 1e-4 ? -d : d;
-}
 
 float MathSP::VectorAngle(Vec2f from, Vec2f to) {
     float denom = from.Length() * to.Length();

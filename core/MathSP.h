@@ -2,6 +2,8 @@
 // Small geometry used by the battle simulation, its views and the controls:
 // angle wrapping, signed angles, rotations, a quadrilateral hit test, and the
 // snapshot smoothing through which every view follows its object's pose queue.
+#include <cmath>
+#include <cstdint>
 #include <deque>
 #include <random>
 #include <string>
@@ -106,3 +108,53 @@ private:
     static float SmoothScalar(ScalarQueue* queue, float current, float& smoothCount,
                               float& smoothTime, float& smoothDis, float dt, bool angle);
 };
+
+// The angle reductions run for every turret, pose and aim of every rendered
+// frame: inline, the same operations as ever.
+namespace mathsp_detail {
+// floor for the angle reductions, bit for bit, without the library call in
+// the common range; zeros of either sign reduce to +0 through the callers.
+inline float FloorOf(float v) {
+    if (!(v > -2147483520.f && v < 2147483520.f)) return std::floor(v);
+    float t = static_cast<float>(static_cast<int32_t>(v));
+    return t > v ? t - 1.f : t;
+}
+}  // namespace mathsp_detail
+
+inline float MathSP::ClampRadian(float r) {
+    // Already in range: the same value the reduction gives, without its floor call.
+    if (r > 0.f && r < PI_2) return r;
+    if (r == 0.f) return 0.f;
+    float c = r - PI_2 * mathsp_detail::FloorOf(r / PI_2);
+    // Rounding can land exactly on the upper bound for tiny negative inputs.
+    return c >= PI_2 ? 0.f : c;
+}
+
+inline float MathSP::ClampDegree(float d) {
+    if (d > 0.f && d < 360.f) return d;
+    if (d == 0.f) return 0.f;
+    float c = d - mathsp_detail::FloorOf(d / 360.f) * 360.f;
+    return c >= 360.f ? 0.f : c;
+}
+
+inline float MathSP::ClampDegree180(float d) {
+    if (d >= -180.f && d <= 180.f) return d;
+    float c = ClampDegree(d);
+    return c > 180.f ? c - 360.f : c;
+}
+
+inline float MathSP::RadianDistance(float from, float to) {
+    float c = ClampRadian(from - to);
+    return c > PI ? PI_2 - c : c;
+}
+
+inline float MathSP::DegreeDistance(float from, float to) {
+    float c = ClampDegree(from - to);
+    return c > 180.f ? 360.f - c : c;
+}
+
+inline float MathSP::DegreeDistance180(float from, float to) {
+    float d = DegreeDistance(from, to);
+    if (static_cast<double>(d) <= 1e-4) return 0.f;
+    return static_cast<double>(DegreeDistance(from + d, to)) > 1e-4 ? -d : d;
+}

@@ -50,15 +50,19 @@ Object::~Object() { life_->alive = false; }
 
 // ---------------------------------------------------------------- Engine
 
-Engine& Engine::Get() {
+Engine& Engine::Create() {
     auto& e = Instance();
-    if (!e) e.reset(new Engine(EngineSettings{}));
+    if (!e) {
+        e.reset(new Engine(EngineSettings{}));
+        live_ = e.get();
+    }
     return *e;
 }
 
 void Engine::Reset(const EngineSettings& settings) {
     Shutdown();
     Instance().reset(new Engine(settings));
+    live_ = Instance().get();
 }
 
 void Engine::Shutdown() {
@@ -67,6 +71,7 @@ void Engine::Shutdown() {
     e->state_->tearingDown = true;
     e->state_->DestroyAllScenes(true);
     e->state_->FreeGraveyard();
+    live_ = nullptr;  // gone before it is destroyed, as the owner's pointer is
     e.reset();
 }
 

@@ -50,8 +50,9 @@ class EngineState;
 
 class Engine {
 public:
-    // The live engine; created with default settings on first use.
-    static Engine& Get();
+    // The live engine; created with default settings on first use. Inline:
+    // every time, transform and object call of every frame comes through here.
+    static Engine& Get() { return live_ ? *live_ : Create(); }
     // Destroys the current engine (OnDisable/OnDestroy, no quit calls) and
     // starts a fresh one with these settings.
     static void Reset(const EngineSettings& settings = {});
@@ -83,6 +84,8 @@ public:
 
 private:
     explicit Engine(const EngineSettings& s);
+    static Engine& Create();
+    static inline Engine* live_ = nullptr;  // the one Reset made, or null
     std::unique_ptr<EngineState> state_;
 };
 

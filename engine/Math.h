@@ -95,8 +95,16 @@ struct Quaternion {
     // One part of eulerAngles (the same values) when only that is needed.
     float eulerYaw() const;
     Vector3 eulerPitchRoll() const;  // y left 0
-    Quaternion operator*(Quaternion o) const;
-    Vector3 operator*(Vector3 v) const;
+    // Inline: every transform read and write of every frame composes rotations.
+    Quaternion operator*(Quaternion o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    Vector3 operator*(Vector3 v) const {
+        const Vector3 u{x, y, z};
+        const Vector3 t = Vector3::Cross(u, v) * 2.0f;
+        return v + t * w + Vector3::Cross(u, t);
+    }
     constexpr bool operator==(const Quaternion&) const = default;
 };
 bool Approximately(Quaternion a, Quaternion b, float eps = 1e-4f);

@@ -19,47 +19,56 @@ Transform* Transform::root() const {
 }
 
 void Transform::InvalidateSubtree() {
-    world_.dirty = true;
+    world_.matrixDirty = world_.rotationDirty = true;
     if (watchers_ > 0) ++watchedMoves_;
     for (const auto& ch : gameObject().children()) ch->transform().InvalidateWorld();
 }
 
-const Transform::WorldCache& Transform::World() const {
-    if (world_.dirty) {
-        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-        if (Transform* p = parent()) {
-            const WorldCache& pw = p->World();
-            world_.localToWorld = pw.localToWorld * local;
-            world_.rotation = pw.rotation * localRotation_;
-        } else {
-            world_.localToWorld = local;
-            world_.rotation = localRotation_;
-        }
-        world_.dirty = false;
-    }
-    return world_;
+void Transform::InvalidatePlaceSubtree() {
+    world_.matrixDirty = true;
+    if (watchers_ > 0) ++watchedMoves_;
+    for (const auto& ch : gameObject().children()) ch->transform().InvalidatePlace();
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const { return World().localToWorld; }
+const Matrix4x4& Transform::WorldMatrix() const {
+    if (world_.matrixDirty) {
+        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        if (Transform* p = parent()) world_.localToWorld = p->WorldMatrix() * local;
+        else world_.localToWorld = local;
+        world_.matrixDirty = false;
+    }
+    return world_.localToWorld;
+}
+
+const Quaternion& Transform::WorldRotation() const {
+    if (world_.rotationDirty) {
+        if (Transform* p = parent()) world_.rotation = p->WorldRotation() * localRotation_;
+        else world_.rotation = localRotation_;
+        world_.rotationDirty = false;
+    }
+    return world_.rotation;
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {
     Matrix4x4 inv;
-    World().localToWorld.Inverse(inv);
+    WorldMatrix().Inverse(inv);
     return inv;
 }
 
 Vector3 Transform::position() const {
-    if (Transform* p = parent()) return p->World().localToWorld.MultiplyPoint3x4(localPosition_);
+    if (Transform* p = parent()) return p->WorldMatrix().MultiplyPoint3x4(localPosition_);
     return localPosition_;
 }
 
 void Transform::SetPosition(Vector3 pos) {
     if (Transform* p = parent()) localPosition_ = p->worldToLocalMatrix().MultiplyPoint3x4(pos);
     else localPosition_ = pos;
-    InvalidateWorld();
+    InvalidatePlace();
 }
 
-Quaternion Transform::rotation() const { return World().rotation; }
+Quaternion Transform::rotation() const { return WorldRotation(); }
 
 void Transform::SetRotation(Quaternion q) {
     if (Transform* p = parent()) localRotation_ = Quaternion::Inverse(p->rotation()) * q;

@@ -6,7 +6,9 @@
 // The world matrix and rotation are kept until the object or one of its
 // parents moves (a moved object marks its subtree; a marked subtree is all
 // marked, so marking stops there), so reading a deep object's pose each frame
-// does not walk and multiply the whole chain again.
+// does not walk and multiply the whole chain again. The two are kept apart: a
+// rotation is read without building the matrix, and a change of position or
+// scale leaves the rotations of the subtree as they are.
 #include <cstdint>
 #include <string_view>
 
@@ -20,7 +22,7 @@ public:
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) {
         localPosition_ = p;
-        InvalidateWorld();
+        InvalidatePlace();
     }
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion q) {
@@ -30,7 +32,7 @@ public:
     Vector3 localScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) {
         localScale_ = s;
-        InvalidateWorld();
+        InvalidatePlace();
     }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
@@ -84,7 +86,7 @@ public:
     // Forgets the kept world pose of this object and its subtree: called on a
     // move, and by the engine when the object changes parent.
     void InvalidateWorld() {
-        if (world_.dirty) return;
+        if (world_.matrixDirty && world_.rotationDirty) return;
         InvalidateSubtree();
     }
 
@@ -100,20 +102,29 @@ public:
     static std::uint64_t watchedMoves() { return watchedMoves_; }
 
 private:
-    // Kept world pose; a copy starts out unknown.
+    // Kept world pose; a copy starts out unknown. Either part is dirty in the
+    // whole subtree below an object where it is dirty.
     struct WorldCache {
         Matrix4x4 localToWorld;
         Quaternion rotation;
-        bool dirty = true;
+        bool matrixDirty = true;
+        bool rotationDirty = true;
         WorldCache() = default;
         WorldCache(const WorldCache&) {}
         WorldCache& operator=(const WorldCache&) {
-            dirty = true;
+            matrixDirty = rotationDirty = true;
             return *this;
         }
     };
     void InvalidateSubtree();
-    const WorldCache& World() const;
+    // A move or a new scale: the matrices below change, the rotations do not.
+    void InvalidatePlace() {
+        if (world_.matrixDirty) return;
+        InvalidatePlaceSubtree();
+    }
+    void InvalidatePlaceSubtree();
+    const Matrix4x4& WorldMatrix() const;
+    const Quaternion& WorldRotation() const;
     mutable WorldCache world_;
     std::uint32_t watchers_ = 0;
     static inline std::uint64_t watchedMoves_ = 0;

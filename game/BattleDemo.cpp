@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 #include "core/StandInLog.h"
 #include "battle/protocol/BatNet.h"
@@ -41,7 +42,7 @@ public:
 
 }  // namespace
 
-BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
+BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
     BattleDemoReport r;
     if (o.resetEngine) {
         engine::EngineSettings s;
@@ -74,7 +75,7 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
     engine::Time::SetTimeScale(o.timeScale);
 
     if (o.replayContent.empty()) FlowSeam::ToBattle();
-    else FlowSeam::ToReplay(o.replayContent);
+    else FlowSeam::ToReplay(std::exchange(o.replayContent, std::string()));
     auto battle = std::dynamic_pointer_cast<GameBattle>(FlowSeam::CurrentBattle());
     if (!battle) {
         r.finalState = "NO_BATTLE";
@@ -150,13 +151,15 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
     return r;
 }
 
-int RunBattleDemo(const BattleDemoOptions& options, std::ostream& out) {
-    const BattleDemoReport r = RunHeadlessBattle(options);
-    out << (options.replayContent.empty() ? "battle" : "replay") << " course:\n";
+int RunBattleDemo(BattleDemoOptions options, std::ostream& out) {
+    const bool replay = !options.replayContent.empty();
+    const int wallLimit = options.wallLimitSeconds;
+    const BattleDemoReport r = RunHeadlessBattle(std::move(options));
+    out << (replay ? "replay" : "battle") << " course:\n";
     for (const auto& [s, f] : r.states) out << "  state " << s << " at frame " << f << "\n";
     out << "  frames rendered " << r.framesRendered << ", remote frames " << r.remoteFrames << ", local frames "
         << r.localFrames << ", remote steps waiting for frames " << r.skippedRemoteSteps << "\n";
-    if (options.replayContent.empty())
+    if (!replay)
         out << "  own ship at most " << r.maxOwnLead << " frames ahead, " << std::lround(r.wallSeconds) << " s of real time\n";
     out << "  messages:";
     for (const auto& [k, n] : r.received) out << " " << k << "=" << n;
@@ -167,7 +170,7 @@ int RunBattleDemo(const BattleDemoOptions& options, std::ostream& out) {
         << (r.rewardTitle.empty() ? "" : ", reward " + r.rewardTitle) << "\n";
     for (const auto& d : r.dialogs) out << "  dialog " << d << "\n";
     out << "  server data reported and skipped: " << r.diagnostics << "\n";
-    if (r.timedOut) out << "  gave up: no end within " << options.wallLimitSeconds << " s\n";
+    if (r.timedOut) out << "  gave up: no end within " << wallLimit << " s\n";
     out << "  final state " << r.finalState << "\n";
     return r.finalState == "END" && r.finalBoard ? 0 : 1;
 }

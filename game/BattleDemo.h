@@ -15,6 +15,7 @@ struct BattleDemoOptions {
     std::string host = "127.0.0.1";
     int port = 0;
     // Base64 replay content; when set, it is played instead of a live battle.
+    // The run moves it into the replay (pass the options in by move).
     std::string replayContent;
     float timeScale = 1.0f;
     // Frame time of each rendered frame, and the wall time the loop sleeps
@@ -61,8 +62,8 @@ struct BattleDemoReport {
 
 // Runs one battle (or replay) to its end; the battle's own objects stay
 // referenced by the core until the next battle.
-BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& options);
+BattleDemoReport RunHeadlessBattle(BattleDemoOptions options);
 
 // The demo hook: runs the battle and prints its course. Returns 0 when the
 // battle reached its end stage.
-int RunBattleDemo(const BattleDemoOptions& options, std::ostream& out);
+int RunBattleDemo(BattleDemoOptions options, std::ostream& out);

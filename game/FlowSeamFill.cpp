@@ -72,7 +72,7 @@ void InstallFlowSeam() {
     AutoDebug::matchReply = [](const std::shared_ptr<JoinMatchRes>& r) { BottomMenu::IsChangeShipSuccess(r); };
     InstallProfileView();
     FlowSeam::toBattle = [] { GameCore::Instance().ToBattle(); };
-    FlowSeam::toReplay = [](const std::string& content) { GameCore::Instance().ToReplay(content); };
+    FlowSeam::toReplay = [](std::string content) { GameCore::Instance().ToReplay(std::move(content)); };
     FlowSeam::connectError = [](const std::string& text) { GameCore::Instance().ConnectError(text); };
     FlowSeam::startBattle = [](engine::GameObject* pc, engine::GameObject* ui, engine::GameObject* cam) {
         GameCore::Instance().StartBattle(pc, ui, cam);

@@ -343,12 +343,12 @@ void GameCore::ToBattle() {
     SetState(CoreState::BATTLE);
 }
 
-void GameCore::ToReplay(const std::string& data) {
+void GameCore::ToReplay(std::string data) {
     if (!CoreSeam::createReplay) {
         Outlog::Error("no replay player in this build");
         return;
     }
-    battle = CoreSeam::createReplay(data);
+    battle = CoreSeam::createReplay(std::move(data));
     SetState(CoreState::REPLAY);
 }
 

@@ -105,7 +105,7 @@ public:
 
     // --- battles and replays ---
     void ToBattle();
-    void ToReplay(const std::string& data);
+    void ToReplay(std::string data);
     void StartBattle(engine::GameObject* playerController, engine::GameObject* batUI,
                      engine::GameObject* camera);
     std::shared_ptr<GameBattleSeam> GetGameBattle() const { return battle; }

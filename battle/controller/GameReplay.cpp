@@ -1,6 +1,9 @@
 #include "battle/controller/GameReplay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 #include "core/StandInLog.h"
 #include "battle/protocol/BatNet.h"
@@ -43,9 +46,9 @@ int Sextet(char c) {
 
 }  // namespace
 
-std::vector<uint8_t> ReplayData::DecodeBase64(const std::string& text, bool* clean) {
+std::vector<uint8_t> ReplayData::DecodeBase64(const std::string& text, bool* clean, size_t maxBytes) {
     std::vector<uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
+    out.reserve(std::min(text.size() / 4 * 3, maxBytes));
     uint32_t acc = 0;
     int bits = 0;
     bool ok = true;
@@ -66,6 +69,7 @@ std::vector<uint8_t> ReplayData::DecodeBase64(const std::string& text, bool* cle
         if (bits >= 8) {
             bits -= 8;
             out.push_back(static_cast<uint8_t>((acc >> bits) & 0xFF));
+            if (out.size() >= maxBytes) break;
         }
     }
     if (clean) *clean = ok;
@@ -87,22 +91,77 @@ std::string ReplayData::EncodeBase64(const uint8_t* data, size_t len) {
     return out;
 }
 
-ReplayData::ReplayData(const std::string& data) {
-    if (data.size() > kMaxContentChars) {
-        stopReason = "content of " + std::to_string(data.size()) + " bytes is over the " +
-                     std::to_string(kMaxContentChars) + " a replay may hold";
+namespace {
+
+std::string OverTheBound(size_t size) {
+    return "content of " + std::to_string(size) + " bytes is over the " + std::to_string(ReplayData::kMaxContentChars) +
+           " a replay may hold";
+}
+
+}  // namespace
+
+ReplayData::ReplayData(std::string text) {
+    if (text.size() > kMaxContentChars) {
+        stopReason = OverTheBound(text.size());
         engine::LogWarning("replay content: " + stopReason + "; nothing kept");
         return;
     }
     bool clean = true;
-    replayData = DecodeBase64(data, &clean);
+    replayData = DecodeBase64(text, &clean);
+    std::string().swap(text);
     if (!clean) stopReason = "content is not Base64 past byte " + std::to_string(replayData.size());
     Decoder();
 }
 
+std::string ReplayData::NoFrameReason(const std::string& text) {
+    if (text.size() > kMaxContentChars) return OverTheBound(text.size());
+    // The longest frame there is: a first frame that is whole lies inside it.
+    ReplayData head(std::string{});
+    const uint32_t end = endFrame;  // the look ahead is the replay's own, later
+    bool clean = true;
+    head.replayData = DecodeBase64(text, &clean, NetBitStream::KMaxFrameLength);
+    if (!clean) head.stopReason = "content is not Base64 past byte " + std::to_string(head.replayData.size());
+    head.Decoder(true);
+    endFrame = end;
+    if (head.Remaining() > 0) return {};
+    return head.stopReason.empty() ? "no frame at all" : head.stopReason;
+}
+
+std::string ReplayData::ReadFile(const std::string& path, std::string& text) {
+    text.clear();
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) return "cannot read the replay file " + path;
+    if (std::filesystem::is_directory(status)) return "the replay file " + path + " is a folder";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot read the replay file " + path;
+    if (std::filesystem::is_regular_file(status)) {
+        const auto size = std::filesystem::file_size(path, ec);
+        if (ec) return "cannot read the replay file " + path;
+        if (size > kMaxContentChars)
+            return "the replay file " + path + " is " + std::to_string(size) + " bytes, over the " +
+                   std::to_string(kMaxContentChars) + " a replay may hold";
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));  // a file cut while being read
+        return {};
+    }
+    // A pipe or a device: read in pieces up to the bound.
+    char piece[1 << 16];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        text.append(piece, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxContentChars) {
+            std::string().swap(text);
+            return "the replay file " + path + " holds more than the " + std::to_string(kMaxContentChars) +
+                   " bytes a replay may hold";
+        }
+    }
+    return {};
+}
+
 // One pass over the frames: their count, where the whole ones end, and the
 // game-over frame read ahead. Packets are made only as the world takes them.
-void ReplayData::Decoder() {
+void ReplayData::Decoder(bool quiet) {
     index = 0;
     NetBitStream stream;
     NetBitStream::RecvState st = NetBitStream::RecvState::NeedMore;
@@ -134,7 +193,7 @@ void ReplayData::Decoder() {
         // A frame cut short at the end is dropped whole.
         stopReason = "content ends inside a frame at byte " + std::to_string(replayData.size());
     }
-    if (!stopReason.empty())
+    if (!stopReason.empty() && !quiet)
         engine::LogWarning("replay content: " + stopReason + "; " + std::to_string(index) + " frames kept");
 }
 
@@ -155,11 +214,11 @@ NetPacketPtr ReplayData::GetPacket() {
 
 // --- the replay ---------------------------------------------------------------------
 
-GameReplay::GameReplay(const std::string& content) : GameBattle(ReplayTag{}) {
+GameReplay::GameReplay(std::string content) : GameBattle(ReplayTag{}) {
     dragCameraFrom = Vec2f{0.0f, 0.0f};
     dragCameraTo = Vec2f{0.0f, 0.0f};
     fovScale = 1.0f;
-    data = content;
+    data = std::move(content);
     auto weak = Life();
     FlowSeam::loadingActionBefore = [this, weak] {
         if (!weak.expired()) InitReplay();
@@ -175,8 +234,9 @@ GameReplay::GameReplay(const std::string& content) : GameBattle(ReplayTag{}) {
 
 void GameReplay::InitReplay() {
     ReplayData::endFrame = 0;
-    replayData = std::make_unique<ReplayData>(data ? *data : std::string());
+    std::string text = data ? std::move(*data) : std::string();
     data.reset();
+    replayData = std::make_unique<ReplayData>(std::move(text));
     noFrames = replayData->Remaining() == 0;
     if (noFrames)
         engine::LogWarning("replay: no battle frame in the content (" +
@@ -515,7 +575,7 @@ all_msg::PB_WS_UserCmd GameReplay::InitUserCmd() {
 }
 
 void InstallReplaySeam() {
-    CoreSeam::createReplay = [](const std::string& content) -> std::shared_ptr<GameBattleSeam> {
-        return std::make_shared<GameReplay>(content);
+    CoreSeam::createReplay = [](std::string content) -> std::shared_ptr<GameBattleSeam> {
+        return std::make_shared<GameReplay>(std::move(content));
     };
 }

@@ -22,15 +22,30 @@ public:
     static constexpr size_t kMaxContentChars = size_t{64} << 20;  // Base64 text
     static constexpr size_t kMaxFrames = 1000000;
 
-    explicit ReplayData(const std::string& data);
+    // Takes the text over (move it in): the bytes are decoded from it, and
+    // it is let go before the frames are counted, so the replay never holds
+    // the text beside its bytes for longer than the decoding.
+    explicit ReplayData(std::string text);
+
+    // Why the content has no usable frame (over the size bound, or its first
+    // frame broken, cut short or not Base64), or empty when it has one.
+    // Decodes only the first frame's worth of text.
+    static std::string NoFrameReason(const std::string& text);
+
+    // Reads a replay file into text in one piece: its size is checked first,
+    // and a file over kMaxContentChars is refused without being read. Returns
+    // why the file was not read, or empty on success.
+    static std::string ReadFile(const std::string& path, std::string& text);
 
     // The next frame, decoded when it is asked for, or null when none is left.
     NetPacketPtr GetPacket();
     size_t Remaining() const { return static_cast<size_t>(index) - taken; }
 
     // Standard alphabet; whitespace is skipped. Decoding stops at the first
-    // character outside the alphabet (what came before is kept).
-    static std::vector<uint8_t> DecodeBase64(const std::string& text, bool* clean = nullptr);
+    // character outside the alphabet (what came before is kept), or once
+    // maxBytes are out.
+    static std::vector<uint8_t> DecodeBase64(const std::string& text, bool* clean = nullptr,
+                                             size_t maxBytes = SIZE_MAX);
     static std::string EncodeBase64(const uint8_t* data, size_t len);
 
     // The frames back to back; only the first totalRecv bytes hold whole frames.
@@ -43,7 +58,8 @@ public:
     static inline uint32_t endFrame = 0;
 
 private:
-    void Decoder();
+    // quiet: a look at the first frame only, nothing logged.
+    void Decoder(bool quiet = false);
     size_t taken = 0;    // frames handed out
     size_t readPos = 0;  // byte offset of the next frame
     NetPacketPool packets;
@@ -64,7 +80,8 @@ public:
     // the memory it holds) stays the same whatever the battle's length.
     static constexpr size_t kFeedAhead = 100;
 
-    explicit GameReplay(const std::string& data);
+    // The content is taken over (move it in).
+    explicit GameReplay(std::string content);
 
     void InitReplay();
     int GetReplayNowTime() const;

@@ -324,17 +324,17 @@ void BatNet::HandleMoveCmdExs(const all_msg::PB_WS_MoveCmdExs& pws) {
 
     // The pending commands and states of this frame, by player, in arrival
     // order. A word can only name players 0 to 15; the rest are dropped.
-    constexpr size_t kPids = 16;
-    std::array<std::vector<all_msg::PB_WS_FireCmd*>, kPids> fires;
-    for (auto& fc : tempFireCmd)
-        if (fc && fc->pid() < kPids) fires[fc->pid()].push_back(fc.get());
-    std::array<std::vector<all_msg::PB_WS_MoveState*>, kPids> states;
-    if (tempMoveState)
-        for (auto& ms : *tempMoveState->mutable_movestates())
-            if (ms.pid() < kPids) states[ms.pid()].push_back(&ms);
-
     // Most frames carry no fire command and no move state.
     const bool pending = !tempFireCmd.empty() || tempMoveState;
+    auto& fires = pendingFires;
+    auto& states = pendingStates;
+    if (pending) {
+        for (auto& fc : tempFireCmd)
+            if (fc && fc->pid() < fires.size()) fires[fc->pid()].push_back(fc.get());
+        if (tempMoveState)
+            for (auto& ms : *tempMoveState->mutable_movestates())
+                if (ms.pid() < states.size()) states[ms.pid()].push_back(&ms);
+    }
     auto batch = TakeBatch(pws.movecmds_size());
     // A pooled batch is written over in place: every field a fresh one would
     // hold is set, every other one cleared.
@@ -367,6 +367,11 @@ void BatNet::HandleMoveCmdExs(const all_msg::PB_WS_MoveCmdExs& pws) {
         fires[cmd->pid()].clear();
         for (auto* ms : states[cmd->pid()]) *action->add_movestates() = std::move(*ms);
         states[cmd->pid()].clear();
+    }
+    if (pending) {
+        // Players named by no word keep nothing for the next frame.
+        for (auto& f : fires) f.clear();
+        for (auto& st : states) st.clear();
     }
     tempFireCmd.clear();
     tempMoveState.reset();

@@ -6,6 +6,7 @@
 // battle or on the pre-game data, numbers the relayed command batches, and
 // sends the client's own messages. A replay binds it without a link and
 // pushes recorded frames through HandleMessage.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -112,6 +113,10 @@ private:
     size_t batchPoolNext = 0;
     // The relayed words of the frame being handled.
     std::unique_ptr<all_msg::PB_WS_MoveCmdExs> relayWords;
+    // The pending fire commands and move states of that frame, by player (0
+    // to 15); kept between frames, empty outside HandleMoveCmdExs.
+    std::array<std::vector<all_msg::PB_WS_FireCmd*>, 16> pendingFires;
+    std::array<std::vector<all_msg::PB_WS_MoveState*>, 16> pendingStates;
     NetworkManager* CurrentLink() const;
     std::string PingId() const;
     template <class T>

@@ -29,23 +29,6 @@ uint32_t Pack(const Fields& f, int32_t maxViewCmd) {
     return w;
 }
 
-Fields Unpack(uint32_t w, int32_t maxViewCmd) {
-    Fields f;
-    f.pid = w & 15u;
-    f.section = (w >> 4) & 15u;
-    f.mode = static_cast<int32_t>((w >> 8) & 1u);
-    if (f.mode == USERCMD_MODE_1) {
-        f.forward = static_cast<int32_t>((w >> 9) & 7u);
-        f.turn = static_cast<int32_t>((w >> 12) & 15u) - MAX_RHO_CMD;
-        f.view_cmd = static_cast<int32_t>((w >> 16) & 2047u) - maxViewCmd;  // bits 27-31 ignored
-    } else {
-        f.rho = static_cast<int32_t>((w >> 9) & 7u);
-        f.theta = static_cast<int32_t>((w >> 12) & 511u);
-        f.view_cmd = static_cast<int32_t>(w >> 21) - maxViewCmd;
-    }
-    return f;
-}
-
 }  // namespace PackedMoveCmd
 
 #include "proto/all_msg.pb.h"

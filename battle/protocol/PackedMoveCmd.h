@@ -39,8 +39,23 @@ struct Fields {
 // value too wide for its bits is held at the widest value, so that one field
 // can never spill into its neighbours.
 uint32_t Pack(const Fields& f, int32_t maxViewCmd = 1000);
-// Fields of the other mode stay 0.
-Fields Unpack(uint32_t w, int32_t maxViewCmd = 1000);
+// Fields of the other mode stay 0. Inline: it runs for every word of every relayed frame.
+inline Fields Unpack(uint32_t w, int32_t maxViewCmd = 1000) {
+    Fields f;
+    f.pid = w & 15u;
+    f.section = (w >> 4) & 15u;
+    f.mode = static_cast<int32_t>((w >> 8) & 1u);
+    if (f.mode == USERCMD_MODE_1) {
+        f.forward = static_cast<int32_t>((w >> 9) & 7u);
+        f.turn = static_cast<int32_t>((w >> 12) & 15u) - MAX_RHO_CMD;
+        f.view_cmd = static_cast<int32_t>((w >> 16) & 2047u) - maxViewCmd;  // bits 27-31 ignored
+    } else {
+        f.rho = static_cast<int32_t>((w >> 9) & 7u);
+        f.theta = static_cast<int32_t>((w >> 12) & 511u);
+        f.view_cmd = static_cast<int32_t>(w >> 21) - maxViewCmd;
+    }
+    return f;
+}
 
 // The same on the battle messages; Unpack sets only the fields of the word's
 // mode (pid, section, mode, then forward/turn or rho/theta, and view_cmd).

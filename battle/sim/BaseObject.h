@@ -10,12 +10,21 @@
 
 enum class ObjectState : int { ALIVE = 0, APPEAR = 1, SHIPDOWN = 2, DEAD = 3, READY = 4 };
 
+class BasePhysicsObject;
+class PhysicsShipObj;
+
 class BaseObject {
 public:
     BaseObject() = default;
     virtual ~BaseObject() = default;
     BaseObject(const BaseObject&) = delete;
     BaseObject& operator=(const BaseObject&) = delete;
+
+    // The physics body or the ship behind this object, or null: what a
+    // dynamic cast would give, asked by the world's loops over every ship in
+    // every step.
+    virtual BasePhysicsObject* AsBody() { return nullptr; }
+    virtual PhysicsShipObj* AsShip() { return nullptr; }
 
     uint32_t GetId() const { return id; }
     ObjectState GetState() const { return state; }

@@ -13,6 +13,7 @@ class BasePhysicsObject : public BaseObject {
 public:
     BasePhysicsObject();
     ~BasePhysicsObject() override;
+    BasePhysicsObject* AsBody() override { return this; }
 
     // id from player_id, property from static_info.
     void InitProperty(const all_msg::PB_WS_SC_PlayerInfo& pp);

@@ -320,7 +320,7 @@ Vec3f PhysicsShipObj::GetRockPos(bool reset) {
     }
     const float fdt = ROCK_FIXED_STEP;
     const float maxSpeed = GetMaxSpeed();
-    const float maxAng = GetMaxAngular();
+    const float maxAng = maxSpeed * PlayerPhysicalObject::ANG_VEL_RATIO;  // GetMaxAngular, without a second GetMaxSpeed
     const float ratio = maxSpeed != 0.f ? GetLinearSpeed() / maxSpeed : 0.f;
     const float angTarget = maxAng != 0.f ? (box2d ? box2d->GetAngularVelocitys() : 0.f) / maxAng : 0.f;
     lastAngularLerp = Lerp(lastAngularLerp, angTarget, fdt);

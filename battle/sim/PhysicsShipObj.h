@@ -69,6 +69,7 @@ struct ShipDebugMarker {
 
 class PhysicsShipObj : public BasePhysicsObject {
 public:
+    PhysicsShipObj* AsShip() override { return this; }
     static constexpr std::array<int, 5> CAPTAIN_LVL_EXP{100, 200, 300, 400, 500};
     static constexpr int MIN_OXYGEN = 0;
     static constexpr int CAN_DIVE_DOWN_MIN_OXYGEN = 30;

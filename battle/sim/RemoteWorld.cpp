@@ -12,9 +12,7 @@
 
 namespace {
 
-BasePhysicsObject* AsBody(const std::shared_ptr<BaseObject>& o) {
-    return dynamic_cast<BasePhysicsObject*>(o.get());
-}
+BasePhysicsObject* AsBody(const std::shared_ptr<BaseObject>& o) { return o ? o->AsBody() : nullptr; }
 
 // The frame a relayed batch carries: that of its first command. Empty when
 // the batch holds no command at all.

@@ -124,7 +124,7 @@ void RemoteWorld::AddSubGuns(const MsgPtr<all_msg::PB_WS_SC_SubGuns>& msg) {
 void RemoteWorld::AutoReHp() {
     if (frame % 50 != 0) return;
     for (const auto& s : ships) {
-        auto* ship = dynamic_cast<PhysicsShipObj*>(s.get());
+        auto* ship = s ? s->AsShip() : nullptr;
         if (!ship || ship->GetState() == ObjectState::DEAD) continue;
         ship->needShowRehp = false;
         const int repair = ship->GetRepair();
@@ -138,7 +138,7 @@ void RemoteWorld::AutoReHp() {
 
 void RemoteWorld::ProcBuff(float dt) {
     for (const auto& s : ships) {
-        auto* ship = dynamic_cast<PhysicsShipObj*>(s.get());
+        auto* ship = s ? s->AsShip() : nullptr;
         if (!ship) continue;
         ship->RunEff(dt, frame);
         ship->ShowOxygen();
@@ -448,7 +448,7 @@ void RemoteWorld::SetKillFX(int cnt) {
 void RemoteWorld::HandleBattleEvent() {
     // Respawn countdown: one second per ten remote steps.
     for (const auto& s : ships) {
-        auto* ship = dynamic_cast<PhysicsShipObj*>(s.get());
+        auto* ship = s ? s->AsShip() : nullptr;
         if (!ship || ship->GetState() != ObjectState::DEAD) continue;
         ship->tempRebornFrame = worldutil::AddSat(ship->tempRebornFrame, 1);
         if (ship->tempRebornFrame % 10 == 0) worldutil::DecNoFloor(ship->reBorn);

@@ -6,7 +6,7 @@
 void ReplayWorld::SetSleep(bool active, bool isSelf) {
     if (isSelf) return;
     for (const auto& s : ships)
-        if (auto* body = dynamic_cast<BasePhysicsObject*>(s.get())) body->SetSleep(active);
+        if (auto* body = s ? s->AsBody() : nullptr) body->SetSleep(active);
     if (selfShip) selfShip->SetSleep(active);
     for (const auto& t : torpedosObj)
         if (t) t->SetSleep(active);

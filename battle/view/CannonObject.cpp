@@ -232,6 +232,10 @@ all_msg::PB_WS_FireCmd CannonObject::CreateCmd() {
 }
 
 float CannonObject::GetTargetRotation(float shipRot, float camRot, float& outVel, bool& outLimit) {
+    return GetTargetRotation(shipRot, camRot, outVel, outLimit, view::FrameDt());
+}
+
+float CannonObject::GetTargetRotation(float shipRot, float camRot, float& outVel, bool& outLimit, float dt) {
     const float rest = MathSP::ClampDegree(shipRot - property.default_ang);
     const float aim = MathSP::ClampDegree(camRot);
     const float d = MathSP::DegreeDistance(rest, aim);
@@ -244,7 +248,7 @@ float CannonObject::GetTargetRotation(float shipRot, float camRot, float& outVel
         target = span > 0.0f ? rest - d * e / span : rest;
     }
     const float cur = GetShipRot() * MathSP::RAD2DEG;
-    const float res = view::SmoothDampAngle(cur, target, rotVel, 0.2f, view::FrameDt());
+    const float res = view::SmoothDampAngle(cur, target, rotVel, 0.2f, dt);
     outVel = rotVel;
     return res;
 }

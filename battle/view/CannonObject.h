@@ -103,6 +103,8 @@ public:
     void SetDead() { isDead = true; }
     void AddCooldown(uint32_t frame);
     float GetTargetRotation(float shipRot, float camRot, float& outVel, bool& outLimit);
+    // The same with the frame time given (the turret pass reads it once per ship).
+    float GetTargetRotation(float shipRot, float camRot, float& outVel, bool& outLimit, float dt);
     void UpdateCannonTrans(float shipRot, float camRot, float resRot, float outVel, bool outLimit, bool isSelf);
     bool CheckInRange(float useAng);
 

@@ -339,18 +339,24 @@ void WaterEffect::Update() {
     bool showing = false;
     for (const auto& r : particles)
         if (auto* ps = r.get(); ps && ps->gameObject().activeSelf()) showing = true;
-    if (showing) {
-        // World yaw only, then the local pitch and roll of that: worked on the
-        // rotations directly, so the object's own world pose is not rebuilt
-        // for the step in between (the same values as setting it twice).
-        engine::Transform& t = transform();
-        const engine::Transform* parent = t.parent();
-        const engine::Quaternion pr = parent ? parent->rotation() : engine::Quaternion{};
-        const float yaw = (parent ? pr * t.localRotation() : t.localRotation()).eulerYaw();
-        const engine::Quaternion level = engine::Quaternion::Euler({0.0f, yaw, 0.0f});
-        const engine::Vector3 l = (parent ? engine::Quaternion::Inverse(pr) * level : level).eulerPitchRoll();
-        t.SetLocalEulerAngles({l.x, 0.0f, l.z});
-    }
+    if (!showing) return;
+    // World yaw only, then the local pitch and roll of that: worked on the
+    // rotations directly, so the object's own world pose is not rebuilt for
+    // the step in between (the same values as setting it twice).
+    engine::Transform& t = transform();
+    const engine::Transform* parent = t.parent();
+    const engine::Quaternion pr = parent ? parent->rotation() : engine::Quaternion{};
+    const engine::Quaternion local = t.localRotation();
+    // The same hull pose and the same local rotation as a step that changed
+    // nothing: this one would change nothing either.
+    if (settled && pr == levelledUnder && local == levelled) return;
+    const float yaw = (parent ? pr * local : local).eulerYaw();
+    const engine::Quaternion level = engine::Quaternion::Euler({0.0f, yaw, 0.0f});
+    const engine::Vector3 l = (parent ? engine::Quaternion::Inverse(pr) * level : level).eulerPitchRoll();
+    t.SetLocalEulerAngles({l.x, 0.0f, l.z});
+    levelled = t.localRotation();
+    levelledUnder = pr;
+    settled = levelled == local;
 }
 
 void WaterEffect::SetEffectActive(bool b) {

@@ -149,6 +149,10 @@ public:
     std::vector<engine::Ref<engine::ParticleSystem>> particles;
     std::vector<float> pendingPlays;  // seconds left before each scheduled play
     void Awake() override;
+    // The last levelling: the local rotation it set, under which parent
+    // rotation, and whether it left the local rotation as it found it.
+    engine::Quaternion levelled, levelledUnder;
+    bool settled = false;
     void Update() override;
     void SetEffectActive(bool b);
     void PlayEffect();

@@ -121,11 +121,11 @@ Vec2f ViewShipObj::GetSize() const { return {GetWidth(), GetLength()}; }
 const Weapon* ViewShipObj::GetShipWeapon() const {
     return shipRef && shipRef->GetProperty() ? shipRef->GetProperty()->GetWeapon() : nullptr;
 }
-bool ViewShipObj::HasSkill(const std::string& skill) const {
+bool ViewShipObj::HasSkill(std::string_view skill) const {
     const Weapon* w = GetShipWeapon();
     return w && (w->first == skill || w->second == skill || w->third == skill);
 }
-bool ViewShipObj::HasPassive(const std::string& p) const {
+bool ViewShipObj::HasPassive(std::string_view p) const {
     const Weapon* w = GetShipWeapon();
     return w && w->passive && std::find(w->passive->begin(), w->passive->end(), p) != w->passive->end();
 }
@@ -247,6 +247,7 @@ void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow) {
     std::array<Key, 8> done;
     size_t keys = 0;
     const float shipRot = rotVector.y;
+    const float dt = view::FrameDt();
     for (const auto& c : cannon) {
         const bool org = c->UseOrgAng();
         const float aim = org ? orgAng : ang;
@@ -260,7 +261,7 @@ void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow) {
             vel = hit->vel;
             outLimit = hit->outLimit;
         } else {
-            res = c->GetTargetRotation(shipRot, aim, vel, outLimit);
+            res = c->GetTargetRotation(shipRot, aim, vel, outLimit, dt);
             if (keys < done.size()) done[keys++] = {c->GetDefAng(), c->GetLimitRot(), org, res, vel, outLimit};
         }
         c->UpdateCannonTrans(shipRot, aim, res, vel, outLimit, isPlayer);

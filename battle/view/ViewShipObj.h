@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "battle/sim/BaseObject.h"
@@ -138,7 +139,7 @@ public:
     bool CheckHasFarPlaneSkill() const { return HasSkill("plane_far"); }
     bool CheckHasNearPlaneSkill() const { return HasSkill("plane_near"); }
     bool CheckHasDiveSkill() const { return HasSkill("dive"); }
-    bool HasPassive(const std::string& p) const;
+    bool HasPassive(std::string_view p) const;
     int GetCrewGunReload() const;
     int GetCrewTorpedoReload() const;
     int GetCrewPlaneReload() const;
@@ -184,7 +185,7 @@ public:
     Vec2f Forward2() const;
 
 private:
-    bool HasSkill(const std::string& skill) const;
+    bool HasSkill(std::string_view skill) const;
     void BuildGuns(const std::string& leaveOut);
     void ApplyPose();
     static float Angle(Vec2f v);

@@ -283,10 +283,10 @@ void ViewWorld::UpdateUI() {
         UpdateAimTarget(scr, true);
     }
     for (const auto& base : ships) {
-        auto v = std::static_pointer_cast<ViewShipObj>(base);
+        auto* v = static_cast<ViewShipObj*>(base.get());
         const auto& phy = v->Ship();
         if (!phy || phy->IsDead() || v->GetState() != ObjectState::ALIVE) continue;
-        if (v == selfShip)
+        if (v == selfShip.get())
             v->UpdateUI(phy->GetCurrentHp(), bearing, camYaw, phy->needShowRehp);
         else
             v->UpdateUI(phy->GetCurrentHp(), phy->GetDisplayAngle() * MathSP::RAD2DEG, 0.0f, phy->needShowRehp);

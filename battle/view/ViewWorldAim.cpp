@@ -20,7 +20,8 @@ Vec2f P(const PhysicsShipObj* s) {
 }
 float Dist(const PhysicsShipObj* a, const PhysicsShipObj* b) { return view::Len(P(a) - P(b)); }
 PhysicsShipObj* ShipOf(b2Fixture* f) {
-    return f ? dynamic_cast<PhysicsShipObj*>(XBox2D::BodyOwner(f->GetBody())) : nullptr;
+    BaseObject* o = f ? XBox2D::BodyOwner(f->GetBody()) : nullptr;
+    return o ? o->AsShip() : nullptr;
 }
 bool Finite(Vec2f v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 }  // namespace
@@ -121,7 +122,7 @@ std::shared_ptr<PhysicsShipObj> ViewWorld::RayCastTarget(const PhysicsShipObj* p
         {from.x, from.y}, {to.x, to.y});
     if (!found) return nullptr;
     for (const auto& v : ships)
-        if (auto& sp = std::static_pointer_cast<ViewShipObj>(v)->Ship(); sp.get() == found) return sp;
+        if (auto& sp = static_cast<const ViewShipObj&>(*v).Ship(); sp.get() == found) return sp;
     return nullptr;
 }
 
@@ -130,7 +131,7 @@ std::shared_ptr<PhysicsShipObj> ViewWorld::ScreenScanShip(const PhysicsShipObj* 
     std::shared_ptr<PhysicsShipObj> best;
     float bestDis = 1.0f;
     for (const auto& base : ships) {
-        const auto& s = std::static_pointer_cast<ViewShipObj>(base)->Ship();
+        const auto& s = static_cast<const ViewShipObj&>(*base).Ship();
         if (!s || s.get() == playerShip || s->IsDead()) continue;
         if (Dist(s.get(), playerShip) > GameConfig::LockDis) continue;
         float viewDis = 0.0f;
@@ -221,7 +222,7 @@ bool ViewWorld::AABBCastTarget(const PhysicsShipObj* playerShip, bool isNear) co
     const Vec2f dir{std::sin(d), std::cos(d)};
     const Vec2f lat{std::cos(d), -std::sin(d)};
     for (const auto& base : ships) {
-        const auto& s = std::static_pointer_cast<ViewShipObj>(base)->Ship();
+        const auto& s = static_cast<const ViewShipObj&>(*base).Ship();
         if (!s || s.get() == playerShip || s->GetTeamId() == playerShip->GetTeamId() || s->IsDead() || Submerged(s.get()))
             continue;
         const Vec2f rel = P(s.get()) - P(playerShip);

@@ -25,7 +25,8 @@ Vec2f P(const PhysicsShipObj* s) {
 }
 std::string Tag(uint32_t id) { return std::string(GameConfig::SEPLAYERTAG) + std::to_string(id); }
 PhysicsShipObj* ShipOf(b2Fixture* f) {
-    return f ? dynamic_cast<PhysicsShipObj*>(XBox2D::BodyOwner(f->GetBody())) : nullptr;
+    BaseObject* o = f ? XBox2D::BodyOwner(f->GetBody()) : nullptr;
+    return o ? o->AsShip() : nullptr;
 }
 }  // namespace
 
@@ -284,10 +285,15 @@ void ViewWorld::AddExplosion(float x, float y, all_msg::GUN_TYPE type, bool self
 namespace {
 bool OnShip(const ViewShipObj& v, float x, float y) {
     const Vec2f c = v.GetPos();
+    const Vec2f size = v.GetSize();
+    // A point well outside the hull's circumscribed circle is off the hull
+    // whatever its heading: no sine for the ships far from an explosion.
+    const float dx = x - c.x, dy = y - c.y;
+    const float reach = 0.5f * std::sqrt(size.x * size.x + size.y * size.y) * 1.01f + 0.01f;
+    if (dx * dx + dy * dy > reach * reach) return false;
     const float h = v.GetShipForward();
     const Vec2f f{std::sin(h), std::cos(h)};
     const Vec2f r{f.y, -f.x};
-    const Vec2f size = v.GetSize();
     const Vec2f FR = c + f * (size.y / 2.0f) + r * (size.x / 2.0f);
     const Vec2f RL = c - f * (size.y / 2.0f) - r * (size.x / 2.0f);
     const Vec2f FL = FR - r * size.x;
@@ -298,14 +304,14 @@ bool OnShip(const ViewShipObj& v, float x, float y) {
 
 bool ViewWorld::TestExplosionPoint(float x, float y) const {
     for (const auto& base : ships)
-        if (OnShip(*std::static_pointer_cast<ViewShipObj>(base), x, y)) return true;
+        if (OnShip(static_cast<const ViewShipObj&>(*base), x, y)) return true;
     return false;
 }
 
 bool ViewWorld::TestSelfExplosionPoint(float x, float y, all_msg::TEAM_TYPE team) const {
     for (const auto& base : ships) {
-        auto v = std::static_pointer_cast<ViewShipObj>(base);
-        if (v->GetTeam() == team && OnShip(*v, x, y)) return true;
+        const auto& v = static_cast<const ViewShipObj&>(*base);
+        if (v.GetTeam() == team && OnShip(v, x, y)) return true;
     }
     return false;
 }

@@ -20,6 +20,12 @@ Vector3 FreshPosition(const Transform& t) {
     return p;
 }
 
+Quaternion FreshRotation(const Transform& t) {
+    Quaternion q = t.localRotation();
+    for (const Transform* c = &t; Transform* parent = c->parent(); c = parent) q = parent->localRotation() * q;
+    return q;
+}
+
 void ExpectNear(Vector3 a, Vector3 b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
     EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
@@ -48,6 +54,15 @@ TEST(TransformCache, WorldPoseFollowsMovesReparentingAndCopies) {
         {"middle turned in world space", [&] { b->transform().Rotate({0, 30, 0}, Transform::Space::World); }},
         {"middle placed in world space", [&] { b->transform().SetPosition({-3, 0, 4}); }},
         {"child moved", [&] { tc.SetLocalPosition({0, 1, 2}); }},
+        {"middle moved, then turned", [&] {
+             b->transform().SetLocalPosition({2, 0, 1});
+             b->transform().SetLocalEulerAngles({10, 20, 30});
+         }},
+        {"child turned, then the root moved", [&] {
+             tc.SetLocalEulerAngles({0, 45, 0});
+             (void)tc.rotation();
+             a->transform().SetPosition({0, 3, 0});
+         }},
         {"middle under another root, world kept", [&] { b->transform().SetParent(&other->transform(), true); }},
         {"that root moved", [&] { other->transform().SetLocalPosition({0, 0, 10}); }},
         {"middle to the scene root, local kept", [&] { b->transform().SetParent(nullptr, false); }},
@@ -56,6 +71,9 @@ TEST(TransformCache, WorldPoseFollowsMovesReparentingAndCopies) {
     };
     for (const Step& s : steps) {
         s.act();
+        // The rotation is read alone first: it is kept apart from the matrix.
+        EXPECT_TRUE(Approximately(tc.rotation(), FreshRotation(tc), 1e-6f)) << s.what;
+        EXPECT_TRUE(Approximately(b->transform().rotation(), FreshRotation(b->transform()), 1e-6f)) << s.what;
         ExpectNear(tc.position(), FreshPosition(tc), s.what);
         ExpectNear(tc.TransformPoint({0, 0, 0}), tc.position(), s.what);
         // A second read gives the same answer.

@@ -99,6 +99,15 @@ TEST_F(BatNetHandle, BatchListsPlayersInWordOrderWithTheirFireCommands) {
     EXPECT_TRUE(net().tempFireCmd.empty());
     Relay({9});
     EXPECT_EQ(battle.batches[1]->actions(0).usercmds(0).fire_cmds_size(), 0);
+    // Nor by a later frame that carries commands of its own.
+    Fire(9, 91);
+    Fire(3, 33);
+    Relay({7});
+    Fire(5, 55);  // this frame has pending commands too, for a player without a word
+    Relay({9, 3});
+    ASSERT_EQ(battle.batches.size(), 4u);
+    EXPECT_EQ(battle.batches[3]->actions(0).usercmds(0).fire_cmds_size(), 0);
+    EXPECT_EQ(battle.batches[3]->actions(1).usercmds(0).fire_cmds_size(), 0);
 }
 
 TEST_F(BatNetHandle, OnlyTheNewestMoveStatesAreAttached) {

@@ -3,6 +3,10 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 #include <google/protobuf/reflection.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "battle/controller/GameReplay.h"
 #include "battle/sim/ReplayWorld.h"
@@ -98,6 +102,69 @@ TEST(ReplayContent, SizeAndFrameCountAreBounded) {
     EXPECT_EQ(data.Remaining(), 0u);
 }
 
+// Content the replay would find no frame in is told apart from the first
+// frame's worth of text alone, as the whole decoding tells it.
+TEST(ReplayContent, TheFirstFrameAloneTellsWhetherThereIsAFrame) {
+    std::vector<uint8_t> one;
+    Add(one, MT_PB_WS_ChatMsg, Chat(1));
+    std::vector<uint8_t> widest = {0x02, 0xf0, 0x51, 0x01};  // 61442 bytes: the longest frame there is
+    widest.resize(61442, 0x20);
+    std::vector<uint8_t> brokenLater = one, cut = one, broken = {2, 0, 0x7c, 1};
+    brokenLater.insert(brokenLater.end(), {2, 0, 0x7c, 1});
+    cut.resize(cut.size() - 1);
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"one frame", B64(one)},
+        {"the longest frame", B64(widest)},
+        {"a frame, then a broken length", B64(brokenLater)},
+        {"a frame, then foreign text", B64(one) + "*?"},
+        {"empty", ""},
+        {"blank", "  \n "},
+        {"cut short", B64(cut)},
+        {"the longest frame cut short", B64({widest.begin(), widest.end() - 1})},
+        {"broken length", B64(broken)},
+        {"not Base64", "!!!! not base64"},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        const std::string why = ReplayData::NoFrameReason(text);
+        const bool frames = ReplayData(text).Remaining() > 0;
+        EXPECT_EQ(why.empty(), frames) << why;
+    }
+    EXPECT_NE(ReplayData::NoFrameReason(std::string(ReplayData::kMaxContentChars + 1, 'A')).find("over the"),
+              std::string::npos);
+}
+
+// Bytes this process has read from files so far.
+long long BytesRead() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long n = 0;
+    while (io >> key >> n)
+        if (key == "rchar:") return n;
+    return -1;
+}
+
+// A file over the bound is refused on its size, before a byte of it is read:
+// a sparse file of 100 MB that holds nothing.
+TEST(ReplayFile, AFileOverTheBoundIsRefusedWithoutBeingRead) {
+    const auto dir = engine::testkit::MakeTempDir("replay-file");
+    const std::string big = (dir / "big.replay").string();
+    { std::ofstream(big, std::ios::binary); }
+    ASSERT_EQ(::truncate(big.c_str(), 100LL << 20), 0);
+    std::string text = "left over";
+    const long long before = BytesRead();
+    const std::string error = ReplayData::ReadFile(big, text);
+    const long long read = BytesRead() - before;
+    EXPECT_NE(error.find("over the"), std::string::npos) << error;
+    EXPECT_TRUE(text.empty());
+    ASSERT_GE(before, 0);
+    EXPECT_LT(read, 1 << 16);  // the size alone was looked at
+    // Missing files and folders are refused too.
+    EXPECT_NE(ReplayData::ReadFile((dir / "none.replay").string(), text), "");
+    EXPECT_NE(ReplayData::ReadFile(dir.string(), text), "");
+    std::filesystem::remove_all(dir);
+}
+
 class Replay : public BattleTest {
 public:
     // A recording of a match of four players, then n chat lines.
@@ -115,8 +182,8 @@ public:
         for (int i = 0; i < chats; ++i) Add(b, MT_PB_WS_ChatMsg, Chat(i));
         return B64(b);
     }
-    void Start(const std::string& content) {
-        replay = std::make_shared<GameReplay>(content);
+    void Start(std::string content) {
+        replay = std::make_shared<GameReplay>(std::move(content));
         battle = replay;
         Bind();
         replay->timeScale = [this] { return scale; };
@@ -180,6 +247,28 @@ TEST_F(Replay, AReplayWhoseFramesRunOutEndsWithTheScoreBoard) {
     EXPECT_EQ(Log("ScoreTotalPop::ShowOnReplay"), 1);
     EXPECT_EQ(Log("RewardPop::Show"), 0);
     EXPECT_TRUE(requests.empty());  // a replay asks the lobby nothing
+}
+
+// The app's road: the file read once, its text moved into the replay, which
+// plays it to its end and lets the text go.
+TEST_F(Replay, AReplayReadFromItsFilePlaysToItsEnd) {
+    const auto dir = engine::testkit::MakeTempDir("replay-file");
+    const std::string path = (dir / "good.replay").string();
+    const std::string content = Content(3);
+    std::ofstream(path, std::ios::binary) << content;
+    std::string text;
+    ASSERT_EQ(ReplayData::ReadFile(path, text), "");
+    EXPECT_EQ(text, content);
+    EXPECT_EQ(ReplayData::NoFrameReason(text), "");
+    Start(std::move(text));
+    EXPECT_FALSE(replay->data.has_value());  // decoded, and the text let go
+    EXPECT_EQ(replay->replayData->Remaining(), 7u + 3u);  // the match, then the chat lines
+    for (int i = 0; i < 20 && replay->GetState() != BattleState::WAIT_FIRST_DYNGAMEINFO; ++i) Tick(1);
+    Run();
+    Frames(0, 15);
+    ASSERT_GT(TickUntil(BattleState::END, 500), 0);
+    EXPECT_EQ(Log("ScoreTotalPop::ShowOnReplay"), 1);
+    std::filesystem::remove_all(dir);
 }
 
 // Content without one usable frame (not Base64, binary, blank) ends the
