@@ -45,6 +45,9 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
     const float delta = MathSP::DegreeDistance180(current, target);
+    // At rest on its target (a turret that does not turn): the smoothing
+    // would give the current angle and a zero velocity back.
+    if (delta == 0.0f && velocity == 0.0f) return current;
     return SmoothDamp(current, current + delta, velocity, smoothTime, dt);
 }
 
