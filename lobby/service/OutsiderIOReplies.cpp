@@ -8,9 +8,13 @@
 
 namespace outsider_replies {
 
-bool ShapeOk(const nlohmann::ordered_json& root, const std::string& path) {
-    // Walked with an explicit stack: the reply's depth is what is checked.
-    std::vector<std::pair<const nlohmann::ordered_json*, size_t>> stack{{&root, 1}};
+namespace {
+
+// Walked with an explicit stack: the reply's depth is what is checked, and
+// nothing is copied or converted before the check.
+template <class Json>
+bool ShapeOkOf(const Json& root, const std::string& path) {
+    std::vector<std::pair<const Json*, size_t>> stack{{&root, 1}};
     while (!stack.empty()) {
         auto [j, depth] = stack.back();
         stack.pop_back();
@@ -28,6 +32,11 @@ bool ShapeOk(const nlohmann::ordered_json& root, const std::string& path) {
     }
     return true;
 }
+
+}  // namespace
+
+bool ShapeOk(const nlohmann::ordered_json& j, const std::string& path) { return ShapeOkOf(j, path); }
+bool ShapeOk(const nlohmann::json& j, const std::string& path) { return ShapeOkOf(j, path); }
 
 bool ShapeOk(const ResponsePackage& p) { return ShapeOk(p.data, p.order); }
 

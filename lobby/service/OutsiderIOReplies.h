@@ -30,6 +30,7 @@ constexpr size_t kMaxList = 20000;
 // holds a list longer than kMaxList.
 bool ShapeOk(const ResponsePackage& p);
 bool ShapeOk(const nlohmann::ordered_json& j, const std::string& path);
+bool ShapeOk(const nlohmann::json& j, const std::string& path);
 // The top-level "success" read as a bool; false when missing or not a bool.
 bool Success(const ResponsePackage& p);
 // The top-level member `name` read by the record rules into `out`; false
