@@ -19,3 +19,16 @@ void AnalyticsReport::PlayerLoginRecord(const std::shared_ptr<Player>& profile) 
 void AnalyticsReport::PlayerOfflineRecord(const std::shared_ptr<Player>& profile) {
     if (profile) ++offlineRecords;
 }
+
+void AnalyticsReport::PlayerGuideRecord(const std::string& id, const std::string& name, int level, int step) {
+    (void)id;
+    (void)name;
+    if (!started) return;
+    guideRecords.push_back(std::to_string(level) + "," + std::to_string(step));
+}
+
+void TrellumSDK::TrackEvent(const std::string& eventName) {
+    // A long session keeps its newest events.
+    if (events.size() >= 1000) events.erase(events.begin());
+    events.push_back(eventName);
+}

@@ -1,5 +1,8 @@
 #include "platform/NativeMgr.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
@@ -85,3 +88,10 @@ void NativeMgr::OnPlatformMessage(const std::string& message) {
         if (signInCallback_) signInCallback_(message.substr(7));
     }
 }
+
+float NativeMgr::GetBatteryLevel() const {
+    const float v = HostDevice::Current().batteryLevel;
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+bool NativeMgr::GetBatteryStatus() const { return HostDevice::Current().charging; }
+bool NativeMgr::IsLocalAreaNetwork() const { return HostDevice::Current().onLocalNetwork; }

@@ -1,9 +1,11 @@
 #include "ui/BasePanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include "core/ResourceLoader.h"
+#include "core/ShipOutside.h"
 #include "engine/Transform.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/UIServices.h"
@@ -234,3 +236,22 @@ static void Grey(engine::Transform* t, bool on, bool gradient) {
 
 void BasePanel::DisableSprite(engine::Transform* t, bool closeGradient) { Grey(t, true, closeGradient); }
 void BasePanel::RestoreSprite(engine::Transform* t, bool openGradient) { Grey(t, false, openGradient); }
+
+int BasePanel::ShipQuality(int index) {
+    const auto& base = ShipOutsideDB::shipOutside.shipsBase;
+    if (index < 0 || static_cast<size_t>(index) >= base.size()) return 0;
+    return std::clamp(base[static_cast<size_t>(index)].quality, 0, 3);
+}
+
+void BasePanel::SetShipStar(int s_index, widgets::Sprite* star, bool) {
+    if (!star) return;
+    const int q = ShipQuality(s_index);
+    star->gameObject().SetActive(q > 0);
+    if (q > 0) star->spriteName = "logo_star_" + std::to_string(q);
+}
+
+std::string BasePanel::ShipLvImage(int index, int currentLevel) {
+    const auto& base = ShipOutsideDB::shipOutside.shipsBase;
+    const int baseLevel = index >= 0 && static_cast<size_t>(index) < base.size() ? base[static_cast<size_t>(index)].baseLevel : 0;
+    return "ship_lv_" + std::to_string(baseLevel + std::max(1, currentLevel));
+}

@@ -53,6 +53,10 @@ public:
                                        const std::string& effectName);
     void WidgetBindAroundView(widgets::EventTrigger* area, MasterControlBase* root);
 
+    // Ship table looks: quality 0..3, the quality stars (hidden for 0) and the ship-level badge.
+    static int ShipQuality(int index);
+    static void SetShipStar(int s_index, widgets::Sprite* star, bool isOutside);
+    static std::string ShipLvImage(int index, int currentLevel);
     static std::string AutoAddComma(int num);
     static void DealNotEnough(LocalizedLabel* label, int num, int index);
     void ShowLabelWarn(const std::string& key, const std::vector<std::string>& args);

@@ -1,6 +1,7 @@
 #include "ui/ShellRegister.h"
 
 #include "engine/Registry.h"
+#include "ui/BackKey.h"
 #include "ui/Btn.h"
 #include "ui/Dialogs.h"
 #include "ui/LocalizedLabel.h"
@@ -14,6 +15,7 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
     r.Add<LocalizedLabel>("LocalizedLabel");
     r.Add<AtlasTexture>("AtlasTexture");
     r.Add<Btn>("Btn");
+    r.Add<XAndroidBackClick>("XAndroidBackClick");
     r.Add<BaseDailog>("BaseDailog");
     r.Add<ShowLoading>("ShowLoading");
     r.Add<BaseTips>("BaseTips");

@@ -1,0 +1,120 @@
+#include "battle/hud/HudCommon.h"
+
+#include <algorithm>
+
+#include "battle/view/ViewCommon.h"
+#include "engine/Registry.h"
+#include "engine/Time.h"
+#include "engine/Transform.h"
+#include "ui/LocalizedLabel.h"
+#include "ui/UIServices.h"
+
+namespace hud {
+
+void Show(engine::GameObject* go, bool on) {
+    if (go && go->activeSelf() != on) go->SetActive(on);
+}
+
+bool Shown(const engine::GameObject* go) { return go && go->activeSelf(); }
+
+void SetAlpha(engine::GameObject* go, float a) {
+    if (!go) return;
+    if (auto* r = go->GetComponent<widgets::UIRect>()) r->SetAlpha(a);
+}
+
+float Alpha(const engine::GameObject* go) {
+    auto* r = go ? go->GetComponent<widgets::UIRect>() : nullptr;
+    return r ? r->alpha() : 0.0f;
+}
+
+void SetKey(widgets::Label* l, const std::string& key, const std::vector<std::string>& args) {
+    if (!l) return;
+    if (auto* ll = dynamic_cast<LocalizedLabel*>(l)) {
+        ll->mLocalization = true;
+        if (args.empty()) ll->SetText(key);
+        else ll->SetText(key, args);
+        return;
+    }
+    const std::string t = UIServices::Translate(key);
+    l->SetTextRaw(args.empty() ? t : UIServices::Format(t, args));
+}
+
+void SetText(widgets::Label* l, const std::string& text) {
+    if (!l) return;
+    if (auto* ll = dynamic_cast<LocalizedLabel*>(l)) {
+        // Shown as it stands, also after a language change.
+        ll->mLocalization = false;
+        ll->SetText(text);
+        return;
+    }
+    l->SetTextRaw(text);
+}
+
+void SetSprite(widgets::Sprite* s, const std::string& name) {
+    if (s) s->spriteName = name;
+}
+
+engine::GameObject* Child(engine::GameObject* parent, std::string_view name) {
+    if (!parent) return nullptr;
+    auto* t = parent->transform().FindDeep(name);
+    return t ? &t->gameObject() : nullptr;
+}
+
+engine::GameObject* DirectChild(engine::GameObject* parent, std::string_view name) {
+    if (!parent || name.empty() || name.find('/') != std::string_view::npos) return nullptr;
+    auto* t = parent->transform().Find(name);
+    return t ? &t->gameObject() : nullptr;
+}
+
+void Restart(engine::GameObject* go) {
+    if (!go) return;
+    go->SetActive(false);
+    go->SetActive(true);
+}
+
+void PlaySE(const std::string& name, float delay) { ViewAudio::PlaySE(name, nullptr, delay, false, 1.0f, ""); }
+
+}  // namespace hud
+
+void HudAnimation::Play() {
+    playing_ = true;
+    time_ = 0.0f;
+    nextCue_ = 0;
+}
+
+void HudAnimation::Rewind() {
+    playing_ = false;
+    time_ = 0.0f;
+    nextCue_ = 0;
+}
+
+void HudAnimation::OnEnable() {
+    if (playAutomatically) Play();
+}
+
+void HudAnimation::Update() {
+    if (!playing_) return;
+    time_ += engine::Time::deltaTime() * speed;
+    // Cues fire in time order; a cue may stop the animation.
+    while (playing_ && nextCue_ < cues.size() && cues[nextCue_].time <= time_) {
+        const std::string name = cues[nextCue_++].name;
+        if (onCue) onCue(name);
+    }
+    if (playing_ && time_ >= length) playing_ = false;
+}
+
+void HudAnimation::Deserialize(const engine::Fields& f) {
+    f.Get("length", length);
+    f.Get("playAutomatically", playAutomatically);
+    f.Get("speed", speed);
+    if (f.Has("cues") && f.json()["cues"].is_array()) {
+        for (const auto& c : f.json()["cues"]) {
+            if (!c.is_object()) continue;
+            Cue cue;
+            cue.time = c.value("time", 0.0f);
+            cue.name = c.value("name", std::string());
+            cues.push_back(cue);
+        }
+        std::stable_sort(cues.begin(), cues.end(), [](const Cue& a, const Cue& b) { return a.time < b.time; });
+    }
+}
