@@ -53,9 +53,13 @@ void TargetFrameUI::Init() {
 }
 
 void TargetFrameUI::SetPosition(engine::Vector3 scrPos) {
-    if (!cam) return;
-    // Off-screen (behind the camera) points are kept far away as they come.
-    transform().SetPosition(cam->ScreenToWorldPoint({scrPos.x, scrPos.y, 0.0f}));
+    // Through the UI camera under the root, else the UI's own view of the screen.
+    if (auto* c = cam.get()) {
+        const engine::Vector3 w = c->ScreenToWorldPoint({scrPos.x, scrPos.y, c->nearClipPlane});
+        transform().SetPosition({w.x, w.y, 0.0f});
+        return;
+    }
+    transform().SetPosition(widgets::EventSystem::ScreenToWorld({scrPos.x, scrPos.y}));
 }
 
 void TargetFrameUI::FindTarget(bool) {

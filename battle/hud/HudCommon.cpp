@@ -1,12 +1,15 @@
 #include "battle/hud/HudCommon.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/view/ViewCommon.h"
 #include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "ui/LocalizedLabel.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
 #include "ui/UIServices.h"
 
 namespace hud {
@@ -70,6 +73,28 @@ void Restart(engine::GameObject* go) {
     if (!go) return;
     go->SetActive(false);
     go->SetActive(true);
+}
+
+int ProfileWins() {
+    auto pd = PlayerSession::Profile();
+    if (!pd || !pd->statistic.is_object()) return 0;
+    const auto it = pd->statistic.find("win");
+    if (it == pd->statistic.end() || !it->is_number()) return 0;
+    const double w = it->get<double>();
+    if (!std::isfinite(w) || w <= 0) return 0;
+    return w >= 1e9 ? 1000000000 : static_cast<int>(w);
+}
+
+std::string EscapeMarkup(const std::string& text) {
+    static const std::string kZeroWidth = "\xE2\x80\x8B";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        out += text[i];
+        // A zero-width space after the bracket: no code starts here any more.
+        if (text[i] == '[' && widgets::Label::CodeLength(text, i) > 0) out += kZeroWidth;
+    }
+    return out;
 }
 
 void PlaySE(const std::string& name, float delay) { ViewAudio::PlaySE(name, nullptr, delay, false, 1.0f, ""); }

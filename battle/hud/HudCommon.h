@@ -52,6 +52,11 @@ engine::GameObject* DirectChild(engine::GameObject* parent, std::string_view nam
 void Restart(engine::GameObject* go);
 // A HUD sound effect (recorded with the view's sounds).
 void PlaySE(const std::string& name, float delay = 0.0f);
+// The player's total wins (the profile statistic "win"), which gate the beginner hints.
+int ProfileWins();
+// Text put inside the toolkit's colour markup as it stands: every code-like
+// "[...]" in it is broken up so that it shows as written.
+std::string EscapeMarkup(const std::string& text);
 // Byte colour as the HUD tables write it.
 constexpr engine::Color Rgb(int r, int g, int b, int a = 255) { return widgets::Rgba(r, g, b, a); }
 

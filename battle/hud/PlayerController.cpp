@@ -275,7 +275,7 @@ void PlayerController::DisHelmGuideHand() {
 
 void PlayerController::ShowPromptProgress(float p) {
     if (auto* o = OrderChild(selectOrderName))
-        if (auto* bar = hud::ChildComp<widgets::ProgressBar>(o, "ItemProgress")) bar->SetValue(p);
+        if (auto* bar = hud::ChildComp<widgets::Sprite>(o, "ItemProgress")) bar->SetFillAmount(p);
 }
 
 void PlayerController::ShowTouchTip(bool isLeft) {
@@ -324,7 +324,7 @@ void PlayerController::ShowPromptAnimation(engine::GameObject* parent, const std
     hud::Show(item, true);
     hud::Show(frame, true);
     hud::SetKey(hud::ChildComp<widgets::Label>(frame, "LabelPrompt"), prompt);
-    if (auto* bar = hud::ChildComp<widgets::ProgressBar>(frame, "ItemProgress")) bar->SetValue(0.0f);
+    if (auto* bar = hud::ChildComp<widgets::Sprite>(frame, "ItemProgress")) bar->SetFillAmount(0.0f);
     auto* lineH = hud::Child(item, "SpriteLineH");
     auto* lineV = hud::Child(item, "SpriteLineV");
     auto* circle = hud::Child(item, "SpriteCircle");
@@ -347,7 +347,7 @@ void PlayerController::ShowPromptAnimation(engine::GameObject* parent, const std
 void PlayerController::HidePromptAnimation(engine::GameObject* parent) {
     auto* item = hud::Child(parent, "ItemPrompt");
     if (!item) return;
-    auto* bar = hud::ChildComp<widgets::ProgressBar>(hud::Child(item, "SpriteFrame"), "ItemProgress");
+    auto* bar = hud::ChildComp<widgets::Sprite>(hud::Child(item, "SpriteFrame"), "ItemProgress");
     hiding_.push_back({item, bar});
 }
 
@@ -384,8 +384,8 @@ void PlayerController::Update() {
         auto* bar = hiding_[i].bar.get();
         bool done = !item;
         if (!done) {
-            const float v = bar ? bar->value() + 0.08f : 1.0f;
-            if (bar) bar->SetValue(std::min(v, 1.0f));
+            const float v = bar ? bar->fillAmount() + 0.08f : 1.0f;
+            if (bar) bar->SetFillAmount(std::min(v, 1.0f));
             if (v >= 1.0f) {
                 hud::Show(item, false);
                 done = true;

@@ -123,7 +123,7 @@ private:
     // Prompts whose progress runs to its end before they go.
     struct PromptHide {
         engine::Ref<engine::GameObject> prompt;
-        engine::Ref<widgets::ProgressBar> bar;
+        engine::Ref<widgets::Sprite> bar;
     };
     std::vector<PromptHide> hiding_;
 };

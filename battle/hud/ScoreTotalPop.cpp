@@ -605,8 +605,8 @@ void ScoreTotalPop::InitScoreData(PanelRows& p) {
         for (const auto& it : items) {
             engine::GameObject* item = At(percent, it.name);
             Text(item, "LabelNum", std::to_string(it.points));
-            if (auto* bar = CompAt<widgets::ProgressBar>(item, "ProgressValue"))
-                bar->SetValue(it.max > 0.0f ? it.fraction / it.max : 0.0f);
+            if (auto* bar = CompAt<widgets::Sprite>(item, "ProgressValue"))
+                bar->SetFillAmount(it.max > 0.0f ? it.fraction / it.max : 0.0f);
             Text(item, "ProgressValue/LabelNum", F1(it.fraction * 100.0f) + "%");
         }
     }
