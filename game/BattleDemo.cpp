@@ -50,8 +50,8 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
         engine::Engine::Reset(s);
     }
     if (!ShipDB::pros) ShipDB::Init();
-    RegisterBattleStandInComponents(engine::ComponentRegistry::Instance());
-    RegisterBattleStandInScenes();
+    RegisterBattleHudComponents(engine::ComponentRegistry::Instance());
+    RegisterBattleScenes();
     InstallFlowSeam();  // the battle reaches the flow through it
     InstallBattleSeams();
     InstallReplaySeam();
@@ -104,9 +104,7 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
         if (st == BattleState::FREE && !battle->course.states.empty() && battle->course.states.size() > 1) break;
         if (st == BattleState::END) {
             // The board follows the reward pop-up (or comes at once).
-            if (StandInLog::Get().Count("BatUISource::ShowResult") > 0 ||
-                StandInLog::Get().Count("ScoreTotalPop::ShowOnReplay") > 0)
-                break;
+            if (battle->batUI && battle->batUI->finalBoardShown) break;
         }
         if (std::chrono::steady_clock::now() > end) {
             r.timedOut = true;
@@ -142,7 +140,7 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
         r.ownScore = battle->batUI->finalOwnScore;
         r.enemyScore = battle->batUI->finalEnemyScore;
     }
-    r.gameOverStage = StandInLog::Get().Count("BatUISource::StartGameOverStage") > 0;
+    r.gameOverStage = battle->batUI && battle->batUI->overStage && battle->batUI->overStage->started;
     if (RewardPop::current) r.rewardTitle = RewardPop::current->shown.title;
     for (const auto& d : TipTools::dialogs) r.dialogs.push_back(d.title + " / " + d.text);
     r.diagnostics = WorldEventReport::Count();

@@ -34,7 +34,7 @@ std::vector<ResultDataPtr> GameBattle::FillResultData(const all_msg::PB_WS_SC_Ga
     for (const auto& o : remoteWorld->GetAllShips()) {
         auto ship = std::dynamic_pointer_cast<PhysicsShipObj>(o);
         if (!ship) continue;
-        auto row = std::make_shared<ResultData>(*ship, winner, loser, GetScoreById(ps, ship->GetId()), mode, mapName);
+        auto row = std::make_shared<ResultData>(ship, winner, loser, GetScoreById(ps, ship->GetId()), mode, mapName);
         row->isSelf = ship == own;
         rows.push_back(row);
     }
@@ -43,7 +43,7 @@ std::vector<ResultDataPtr> GameBattle::FillResultData(const all_msg::PB_WS_SC_Ga
 
 ResultDataPtr GameBattle::GetResultById(uint32_t id) const {
     for (const auto& r : BattleResData)
-        if (r && r->GetId() == id) return r;
+        if (r && r->GetOriginalId() == id) return r;
     return nullptr;
 }
 

@@ -107,6 +107,9 @@ public:
     bool nextChangeText = false;
     engine::Vector3 SideFrom{-400, -180, 0};
     bool sideStay = false;
+    // The side hints asked for (none is shown), the last one and how many.
+    std::string lastSideHint;
+    int sideHints = 0;
 
     // --- mode panels ---
     engine::Ref<engine::GameObject> itemAssaultTime, itemAssaultDesc, itemAssaultPoint, itemAssaultContest;
@@ -238,6 +241,9 @@ public:
     void InitAssaultPointUI(const std::shared_ptr<AssaultPointObj>& point, all_msg::TEAM_TYPE selfTeam);
     void UpdateFoothUI();
     void UpdateEscortUI(engine::Vector3 payloadPos);
+    // The payload position last handed to the escort panel, and how often.
+    float escortPos[3] = {0.0f, 0.0f, 0.0f};
+    int escortUpdates = 0;
     void UpdateEscortUI(float x, float y, float z) { UpdateEscortUI(engine::Vector3{x, y, z}); }
     void UpdateAssaultPointUI();
     void ShowFinalFoothUI(const all_msg::PB_WS_SC_GameOver& data);

@@ -207,7 +207,11 @@ void BatUISource::ShowReloadMask() {
 
 void BatUISource::HideMaskReload() { hud::Show(reloadMask.get(), false); }
 
-void BatUISource::SetSideHintText(const std::string&, bool) {}
+void BatUISource::SetSideHintText(const std::string& hint, bool) {
+    // Accepted, shown nowhere: the side hint box has no way out.
+    lastSideHint = hint;
+    ++sideHints;
+}
 
 void BatUISource::CloseSideHintText() {
     sideStay = false;

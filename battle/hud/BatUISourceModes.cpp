@@ -303,6 +303,10 @@ void BatUISource::InitEscortUI(const std::shared_ptr<PhysicsPayloadObj>& phyPayl
 }
 
 void BatUISource::UpdateEscortUI(engine::Vector3 payloadPos) {
+    escortPos[0] = payloadPos.x;
+    escortPos[1] = payloadPos.y;
+    escortPos[2] = payloadPos.z;
+    ++escortUpdates;
     auto pl = payload.lock();
     BattleMap* map = battleMap.get();
     if (!pl || selfTeamId == all_msg::TEAM_NEUTRAL) {

@@ -35,6 +35,7 @@ void GameStartUI::Open(all_msg::GAME_MODE mode, engine::GameObject* uiPanel, con
 void GameStartUI::PlayStart(all_msg::GAME_MODE mode, engine::GameObject* uiPanel, const std::string& map, AimSet aimSet,
                             all_msg::TEAM_TYPE team, BatUISource* bui, const std::vector<ResultDataPtr>&,
                             const std::vector<ResultDataPtr>&) {
+    ++plays;
     Open(mode, uiPanel, map, std::move(aimSet), team, bui);
     StartShowPanel();
 }
@@ -42,6 +43,7 @@ void GameStartUI::PlayStart(all_msg::GAME_MODE mode, engine::GameObject* uiPanel
 void GameStartUI::PlayReplayStart(all_msg::GAME_MODE mode, engine::GameObject* uiPanel, const std::string& map,
                                   AimSet aimSet, all_msg::TEAM_TYPE team, BatUISource* bui,
                                   const std::vector<ResultDataPtr>&, const std::vector<ResultDataPtr>&) {
+    ++plays;
     Open(mode, uiPanel, map, std::move(aimSet), team, bui);
     ShowReplayPanel();
 }

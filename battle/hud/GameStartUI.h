@@ -38,6 +38,7 @@ public:
     bool isAnimPlay = false;
     // Which opening ran ("countdown", "lesson", "replay"), for the demo and tests.
     std::string opening;
+    int plays = 0;
 
     void PlayStart(all_msg::GAME_MODE mode, engine::GameObject* uiPanel, const std::string& map, AimSet aimSet,
                    all_msg::TEAM_TYPE team, BatUISource* bui, const std::vector<ResultDataPtr>& self,

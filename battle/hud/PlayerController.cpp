@@ -207,7 +207,7 @@ void PlayerController::CheckSpecialSkillCanHit(const Weapon* weapon, const std::
 
 void PlayerController::ShowTouchHint() {
     auto pd = Profile();
-    if (pd && pd->level > 0 && pd->statistic.win <= GameConfig::guideRound) hud::Show(touchHintTip.get(), true);
+    if (pd && pd->level > 0 && hud::ProfileWins() <= GameConfig::guideRound) hud::Show(touchHintTip.get(), true);
     anyTouchHint = true;
 }
 

@@ -91,7 +91,8 @@ ViewShipObj::~ViewShipObj() {
 }
 
 void ViewShipObj::CreateLabel(bool friendTeam) {
-    if (!shipRef) return;
+    // The labels are the HUD's: a view without its HUD has none.
+    if (!shipRef || !engine::ComponentRegistry::Instance().Has(isPlayer ? "PlayerUI" : "ShipUI")) return;
     if (isPlayer) {
         // Under the HUD's bottom centre; without a HUD the ship has no label.
         engine::GameObject* ui = engine::GameObject::Find("UI Root");
