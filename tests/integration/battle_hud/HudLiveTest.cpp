@@ -1,0 +1,283 @@
+// The battle HUD played by touches against the sandbox battle server, as a
+// person plays it: the wheel's angles and the arrow buttons become the packed
+// commands the server receives; the skill buttons fire on the gunnery range
+// (nothing fires without a press, a held secondary-gun button stops on its
+// release); the battle's end shows the MVP stage and the score board with the
+// server's result.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/controller/GameBattle.h"
+#include "battle/protocol/BatNet.h"
+#include "battle/sim/SelfWorld.h"
+#include "core/GameConfig.h"
+#include "core/GameCoreSeam.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/ShipDB.h"
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Registry.h"
+#include "engine/Scene.h"
+#include "lobby/service/HttpConnection.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
+#include "ui/TipTools.h"
+#include "tests/support/LiveBattleFixture.h"
+#include "tests/support/Sandbox.h"
+#include "widgets/Driver.h"
+
+namespace {
+
+using testing_support::Sandbox;
+
+// Drives the core as the root does, one driver frame (50 ms) a wall-clock
+// frame: the server keeps the wall clock, so a touch held "two seconds" is
+// held two seconds of the server's frames.
+class PacedDriver : public engine::Component {
+public:
+    void Update() override {
+        FlowSeam::Update();
+        HttpConnection::Instance().Update();
+        const auto now = std::chrono::steady_clock::now();
+        if (next < now) next = now;
+        std::this_thread::sleep_until(next);
+        next += std::chrono::milliseconds(50);
+    }
+    void FixedUpdate() override { FlowSeam::FixedUpdate(); }
+
+private:
+    std::chrono::steady_clock::time_point next{};
+};
+
+struct Word {
+    int frame;  // the relay frame the server got it in
+    int turn, forward;
+};
+
+class HudLive : public testing_support::LiveBattleFixture {
+protected:
+    HudLive() : LiveBattleFixture("kh-hud-live", RefusingLobby()) {}
+
+    // A live battle against the sandbox, run until the own ship can be steered.
+    std::shared_ptr<GameBattle> Start(const std::vector<std::string>& sandboxArgs, int rudder) {
+        sb = std::make_unique<Sandbox>(sandboxArgs);
+        if (!sb->Ok()) {
+            ADD_FAILURE() << sb->Error();
+            return nullptr;
+        }
+        engine::EngineSettings s;
+        s.fixedDeltaTime = 0.1f;
+        engine::Engine::Reset(s);
+        if (!ShipDB::pros) ShipDB::Init();
+        RegisterBattleHudComponents(engine::ComponentRegistry::Instance());
+        RegisterBattleScenes();
+        InstallBattleSeams();
+        TipTools::dialogs.clear();
+        auto pd = std::make_shared<Player>();
+        pd->id = "hud-player";
+        pd->name = "Captain";
+        pd->level = 5;
+        pd->arena = 2;
+        PlayerSession::SetProfile(pd);
+        KeelhornFileMgr::Instance().SaveRudder(rudder);
+        GameConfig::SERVER = "127.0.0.1";
+        GameConfig::BAT_PORT = sb->Port("battle");
+        auto* root = engine::GameObject::Create("HudLiveDriver");
+        root->AddComponent<PacedDriver>();
+        engine::SceneManager::DontDestroyOnLoad(root);
+        FlowSeam::ToBattle();
+        auto battle = std::dynamic_pointer_cast<GameBattle>(FlowSeam::CurrentBattle());
+        if (!battle) return nullptr;
+        const bool ready = ui.WaitUntil(
+            [&] {
+                return battle->GetState() == BattleState::RUN_GAME && battle->pc && !battle->pc->IsPause() &&
+                       battle->GetRemoteWorld() && battle->GetRemoteWorld()->GetLocalFrame() > 5;
+            },
+            120.0);
+        EXPECT_TRUE(ready) << "the controls never came free";
+        return ready ? battle : nullptr;
+    }
+
+    // The packed commands the server received, decoded.
+    std::vector<Word> Words() const {
+        std::vector<Word> out;
+        std::ifstream in(logFile);
+        std::string line;
+        int frame = 0;
+        while (std::getline(in, line)) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (!j.is_object()) continue;
+            if (j.value("ev", "") == "send" && j.contains("frame") && j["frame"].is_number()) frame = j["frame"].get<int>();
+            if (j.value("ev", "") != "recv" || j.value("type", "") != "PB_WS_MoveCmdEx") continue;
+            const uint32_t w = j["msg"].value("cmd", 0u);
+            if (((w >> 8) & 1u) != 1u) continue;
+            out.push_back({frame, static_cast<int>((w >> 12) & 15u) - 5, static_cast<int>((w >> 9) & 7u)});
+        }
+        return out;
+    }
+    struct Fire {
+        int frame;
+        int gun;
+        std::string type;  // the gun type's name, as the server logs it
+    };
+    std::vector<Fire> Fires() const {
+        std::vector<Fire> out;
+        std::ifstream in(logFile);
+        std::string line;
+        while (std::getline(in, line)) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.value("what", "") == "fire")
+                out.push_back({j.value("frame", 0), j.value("gun_id", 0), j.value("type", std::string())});
+        }
+        return out;
+    }
+    // Waits for the server to have taken the commands made so far (bounded).
+    void Settle(double seconds = 0.5) { ui.Seconds(seconds); }
+    static engine::Vector2 Around(engine::Vector2 hub, float degreesRightOfUp, float r) {
+        const float a = degreesRightOfUp * 3.14159265f / 180.0f;
+        return {hub.x + std::sin(a) * r, hub.y + std::cos(a) * r};
+    }
+
+    std::string logFile;
+    std::unique_ptr<Sandbox> sb;
+    widgets::UIDriver ui{0.05};
+};
+
+TEST_F(HudLive, TheWheelsAnglesBecomeTheTurnTheServerGets) {
+    logFile = (dataDir / "wheel.log").string();
+    auto battle = Start({"--only", "battle", "--battle-scenario", "gunnery", "--battle-frame-ms", "20", "--battle-log",
+                         logFile, "--battle-over-frame", "100000", "--battle-total-frames", "100000"},
+                        PlayerController::RUDDER_WHEEL);
+    ASSERT_TRUE(battle);
+    ASSERT_TRUE(widgets::UIDriver::Find("HelmGo/helmControl")) << widgets::UIDriver::Snapshot();
+    const auto hub = widgets::UIDriver::ScreenPointOf("HelmGo/center");
+    ASSERT_TRUE(hub);
+    // 30 degrees right of straight up: turn 3; the power comes on and the ship gathers way.
+    ui.Press(Around(*hub, 30.0f, 70.0f));
+    ui.Seconds(1.0);
+    EXPECT_EQ(battle->pc->GetHelmDrag(), 3);
+    // Dragged round to 100 degrees (the lower half): the full turn.
+    ui.MoveTo(Around(*hub, 60.0f, 70.0f));
+    ui.MoveTo(Around(*hub, 100.0f, 70.0f));
+    ui.Seconds(1.0);
+    EXPECT_EQ(battle->pc->GetHelmDrag(), 5);
+    // Let go: the turn drops to 0 at once, the way is kept.
+    ui.Release();
+    ui.Seconds(1.0);
+    EXPECT_EQ(battle->pc->GetHelmDrag(), 0);
+    // To the left of the hub: a turn to port.
+    ui.Press(Around(*hub, -20.0f, 70.0f));
+    ui.Seconds(1.0);
+    ui.Release();
+    Settle();
+    const auto words = Words();
+    ASSERT_FALSE(words.empty());
+    bool three = false, five = false, port = false;
+    int lastForward = 0;
+    for (const auto& w : words) {
+        three = three || (w.turn == 3 && w.forward > 0);
+        five = five || w.turn == 5;
+        port = port || w.turn == -2;
+        lastForward = w.forward;
+    }
+    EXPECT_TRUE(three);
+    EXPECT_TRUE(five);
+    EXPECT_TRUE(port);
+    EXPECT_EQ(lastForward, 5);  // the power stays on: full ahead
+    EXPECT_EQ(words.back().turn, 0);
+}
+
+TEST_F(HudLive, HeldArrowButtonsStepTheCommandsFrameByFrame) {
+    logFile = (dataDir / "arrows.log").string();
+    auto battle = Start({"--only", "battle", "--battle-scenario", "gunnery", "--battle-frame-ms", "20", "--battle-log",
+                         logFile, "--battle-over-frame", "100000", "--battle-total-frames", "100000"},
+                        PlayerController::RUDDER_BUTTONS);
+    ASSERT_TRUE(battle);
+    ASSERT_TRUE(widgets::UIDriver::Find("ArrowGo/left")) << widgets::UIDriver::Snapshot();
+    ASSERT_TRUE(ui.Press("ArrowGo/left"));
+    ui.Seconds(1.5);
+    ui.Release();
+    ui.Seconds(1.0);
+    ASSERT_TRUE(ui.Press("ArrowGo/stop"));
+    ui.Seconds(1.5);
+    ui.Release();
+    Settle();
+    const auto words = Words();
+    ASSERT_FALSE(words.empty());
+    // Left held: the rudder goes -1, -2 ... -5 one step per frame while the ship gathers way.
+    std::vector<int> turns;
+    for (const auto& w : words)
+        if (turns.empty() ? w.turn == -1 : w.turn != turns.back()) turns.push_back(w.turn);
+    ASSERT_GE(turns.size(), 5u);
+    EXPECT_EQ(std::vector<int>(turns.begin(), turns.begin() + 5), (std::vector<int>{-1, -2, -3, -4, -5}));
+    int maxForward = 0;
+    for (const auto& w : words) maxForward = std::max(maxForward, w.forward);
+    EXPECT_EQ(maxForward, 5);
+    // Released: the rudder straightens; "stop" takes the way off; it ends still and straight.
+    EXPECT_EQ(words.back().turn, 0);
+    EXPECT_EQ(words.back().forward, 0);
+}
+
+TEST_F(HudLive, SkillButtonsFireOnlyWhenPressedAndTheBattlesEndShowsItsBoard) {
+    logFile = (dataDir / "gunnery.log").string();
+    auto battle = Start({"--only", "battle", "--battle-scenario", "gunnery", "--battle-frame-ms", "20", "--battle-log",
+                         logFile, "--battle-over-frame", "900", "--battle-total-frames", "900"},
+                        PlayerController::RUDDER_BUTTONS);
+    ASSERT_TRUE(battle);
+    // A while without a press: nothing is fired.
+    ui.Seconds(2.0);
+    Settle();
+    EXPECT_TRUE(Fires().empty());
+    // The secondary guns (third slot) held for two seconds, then let go.
+    ASSERT_TRUE(ui.Press("ThirdSkill"));
+    ui.Seconds(2.0);
+    ui.Release();
+    ui.Seconds(1.5);
+    Settle();
+    const auto held = Fires();
+    ASSERT_FALSE(held.empty());
+    for (const auto& f : held) EXPECT_EQ(f.type, "GUN_SUB_GUN");
+    ui.Seconds(1.5);
+    Settle();
+    EXPECT_EQ(Fires().size(), held.size()) << "the secondary guns stop with the release";
+    // The main guns (first slot): one press, a salvo.
+    ASSERT_TRUE(ui.Tap("FirstSkill")) << widgets::UIDriver::Snapshot();
+    ui.Seconds(1.0);
+    Settle();
+    const auto all = Fires();
+    ASSERT_GT(all.size(), held.size());
+    EXPECT_NE(all.back().type, "GUN_SUB_GUN");
+
+    // The end: the MVP stage (level 5) with the winners, then the board with the server's 1:0.
+    ASSERT_TRUE(ui.WaitUntil([&] { return battle->batUI && battle->batUI->overStage && battle->batUI->overStage->started; }, 60.0));
+    EXPECT_EQ(battle->batUI->mvpName->text(), "Captain");
+    ASSERT_TRUE(ui.WaitUntil([&] { return battle->batUI->finalBoardShown; }, 30.0));
+    auto* board = battle->batUI->finalBoard.get();
+    ASSERT_TRUE(board);
+    ui.Frames(2);
+    EXPECT_EQ(board->labelResult->text(), "VICTORY");
+    EXPECT_EQ(board->itemResultDic.size(), 4u);
+    EXPECT_EQ(battle->batUI->finalOwnScore, 1);
+    EXPECT_EQ(battle->batUI->finalEnemyScore, 0);
+    EXPECT_TRUE(board->spriteMV->activeSelf());  // the winner's MVP logo on the own row
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("VICTORY")) << widgets::UIDriver::Snapshot();
+    // Its OK leaves for the lobby (the result was refused: it asks once more first).
+    int left = 0, restarted = 0;
+    const auto savedOut = FlowSeam::toOutSider;
+    const auto savedRestart = FlowSeam::reStart;
+    FlowSeam::toOutSider = [&] { ++left; };
+    FlowSeam::reStart = [&] { ++restarted; };
+    ASSERT_TRUE(ui.Tap("BtnClose"));
+    ui.Seconds(1.0);
+    EXPECT_EQ(left + restarted, 1);
+    FlowSeam::toOutSider = savedOut;
+    FlowSeam::reStart = savedRestart;
+}
+
+}  // namespace
