@@ -199,6 +199,8 @@ public:
     virtual void ActiveViewPlayer(const ShipPtr& ship, float camAng, const ReloadList& reloads);
     virtual all_msg::PB_WS_UserCmd InitUserCmd();
     virtual void ShowOverResult();
+    // Where the end's pop-ups open: the HUD's parent (null without a HUD).
+    engine::Transform* HudParent() const;
     virtual void UpdateToOver();
     virtual void UpdateBatUI();
     virtual void GameUpdate();

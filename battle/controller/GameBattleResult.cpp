@@ -110,7 +110,7 @@ void GameBattle::ShowOverResult() {
     if (reply && !reply->empty && reply->success) {
         if (!reply->isCustom) {
             auto weak = Life();
-            BattleResultApply::ShowBattleResult(reply, nullptr, false, [this, weak] {
+            BattleResultApply::ShowBattleResult(reply, HudParent(), false, [this, weak] {
                 if (!weak.expired()) BattleResultCallback();
             });
         } else {
@@ -123,6 +123,11 @@ void GameBattle::ShowOverResult() {
     }
     ScoreTotalPop::notGetBattleResult = true;
     ShowResult(overData.get(), true, true);
+}
+
+engine::Transform* GameBattle::HudParent() const {
+    auto* hud = batUI.get();
+    return hud ? hud->transform().parent() : nullptr;
 }
 
 void GameBattle::BattleResultCallback() { ShowResult(overData.get(), true, true); }

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Transform;
+}
+
 class RewardPop {
 public:
     struct Shown {
@@ -33,6 +37,7 @@ public:
     static std::string Title(int win) { return win == 1 ? "VICTORY" : (win != 0 ? "DRAW" : "DEFEAT"); }
 
     Shown shown;
+    engine::Transform* parent = nullptr;  // where it opens
     bool open = false;
     std::function<void()> closeAction;
 

@@ -34,6 +34,10 @@ TEST_F(BattleTest, AWholeBattleRunsThroughEveryStateToTheGameOverStage) {
     ASSERT_TRUE(TickToResults());
     EXPECT_EQ(StandInLog::Get().Last("RewardPop::Show").rfind("VICTORY", 0), 0u);
     ASSERT_NE(RewardPop::current, nullptr);
+    // It opens under the HUD's parent, the UI root.
+    ASSERT_NE(RewardPop::current->parent, nullptr);
+    EXPECT_EQ(RewardPop::current->parent, Hub()->transform().parent());
+    EXPECT_EQ(RewardPop::current->parent->path(), "UI Root");
     RewardPop::current->Close();
     EXPECT_TRUE(Hub()->finalBoardShown);
     EXPECT_EQ(Hub()->finalOwnScore, 2);
