@@ -281,9 +281,10 @@ void GameBattle::ShowAllKill(const std::string& text) {
 void GameBattle::AddKillTip(const ShipPtr& victim, const ShipPtr& killer) {
     Applied("AddKillTip");
     if (!victim) return;
-    const std::string killerText = killer ? GetTeamColor(killer->GetTeamId()) + killer->GetNickName() + "[-]"
+    // Names are the players' own: their brackets are shown, never taken as colour codes.
+    const std::string killerText = killer ? GetTeamColor(killer->GetTeamId()) + hud::EscapeMarkup(killer->GetNickName()) + "[-]"
                                           : std::string("[FEF081FF]") + "PAYLOAD" + "[-]";
-    const std::string victimText = GetTeamColor(victim->GetTeamId()) + victim->GetNickName() + "[-]";
+    const std::string victimText = GetTeamColor(victim->GetTeamId()) + hud::EscapeMarkup(victim->GetNickName()) + "[-]";
     if (batUI) batUI->AddKillTip(killerText, victimText);
     CalcScore(victim);
 }

@@ -180,7 +180,7 @@ public:
             battle->AddActions(Batch(f, {Cmd(0, 0, 0), Cmd(1, 0, 0), Cmd(2, 0, 0), Cmd(3, 0, 0)}));
     }
     // n rendered frames: the engine, then the battle as the core drives it.
-    void Tick(int n) {
+    virtual void Tick(int n) {
         for (int i = 0; i < n; ++i) {
             eng->engine().Tick(dt);
             battle->Update();
