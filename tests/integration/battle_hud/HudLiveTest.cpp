@@ -9,12 +9,14 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "battle/controller/GameBattle.h"
 #include "battle/protocol/BatNet.h"
+#include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/SelfWorld.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
@@ -27,6 +29,7 @@
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
+#include "ui/Btn.h"
 #include "ui/TipTools.h"
 #include "tests/support/LiveBattleFixture.h"
 #include "tests/support/Sandbox.h"
@@ -47,8 +50,10 @@ public:
         const auto now = std::chrono::steady_clock::now();
         if (next < now) next = now;
         std::this_thread::sleep_until(next);
-        next += std::chrono::milliseconds(50);
+        next += std::chrono::milliseconds(periodMs);
     }
+    // Wall-clock milliseconds a driver frame takes (50: as fast as the driver's clock).
+    static inline int periodMs = 50;
     void FixedUpdate() override { FlowSeam::FixedUpdate(); }
 
 private:
@@ -65,7 +70,8 @@ protected:
     HudLive() : LiveBattleFixture("kh-hud-live", RefusingLobby()) {}
 
     // A live battle against the sandbox, run until the own ship can be steered.
-    std::shared_ptr<GameBattle> Start(const std::vector<std::string>& sandboxArgs, int rudder) {
+    std::shared_ptr<GameBattle> Start(const std::vector<std::string>& sandboxArgs, int rudder, int level = 5,
+                                      int arena = 2) {
         sb = std::make_unique<Sandbox>(sandboxArgs);
         if (!sb->Ok()) {
             ADD_FAILURE() << sb->Error();
@@ -82,8 +88,8 @@ protected:
         auto pd = std::make_shared<Player>();
         pd->id = "hud-player";
         pd->name = "Captain";
-        pd->level = 5;
-        pd->arena = 2;
+        pd->level = level;
+        pd->arena = arena;
         PlayerSession::SetProfile(pd);
         KeelhornFileMgr::Instance().SaveRudder(rudder);
         GameConfig::SERVER = "127.0.0.1";
@@ -96,8 +102,12 @@ protected:
         if (!battle) return nullptr;
         const bool ready = ui.WaitUntil(
             [&] {
-                return battle->GetState() == BattleState::RUN_GAME && battle->pc && !battle->pc->IsPause() &&
-                       battle->GetRemoteWorld() && battle->GetRemoteWorld()->GetLocalFrame() > 5;
+                if (battle->GetState() != BattleState::RUN_GAME || !battle->pc || !battle->GetRemoteWorld() ||
+                    battle->GetRemoteWorld()->GetLocalFrame() <= 5)
+                    return false;
+                // The tutorial holds the controls itself: its first lesson has begun.
+                if (battle->guide) return battle->guide->state != BattleGuide::READY;
+                return !battle->pc->IsPause();
             },
             120.0);
         EXPECT_TRUE(ready) << "the controls never came free";
@@ -278,6 +288,164 @@ TEST_F(HudLive, SkillButtonsFireOnlyWhenPressedAndTheBattlesEndShowsItsBoard) {
     EXPECT_EQ(left + restarted, 1);
     FlowSeam::toOutSider = savedOut;
     FlowSeam::reStart = savedRestart;
+}
+
+// The tutorial: each guide text confirmed by a touch once it is shown, each
+// lesson done with the buttons it asks for, the server's sinkings, respawn
+// and capture point answering the finished lessons.
+class HudTutorialLive : public HudLive {
+protected:
+    int State() const { return battle->guide ? battle->guide->state : -1; }
+    // Waits for the shown guide text to take its touch, then touches it.
+    void Confirm(const char* what) {
+        ASSERT_TRUE(ui.WaitUntil([&] { return battle->batUI->allowGuideTouch; }, 20.0))
+            << what << ": the text never took a touch (state " << State() << ")\n"
+            << widgets::UIDriver::Snapshot();
+        ASSERT_TRUE(ui.Tap("ProcGuideCb")) << what;
+        ui.Frames(2);
+    }
+    void WaitState(int s, const char* what, double seconds = 20.0) {
+        ASSERT_TRUE(ui.WaitUntil([&] { return State() == s; }, seconds))
+            << what << ": state " << State() << " not " << s << "\n"
+            << widgets::UIDriver::Snapshot();
+    }
+    // Fires with the button until the server's sinking reaches the world (bounded).
+    void SinkWith(const char* button, int kills) {
+        ASSERT_TRUE(ui.WaitUntil(
+            [&] {
+                if (battle->GetRemoteWorld()->GetKillCount() >= kills) return true;
+                if (widgets::UIDriver::Find(button)) ui.Tap(button);
+                return battle->GetRemoteWorld()->GetKillCount() >= kills;
+            },
+            30.0))
+            << button << ": no sinking " << kills << " (state " << State() << ")\n"
+            << widgets::UIDriver::Snapshot();
+    }
+    // Holds an arrow until the lesson counts it done.
+    void Hold(const char* arrow, int until) {
+        ASSERT_TRUE(ui.Press(arrow)) << arrow << "\n" << widgets::UIDriver::Snapshot();
+        const bool done = ui.WaitUntil([&] { return State() == until; }, 10.0);
+        ui.Release();
+        ASSERT_TRUE(done) << arrow << ": state " << State();
+    }
+    // Slides a finger across the screen's drag area, a little each frame, until
+    // the lesson leaves its lock state (bounded).
+    void SlideUntilLocked(float direction, int lockState) {
+        auto from = widgets::UIDriver::ScreenPointOf("DragArea/DragTouch");
+        ASSERT_TRUE(from) << widgets::UIDriver::Snapshot();
+        ui.Press(*from);
+        engine::Vector2 at = *from;
+        for (int i = 0; i < 200 && State() == lockState; ++i) {
+            at.x += direction * 3.0f;
+            ui.MoveTo(at);
+
+        }
+        ui.Release();
+        ASSERT_TRUE(ui.WaitUntil([&] { return State() != lockState; }, 3.0)) << Aim() << widgets::UIDriver::Snapshot();
+    }
+    std::string Aim() const {
+        auto* v = battle->GetViewWorld();
+        std::ostringstream o;
+        if (!v) return "no view";
+        o << "target " << (v->target ? static_cast<int>(v->target->GetId()) : -1) << " hard " << v->isHardLock
+          << " drag " << v->isDragMoved << " paused " << battle->guidePause << "\n";
+        for (const auto& b : battle->GetRemoteWorld()->GetAllShips()) {
+            auto s = std::dynamic_pointer_cast<PhysicsShipObj>(b);
+            if (!s) continue;
+            auto p = s->GetPos();
+            o << " ship " << s->GetId() << " at " << p.x << "," << p.y << " dead " << s->IsDead() << "\n";
+        }
+        return o.str();
+    }
+    void TearDown() override {
+        PacedDriver::periodMs = 50;
+        HudLive::TearDown();
+    }
+    std::shared_ptr<GameBattle> battle;
+};
+
+TEST_F(HudTutorialLive, TheTutorialBattleRunsToItsEndAgainstItsServer) {
+    logFile = (dataDir / "tutorial.log").string();
+    // The lessons' own waits (texts, holds, fades) run on the driver's clock, at
+    // twice the wall clock; the server's frames still come faster than the battle takes them.
+    PacedDriver::periodMs = 25;
+    battle = Start({"--only", "battle", "--battle-scenario", "tutorial", "--battle-frame-ms", "20", "--battle-log",
+                    logFile},
+                   PlayerController::RUDDER_WHEEL, 0, 0);
+    ASSERT_TRUE(battle);
+    ASSERT_TRUE(battle->guide);
+    // The rookie steers with the arrows whatever was stored.
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadRudder(), PlayerController::RUDDER_BUTTONS);
+    ASSERT_NO_FATAL_FAILURE(Confirm("welcome"));
+    ASSERT_NO_FATAL_FAILURE(Confirm("the fire button"));
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::ATTACK, "first attack"));
+    EXPECT_TRUE(ui.WaitForText("Destory Enemy Ship!", 3.0)) << widgets::UIDriver::Snapshot();
+    ASSERT_NO_FATAL_FAILURE(SinkWith("FirstSkill", 1));
+    ASSERT_NO_FATAL_FAILURE(Confirm("first sinking"));
+    // The lock lessons: the screen slid to the left brings the next enemy into the sight.
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::WAITTARGET, "the first lock"));
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("Slide Screen to Left")) << widgets::UIDriver::Snapshot();
+    ASSERT_NO_FATAL_FAILURE(SlideUntilLocked(-1.0f, BattleGuide::WAITTARGET));
+    ASSERT_NO_FATAL_FAILURE(Confirm("all guns on the target"));
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::ATTACK, "second attack"));
+    ASSERT_NO_FATAL_FAILURE(SinkWith("FirstSkill", 2));
+    ASSERT_NO_FATAL_FAILURE(Confirm("second sinking"));
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::WAITTARGET2, "the second lock"));
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("Slide Screen to Right")) << widgets::UIDriver::Snapshot();
+    ASSERT_NO_FATAL_FAILURE(SlideUntilLocked(1.0f, BattleGuide::WAITTARGET2));
+    ASSERT_NO_FATAL_FAILURE(Confirm("the torpedo button"));
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::ATTACK, "third attack"));
+    ASSERT_NO_FATAL_FAILURE(SinkWith("SecondSkill", 3));
+    // The screen darkens, the ship is reborn, the movement lessons follow.
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::WAITTURNBIRTH, "the first fade"));
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::FREE, "the respawn"));
+    ASSERT_NO_FATAL_FAILURE(Confirm("the movement text"));
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::TURN, "forward"));
+    ASSERT_NO_FATAL_FAILURE(Hold("ArrowGo/move", BattleGuide::WAIT_TURN_FINISH));
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::TURN, "left"));
+    ASSERT_NO_FATAL_FAILURE(Hold("ArrowGo/left", BattleGuide::WAIT_TURN_FINISH));
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::TURN, "right"));
+    ASSERT_NO_FATAL_FAILURE(Hold("ArrowGo/right", BattleGuide::WAIT_TURN_FINISH));
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::TURN, "stop"));
+    ASSERT_NO_FATAL_FAILURE(Hold("ArrowGo/stop", BattleGuide::WAIT_STOP_FINISH));
+    // The second fade: the server's capture point.
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::WAITBIRTH, "the second fade"));
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::FREE, "the capture point"));
+    ASSERT_NO_FATAL_FAILURE(Confirm("the capture text"));
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::MOVE, "sailing to the point"));
+    ASSERT_NO_FATAL_FAILURE(Hold("ArrowGo/move", BattleGuide::WAITSTOP));
+    ASSERT_TRUE(ui.WaitUntil([&] { return State() == BattleGuide::NONE; }, 20.0)) << "state " << State();
+    ASSERT_NO_FATAL_FAILURE(Confirm("the point is held"));
+    ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::WAITOVER, "defending"));
+    // The server's end: a first battle leaves without the board.
+    int left = 0, restarted = 0;
+    const auto savedOut = FlowSeam::toOutSider;
+    const auto savedRestart = FlowSeam::reStart;
+    FlowSeam::toOutSider = [&] { ++left; };
+    FlowSeam::reStart = [&] { ++restarted; };
+    const bool ended = ui.WaitUntil([&] { return left + restarted > 0; }, 60.0);
+    FlowSeam::toOutSider = savedOut;
+    FlowSeam::reStart = savedRestart;
+    ASSERT_TRUE(ended) << "state " << static_cast<int>(battle->GetState()) << "\n" << widgets::UIDriver::Snapshot();
+    EXPECT_EQ(left + restarted, 1);
+    EXPECT_TRUE(Btn::globalSwitch);
+    // What the server saw: seven finished lessons, three sinkings, one respawn, the point won.
+    std::ifstream in(logFile);
+    std::string line;
+    int lessons = 0, kills = 0, reborn = 0, won = 0;
+    while (std::getline(in, line)) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_object()) continue;
+        const std::string what = j.value("what", "");
+        lessons += what == "lesson";
+        kills += what == "kill";
+        reborn += what == "reborn";
+        won += what == "won";
+    }
+    EXPECT_EQ(lessons, 7);
+    EXPECT_EQ(kills, 3);
+    EXPECT_EQ(reborn, 1);
+    EXPECT_EQ(won, 1);
 }
 
 }  // namespace
