@@ -10,7 +10,9 @@
 #include "game/BattleDemo.h"
 #include "battle/controller/GameReplay.h"
 #include "engine/Engine.h"
+#include "core/KeelhornFileMgr.h"
 #include "engine/Registry.h"
+#include "ui/UIScript.h"
 
 namespace {
 
@@ -25,6 +27,17 @@ bool SplitHostPort(const std::string& s, std::string& host, int& port) {
 }
 
 }  // namespace
+
+int ScriptExit(UIScript& script, int code, std::ostream& out) {
+    script.Stop();
+    if (script.Failed()) return kScriptFailed;
+    if (!script.Done()) {
+        out << "ui-script: not finished: the run ended at line " << script.CurrentLine() << "\n";
+        return kScriptFailed;
+    }
+    out << "ui-script: all " << script.actions().size() << " steps done\n";
+    return code;
+}
 
 int RunBattleMode(const BattleModeOptions& o) {
     BattleDemoOptions d;
@@ -63,6 +76,7 @@ int RunBattleMode(const BattleModeOptions& o) {
     s.targetFrameRate = o.fps > 0 ? o.fps : 30;
     engine::Engine::Reset(s);
     RegisterGameComponents(engine::ComponentRegistry::Instance());
+    if (o.rudder >= 0) KeelhornFileMgr::Instance().SaveRudder(o.rudder);
     d.resetEngine = false;
     // The frame clock of the executable: paced to the frame rate on the
     // monotonic clock, or simulated for a replay under --fast.
@@ -73,5 +87,11 @@ int RunBattleMode(const BattleModeOptions& o) {
     // A live battle ends through its link (keep-alive, give-up) or its game over;
     // this bound only stops a run that neither ends.
     d.wallLimitSeconds = live ? 3600 : (fast ? 60 : 1800);
-    return RunBattleDemo(d, std::cout);
+    if (o.script) {
+        UIScript* script = o.script;
+        d.beforeFrame = [script](double dt) { script->Step(dt, std::cout); };
+        d.holdOpen = [script] { return !script->Done() && !script->Failed(); };
+    }
+    const int code = RunBattleDemo(d, std::cout);
+    return o.script ? ScriptExit(*o.script, code, std::cout) : code;
 }

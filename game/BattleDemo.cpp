@@ -81,7 +81,11 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
         return r;
     }
 
-    auto frameTime = [&o] { return o.frameTime ? o.frameTime() : static_cast<double>(o.frameSeconds); };
+    auto frameTime = [&o] {
+        const double dt = o.frameTime ? o.frameTime() : static_cast<double>(o.frameSeconds);
+        if (o.beforeFrame) o.beforeFrame(dt);
+        return dt;
+    };
     const auto started = std::chrono::steady_clock::now();
     // A loading scene without its screen component never runs the replay's start.
     engine::Engine::Get().Tick(frameTime());
@@ -101,10 +105,11 @@ BattleDemoReport RunHeadlessBattle(const BattleDemoOptions& o) {
             RewardPop::current->Close();
         }
         const auto st = battle->GetState();
-        if (st == BattleState::FREE && !battle->course.states.empty() && battle->course.states.size() > 1) break;
+        const bool held = o.holdOpen && o.holdOpen();
+        if (!held && st == BattleState::FREE && !battle->course.states.empty() && battle->course.states.size() > 1) break;
         if (st == BattleState::END) {
             // The board follows the reward pop-up (or comes at once).
-            if (battle->batUI && battle->batUI->finalBoardShown) break;
+            if (!held && battle->batUI && battle->batUI->finalBoardShown) break;
         }
         if (std::chrono::steady_clock::now() > end) {
             r.timedOut = true;
