@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Component.h"
@@ -31,7 +32,11 @@ bool Shown(const engine::GameObject* go);
 void SetAlpha(engine::GameObject* go, float a);
 template <class C>
 void SetAlpha(const engine::Ref<C>& c, float a) {
-    if (auto* p = c.get()) SetAlpha(&p->gameObject(), a);
+    auto* p = c.get();
+    if (!p) return;
+    // A widget or panel is its own alpha: no lookup on its object.
+    if constexpr (std::is_base_of_v<widgets::UIRect, C>) p->SetAlpha(a);
+    else SetAlpha(&p->gameObject(), a);
 }
 float Alpha(const engine::GameObject* go);
 // A label's text by language key (translated when shown), with "{0}" arguments.

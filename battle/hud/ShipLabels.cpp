@@ -194,6 +194,8 @@ void ShipUI::SetActive(bool b) {
 }
 
 void ShipUI::UpdateShipLevel(int level) {
+    if (level == shownLevel_) return;  // every frame asks; the sprite changes with the level
+    shownLevel_ = level;
     if (auto* s = battleLevel.get()) s->spriteName = "ship_level_" + std::to_string(level - 1);
 }
 
@@ -230,6 +232,8 @@ void ShipUI::SetDepth(int depth) {
 void ShipUI::CheckDead() {
     auto ship = shipObj.lock();
     const bool dead = (!ship || ship->IsUIDead()) && lifeBar && lifeBar->isEmptyLife();
+    if (shownDead_ == static_cast<int>(dead)) return;  // set once per change
+    shownDead_ = static_cast<int>(dead);
     hud::SetAlpha(infoWidget, dead ? 0.0f : 1.0f);
     hud::SetAlpha(deadIcon, dead ? 1.0f : 0.0f);
 }
@@ -253,7 +257,9 @@ void ShipUI::Deserialize(const engine::Fields& f) {
 void ShipUIMag::AddShipUI(engine::Transform* shipTrans, ShipLabel* shipUI) {
     auto* ui = dynamic_cast<ShipUI*>(shipUI);
     if (!shipTrans || !ui) return;
-    shipUIDic[shipTrans->GetInstanceID()] = {shipTrans, ui};
+    // The label's scale is set in the model's space: the model's own scale, kept (it never changes).
+    const float parentScale = shipTrans->lossyScale().x;
+    shipUIDic[shipTrans->GetInstanceID()] = {shipTrans, ui, parentScale != 0.0f ? parentScale : 1.0f};
 }
 
 void ShipUIMag::Start() {
@@ -275,15 +281,14 @@ void ShipUIMag::LateUpdate() {
             it = shipUIDic.erase(it);
             continue;
         }
-        ++it;
+        auto it2 = it++;
         engine::Transform& t = ui->transform();
         t.SetRotation(face);
         const float d = (ship->position() - camPos).magnitude();
         const float k = std::clamp(maxRange > 0.0f ? d / maxRange : 1.0f, 0.0f, 1.0f);
         const float s = minScale + (maxScale - minScale) * k;
-        const engine::Vector3 lossy = t.lossyScale();
-        const float ratio = lossy.x != 0.0f ? t.localScale().x / lossy.x : 1.0f;
-        t.SetLocalScale({s * ratio, s * ratio, s * ratio});
+        const float local = s / it2->second.parentScale;
+        t.SetLocalScale({local, local, local});
         t.SetLocalPosition({0.0f, minHeight + (maxHeight - minHeight) * k, 0.0f});
         ui->UpdateVisiable(d);
         sorts.push_back({d, ui});

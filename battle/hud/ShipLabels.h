@@ -105,6 +105,10 @@ public:
 
 protected:
     void ApplyActive();
+
+private:
+    int shownDead_ = -1;   // the dead look last set (-1: none yet)
+    int shownLevel_ = -1;  // the level its sprite shows
 };
 
 class ShipUIMag : public engine::Component, public ShipLabelRegistry {
@@ -123,6 +127,7 @@ public:
     struct Entry {
         engine::Ref<engine::Transform> ship;
         engine::Ref<ShipUI> ui;
+        float parentScale = 1.0f;  // the model's world scale
     };
     // By the ship model's instance id; entries whose model or label is gone are dropped.
     std::map<std::int64_t, Entry> shipUIDic;

@@ -105,7 +105,9 @@ void ViewShipObj::CreateLabel(bool friendTeam) {
         if (auto* l = shipUI.get()) l->InitGuns(cannon, shipTrans ? &shipTrans->transform() : nullptr);
         return;
     }
-    if (!shipTrans) return;
+    // The others' labels go with the HUD's label holder (a label registry on the ships' parent).
+    engine::GameObject* holder = ShipParent();
+    if (!shipTrans || !holder || holder->GetComponents<ShipLabelRegistry>().empty()) return;
     auto* obj = ResourceLoader::CreateAndInitObject(std::string(ResourceLoader::UI_PATH) + "ShipUI", &shipTrans->transform());
     if (!obj) return;
     shipUI.label = obj->GetComponent<ShipLabel>();
@@ -121,8 +123,7 @@ void ViewShipObj::CreateLabel(bool friendTeam) {
     }
     l->SetLogoType(logo, shipRef->GetShipName(), shipRef->GetShipQuality(), friendTeam);
     l->SetLevelIcon(sid, shipRef->GetShipLv());
-    if (auto* parent = ShipParent())
-        for (auto* reg : parent->GetComponents<ShipLabelRegistry>()) reg->AddShipUI(&shipTrans->transform(), l);
+    for (auto* reg : holder->GetComponents<ShipLabelRegistry>()) reg->AddShipUI(&shipTrans->transform(), l);
 }
 
 void ViewShipObj::BindLabel(const std::shared_ptr<ViewShipObj>& self) {

@@ -23,8 +23,8 @@ ViewWorld::ViewWorld(const std::vector<std::shared_ptr<PhysicsShipObj>>& playInf
                      std::function<void(const std::string&)> hint)
     : selfTeamId(sTeamId), showHint(std::move(hint)) {
     RegisterBattleViewComponents(engine::ComponentRegistry::Instance());
-    // The HUD's lock frame under the interface root; a view without its HUD keeps its own.
-    if (engine::ComponentRegistry::Instance().Has("TargetFrameUI"))
+    // The HUD's lock frame under the interface root; a view without its HUD (no "UI Root") keeps its own.
+    if (engine::ComponentRegistry::Instance().Has("TargetFrameUI") && engine::GameObject::Find("UI Root"))
         if (auto* f = UISys::CreateT<LockFrame>("TargetFrame")) targetFrame = f;
     if (!targetFrame) {
         auto* go = engine::GameObject::Create("TargetFrame");
