@@ -102,40 +102,9 @@ HudBattle MakeHudBattle(int frames) {
     return hb;
 }
 
-void BM_WorldStep16(benchmark::State& state) {
-    if (!Setup()) {
-        state.SkipWithError("ship table missing");
-        return;
-    }
-    auto b = MakeBattle(false, kFrames);
-    for (auto _ : state) {
-        if (b->frame == kFrames) {
-            state.PauseTiming();
-            b = MakeBattle(false, kFrames);
-            state.ResumeTiming();
-        }
-        WorldStep(*b);
-    }
-    state.SetLabel("world step, 16 ships");
-}
-
+void BM_WorldStep16(benchmark::State& state) { RunWorldSteps(state, kFrames); }
 void BM_ViewFrame16(benchmark::State& state) {
-    if (!Setup()) {
-        state.SkipWithError("ship table missing");
-        return;
-    }
-    auto b = MakeBattle(true, kFrames);
-    for (auto _ : state) {
-        if (b->frame == kFrames) {
-            state.PauseTiming();
-            b.reset();
-            b = MakeBattle(true, kFrames);
-            state.ResumeTiming();
-        }
-        WorldStep(*b);
-        ViewFrames(*b);
-    }
-    state.SetLabel("world step + 3 view frames, no HUD, 16 ships");
+    RunViewFrames(state, kFrames, "world step + 3 view frames, no HUD, 16 ships");
 }
 
 void BM_HudFrame16(benchmark::State& state) {

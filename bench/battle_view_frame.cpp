@@ -14,44 +14,8 @@ using namespace view_battle;
 
 constexpr int kFrames = 600;
 
-void BM_WorldStep16(benchmark::State& state) {
-    if (!Setup()) {
-        state.SkipWithError("ship table missing");
-        return;
-    }
-    auto b = MakeBattle(false, kFrames);
-    for (auto _ : state) {
-        if (b->frame == kFrames) {
-            state.PauseTiming();
-            b = MakeBattle(false, kFrames);
-            state.ResumeTiming();
-        }
-        WorldStep(*b);
-    }
-    state.SetLabel("world step, 16 ships");
-}
-
-void BM_ViewFrame16(benchmark::State& state) {
-    if (!Setup()) {
-        state.SkipWithError("ship table missing");
-        return;
-    }
-    auto b = MakeBattle(true, kFrames);
-    size_t shells = 0;
-    for (auto _ : state) {
-        if (b->frame == kFrames) {
-            state.PauseTiming();
-            b.reset();
-            b = MakeBattle(true, kFrames);
-            state.ResumeTiming();
-        }
-        WorldStep(*b);
-        ViewFrames(*b);
-        shells = b->view->bullet.size();
-    }
-    state.counters["shells"] = static_cast<double>(shells);
-    state.SetLabel("world step + 3 view frames, 16 ships");
-}
+void BM_WorldStep16(benchmark::State& state) { RunWorldSteps(state, kFrames); }
+void BM_ViewFrame16(benchmark::State& state) { RunViewFrames(state, kFrames, "world step + 3 view frames, 16 ships"); }
 
 BENCHMARK(BM_WorldStep16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewFrame16)->Unit(benchmark::kMicrosecond);

@@ -281,6 +281,8 @@ public:
     void Continue() {}
 
 private:
+    // The final (or replay) board, its scores noted (shown or not).
+    ScoreTotalPop* MakeFinalBoard(int sScore, int eScore);
     void SetUpGuideBorder();
     void PrepareMissionTip();
     void RunProfiler();

@@ -189,20 +189,7 @@ void BatUISource::ShowReloadMask() {
     hud::Show(item, true);
     engine::GameObject* frame = hud::Child(item, "SpriteFrame");
     hud::SetKey(hud::ChildComp<widgets::Label>(frame, "LabelPrompt"), "Reloading...");
-    engine::GameObject* circle = hud::Child(item, "SpriteCircle");
-    engine::GameObject* lineV = hud::Child(item, "SpriteLineV");
-    engine::GameObject* lineH = hud::Child(item, "SpriteLineH");
-    if (frame) frame->transform().SetLocalScale({1, 0, 1});
-    if (circle) circle->transform().SetLocalScale({3, 3, 1});
-    if (lineV) lineV->transform().SetLocalScale({0, 1, 1});
-    hud::SetAlpha(lineH, 0.0f);
-    if (circle) NSpringScale::Begin(circle, 0.3f, {1, 1, 1}, TweenType::EaseIn);
-    if (lineV) NSpringScale::Begin(lineV, 0.3f, {1, 1, 1}, 0.2f, TweenType::EaseIn);
-    engine::Ref<engine::GameObject> h(lineH), f(frame);
-    Invoke([h, f] {
-        hud::SetAlpha(h.get(), 1.0f);
-        if (auto* fr = f.get()) NSpringScale::Begin(fr, 0.3f, {1, 1, 1}, TweenType::EaseInOut);
-    }, 0.5f);
+    hud::RevealPrompt(*this, item, frame);
 }
 
 void BatUISource::HideMaskReload() { hud::Show(reloadMask.get(), false); }

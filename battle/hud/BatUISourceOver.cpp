@@ -119,13 +119,8 @@ void BatUISource::StartGameOverStage(const std::vector<std::shared_ptr<ViewShipO
 ScoreTotalPop* BatUISource::ShowResult(const std::vector<ResultDataPtr>& self, const std::vector<ResultDataPtr>& emy,
                                        int sScore, int eScore, bool b, const BattleResulteRes* res, bool isFade, int time) {
     if (b) {
-        ScoreTotalPop* board = MakeBoard();
-        finalBoardShown = true;
-        finalOwnScore = sScore;
-        finalEnemyScore = eScore;
-        if (!board) return nullptr;
-        finalBoard = board;
-        board->Show(self, emy, sScore, eScore, res, time);
+        ScoreTotalPop* board = MakeFinalBoard(sScore, eScore);
+        if (board) board->Show(self, emy, sScore, eScore, res, time);
         return board;
     }
     if (!isFade) {
@@ -153,13 +148,17 @@ void BatUISource::SetScroView(bool show) {
 
 ScoreTotalPop* BatUISource::ShowReplayResult(const std::vector<ResultDataPtr>& self, const std::vector<ResultDataPtr>& emy,
                                              int sScore, int eScore, int time) {
-    ScoreTotalPop* board = MakeBoard();
+    ScoreTotalPop* board = MakeFinalBoard(sScore, eScore);
+    if (board) board->ShowOnReplay(self, emy, sScore, eScore, nullptr, time);
+    return board;
+}
+
+ScoreTotalPop* BatUISource::MakeFinalBoard(int sScore, int eScore) {
     finalBoardShown = true;
     finalOwnScore = sScore;
     finalEnemyScore = eScore;
-    if (!board) return nullptr;
+    ScoreTotalPop* board = MakeBoard();
     finalBoard = board;
-    board->ShowOnReplay(self, emy, sScore, eScore, nullptr, time);
     return board;
 }
 

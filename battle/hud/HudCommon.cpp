@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "engine/Transform.h"
 #include "ui/LocalizedLabel.h"
+#include "ui/NSpringTween.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "ui/UIServices.h"
@@ -83,6 +84,25 @@ int ProfileWins() {
     const double w = it->get<double>();
     if (!std::isfinite(w) || w <= 0) return 0;
     return w >= 1e9 ? 1000000000 : static_cast<int>(w);
+}
+
+void RevealPrompt(engine::Component& runner, engine::GameObject* item, engine::GameObject* frame) {
+    engine::GameObject* circle = Child(item, "SpriteCircle");
+    engine::GameObject* lineV = Child(item, "SpriteLineV");
+    engine::GameObject* lineH = Child(item, "SpriteLineH");
+    if (frame) frame->transform().SetLocalScale({1, 0, 1});
+    if (circle) circle->transform().SetLocalScale({3, 3, 1});
+    if (lineV) lineV->transform().SetLocalScale({0, 1, 1});
+    SetAlpha(lineH, 0.0f);
+    if (circle) NSpringScale::Begin(circle, 0.3f, {1, 1, 1}, TweenType::EaseIn);
+    if (lineV) NSpringScale::Begin(lineV, 0.3f, {1, 1, 1}, 0.2f, TweenType::EaseIn);
+    engine::Ref<engine::GameObject> h(lineH), f(frame);
+    runner.Invoke(
+        [h, f] {
+            SetAlpha(h.get(), 1.0f);
+            if (auto* fr = f.get()) NSpringScale::Begin(fr, 0.3f, {1, 1, 1}, TweenType::EaseInOut);
+        },
+        0.5f);
 }
 
 std::string EscapeMarkup(const std::string& text) {

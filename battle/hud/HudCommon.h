@@ -44,6 +44,10 @@ void SetKey(widgets::Label* l, const std::string& key, const std::vector<std::st
 // A label's text shown as it stands.
 void SetText(widgets::Label* l, const std::string& text);
 void SetSprite(widgets::Sprite* s, const std::string& name);
+// A prompt's reveal (an "ItemPrompt" with its circle, lines and frame): the
+// circle shrinks in and the upright line grows, then, half a second later on
+// the runner's clock, the level line shows and the frame opens.
+void RevealPrompt(engine::Component& runner, engine::GameObject* item, engine::GameObject* frame);
 // The descendant of that name (depth first), or null.
 engine::GameObject* Child(engine::GameObject* parent, std::string_view name);
 template <class C>

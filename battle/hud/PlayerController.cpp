@@ -325,22 +325,8 @@ void PlayerController::ShowPromptAnimation(engine::GameObject* parent, const std
     hud::Show(frame, true);
     hud::SetKey(hud::ChildComp<widgets::Label>(frame, "LabelPrompt"), prompt);
     if (auto* bar = hud::ChildComp<widgets::Sprite>(frame, "ItemProgress")) bar->SetFillAmount(0.0f);
-    auto* lineH = hud::Child(item, "SpriteLineH");
-    auto* lineV = hud::Child(item, "SpriteLineV");
-    auto* circle = hud::Child(item, "SpriteCircle");
-    if (frame) frame->transform().SetLocalScale({1, 0, 1});
-    if (circle) circle->transform().SetLocalScale({3, 3, 1});
-    if (lineV) lineV->transform().SetLocalScale({0, 1, 1});
-    hud::SetAlpha(lineH, 0.0f);
-    if (circle) NSpringScale::Begin(circle, 0.3f, {1, 1, 1}, TweenType::EaseIn);
-    if (lineV) NSpringScale::Begin(lineV, 0.3f, {1, 1, 1}, 0.2f, TweenType::EaseIn);
-    engine::Ref<engine::GameObject> h(lineH), f(frame);
-    Invoke(
-        [h, f] {
-            hud::SetAlpha(h.get(), 1.0f);
-            if (auto* fr = f.get()) NSpringScale::Begin(fr, 0.3f, {1, 1, 1}, TweenType::EaseInOut);
-        },
-        0.5f);
+    hud::RevealPrompt(*this, item, frame);
+    engine::Ref<engine::GameObject> f(frame);
     if (isSecondSkill) Invoke([f] { hud::Show(f.get(), false); }, 4.0f);
 }
 
