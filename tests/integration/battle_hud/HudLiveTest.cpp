@@ -244,6 +244,13 @@ TEST_F(HudLive, SkillButtonsFireOnlyWhenPressedAndTheBattlesEndShowsItsBoard) {
     ui.Seconds(2.0);
     Settle();
     EXPECT_TRUE(Fires().empty());
+    // While the controls are held (the settings dialog, a guide text), a skill event orders nothing.
+    battle->pc->SetPause(true);
+    battle->GetViewWorld()->DealSkillEvent("cannon");
+    ui.Seconds(1.0);
+    Settle();
+    EXPECT_TRUE(Fires().empty());
+    battle->pc->SetPause(false);
     // The secondary guns (third slot) held for two seconds, then let go.
     ASSERT_TRUE(ui.Press("ThirdSkill"));
     ui.Seconds(2.0);
