@@ -10,7 +10,20 @@
 #include "game/BattleDemo.h"
 #include "battle/controller/GameReplay.h"
 #include "engine/Engine.h"
+#include "core/KeelhornFileMgr.h"
 #include "engine/Registry.h"
+#include "ui/UIScript.h"
+
+int ScriptExit(UIScript& script, int code, std::ostream& out) {
+    script.Stop();
+    if (script.Failed()) return kScriptFailed;
+    if (!script.Done()) {
+        out << "ui-script: not finished: the run ended at line " << script.CurrentLine() << "\n";
+        return kScriptFailed;
+    }
+    out << "ui-script: all " << script.actions().size() << " steps done\n";
+    return code;
+}
 
 int RunBattleMode(const BattleModeOptions& o) {
     BattleDemoOptions d;
@@ -51,6 +64,7 @@ int RunBattleMode(const BattleModeOptions& o) {
     s.targetFrameRate = o.fps > 0 ? o.fps : 30;
     engine::Engine::Reset(s);
     RegisterGameComponents(engine::ComponentRegistry::Instance());
+    if (o.rudder >= 0) KeelhornFileMgr::Instance().SaveRudder(o.rudder);
     d.resetEngine = false;
     // The frame clock of the executable: paced to the frame rate on the
     // monotonic clock, or simulated for a replay under --fast.
@@ -61,5 +75,11 @@ int RunBattleMode(const BattleModeOptions& o) {
     // A live battle ends through its link (keep-alive, give-up) or its game over;
     // this bound only stops a run that neither ends.
     d.wallLimitSeconds = live ? 3600 : (fast ? 60 : 1800);
-    return RunBattleDemo(std::move(d), std::cout);
+    if (o.script) {
+        UIScript* script = o.script;
+        d.beforeFrame = [script](double dt) { script->Step(dt, std::cout); };
+        d.holdOpen = [script] { return !script->Done() && !script->Failed(); };
+    }
+    const int code = RunBattleDemo(std::move(d), std::cout);
+    return o.script ? ScriptExit(*o.script, code, std::cout) : code;
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <iosfwd>
 #include <string>
+
+class UIScript;
 
 // Plays one battle headless, against a battle server or from replay content,
 // and prints its course. Returns the process exit code.
@@ -13,6 +16,15 @@ struct BattleModeOptions {
     bool fast = false;
     int fps = 30;
     bool fpsGiven = false;
+    // Touches run one step a rendered frame (--ui-script); null: none.
+    UIScript* script = nullptr;
+    // The steering control to store first (--rudder: 0 arrows, 1 wheel); -1 keeps the stored one.
+    int rudder = -1;
 };
 
 int RunBattleMode(const BattleModeOptions& options);
+
+// The exit status of a run with a UI script: the run's own code when every
+// step was done, kScriptFailed when a step failed or the run ended first (said on out).
+constexpr int kScriptFailed = 3;
+int ScriptExit(UIScript& script, int code, std::ostream& out);

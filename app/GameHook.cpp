@@ -21,7 +21,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     // The boot: GameMain, MainMono and LoadScene.
     RegisterCoreFlowComponents(registry);
     // The battle side the core reaches through its seams.
-    RegisterBattleStandInComponents(registry);
+    RegisterBattleHudComponents(registry);
     // The view's template and scene components (the lobby's look among them).
     RegisterBattleViewComponents(registry);
     InstallBattleSeams();

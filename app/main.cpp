@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <map>
 #include <string>
 #include <thread>
@@ -17,14 +19,15 @@
 #include "app/FramePace.h"
 #include "app/GameHook.h"
 #include "app/LobbyRoad.h"
-#include "app/UiScript.h"
 #include "battle/protocol/NetMsgDispatcher.h"
 #include "core/GameConfig.h"
+#include "core/KeelhornFileMgr.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "ui/UIScript.h"
 
 namespace {
 
@@ -77,10 +80,25 @@ int main(int argc, char** argv) {
     app.add_option("--push-eio", lobby.pushEio, "Engine.IO revision of the push socket (4 or 3)")
         ->check(CLI::IsMember({3, 4}));
     app.add_flag("--print-road", lobby.printRoad, "print the lobby road: version check, requests, push events");
-    std::string uiScriptFile;
-    app.add_option("--ui-script", uiScriptFile, "run this script of taps, waits and snapshots on the screens")
+    std::string rudder;
+    app.add_option("--rudder", rudder, "store the steering control first, as the settings do: arrows or wheel")
+        ->check(CLI::IsMember({"arrows", "wheel"}));
+    std::string scriptFile;
+    app.add_option("--ui-script", scriptFile,
+                   "run the touches of this file, one action a line, one step a frame (tap, press, move, release, "
+                   "hold, drag, finger, wait, wait-for, wait-text, back, snapshot, quit; see README)")
         ->check(CLI::ExistingFile);
     CLI11_PARSE(app, argc, argv);
+    // A script is read whole before anything starts: one that does not parse is refused.
+    std::optional<UIScript> script;
+    if (!scriptFile.empty()) {
+        std::string why;
+        script = UIScript::Load(scriptFile, why);
+        if (!script) {
+            std::fprintf(stderr, "keelhorn: --ui-script %s: %s\n", scriptFile.c_str(), why.c_str());
+            return 2;
+        }
+    }
     if (!ApplyLobbyOptions(lobby)) return 2;
 
     engine::LogLevel level;
@@ -101,6 +119,8 @@ int main(int argc, char** argv) {
         battle.fast = fast;
         battle.fps = fps;
         battle.fpsGiven = fpsOpt->count() > 0;
+        battle.script = script ? &*script : nullptr;
+        battle.rudder = rudder.empty() ? -1 : (rudder == "wheel" ? 1 : 0);
         return RunBattleMode(battle);
     }
 
@@ -117,6 +137,7 @@ int main(int argc, char** argv) {
     }
     engine::Engine::Reset(settings);
     RegisterGameComponents(engine::ComponentRegistry::Instance());
+    if (!rudder.empty()) KeelhornFileMgr::Instance().SaveRudder(rudder == "wheel" ? 1 : 0);
 
     std::map<std::string, int> scenesLoaded;
     engine::SceneManager::AddSceneLoadedListener(
@@ -137,24 +158,16 @@ int main(int argc, char** argv) {
     app::FramePacer pacer(
         fast, [&] { return app::LoopFrameRate(fps, fpsGiven); },
         [] { return NetMsgDispatcher::GetInstance() != nullptr || LobbyLinkLive(); });
-    UiScript uiScript;
-    if (!uiScriptFile.empty()) {
-        std::string why;
-        if (!uiScript.Load(uiScriptFile, why)) {
-            std::fprintf(stderr, "keelhorn: --ui-script: %s\n", why.c_str());
-            engine::Engine::Shutdown();
-            return 2;
-        }
-    }
     long long ticks = 0;
     while (!g_stop && !eng.quitRequested()) {
         if (frames >= 0 && ticks >= frames) break;
         if (seconds >= 0 && engine::Time::unscaledTime() + 1e-6 >= seconds) break;
-        if (!uiScriptFile.empty()) {
-            uiScript.Step(engine::Time::unscaledTime());
-            if (uiScript.quit()) break;
+        const double dt = pacer.Next();
+        if (script) {
+            script->Step(dt, std::cout);
+            if (script->QuitAsked()) break;
         }
-        eng.Tick(pacer.Next());
+        eng.Tick(dt);
         ++ticks;
     }
 
@@ -173,7 +186,9 @@ int main(int argc, char** argv) {
     if (stats.callErrors || stats.routineErrors)
         std::printf("errors caught: %lld in calls, %lld in routines\n", static_cast<long long>(stats.callErrors),
                     static_cast<long long>(stats.routineErrors));
+    const int code = script ? ScriptExit(*script, 0, std::cout) : 0;
+    std::cout.flush();
     std::fflush(stdout);
     engine::Engine::Shutdown();
-    return 0;
+    return code;
 }

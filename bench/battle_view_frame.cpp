@@ -5,173 +5,17 @@
 // camera and the labels), with every ship firing a salvo every second.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "battle/protocol/SyncManager.h"
-#include "battle/sim/ParseSVG.h"
-#include "battle/sim/RemoteWorld.h"
-#include "battle/sim/SelfWorld.h"
-#include "battle/view/BattleView.h"
-#include "bench/BareWorld.h"
 #include "bench/BenchRatio.h"
-#include "core/ShipDB.h"
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
+#include "bench/ViewBattle.h"
 
 namespace {
 
-using namespace all_msg;
+using namespace view_battle;
 
-constexpr int kShips = 16;
 constexpr int kFrames = 600;
 
-using BenchWorld = RemoteWorld;
-
-constexpr int kForward = 3;
-
-// The ships reload in 6 s.
-MsgPtr<PB_WS_SC_PlayerInfo> Player(uint32_t id, int shipId) {
-    auto p = bench_battle::Player(id, kShips, static_cast<uint32_t>(shipId), 10.0f);
-    p->mutable_static_info()->mutable_ship_data()->set_reload(6);
-    return p;
-}
-
-struct Battle {
-    // The battle scene's objects go with the scene; here with the battle.
-    ~Battle() {
-        if (view)
-            for (const auto& v : view->GetAllShips())
-                if (auto* o = v->GetShipTrans()) engine::DestroyImmediate(o);
-        ViewAudio::Clear();
-        ViewEffects::Clear();
-    }
-    std::vector<MsgPtr<PB_WS_Actions>> batches;
-    std::unique_ptr<BenchWorld> world;
-    std::unique_ptr<ViewWorld> view;
-    CameraFllow* cam = nullptr;
-    int frame = 0;
-};
-
-bool Setup() {
-    static bool ok = [] {
-        engine::EngineSettings s;
-        s.fixedDeltaTime = 0.1f;
-        engine::Engine::Reset(s);
-        ShipDB::Init();
-        return ShipDB::pros && !ShipDB::pros->empty();
-    }();
-    return ok;
-}
-
-// The same battle every time: two lines of eight facing each other, 60 apart.
-std::unique_ptr<Battle> MakeBattle(bool withView) {
-    auto b = std::make_unique<Battle>();
-    bench_battle::ResetPhysics();
-    RemoteWorld::PlayerInfos infos;
-    std::vector<bench_battle::Spawn> spawns;
-    for (uint32_t id = 0; id < kShips; ++id) {
-        infos.push_back(Player(id, 1 + static_cast<int>(id % 3)));
-        const bool t1 = id < kShips / 2;
-        spawns.push_back({t1 ? -30.0f : 30.0f, static_cast<float>(id % (kShips / 2)) * 25.0f - 90.0f,
-                          t1 ? -1.5707964f : 1.5707964f});
-    }
-    b->world = bench_battle::ActiveWorld<BenchWorld>(infos, 1 << 30, spawns);
-    auto& w = *b->world;
-    w.SetCreateCmd([&w] { return std::optional<PB_WS_UserCmd>(bench_battle::Command(0, w.GetLocalFrame(), kForward)); });
-    for (int f = 0; f < kFrames; ++f) b->batches.push_back(bench_battle::Batch(f, kShips, kForward));
-    if (!withView) return b;
-    static engine::GameObject* camObj = nullptr;
-    if (!camObj) {
-        camObj = engine::GameObject::Create("BenchCamera");
-        camObj->AddComponent<engine::Camera>();
-        camObj->AddComponent<CameraFllow>();
-    }
-    b->cam = camObj->GetComponent<CameraFllow>();
-    b->cam->cam = camObj->GetComponent<engine::Camera>();
-    std::vector<std::shared_ptr<PhysicsShipObj>> ships;
-    for (uint32_t id = 0; id < kShips; ++id) ships.push_back(b->world->GetShipById(static_cast<int>(id)));
-    b->view = std::make_unique<ViewWorld>(ships, TEAM_1);
-    b->view->Init(b->cam->cam);
-    google::protobuf::RepeatedPtrField<PB_WS_FireReload> none;
-    for (const auto& s : ships) b->view->ActivePlayer(s, 0.0f, none, 0);
-    b->cam->SetLookSize(ships[0]->GetPropertyLength(), ships[0]->GetPropertyHeight());
-    return b;
-}
-
-void WorldStep(Battle& b) {
-    b.world->AddPlayerAction(b.batches[static_cast<size_t>(b.frame)]);
-    b.world->Update(0.1f);
-    b.frame += 1;
-}
-
-// Every ship fires its first gun once a second, staggered over the frames.
-void Salvos(Battle& b) {
-    for (uint32_t id = 0; id < kShips; ++id) {
-        if ((b.frame + static_cast<int>(id)) % 10 != 0) continue;
-        PB_WS_FireCmd cmd;
-        cmd.set_gun_id(1);
-        cmd.set_type(GUN_HE_CANNON);
-        for (int i = 0; i < 2; ++i) {
-            auto* bl = cmd.add_bullets();
-            bl->set_distance(60.0f);
-            bl->set_ang(id < kShips / 2 ? 4.712389f : 1.5707964f);
-        }
-        b.view->AddBullet(cmd, b.world->GetShipById(static_cast<int>(id)), 0.0f);
-    }
-}
-
-void ViewFrames(Battle& b) {
-    Salvos(b);
-    for (int i = 0; i < 3; ++i) {
-        engine::Engine::Get().Tick(1.0f / 30.0f);
-        b.view->Update(b.world->GetPlayerShip().get(), nullptr);
-        b.cam->RefreshCam(0.0f, 0.5f, b.view->isTargetEnemy(), 0.0f);
-        b.view->UpdateUI();
-    }
-}
-
-void BM_WorldStep16(benchmark::State& state) {
-    if (!Setup()) {
-        state.SkipWithError("ship table missing");
-        return;
-    }
-    auto b = MakeBattle(false);
-    for (auto _ : state) {
-        if (b->frame == kFrames) {
-            state.PauseTiming();
-            b = MakeBattle(false);
-            state.ResumeTiming();
-        }
-        WorldStep(*b);
-    }
-    state.SetLabel("world step, 16 ships");
-}
-
-void BM_ViewFrame16(benchmark::State& state) {
-    if (!Setup()) {
-        state.SkipWithError("ship table missing");
-        return;
-    }
-    auto b = MakeBattle(true);
-    size_t shells = 0;
-    for (auto _ : state) {
-        if (b->frame == kFrames) {
-            state.PauseTiming();
-            b.reset();
-            b = MakeBattle(true);
-            state.ResumeTiming();
-        }
-        WorldStep(*b);
-        ViewFrames(*b);
-        shells = b->view->bullet.size();
-    }
-    state.counters["shells"] = static_cast<double>(shells);
-    state.SetLabel("world step + 3 view frames, 16 ships");
-}
+void BM_WorldStep16(benchmark::State& state) { RunWorldSteps(state, kFrames); }
+void BM_ViewFrame16(benchmark::State& state) { RunViewFrames(state, kFrames, "world step + 3 view frames, 16 ships"); }
 
 BENCHMARK(BM_WorldStep16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ViewFrame16)->Unit(benchmark::kMicrosecond);

@@ -218,8 +218,8 @@ void Setup() {
     // No loading screen and no battle view scene: an empty loading scene (the
     // bench starts the replay as its screen would) and the stand-in battle scene.
     engine::SceneManager::RegisterScene("NewLoading", {{"objects", nlohmann::json::array()}});
-    RegisterBattleStandInComponents(engine::ComponentRegistry::Instance());
-    RegisterBattleStandInScenes();
+    RegisterBattleHudComponents(engine::ComponentRegistry::Instance());
+    RegisterBattleScenes();
     ShipDB::Init();
     ReadyGameData::Voice().loadHear = [] { return false; };
     ReadyGameData::Voice().loadSpeak = [] { return false; };

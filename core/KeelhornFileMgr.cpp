@@ -132,9 +132,11 @@ KH_TEXT_PAIR(RefreshShop, REFRESH_SHOP, LoadById, SaveById)
 #undef KH_TEXT_PAIR
 
 int KeelhornFileMgr::GetControlModeNum() {
+    // Mode 1 is the only one a battle can steer in (mode 0 wants a heading no
+    // control gives): anything else stored reads as 1.
     auto v = LoadControlMode();
-    if (!v) return 1;
-    return ParseInt(*v).value_or(1);
+    if (v && ParseInt(*v).value_or(1) != 1) Dbg("stored control mode " + *v + " read as 1");
+    return 1;
 }
 
 // ---------------------------------------------------------------- switches

@@ -266,8 +266,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     pd->level = 5;
     pd->arena = 2;
     GameCore::Instance().pd = pd;
-    RegisterBattleStandInComponents(engine::ComponentRegistry::Instance());
-    RegisterBattleStandInScenes();
+    RegisterBattleHudComponents(engine::ComponentRegistry::Instance());
+    RegisterBattleScenes();
     InstallBattleSeams();
     InstallReplaySeam();
     // The lobby is never answered.

@@ -51,8 +51,8 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
         engine::Engine::Reset(s);
     }
     if (!ShipDB::pros) ShipDB::Init();
-    RegisterBattleStandInComponents(engine::ComponentRegistry::Instance());
-    RegisterBattleStandInScenes();
+    RegisterBattleHudComponents(engine::ComponentRegistry::Instance());
+    RegisterBattleScenes();
     InstallFlowSeam();  // the battle reaches the flow through it
     InstallBattleSeams();
     InstallReplaySeam();
@@ -82,7 +82,11 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
         return r;
     }
 
-    auto frameTime = [&o] { return o.frameTime ? o.frameTime() : static_cast<double>(o.frameSeconds); };
+    auto frameTime = [&o] {
+        const double dt = o.frameTime ? o.frameTime() : static_cast<double>(o.frameSeconds);
+        if (o.beforeFrame) o.beforeFrame(dt);
+        return dt;
+    };
     const auto started = std::chrono::steady_clock::now();
     // A loading scene without its screen component never runs the replay's start.
     engine::Engine::Get().Tick(frameTime());
@@ -102,12 +106,11 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
             RewardPop::current->Close();
         }
         const auto st = battle->GetState();
-        if (st == BattleState::FREE && !battle->course.states.empty() && battle->course.states.size() > 1) break;
+        const bool held = o.holdOpen && o.holdOpen();
+        if (!held && st == BattleState::FREE && !battle->course.states.empty() && battle->course.states.size() > 1) break;
         if (st == BattleState::END) {
             // The board follows the reward pop-up (or comes at once).
-            if (StandInLog::Get().Count("BatUISource::ShowResult") > 0 ||
-                StandInLog::Get().Count("ScoreTotalPop::ShowOnReplay") > 0)
-                break;
+            if (!held && battle->batUI && battle->batUI->finalBoardShown) break;
         }
         if (std::chrono::steady_clock::now() > end) {
             r.timedOut = true;
@@ -143,7 +146,7 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
         r.ownScore = battle->batUI->finalOwnScore;
         r.enemyScore = battle->batUI->finalEnemyScore;
     }
-    r.gameOverStage = StandInLog::Get().Count("BatUISource::StartGameOverStage") > 0;
+    r.gameOverStage = battle->batUI && battle->batUI->overStage && battle->batUI->overStage->started;
     if (RewardPop::current) r.rewardTitle = RewardPop::current->shown.title;
     for (const auto& d : TipTools::dialogs) r.dialogs.push_back(d.title + " / " + d.text);
     r.diagnostics = WorldEventReport::Count();

@@ -1,7 +1,7 @@
 #pragma once
 // A whole battle, headless: the client connects to a battle server (the
 // sandbox's, for the demo and the integration tests), plays it through the
-// stand-in HUD scene to its end, and reports its course. A replay content can
+// battle scene and its HUD to its end, and reports its course. A replay content can
 // be played back the same way without a server.
 #include <cstdint>
 #include <iosfwd>
@@ -25,6 +25,11 @@ struct BattleDemoOptions {
     // When set, gives each rendered frame's time and does the waiting in its
     // place (the executable's paced clock); frameSeconds and sleepMs are unused.
     std::function<double()> frameTime;
+    // Runs before each rendered frame with that frame's time (the touches of a UI script).
+    std::function<void(double)> beforeFrame;
+    // While this holds the run goes on past the battle's end (a UI script still
+    // reading the board), within the wall limit.
+    std::function<bool()> holdOpen;
     // The loop gives up after this much wall time (a server that stops talking).
     int wallLimitSeconds = 60;
     // Close the reward pop-up when it shows, as a player would.

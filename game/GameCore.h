@@ -15,6 +15,7 @@
 #include "lobby/service/PlayerSession.h"
 #include "engine/Object.h"
 
+namespace widgets { class InputField; }
 namespace engine {
 class Component;
 class GameObject;
@@ -127,7 +128,7 @@ public:
     std::string GetPlayerTag() const;
     bool IsSelfId(const std::string& id) const;
     // The current battle's chat room; nothing (or null) without a battle.
-    void JoinBattleChatRoom(void* msgInput, std::function<void(uint32_t, const std::string&)> showCurrentMsg);
+    void JoinBattleChatRoom(widgets::InputField* msgInput, std::function<void(uint32_t, const std::string&)> showCurrentMsg);
     const std::vector<uint32_t>* GetBattleLeavePlayerIds() const;
     // Ship and part queries on the lobby ship table and the profile's dock;
     // an index out of range gives "", 0 or null.

@@ -3,6 +3,7 @@
 
 #include "battle/controller/GameBattle.h"
 #include "core/KeelhornFileMgr.h"
+#include "core/Outlog.h"
 #include "game/GameCore.h"
 #include "core/ShipOutside.h"
 #include "lobby/service/BattleResultApply.h"
@@ -31,7 +32,7 @@ std::string GameCore::GetPlayerTag() const { return BattleResultApply::GetPlayer
 
 bool GameCore::IsSelfId(const std::string& id) const { return BattleResultApply::IsSelfId(id); }
 
-void GameCore::JoinBattleChatRoom(void* msgInput, std::function<void(uint32_t, const std::string&)> showCurrentMsg) {
+void GameCore::JoinBattleChatRoom(widgets::InputField* msgInput, std::function<void(uint32_t, const std::string&)> showCurrentMsg) {
     if (auto* b = dynamic_cast<GameBattle*>(battle.get())) b->JoinChatRoom(msgInput, std::move(showCurrentMsg));
 }
 
@@ -115,4 +116,11 @@ int GameCore::GetCurrentShipId() const {
     return it != pd->dock.end() && it->is_number_integer() ? it->get<int>() : 0;
 }
 
-void GameCore::ChangeControl(int mode) { KeelhornFileMgr::Instance().SaveControlMode(std::to_string(mode)); }
+void GameCore::ChangeControl(int mode) {
+    // Only mode 1 steers: mode 0 wants a heading no control gives, so it is never stored.
+    if (mode != 1) {
+        Outlog::Warn("control mode " + std::to_string(mode) + " refused; the battle steers in mode 1");
+        return;
+    }
+    KeelhornFileMgr::Instance().SaveControlMode(std::to_string(mode));
+}

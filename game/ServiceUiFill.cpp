@@ -31,6 +31,7 @@ void InstallServiceUi() {
         // One reward pop-up at a time; it lives until the next one.
         static std::shared_ptr<RewardPop> shown;
         shown = std::make_shared<RewardPop>();
+        shown->parent = r.parent;
         shown->Show(r, std::move(close));
     };
 }

@@ -28,3 +28,16 @@ void AnalyticsReport::PlayerGuideRecord(const std::string& id, const std::string
 void AnalyticsReport::Purchase(const std::string& item, int count, int amount) {
     StandInLog::Get().Add("AnalyticsReport::Purchase", item + " " + std::to_string(count) + " " + std::to_string(amount));
 }
+
+void AnalyticsReport::PlayerGuideRecord(const std::string& id, const std::string& name, int level, int step) {
+    (void)id;
+    (void)name;
+    if (!started) return;
+    guideRecords.push_back(std::to_string(level) + "," + std::to_string(step));
+}
+
+void TrellumSDK::TrackEvent(const std::string& eventName) {
+    // A long session keeps its newest events.
+    if (events.size() >= 1000) events.erase(events.begin());
+    events.push_back(eventName);
+}

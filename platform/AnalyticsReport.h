@@ -3,6 +3,7 @@
 // build settings (GameConfig REPORT_ID); without one nothing leaves the device.
 #include <memory>
 #include <string>
+#include <vector>
 
 class Player;
 
@@ -16,8 +17,20 @@ public:
     // stand-ins' record ("AnalyticsReport::PlayerGuideRecord", "...::Purchase").
     static void PlayerGuideRecord(const std::string& id, const std::string& name, const std::string& step);
     static void Purchase(const std::string& item, int count, int amount);
+    // The tutorial's progress ("player_guide_process"), only while analytics run.
+    static void PlayerGuideRecord(const std::string& id, const std::string& name, int battleGuideLevel, int battleGuideStep);
+    static inline std::vector<std::string> guideRecords;  // "level,step" as reported
 
     static inline bool started = false;
     static inline int initCalls = 0;
     static inline int offlineRecords = 0;
+};
+
+// Named analytics events of the battle's end; the service behind them is
+// outside this platform, so the events are kept as they were reported.
+class TrellumSDK {
+public:
+    TrellumSDK() = delete;
+    static void TrackEvent(const std::string& eventName);
+    static inline std::vector<std::string> events;
 };

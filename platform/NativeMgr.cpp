@@ -1,5 +1,8 @@
 #include "platform/NativeMgr.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
@@ -90,3 +93,9 @@ void NativeMgr::ShowExitDialog() {
     Outlog::Info("ShowExitDialog");
     HostDevice::Current().ShowExitDialog();
 }
+float NativeMgr::GetBatteryLevel() const {
+    const float v = HostDevice::Current().batteryLevel;
+    return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+}
+bool NativeMgr::GetBatteryStatus() const { return HostDevice::Current().charging; }
+bool NativeMgr::IsLocalAreaNetwork() const { return HostDevice::Current().onLocalNetwork; }

@@ -25,6 +25,10 @@ public:
     std::string GetLanguage() const;
     std::string GetVersion() const;
     std::vector<std::string> GetDeviceIds() const;
+    // Battery level 0..1 and whether the device charges; whether it is on a local network (Wi-Fi).
+    float GetBatteryLevel() const;
+    bool GetBatteryStatus() const;
+    bool IsLocalAreaNetwork() const;
 
     // Login finished -> loginAction; the platform reports an account change
     // ("change") -> reLoginAction. Storing them starts the bridge's login.

@@ -63,15 +63,24 @@ void XUIManage::Update() {
     if (engine::Input::GetKeyUp(engine::KeyCode::Escape)) BackKey();
 }
 
-void XUIManage::BackKey() {
+void XUIManage::BackKey() { Back(); }
+
+bool XUIManage::Back() {
+    XUIManage* m = m_Instance();
+    if (!m) return false;
+    auto& lis = m->lis;
     // Views destroyed without their disable call read as gone.
     lis.erase(std::remove_if(lis.begin(), lis.end(), [](const auto& r) { return !r; }), lis.end());
     if (lis.empty()) {
-        ShowExitDialog();
-        return;
+        m->ShowExitDialog();
+        return false;
     }
     std::stable_sort(lis.begin(), lis.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
     XAndroidBackClick* last = lis.back().get();
-    if (last->gameObject().activeInHierarchy()) last->Close();
-    else ShowExitDialog();
+    if (!last->gameObject().activeInHierarchy()) {
+        m->ShowExitDialog();
+        return false;
+    }
+    last->Close();
+    return true;
 }

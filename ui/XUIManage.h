@@ -69,4 +69,8 @@ public:
     void ShowExitDialog();
     // What one release of the back key does.
     void BackKey();
+    // The back key pressed by a driver (a script's "back"): as one release of
+    // the key; true when a marked view took it, false when none did (then the
+    // exit dialog is asked for) or no manager is up.
+    static bool Back();
 };

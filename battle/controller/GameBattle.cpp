@@ -257,7 +257,10 @@ void GameBattle::StartGame(PlayerController* p, BatUISource* hud, CameraFllow* c
         pc->Init([vw](const std::string& s) { vw->DealSkillEvent(s); },
                  [vw](const std::string& s) { vw->DealStopSkillEvent(s); }, ownView);
     }
-    if (viWorld && batUI) viWorld->warningTorpedo = batUI->torpedoUI;
+    if (viWorld && batUI) {
+        viWorld->warningTorpedo = batUI->torpedoUI.get();
+        BindHudToView();
+    }
     SetState(BattleState::WAIT_FIRST_DYNGAMEINFO);
     BatNet::Instance().StartGame();
     if (ShowFps::instance) {
@@ -272,7 +275,13 @@ void GameBattle::StartGame(PlayerController* p, BatUISource* hud, CameraFllow* c
     TextTool::Instance().Refresh();
     const bool tutorial = mode == all_msg::GM_Guide || (ProfileArena() <= 0 && ProfileLevel() < 3);
     if (tutorial) {
-        guide = std::make_unique<BattleGuide>(this, batUI.get(), camFllow.get(), ProfileLevel());
+        BattleGuideHost host;
+        host.setGuidePause = [this](bool b) { SetGuidePause(b); };
+        host.remoteWorld = [this] { return GetRemoteWorld(); };
+        host.viewWorld = [this] { return GetViewWorld(); };
+        host.arwCam = [this] { return GetArwCam(); };
+        host.guideEnemy = [this] { return GetGuideEnemy(); };
+        guide = std::make_unique<BattleGuide>(pc.get(), batUI.get(), std::move(host), camFllow.get());
         if (own) own->isFirstTime = false;
         if (viWorld) viWorld->hideFooth = false;
     } else if (viWorld) {
@@ -303,7 +312,7 @@ void GameBattle::MakeViewWorld(const std::vector<MsgPtr<all_msg::PB_WS_SC_Player
         if (auto* b = ui.get()) b->ShowMsgHint(tips, false);
     });
     viWorld->Init(camFllow ? camFllow->cam : nullptr);
-    viWorld->isPaused = [this] { return pc && pc->paused; };
+    viWorld->isPaused = [this] { return pc && pc->IsPause(); };
 }
 
 void GameBattle::InitPhysicsGround() {
@@ -514,8 +523,10 @@ void GameBattle::UpdateHud(bool replay, bool recordMode) {
                 default: break;
             }
         }
-        if (replay) batUI->battleMap.UpdateReplayBattleMap(recordMode);
-        else batUI->battleMap.UpdateBattleMap();
+        if (auto* m = batUI->battleMap.get()) {
+            if (replay) m->UpdateReplayBattleMap(recordMode);
+            else m->UpdateBattleMap();
+        }
     }
     if (!replay && pc && viWorld) pc->UpdateSpeedFillAmount(viWorld->GetPlayerShip());
 }
@@ -624,10 +635,48 @@ std::pair<int, int> GameBattle::Scores(const all_msg::PB_WS_SC_GameOver* ps) con
     return selfTeamId == all_msg::TEAM_1 ? std::make_pair(t1, t2) : std::make_pair(t2, t1);
 }
 
+void GameBattle::BindHudToView() {
+    BatUISource* hub = batUI.get();
+    if (!hub || !viWorld) return;
+    hub->matchPoint = matchPoint;
+    hub->ownTeam = selfTeamId;
+    hub->ownTeamColor = GetTeamColor(selfTeamId);
+    engine::Ref<BatUISource> ui = batUI;
+    viWorld->shownOnMap = [ui](uint32_t id) {
+        auto* h = ui.get();
+        auto* m = h ? h->battleMap.get() : nullptr;
+        return m && m->IsVisible(id);
+    };
+    viWorld->selfDetectedOnDive = [ui](const ViewShipObj& self) {
+        auto* h = ui.get();
+        auto* m = h ? h->battleMap.get() : nullptr;
+        return m && m->SelfIsDetectedOnDive(self);
+    };
+    viWorld->showDetectedHint = [ui](bool show, bool init) {
+        if (auto* h = ui.get()) h->ShowDetectedHint(show, init);
+    };
+    if (auto own = viWorld->GetPlayerShip()) hub->SetPlayerUI(dynamic_cast<PlayerUI*>(own->GetShipUI()));
+}
+
 // --- installation -------------------------------------------------------------------------
+
+namespace {
+std::shared_ptr<GameBattle> Current() { return std::dynamic_pointer_cast<GameBattle>(FlowSeam::CurrentBattle()); }
+}  // namespace
 
 void InstallBattleSeams() {
     CoreSeam::createBattle = [](const std::string& pid) -> std::shared_ptr<GameBattleSeam> {
         return std::make_shared<GameBattle>(pid);
+    };
+    // The HUD reaches the battle's chat room, its leavers and the live board through these.
+    HudSeam::joinBattleChatRoom = [](widgets::InputField* in, std::function<void(uint32_t, const std::string&)> cb) {
+        if (auto b = Current()) b->JoinChatRoom(in, std::move(cb));
+    };
+    HudSeam::battleLeavePlayerIds = []() -> const std::vector<uint32_t>* {
+        auto b = Current();
+        return b ? b->GetLeavePlayerIds() : nullptr;
+    };
+    HudSeam::showLiveResult = [](bool show) {
+        if (auto b = Current()) b->ShowResult(nullptr, false, show);
     };
 }

@@ -24,6 +24,7 @@
 #include "engine/Object.h"
 
 class XBox2D;
+namespace widgets { class InputField; }
 class MapInfo;
 
 class GameBattle : public BatNetBattle, public GameBattleSeam {
@@ -131,7 +132,7 @@ public:
     CameraFllow* GetCameraFllow() const { return camFllow.get(); }
     ViewShipPtr GetGuideEnemy() const;
     const std::vector<b2Vec2>& GetEscortPath() const { return escorts; }
-    void JoinChatRoom(void* msgInput, std::function<void(uint32_t, const std::string&)> showCurrentMsg);
+    void JoinChatRoom(widgets::InputField* msgInput, std::function<void(uint32_t, const std::string&)> showCurrentMsg);
     const std::vector<uint32_t>* GetLeavePlayerIds() const;
     void DrawGizmosShip(const PhysicsShipObj*) {}
 
@@ -165,6 +166,8 @@ public:
     void ShowDepthBomb(int id);
     static std::string GetTeamColor(all_msg::TEAM_TYPE id);
     void StartUI();
+    // The view's ways into the HUD (map visibility, the detected hint, the own label) and the HUD's battle facts.
+    void BindHudToView();
     void StartSetUI(bool set);
 
     // --- result ---
@@ -196,6 +199,8 @@ public:
     virtual void ActiveViewPlayer(const ShipPtr& ship, float camAng, const ReloadList& reloads);
     virtual all_msg::PB_WS_UserCmd InitUserCmd();
     virtual void ShowOverResult();
+    // Where the end's pop-ups open: the HUD's parent (null without a HUD).
+    engine::Transform* HudParent() const;
     virtual void UpdateToOver();
     virtual void UpdateBatUI();
     virtual void GameUpdate();
@@ -216,8 +221,6 @@ protected:
     void Note(const char* entry) { ++course.received[entry]; }
     void Applied(const char* what);
     float FrameDt() const;
-    // The player's total wins (profile statistic "win"), which gate the beginner hints.
-    static int ProfileWins();
     void UpdateSynMgr(float dt);
     void UpdateReadyOver(float dt);
     void ToReadyOver(const all_msg::PB_WS_SC_GameOver& over);

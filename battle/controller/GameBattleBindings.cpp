@@ -27,15 +27,6 @@ int ProfileLevel() {
 std::string GameBattle::GetTeamColor(all_msg::TEAM_TYPE id) { return id == selfTeamId ? "[0FC8D1]" : "[FD5151]"; }
 
 // The player's total wins from the profile's statistic; 0 without a profile or a readable count.
-int GameBattle::ProfileWins() {
-    const auto pd = PlayerSession::Profile();
-    if (!pd || !pd->statistic.is_object()) return 0;
-    const auto it = pd->statistic.find("win");
-    if (it == pd->statistic.end() || !it->is_number()) return 0;
-    const double w = it->get<double>();
-    if (!std::isfinite(w) || w <= 0) return 0;
-    return w >= 1e9 ? 1000000000 : static_cast<int>(w);
-}
 
 void GameBattle::AddMatchPoint(int tid) {
     Applied("AddMatchPoint");
@@ -104,10 +95,10 @@ void GameBattle::ActiveViewPlayer(const ShipPtr& ship, float camAng, const Reloa
             pc->SetJoyStickEnable(false);
             viWorld->SetUI(false);
         } else {
-            pc->sgb.Reset();
+            if (auto* g = pc->sgb.get()) g->Reset();
             pc->SetJoyStickEnable(true);
             pc->Reset();
-            if (auto v = viWorld->GetPlayerShip()) pc->SetSubGun(v->GetSubGun());
+            if (auto v = viWorld->GetPlayerShip()) pc->SetSubGun(v->subGun);
             if (guide) {
                 Outlog::Debug("own ship activated");
                 Outlog::Debug("tutorial starts");
@@ -128,10 +119,11 @@ void GameBattle::StartUI() {
     auto own = remoteWorld->GetPlayerShip();
     batUI->SetRegion(remoteRegion);
     batUI->SetBattleMode(mode);
-    if (ProfileLevel() >= 2)
-        batUI->battleMap.InitBattleMap(viWorld->GetAllShips(), own.get(), selfTeamId, map.get(), mode, false);
-    else
-        batUI->battleMap.shown = false;
+    if (auto* m = batUI->battleMap.get()) {
+        // The map decides who is seen (submarines too); a beginner does not see its panel.
+        m->InitBattleMap(viWorld->GetAllShips(), own, selfTeamId, map.get(), mode, false);
+        if (ProfileLevel() < 2) hud::Show(&m->gameObject(), false);
+    }
     if (pc && own) pc->InitArrowSpeed(own->GetVelLerp(), own->GetMaxSpeed());
     if (own && own->isFirstTime) {
         own->isFirstTime = false;
@@ -140,16 +132,19 @@ void GameBattle::StartUI() {
         for (const auto& o : remoteWorld->GetAllShips()) {
             auto s = std::dynamic_pointer_cast<PhysicsShipObj>(o);
             if (!s) continue;
-            auto row = std::make_shared<ResultData>(*s, -1, -1, nullptr, mode, mapName);
+            auto row = std::make_shared<ResultData>(s, -1, -1, nullptr, mode, mapName);
             row->isSelf = s == own;
             (s->GetTeamId() == selfTeamId ? mine : theirs).push_back(row);
         }
         auto weak = Life();
-        batUI->startUI.PlayStart(mode, viWorld->GetPlayerShip() ? viWorld->GetPlayerShip()->GetShipUIPanel() : nullptr,
-                                 mapName, [this, weak](bool set) {
-                                     if (!weak.expired()) StartSetUI(set);
-                                 },
-                                 selfTeamId, mine, theirs);
+        if (auto* start = batUI->startUI.get())
+            start->PlayStart(mode, viWorld->GetPlayerShip() ? viWorld->GetPlayerShip()->GetShipUIPanel() : nullptr, mapName,
+                             [this, weak](bool set) {
+                                 if (!weak.expired()) StartSetUI(set);
+                             },
+                             selfTeamId, batUI.get(), mine, theirs);
+        else
+            StartSetUI(true);
     } else if (pc) {
         pc->SetPause(false);
     }
@@ -197,7 +192,7 @@ void GameBattle::AddExplosionToView(const MsgPtr<all_msg::PB_WS_SC_Explosion>& e
             if (batUI) batUI->ShowPlayerHit(static_cast<int>(std::min<uint32_t>(h.hitted_point(), 1u << 30)));
             break;
         }
-    if (ProfileWins() <= GameConfig::guideRound && static_cast<int>(exp->fire_player_id()) == viWorld->getTargetId()) {
+    if (hud::ProfileWins() <= GameConfig::guideRound && static_cast<int>(exp->fire_player_id()) == viWorld->getTargetId()) {
         for (const auto& h : exp->hitted_players())
             if (h.hitted_player_id() == ownId && h.type() != all_msg::GUN_TORPEDO && h.type() != all_msg::GUN_PLANE) {
                 if (batUI) batUI->SetSideHintText("HINT_EMYCOUNTER", false);
@@ -286,9 +281,10 @@ void GameBattle::ShowAllKill(const std::string& text) {
 void GameBattle::AddKillTip(const ShipPtr& victim, const ShipPtr& killer) {
     Applied("AddKillTip");
     if (!victim) return;
-    const std::string killerText = killer ? GetTeamColor(killer->GetTeamId()) + killer->GetNickName() + "[-]"
+    // Names are the players' own: their brackets are shown, never taken as colour codes.
+    const std::string killerText = killer ? GetTeamColor(killer->GetTeamId()) + hud::EscapeMarkup(killer->GetNickName()) + "[-]"
                                           : std::string("[FEF081FF]") + "PAYLOAD" + "[-]";
-    const std::string victimText = GetTeamColor(victim->GetTeamId()) + victim->GetNickName() + "[-]";
+    const std::string victimText = GetTeamColor(victim->GetTeamId()) + hud::EscapeMarkup(victim->GetNickName()) + "[-]";
     if (batUI) batUI->AddKillTip(killerText, victimText);
     CalcScore(victim);
 }
@@ -324,7 +320,10 @@ void GameBattle::InitPayload() {
     Applied("InitPayload");
     auto payload = remoteWorld ? remoteWorld->GetPayloadObj() : nullptr;
     if (viWorld) viWorld->InitPayload(payload, selfTeamId);
-    if (batUI) batUI->InitEscortUI(payload, selfTeamId);
+    if (batUI) {
+        batUI->escortRoutePoints = static_cast<int>(escorts.size());
+        batUI->InitEscortUI(payload, selfTeamId);
+    }
 }
 
 void GameBattle::ChangePlaneState(const MsgPtr<all_msg::PB_WS_SC_PlaneState>& st, const PlanePtr& plane) {

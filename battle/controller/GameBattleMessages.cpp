@@ -106,9 +106,9 @@ void GameBattle::LoadBattleScene() {
         std::vector<ResultDataPtr> ally, enemy;
         const std::string mapName = map ? map->name : std::string();
         for (const auto& p : ReadyGameData::GetSelfPlayerList())
-            if (p) ally.push_back(std::make_shared<ResultData>(PhysicsShipObj(*p), -1, -1, nullptr, mode, mapName));
+            if (p) ally.push_back(std::make_shared<ResultData>(std::make_shared<PhysicsShipObj>(*p), -1, -1, nullptr, mode, mapName));
         for (const auto& p : ReadyGameData::GetEmyPlayerList())
-            if (p) enemy.push_back(std::make_shared<ResultData>(PhysicsShipObj(*p), -1, -1, nullptr, mode, mapName));
+            if (p) enemy.push_back(std::make_shared<ResultData>(std::make_shared<PhysicsShipObj>(*p), -1, -1, nullptr, mode, mapName));
         StandInLog::Get().Add("ChooseShip::ShowBattleInfoPop",
                               std::to_string(ally.size()) + "v" + std::to_string(enemy.size()));
         engine::SceneManager::LoadScene(scene);
@@ -161,7 +161,7 @@ void GameBattle::AddPlaneState(const MsgPtr<all_msg::PB_WS_SC_PlaneState>& wsp) 
     if (!Usable(wsp.get(), "AddPlaneState") || !remoteWorld) return;
     remoteWorld->AddPlaneState(wsp);
     auto own = remoteWorld->GetPlayerShip();
-    if (wsp->state() == all_msg::PLANE_DEAD && own && wsp->byid() == own->GetId() && batUI) batUI->killPanel.ShowPLHit(1);
+    if (wsp->state() == all_msg::PLANE_DEAD && own && wsp->byid() == own->GetId() && batUI) if (auto* k = batUI->killPanel.get()) k->ShowPLHit(1);
 }
 
 void GameBattle::AddServerPong(const MsgPtr<all_msg::PB_WS_SC_GameplayPong>& pong) {
@@ -272,7 +272,7 @@ ViewShipPtr GameBattle::GetGuideEnemy() const {
     return nullptr;
 }
 
-void GameBattle::JoinChatRoom(void* msgInput, std::function<void(uint32_t, const std::string&)> showCurrentMsg) {
+void GameBattle::JoinChatRoom(widgets::InputField* msgInput, std::function<void(uint32_t, const std::string&)> showCurrentMsg) {
     if (battleChatRoom) battleChatRoom->InputAgent(msgInput, std::move(showCurrentMsg));
 }
 

@@ -34,7 +34,7 @@ std::vector<ResultDataPtr> GameBattle::FillResultData(const all_msg::PB_WS_SC_Ga
     for (const auto& o : remoteWorld->GetAllShips()) {
         auto ship = std::dynamic_pointer_cast<PhysicsShipObj>(o);
         if (!ship) continue;
-        auto row = std::make_shared<ResultData>(*ship, winner, loser, GetScoreById(ps, ship->GetId()), mode, mapName);
+        auto row = std::make_shared<ResultData>(ship, winner, loser, GetScoreById(ps, ship->GetId()), mode, mapName);
         row->isSelf = ship == own;
         rows.push_back(row);
     }
@@ -43,7 +43,7 @@ std::vector<ResultDataPtr> GameBattle::FillResultData(const all_msg::PB_WS_SC_Ga
 
 ResultDataPtr GameBattle::GetResultById(uint32_t id) const {
     for (const auto& r : BattleResData)
-        if (r && r->GetId() == id) return r;
+        if (r && r->GetOriginalId() == id) return r;
     return nullptr;
 }
 
@@ -110,7 +110,7 @@ void GameBattle::ShowOverResult() {
     if (reply && !reply->empty && reply->success) {
         if (!reply->isCustom) {
             auto weak = Life();
-            BattleResultApply::ShowBattleResult(reply, nullptr, false, [this, weak] {
+            BattleResultApply::ShowBattleResult(reply, HudParent(), false, [this, weak] {
                 if (!weak.expired()) BattleResultCallback();
             });
         } else {
@@ -123,6 +123,11 @@ void GameBattle::ShowOverResult() {
     }
     ScoreTotalPop::notGetBattleResult = true;
     ShowResult(overData.get(), true, true);
+}
+
+engine::Transform* GameBattle::HudParent() const {
+    auto* hud = batUI.get();
+    return hud ? hud->transform().parent() : nullptr;
 }
 
 void GameBattle::BattleResultCallback() { ShowResult(overData.get(), true, true); }

@@ -460,8 +460,10 @@ void GameReplay::StartReplayUI() {
     batUI->SetBattleMode(mode);
     const auto pd = PlayerSession::Profile();
     const int level = pd ? pd->level : 0;
-    if (level >= 2)
-        batUI->battleMap.InitBattleMap(viWorld->GetAllShips(), shown.get(), selfTeamId, map.get(), mode, true);
+    if (auto* m = batUI->battleMap.get()) {
+        m->InitBattleMap(viWorld->GetAllShips(), shown, selfTeamId, map.get(), mode, true);
+        if (level < 2) hud::Show(&m->gameObject(), false);
+    }
     if (shown && shown->isFirstTime) {
         shown->isFirstTime = false;
         replayToolbar = nullptr;
@@ -471,14 +473,17 @@ void GameReplay::StartReplayUI() {
         for (const auto& o : remoteWorld->GetAllShips()) {
             auto s = std::dynamic_pointer_cast<PhysicsShipObj>(o);
             if (!s) continue;
-            auto row = std::make_shared<ResultData>(*s, -1, -1, nullptr, mode, mapName);
+            auto row = std::make_shared<ResultData>(s, -1, -1, nullptr, mode, mapName);
             row->isSelf = s == shown;
             (s->GetTeamId() == selfTeamId ? mine : theirs).push_back(row);
         }
         auto weak = Life();
-        batUI->startUI.PlayReplayStart(mode, nullptr, mapName, [this, weak](bool set) {
-            if (!weak.expired()) StartSetUI(set);
-        }, selfTeamId, mine, theirs);
+        if (auto* start = batUI->startUI.get())
+            start->PlayReplayStart(mode, nullptr, mapName, [this, weak](bool set) {
+                if (!weak.expired()) StartSetUI(set);
+            }, selfTeamId, batUI.get(), mine, theirs);
+        else
+            StartSetUI(true);
         // The camera looks at the first player's ship from above.
         auto first = remoteWorld->GetShipById(1);
         const b2Vec2 p = first ? first->GetPos() : b2Vec2(0.0f, 0.0f);
@@ -560,12 +565,7 @@ void GameReplay::ShowReplayResult(const all_msg::PB_WS_SC_GameOver& over, bool i
     const auto [a, b] = Scores(&over);
     replayToolbar = nullptr;
     StandInLog::Get().Add("ReplayToolbarModules::Remove");
-    ScoreTotalPop::ShowOnReplay(mine, theirs, a, b, remoteWorld ? remoteWorld->GetFrame() / 10 : 0);
-    if (batUI) {
-        batUI->finalBoardShown = true;
-        batUI->finalOwnScore = a;
-        batUI->finalEnemyScore = b;
-    }
+    if (batUI) batUI->ShowReplayResult(mine, theirs, a, b, remoteWorld ? remoteWorld->GetFrame() / 10 : 0);
 }
 
 all_msg::PB_WS_UserCmd GameReplay::InitUserCmd() {

@@ -49,6 +49,9 @@ void CameraFllow::Awake() {
     // The battle camera needs its projection; a scene that gave none gets one.
     cam = GetComponent<engine::Camera>();
     if (!cam) cam = gameObject().AddComponent<engine::Camera>();
+    // The tutorial's arrow camera, when the scene gives the camera one.
+    if (!arwCam)
+        if (auto* t = transform().Find("ArrowCamera")) arwCam = &t->gameObject();
 }
 
 void CameraFllow::OnEnable() {

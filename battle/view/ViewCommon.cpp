@@ -152,8 +152,12 @@ void ViewEffects::Clear() { Placed().clear(); }
 
 // --- lock frame ---------------------------------------------------------------------------
 
-void TargetFrameUI::Step(float dt) {
-    if (!active || !(dt > 0.0f)) return;
+void LockFrame::SetShown(bool b) { gameObject().SetActive(b); }
+bool LockFrame::IsShown() const { return gameObject().activeSelf(); }
+
+void ViewLockFrame::Update() {
+    const float dt = view::FrameDt();
+    if (!(dt > 0.0f)) return;
     tween += rising ? dt : -dt;
     if (tween >= 1.0f) {
         tween = 1.0f;
@@ -164,7 +168,7 @@ void TargetFrameUI::Step(float dt) {
     }
 }
 
-float TargetFrameUI::GetTrueLerp() const {
+float ViewLockFrame::GetTrueLerp() const {
     const float area = GameConfig::forecastTargetArea > 0.0f ? GameConfig::forecastTargetArea : 1.0f;
     return tween > area ? 1.0f : tween / area;
 }

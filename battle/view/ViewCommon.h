@@ -1,8 +1,8 @@
 #pragma once
 // What the battle view shares: the scene mapping of the battle plane,
 // critically damped smoothing, the sounds the view plays (kept as state, the
-// host draws and plays nothing), the floating ship label and the lock frame
-// in the least form the view drives, and the pooled effects it places.
+// host draws and plays nothing), the faces by which the view drives the HUD's
+// ship labels, lock frame and threat ring, and the pooled effects it places.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -12,6 +12,7 @@
 
 #include "core/MathSP.h"
 #include "engine/Audio.h"
+#include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
 
@@ -90,86 +91,159 @@ public:
     static void Clear();
 };
 
-// The floating label of a ship in the least form the view needs: shown,
-// in front, targeted, hit points, name.
-class ShipUI {
+class CannonObject;
+using CannonPtr = std::shared_ptr<CannonObject>;
+namespace engine { class Camera; }
+
+// What a ship view tells its floating label. The labels themselves are the
+// HUD's (battle/hud/ShipLabels.h, PlayerUI.h); the view finds them on the
+// label templates by this face and never needs to know more.
+class ShipLabel : public engine::Component {
 public:
+    static inline const engine::Color friendLife1{0.0f, 210.0f / 255.0f, 225.0f / 255.0f, 1.0f};
+    static inline const engine::Color enemyLife1{1.0f, 0.0f, 0.0f, 1.0f};
+
+    virtual void SetShipObj(std::weak_ptr<ViewShipObj> obj) = 0;
+    virtual void SetLogoType(const std::string& ty, const std::string& sName, int sQuality, bool isFriend) = 0;
+    virtual void SetLevelIcon(int shipId, int currentLevel) = 0;
+    virtual void SetName(const std::string& n, bool isSelf, bool isPlayer) = 0;
+    virtual void Reset(int chp, int mhp) = 0;
+    virtual void UpdateBlood(int chp, int mhp, bool needShow) = 0;
+    virtual void SetUIFront(bool front) = 0;
+    virtual void SetActive(bool b) = 0;
+    virtual void UpdateShipLevel(int level) = 0;
+    virtual void TargetedUI(bool targeted) = 0;
+    virtual void AimTargetUI(bool fire, bool nearHit) = 0;
+    virtual void Refresh(int chp, int mhp, int level, engine::Vector3 shipPos, engine::Camera* cam, bool needShow) = 0;
+    virtual void SetDisconect(bool b) { (void)b; }
+    // The own ship's label: one cool-down cell per gun group, the experience
+    // bar and the torpedo marker on the model.
+    virtual void InitGuns(const std::vector<CannonPtr>& guns, engine::Transform* shipTrans) {
+        (void)guns;
+        (void)shipTrans;
+    }
+    virtual void RefreshOwn(int chp, int mhp, int level, float expPercent, engine::Vector3 shipPos, engine::Camera* cam,
+                            const std::vector<CannonPtr>& cannons, bool needShow, bool isTorpedoSkill) {
+        (void)expPercent;
+        (void)cannons;
+        (void)isTorpedoSkill;
+        Refresh(chp, mhp, level, shipPos, cam, needShow);
+    }
+};
+
+// The label manager on "ShipObjects" (the HUD's ShipUIMag) takes the labels of
+// other ships' models.
+class ShipLabelRegistry {
+public:
+    virtual void AddShipUI(engine::Transform* shipTrans, ShipLabel* shipUI) = 0;
+
+protected:
+    ~ShipLabelRegistry() = default;
+};
+
+// A ship view's weak handle to its label: a missing or destroyed label takes
+// no call. It keeps what it was last told, for the view's own rules and tests.
+class ShipLabelRef {
+public:
+    engine::Ref<ShipLabel> label;
     bool active = false;
     bool front = false;
     bool targeted = false;
     bool aimTargeted = false;
     bool disconnect = false;
-    bool friendTeam = false;
-    bool isPlayer = false;
-    std::string nickName;
     int hp = 0, maxHp = 0;
     int captainLevel = 0;
-    engine::Vector3 anchor;
-    static inline const engine::Color friendLife1{0.0f, 210.0f / 255.0f, 225.0f / 255.0f, 1.0f};
-    static inline const engine::Color enemyLife1{1.0f, 0.0f, 0.0f, 1.0f};
 
-    void SetActive(bool b) { active = b; }
-    void SetUIFront(bool b) { front = b; }
-    void TargetedUI(bool f, bool) { targeted = f; }
-    void AimTargetUI(bool f, bool) { aimTargeted = f; }
-    void SetDisconect(bool b) { disconnect = b; }
-    void SetName(const std::string& n, bool isFriend, bool own) {
-        nickName = n;
-        friendTeam = isFriend;
-        isPlayer = own;
+    ShipLabel* get() const { return label.get(); }
+    void SetActive(bool b) {
+        active = b;
+        if (auto* l = label.get()) l->SetActive(b);
+    }
+    void SetUIFront(bool b) {
+        front = b;
+        if (auto* l = label.get()) l->SetUIFront(b);
+    }
+    void TargetedUI(bool f, bool) {
+        targeted = f;
+        if (auto* l = label.get()) l->TargetedUI(f);
+    }
+    void AimTargetUI(bool f, bool n) {
+        aimTargeted = f;
+        if (auto* l = label.get()) l->AimTargetUI(f, n);
+    }
+    void SetDisconect(bool b) {
+        disconnect = b;
+        if (auto* l = label.get()) l->SetDisconect(b);
+    }
+    void SetName(const std::string& n, bool isSelf, bool isPlayer) {
+        if (auto* l = label.get()) l->SetName(n, isSelf, isPlayer);
     }
     void Reset(int h, int m) {
         hp = h;
         maxHp = m;
+        if (auto* l = label.get()) l->Reset(h, m);
     }
-    void UpdateBlood(int h, int m, bool) {
+    void UpdateBlood(int h, int m, bool needShow) {
         hp = h;
         maxHp = m;
-    }
-    void Refresh(int h, int m, int level, engine::Vector3 at) {
-        hp = h;
-        maxHp = m;
-        captainLevel = level;
-        anchor = at;
+        if (auto* l = label.get()) l->UpdateBlood(h, m, needShow);
     }
 };
 
-// The lock frame in the least form the aim needs: shown, where, whether a
-// ship is locked, and the aim pulse that swings 0..1..0 (1 s each way) while
-// the frame is shown; the pulse reads 1 from 0.8 of the swing up.
-class TargetFrameUI {
+// The lock frame as the aim drives it (the HUD's TargetFrameUI): where it
+// stands, whether an enemy is locked, the lock progress of its pulse, and the
+// hit mark.
+class LockFrame : public engine::Component {
 public:
-    bool active = false;
+    // Salvos of guns fired at full lock (the frame's highlight moment).
+    int highlights = 0;
+
+    virtual void Init() {}
+    virtual void SetPosition(engine::Vector3 scrPos) = 0;
+    virtual void FindTarget(bool isFriend) = 0;
+    virtual void LostTarget() = 0;
+    virtual void ResetTargetFrame() = 0;
+    virtual void TargetEnemy(int gunType, bool criticHit) = 0;
+    virtual float GetTrueLerp() const = 0;
+    virtual bool IsLocked() const = 0;
+    // Shown exactly while b (the frame's object).
+    virtual void SetShown(bool b);
+    virtual bool IsShown() const;
+};
+
+// The view's own lock frame when the HUD brings none (a view without its
+// HUD, in tests): the same pulse and lock, nothing drawn.
+class ViewLockFrame : public LockFrame {
+public:
     bool lockShip = false;
-    bool enemyLocked = false;
     engine::Vector3 position;
     float tween = 0.0f;  // 0..1
     bool rising = true;
-    engine::Color animColor{1, 1, 1, 1};
-    // Highlights made at the top of the pulse, and hit markers by gun type.
-    int highlights = 0;
     int hitMarks = 0;
     int lastHitType = 0;
-    void TargetEnemy(int type, bool) {
-        ++hitMarks;
-        lastHitType = type;
-    }
 
-    void Init() {}
-    void SetPosition(engine::Vector3 p) { position = p; }
-    void FindTarget(bool) {
-        lockShip = true;
-        enemyLocked = true;
-    }
-    void LostTarget() {
-        lockShip = false;
-        enemyLocked = false;
-    }
-    void ResetTargetFrame() {
+    void SetPosition(engine::Vector3 p) override { position = p; }
+    void FindTarget(bool) override { lockShip = true; }
+    void LostTarget() override { lockShip = false; }
+    void ResetTargetFrame() override {
         tween = 0.0f;
         rising = true;
         lockShip = false;
     }
-    void Step(float dt);
-    float GetTrueLerp() const;
+    void TargetEnemy(int type, bool) override {
+        ++hitMarks;
+        lastHitType = type;
+    }
+    float GetTrueLerp() const override;
+    bool IsLocked() const override { return lockShip; }
+    void Update() override;
+};
+
+// The threat ring (the HUD's TorpedoWarning): bearings of incoming torpedoes
+// and enemy planes, degrees from the camera's forward, negative to the left.
+class ThreatRing : public engine::Component {
+public:
+    virtual void SetRingAlpha(float a) = 0;
+    virtual void RefreshTorpedoWarning(const std::vector<float>& warningAngs) = 0;
+    virtual void RefreshPlaneWarning(const std::vector<float>& planeAngs) = 0;
 };

@@ -11,6 +11,7 @@
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
 #include "core/ResourceLoader.h"
+#include "core/ShipOutside.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "engine/Random.h"
@@ -71,9 +72,10 @@ ViewShipObj::ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TY
         if (auto* c = Child(shipTrans.get(), "SubmarineDiveUp")) c->SetActive(false);
     }
     const bool friendTeam = GetTeam() == teamId;
+    CreateLabel(friendTeam);
     shipUI.SetActive(false);
     shipUI.SetName(GetNickName(), friendTeam, isPlayer);
-    if (auto* m = matControl.get()) m->SetMatColor(friendTeam ? ShipUI::friendLife1 : ShipUI::enemyLife1);
+    if (auto* m = matControl.get()) m->SetMatColor(friendTeam ? ShipLabel::friendLife1 : ShipLabel::enemyLife1);
     const int maxHp = ship ? ship->GetMaxHp() : 0;
     shipUI.Reset(maxHp, maxHp);
     lastHp = maxHp;
@@ -82,7 +84,51 @@ ViewShipObj::ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TY
     currentDiveStatus = DiveStatus::NONE;
 }
 
-ViewShipObj::~ViewShipObj() = default;
+ViewShipObj::~ViewShipObj() {
+    // The own label lives under the HUD, not under the ship object.
+    if (isPlayer)
+        if (auto* l = shipUI.get()) engine::Destroy(&l->gameObject());
+}
+
+void ViewShipObj::CreateLabel(bool friendTeam) {
+    // The labels are the HUD's: a view without its HUD has none.
+    if (!shipRef || !engine::ComponentRegistry::Instance().Has(isPlayer ? "PlayerUI" : "ShipUI")) return;
+    if (isPlayer) {
+        // Under the HUD's bottom centre; without a HUD the ship has no label.
+        engine::GameObject* ui = engine::GameObject::Find("UI Root");
+        engine::Transform* panel = ui ? ui->transform().FindDeep("UIPanel") : nullptr;
+        engine::Transform* bottom = panel ? panel->FindDeep("BottomCenter") : nullptr;
+        if (!bottom) return;
+        auto* obj = ResourceLoader::CreateAndInitObject(std::string(ResourceLoader::UI_PATH) + "PlayerUI", bottom);
+        if (!obj) return;
+        shipUI.label = obj->GetComponent<ShipLabel>();
+        if (auto* l = shipUI.get()) l->InitGuns(cannon, shipTrans ? &shipTrans->transform() : nullptr);
+        return;
+    }
+    // The others' labels go with the HUD's label holder (a label registry on the ships' parent).
+    engine::GameObject* holder = ShipParent();
+    if (!shipTrans || !holder || holder->GetComponents<ShipLabelRegistry>().empty()) return;
+    auto* obj = ResourceLoader::CreateAndInitObject(std::string(ResourceLoader::UI_PATH) + "ShipUI", &shipTrans->transform());
+    if (!obj) return;
+    shipUI.label = obj->GetComponent<ShipLabel>();
+    auto* l = shipUI.get();
+    if (!l) return;
+    const int sid = shipRef->GetShipId();
+    std::string logo;
+    const auto& base = ShipOutsideDB::shipOutside.shipsBase;
+    const auto& cats = ShipOutsideDB::shipOutside.shipsCategory;
+    if (sid >= 0 && static_cast<size_t>(sid) < base.size()) {
+        const int cat = base[static_cast<size_t>(sid)].category;
+        if (cat >= 0 && static_cast<size_t>(cat) < cats.size()) logo = cats[static_cast<size_t>(cat)].img;
+    }
+    l->SetLogoType(logo, shipRef->GetShipName(), shipRef->GetShipQuality(), friendTeam);
+    l->SetLevelIcon(sid, shipRef->GetShipLv());
+    for (auto* reg : holder->GetComponents<ShipLabelRegistry>()) reg->AddShipUI(&shipTrans->transform(), l);
+}
+
+void ViewShipObj::BindLabel(const std::shared_ptr<ViewShipObj>& self) {
+    if (auto* l = shipUI.get()) l->SetShipObj(self);
+}
 
 void ViewShipObj::BuildGuns(const std::string& leaveOut) {
     cannon.clear();
@@ -100,7 +146,10 @@ void ViewShipObj::BuildGuns(const std::string& leaveOut) {
     }
 }
 
-void ViewShipObj::SetGuideUI(const std::string& expName) { BuildGuns(expName); }
+void ViewShipObj::SetGuideUI(const std::string& expName) {
+    BuildGuns(expName);
+    if (auto* l = shipUI.get()) l->InitGuns(cannon, shipTrans ? &shipTrans->transform() : nullptr);
+}
 
 // --- queries -----------------------------------------------------------------------------
 
@@ -235,8 +284,7 @@ void ViewShipObj::UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVe
     if (fighterControl) fighterControl->UpdateFighter(dt);
 }
 
-void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow) {
-    (void)needShow;
+void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam) {
     // Turret pass: one smoothing per (rest angle, limit, aims by view angle).
     struct Key {
         float def, limit;
@@ -267,13 +315,20 @@ void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow) {
         c->UpdateCannonTrans(shipRot, aim, res, vel, outLimit, isPlayer);
     }
     const int maxHp = shipRef ? shipRef->GetMaxHp() : 0;
-    if (isPlayer) {
-        engine::Vector3 right{1, 0, 0};
-        if (auto* t = shipTrans.get()) right = t->transform().right();
-        const engine::Vector3 anchor = posVector + right * 3.0f - uiVec;
-        shipUI.Refresh(hp, maxHp, shipRef ? shipRef->GetCaptainLevel() : 0, anchor);
-    } else {
-        shipUI.Refresh(hp, maxHp, shipRef ? shipRef->GetCaptainLevel() : 0, posVector);
+    const int level = shipRef ? shipRef->GetCaptainLevel() : 0;
+    shipUI.hp = hp;
+    shipUI.maxHp = maxHp;
+    shipUI.captainLevel = level;
+    if (auto* l = shipUI.get()) {
+        if (isPlayer) {
+            engine::Vector3 right{1, 0, 0};
+            if (auto* t = shipTrans.get()) right = t->transform().right();
+            const engine::Vector3 anchor = posVector + right * 3.0f - uiVec;
+            l->RefreshOwn(hp, maxHp, level, shipRef ? shipRef->GetCaptainExpPercent() : 0.0f, anchor, cam, cannon,
+                          needShow, CheckHasTorpedoSkill());
+        } else {
+            l->Refresh(hp, maxHp, level, posVector, cam, needShow);
+        }
     }
     const float ratio = maxHp > 0 ? std::clamp(static_cast<float>(hp) / static_cast<float>(maxHp), 0.0f, 1.0f) : 1.0f;
     if (isPlayer && hp != lastHp) {

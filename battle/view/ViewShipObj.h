@@ -23,7 +23,7 @@
 
 class PhysicsShipObj;
 class Weapon;
-namespace engine { class GameObject; }
+namespace engine { class Camera; class GameObject; }
 
 using ReloadField = google::protobuf::RepeatedPtrField<all_msg::PB_WS_FireReload>;
 
@@ -44,7 +44,8 @@ public:
     engine::Ref<engine::GameObject> bornFx;
     engine::Ref<engine::GameObject> downFx;
     int rebornTime = 0;
-    ShipUI shipUI;
+    // The label: the HUD's ShipUI over other ships, its PlayerUI for the own ship.
+    ShipLabelRef shipUI;
     engine::Vector3 posVector;
     engine::Vector3 rotVector;
     std::vector<CannonPtr> cannon;
@@ -77,7 +78,7 @@ public:
 
     // --- per frame ---
     void UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVel, bool isMoving);
-    void UpdateUI(int hp, float ang, float orgAng, bool needShow);
+    void UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam = nullptr);
     void SetUIFront(bool front) { shipUI.SetUIFront(front); }
     void ShowDiveEffect(bool isVisiable);
     void RunDead(PhysicsShipObj* phy);
@@ -107,8 +108,11 @@ public:
     void TargetedUI(bool f, bool n = false) { shipUI.TargetedUI(f, n); }
     void AimTargetedUI(bool f, bool n) { shipUI.AimTargetUI(f, n); }
     void ShowDisconnectIcon(bool b) { shipUI.SetDisconect(b); }
-    engine::GameObject* GetShipUIPanel() const { return nullptr; }
-    ShipUI& GetShipUI() { return shipUI; }
+    // The label's object (its own draw panel), or null without a label.
+    engine::GameObject* GetShipUIPanel() const { return shipUI.get() ? &shipUI.get()->gameObject() : nullptr; }
+    ShipLabel* GetShipUI() const { return shipUI.get(); }
+    // Binds the label to this view once the view is owned (the world calls it).
+    void BindLabel(const std::shared_ptr<ViewShipObj>& self);
 
     // --- queries ---
     std::shared_ptr<PhysicsShipObj> GetPhysicsShip() const { return phyShip.lock(); }
@@ -186,6 +190,7 @@ public:
 
 private:
     bool HasSkill(std::string_view skill) const;
+    void CreateLabel(bool friendTeam);
     void BuildGuns(const std::string& leaveOut);
     void ApplyPose();
     static float Angle(Vec2f v);

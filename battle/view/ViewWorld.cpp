@@ -18,6 +18,7 @@
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "engine/Transform.h"
+#include "ui/UISys.h"
 
 ViewWorld::ViewWorld(const std::vector<std::shared_ptr<PhysicsShipObj>>& playInfo, all_msg::TEAM_TYPE sTeamId,
                      std::function<void(const std::string&)> hint)
@@ -25,8 +26,14 @@ ViewWorld::ViewWorld(const std::vector<std::shared_ptr<PhysicsShipObj>>& playInf
     RegisterBattleViewComponents(engine::ComponentRegistry::Instance());
     // Shells come from the factory's pool, in batches of ten.
     NetPacketFactory::Instance().Init();
-    frameOwner = std::make_unique<TargetFrameUI>();
-    targetFrame = frameOwner.get();
+    // The HUD's lock frame under the interface root; a view without its HUD (no "UI Root") keeps its own.
+    if (engine::ComponentRegistry::Instance().Has("TargetFrameUI") && engine::GameObject::Find("UI Root"))
+        if (auto* f = UISys::CreateT<LockFrame>("TargetFrame")) targetFrame = f;
+    if (!targetFrame) {
+        auto* go = engine::GameObject::Create("TargetFrame");
+        targetFrame = go->AddComponent<ViewLockFrame>();
+    }
+    frameObject = &targetFrame->gameObject();
     targetFrame->Init();
     // Lessons of the first shot and torpedo are per battle.
     CannonObject::tempFirstFire = false;
@@ -39,6 +46,7 @@ ViewWorld::ViewWorld(const std::vector<std::shared_ptr<PhysicsShipObj>>& playInf
 }
 
 ViewWorld::~ViewWorld() {
+    if (auto* f = frameObject.get()) engine::Destroy(f);
     // Pooled objects go back to the pool with the battle.
     for (auto& b : bullet) b->Dispose();
     for (auto& t : torpedosObj) t->Dis();
@@ -93,6 +101,7 @@ void ViewWorld::AddPlayer(const std::shared_ptr<PhysicsShipObj>& playInfo) {
     // A player who logs in again keeps the view he has.
     if (GetShipById(static_cast<int>(playInfo->GetId()))) return;
     auto v = std::make_shared<ViewShipObj>(playInfo, selfTeamId);
+    v->BindLabel(v);
     ships.push_back(v);
     if (playInfo->IsPlayer()) selfShip = v;
 }
@@ -110,7 +119,7 @@ void ViewWorld::ActivePlayer(const std::shared_ptr<PhysicsShipObj>& phy_ship, fl
     if (v != selfShip) return;
     lastScrPos = {static_cast<float>(engine::Screen::width()) / 2.0f, static_cast<float>(engine::Screen::height()) / 2.0f,
                   0.0f};
-    targetFrame->SetPosition(lastScrPos);
+    if (targetFrame) targetFrame->SetPosition(lastScrPos);
     SetUI(true);
     if (auto* cf = GetCameraFllow()) {
         cf->ChangeTarget(v->GetShipTrans() ? v->GetShipTrans() : cf->target.get());
@@ -118,9 +127,11 @@ void ViewWorld::ActivePlayer(const std::shared_ptr<PhysicsShipObj>& phy_ship, fl
         // Without a ship object the camera follows the shown pose.
         if (!v->GetShipTrans()) cf->transform().SetPosition(v->posVector);
     }
-    targetFrame->ResetTargetFrame();
     target = nullptr;
-    targetFrame->LostTarget();
+    if (auto* f = targetFrame.get()) {
+        f->ResetTargetFrame();
+        f->LostTarget();
+    }
 }
 
 void ViewWorld::RemovePlayer(int rid) {
@@ -244,14 +255,25 @@ void ViewWorld::Update(const PhysicsShipObj* playerShip, const PhysicsPayloadObj
         v->SetUIFront(target && phy == target);
         UpdateAntiAir(v);
         if (v->CheckHasDiveSkill() && !phy->IsDead()) {
-            // Seen on the map: a team mate, or a submarine within sonar range of the own ship.
-            bool visible = phy->GetTeamId() == selfTeamId;
-            if (!visible && playerShip) {
-                const b2Vec2 d = phy->GetPos() - playerShip->GetPos();
-                visible = d.Length() <= GameConfig::SubVisiableDis;
+            // Seen on the tactical map (without a HUD: a team mate, or within sonar range of the own ship).
+            bool visible;
+            if (shownOnMap) {
+                visible = shownOnMap(v->GetId());
+            } else {
+                visible = phy->GetTeamId() == selfTeamId;
+                if (!visible && playerShip) {
+                    const b2Vec2 d = phy->GetPos() - playerShip->GetPos();
+                    visible = d.Length() <= GameConfig::SubVisiableDis;
+                }
             }
             v->ShowDiveEffect(visible);
         }
+    }
+    if (selfShip && selfShip->CheckHasDiveSkill() && showDetectedHint) {
+        if (selfShip->currentDiveStatus != DiveStatus::CAN_UP || isGameOver)
+            showDetectedHint(false, false);
+        else
+            showDetectedHint(selfDetectedOnDive && selfDetectedOnDive(*selfShip), false);
     }
     LockShip(playerShip);
     for (size_t i = 0; i < bullet.size();) {
@@ -273,7 +295,6 @@ void ViewWorld::UpdateUI() {
     if (!selfShip) return;
     float camYaw = camera ? camera->transform().eulerAngles().y : 0.0f;
     float bearing = camYaw;
-    targetFrame->Step(view::FrameDt());
     if (!target) {
         UpdateAimTarget(GetTargetVec(toTargetDis, camera.get()), true);
     } else if (auto tv = GetShipById(static_cast<int>(target->GetId()))) {
@@ -287,9 +308,10 @@ void ViewWorld::UpdateUI() {
         const auto& phy = v->Ship();
         if (!phy || phy->IsDead() || v->GetState() != ObjectState::ALIVE) continue;
         if (v == selfShip.get())
-            v->UpdateUI(phy->GetCurrentHp(), bearing, camYaw, phy->needShowRehp);
+            v->UpdateUI(phy->GetCurrentHp(), bearing, camYaw, phy->needShowRehp, camera.get());
         else
-            v->UpdateUI(phy->GetCurrentHp(), phy->GetDisplayAngle() * MathSP::RAD2DEG, 0.0f, phy->needShowRehp);
+            v->UpdateUI(phy->GetCurrentHp(), phy->GetDisplayAngle() * MathSP::RAD2DEG, 0.0f, phy->needShowRehp,
+                        camera.get());
     }
 }
 
@@ -347,12 +369,13 @@ void ViewWorld::UpdateEscort(const PhysicsPayloadObj* phyPayload) {
 void ViewWorld::SetUI(bool b) {
     StandInLog::Get().Add("ViewWorld::SetUI", b ? "true" : "false");
     if (!targetFrame) return;
-    targetFrame->active = b && !closeLockUI && selfShip && (selfShip->CheckHasCannonSkill() || selfShip->CheckHasSubSkill());
+    targetFrame->SetShown(b && !closeLockUI && selfShip &&
+                          (selfShip->CheckHasCannonSkill() || selfShip->CheckHasSubSkill()));
 }
 
 void ViewWorld::SetLockUI(bool b) {
     closeLockUI = b;
-    if (targetFrame) SetUI(targetFrame->active);
+    if (targetFrame) SetUI(targetFrame->IsShown());
 }
 
 void ViewWorld::SetGamelOver() {

@@ -41,7 +41,8 @@ public:
     static constexpr float attackRange = 1000.0f;
 
     // --- fields ---
-    TargetFrameUI* targetFrame = nullptr;
+    // The lock frame: the HUD's "TargetFrame" when the HUD is there, else the view's own.
+    engine::Ref<LockFrame> targetFrame;
     ViewShipPtr selfShip;
     engine::Ref<engine::Camera> camera;
     ViewPayloadPtr payload;
@@ -79,7 +80,8 @@ public:
     ViewSoundPtr warningSe;
     ViewSoundPtr planeWarningSe;
     bool hideFooth = true;
-    void* warningTorpedo = nullptr;
+    // The HUD's threat ring; set by the controller after construction.
+    engine::Ref<ThreatRing> warningTorpedo;
     bool closeLockUI = false;
     std::vector<all_msg::PB_WS_FireCmd> subCmds;
     // Bearings last given to the threat indicator.
@@ -144,6 +146,12 @@ public:
     void ShowWarnTips(const std::string& tips);
     // The own-ship controller's pause, read by DealSkillEvent.
     std::function<bool()> isPaused;
+    // What the view asks of the HUD above it (filled by the controller): the
+    // tactical map's visible ships and its detection of the own submarine,
+    // and the HUD's "detected" hint.
+    std::function<bool(uint32_t shipId)> shownOnMap;
+    std::function<bool(const ViewShipObj& self)> selfDetectedOnDive;
+    std::function<void(bool show, bool init)> showDetectedHint;
 
     // --- auto-lock and aim ---
     void LockShip(const PhysicsShipObj* playerShip);
@@ -183,7 +191,7 @@ public:
     bool AABBCastPlaneWarning(const PhysicsPlaneObj* planeObj, const PhysicsShipObj* playerShip) const;
 
 private:
-    std::unique_ptr<TargetFrameUI> frameOwner;
+    engine::Ref<engine::GameObject> frameObject;
     // The aim point, when there is one.
     std::optional<Vec2f> AimPoint(const PhysicsShipObj* playerShip) const;
     Vec2f HitPoint(const PhysicsShipObj* playerShip) const;

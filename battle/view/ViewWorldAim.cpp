@@ -71,12 +71,14 @@ void ViewWorld::LockShip(const PhysicsShipObj* playerShip) {
             target = nullptr;
         } else {
             isTargeted = true;
-            if (target->GetTeamId() != selfTeamId) targetFrame->FindTarget(false);
-            else targetFrame->LostTarget();
+            if (auto* f = targetFrame.get()) {
+                if (target->GetTeamId() != selfTeamId) f->FindTarget(false);
+                else f->LostTarget();
+            }
         }
     } else {
         isTargeted = false;
-        targetFrame->LostTarget();
+        if (targetFrame) targetFrame->LostTarget();
     }
     const float defaultRange = playerShip->GetProperty() ? playerShip->GetProperty()->GetDefaultAttackRange() : 0.0f;
     toTargetDis = target ? std::min(range, Dist(target.get(), playerShip))
@@ -303,7 +305,7 @@ bool ViewWorld::anyEnemyLock() const { return target && target->GetTeamId() != s
 bool ViewWorld::isFriendlyFire() const { return target && target->GetTeamId() == selfTeamId; }
 uint32_t ViewWorld::getTargetId() const { return target ? target->GetId() : 0; }
 float ViewWorld::GetTargetAimLerp() const { return targetFrame ? targetFrame->GetTrueLerp() : 0.0f; }
-bool ViewWorld::AllowFire() const { return targetFrame && targetFrame->lockShip; }
+bool ViewWorld::AllowFire() const { return targetFrame && targetFrame->IsLocked(); }
 
 // --- fire requests -------------------------------------------------------------------------------
 
@@ -352,7 +354,7 @@ std::vector<DelayFireVar> ViewWorld::GetFireCmdDelay(const PhysicsShipObj* playe
     else if (type == "BB") mx = maxBBSpreadDis, mn = minBBSpreadDis;
     fireTime = engine::Mathf::Lerp(mx, mn, pulse);
     auto salvos = selfShip->GetFireCmd(hit, P(playerShip), refuse, fireTime, attackRange);
-    if (!salvos.empty() && targetFrame && targetFrame->lockShip && pulse >= 1.0f) {
+    if (!salvos.empty() && targetFrame && targetFrame->IsLocked() && pulse >= 1.0f) {
         bool gunsOnly = true;
         for (const auto& s : salvos)
             if (s.cannon && (s.cannon->GetGunType() == "torpedo" || s.cannon->GetGunType() == "plane")) gunsOnly = false;

@@ -363,9 +363,11 @@ void ViewWorld::UpdateTorpedosObj(const PhysicsShipObj* playerShip) {
         t->Update(pt ? pt->GetShipPosQueue() : nullptr, camera.get());
     }
     if (isGameOver) return;
-    if (warningTorpedo) {
-        warningShown = true;
-        torpedoWarnings = warnings;
+    warningShown = true;
+    torpedoWarnings = warnings;
+    if (auto* ring = warningTorpedo.get()) {
+        ring->SetRingAlpha(1.0f);
+        ring->RefreshTorpedoWarning(torpedoWarnings);
     }
     if (anyWarning) {
         const std::string want = anyNear ? "warningNear" : "warning";
@@ -402,7 +404,11 @@ void ViewWorld::UpdatePlaneObj(const PhysicsShipObj* playerShip) {
         threat = true;
     }
     if (isGameOver) return;
-    if (warningTorpedo) planeWarnings = warnings;
+    planeWarnings = warnings;
+    if (auto* ring = warningTorpedo.get()) {
+        ring->SetRingAlpha(1.0f);
+        ring->RefreshPlaneWarning(planeWarnings);
+    }
     if (threat && !planeWarningSe) {
         planeWarningSe = ViewAudio::PlaySE("skywarning", nullptr, 0.0f, true, 1.0f, "");
     } else if (!threat && planeWarningSe) {

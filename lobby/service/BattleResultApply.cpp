@@ -140,7 +140,6 @@ int BattleResultApply::GetFinishQuestsByDiff(const std::vector<ResultQuest>& que
 
 void BattleResultApply::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& result, engine::Transform* parent,
                                          bool showBg, std::function<void()> action) {
-    (void)parent;
     if (!result) return;
     auto pd = PlayerSession::Profile();
     int quality = -1, chestArena = -1;
@@ -162,7 +161,7 @@ void BattleResultApply::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& 
     else if (result->daily->battleReward != 0) gold -= GetFinishQuestsByDiff(result->finishedQuest);
     else gold = -1;
     ServiceUi::ShowBattleReward({result->win, result->hasNext, result->rank, result->battle_crystal, gold, slotsFull,
-                                 quality, chestArena, pd ? pd->arena : 0, result->mvp, festival, showBg},
+                                 quality, chestArena, pd ? pd->arena : 0, result->mvp, festival, showBg, parent},
                                 std::move(action));
     RefreshBattleResultData(*result);
 }

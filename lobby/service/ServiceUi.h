@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class Transform;
+}
+
 // What the reward pop-up at the end of a battle shows.
 struct BattleRewardShow {
     int win = 0;
@@ -22,6 +26,7 @@ struct BattleRewardShow {
     bool mvp = false;
     std::string festival;
     bool showBg = false;
+    engine::Transform* parent = nullptr;  // where it opens (in a battle: the HUD's parent)
 };
 
 struct ServiceUi {

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "lobby/service/ServiceUi.h"
+namespace engine {
+class Transform;
+}
 
 class RewardPop {
 public:
@@ -22,6 +25,7 @@ public:
     static std::string Title(int win) { return win == 1 ? "VICTORY" : (win != 0 ? "DRAW" : "DEFEAT"); }
 
     Shown shown;
+    engine::Transform* parent = nullptr;  // where it opens
     bool open = false;
     std::function<void()> closeAction;
 

@@ -15,6 +15,10 @@ struct HostDevice {
     // Device ids as "<prefix>_<id>": "uuid", "ANDR" and "HOST" name the device
     // id, "idfa" the advertising id, "YJ" and "HWOS" a platform account id.
     std::vector<std::string> deviceIds;
+    // Battery and network as the device reports them.
+    float batteryLevel = 1.0f;
+    bool charging = false;
+    bool onLocalNetwork = true;  // Wi-Fi rather than mobile data
 
     // The activity's exit confirmation, asked for by the back key when no
     // lobby view takes it: the host only counts it.

@@ -67,8 +67,7 @@ TEST_F(Aim, OfTwoEnemiesEquallyFarFromTheCentreTheEarlierOneIsTaken) {
 
 TEST_F(Aim, LeadFollowsTheTargetsSpeedAndTheAimPulse) {
     Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 0, 100}});
-    auto* tf = view->targetFrame;
-    tf->active = true;
+    auto* tf = Frame_();
     tf->tween = 1.0f;  // top of the pulse
     // At rest: no lead.
     Vec2f d = view->GetForecastTargetDelta(Ship(2).get(), Own().get());
@@ -119,10 +118,10 @@ TEST_F(Aim, SpreadFollowsTheShipTypeAndTheAimPulse) {
         XBox2D::InitWorld();
         Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, c.shipId}});
         FireRef r;
-        view->targetFrame->tween = 0.0f;
+        Frame_()->tween = 0.0f;
         view->GetFireCmdDelay(Own().get(), r);
         EXPECT_FLOAT_EQ(view->fireTime, c.bottom);
-        view->targetFrame->tween = 1.0f;
+        Frame_()->tween = 1.0f;
         view->GetFireCmdDelay(Own().get(), r);
         EXPECT_FLOAT_EQ(view->fireTime, c.top);
     }
@@ -143,7 +142,7 @@ TEST_F(Aim, ASalvoOrderedOnTheTopOfThePulseIsHighlightedOnceTorpedoesNever) {
     Make({{0, TEAM_1, -20, 0}, {2, TEAM_2, 20, 0}});
     Frames(3);
     ASSERT_TRUE(view->AllowFire());
-    view->targetFrame->tween = 1.0f;
+    Frame_()->tween = 1.0f;
     view->DealSkillEvent("cannon");
     FireRef r;
     auto salvos = view->GetFireCmdDelay(Own().get(), r);

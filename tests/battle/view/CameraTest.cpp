@@ -111,12 +111,12 @@ TEST_F(Camera, TheOwnShipsDeathGreysTheCameraUntilItsRespawn) {
     Own()->SetDead();
     Frame();
     EXPECT_TRUE(cam->grayEnabled);
-    EXPECT_FALSE(view->targetFrame->active);
+    EXPECT_FALSE(view->targetFrame->IsShown());
     Own()->SetState(ObjectState::ALIVE);
     google::protobuf::RepeatedPtrField<PB_WS_FireReload> none;
     view->ActivePlayer(Own(), 0.0f, none, 0);
     EXPECT_FALSE(cam->grayEnabled);
-    EXPECT_TRUE(view->targetFrame->active);
+    EXPECT_TRUE(view->targetFrame->IsShown());
 }
 
 }  // namespace

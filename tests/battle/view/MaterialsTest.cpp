@@ -53,8 +53,8 @@ TEST_F(Materials, TheSubmergedMarkerTakesTheTeamColourAndOpensWithTheDive) {
     auto enemy = view->GetShipById(2);
     auto* marker = enemy->matControl->subRender.get();
     ASSERT_TRUE(marker);
-    EXPECT_EQ(marker->material->color, ShipUI::enemyLife1);
-    EXPECT_EQ(OwnView()->matControl->subRender->material->color, ShipUI::friendLife1);
+    EXPECT_EQ(marker->material->color, ShipLabel::enemyLife1);
+    EXPECT_EQ(OwnView()->matControl->subRender->material->color, ShipLabel::friendLife1);
     enemy->currentDiveStatus = DiveStatus::DOWN_PROGRESS;
     enemy->ShowDiveEffect(false);
     EXPECT_TRUE(enemy->matControl->SubRenderShown());

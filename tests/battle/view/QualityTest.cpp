@@ -332,8 +332,8 @@ TEST_F(Looks, TheBattleSceneCarriesItsLookItsSeaAndItsCaptureCamera) {
         ~HeldCapture() { FlowSeam::heldScreenShoot = std::move(saved); }
     } held;
     FlowSeam::heldScreenShoot = nullptr;
-    RegisterBattleStandInComponents(engine::ComponentRegistry::Instance());
-    RegisterBattleStandInScenes();
+    RegisterBattleHudComponents(engine::ComponentRegistry::Instance());
+    RegisterBattleScenes();
     struct Case {
         int hour, index;
     };
@@ -401,7 +401,7 @@ TEST_F(Looks, TheBattleSceneCarriesItsLookItsSeaAndItsCaptureCamera) {
         FlowSeam::heldScreenShoot = nullptr;
     };
     FlowSeam::heldScreenShoot = [shot] { return shot; };
-    auto* hud = ui->GetComponent<BatUISource>();
+    auto* hud = engine::GameObject::Find("UI Root/BatUI")->GetComponent<BatUISource>();
     ASSERT_TRUE(hud);
     bool built = false;
     hud->DisMaskBg([&] { built = true; });

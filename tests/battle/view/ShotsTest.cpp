@@ -198,13 +198,13 @@ TEST_F(Shots, HitMarksOnlyForTheOwnShipsHits) {
     all_msg::PB_WS_SC_Explosion e;
     e.set_fire_player_id(0);
     view->TargetMark(e);
-    EXPECT_EQ(view->targetFrame->hitMarks, 0);
+    EXPECT_EQ(Frame_()->hitMarks, 0);
     e.add_hitted_players()->set_hitted_player_id(2);
     view->TargetMark(e);
-    EXPECT_EQ(view->targetFrame->hitMarks, 1);
+    EXPECT_EQ(Frame_()->hitMarks, 1);
     e.set_fire_player_id(2);
     view->TargetMark(e);
-    EXPECT_EQ(view->targetFrame->hitMarks, 1);
+    EXPECT_EQ(Frame_()->hitMarks, 1);
 }
 
 class Torpedoes : public ViewTest {
@@ -223,7 +223,6 @@ protected:
 
 TEST_F(Torpedoes, AnEnemyTorpedoOnCourseWarnsNearOrFarAndAMateOrARetreatingOneNever) {
     Make({{0, TEAM_1, 0, 0}, {1, TEAM_1, -50, 0}, {2, TEAM_2, 50, 0}});
-    view->warningTorpedo = this;
     auto t = Launch(101, 2, 0, 60, 0, -8);
     ASSERT_TRUE(t);
     Frame();
@@ -251,7 +250,6 @@ TEST_F(Torpedoes, AnEnemyTorpedoOnCourseWarnsNearOrFarAndAMateOrARetreatingOneNe
 // neither tested nor moved, and what was found before it still warns.
 TEST_F(Torpedoes, AFailedRayCastEndsTheFramesWalkAndKeepsWhatWasFound) {
     Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 50, 0}});
-    view->warningTorpedo = this;
     Launch(101, 2, 0, 60, 0, -8);
     Launch(102, 2, -40, 0, 3e38f, 0);
     auto late = Launch(103, 2, 0, 70, 0, -8);

@@ -122,6 +122,8 @@ protected:
         std::vector<std::shared_ptr<PhysicsShipObj>> ships;
         for (const auto& s : at) ships.push_back(world->GetShipById(static_cast<int>(s.id)));
         view = std::make_unique<ViewWorld>(ships, at[0].team, nullptr);
+        // The view's own lock frame, whatever HUD types another test registered.
+        if (!Frame_()) view->targetFrame = engine::GameObject::Create("TargetFrame")->AddComponent<ViewLockFrame>();
         view->Init(cam->cam);
         google::protobuf::RepeatedPtrField<PB_WS_FireReload> none;
         for (const auto& s : ships) view->ActivePlayer(s, 0.0f, none, 0);
@@ -130,6 +132,8 @@ protected:
     std::shared_ptr<PhysicsShipObj> Own() const { return world->GetPlayerShip(); }
     std::shared_ptr<PhysicsShipObj> Ship(uint32_t id) const { return world->GetShipById(static_cast<int>(id)); }
     ViewShipPtr OwnView() const { return view->GetPlayerShip(); }
+    // The view's own lock frame (a view without its HUD).
+    ViewLockFrame* Frame_() const { return dynamic_cast<ViewLockFrame*>(view->targetFrame.get()); }
 
     // One rendered frame of the running battle, without stepping the world.
     void Frame(float dt = 1.0f / 30.0f) {

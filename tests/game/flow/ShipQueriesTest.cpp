@@ -85,12 +85,16 @@ TEST_F(ShipQueries, OutOfRangeIndexesGiveEmptyResults) {
     EXPECT_EQ(core->DonateShipPropInfoNew(0, 0), "");
 }
 
-TEST_F(ShipQueries, ChangeControlStoresTheModeAsDecimalText) {
-    core->ChangeControl(2);
-    EXPECT_EQ(KeelhornFileMgr::Instance().LoadControlMode(), std::optional<std::string>("2"));
-    EXPECT_EQ(KeelhornFileMgr::Instance().GetControlModeNum(), 2);
+// Only mode 1 steers (mode 0 wants a heading no control gives): nothing else is stored or read.
+TEST_F(ShipQueries, ChangeControlStoresOnlyTheModeThatSteers) {
     core->ChangeControl(1);
     EXPECT_EQ(KeelhornFileMgr::Instance().LoadControlMode(), std::optional<std::string>("1"));
+    for (int refused : {0, 2}) {
+        core->ChangeControl(refused);
+        EXPECT_EQ(KeelhornFileMgr::Instance().LoadControlMode(), std::optional<std::string>("1")) << refused;
+    }
+    KeelhornFileMgr::Instance().SaveControlMode("0");  // a save file from before
+    EXPECT_EQ(KeelhornFileMgr::Instance().GetControlModeNum(), 1);
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ protected:
         s.fixedDeltaTime = 0.1f;
         engine::Engine::Reset(s);
         if (!ShipDB::pros) ShipDB::Init();
-        RegisterBattleStandInComponents(engine::ComponentRegistry::Instance());
-        RegisterBattleStandInScenes();
+        RegisterBattleHudComponents(engine::ComponentRegistry::Instance());
+        RegisterBattleScenes();
         InstallBattleSeams();
         InstallReplaySeam();
         StandInLog::Get().Clear();
@@ -117,8 +117,7 @@ protected:
             }
             const auto st = battle->GetState();
             if (st == BattleState::FREE && battle->course.states.size() > 1) break;
-            if (st == BattleState::END && (StandInLog::Get().Count("BatUISource::ShowResult") > 0 ||
-                                           StandInLog::Get().Count("ScoreTotalPop::ShowOnReplay") > 0))
+            if (st == BattleState::END && battle->batUI && battle->batUI->finalBoardShown)
                 break;
             if (std::chrono::steady_clock::now() > end) {
                 timedOut = true;

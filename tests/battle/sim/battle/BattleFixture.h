@@ -1,7 +1,8 @@
 #pragma once
 // A battle controller on a running engine without a link: messages are handed
 // to its entry points directly, own frames land in a capture link, and the
-// battle scene is the stand-in HUD scene, so StartGame comes the real way.
+// battle scene is the one built in code with the HUD from the content, so
+// StartGame comes the real way.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -72,9 +73,11 @@ inline MsgPtr<PB_WS_SC_StaticGameInfo> Static() {
 class BattleTest : public ::testing::Test {
 public:
     void SetUp() override {
-        // No authored scenes: the stand-in battle scene is the one loaded, and a
-        // replay starts without the loading screen.
+        // No authored scenes: the battle scene built in code is the one loaded, and a
+        // replay starts without the loading screen; the templates are the content's.
         content = engine::testkit::MakeTempDir("kh-battle-content");
+        std::error_code linked;
+        std::filesystem::create_directory_symlink(std::filesystem::path(KH_CONTENT_DIR) / "prefabs", content / "prefabs", linked);
         engine::EngineSettings settings;
         settings.contentDir = content;
         eng = std::make_unique<engine::testkit::ScopedEngine>(settings);
@@ -111,10 +114,17 @@ public:
         pd->arena = 2;
         pd->gold = 100;
         GameCore::Instance().pd = pd;
-        RegisterBattleStandInComponents(engine::ComponentRegistry::Instance());
-        RegisterBattleStandInScenes();
+        savedOutSider = FlowSeam::toOutSider;
+        savedReStart = FlowSeam::reStart;
+        FlowSeam::toOutSider = [this] { ++outSiders; };
+        FlowSeam::reStart = [this] { ++restarts; };
+        RegisterBattleHudComponents(engine::ComponentRegistry::Instance());
+        RegisterBattleScenes();
     }
     void TearDown() override {
+        FlowSeam::toOutSider = savedOutSider;
+        FlowSeam::reStart = savedReStart;
+        outSiders = restarts = 0;
         GameCore::Instance().battle.reset();
         battle.reset();
         BatNet::Instance().SetLinkForTest(nullptr);
@@ -152,7 +162,7 @@ public:
             battle->AddPlayerStates(p);
         }
         battle->OnMatch(true, Static());
-        Tick(1);  // the scene's HUD starts and asks for StartGame
+        Tick(6);  // the scene's HUD waits half a second, then asks for StartGame
     }
     // Running from frame 0 with every ship active.
     void Run() {
@@ -170,7 +180,7 @@ public:
             battle->AddActions(Batch(f, {Cmd(0, 0, 0), Cmd(1, 0, 0), Cmd(2, 0, 0), Cmd(3, 0, 0)}));
     }
     // n rendered frames: the engine, then the battle as the core drives it.
-    void Tick(int n) {
+    virtual void Tick(int n) {
         for (int i = 0; i < n; ++i) {
             eng->engine().Tick(dt);
             battle->Update();
@@ -199,6 +209,33 @@ public:
         return o;
     }
     int Log(const std::string& name) const { return StandInLog::Get().Count(name); }
+    BatUISource* Hub() const { return battle ? battle->batUI.get() : nullptr; }
+    // Ticks through the MVP stage until the reward pop-up or the final board is up (bounded).
+    bool TickToResults(int n = 200) {
+        for (int i = 0; i <= n; ++i) {
+            if (RewardPop::current && RewardPop::current->open) return true;
+            if (Hub() && Hub()->finalBoardShown) return true;
+            Tick(1);
+        }
+        return false;
+    }
+    // The kill feed as shown: "killer > victim" per line, oldest first.
+    std::vector<std::string> KillLines() const {
+        std::vector<std::string> out;
+        auto* grid = Hub() ? Hub()->killTipGrid.get() : nullptr;
+        if (!grid) return out;
+        for (int i = 0; i < grid->transform().childCount(); ++i) {
+            auto& g = grid->transform().GetChild(i)->gameObject();
+            if (g.destroyPending()) continue;
+            auto* tip = g.GetComponent<UIKillTip>();
+            if (!tip) continue;
+            out.push_back((tip->KillLabel ? tip->KillLabel->text() : "") + " > " +
+                          (tip->TargetLabel ? tip->TargetLabel->text() : ""));
+        }
+        return out;
+    }
+    int outSiders = 0, restarts = 0;
+    std::function<void()> savedOutSider, savedReStart;
 
     std::filesystem::path content;
     std::unique_ptr<engine::testkit::ScopedEngine> eng;

@@ -23,18 +23,25 @@ TEST_F(BattleTest, AWholeBattleRunsThroughEveryStateToTheGameOverStage) {
     const int toReady = TickUntil(BattleState::READY_OVER);
     EXPECT_GE(toReady, 30);
     EXPECT_LE(toReady, 32);
-    EXPECT_EQ(StandInLog::Get().Last("BatUISource::ShowGameOverUI"), "2:1");
+    EXPECT_EQ(Hub()->scoreBoard->outcome, "Victory");
     const int toOver = TickUntil(BattleState::GAME_OVER);
     EXPECT_GE(toOver, 40);
     EXPECT_LE(toOver, 42);
     ASSERT_EQ(requests, std::vector<std::string>{"getBattleResult"});
     EXPECT_GT(TickUntil(BattleState::END, 3), 0);
     // Level 5: the stage with the winners, MVP first, then the reward pop-up.
-    EXPECT_EQ(Log("BatUISource::StartGameOverStage"), 1);
+    EXPECT_TRUE(Hub()->overStage->started);
+    ASSERT_TRUE(TickToResults());
     EXPECT_EQ(StandInLog::Get().Last("RewardPop::Show").rfind("VICTORY", 0), 0u);
     ASSERT_NE(RewardPop::current, nullptr);
+    // It opens under the HUD's parent, the UI root.
+    ASSERT_NE(RewardPop::current->parent, nullptr);
+    EXPECT_EQ(RewardPop::current->parent, Hub()->transform().parent());
+    EXPECT_EQ(RewardPop::current->parent->path(), "UI Root");
     RewardPop::current->Close();
-    EXPECT_NE(StandInLog::Get().Last("BatUISource::ShowResult").find("2:1 final"), std::string::npos);
+    EXPECT_TRUE(Hub()->finalBoardShown);
+    EXPECT_EQ(Hub()->finalOwnScore, 2);
+    EXPECT_EQ(Hub()->finalEnemyScore, 1);
     const auto& states = battle->course.states;
     std::vector<BattleState> seen;
     for (const auto& s : states) seen.push_back(s.first);

@@ -1,6 +1,7 @@
 // What the world's callbacks make the battle do: scores, kill lines, the own
 // ship's death and activation, explosions and sounds.
 #include "tests/battle/sim/battle/BattleFixture.h"
+#include "ui/NSpringTween.h"
 
 #include "core/AudioTools.h"
 
@@ -57,11 +58,9 @@ TEST_F(Bindings, KillLinesNameTheKillerOrThePayloadInTeamColours) {
     Match();
     Run();
     battle->AddKillTip(Ship(2), Ship(0));
-    EXPECT_EQ(StandInLog::Get().Last("BatUISource::AddKillTip"), "[0FC8D1]p0[-] > [FD5151]p2[-]");
     battle->AddKillTip(Ship(1), nullptr);
-    EXPECT_EQ(StandInLog::Get().Last("BatUISource::AddKillTip"), "[FEF081FF]PAYLOAD[-] > [0FC8D1]p1[-]");
     battle->AddKillTip(nullptr, Ship(0));
-    EXPECT_EQ(Log("BatUISource::AddKillTip"), 2);
+    EXPECT_EQ(KillLines(), (std::vector<std::string>{"[0FC8D1]p0[-] > [FD5151]p2[-]", "[FEF081FF]PAYLOAD[-] > [0FC8D1]p1[-]"}));
 }
 
 TEST_F(Bindings, TheOwnShipsDeathDropsWaitingFireOrders) {
@@ -70,7 +69,7 @@ TEST_F(Bindings, TheOwnShipsDeathDropsWaitingFireOrders) {
     battle->cmdBuilder.delayFireQueue.push_back(DelayFireVar{});
     battle->AddKillTip(Ship(0), Ship(2));
     EXPECT_TRUE(battle->cmdBuilder.delayFireQueue.empty());
-    EXPECT_EQ(StandInLog::Get().Last("PlayerController::SetJoyStickEnable"), "false");
+    EXPECT_FALSE(battle->pc->gameObject().activeSelf());
 }
 
 TEST_F(Bindings, AKillEventFromTheServerReachesTheKillLineAtItsFrame) {
@@ -79,9 +78,9 @@ TEST_F(Bindings, AKillEventFromTheServerReachesTheKillLineAtItsFrame) {
     battle->AddBattleEvent(worldtest::Kill(3, 2, 0, BET_DEADLY_SHOT));
     Frames(0, 6);
     Tick(3);
-    EXPECT_EQ(Log("BatUISource::AddKillTip"), 0);
+    EXPECT_EQ(KillLines().size(), 0u);
     Tick(3);
-    EXPECT_EQ(Log("BatUISource::AddKillTip"), 1);
+    EXPECT_EQ(KillLines().size(), 1u);
     EXPECT_EQ(battle->selfTeamScore, 1);
 }
 
@@ -89,28 +88,33 @@ TEST_F(Bindings, TheStartAnimationPlaysOnlyAtTheFirstActivation) {
     Match();
     Run();
     Tick(12);  // one second after the own activation the HUD starts the UI
-    EXPECT_EQ(Log("GameStartUI::PlayStart"), 1);
+    EXPECT_EQ(Hub()->startUI->plays, 1);
     EXPECT_EQ(StandInLog::Get().Last("ViewWorld::SetUI"), "true");
     StandInLog::Get().Clear();
     // Reborn: no second animation, the controls' pause is lifted at once.
     battle->AddPlayerStates(ActiveStatus(0, 0, 0.0f, 0.0f));
     battle->GetRemoteWorld()->HandlePlayerStates(0.0f, true);
     Tick(12);
-    EXPECT_EQ(Log("GameStartUI::PlayStart"), 0);
-    EXPECT_EQ(StandInLog::Get().Last("PlayerController::SetPause"), "false");
+    EXPECT_EQ(Hub()->startUI->plays, 1);
+    EXPECT_FALSE(battle->pc->IsPause());
 }
 
 TEST_F(Bindings, ExplosionsShowHitTotalsOnlyForTheOwnShotsThatHit) {
     Match();
     Run();
+    auto* panel = Hub()->killPanel.get();
+    ASSERT_TRUE(panel);
     battle->AddExplosionToView(worldtest::Explosion(1, 0, {}));
-    EXPECT_EQ(Log("BatUISource::ShowEnemyHit"), 0);
+    EXPECT_FALSE(panel->isAnyHit());
     auto exp = worldtest::Explosion(1, 0, {{2, 100}, {3, 50}});
     exp->mutable_hitted_players(1)->set_type(GUN_TORPEDO);
     battle->AddExplosionToView(exp);
-    EXPECT_EQ(StandInLog::Get().Last("BatUISource::ShowEnemyHit"), "100,0,50,0,0");
+    EXPECT_EQ(panel->counters[KillPanel::HIT].targetHit, 100);
+    EXPECT_EQ(panel->counters[KillPanel::TP].targetHit, 50);
+    EXPECT_EQ(panel->counters[KillPanel::MG].targetHit, 0);
+    // Damage taken shows nothing on the kill panel.
     battle->AddExplosionToView(worldtest::Explosion(1, 2, {{0, 70}}));
-    EXPECT_EQ(StandInLog::Get().Last("BatUISource::ShowPlayerHit"), "70");
+    EXPECT_EQ(panel->counters[KillPanel::HIT].targetHit, 100);
 }
 
 TEST_F(Bindings, KillSoundsAreSilentInReviewMode) {
@@ -143,10 +147,12 @@ TEST_F(Bindings, ADangerMarkOfAHullWithoutHitPointsDividesByNothing) {
     Match();
     Run();
     battle->SelfByAttack(90.0f, GUN_HE_CANNON);
-    const std::string shown = StandInLog::Get().Last("BatUISource::ShowDangerUI");
-    EXPECT_NE(shown.find("hp "), std::string::npos);
-    EXPECT_EQ(shown.find("nan"), std::string::npos);
-    EXPECT_EQ(shown.find("inf"), std::string::npos);
+    auto* danger = Hub()->danger.get();
+    ASSERT_TRUE(danger && danger->arrow && danger->alpha);
+    EXPECT_TRUE(std::isfinite(danger->arrow->transform().eulerAngles().z));
+    auto* flash = danger->alpha->gameObject().GetComponent<NSpringAlpha>();
+    ASSERT_TRUE(flash);
+    EXPECT_TRUE(std::isfinite(flash->to));
 }
 
 TEST_F(Bindings, MessagesThatChangeNothingOrComeBeforeTheMatchAreSkipped) {
@@ -190,7 +196,7 @@ TEST_F(Bindings, TheEnemyCounterHintFollowsTheProfilesWins) {
         battle->AddPlayerStates(p);
     }
     battle->OnMatch(true, Static());
-    Tick(1);
+    Tick(6);
     Run();
     struct Case { nlohmann::json statistic; bool hint; };
     const Case cases[] = {{nlohmann::json::object(), true},
@@ -200,11 +206,11 @@ TEST_F(Bindings, TheEnemyCounterHintFollowsTheProfilesWins) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statistic.dump());
         GameCore::Instance().pd->statistic = c.statistic;
-        const int before = Log("BatUISource::SetSideHintText");
+        const int before = Hub()->sideHints;
         const auto target = static_cast<uint32_t>(battle->viWorld->getTargetId());
         ASSERT_NE(target, 1u);
         battle->AddExplosionToView(worldtest::Explosion(1, target, {{1, 70}}));
-        EXPECT_EQ(Log("BatUISource::SetSideHintText") > before, c.hint);
+        EXPECT_EQ(Hub()->sideHints > before, c.hint);
     }
 }
 

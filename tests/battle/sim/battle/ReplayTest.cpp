@@ -211,8 +211,9 @@ TEST_F(Replay, TheFeedTakesFramesByTimeScale) {
     // The match message pauses the feed while the battle scene loads.
     while (replay->GetState() == BattleState::INIT) Tick(1);
     EXPECT_EQ(replay->GetState(), BattleState::LOAD);
-    Tick(1);
-    EXPECT_EQ(replay->GetState(), BattleState::WAIT_FIRST_DYNGAMEINFO);  // the scene came up
+    // The scene comes up and its HUD asks for the start half a second later.
+    for (int i = 0; i < 10 && replay->GetState() == BattleState::LOAD; ++i) Tick(1);
+    EXPECT_EQ(replay->GetState(), BattleState::WAIT_FIRST_DYNGAMEINFO);
 }
 
 TEST_F(Replay, ThePlaceholderShipIsNeitherSteppedNorShownAndEveryShipFollowsItsCommands) {
@@ -244,7 +245,8 @@ TEST_F(Replay, AReplayWhoseFramesRunOutEndsWithTheScoreBoard) {
     EXPECT_TRUE(replay->cutShort);
     EXPECT_EQ(replay->GetRemoteWorld()->GetFrame(), 15);
     ASSERT_GT(TickUntil(BattleState::END, 100), 0);
-    EXPECT_EQ(Log("ScoreTotalPop::ShowOnReplay"), 1);
+    ASSERT_TRUE(replay->batUI && replay->batUI->finalBoard);
+    EXPECT_TRUE(replay->batUI->finalBoard->isReplay);
     EXPECT_EQ(Log("RewardPop::Show"), 0);
     EXPECT_TRUE(requests.empty());  // a replay asks the lobby nothing
 }
@@ -267,7 +269,8 @@ TEST_F(Replay, AReplayReadFromItsFilePlaysToItsEnd) {
     Run();
     Frames(0, 15);
     ASSERT_GT(TickUntil(BattleState::END, 500), 0);
-    EXPECT_EQ(Log("ScoreTotalPop::ShowOnReplay"), 1);
+    ASSERT_TRUE(replay->batUI && replay->batUI->finalBoard);
+    EXPECT_TRUE(replay->batUI->finalBoard->isReplay);
     std::filesystem::remove_all(dir);
 }
 

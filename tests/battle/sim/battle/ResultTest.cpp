@@ -43,7 +43,13 @@ TEST_F(Result, ADrawPutsTheOwnTeamOnTheStageWithItsMvpFirst) {
     auto over = Over(5, 2, 2);
     over->set_winner_mvp(1);
     End(over);
-    EXPECT_EQ(StandInLog::Get().Last("BatUISource::StartGameOverStage"), "[1,0] mvp ship 1 p1 ");
+    auto* stage = Hub()->overStage.get();
+    ASSERT_TRUE(stage && stage->started);
+    ASSERT_GE(stage->shipStage.size(), 2u);
+    EXPECT_EQ(stage->shipStage[0].shipName->text(), "p1");
+    EXPECT_EQ(stage->shipStage[1].shipName->text(), "p0");
+    EXPECT_EQ(Hub()->mvpName->text(), "p1");
+    EXPECT_EQ(stage->mvpIcon->spriteName, "total_mvp_logo");
 }
 
 TEST_F(Result, LikesNeedARowOnBothSides) {
@@ -52,12 +58,12 @@ TEST_F(Result, LikesNeedARowOnBothSides) {
     like->set_player_id(0);
     like->set_dst_player_id(9);
     battle->UpdateLikes(like);
-    EXPECT_TRUE(battle->GetResultById(0)->toLike.empty());
+    EXPECT_TRUE(battle->GetResultById(0)->toLikes.empty());
     like->set_dst_player_id(2);
     battle->UpdateLikes(like);
     battle->UpdateLikes(like);
-    EXPECT_EQ(battle->GetResultById(0)->toLike, std::vector<int>{2});
-    EXPECT_EQ(battle->GetResultById(2)->byLike, std::vector<int>{0});
+    EXPECT_EQ(battle->GetResultById(0)->toLikes, std::vector<int>{2});
+    EXPECT_EQ(battle->GetResultById(2)->byLikes, std::vector<int>{0});
 }
 
 TEST_F(Result, WhatFollowsTheBoardDependsOnLevelAndTheReply) {
@@ -65,17 +71,17 @@ TEST_F(Result, WhatFollowsTheBoardDependsOnLevelAndTheReply) {
         const char* name;
         int level;
         nlohmann::json reply;
-        bool stage, reward, noBoard, noResult;
+        bool stage, reward, board, restart;
     };
     const nlohmann::json normal = {{"success", true}, {"data", {{"win", 0}}}};
     const nlohmann::json custom = {{"success", true}, {"data", {{"isCustom", true}}}};
     const std::vector<Case> cases = {
-        {"level 5, result", 5, normal, true, true, false, false},
-        {"level 2: no stage", 2, normal, false, true, false, false},
-        {"level 0: the board leaves at once", 0, normal, false, true, true, false},
-        {"level 0 without a result: restart", 0, nullptr, false, false, true, true},
-        {"custom room: no reward pop-up", 5, custom, true, false, false, false},
-        {"failed reply", 5, {{"success", false}}, true, false, false, true},
+        {"level 5, result", 5, normal, true, true, true, false},
+        {"level 2: no stage", 2, normal, false, true, true, false},
+        {"level 0: the board leaves at once", 0, normal, false, true, false, false},
+        {"level 0 without a result: restart", 0, nullptr, false, false, false, true},
+        {"custom room: no reward pop-up", 5, custom, true, false, true, false},
+        {"failed reply", 5, {{"success", false}}, true, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,15 +90,23 @@ TEST_F(Result, WhatFollowsTheBoardDependsOnLevelAndTheReply) {
         GameCore::Instance().pd->level = c.level;
         reply = c.reply;
         End(Over(5, 0, 1));
-        EXPECT_EQ(Log("BatUISource::StartGameOverStage"), c.stage ? 1 : 0);
+        EXPECT_EQ(Hub()->overStage->started, c.stage);
+        ASSERT_TRUE(TickToResults());
         EXPECT_EQ(Log("RewardPop::Show"), c.reward ? 1 : 0);
         if (c.reward) {
             EXPECT_EQ(StandInLog::Get().Last("RewardPop::Show").rfind("DEFEAT", 0), 0u);
             RewardPop::current->Close();
         }
-        EXPECT_EQ(Log("BatUISource::ShowResult"), 1);
-        EXPECT_EQ(ScoreTotalPop::notShowScoreTotal, c.noBoard);
-        EXPECT_EQ(ScoreTotalPop::notGetBattleResult, c.noResult);
+        // The board either shows (and waits for its OK) or leaves at once for a first battle.
+        ASSERT_TRUE(Hub()->finalBoardShown);
+        auto* board = Hub()->finalBoard.get();
+        EXPECT_EQ(board && board->transform().localScale().x > 0.0f, c.board);
+        EXPECT_EQ(outSiders, !c.board && !c.restart ? 1 : 0);
+        EXPECT_EQ(restarts, c.restart ? 1 : 0);
+        // The flags are used up once the board has acted on them.
+        EXPECT_FALSE(ScoreTotalPop::notShowScoreTotal);
+        // A failed reply leaves the board to ask again on OK.
+        EXPECT_EQ(ScoreTotalPop::notGetBattleResult, std::string(c.name) == "failed reply");
     }
 }
 
@@ -110,6 +124,7 @@ TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
     const nlohmann::json fleet = {{"current", 1}, {"ships", nlohmann::json::array({ship})}};
     reply = {{"success", true}, {"data", {{"isCustom", true}, {"dock", fleet}}}};
     End(Over(5, 0, 1));
+    ASSERT_TRUE(TickToResults());
     EXPECT_EQ(Log("Player::UpdateRoomBattleData"), 1);
     EXPECT_EQ(Log("RewardPop::Show"), 0);
     EXPECT_EQ(pd->dock["current"], 1);

@@ -1,0 +1,142 @@
+'use strict';
+// The first battle of a new player (mode GM_Guide), as the tutorial expects
+// its server to play it. The client's ship (0, TEAM_1) lies at (-20, 0)
+// facing east; three enemies (1, 2, 3, TEAM_2) lie still within its sight
+// (60): the first ahead, the second ahead on the left, the third abeam on the
+// right (where the torpedoes reach), the last two out of the camera's lock
+// until the player turns it (the lock lessons). The
+// client tells the server each finished lesson with a PB_WS_CS_ClientMsg
+// (msg 1); the server answers:
+//   - a fire command sinks the next enemy (a deadly shot of the client's)
+//     ten frames later: the first from the start, the second after the first
+//     finished lesson, the third after the second;
+//   - after the third finished lesson the client's ship is reborn (an
+//     ACTIVE_PLAYER_STATUS record) at (-20, 0), ten frames later;
+//   - after the seventh the capture point "A" comes, ahead on the left;
+//   - once the client sails (a command with forward > 0) after the point
+//     came, team 1 captures it (5 a frame) and then scores on it (20 score
+//     frames a frame of 600); on the full score team 1 wins the point and,
+//     ten frames later, the battle (1:0).
+// Each answer is logged ("what": "kill", "reborn", "point", "captured",
+// "won") with its frame, beside the client's lessons ("what": "lesson").
+
+const HE = 'GUN_HE_CANNON';
+const ENEMIES = [1, 2, 3];
+const POINT = { x: 25, y: 35 };
+
+let st = null;
+
+function reset() {
+  st = { lessons: 0, kills: 0, pending: [], point: null, sailing: false, current: 0, score: 0, wonAt: -1 };
+}
+
+function later(frames, what, api) {
+  st.pending.push({ at: api.frame + frames, what });
+}
+
+function footholdBody(api, over) {
+  return Object.assign({
+    id: 1, name: 'A', type: 'EFFECT_SCORE', pos_x: POINT.x, pos_y: POINT.y, radian: 15, lock_frames: 0,
+    state: 'FOOTHOLD_STATE_NONE', full: 100, current: 0, vel: 0, team1_player_cnt: 0, team2_player_cnt: 0,
+    score_state: 'FOOTHOLD_SCORE_STATE_NONE', score_full_frames: 600, score_overtime_frames: 100,
+    team1_score_frames: 0, team2_score_frames: 0, rope_full_frames: 100, rope_curr_frames: 100, rope_locked: false,
+  }, over);
+}
+
+function run(what, api) {
+  const self = api.selfId;
+  switch (what) {
+    case 'kill': {
+      const victim = ENEMIES[st.kills];
+      if (victim === undefined) return;
+      st.kills += 1;
+      const p = api.players[victim];
+      api.send('PB_WS_SC_Explosion', {
+        fire_player_id: self, x: p.ms.x, y: p.ms.y, type: HE,
+        hitted_players: [{ hitted_player_id: victim, hitted_point: 1000, max_point: 1000, type: HE }],
+      });
+      api.send('PB_WS_SC_BattleEvent', {
+        dst_pid: victim, reborn_secs: 999, dying_secs: 2,
+        infos: [{ src_pid: self, type_mask: 3, cnt: st.kills, reward: 0, reward_rate: 0 }],
+      });
+      api.log({ what: 'kill', frame: api.frame, victim });
+      break;
+    }
+    case 'reborn': {
+      const p = api.players[self];
+      p.section = (p.section + 1) & 15;
+      api.send('PB_WS_SC_PlayerInfo', {
+        player_id: self, status: 'ACTIVE_PLAYER_STATUS',
+        dynamic_info: {
+          frame: api.frame, section: p.section, exp: 0, drop_hp: 0, kill_cnt: st.kills, dead_cnt: 0, assist_cnt: 0,
+          reborn_frames: 0, managed: false, ms: Object.assign({ pid: self }, p.ms),
+        },
+      });
+      api.log({ what: 'reborn', frame: api.frame });
+      break;
+    }
+    case 'point':
+      st.point = api.frame;
+      api.send('PB_WS_SC_Foothold', footholdBody(api, {}));
+      api.log({ what: 'point', frame: api.frame });
+      break;
+    case 'gameover':
+      api.gameOver({ team1_score: 1, team2_score: 0 });
+      break;
+    default: break;
+  }
+}
+
+module.exports = {
+  options: { players: 4, mode: 'GM_Guide', 'map-id': 2, 'total-frames': 100000 },
+  players: [
+    { id: 0, team: 'TEAM_1', ms: { x: -20, y: 0, ang: -Math.PI / 2 } },
+    { id: 1, team: 'TEAM_2', ms: { x: 30, y: 0, ang: Math.PI / 2 } },
+    { id: 2, team: 'TEAM_2', ms: { x: 20, y: 30, ang: Math.PI / 2 } },
+    { id: 3, team: 'TEAM_2', ms: { x: -12, y: -45, ang: Math.PI / 2 } },
+  ],
+  onMessage(name, m, api) {
+    if (!st) reset();
+    if (name === 'PB_WS_CS_ClientMsg' && m.msg === 1) {
+      st.lessons += 1;
+      api.log({ what: 'lesson', frame: api.frame, n: st.lessons });
+      if (st.lessons === 3) later(10, 'reborn', api);
+      if (st.lessons === 7) later(10, 'point', api);
+    } else if (name === 'PB_WS_FireCmd') {
+      // The enemy a finished lesson has opened, once per enemy.
+      const opened = Math.min(st.lessons + 1, ENEMIES.length);
+      const queued = st.pending.filter((e) => e.what === 'kill').length;
+      if (st.kills + queued < opened) later(10, 'kill', api);
+    } else if (name === 'PB_WS_MoveCmdEx' && st.point !== null && !st.sailing) {
+      const w = m.cmd >>> 0;
+      if (((w >>> 8) & 1) === 1 && ((w >>> 9) & 7) > 0) st.sailing = true;
+    }
+  },
+  onFrame(frame, api) {
+    if (frame === 0 || !st) reset();
+    if (frame === 0) for (const id of ENEMIES) api.bot(id, { mode: 1, forward: 0, turn: 0 });
+    const due = st.pending.filter((e) => e.at <= frame);
+    st.pending = st.pending.filter((e) => e.at > frame);
+    for (const e of due) run(e.what, api);
+    if (!st.sailing || st.wonAt >= 0 || frame % 5 !== 0) return;
+    if (st.current < 100) {
+      st.current = Math.min(100, st.current + 25);
+      api.send('PB_WS_SC_Foothold', footholdBody(api, {
+        state: 'FOOTHOLD_STATE_TEAM1', current: st.current, vel: 5, team1_player_cnt: 1,
+      }));
+      if (st.current === 100) api.log({ what: 'captured', frame });
+      return;
+    }
+    st.score = Math.min(600, st.score + 100);
+    const won = st.score === 600;
+    api.send('PB_WS_SC_Foothold', footholdBody(api, {
+      state: 'FOOTHOLD_STATE_TEAM1', current: 100, vel: 0, team1_player_cnt: 1, team1_score_frames: st.score,
+      score_state: won ? 'FOOTHOLD_SCORE_STATE_TEAM1_WIN' : 'FOOTHOLD_SCORE_STATE_TEAM1',
+    }));
+    if (won) {
+      st.wonAt = frame;
+      api.log({ what: 'won', frame });
+      later(10, 'gameover', api);
+    }
+  },
+};

@@ -1,0 +1,467 @@
+// The HUD's rules as tables: the wheel's turn by the touch angle, the arrow
+// buttons frame by frame, the speed bar, the dial, the camera drag (a screen
+// without a density included), the view command, time texts, shares,
+// network looks, life-bar cells and drain, threat sectors, the lock pulse,
+// kill counters and titles, the feed's wide-screen shift, heat gauge tiles
+// and tint, cool-down icon names, the own label's cells, likes, row order,
+// markup escaping and the chat log's bound.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "battle/hud/BattleHud.h"
+#include "battle/protocol/ReadyGameData.h"
+#include "battle/sim/PhysicsShipObj.h"
+#include "battle/sim/XBox2D.h"
+#include "core/GameConfig.h"
+#include "engine/GameObject.h"
+#include "engine/Testing.h"
+#include "engine/Time.h"
+#include "tests/battle/sim/world/WorldFixture.h"
+#include "widgets/Register.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+engine::Vector2 AtAngle(float degreesFromUp, bool right) {
+    const float r = degreesFromUp * kPi / 180.0f;
+    return {(right ? 1.0f : -1.0f) * std::sin(r) * 100.0f, std::cos(r) * 100.0f};
+}
+
+TEST(HelmRules, TheWheelTurnsByTheTouchsAngleFromStraightUp) {
+    struct Case {
+        float deg;
+        int turn;
+    } cases[] = {{0.0f, 0}, {7.5f, 0}, {8.5f, 1}, {39.5f, 4}, {40.5f, 5}, {100.0f, 5}, {170.0f, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deg);
+        EXPECT_EQ(HelmController::TurnOf(AtAngle(c.deg, true)), c.turn);
+        EXPECT_EQ(HelmController::TurnOf(AtAngle(c.deg, false)), -c.turn);
+    }
+    EXPECT_EQ(HelmController::TurnOf({0.0f, -100.0f}), -5);  // straight below
+}
+
+TEST(HelmRules, TheSpeedBarFollowsItsCurveInPixels) {
+    struct Case {
+        float x;
+        int h;
+    } cases[] = {{0.0f, 0}, {0.25f, 106}, {0.5f, 150}, {0.75f, 225}, {1.0f, 300}};
+    for (const auto& c : cases) EXPECT_EQ(ArrowController::BarHeight(c.x, 300), c.h) << c.x;
+}
+
+class HudComponents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng = std::make_unique<engine::testkit::ScopedEngine>();
+        RegisterBattleHudComponents(engine::ComponentRegistry::Instance());
+    }
+    void TearDown() override { eng.reset(); }
+    template <class C>
+    C* Make(const char* name) {
+        auto* go = engine::GameObject::Create(name);
+        return go->AddComponent<C>();
+    }
+    // An arrow panel with the four buttons and the speed bar.
+    engine::GameObject* ArrowPanel() {
+        auto* panel = engine::GameObject::Create("ArrowGo");
+        for (const char* n : {"move", "stop", "left", "right"})
+            engine::GameObject::Create(n, &panel->transform())->AddComponent<widgets::Sprite>();
+        auto* bar = engine::GameObject::Create("powerbar", &panel->transform());
+        bar->AddComponent<widgets::Sprite>();
+        engine::GameObject::Create("powerfront", &bar->transform())->AddComponent<widgets::Sprite>();
+        return panel;
+    }
+    engine::GameObject* Named(const char* n) { return engine::GameObject::Create(n); }
+    std::unique_ptr<engine::testkit::ScopedEngine> eng;
+};
+
+TEST_F(HudComponents, ArrowButtonsStepTurnAndForwardOncePerFrame) {
+    int firstTouch = 0;
+    ArrowController arrows(ArrowPanel(), [&] { ++firstTouch; });
+    auto* stop = Named("stop");
+    auto* left = Named("left");
+    auto* move = Named("move");
+    auto step = [&](int n) {
+        std::vector<std::pair<int, int>> out;
+        for (int i = 0; i < n; ++i) {
+            arrows.Update(0.0f, 10.0f);
+            out.emplace_back(arrows.btnX, arrows.btnY);
+        }
+        return out;
+    };
+    // "stop" from full ahead: 4, 3, 2, 1, 0, and the power goes off on reaching 0; "stop" never switches it on.
+    arrows.btnY = 5;
+    arrows.isPower = true;
+    arrows.KeyDown(stop);
+    EXPECT_EQ(step(5), (std::vector<std::pair<int, int>>{{0, 4}, {0, 3}, {0, 2}, {0, 1}, {0, 0}}));
+    EXPECT_FALSE(arrows.IsPower());
+    arrows.KeyUp(stop);
+    // "left" for six steps from +3: the rudder swings through to -3 while the ship gathers way.
+    arrows.btnX = 3;
+    arrows.KeyDown(left);
+    EXPECT_EQ(step(6), (std::vector<std::pair<int, int>>{{2, 1}, {1, 2}, {0, 3}, {-1, 4}, {-2, 5}, {-3, 5}}));
+    EXPECT_TRUE(arrows.IsPower());
+    arrows.KeyUp(left);
+    // Nothing held: the rudder straightens, the way is kept.
+    EXPECT_EQ(step(3), (std::vector<std::pair<int, int>>{{-2, 5}, {-1, 5}, {0, 5}}));
+    arrows.KeyDown(move);
+    EXPECT_EQ(arrows.GetArwState(), ArrowController::UP);
+    // The arrows run their first-touch action on every press of an arrow.
+    EXPECT_EQ(firstTouch, 3);
+    all_msg::PB_WS_UserCmd cmd;
+    arrows.FillCmd(cmd);
+    EXPECT_EQ(cmd.turn(), 0);
+    EXPECT_EQ(cmd.forward(), 5);
+}
+
+TEST_F(HudComponents, TheSpeedBarShowsTheAttainableAndTheCurrentSpeed) {
+    ArrowController arrows(ArrowPanel(), nullptr);
+    struct Case {
+        float sp, msp;
+        int frame, fill;
+        bool shown;
+    } cases[] = {{0.0f, 12.0f, 300, 0, false}, {1.0f, 12.0f, 300, 300, true}, {1.0f, 6.0f, 150, 150, true},
+                 {0.5f, 6.0f, 150, 106, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sp);
+        arrows.ChangeSpeed(c.sp, c.msp, false);
+        EXPECT_EQ(arrows.speedBorder->height, c.frame);
+        EXPECT_EQ(arrows.speed->height, c.fill);
+        EXPECT_EQ(arrows.speed->alpha() > 0.0f, c.shown);
+    }
+}
+
+TEST_F(HudComponents, TheDialReachesANewTargetInOneSecondAndTheWheelLetsGo) {
+    auto* dial = Make<AutoRotation>("helm");
+    dial->SetAngle(210.0f);
+    for (int i = 0; i < 5; ++i) dial->Step(0.1f);
+    EXPECT_NEAR(dial->curAngle, -105.0f, 0.01f);
+    dial->SetAngle(0.0f);  // a new target restarts the approach from where it is
+    for (int i = 0; i < 10; ++i) dial->Step(0.1f);
+    EXPECT_NEAR(dial->curAngle, 0.0f, 0.01f);
+    dial->curAngle = 0.9f;
+    EXPECT_EQ(dial->GetAngle(), 0);
+    dial->curAngle = -0.9f;
+    EXPECT_EQ(dial->GetAngle(), 0);
+}
+
+TEST(ControllerRules, TheViewCommandOfACameraAngle) {
+    struct Case {
+        float a;
+        int cmd;
+    } cases[] = {{1.5f * kPi, -500}, {2.5f * kPi, 500}, {-1.5f * kPi, 500}, {kPi, 1000}, {-kPi, 1000}, {0.0f, 0}};
+    for (const auto& c : cases) EXPECT_EQ(PlayerController::ViewCmd(c.a), c.cmd) << c.a;
+}
+
+TEST(ControllerRules, TheCameraDragTurnsByThePhysicalScreenWidth) {
+    const float dpi = 435.0f;
+    // A quarter screen in one frame, 45 degrees of view, the reference width: the full turn either way.
+    EXPECT_EQ(PlayerController::CameraTurn(480.0f, 1.0f / 30.0f, 1920, dpi, 45.0f), 1000.0f);
+    EXPECT_EQ(PlayerController::CameraTurn(-480.0f, 1.0f / 30.0f, 1920, dpi, 45.0f), -1000.0f);
+    EXPECT_EQ(PlayerController::CameraTurn(0.0f, 1.0f / 30.0f, 1920, dpi, 45.0f), 0.0f);
+    // A screen that reports no density turns as the reference screen does, never without bound.
+    const float slow = PlayerController::CameraTurn(10.0f, 1.0f, 1920, dpi, 45.0f);
+    EXPECT_EQ(PlayerController::CameraTurn(10.0f, 1.0f, 1920, 0.0f, 45.0f), slow);
+    EXPECT_EQ(PlayerController::CameraTurn(10.0f, 1.0f, 1920, std::nanf(""), 45.0f), slow);
+    EXPECT_LT(std::fabs(slow), 1000.0f);
+}
+
+TEST(ModeRules, TimeTextsAndShares) {
+    struct Case {
+        int frames;
+        const char* text;
+    } times[] = {{600, "60"}, {601, "1:01"}, {5, "1"}, {0, "0"}, {-25, "0"}, {6000, "10:00"}, {125, "13"}};
+    for (const auto& c : times) EXPECT_EQ(BatUISource::FrameToTime(c.frames), c.text) << c.frames;
+    EXPECT_EQ(BatUISource::ShareText(0.985f), "98%");
+    EXPECT_EQ(BatUISource::ShareText(0.009f), "");
+    EXPECT_EQ(BatUISource::ShareText(0.01f), "1%");
+    EXPECT_EQ(ScoreTotalPop::GetSpecialTimeFormat(0), "");
+    EXPECT_EQ(ScoreTotalPop::GetSpecialTimeFormat(59), "00:59");
+    EXPECT_EQ(ScoreTotalPop::GetSpecialTimeFormat(75), "01:15");
+    EXPECT_EQ(ScoreTotalPop::GetSpecialTimeFormat(6000), "100:00");
+    EXPECT_EQ(BatUISource::ScoreTimeText(1850), "3:05");
+    EXPECT_EQ(BatUISource::ScoreTimeText(-3), "0:00");
+}
+
+TEST(HubRules, FrameRatePingAndNetworkLooks) {
+    EXPECT_EQ(BatUISource::FpsText(120.0f), "FPS99");
+    EXPECT_EQ(BatUISource::FpsText(60.0f), "FPS60");
+    EXPECT_EQ(BatUISource::PingText(1500), "999ms");
+    EXPECT_EQ(BatUISource::PingText(85), "85ms");
+    struct Case {
+        int level;
+        bool lan;
+        bool known, change;
+        const char* sprite;
+        float fill;
+    } cases[] = {{2, false, true, true, "4g_good", 0.6f}, {2, true, true, true, "wifi_2", 1.0f},
+                 {0, true, true, false, "", 0.0f},         {1, false, true, true, "4g_good", 0.35f},
+                 {3, false, true, true, "4g_good", 1.0f},  {7, true, false, false, "", 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        bool known = false;
+        const auto look = BatUISource::NetworkLook(c.level, c.lan, known);
+        EXPECT_EQ(known, c.known);
+        EXPECT_EQ(look.drop, c.lan ? "wifi_bad" : "4g_bad");
+        EXPECT_EQ(look.changeSprite, c.change);
+        if (c.change) EXPECT_EQ(look.sprite, c.sprite);
+        if (c.known) EXPECT_FLOAT_EQ(look.fill, c.fill);
+    }
+}
+
+TEST(LabelRules, LifeBarCellsAndDrain) {
+    struct Case {
+        int life, cells;
+    } cases[] = {{4500, 1}, {45000, 5}, {200000, 22}, {0, 1}, {13500, 2}};
+    for (const auto& c : cases) EXPECT_EQ(LifeBar::Cells(c.life), c.cells) << c.life;
+    // Half the maximum per second; three times that once the ship has nothing left.
+    EXPECT_EQ(LifeBar::DrainStep(0.1f, 100000, false), 5000);
+    EXPECT_EQ(LifeBar::DrainStep(0.1f, 100000, true), 15000);
+    EXPECT_EQ(LifeBar::DrainStep(0.001f, 1000, false), 0);
+    engine::Color c;
+    EXPECT_FALSE(ShipUI::QualityColor(5, c));
+    EXPECT_TRUE(ShipUI::QualityColor(0, c));
+}
+
+TEST_F(HudComponents, TheShownLifeDrainsTowardTheRealOneAndTheMarkerWaitsForIt) {
+    auto* bar = Make<LifeBar>("LifeBar");
+    bar->lifeBar = engine::GameObject::Create("Bar", &bar->transform())->AddComponent<widgets::Sprite>();
+    bar->ResetLifeBar(100000, 100000);
+    EXPECT_EQ(bar->lifeBar->cellCount, 11);
+    bar->UpdateLife(50000, 100000, false);
+    EXPECT_EQ(bar->curLife(), 50000);
+    EXPECT_EQ(bar->tempLife(), 100000);
+    for (int i = 0; i < 10; ++i) bar->RefreshLifeBar(0.1f);
+    EXPECT_EQ(bar->tempLife(), 50000);  // about one second
+    // A new maximum keeps the shown value, within the new maximum, and redraws the cells.
+    bar->UpdateLife(40000, 180000 * 2, false);
+    EXPECT_EQ(bar->maxLife, 180000);
+    EXPECT_EQ(bar->lifeBar->cellCount, 40);
+}
+
+TEST(DangerRules, ThreatSectorsByAngle) {
+    using W = TorpedoWarning;
+    struct Case {
+        float a;
+        W::Sector s;
+    } cases[] = {{0, W::FRONT},       {22.4f, W::FRONT},    {22.5f, W::RIGHT_FRONT}, {-30, W::LEFT_FRONT},
+                 {67.5f, W::RIGHT},   {90, W::RIGHT},       {112.5f, W::RIGHT},      {112.6f, W::RIGHT_BACK},
+                 {157.5f, W::RIGHT_BACK}, {170, W::BACK},   {-170, W::BACK},         {-90, W::LEFT},
+                 {-120, W::LEFT_BACK}};
+    for (const auto& c : cases) EXPECT_EQ(W::SectorOf(c.a), c.s) << c.a;
+}
+
+TEST(DangerRules, TheLockPulseAndItsProgress) {
+    EXPECT_FLOAT_EQ(TargetFrameUI::Pulse(0.0f, 1.0f, true), 0.0f);
+    EXPECT_FLOAT_EQ(TargetFrameUI::Pulse(0.4f, 1.0f, true), 0.4f);
+    EXPECT_FLOAT_EQ(TargetFrameUI::Pulse(0.2f, 1.0f, false), 0.8f);
+    EXPECT_FLOAT_EQ(TargetFrameUI::TrueLerp(0.4f), 0.5f);
+    EXPECT_FLOAT_EQ(TargetFrameUI::TrueLerp(0.81f), 1.0f);
+    EXPECT_FLOAT_EQ(TargetFrameUI::TrueLerp(0.8f), 1.0f);
+}
+
+TEST_F(HudComponents, TheThreatRingLightsSectorsForTorpedoesAndPlanes) {
+    auto* ring = Make<TorpedoWarning>("Ring");
+    for (int i = 0; i < TorpedoWarning::SECTORS; ++i) {
+        auto* d = engine::GameObject::Create("Drop", &ring->transform());
+        ring->drops[i] = d->AddComponent<widgets::Sprite>();
+        ring->icons[i] = engine::GameObject::Create("Icon", &d->transform())->AddComponent<widgets::Sprite>();
+    }
+    std::string hint;
+    ring->Init([&](const std::string& h, bool) { hint = h; });
+    ring->RefreshTorpedoWarning({-30.0f});
+    EXPECT_FLOAT_EQ(ring->drops[TorpedoWarning::LEFT_FRONT]->alpha(), 0.2f);
+    EXPECT_EQ(hint, "HINT_TORHINT");
+    ring->RefreshTorpedoWarning({-30, -30, -30, -30, -30, -40});
+    EXPECT_FLOAT_EQ(ring->drops[TorpedoWarning::LEFT_FRONT]->alpha(), 1.0f);
+    // Torpedoes behind, a plane ahead: back with the torpedo icon, front with the plane's.
+    ring->RefreshTorpedoWarning({170.0f});
+    ring->RefreshPlaneWarning({10.0f});
+    EXPECT_EQ(ring->icons[TorpedoWarning::BACK]->spriteName, "torpedo_hint");
+    EXPECT_EQ(ring->icons[TorpedoWarning::FRONT]->spriteName, "ft_cd");
+    EXPECT_FLOAT_EQ(ring->drops[TorpedoWarning::LEFT_FRONT]->alpha(), 0.0f);
+    // No torpedoes, one plane to the right.
+    ring->RefreshTorpedoWarning({});
+    ring->RefreshPlaneWarning({90.0f});
+    for (int i = 0; i < TorpedoWarning::SECTORS; ++i)
+        EXPECT_FLOAT_EQ(ring->drops[i]->alpha(), i == TorpedoWarning::RIGHT ? 0.2f : 0.0f) << i;
+}
+
+TEST(KillRules, CountersTitlesAndTheFeedsShift) {
+    KillPanel::Counter c;
+    KillPanel::StartCounter(c, 250, 1.0f);
+    EXPECT_EQ(c.riseSpeed, 251);
+    std::vector<int> shown;
+    for (int i = 0; i < 3; ++i) {
+        KillPanel::StepCounter(c, 1.0f / 30.0f, 1.0f, 2.0f);
+        shown.push_back(c.curHit);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{8, 16, 24}));
+    for (int i = 0; i < 40; ++i) KillPanel::StepCounter(c, 1.0f / 30.0f, 1.0f, 2.0f);
+    EXPECT_EQ(c.curHit, 250);
+    KillPanel::StartCounter(c, 100, 1.0f);  // a second hit during the hold counts on
+    EXPECT_EQ(c.targetHit, 350);
+    EXPECT_FALSE(KillPanel::StepCounter(c, 3.1f, 1.0f, 2.0f));
+    EXPECT_EQ(c.targetHit, 0);
+    KillPanel::Counter zero;
+    KillPanel::StartCounter(zero, 0, 1.0f);
+    EXPECT_EQ(zero.riseSpeed, 1);
+    struct Case {
+        const char* num;
+        const char* key;
+    } titles[] = {{"3_False", "KILL3"}, {"7_False", "KILL5"}, {"3_True", ""}, {"", ""}, {"x_False", ""}, {"3", ""}, {"0_False", ""}};
+    for (const auto& t : titles) EXPECT_EQ(KillPanel::KillTitle(t.num, 5), t.key) << t.num;
+    EXPECT_EQ(UIKillTip::WideShift(2340, 1080), 105.0f);
+    EXPECT_EQ(UIKillTip::WideShift(1920, 1080), 0.0f);
+}
+
+TEST_F(HudComponents, SkillButtonsShowTheirLookByPrefixAndDive) {
+    struct Case {
+        const char* skill;
+        const char* afterInit;
+        const char* afterRelease;
+    } cases[] = {{"torpedo", "toGun_allow", "toGun_notFire"}, {"odd", "_allow", "_notFire"},
+                 {"cannon", "norGun_allow", "norGun_notFire"}, {"dive", "dive_can_down", "dive_can_down"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skill);
+        auto* go = engine::GameObject::Create("Skill");
+        auto* s = go->AddComponent<widgets::Sprite>();
+        auto* b = go->AddComponent<FireBtn>();
+        std::vector<std::string> used, stopped;
+        b->Init(c.skill, [&](const std::string& k) { used.push_back(k); },
+                [&](const std::string& k) { stopped.push_back(k); });
+        EXPECT_EQ(s->spriteName, c.afterInit);
+        b->procTouchDown(go);
+        EXPECT_TRUE(b->skillPressed);
+        b->RefreshSkillBtnStatus(false);  // a held button keeps its pressed look
+        b->procTouchUp(go);
+        EXPECT_EQ(s->spriteName, c.afterRelease);
+        EXPECT_EQ(used, std::vector<std::string>{c.skill});
+        EXPECT_EQ(stopped, std::vector<std::string>{c.skill});
+        b->RefreshSkillBtnStatus(true);
+        if (std::string(c.skill) != "dive") EXPECT_EQ(s->spriteName, c.afterInit);
+        b->RefreshDiveSkillBtnStatus(DiveStatus::CAN_UP);
+        if (std::string(c.skill) == "dive") EXPECT_EQ(s->spriteName, "dive_can_up");
+    }
+}
+
+TEST(SkillRules, HeatTilesTintAndIconNames) {
+    EXPECT_EQ(SubGunPower::Tiles(100, 20), 5);
+    EXPECT_EQ(SubGunPower::Tiles(110, 20), 6);
+    EXPECT_EQ(SubGunPower::Tiles(130, 20), 6);
+    const engine::Color mid = SubGunPower::Tint(0.8f, 0.6f);
+    EXPECT_NEAR(mid.r, (SubGunPower::warningColor1.r + SubGunPower::overheatColor1.r) / 2, 1e-4);
+    EXPECT_NEAR(mid.g, (SubGunPower::warningColor1.g + SubGunPower::overheatColor1.g) / 2, 1e-4);
+    EXPECT_EQ(SubGunPower::Tint(0.59f, 0.6f), SubGunPower::peaceColor1);
+    struct Case {
+        const char* type;
+        bool flip;
+        const char* name;
+        bool mirrored;
+    } icons[] = {{"burn", true, "cannon", false}, {"ap", false, "cannon", false}, {"plane", true, "ft", false},
+                 {"torpedo", true, "torpedo", true}, {"cannon", false, "cannon", false}};
+    for (const auto& c : icons) {
+        bool m = false;
+        EXPECT_EQ(GunsCoolDown::IconName(c.type, c.flip, m), c.name) << c.type;
+        EXPECT_EQ(m, c.mirrored) << c.type;
+    }
+    bool keep = false;
+    EXPECT_NEAR(PlayerUI::CellWidth(7, 2, 540, 60, 80, keep), 540.0f / 7.0f, 1e-3);
+    EXPECT_TRUE(keep);
+    EXPECT_FLOAT_EQ(PlayerUI::CellWidth(10, 2, 540, 60, 80, keep), 67.5f);
+    EXPECT_FALSE(keep);
+}
+
+class ResultRules : public HudComponents {
+protected:
+    void SetUp() override {
+        HudComponents::SetUp();
+        worldtest::InstallShipTable();
+        XBox2D::InitWorld();
+    }
+    std::shared_ptr<PhysicsShipObj> Ship(uint32_t id, all_msg::TEAM_TYPE team, bool own) {
+        auto p = worldtest::Player(id, team, own);
+        return std::make_shared<PhysicsShipObj>(*p);
+    }
+};
+
+TEST_F(ResultRules, LikesCountDistinctPlayersAndAnEmptyListHasNoLastLike) {
+    auto own = std::make_shared<ResultData>(Ship(0, all_msg::TEAM_1, true), -1, -1, nullptr, all_msg::GM_Escort, "m");
+    EXPECT_EQ(own->GetLastLike(), -1);
+    EXPECT_FALSE(own->isMvp);
+    EXPECT_EQ(own->GetMvpScore(), 0.0f);
+    EXPECT_EQ(own->rank, 0);
+    own->AddByLike(3);
+    own->AddByLike(3);
+    own->AddByLike(2);
+    EXPECT_EQ(own->GetLikeNum(), 2);
+    EXPECT_EQ(own->GetLastLike(), 2);
+    EXPECT_EQ(own->GetPraisingPlayers().size(), 2u);
+    EXPECT_EQ(own->GetTeamDesc(), "ESCORT");
+}
+
+TEST_F(ResultRules, FinalRowsOrderByMvpScoreThenTheMvpThenTheNameAlike) {
+    auto row = [&](uint32_t id, float score, bool mvp, const char* name) {
+        all_msg::PB_WS_SC_PlayerScore s;
+        s.set_player_id(id);
+        s.set_mvp_score(score);
+        auto r = std::make_shared<ResultData>(Ship(id, all_msg::TEAM_1, false), mvp ? static_cast<int>(id) : -1, -1, &s,
+                                              all_msg::GM_TeamDeath, "m");
+        r->name = name;
+        return r;
+    };
+    std::vector<ResultDataPtr> self = {row(1, 5, false, "bravo"), row(2, 9, false, "Zulu"), row(3, 5, true, "yankee"),
+                                       row(4, 5, false, "Alpha"), row(5, 5, false, "alpha")};
+    std::vector<ResultDataPtr> none;
+    ScoreTotalPop::SetResultOrderByScore(self, none);
+    std::vector<std::string> names;
+    for (const auto& r : self) names.push_back(r->name);
+    // Letters without regard to case, the same on every device; equal names keep their order.
+    EXPECT_EQ(names, (std::vector<std::string>{"Zulu", "yankee", "Alpha", "alpha", "bravo"}));
+    EXPECT_TRUE(ScoreTotalPop::NameBefore("Alpha", "alpha"));
+    EXPECT_FALSE(ScoreTotalPop::NameBefore("alpha", "Alpha"));
+}
+
+TEST(ChatRules, OthersNamesAndLinesShowAsWrittenAndTheLogIsBounded) {
+    const std::string raw = "[FF0000]Bob[-] [b]x";
+    const std::string shown = hud::EscapeMarkup(raw);
+    EXPECT_EQ(widgets::Label::StripMarkup(shown), shown);  // nothing is taken as a code any more
+    EXPECT_EQ(hud::EscapeMarkup("plain [text]"), "plain [text]");
+}
+
+TEST(ChatRules, TheChatLogKeepsItsNewestLinesAndEachLeaverOnce) {
+    ReadyGameData::Init();
+    auto mate = worldtest::Player(1, all_msg::TEAM_1, false);
+    mate->mutable_prepare_info()->mutable_user_data()->set_nickname("Mate");
+    ReadyGameData::AddPlayerInfo(mate);
+    BattleChatRoom room(0);
+    EXPECT_EQ(room.GetLastChat(), "");
+    std::vector<std::pair<uint32_t, std::string>> shown;
+    room.InputAgent(nullptr, [&](uint32_t id, const std::string& m) { shown.emplace_back(id, m); });
+    for (int i = 0; i < static_cast<int>(BattleChatRoom::MAX_CHATS) + 50; ++i) {
+        all_msg::PB_WS_ChatMsg m;
+        m.set_player_id(1);
+        m.set_msg("line " + std::to_string(i));
+        room.AddChat(m);
+    }
+    EXPECT_EQ(room.allChats.size(), BattleChatRoom::MAX_CHATS);
+    EXPECT_EQ(room.allChats.front(), "Mate : line 50");
+    EXPECT_EQ(room.GetLastChat(), "Mate : line 549");
+    EXPECT_EQ(shown.size(), BattleChatRoom::MAX_CHATS + 50);
+    all_msg::PB_WS_ChatMsg stranger;  // not in the battle: dropped
+    stranger.set_player_id(9);
+    stranger.set_msg("hi");
+    room.AddChat(stranger);
+    EXPECT_EQ(room.GetLastChat(), "Mate : line 549");
+    all_msg::PB_WS_PlayerLeave leave;
+    leave.set_player_id(1);
+    room.AddLeaveMsg(leave);
+    room.AddLeaveMsg(leave);
+    EXPECT_EQ(room.GetLeavePlayerIds(), std::vector<uint32_t>{1});
+    EXPECT_EQ(room.GetLastChat(), "系统:Mate离开了。");
+    ReadyGameData::Init();
+}
+
+}  // namespace

@@ -1,0 +1,361 @@
+// The battle HUD on the battle scene, driven by touches through the widget
+// driver: the live score board and its ways out, the settings dialog, the
+// kill feed, labels and map marks of ships that go, the MVP stage's end, the
+// map's sight of submarines, and the tutorial's waits and its turn toward the
+// capture point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "battle/hud/BattleHud.h"
+#include "battle/sim/PhysicsShipObj.h"
+#include "battle/view/CameraFllow.h"
+#include "battle/view/ViewShipObj.h"
+#include "battle/view/ViewWorld.h"
+#include "engine/Scene.h"
+#include "tests/battle/sim/battle/BattleFixture.h"
+#include "ui/XUIManage.h"
+#include "ui/Btn.h"
+#include "widgets/Driver.h"
+
+namespace battletest {
+namespace {
+
+// Runs the battle as the core does, once per rendered frame.
+class BattleFrames : public engine::Component {
+public:
+    std::function<void()> step;
+    void Update() override {
+        if (step) step();
+    }
+};
+
+class HudScreen : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        auto* d = engine::GameObject::Create("HudScreenDriver");
+        engine::SceneManager::DontDestroyOnLoad(d);
+        d->AddComponent<BattleFrames>()->step = [this] {
+            if (!battle) return;
+            // The relay's batches, one a frame (its frames are the driver's 0.1 s), kept two ahead.
+            if (feeding)
+                for (const int until = battle->GetRemoteWorld()->GetFrame() + 2; fed <= until; ++fed) Frames(fed, fed + 1);
+            battle->Update();
+            battle->FixedUpdate();
+            HttpConnection::Instance().Update();
+        };
+        Btn::globalSwitch = true;
+        InstallBattleSeams();  // the HUD's ways to the battle (its live board, its chat room)
+    }
+    void TearDown() override {
+        Btn::globalSwitch = true;
+        BattleTest::TearDown();
+    }
+    // Frames go through the driver: its touches and the battle in the same frames.
+    void Tick(int n) override { ui.Frames(n); }
+
+    // A running battle of four ships (0 and 1 against 2 and 3) with its HUD up;
+    // edit changes a player's record before the match.
+    struct At {
+        float x, y;
+    };
+    void Start(GAME_MODE mode = GM_TeamDeath, std::function<void(uint32_t, PB_WS_SC_PlayerInfo&)> edit = nullptr,
+               std::vector<At> at = {{0, 0}, {40, 0}, {80, 0}, {120, 0}},
+               std::function<void(uint32_t, PB_WS_SC_PlayerInfo&)> editStatus = nullptr) {
+        Make();
+        battle->PrepareGame(Prepare(mode, 30000));
+        for (uint32_t id = 0; id < 4; ++id) {
+            auto p = worldtest::Player(id, id < 2 ? TEAM_1 : TEAM_2, id == 0);
+            p->mutable_static_info()->set_is_first_time(true);
+            if (edit) edit(id, *p);
+            battle->AddPlayerStates(p);
+        }
+        battle->OnMatch(true, Static());
+        Tick(6);
+        for (uint32_t id = 0; id < 4; ++id) {
+            auto st = ActiveStatus(id, 0, at[id].x, at[id].y);
+            if (editStatus) editStatus(id, *st);
+            battle->AddPlayerStates(st);
+        }
+        auto dyn = std::make_shared<PB_WS_SC_DynamicGameInfo>();
+        battle->StartRun(dyn);
+        feeding = true;
+        // The opening counter of a first activation, then the controls are free.
+        ASSERT_TRUE(ui.WaitUntil(
+            [&] {
+                auto* opening = Hub() ? Hub()->startUI.get() : nullptr;
+                return battle->pc && !battle->pc->IsPause() && opening && !opening->isPlaying && !opening->isAnimPlay;
+            },
+            20.0))
+            << Screen();
+        Tick(2);
+    }
+    std::string Screen() const { return widgets::UIDriver::Snapshot(); }
+
+    widgets::UIDriver ui{0.1};
+    bool feeding = false;
+    int fed = 0;
+};
+
+TEST_F(HudScreen, TheScoreButtonOpensTheLiveBoardAndTheMaskTheBackKeyOrItsOwnEndCloseIt) {
+    Start();
+    ASSERT_TRUE(ui.Tap("ScoreBtn")) << Screen();
+    ui.Frames(2);
+    ScoreTotalPop* live = Hub()->tempScoreBoard.get();
+    ASSERT_TRUE(live) << Screen();
+    EXPECT_TRUE(Hub()->showScro);
+    EXPECT_FALSE(Hub()->finalBoardShown);
+    EXPECT_EQ(live->itemResultDic.size(), 4u);
+    // The mask over the battle closes it.
+    ASSERT_TRUE(ui.Tap("touchMask")) << Screen();
+    ui.Frames(2);
+    EXPECT_FALSE(Hub()->showScro);
+    EXPECT_FALSE(Hub()->tempScoreBoard);
+    EXPECT_FALSE(widgets::UIDriver::Find("touchMask"));
+    // Again, closed by the back key.
+    ASSERT_TRUE(ui.Tap("ScoreBtn"));
+    ui.Frames(2);
+    ASSERT_TRUE(Hub()->tempScoreBoard);
+    EXPECT_TRUE(XUIManage::Back());
+    ui.Frames(2);
+    EXPECT_FALSE(Hub()->tempScoreBoard);
+    EXPECT_FALSE(Hub()->showScro);
+    EXPECT_FALSE(XUIManage::Back());  // nothing is left for it
+    // Again, and the board goes by itself: the hub's handle lets it go, the next touch opens a new one.
+    ASSERT_TRUE(ui.Tap("ScoreBtn"));
+    ui.Frames(2);
+    ASSERT_TRUE(Hub()->tempScoreBoard);
+    engine::Destroy(&Hub()->tempScoreBoard->gameObject());
+    ui.Frames(2);
+    EXPECT_FALSE(Hub()->tempScoreBoard);
+    ASSERT_TRUE(ui.Tap("ScoreBtn"));  // the hub still thinks it shown: this touch closes, touching nothing gone
+    ui.Frames(2);
+    ASSERT_TRUE(ui.Tap("ScoreBtn"));
+    ui.Frames(2);
+    EXPECT_TRUE(Hub()->tempScoreBoard);
+}
+
+TEST_F(HudScreen, TheSettingsDialogHoldsTheControlsCancelGivesThemBackConfirmLeaves) {
+    Start();
+    ASSERT_FALSE(battle->pc->IsPause());
+    ASSERT_TRUE(ui.Tap("SettingBtn")) << Screen();
+    ui.Frames(2);
+    ASSERT_TRUE(Hub()->settingBorder) << Screen();
+    EXPECT_TRUE(battle->pc->IsPause());
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("Quit Battle")) << Screen();
+    ASSERT_TRUE(ui.Tap("SettingBorder/BtnCancel")) << Screen();
+    ui.Frames(2);
+    EXPECT_FALSE(Hub()->settingBorder);
+    EXPECT_FALSE(battle->pc->IsPause());
+    EXPECT_EQ(outSiders, 0);
+    // A second settings button press while open opens no second dialog.
+    ASSERT_TRUE(ui.Tap("SettingBtn"));
+    ui.Frames(2);
+    auto* first = Hub()->settingBorder.get();
+    ASSERT_TRUE(first);
+    Hub()->procTouchUp(widgets::UIDriver::Find("SettingBtn"));
+    EXPECT_EQ(Hub()->settingBorder.get(), first);
+    ASSERT_TRUE(ui.Tap("SettingBorder/BtnConfirm")) << Screen();
+    ui.Frames(2);
+    EXPECT_EQ(outSiders, 1);
+}
+
+TEST_F(HudScreen, KillLinesLeaveOnTheirTimerOrEarlyAndNamesShowAsWritten) {
+    Start(GM_TeamDeath, [](uint32_t id, PB_WS_SC_PlayerInfo& p) {
+        if (id == 3) p.mutable_static_info()->mutable_user_data()->set_nickname("[FF0000]Red[-]");
+    });
+    Hub()->AddKillTip("[0FC8D1]a[-]", "[FD5151]b[-]");
+    Hub()->AddKillTip("[0FC8D1]c[-]", "[FD5151]d[-]");
+    Hub()->AddKillTip("[0FC8D1]e[-]", "[FD5151]f[-]");
+    ui.Frames(1);
+    ASSERT_EQ(KillLines().size(), 3u);
+    // One goes early (a reset of the feed): its timer later finds nothing to destroy.
+    auto* grid = Hub()->killTipGrid.get();
+    engine::Destroy(&grid->transform().GetChild(1)->gameObject());
+    ui.Frames(1);
+    EXPECT_EQ(KillLines(), (std::vector<std::string>{"[0FC8D1]a[-] > [FD5151]b[-]", "[0FC8D1]e[-] > [FD5151]f[-]"}));
+    ui.Seconds(5.0);
+    Hub()->AddKillTip("g", "h");
+    ui.Seconds(5.5);  // the first lines' ten seconds are up
+    EXPECT_EQ(KillLines(), (std::vector<std::string>{"g > h"}));
+    ui.Seconds(5.0);
+    EXPECT_TRUE(KillLines().empty());
+    // The feed keeps its height: the oldest lines go first.
+    for (int i = 0; i < 40; ++i) Hub()->AddKillTip("k" + std::to_string(i), "v");
+    ui.Frames(1);
+    const auto lines = KillLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_LT(lines.size(), 40u);
+    EXPECT_EQ(lines.back(), "k39 > v");
+    // A player's name with brackets in it is shown as written, inside the team colour.
+    ASSERT_EQ(battle->GetRemoteWorld()->GetShipById(3)->GetNickName(), "[FF0000]Red[-]");
+    battle->AddKillTip(battle->GetRemoteWorld()->GetShipById(0), battle->GetRemoteWorld()->GetShipById(3));
+    ui.Frames(1);
+    const std::string shown = KillLines().back();
+    EXPECT_EQ(widgets::Label::StripMarkup(shown.substr(0, shown.find(" > "))), hud::EscapeMarkup("[FF0000]Red[-]"));
+}
+
+TEST_F(HudScreen, LabelsAndMapMarksOfShipsThatGoAreDropped) {
+    Start();
+    auto* holder = engine::GameObject::Find("ShipObjects");
+    auto* mag = holder ? holder->GetComponent<ShipUIMag>() : nullptr;
+    ASSERT_TRUE(mag);
+    ui.Frames(2);
+    EXPECT_EQ(mag->shipUIDic.size(), 3u);  // the others: the own label lives under the HUD
+    auto* map = Hub()->battleMap.get();
+    ASSERT_TRUE(map && map->isInit);
+    EXPECT_EQ(map->shipPoints.size(), 4u);
+    // Ship 3's view goes (as a replay's stand-in ship goes): its map mark goes with it.
+    auto v3 = battle->GetViewWorld()->GetShipById(3);
+    ASSERT_TRUE(v3);
+    engine::GameObject* model3 = v3->GetShipTrans();
+    ASSERT_TRUE(model3);
+    battle->GetViewWorld()->RemoveShipById(3);
+    v3.reset();
+    ui.Frames(2);
+    EXPECT_EQ(map->shipPoints.size(), 3u);
+    // Its model goes: the label manager drops its entry.
+    engine::Destroy(model3);
+    ui.Frames(2);
+    EXPECT_EQ(mag->shipUIDic.size(), 2u);
+    // Ship 2's label goes on its own: the entry goes, the ship stays.
+    auto v2 = battle->GetViewWorld()->GetShipById(2);
+    ASSERT_TRUE(v2 && v2->GetShipUIPanel());
+    engine::Destroy(v2->GetShipUIPanel());
+    ui.Frames(2);
+    EXPECT_EQ(mag->shipUIDic.size(), 1u);
+    ui.Seconds(1.0);  // and the battle goes on with a label the ship no longer has
+    EXPECT_EQ(battle->GetState(), BattleState::RUN_GAME);
+}
+
+TEST_F(HudScreen, ASecondEndCueOfTheMvpStageFinishesNothingMore) {
+    Start();
+    reply = {{"success", true}, {"data", {{"win", 1}, {"gold", 150}, {"rank", 12}}}};
+    battle->SetOverData(Over(static_cast<uint32_t>(battle->GetRemoteWorld()->GetFrame() + 5), 2, 1));
+    ASSERT_GT(TickUntil(BattleState::END, 1500), 0);
+    auto* stage = Hub()->overStage.get();
+    ASSERT_TRUE(stage && stage->started);
+    ASSERT_TRUE(TickToResults());
+    const int shown = Log("RewardPop::Show");
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(stage->finished);
+    stage->ShowMVPShip();  // the animation's cue, once more
+    ui.Frames(5);
+    EXPECT_EQ(Log("RewardPop::Show"), 1);
+}
+
+TEST_F(HudScreen, ASubmergedSubmarineShowsWhereAnyTeamMateSeesItOnTheMap) {
+    // Ship type 7 dives; the enemy submarine (2) lies beside the team mate (1), far from the own ship.
+    auto sub = std::make_shared<ShipBasePro>(*ShipDB::pros->front());
+    sub->ship_id = 7;
+    sub->weapon = std::make_shared<Weapon>();
+    sub->weapon->third = "dive";
+    ShipDB::pros->push_back(sub);
+    Start(GM_TeamDeath, [](uint32_t id, PB_WS_SC_PlayerInfo& p) {
+        if (id == 2) p.mutable_static_info()->mutable_ship_data()->set_ship_id(7);
+    }, {{0, 0}, {150, 0}, {160, 10}, {-150, 0}}, [](uint32_t id, PB_WS_SC_PlayerInfo& st) {
+        if (id == 2) st.mutable_dynamic_info()->set_diving_depth(5);
+    });
+    auto phy2 = battle->GetRemoteWorld()->GetShipById(2);
+    ASSERT_TRUE(phy2 && phy2->CheckHasDiveSkill());
+    ASSERT_EQ(phy2->GetDiveStatus(), DiveStatus::CAN_UP);  // under water
+    auto* map = Hub()->battleMap.get();
+    ASSERT_TRUE(map && map->isInit);
+    EXPECT_TRUE(map->IsVisible(2));
+    auto v2 = battle->GetViewWorld()->GetShipById(2);
+    ASSERT_TRUE(v2);
+    v2->currentDiveStatus = DiveStatus::CAN_UP;
+    Tick(2);
+    EXPECT_TRUE(v2->shipUI.active);  // the mate sees it: its label shows
+    // The mate sails off (beyond the submarine's sight range): the map loses it, and so does the view.
+    battle->AddPlayerStates(ActiveStatus(1, battle->GetRemoteWorld()->GetFrame() + 1, 40, 0));
+    Tick(20);
+    EXPECT_FALSE(map->IsVisible(2));
+    EXPECT_FALSE(v2->shipUI.active);
+}
+
+// The tutorial battle (a first battle, level 0) up to its waits for the server.
+class HudTutorial : public HudScreen {
+protected:
+    void StartTutorial() {
+        GameCore::Instance().pd->level = 0;
+        GameCore::Instance().pd->arena = 0;
+        Start(GM_Guide);
+        ASSERT_TRUE(battle->guide);
+        ASSERT_NE(battle->guide->state, BattleGuide::READY) << "the lesson never started";
+    }
+    // The last movement lesson held to its end: the screen darkens and the
+    // tutorial tells the server, then waits for the capture point.
+    void ToTheWaitForThePoint() {
+        auto& g = *battle->guide;
+        // Where the lessons before leave it: the world running, the last lesson held.
+        battle->SetGuidePause(false);
+        g.state = BattleGuide::WAIT_STOP_FINISH;
+        g.turnCount = 3;
+        g.turnKeepCount = 0.0f;
+        ui.Seconds(2.1);
+        ASSERT_EQ(g.state, BattleGuide::WAITBIRTH);
+        EXPECT_FALSE(Btn::globalSwitch);
+        ui.Seconds(2.2);
+        EXPECT_EQ(link.Count(MT_PB_WS_CS_ClientMsg), 1);
+    }
+    // The server's capture point, for the world's next frame.
+    MsgPtr<PB_WS_SC_Foothold> Point(float x, float y) {
+        auto f = std::make_shared<PB_WS_SC_Foothold>();
+        f->set_frame(static_cast<uint32_t>(battle->GetRemoteWorld()->GetFrame() + 1));
+        f->set_id(1);
+        f->set_name("A");
+        f->set_pos_x(x);
+        f->set_pos_y(y);
+        f->set_radian(15);
+        f->set_full(100);
+        f->set_score_full_frames(600);
+        f->set_rope_full_frames(100);
+        f->set_rope_curr_frames(100);
+        return f;
+    }
+};
+
+TEST_F(HudTutorial, AWaitForTheServerEndsAfterHalfAMinuteAndFreesTheButtons) {
+    StartTutorial();
+    ToTheWaitForThePoint();
+    ui.Seconds(BattleGuide::serverWaitLimit - 2.0);
+    EXPECT_EQ(battle->guide->state, BattleGuide::WAITBIRTH);
+    EXPECT_FALSE(Btn::globalSwitch);  // still waiting
+    ui.Seconds(3.0);
+    EXPECT_TRUE(Btn::globalSwitch);
+    EXPECT_NE(battle->guide->state, BattleGuide::WAITBIRTH);
+    EXPECT_FALSE(battle->guidePause);
+    // The player plays on: a touch on the first skill button reaches the own ship.
+    EXPECT_TRUE(widgets::UIDriver::Find("FirstSkill")) << Screen();
+}
+
+TEST_F(HudTutorial, OnTheWayToThePointTheCameraTurnsTowardItForAMoment) {
+    StartTutorial();
+    ToTheWaitForThePoint();
+    // The point comes, off the camera's side (the own ship faces along +y; the point lies east).
+    battle->AddFoothold(Point(60, 0));
+    ui.Seconds(1.5);
+    auto& g = *battle->guide;
+    ASSERT_EQ(g.state, BattleGuide::FREE) << "the capture text";
+    ASSERT_TRUE(Btn::globalSwitch);
+    // The text takes its touch once revealed.
+    ASSERT_TRUE(ui.WaitUntil([&] { return Hub()->allowGuideTouch; }, 5.0));
+    ASSERT_TRUE(ui.Tap("ProcGuideCb")) << Screen();
+    ui.Frames(1);
+    ASSERT_EQ(g.state, BattleGuide::MOVE);
+    auto* cam = battle->camFllow.get();
+    ASSERT_TRUE(cam);
+    const float before = std::fabs(g.GetTargetRad(cam->GetTargetRotAngle()));
+    ASSERT_GT(before, 0.5f);
+    EXPECT_TRUE(g.LockFoothold());
+    ui.Seconds(1.0);
+    const float during = std::fabs(g.GetTargetRad(cam->GetTargetRotAngle()));
+    EXPECT_LT(during, before);  // swinging toward the point
+    ui.Seconds(1.5);
+    EXPECT_FALSE(g.LockFoothold());  // two seconds at most: the player's camera again
+}
+
+}  // namespace
+}  // namespace battletest

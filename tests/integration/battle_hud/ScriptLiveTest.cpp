@@ -1,0 +1,132 @@
+// A UI script plays a live battle against the sandbox the way the executable
+// runs it (--battle with --ui-script): one step per rendered frame of the
+// headless battle's own loop, the frames on the wall clock. The wheel held
+// on its rim and a skill button tapped with a second finger reach the server
+// as commands; a step that fails ends the script and the battle goes on to
+// its board.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "battle/hud/PlayerController.h"
+#include "core/KeelhornFileMgr.h"
+#include "engine/Engine.h"
+#include "game/BattleDemo.h"
+#include "tests/support/LiveBattleFixture.h"
+#include "tests/support/Sandbox.h"
+#include "ui/UIScript.h"
+
+namespace {
+
+using testing_support::Sandbox;
+
+class ScriptLive : public testing_support::LiveBattleFixture {
+protected:
+    ScriptLive() : LiveBattleFixture("kh-script-live", RefusingLobby()) {}
+
+    // Runs the battle with the script, the wheel stored as the steering control.
+    BattleDemoReport Play(UIScript& script, std::ostringstream& out) {
+        engine::EngineSettings s;
+        s.fixedDeltaTime = 0.1f;
+        engine::Engine::Reset(s);
+        KeelhornFileMgr::Instance().SaveRudder(PlayerController::RUDDER_WHEEL);
+        BattleDemoOptions o;
+        o.port = sb->Port("battle");
+        o.resetEngine = false;
+        auto next = std::chrono::steady_clock::now();
+        o.frameTime = [next]() mutable {
+            next += std::chrono::milliseconds(33);
+            std::this_thread::sleep_until(next);
+            return 1.0 / 30.0;
+        };
+        o.beforeFrame = [&](double dt) { script.Step(dt, out); };
+        o.holdOpen = [&] { return !script.Done() && !script.Failed(); };
+        o.wallLimitSeconds = 120;
+        return RunHeadlessBattle(o);
+    }
+    struct Seen {
+        bool turn3 = false;
+        int cannon = 0, subGun = 0;
+    };
+    Seen Log() const {
+        Seen s;
+        std::ifstream in(logFile);
+        std::string line;
+        while (std::getline(in, line)) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (!j.is_object() || j.value("ev", "") != "recv") continue;
+            if (j.value("type", "") == "PB_WS_MoveCmdEx") {
+                const uint32_t w = j["msg"].value("cmd", 0u);
+                if (((w >> 8) & 1u) && static_cast<int>((w >> 12) & 15u) - 5 == 3) s.turn3 = true;
+            } else if (j.value("type", "") == "PB_WS_FireCmd") {
+                const std::string t = j["msg"].value("type", "");
+                s.cannon += t == "GUN_HE_CANNON";
+                s.subGun += t == "GUN_SUB_GUN";
+            }
+        }
+        return s;
+    }
+    void StartServer() {
+        logFile = (dataDir / "script.log").string();
+        sb = std::make_unique<Sandbox>(std::vector<std::string>{"--only", "battle", "--battle-scenario", "gunnery",
+                                                                "--battle-frame-ms", "20", "--battle-log", logFile,
+                                                                "--battle-over-frame", "500", "--battle-total-frames",
+                                                                "500"});
+        ASSERT_TRUE(sb->Ok()) << sb->Error();
+    }
+    std::string logFile;
+    std::unique_ptr<Sandbox> sb;
+};
+
+TEST_F(ScriptLive, TheWheelAndASecondFingersTapReachTheServerAndAFailedStepLeavesTheBattleGoing) {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    std::string why;
+    auto script = UIScript::Parse(
+        "wait-for HelmGo/center 30\n"
+        "wait 3\n"
+        "press HelmGo/center@35,61\n"
+        "wait 1\n"
+        "finger 1\n"
+        "tap FirstSkill\n"
+        "wait 1\n"
+        "finger 0\n"
+        "release\n"
+        "wait-for NoSuchButton 1\n"
+        "hold ThirdSkill 2\n",
+        why);
+    ASSERT_TRUE(script) << why;
+    std::ostringstream out;
+    const BattleDemoReport r = Play(*script, out);
+    EXPECT_TRUE(script->Failed());
+    EXPECT_EQ(script->failure(), "line 10 (wait-for NoSuchButton 1): no object 'NoSuchButton' within 1 s");
+    EXPECT_NE(out.str().find("the script ends, the game goes on"), std::string::npos) << out.str();
+    // The battle went on to its end and its board.
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.finalState, "END");
+    EXPECT_TRUE(r.finalBoard);
+    const Seen seen = Log();
+    EXPECT_TRUE(seen.turn3);
+    EXPECT_GE(seen.cannon, 1);
+    EXPECT_EQ(seen.subGun, 0) << "the step after the failed one never ran";
+}
+
+TEST_F(ScriptLive, AScriptStillRunningKeepsTheRunOpenPastTheEndToReadTheBoard) {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    std::string why;
+    auto script = UIScript::Parse("wait-text VICTORY 60\nsnapshot\n", why);
+    ASSERT_TRUE(script) << why;
+    std::ostringstream out;
+    const BattleDemoReport r = Play(*script, out);
+    EXPECT_TRUE(script->Done()) << script->failure();
+    EXPECT_TRUE(r.finalBoard);
+    const std::string printed = out.str();
+    ASSERT_NE(printed.find("ui-script: snapshot at line 2:"), std::string::npos);
+    EXPECT_NE(printed.find("VICTORY", printed.find("snapshot at line 2")), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// UI scripts: which lines parse and why the others are refused, and a script
+// run one step a frame in a loop that ticks the engine itself, as the
+// executable does: its touches reach the buttons, a failed step ends it and
+// lifts its fingers, every wait is bounded.
+#include <sstream>
+
+#include "engine/Engine.h"
+#include "tests/ui/ShellFixture.h"
+#include "ui/XUIManage.h"
+#include "ui/Btn.h"
+#include "ui/UIScript.h"
+
+namespace {
+
+TEST(UIScriptParse, TheActionsAndTheirTargets) {
+    std::string why;
+    auto s = UIScript::Parse(
+        "# a comment\n"
+        "\n"
+        "tap FirstSkill\n"
+        "press \"UI Root/Panel/Wheel\"   # trailing comment\n"
+        "move +5,-9\n"
+        "release\n"
+        "hold 100,200 1.5\n"
+        "drag HelmGo/center@35,61 -70,+0 4\n"
+        "finger 1\n"
+        "wait 0.25\n"
+        "wait-for BtnClose 30\n"
+        "wait-text \"VICTORY\" 60\n"
+        "back\n"
+        "snapshot\r\n"
+        "wait-for ContainerBattle\n"
+        "snapshot battle page  # after the tap\n"
+        "quit\n",
+        why);
+    ASSERT_TRUE(s) << why;
+    const auto& a = s->actions();
+    ASSERT_EQ(a.size(), 15u);
+    using K = UIScript::Kind;
+    const K kinds[] = {K::Tap,    K::Press,   K::Move,     K::Release, K::Hold, K::Drag,
+                       K::Finger, K::Wait,    K::WaitFor,  K::WaitText, K::Back, K::Snapshot,
+                       K::WaitFor, K::Snapshot, K::Quit};
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].kind, kinds[i]) << i;
+    EXPECT_EQ(a[0].line, 3);
+    EXPECT_EQ(a[1].a.path, "UI Root/Panel/Wheel");
+    EXPECT_TRUE(a[2].a.relative);
+    EXPECT_EQ(a[2].a.point.y, -9.0f);
+    EXPECT_EQ(a[4].a.path, "");
+    EXPECT_EQ(a[4].a.point.x, 100.0f);
+    EXPECT_EQ(a[4].seconds, 1.5);
+    EXPECT_EQ(a[5].a.path, "HelmGo/center");
+    EXPECT_EQ(a[5].a.point.x, 35.0f);
+    EXPECT_TRUE(a[5].b.relative);
+    EXPECT_EQ(a[5].frames, 4);
+    EXPECT_EQ(a[6].finger, 1);
+    EXPECT_EQ(a[9].text, "VICTORY");
+    EXPECT_EQ(a[11].text, "");
+    EXPECT_EQ(a[12].seconds, 10.0);  // the default bound
+    EXPECT_EQ(a[13].text, "battle page");
+    EXPECT_EQ(a[14].kind, K::Quit);
+}
+
+TEST(UIScriptParse, AWrongLineIsRefusedWithItsNumber) {
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"tap A\nfire B\n", "line 2: unknown action 'fire' (tap, press, move, release, hold, drag, finger, wait, "
+                                  "wait-for, wait-text, back, snapshot, quit)"},
+        {"tap\n", "line 1: 'tap' takes an object path or a point x,y"},
+        {"tap A B\n", "line 1: 'tap' takes an object path or a point x,y"},
+        {"press \"UI Root/x\n", "line 1: a quote is not closed"},
+        {"wait -1\n", "line 1: '-1' is not a time in seconds (0 to 3600)"},
+        {"wait nan\n", "line 1: 'nan' is not a time in seconds (0 to 3600)"},
+        {"wait 5000\n", "line 1: '5000' is not a time in seconds (0 to 3600)"},
+        {"wait-for\n", "line 1: 'wait-for' takes an object path and seconds"},
+        {"wait-for BtnClose 1 2\n", "line 1: 'wait-for' takes an object path and seconds"},
+        {"quit now\n", "line 1: 'quit' takes nothing"},
+        {"wait-for 10,10 2\n", "line 1: wait-for waits for an object, not a point"},
+        {"hold A\n", "line 1: 'hold' takes an object path or a point, and seconds"},
+        {"finger 12\n", "line 1: 'finger' takes a finger 0 to 9"},
+        {"finger 1.5\n", "line 1: 'finger' takes a finger 0 to 9"},
+        {"tap +5,+5\n", "line 1: a relative point belongs to move or to a drag's second target"},
+        {"drag +1,+1 A\n", "line 1: a drag starts at an object or an absolute point"},
+        {"drag A B 0\n", "line 1: '0' is not a number of frames (1 to 1000)"},
+        {"tap -5,10\n", "line 1: a relative point belongs to move or to a drag's second target"},
+        {"tap A@3\n", "line 1: 'A@3' is neither a path nor a path@dx,dy"},
+        {"release now\n", "line 1: 'release' takes nothing"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_FALSE(UIScript::Parse(c.text, why)) << c.text;
+        EXPECT_EQ(why, c.error) << c.text;
+    }
+    std::string why;
+    EXPECT_FALSE(UIScript::Load("/nonexistent/kh-script.txt", why));
+    EXPECT_EQ(why, "cannot read /nonexistent/kh-script.txt");
+}
+
+// A receiver of button events that keeps what it was told.
+class Receiver : public ButtonInterface {
+public:
+    std::string log;
+    void procTouchDown(engine::GameObject* b) override { log += "down:" + b->name + " "; }
+    void procTouchUp(engine::GameObject* b) override { log += "up:" + b->name + " "; }
+};
+
+// Closes on the back key.
+class Closer : public engine::Component, public BackClickHandler {
+public:
+    int backs = 0;
+    void BackClick() override { ++backs; }
+};
+
+class UIScriptRun : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        engine::GameObject::Create("BackKeys", &panelGo->transform())->AddComponent<XUIManage>();
+        auto* recvGo = engine::GameObject::Create("Receiver", &panelGo->transform());
+        recv = recvGo->AddComponent<Receiver>();
+        for (auto [name, x] : {std::pair{"Fire", 300.0f}, std::pair{"Torpedo", 900.0f}}) {
+            auto* b = Button(name, x, 200, 100, 60);
+            b->AddComponent<Btn>()->SetBin(recvGo);
+        }
+        AddLabel("Result", "VICTORY", &panelGo->transform());
+    }
+    void TearDown() override {
+        if (XUIManage* m = XUIManage::m_Instance()) m->RemoveAll();
+        ShellFixture::TearDown();
+    }
+    // The executable's loop: the script's step, then the frame, until it is over (bounded).
+    int Run(UIScript& s, int maxFrames = 400) {
+        int n = 0;
+        for (; n < maxFrames && !s.Done() && !s.Failed(); ++n) {
+            s.Step(1.0 / 30.0, out);
+            engine::Engine::Get().Tick(1.0 / 30.0);
+        }
+        s.Stop();
+        engine::Engine::Get().Tick(1.0 / 30.0);
+        return n;
+    }
+    UIScript Make(const std::string& text) {
+        std::string why;
+        auto s = UIScript::Parse(text, why);
+        EXPECT_TRUE(s) << why;
+        return s ? *s : UIScript{};
+    }
+    Receiver* recv = nullptr;
+    std::ostringstream out;
+};
+
+TEST_F(UIScriptRun, TouchesReachTheButtonsOneStepAFrame) {
+    auto s = Make("tap Fire\nwait 0.5\nhold Torpedo 0.5\nwait-text VICTORY 1\ntap 300,200\n");
+    const int frames = Run(s);
+    EXPECT_TRUE(s.Done());
+    EXPECT_FALSE(s.Failed());
+    EXPECT_EQ(recv->log, "down:Fire up:Fire down:Torpedo up:Torpedo down:Fire up:Fire ");
+    // tap 2 frames, wait 15, hold 1 + 15, wait-text 1, tap 2.
+    EXPECT_EQ(frames, 36);
+}
+
+TEST_F(UIScriptRun, TwoFingersHoldOneButtonWhileTheOtherTaps) {
+    auto s = Make("press Fire\nfinger 1\ntap Torpedo\nfinger 0\nmove +10,+0\nrelease\n");
+    Run(s);
+    EXPECT_TRUE(s.Done());
+    EXPECT_EQ(recv->log, "down:Fire down:Torpedo up:Torpedo up:Fire ");
+}
+
+TEST_F(UIScriptRun, AFailedStepEndsTheScriptLiftsItsFingerAndSaysWhy) {
+    auto s = Make("press Fire\nwait-for Missing 0.5\ntap Torpedo\n");
+    const int frames = Run(s);
+    EXPECT_TRUE(s.Failed());
+    EXPECT_FALSE(s.Done());
+    EXPECT_EQ(s.failure(), "line 2 (wait-for Missing 0.5): no object 'Missing' within 0.5 s");
+    EXPECT_NE(out.str().find("ui-script: line 2 (wait-for Missing 0.5): no object 'Missing' within 0.5 s; the script "
+                             "ends, the game goes on"),
+              std::string::npos);
+    EXPECT_LE(frames, 18);  // bounded by its half second
+    // The finger it held is lifted (over the button: its release); the last step never ran.
+    EXPECT_EQ(recv->log, "down:Fire up:Fire ");
+    auto again = Make("tap Nowhere\n");
+    Run(again);
+    EXPECT_EQ(again.failure(), "line 1 (tap Nowhere): no object 'Nowhere' on the screen");
+    auto noFinger = Make("move +1,+1\n");
+    Run(noFinger);
+    EXPECT_EQ(noFinger.failure(), "line 1 (move +1,+1): no finger is down to move");
+}
+
+TEST_F(UIScriptRun, TheBackKeyGoesToTheNewestViewAndTheSnapshotIsPrinted) {
+    auto* go = engine::GameObject::Create("Board", &panelGo->transform());
+    auto* closer = go->AddComponent<Closer>();
+    go->AddComponent<XAndroidBackClick>();
+    engine::Engine::Get().Tick(1.0 / 30.0);
+    auto s = Make("back\nsnapshot\n");
+    Run(s);
+    EXPECT_TRUE(s.Done());
+    EXPECT_EQ(closer->backs, 1);
+    EXPECT_NE(out.str().find("ui-script: snapshot at line 2:\n"), std::string::npos);
+    EXPECT_NE(out.str().find("VICTORY"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,363 @@
+#include "ui/UIScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/Input.h"
+#include "ui/XUIManage.h"
+#include "widgets/Driver.h"
+
+namespace {
+
+constexpr double kMaxSeconds = 3600.0;
+
+// Splits a line into words; "quoted words" keep their spaces.
+bool Words(const std::string& line, std::vector<std::string>& out, std::string& error) {
+    out.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        std::string w;
+        if (line[i] == '"') {
+            const size_t end = line.find('"', i + 1);
+            if (end == std::string::npos) {
+                error = "a quote is not closed";
+                return false;
+            }
+            w = line.substr(i + 1, end - i - 1);
+            if (w.empty()) {
+                error = "an empty quoted word";
+                return false;
+            }
+            i = end + 1;
+        } else {
+            const size_t start = i;
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+            w = line.substr(start, i - start);
+        }
+        out.push_back(std::move(w));
+    }
+    return true;
+}
+
+bool Number(const std::string& s, double& v) {
+    if (s.empty()) return false;
+    std::istringstream in(s);
+    in.imbue(std::locale::classic());
+    in >> v;
+    return in && in.peek() == std::char_traits<char>::eof() && std::isfinite(v);
+}
+
+// "x,y" is a point, "path@dx,dy" an offset from an object; anything else a path.
+bool TargetOf(const std::string& s, UIScript::Target& t, std::string& error) {
+    const size_t comma = s.find(',');
+    double x = 0, y = 0;
+    if (const size_t at = s.rfind('@'); at != std::string::npos) {
+        const size_t c = s.find(',', at);
+        if (at == 0 || c == std::string::npos || !Number(s.substr(at + 1, c - at - 1), x) || !Number(s.substr(c + 1), y) ||
+            std::fabs(x) > 100000 || std::fabs(y) > 100000) {
+            error = "'" + s + "' is neither a path nor a path@dx,dy";
+            return false;
+        }
+        t.path = s.substr(0, at);
+        t.point = {static_cast<float>(x), static_cast<float>(y)};
+        t.relative = false;
+        return true;
+    }
+    if (comma != std::string::npos && Number(s.substr(0, comma), x) && Number(s.substr(comma + 1), y)) {
+        auto sign = [](char c) { return c == '+' || c == '-'; };
+        t.relative = sign(s[0]) || (comma + 1 < s.size() && sign(s[comma + 1]));
+        if (std::fabs(x) > 100000 || std::fabs(y) > 100000 || (!t.relative && (x < 0 || y < 0))) {
+            error = "the point " + s + " is off any screen";
+            return false;
+        }
+        t.path.clear();
+        t.point = {static_cast<float>(x), static_cast<float>(y)};
+        return true;
+    }
+    t.path = s;
+    return true;
+}
+
+bool Seconds(const std::string& s, double& v, std::string& error) {
+    if (!Number(s, v) || v < 0 || v > kMaxSeconds) {
+        error = "'" + s + "' is not a time in seconds (0 to " + std::to_string(static_cast<int>(kMaxSeconds)) + ")";
+        return false;
+    }
+    return true;
+}
+
+std::string Describe(const UIScript::Target& t) {
+    if (!t.path.empty()) return "'" + t.path + "'";  // the object is what was not found
+    std::ostringstream o;
+    o << t.point.x << "," << t.point.y;
+    return o.str();
+}
+
+}  // namespace
+
+std::optional<UIScript> UIScript::Parse(const std::string& text, std::string& error) {
+    UIScript s;
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    std::vector<std::string> w;
+    while (std::getline(in, line)) {
+        ++n;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string why;
+        if (!Words(line, w, why)) {
+            error = "line " + std::to_string(n) + ": " + why;
+            return std::nullopt;
+        }
+        if (w.empty()) continue;
+        Action a;
+        a.line = n;
+        a.source = line;
+        const std::string& verb = w[0];
+        const size_t args = w.size() - 1;
+        auto wrong = [&](const std::string& usage) {
+            error = "line " + std::to_string(n) + ": " + (why.empty() ? "'" + verb + "' takes " + usage : why);
+            return std::nullopt;
+        };
+        if (verb == "tap" || verb == "press" || verb == "move") {
+            a.kind = verb == "tap" ? Kind::Tap : verb == "press" ? Kind::Press : Kind::Move;
+            if (args != 1 || !TargetOf(w[1], a.a, why)) return wrong("an object path or a point x,y");
+            if (a.a.relative && a.kind != Kind::Move) {
+                why = "a relative point belongs to move or to a drag's second target";
+                return wrong("");
+            }
+        } else if (verb == "release" || verb == "back" || verb == "quit") {
+            a.kind = verb == "release" ? Kind::Release : verb == "back" ? Kind::Back : Kind::Quit;
+            if (args != 0) return wrong("nothing");
+        } else if (verb == "snapshot") {
+            a.kind = Kind::Snapshot;
+            for (size_t i = 1; i < w.size(); ++i) a.text += (i > 1 ? " " : "") + w[i];
+        } else if (verb == "hold") {
+            a.kind = Kind::Hold;
+            if (args != 2 || !TargetOf(w[1], a.a, why) || !Seconds(w[2], a.seconds, why))
+                return wrong("an object path or a point, and seconds");
+            if (a.a.relative) {
+                why = "a relative point belongs to move or to a drag's second target";
+                return wrong("");
+            }
+        } else if (verb == "drag") {
+            a.kind = Kind::Drag;
+            if (args < 2 || args > 3 || !TargetOf(w[1], a.a, why) || !TargetOf(w[2], a.b, why))
+                return wrong("two targets (object paths or points) and frames");
+            if (a.a.relative) {
+                why = "a drag starts at an object or an absolute point";
+                return wrong("");
+            }
+            if (args == 3) {
+                double f = 0;
+                if (!Number(w[3], f) || f < 1 || f > 1000 || f != std::floor(f)) {
+                    why = "'" + w[3] + "' is not a number of frames (1 to 1000)";
+                    return wrong("");
+                }
+                a.frames = static_cast<int>(f);
+            }
+        } else if (verb == "finger") {
+            a.kind = Kind::Finger;
+            double f = -1;
+            if (args != 1 || !Number(w[1], f) || f < 0 || f > 9 || f != std::floor(f)) return wrong("a finger 0 to 9");
+            a.finger = static_cast<int>(f);
+        } else if (verb == "wait") {
+            a.kind = Kind::Wait;
+            if (args != 1 || !Seconds(w[1], a.seconds, why)) return wrong("seconds");
+        } else if (verb == "wait-for") {
+            a.kind = Kind::WaitFor;
+            a.seconds = 10.0;
+            if (args < 1 || args > 2 || !TargetOf(w[1], a.a, why) || (args == 2 && !Seconds(w[2], a.seconds, why)))
+                return wrong("an object path and seconds");
+            if (a.a.path.empty()) {
+                why = "wait-for waits for an object, not a point";
+                return wrong("");
+            }
+        } else if (verb == "wait-text") {
+            a.kind = Kind::WaitText;
+            if (args != 2 || !Seconds(w[2], a.seconds, why)) return wrong("a text (quoted when it holds spaces) and seconds");
+            a.text = w[1];
+        } else {
+            error = "line " + std::to_string(n) + ": unknown action '" + verb +
+                    "' (tap, press, move, release, hold, drag, finger, wait, wait-for, wait-text, back, snapshot, quit)";
+            return std::nullopt;
+        }
+        s.actions_.push_back(std::move(a));
+    }
+    return s;
+}
+
+std::optional<UIScript> UIScript::Load(const std::filesystem::path& file, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + file.string();
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), error);
+}
+
+bool UIScript::Resolve(const Target& t, engine::Vector2 base, engine::Vector2& at, std::ostream& out) {
+    if (t.path.empty()) {
+        at = t.relative ? base + t.point : t.point;
+        return true;
+    }
+    auto p = widgets::UIDriver::ScreenPointOf(t.path);
+    if (!p) {
+        Fail("no object " + Describe(t) + " on the screen", out);
+        return false;
+    }
+    at = *p + t.point;
+    return true;
+}
+
+void UIScript::Fail(const std::string& why, std::ostream& out) {
+    const Action& a = actions_[next_];
+    failed_ = true;
+    failure_ = "line " + std::to_string(a.line) + " (" + a.source + "): " + why;
+    out << "ui-script: " << failure_ << "; the script ends, the game goes on\n";
+    Stop();
+}
+
+void UIScript::Finish() {
+    ++next_;
+    phase_ = 0;
+    elapsed_ = 0.0;
+}
+
+void UIScript::Press(engine::Vector2 at) {
+    engine::Input::PressTouch(finger_, at);
+    down_[finger_] = true;
+    at_[finger_] = at;
+}
+
+void UIScript::Move(engine::Vector2 at) {
+    engine::Input::MoveTouch(finger_, at);
+    at_[finger_] = at;
+}
+
+void UIScript::Release() {
+    if (!down_[finger_]) return;
+    engine::Input::ReleaseTouch(finger_);
+    down_[finger_] = false;
+}
+
+void UIScript::Stop() {
+    const int keep = finger_;
+    for (int f = 0; f < 10; ++f) {
+        finger_ = f;
+        Release();
+    }
+    finger_ = keep;
+}
+
+void UIScript::Step(double dt, std::ostream& out) {
+    if (failed_ || next_ >= actions_.size()) return;
+    const Action& a = actions_[next_];
+    engine::Vector2 at;
+    switch (a.kind) {
+        case Kind::Tap:
+            if (phase_ == 0) {
+                if (!Resolve(a.a, {}, at, out)) return;
+                Press(at);
+                phase_ = 1;
+            } else {
+                Release();
+                Finish();
+            }
+            return;
+        case Kind::Press:
+            if (!Resolve(a.a, {}, at, out)) return;
+            Press(at);
+            Finish();
+            return;
+        case Kind::Move:
+            if (!down_[finger_]) {
+                Fail("no finger is down to move", out);
+                return;
+            }
+            if (!Resolve(a.a, at_[finger_], at, out)) return;
+            Move(at);
+            Finish();
+            return;
+        case Kind::Release:
+            Release();
+            Finish();
+            return;
+        case Kind::Hold:
+            if (phase_ == 0) {
+                if (!Resolve(a.a, {}, at, out)) return;
+                Press(at);
+                phase_ = 1;
+                return;
+            }
+            elapsed_ += dt;
+            if (elapsed_ + 1e-9 >= a.seconds) {
+                Release();
+                Finish();
+            }
+            return;
+        case Kind::Drag:
+            if (phase_ == 0) {
+                if (!Resolve(a.a, {}, from_, out) || !Resolve(a.b, from_, to_, out)) return;
+                Press(from_);
+                phase_ = 1;
+                return;
+            }
+            if (phase_ <= a.frames) {
+                const float t = static_cast<float>(phase_) / static_cast<float>(a.frames);
+                Move(from_ + (to_ - from_) * t);
+                ++phase_;
+                return;
+            }
+            Release();
+            Finish();
+            return;
+        case Kind::Finger:
+            finger_ = a.finger;
+            Finish();
+            return;
+        case Kind::Wait:
+            elapsed_ += dt;
+            if (elapsed_ + 1e-9 >= a.seconds) Finish();
+            return;
+        case Kind::WaitFor:
+        case Kind::WaitText: {
+            const bool there = a.kind == Kind::WaitFor ? widgets::UIDriver::Find(a.a.path) != nullptr
+                                                       : widgets::UIDriver::TextVisible(a.text);
+            if (there) {
+                Finish();
+                return;
+            }
+            elapsed_ += dt;
+            if (elapsed_ > a.seconds) {
+                std::ostringstream why;
+                why << (a.kind == Kind::WaitFor ? "no object " + Describe(a.a) : "no text '" + a.text + "'")
+                    << " within " << a.seconds << " s";
+                Fail(why.str(), out);
+            }
+            return;
+        }
+        case Kind::Back:
+            if (!XUIManage::Back()) out << "ui-script: line " << a.line << ": the back key found nothing to close\n";
+            Finish();
+            return;
+        case Kind::Snapshot:
+            if (a.text.empty())
+                out << "ui-script: snapshot at line " << a.line << ":\n";
+            else
+                out << "== snapshot " << a.text << "\n";
+            out << widgets::UIDriver::Snapshot();
+            Finish();
+            return;
+        case Kind::Quit:
+            quit_ = true;
+            Finish();
+            return;
+    }
+}
