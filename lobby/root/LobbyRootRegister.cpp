@@ -2,6 +2,7 @@
 
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/fleet/ShipPanel.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
@@ -23,6 +24,7 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<LockPanel>("LockPanel");
     r.Add<StandInPage>("StandInPage");
     r.Add<CameraRotateAround>("CameraRotateAround");
+    r.Add<ShipPanel>("ShipPanel");
 }
 
 void InstallProfileView() {
