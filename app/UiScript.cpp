@@ -4,6 +4,10 @@
 #include <sstream>
 
 #include "engine/Input.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
+#include "lobby/service/records/ReplyRecords.h"
 #include "widgets/Driver.h"
 
 bool UiScript::Load(const std::string& file, std::string& why) {
@@ -66,7 +70,15 @@ bool UiScript::Parse(const std::string& text, std::string& why) {
                 why = "line " + std::to_string(n) + ": wait needs a number of seconds";
                 return false;
             }
-        } else if (s.verb == "snapshot") {
+        } else if (s.verb == "snapshot" || s.verb == "records") {
+            s.arg = rest;
+        } else if (s.verb == "lobby") {
+            const auto space = rest.find_first_of(" \t");
+            const std::string body = space == std::string::npos ? "{}" : rest.substr(space + 1);
+            if (rest.empty() || !nlohmann::json::parse(body, nullptr, false).is_object()) {
+                why = "line " + std::to_string(n) + ": lobby needs a path and a JSON object";
+                return false;
+            }
             s.arg = rest;
         } else if (s.verb != "quit") {
             why = "line " + std::to_string(n) + ": unknown step '" + s.verb + "'";
@@ -75,6 +87,35 @@ bool UiScript::Parse(const std::string& text, std::string& why) {
         steps_.push_back(std::move(s));
     }
     return true;
+}
+
+void UiScript::Send(const Line& s) {
+    const auto space = s.arg.find_first_of(" \t");
+    const std::string path = s.arg.substr(0, space);
+    const auto body = nlohmann::ordered_json::parse(space == std::string::npos ? "{}" : s.arg.substr(space + 1));
+    auto pd = PlayerSession::Profile();
+    std::vector<EncoderPack> packs{OutsiderIO::Pack("id", pd ? pd->id : std::string())};
+    for (const auto& [k, v] : body.items()) packs.emplace_back(k, v);
+    answered_ = std::make_shared<bool>(false);
+    std::weak_ptr<bool> done = answered_;
+    std::FILE* to = out;
+    OutsiderIO::SendMsg(
+        path,
+        [done, path, to](std::shared_ptr<ResponsePackage> pkg) {
+            if (auto d = done.lock()) *d = true;
+            std::shared_ptr<UpgradeShipRes> r;
+            if (!pkg || !pkg->ParseData(r) || !r) {
+                std::fprintf(to, "lobby %s: no readable reply\n", path.c_str());
+                return;
+            }
+            std::fprintf(to, "lobby %s: success %s\n", path.c_str(), r->success ? "true" : "false");
+            auto p = PlayerSession::Profile();
+            if (p && r->success) p->UpdateShipInfo(*r);
+        },
+        true, packs, [done, path, to](const LobbyEnd& end) {
+            if (auto d = done.lock()) *d = true;
+            std::fprintf(to, "lobby %s: ended without a reply (%s)\n", path.c_str(), LobbyEndName(end.kind));
+        });
 }
 
 void UiScript::Stop(const std::string& why) {
@@ -121,6 +162,38 @@ void UiScript::Step(double now) {
         if (s.verb == "snapshot") {
             std::fprintf(out, "== snapshot %s\n%s", s.arg.c_str(), widgets::UIDriver::Snapshot().c_str());
             std::fflush(out);
+            Next(now);
+            continue;
+        }
+        if (s.verb == "records") {
+            auto pd = PlayerSession::Profile();
+            std::fprintf(out, "== records %s\n", s.arg.c_str());
+            if (pd) {
+                // The ships built or holding parts; the others are all zeros.
+                std::fprintf(out, "dock current %d, %zu ships\n", pd->dock.current, pd->dock.ships.size());
+                for (size_t i = 0; i < pd->dock.ships.size(); ++i) {
+                    const Ship& sh = pd->dock.ships[i];
+                    bool parts = false;
+                    for (int m : sh.modules) parts = parts || m > 0;
+                    if (sh.level > 0 || parts)
+                        std::fprintf(out, "ship %zu %s\n", i, kh_record::ValueToJson<nlohmann::ordered_json>(sh).dump().c_str());
+                }
+                std::fprintf(out, "crew %s\n", kh_record::ValueToJson<nlohmann::ordered_json>(pd->crew).dump().c_str());
+                std::fprintf(out, "gold %d gem %d\n", pd->gold, pd->gem);
+            }
+            std::fflush(out);
+            Next(now);
+            continue;
+        }
+        if (s.verb == "lobby") {
+            if (!sent_) {
+                Send(s);
+                sent_ = true;
+                return;
+            }
+            if (!*answered_ && now - since_ < 20) return;
+            if (!*answered_) std::fprintf(out, "ui-script: line %d: no reply in 20 s\n", s.line);
+            sent_ = false;
             Next(now);
             continue;
         }

@@ -6,11 +6,16 @@
 //   tap <path>                  press and release on it (two frames)
 //   wait <seconds>              let that much game time pass
 //   snapshot [title]            print the screen (widgets::Snapshot) under "== snapshot <title>"
+//   lobby <path> <json object>  send a lobby operation as the player (its "id" added) and wait
+//                               up to 20 s for the reply; a fleet or crew reply is merged into
+//                               the profile (the sandbox also takes its "sandbox/grant" this way).
+//   records [title]             print the profile's fleet and crew under "== records <title>"
 //   quit                        end the run
 //
 // "#" starts a comment. A wait-for that times out, or a tap on nothing,
 // prints why and ends the script (the run goes on).
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +46,9 @@ private:
     bool pressed_ = false;
     engine::Vector2 point_;
     bool quit_ = false;
+    bool sent_ = false;
+    std::shared_ptr<bool> answered_;
+    void Send(const Line& s);
     void Next(double now) {
         ++at_;
         since_ = now;
