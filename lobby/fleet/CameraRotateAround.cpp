@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/view/ImageEffects.h"
+#include "battle/view/ViewCommon.h"
 #include "core/GameConfig.h"
 #include "core/MathSP.h"
 #include "engine/Engine.h"
@@ -15,27 +16,12 @@
 void CameraRotateAround::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 float CameraRotateAround::Smooth(float current, float target, float& velocity, float t, float dt) {
-    if (dt <= 0) return current;
-    t = std::max(0.0001f, t);
-    const float omega = 2.0f / t;
-    const float x = omega * dt;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * decay;
-    float out = target + (change + temp) * decay;
-    // No overshoot past the target.
-    if ((target - current > 0.0f) == (out > target)) {
-        out = target;
-        velocity = 0;
-    }
-    return out;
+    return view::SmoothDamp(current, target, velocity, t, dt);
 }
 
 engine::Vector3 CameraRotateAround::Smooth(engine::Vector3 current, engine::Vector3 target, engine::Vector3& velocity,
                                            float t, float dt) {
-    return {Smooth(current.x, target.x, velocity.x, t, dt), Smooth(current.y, target.y, velocity.y, t, dt),
-            Smooth(current.z, target.z, velocity.z, t, dt)};
+    return view::SmoothDamp(current, target, velocity, t, dt);
 }
 
 void CameraRotateAround::SetWater(float y, float x) {
