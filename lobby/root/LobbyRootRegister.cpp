@@ -2,6 +2,8 @@
 
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/fleet/ShipPanel.h"
+#include "lobby/fleet/ShipPops.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
@@ -23,6 +25,9 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<LockPanel>("LockPanel");
     r.Add<StandInPage>("StandInPage");
     r.Add<CameraRotateAround>("CameraRotateAround");
+    r.Add<ShipPanel>("ShipPanel");
+    r.Add<BuildPop>("BuildPop");
+    r.Add<UpgradePop>("UpgradePop");
 }
 
 void InstallProfileView() {

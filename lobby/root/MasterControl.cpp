@@ -31,6 +31,7 @@
 #include "platform/NativeMgr.h"
 #include "ui/BasePop.h"
 #include "ui/StandInPop.h"
+#include "lobby/fleet/ShipPanel.h"
 #include "ui/TipTools.h"
 #include "ui/XUIManage.h"
 
@@ -116,6 +117,11 @@ void MasterControl::FillSeam() {
     MasterSeam::setShowCurrentIndex = with([](MasterControl& m, int ship) { m.SetShowCurrentIndex(ship); });
     MasterSeam::showCurrentShip = with([](MasterControl& m) { m.ShowCurrentShip(); });
     MasterSeam::refreshNowPanelGemOrGold = with([](MasterControl& m) { m.RefreshNowPanelGemOrGold(); });
+    MasterSeam::refreshTopCurrency = with([](MasterControl& m) {
+        if (!m.topInfo) return;
+        m.topInfo->RefreshGoldNotPlay(-1);
+        m.topInfo->RefreshGemNotPlay(-1);
+    });
     MasterSeam::forwardShopItem = with([](MasterControl& m, int item) { m.ForwardShopItem(item); });
     MasterSeam::forwardCrewItem = with([](MasterControl& m, int item) { m.ForwardCrewItem(item); });
     MasterSeam::forwardLegionChallenge = with([](MasterControl& m) { m.ForwardLegionChallenge(); });
@@ -214,6 +220,9 @@ engine::Routine MasterControl::CheckShowNow(int page) {
         if (auto* p = go ? go->GetComponent<LobbyPage>() : nullptr) {
             p->Init(this);
             activeMP = p;
+        } else if (auto* ship = go ? go->GetComponent<ShipPanel>() : nullptr) {
+            InitShipPanel(*ship);
+            activeMP = ship;
         } else {
             Outlog::Error("lobby page " + std::to_string(page) + ": its template makes no page");
             if (go) engine::DestroyImmediate(go);
@@ -223,6 +232,26 @@ engine::Routine MasterControl::CheckShowNow(int page) {
         co_return;
     }
     hasPanel = true;
+}
+
+void MasterControl::InitShipPanel(ShipPanel& page) {
+    engine::Ref<MasterControl> self(this);
+    page.rootCalls.switchAnimMode = [self](bool animated) {
+        if (self && self->around) self->around->SwitchAnimMode(animated);
+    };
+    page.rootCalls.refreshTip = [self](int button) {
+        if (self && self->bottomMenu) self->bottomMenu->RefreshTip(button);
+    };
+    page.rootCalls.showLockCrew = [self](engine::Transform* parent) {
+        if (!self) return;
+        if (auto* go = ResourceLoader::CreateAndInitObject(PANEL_LOCK, parent))
+            if (auto* lock = go->GetComponent<LockPanel>()) {
+                lock->Init(self.get());
+                lock->ShowLockCrew(true);
+            }
+    };
+    page.rootCalls.gone = [] { hasPanel = false; };
+    page.Init(this);
 }
 
 void MasterControl::SwitchCamera(bool showScene) {
@@ -288,8 +317,8 @@ void MasterControl::ForwardCrewItem(int item) {
     if (!bottomMenu->CheckIsShip()) {
         ShipPanelMarks::hasMenuOrder = 1;
         bottomMenu->ForwardMenu(SHIP_PANEL);
-    } else if (auto* ship = dynamic_cast<StandInPage*>(activeMP.get()); ship && ship->pageName == "ShipPanel") {
-        ship->Record("ForwardSelectMenu", 1);
+    } else if (auto* ship = dynamic_cast<ShipPanel*>(activeMP.get())) {
+        ship->ForwardSelectMenu(ShipPanel::MENU_CREW_INDEX);
     }
 }
 

@@ -28,6 +28,7 @@
 class BottomMenu;
 class TopInfo;
 class CameraRotateAround;
+class ShipPanel;
 class Player;
 struct IAPRes;
 struct PollingMatchRes;
@@ -95,6 +96,8 @@ public:
     void RefreshNowPanelGemOrGold();
     void ForwardShopItem(int item);
     void ForwardCrewItem(int item);
+    // The ship page (a fleet feature) gets the root's calls it needs, then opens.
+    void InitShipPanel(ShipPanel& page);
     void ForwardLegionChallenge();
     void BackClick();
     void GetMessage() override { BackClick(); }

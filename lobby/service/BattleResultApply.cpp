@@ -193,8 +193,15 @@ void BattleResultApply::RefreshBattleResultData(const RefreshInfoRes& r) {
         diff = 0;
     }
     TopInfoMarks::goldAddByBattle = std::max(0, diff);
-    if (r.item) pd->item = *r.item;
-    if (r.dock) pd->dock = *r.dock;
+    // The battle's records replace the profile's without the fleet change flag.
+    if (r.item) {
+        if (auto it = kh_record::ParseRecord<Item>(*r.item)) pd->item = std::move(*it);
+        else Outlog::Warn("battle result: the item record cannot be read; the items stay");
+    }
+    if (r.dock) {
+        if (auto d = kh_record::ParseRecord<Dock>(*r.dock)) pd->dock = std::move(*d);
+        else Outlog::Warn("battle result: the fleet record cannot be read; the fleet stays");
+    }
     if (playerBattleRecord) playerBattleRecord(*pd, r);
     else Outlog::Info("analytics battle record " + pd->id + " rank " + std::to_string(r.rank) + " win " +
                       std::to_string(r.win));

@@ -83,6 +83,7 @@ struct ShipPanelMarks {
 
 struct CrewModuleMarks {
     static inline int hasOrder = -1;
+    static inline bool needRefreshMark = false;  // a crew change the ship page's tick has not seen
 };
 
 // The league seasons' ends (server seconds, 0 none): the lobby asks again after them.

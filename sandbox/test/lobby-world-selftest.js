@@ -229,8 +229,13 @@ world.tweak(c, (p) => { p.gold = 100000; p.gem = 1000; p.dust = 10000; p.dock.sh
 const built = call('buildShip', { id: c, shipId: 1 });
 assert.deepStrictEqual([built.dock.ships[1].level, built.gold], [1, 100000 - T.UPGRADE[q1][0].gold]);
 assert.deepStrictEqual(built.dock.ships[1].modules, new Array(4).fill(9 - T.UPGRADE[q1][0].count));
+const step = Math.round(T.UPGRADE[q1][1].gold * 0.8);
+// Short of gold by one enhancement: the rest is taken in diamonds.
+world.tweak(c, (p) => { p.gold = 3 * step; });
 const enhanced = call('upgradeModule', { id: c, shipId: 1, modules: [0, 1, 2, 3] });
-assert.strictEqual(enhanced.gold, built.gold - 4 * Math.round(T.UPGRADE[q1][1].gold * 0.8));
+assert.deepStrictEqual([enhanced.gold, enhanced.gem], [0, 1000 - T.gemForGold(step)]);
+world.tweak(c, (p) => { p.gold = built.gold - 4 * step; });
+enhanced.gold = built.gold - 4 * step;
 world.tweak(c, (p) => { p.dock.ships[1].modules = [100, 0, 0, 0]; });
 const sold = call('sellModule', { id: c, shipId: 1 });
 const partsLeft = T.UPGRADE[q1].slice(1).reduce((n, r) => n + r.count, 0);
@@ -241,14 +246,33 @@ const bought = call('buyCrew', { id: c, crewIdx: 0 });
 assert.deepStrictEqual([bought.gold, bought.crew.rate], [upgraded.gold - T.CREW_OFFERS[0].gold, [1, 0]]);
 assert(Object.prototype.hasOwnProperty.call(T.CREW, bought.crewContent[0]));
 const free = call('buyCrew', { id: c, crewIdx: 2 });
-assert.deepStrictEqual([free.crystal, free.crew.rate, free.daily.crewTs], [0, [1, 1], clock + 86400], 'offer 2 is free once a day');
-assert.strictEqual(call('buyCrew', { id: c, crewIdx: 2 }).success, false, 'then it costs crystals');
+assert.deepStrictEqual([free.gem, free.crew.rate, free.daily.crewTs], [upgraded.gem, [1, 1], clock + 86400], 'offer 2 is free once a day');
+const paidCrew = call('buyCrew', { id: c, crewIdx: 2 });
+assert.deepStrictEqual([paidCrew.gem, paidCrew.crew.rate], [free.gem - T.CREW_OFFERS[2].gem, [1, 2]], 'then it costs diamonds');
+assert.strictEqual(T.CREW_OFFERS.length, 4);
+// Every fifth purchase of offer 0 draws from the promised levels.
+let fifth = null;
+for (let k = 0; k < 4; k++) fifth = call('buyCrew', { id: c, crewIdx: 0 });
+assert.deepStrictEqual(fifth.crew.rate, [5, 2]);
+const lv = T.CREW[fifth.crewContent[0]].level;
+assert(lv >= 1 && lv <= 3, 'the guarantee of offer 0');
 const key = T.CREW_KEYS[0];
 assert.strictEqual(call('createCrew', { id: c, crewId: key }).dust, 10000 - T.CREW_PRICE[T.CREW[key].level].create);
 assert.strictEqual(call('createCrew', { id: c, crewId: 'crew_b' }).success, false, 'not a crew of the table');
 const decks = [{ name: 'A', crews: [key, '', ''] }, { name: '', crews: ['', '', ''] }];
+// Refused: a crew not owned, a crew of another colour, a closed seat; the
+// refusal carries the server's line-ups and changes nothing.
+const other = T.CREW_KEYS.find((k) => T.CREW[k].color !== T.CREW_SEATS[0]);
+world.tweak(c, (p) => { p.item.crew[other] = 1; });
+for (const bad of [[{ name: '', crews: ['crew_none', '', ''] }, decks[1]], [{ name: '', crews: [other, '', ''] }, decks[1]],
+  [{ name: '', crews: ['', '', '', key] }, decks[1]], [decks[0]]]) {
+  const r = call('deployCrews', { id: c, decks: bad });
+  assert.strictEqual(r.success, false, JSON.stringify(bad));
+  assert.deepStrictEqual(r.crew.decks, world.player(c).crew.decks);
+  assert.strictEqual(world.player(c).crew.decks[0].crews[0], '');
+}
 assert.strictEqual(call('deployCrews', { id: c, decks }).crew.decks[0].crews[0], key);
-const dismissed = call('destroyCrew', { id: c, crewIds: { [key]: 1 }, decks });
+const dismissed = call('destroyCrew', { id: c, crewIds: { [key]: world.player(c).item.crew[key] }, decks });
 assert.strictEqual(dismissed.crew.decks[0].crews[0], '', 'a dismissed crew leaves its seat');
 const shop = call('refreshShop', { id: c });
 const offer = shop.daily.modules[0];
@@ -258,7 +282,8 @@ const partBuy = call('buyModule', { id: c, shopModuleIdx: 0, shopModuleCount: of
 assert.strictEqual(partBuy.gold, goldBefore - offer.count * T.PART_PRICE[T.SHIPS[offer.shipId].quality].price);
 assert.strictEqual(partBuy.daily.modules[0].count, 0);
 const chestKey = Object.keys(T.CHEST_PRICES)[0];
-assert.strictEqual(call('buyChest', { id: c, chestId: chestKey }).gem, 1000 - T.CHEST_PRICES[chestKey][0]);
+const gemBefore = world.player(c).gem;
+assert.strictEqual(call('buyChest', { id: c, chestId: chestKey }).gem, gemBefore - T.CHEST_PRICES[chestKey][0]);
 // The daily reset comes with the world's clock.
 clock += 86400;
 assert.strictEqual(call('refreshShop', { id: c }).daily.modules[0].count, offer.count);

@@ -1,5 +1,8 @@
 #include "lobby/service/records/SubRecords.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/GameTime.h"
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
@@ -7,6 +10,97 @@
 int Dock::GetCurrentDeck() const {
     if (current < 0 || static_cast<size_t>(current) >= ships.size()) return 0;
     return ships[static_cast<size_t>(current)].deckIdx;
+}
+
+bool Ship::CheckShipHasPack() const {
+    for (bool on : pack)
+        if (on) return true;
+    return false;
+}
+
+bool Ship::CheckShipPartCanBuy(int p_index) const {
+    return p_index >= 0 && static_cast<size_t>(p_index) < pack.size() && pack[static_cast<size_t>(p_index)];
+}
+
+bool Ship::AddModule(int m_index, int value, int /*realCount*/) {
+    if (m_index < 0 || static_cast<size_t>(m_index) >= modules.size()) return false;
+    modules[static_cast<size_t>(m_index)] = value;
+    return true;
+}
+
+int Dock::GetActiveCount(int s_index) const {
+    const Ship* s = ShipAt(s_index);
+    if (!s) return 0;
+    int n = 0;
+    for (bool a : s->active) n += a ? 1 : 0;
+    return n;
+}
+
+kh_record::OrderedMap<std::string> Dock::GetShipsData() const {
+    kh_record::OrderedMap<std::string> out;
+    const auto& table = ShipOutsideDB::shipOutside.shipsBase;
+    for (size_t i = 0; i < ships.size(); ++i) {
+        if (ships[i].level <= 0) continue;
+        if (i >= table.size()) {
+            Outlog::Warn("fleet ship " + std::to_string(i) + " is not in the ship table");
+            continue;
+        }
+        out[table[i].name] = std::to_string(ships[i].level);
+    }
+    return out;
+}
+
+int Caption::GetViewExp() const { return GetViewExp(ShipOutsideDB::shipOutside.crewExp); }
+
+int Caption::GetViewExp(const std::vector<int>& crewExp) const {
+    if (level <= 0) return exp;
+    // A level past the table keeps the top step's base.
+    const size_t at = std::min(static_cast<size_t>(level - 1), crewExp.empty() ? 0 : crewExp.size() - 1);
+    return crewExp.empty() ? exp : exp - crewExp[at];
+}
+
+int Caption::GetViewExpDiff(int beginExp, int beginLevel) const {
+    return GetViewExpDiff(beginExp, beginLevel, ShipOutsideDB::shipOutside.crewExp);
+}
+
+int Caption::GetViewExpDiff(int beginExp, int beginLevel, const std::vector<int>& crewExp) const {
+    int gained = exp;
+    if (level > 0) {
+        int base = 0;
+        if (beginLevel > 0 && !crewExp.empty())
+            base = crewExp[std::min(static_cast<size_t>(beginLevel - 1), crewExp.size() - 1)];
+        gained = exp - beginExp - base;
+    }
+    return static_cast<int>(std::ceil(static_cast<float>(gained) / 10.0f));
+}
+
+namespace {
+int TimesLeft(const std::optional<std::vector<int>>& rate, size_t i) {
+    if (!rate || i >= rate->size()) return 5;
+    const int m = (*rate)[i] % 5;
+    return 5 - (m < 0 ? m + 5 : m);
+}
+}  // namespace
+
+int Crew::GetLowerTimes() const { return TimesLeft(rate, 0); }
+int Crew::GetHigherTimes() const { return TimesLeft(rate, 1); }
+
+void Personal::InitShipAllotCrewData() { InitShipAllotCrewData(ShipOutsideDB::shipOutside.shipsBase.size()); }
+
+void Personal::InitShipAllotCrewData(size_t ships) {
+    if (shipAllotCrewData.size() < ships) shipAllotCrewData.resize(ships, 0);
+}
+
+void Personal::SetChooseShipAllotCrewData(int shipId, int deckId) {
+    InitShipAllotCrewData();
+    if (shipId < 0 || static_cast<size_t>(shipId) >= shipAllotCrewData.size()) return;
+    shipAllotCrewData[static_cast<size_t>(shipId)] = deckId;
+}
+
+int Personal::GetChooseShipAllotCrewData(int shipId) {
+    InitShipAllotCrewData();
+    if (shipId < 0 || static_cast<size_t>(shipId) >= shipAllotCrewData.size()) return 0;
+    return shipAllotCrewData[static_cast<size_t>(shipId)];
 }
 
 bool Crew::CheckHasAllot() const {

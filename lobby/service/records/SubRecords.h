@@ -38,6 +38,14 @@ struct Ship {
     std::vector<int> modules;     // parts held per slot
     int times = 0;                // the server's; carried as received
     int deckIdx = 0;
+
+    // A part pack is on offer for some slot.
+    bool CheckShipHasPack() const;
+    // A part pack is on offer for this slot; false outside the list.
+    bool CheckShipPartCanBuy(int p_index) const;
+    // A legion donation's new total for one slot (realCount is not used);
+    // false, with nothing written, for a slot the ship does not have.
+    bool AddModule(int m_index, int value, int realCount);
     KH_RECORD(Ship, cooldown, active, pack, level, modules, times, deckIdx)
 };
 
@@ -47,6 +55,18 @@ struct Dock {
     int GetLocalCurrent() const { return current; }
     // The crew deck of the current ship; 0 when the index is out of the fleet.
     int GetCurrentDeck() const;
+    // Enhanced slots of a ship; 0 for an index outside the fleet.
+    int GetActiveCount(int s_index) const;
+    // Built ships' names (ship table) -> level, in ship-index order; for the analytics reports.
+    kh_record::OrderedMap<std::string> GetShipsData() const;
+    const Ship* ShipAt(int s_index) const {
+        return s_index >= 0 && static_cast<size_t>(s_index) < ships.size() ? &ships[static_cast<size_t>(s_index)]
+                                                                           : nullptr;
+    }
+    Ship* ShipAt(int s_index) {
+        return s_index >= 0 && static_cast<size_t>(s_index) < ships.size() ? &ships[static_cast<size_t>(s_index)]
+                                                                           : nullptr;
+    }
     KH_RECORD(Dock, current, ships)
 };
 
@@ -58,7 +78,16 @@ struct Deck {
 
 struct Caption {
     int level = 0;
-    int exp = 0;
+    int exp = 0;  // cumulative, not reset at a level-up
+
+    // Experience within the current level (crewExp of the lobby table).
+    int GetViewExp() const;
+    int GetViewExp(const std::vector<int>& crewExp) const;
+    // One step of the top bar's experience count-up from (beginExp within beginLevel).
+    int GetViewExpDiff(int beginExp, int beginLevel) const;
+    int GetViewExpDiff(int beginExp, int beginLevel, const std::vector<int>& crewExp) const;
+    int GetNextLevel() const { return level + 1; }
+    std::string GetNextLevelText() const { return "Lv." + std::to_string(level + 1); }
     KH_RECORD(Caption, level, exp)
 };
 
@@ -69,11 +98,25 @@ struct Crew {
     // Recruit counters: [0] purchases of offer 0, [1] of offer 2; none when the reply has none.
     std::optional<std::vector<int>> rate;
     bool CheckHasAllot() const;
+    // Purchases left before the guarantee of offer 0 / offer 2.
+    int GetLowerTimes() const;
+    int GetHigherTimes() const;
+    const Deck* DeckAt(int deckIdx) const {
+        return deckIdx >= 0 && static_cast<size_t>(deckIdx) < decks.size() ? &decks[static_cast<size_t>(deckIdx)]
+                                                                           : nullptr;
+    }
     KH_RECORD(Crew, current, caption, decks, rate)
 };
 
 struct Personal {
     std::vector<int> shipAllotCrewData;  // per ship index: the crew deck chosen for it
+
+    // Pads the list with 0 to the ship table's length (a longer list stays).
+    void InitShipAllotCrewData();
+    void InitShipAllotCrewData(size_t ships);
+    // Both pad first; an index outside the list sets nothing and reads 0.
+    void SetChooseShipAllotCrewData(int shipId, int deckId);
+    int GetChooseShipAllotCrewData(int shipId);
     KH_RECORD(Personal, shipAllotCrewData)
 };
 

@@ -58,6 +58,8 @@ module.exports = {
   need: (i, level) => steps(i)[level].count,
   // Parts slot p can still use from `level` to the top.
   remaining: (i, level) => steps(i).slice(level).reduce((a, r) => a + r.count, 0),
+  // Diamonds for a gold shortfall, at the smallest gold pack's rate, rounded up.
+  gemForGold: (gold) => Math.ceil(gold * EXCHANGE[0].gem / EXCHANGE[0].gold),
   crewPrice: (key) => CREW_PRICE[Math.max(0, Math.min(CREW_PRICE.length - 1, CREW[key].level))],
   chestSeconds: (quality) => CHEST_SECONDS[quality] | 0,
 };

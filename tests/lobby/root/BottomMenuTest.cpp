@@ -57,7 +57,7 @@ TEST_F(Bottom, EachButtonSwitchesToItsPageAndTheBigButtonSitsAtOnePlace) {
         EXPECT_FLOAT_EQ(Bar()->btnBattle->transform().localPosition().x, low.x) << b;
     }
     EXPECT_EQ(Count("ShopPanel::Init"), 2);
-    EXPECT_EQ(Count("ShipPanel::Init"), 1);
+    EXPECT_EQ(Count("ShipModule::Show"), 1);  // the ship page opens on its ship menu
     EXPECT_EQ(SpriteOf("BtnGlory"), "bottom_btn_n");
     EXPECT_TRUE(Bar()->btnGlory->GetComponent<widgets::BoxCollider>()->enabled());
     TapPage("BtnBattle");

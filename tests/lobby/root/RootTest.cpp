@@ -16,6 +16,7 @@
 #include "lobby/root/HallPanel.h"
 #include "lobby/root/LobbyPage.h"
 #include "lobby/root/LockPanel.h"
+#include "lobby/fleet/ShipPanel.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/NoReplyRoad.h"
 #include "lobby/root/TopInfo.h"
@@ -143,10 +144,12 @@ TEST_F(LobbyRoot, GoingToTheShopOrTheCrewRecordsTheSectionOnlyAboveTheThreshold)
     Root()->ForwardCrewItem(1);
     ui.Seconds(0.6);
     EXPECT_EQ(CrewModuleMarks::hasOrder, 1);  // the hall's 400 is reached
-    EXPECT_EQ(ShipPanelMarks::hasMenuOrder, 1);
-    EXPECT_EQ(Count("ShipPanel::Init"), 1);
+    ASSERT_TRUE(Page<ShipPanel>());
+    EXPECT_EQ(Page<ShipPanel>()->menuIndex, ShipPanel::MENU_CREW_INDEX);  // the order, taken once
+    EXPECT_EQ(ShipPanelMarks::hasMenuOrder, -1);
+    Page<ShipPanel>()->ForwardSelectMenu(ShipPanel::MENU_SHIP_INDEX);
     Root()->ForwardCrewItem(2);  // already on the ship page: its crew menu
-    EXPECT_EQ(Last("ShipPanel::ForwardSelectMenu"), "1");
+    EXPECT_EQ(Page<ShipPanel>()->menuIndex, ShipPanel::MENU_CREW_INDEX);
 }
 
 TEST_F(LobbyRoot, TheMatchGateWaitsForAChestOpeningAndOpensTheLimitWhenTheSlotsAreFull) {

@@ -242,7 +242,7 @@ TEST_F(Top, CaptainExpOverTwoLevelUps) {
     json p = Profile();
     p["crew"]["caption"] = {{"level", 1}, {"exp", 10}};
     OpenLobby(p);
-    player->crew["caption"] = {{"level", 3}, {"exp", 300}};
+    player->crew.caption = std::make_shared<Caption>(Caption{.level = 3, .exp = 300});
     Bar()->RefreshCrewExp(nullptr);
     ui.Seconds(5);
     EXPECT_EQ(Bar()->levelRecord, 3);

@@ -116,7 +116,7 @@ TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
     pd->score = 1234;
     pd->gold = 500;
     pd->arena = 3;
-    pd->dock = nlohmann::json{{"current", 0}, {"ships", nlohmann::json::array()}};
+    pd->dock = Dock{};
     pd->statistic = nlohmann::json{{"wins", 4}};
     Player::propHasChange = false;
     // The reply of a custom room: the fleet and nothing else.
@@ -127,9 +127,10 @@ TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
     ASSERT_TRUE(TickToResults());
     EXPECT_EQ(Log("Player::UpdateRoomBattleData"), 1);
     EXPECT_EQ(Log("RewardPop::Show"), 0);
-    EXPECT_EQ(pd->dock["current"], 1);
-    EXPECT_EQ(pd->dock["ships"][0]["level"], 2);
-    EXPECT_EQ(pd->dock["ships"][0]["modules"], (nlohmann::ordered_json{3, 0}));
+    EXPECT_EQ(pd->dock.current, 1);
+    ASSERT_EQ(pd->dock.ships.size(), 1u);
+    EXPECT_EQ(pd->dock.ships[0].level, 2);
+    EXPECT_EQ(pd->dock.ships[0].modules, (std::vector<int>{3, 0}));
     EXPECT_TRUE(Player::propHasChange);  // the ship page refreshes its parts
     // Before the repair the whole-result road set these from the absent fields.
     EXPECT_EQ(pd->level, 7);
@@ -147,12 +148,14 @@ TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
         SetUp();
         pd = GameCore::Instance().pd;
         pd->level = 7;
-        pd->dock = nlohmann::json{{"current", 0}};
+        pd->dock = Dock{};
+        pd->dock.current = 3;
         Player::propHasChange = false;
         reply = {{"success", true}, {"data", data}};
         End(Over(5, 0, 1));
         EXPECT_EQ(pd->level, 7);
-        EXPECT_EQ(pd->dock, (nlohmann::ordered_json{{"current", 0}}));
+        EXPECT_EQ(pd->dock.current, 3);
+        EXPECT_TRUE(pd->dock.ships.empty());
         EXPECT_FALSE(Player::propHasChange);
     }
 }
@@ -243,7 +246,7 @@ TEST_F(ResultApply, TheResultsRecordsReplaceTheProfilesAndAbsentOnesAreKept) {
                                 {"gold", 100},
                                 {"tag", "#0000002A"},
                                 {"statistic", {{"score", 10}}},
-                                {"item", {{"a", 1}}},
+                                {"item", {{"repair", 4}}},
                                 {"bonus", {{"chests", {{{"empty", true}}, {{"empty", false}}}}}}});
     ASSERT_TRUE(pd && pd->bonus);
     GameCore::Instance().pd = pd;
@@ -253,8 +256,9 @@ TEST_F(ResultApply, TheResultsRecordsReplaceTheProfilesAndAbsentOnesAreKept) {
     core.RefreshBattleResultData(*Parse({{"gold", 100}, {"statistic", {{"score", 25}}}, {"dock", {{"ships", 3}}},
                                          {"daily", {{"battleReward", 1}}}}));
     EXPECT_EQ(pd->statistic, (nlohmann::ordered_json{{"score", 25}}));
-    EXPECT_EQ(pd->dock, (nlohmann::ordered_json{{"ships", 3}}));
-    EXPECT_EQ(pd->item, (nlohmann::ordered_json{{"a", 1}}));  // not in the result: kept
+    // A fleet that cannot be read leaves the profile's.
+    EXPECT_TRUE(pd->dock.ships.empty());
+    EXPECT_EQ(pd->item.repair, 4);  // not in the result: kept
     ASSERT_TRUE(pd->daily);
     EXPECT_EQ(pd->daily->battleReward, 1);
     ASSERT_TRUE(pd->bonus);
