@@ -146,11 +146,11 @@ namespace {
 
 void Reveal(const std::shared_ptr<PackContent>& pack, int gold, int gem, const nlohmann::ordered_json& dock,
             const char* what) {
-    if (!pack || pack->chest.is_null()) {
+    if (!pack || !pack->chest) {
         Outlog::Warn(std::string(what) + ": the reply carries no chest to reveal");
         return;
     }
-    if (Player::revealChest) Player::revealChest(pack->chest, gold, gem, dock);
+    if (Player::revealChest) Player::revealChest(*pack->chest, gold, gem, dock);
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ void Player::UpdateBuyInfo(const BuyChestRes& r) {
 void Player::UpdateIpaInfo(const IAPRes& r) {
     if (!r.packContent) return;
     // A purchase of gold or diamonds alone has no chest.
-    if (!r.packContent->chest.is_null()) Reveal(r.packContent, gold, gem, dock, "store purchase");
+    if (r.packContent->chest) Reveal(r.packContent, gold, gem, dock, "store purchase");
     KH_TAKE(r, gold, gold);
     KH_TAKE_GEM(r);
     ModuleChanged(r.dock);
