@@ -7,7 +7,9 @@
 #include "core/ShipOutside.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "platform/AnalyticsReport.h"
 #include "platform/host/HostDevice.h"
+#include "ui/TipTools.h"
 
 void NativeMgr::Init() {
     // The host's bridge object only marks that the bridge exists; it answers
@@ -95,4 +97,54 @@ void NativeMgr::OnPlatformMessage(const std::string& message) {
 void NativeMgr::ShowExitDialog() {
     Outlog::Info("ShowExitDialog");
     HostDevice::Current().ShowExitDialog();
+}
+
+void NativeMgr::BuyProduct(const std::string& key, std::function<void(const IAPRes&)> refreshUI) {
+    if (GameConfig::GAME_CHANNEL == GameChannel::TEST) {
+        TipTools::ShowDailog("提示", "该版本不支持支付", true, nullptr, nullptr, [] {}, true, false);
+        return;
+    }
+    if (!storePay || !saveOrder || !startOrder) {
+        Outlog::Warn("store: no order road to settle a purchase");
+        return;
+    }
+    StandInLog::Get().Add("NativeMgr::BuyProduct", key);
+    TipTools::ShowMaskLoading();
+    storePay(key, [key, refreshUI = std::move(refreshUI)](std::optional<StorePurchase> paid) mutable {
+        if (!paid) {
+            TipTools::CloseMaskLoading();
+            return;
+        }
+        NativeMgr::Instance().unfinished.push_back(*paid);
+        StorePurchase p = *paid;
+        saveOrder(p, [p, key, refreshUI = std::move(refreshUI)](bool saved) mutable {
+            // A purchase the order service did not take stays unfinished in the store for the next start.
+            if (!saved) {
+                TipTools::CloseMaskLoading();
+                return;
+            }
+            NativeMgr::Instance().FinishTransaction(p.transcationId);
+            AnalyticsReport::ChargeBegin(p.transcationId, key);
+            startOrder(std::move(refreshUI), [] { TipTools::CloseMaskLoading(); });
+        });
+    });
+}
+
+void NativeMgr::ReportUnfinished() {
+    if (!saveOrder) return;
+    for (const StorePurchase& p : std::vector<StorePurchase>(unfinished)) {
+        StandInLog::Get().Add("NativeMgr::ReportUnfinished", p.productKey);
+        saveOrder(p, [tid = p.transcationId](bool saved) {
+            if (saved) NativeMgr::Instance().FinishTransaction(tid);
+        });
+    }
+}
+
+void NativeMgr::FinishTransaction(const std::string& transcationId) {
+    for (auto it = unfinished.begin(); it != unfinished.end(); ++it)
+        if (it->transcationId == transcationId) {
+            StandInLog::Get().Add("NativeMgr::FinishTransaction", it->productKey);
+            unfinished.erase(it);
+            return;
+        }
 }

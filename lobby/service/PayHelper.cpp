@@ -6,6 +6,7 @@
 
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
+#include "core/GameTime.h"
 #include "core/Outlog.h"
 #include "core/StandInLog.h"
 #include "lobby/service/OutsiderIO.h"
@@ -16,6 +17,15 @@
 namespace {
 
 std::string Text(const std::optional<std::string>& s) { return s.value_or(std::string()); }
+
+// What the sandbox store answers for a purchase.
+struct StoreReceipt {
+    bool success = false;
+    std::string receipt;
+    KH_RECORD(StoreReceipt, success, receipt)
+};
+
+uint64_t storeSeq = 0;
 
 }  // namespace
 
@@ -198,4 +208,43 @@ void PayHelper::Finish() {
     Over over = std::move(checkOver);
     checkOver = nullptr;
     if (over) over();
+}
+
+OrderStruct PayHelper::StoreOrder(const StorePurchase& p) {
+    const std::string bundle = NativeMgr::Instance().GetBundleId();
+    switch (GameConfig::GAME_CHANNEL) {
+    case GameChannel::GOOGLEPLAY: return OrderStruct(bundle, p.productKey, p.transcationId, p.receipt, p.transKey);
+    case GameChannel::YJ:
+    case GameChannel::HWOVERSEA:
+        // Channel payments carry the receipt on the server's side, not in the order.
+        return OrderStruct(bundle, p.productKey, p.transcationId, p.receipt, GameTime::getTime());
+    default: return OrderStruct(bundle, p.productKey, p.transcationId, p.receipt);
+    }
+}
+
+void PayHelper::InstallStore() {
+    NativeMgr::storePay = [](const std::string& key, std::function<void(std::optional<StorePurchase>)> cb) {
+        auto shared = std::make_shared<std::function<void(std::optional<StorePurchase>)>>(std::move(cb));
+        OutsiderIO::SendMsg(
+            "sandbox/receipt",
+            [shared, key](std::shared_ptr<ResponsePackage> pkg) {
+                std::shared_ptr<StoreReceipt> r;
+                if (!pkg || !pkg->ParseData(r) || !r || !r->success || r->receipt.empty()) {
+                    (*shared)(std::nullopt);
+                    return;
+                }
+                const std::string tid = "sbx-" + std::to_string(GameTime::getTime()) + "-" + std::to_string(++storeSeq);
+                (*shared)(StorePurchase{key, tid, r->receipt, "tok-" + tid});
+            },
+            true, {OutsiderIO::Pack("id", OutsiderIO::PlayerId()), OutsiderIO::Pack("productId", key)},
+            [shared] { (*shared)(std::nullopt); });
+    };
+    NativeMgr::saveOrder = [](const StorePurchase& p, std::function<void(bool)> saved) {
+        PayHelper::Instance().AddWaitOrder(StoreOrder(p), [saved = std::move(saved)](std::shared_ptr<OrderRes> r) {
+            if (saved) saved(r && r->success);
+        });
+    };
+    NativeMgr::startOrder = [](std::function<void(const IAPRes&)> goods, std::function<void()> over) {
+        PayHelper::Instance().StartOrder(std::move(over), std::move(goods), true);
+    };
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "platform/NativeMgr.h"
 #include "lobby/service/records/ReplyRecords.h"
 
 class PayHelper : public Singleton<PayHelper> {
@@ -50,6 +51,11 @@ public:
     void RemoveOrderCallback(const std::shared_ptr<BaseRes>& res);
 
     bool Running() const { return running_; }
+    // Gives the platform's store its order road: the sandbox store's test
+    // receipt pays, AddWaitOrder saves, StartOrder (long wait) settles.
+    static void InstallStore();
+    // The order of a store purchase on the current channel.
+    static OrderStruct StoreOrder(const StorePurchase& p);
     // The "pollingOrder" fields of an order on a channel: transId, receipt, sign, ts.
     // Empty on the test channel, which sends no poll.
     static std::vector<std::string> PollFields(const OrderStruct& order, int channel);

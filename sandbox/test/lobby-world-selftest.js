@@ -67,10 +67,10 @@ const gemBefore = call('login', { gameId: { udId: 'dev-a' } }).gem;
 const gpPaid = gpPoll();
 assert.strictEqual(gpPaid.status, 1);
 assert.strictEqual(gpPaid.gem, gemBefore + T.PRODUCTS.diamonds_80.gem);
-const again = gpPoll();  // the removal was lost: paid, nothing more delivered
-assert.strictEqual(again.status, 1);
-assert.strictEqual(again.gem, gpPaid.gem);
+const again = gpPoll();  // the removal was lost: nothing more is delivered
+assert.strictEqual(again.status, 2);
 assert.strictEqual(again.packContent, undefined);
+assert.strictEqual(call('login', { gameId: { udId: 'dev-a' } }).gem, gpPaid.gem);
 const as = world.testReceipt('diamonds_80', { outcome: 'fail' });
 assert.strictEqual(call('pollingOrder', { id: a.id, bundleId: 'app.id', transId: 'app.id', receipt: as.receipt, sign: '', ts: '' }).status, 2);
 assert.strictEqual(call('pollingOrder', { id: a.id, bundleId: 'app.id', transId: 'app.id', receipt: 'made-up', sign: '', ts: '' }).status, 3);

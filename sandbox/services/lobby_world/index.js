@@ -144,6 +144,7 @@ function createWorld(opts = {}) {
     if (usedReceipts.has(receipt)) return ok({ status: 2, error: 'receipt already used', productId: r.productId });
     if (!T.PRODUCTS[r.productId]) return ok({ status: 3, error: 'unknown product', productId: r.productId });
     usedReceipts.add(receipt);
+    if (storeReceipts.has(receipt)) storeReceipts.get(receipt).paid = true;
     return deliver(p, r.productId);
   }
 
@@ -160,11 +161,10 @@ function createWorld(opts = {}) {
 
   // A store purchase of the sandbox's own store: pending for a set number
   // of polls, then paid or failed; paid once however often it is polled
-  // after (a lost "removeOrder" brings it back).
+  // after (a lost "removeOrder" brings it back), as the orders the server
+  // learned of by itself.
   function settleStore(p, receipt, held) {
-    if (held.paid) {
-      return ok({ gold: p.gold, gem: p.gem, status: 1, error: '', productId: held.productId, reward: [] });
-    }
+    if (held.paid) return ok({ status: 2, error: 'order already delivered', productId: held.productId });
     if (held.pending > 0) {
       held.pending -= 1;
       return ok({ status: 0, error: '', productId: held.productId });
@@ -259,6 +259,8 @@ function createWorld(opts = {}) {
     if (!str(b.receipt) && !str(b.ts)) return ok({ status: 0 });
     const order = sideOf(p.id).orders.find((x) => x.transcationId === str(b.transId));
     const receipt = str(b.receipt) || (order && order.receipt) || '';
+    const held = storeReceipts.get(receipt);
+    if (held && !str(b.sign)) return settleStore(p, receipt, held);
     return settle(p, receipt, str(b.sign));
   };
   ops.verifyOrder = (b, p) => settle(p, str(b.receipt), str(b.sign));
