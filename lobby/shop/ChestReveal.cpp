@@ -1,6 +1,8 @@
 #include "lobby/shop/ChestReveal.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "core/Outlog.h"
