@@ -41,3 +41,11 @@ void TrellumSDK::TrackEvent(const std::string& eventName) {
     if (events.size() >= 1000) events.erase(events.begin());
     events.push_back(eventName);
 }
+
+void AnalyticsReport::ChargeBegin(const std::string& orderId, const std::string& iapId) {
+    StandInLog::Get().Add("AnalyticsReport::ChargeBegin", orderId + " " + iapId);
+}
+
+void AnalyticsReport::ChargeSuccess(const std::string& orderId) {
+    StandInLog::Get().Add("AnalyticsReport::ChargeSuccess", orderId);
+}

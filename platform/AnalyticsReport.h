@@ -20,6 +20,9 @@ public:
     // The tutorial's progress ("player_guide_process"), only while analytics run.
     static void PlayerGuideRecord(const std::string& id, const std::string& name, int battleGuideLevel, int battleGuideStep);
     static inline std::vector<std::string> guideRecords;  // "level,step" as reported
+    // A store charge begun (order id, product key) and settled (order id).
+    static void ChargeBegin(const std::string& orderId, const std::string& iapId);
+    static void ChargeSuccess(const std::string& orderId);
 
     static inline bool started = false;
     static inline int initCalls = 0;

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/StandInLog.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "platform/AnalyticsReport.h"
 #include "platform/host/HostDevice.h"
+#include "ui/TipTools.h"
 
 void NativeMgr::Init() {
     // The host's bridge object only marks that the bridge exists; it answers
@@ -26,6 +29,11 @@ void NativeMgr::Reset() {
 std::string NativeMgr::GetBundleId() const {
     const std::string& id = HostDevice::Current().bundleId;
     return id.empty() ? GameConfig::TEST_BUNDLE_ID : id;
+}
+
+void NativeMgr::PayTrack(const std::string& productKey, const std::string& transId) {
+    (void)transId;
+    StandInLog::Get().Add("NativeMgr::PayTrack", productKey);
 }
 
 std::string NativeMgr::GetChanelId() const { return HostDevice::Current().channelId; }
@@ -99,3 +107,53 @@ float NativeMgr::GetBatteryLevel() const {
 }
 bool NativeMgr::GetBatteryStatus() const { return HostDevice::Current().charging; }
 bool NativeMgr::IsLocalAreaNetwork() const { return HostDevice::Current().onLocalNetwork; }
+
+void NativeMgr::BuyProduct(const std::string& key, std::function<void(const IAPRes&)> refreshUI) {
+    if (GameConfig::GAME_CHANNEL == GameChannel::TEST) {
+        TipTools::ShowDailog("提示", "该版本不支持支付", true, nullptr, nullptr, [] {}, true, false);
+        return;
+    }
+    if (!storePay || !saveOrder || !startOrder) {
+        Outlog::Warn("store: no order road to settle a purchase");
+        return;
+    }
+    StandInLog::Get().Add("NativeMgr::BuyProduct", key);
+    TipTools::ShowMaskLoading();
+    storePay(key, [key, refreshUI = std::move(refreshUI)](std::optional<StorePurchase> paid) mutable {
+        if (!paid) {
+            TipTools::CloseMaskLoading();
+            return;
+        }
+        NativeMgr::Instance().unfinished.push_back(*paid);
+        StorePurchase p = *paid;
+        saveOrder(p, [p, key, refreshUI = std::move(refreshUI)](bool saved) mutable {
+            // A purchase the order service did not take stays unfinished in the store for the next start.
+            if (!saved) {
+                TipTools::CloseMaskLoading();
+                return;
+            }
+            NativeMgr::Instance().FinishTransaction(p.transcationId);
+            AnalyticsReport::ChargeBegin(p.transcationId, key);
+            startOrder(std::move(refreshUI), [] { TipTools::CloseMaskLoading(); });
+        });
+    });
+}
+
+void NativeMgr::ReportUnfinished() {
+    if (!saveOrder) return;
+    for (const StorePurchase& p : std::vector<StorePurchase>(unfinished)) {
+        StandInLog::Get().Add("NativeMgr::ReportUnfinished", p.productKey);
+        saveOrder(p, [tid = p.transcationId](bool saved) {
+            if (saved) NativeMgr::Instance().FinishTransaction(tid);
+        });
+    }
+}
+
+void NativeMgr::FinishTransaction(const std::string& transcationId) {
+    for (auto it = unfinished.begin(); it != unfinished.end(); ++it)
+        if (it->transcationId == transcationId) {
+            StandInLog::Get().Add("NativeMgr::FinishTransaction", it->productKey);
+            unfinished.erase(it);
+            return;
+        }
+}

@@ -3,10 +3,21 @@
 // device information, store). On this platform the bridge object "QVProxy"
 // answers from the host's device description (platform/host/HostDevice.h).
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Singleton.h"
+
+struct IAPRes;
+
+// A store purchase paid and not yet finished in the store.
+struct StorePurchase {
+    std::string productKey;
+    std::string transcationId;
+    std::string receipt;
+    std::string transKey;  // the token that finishes it (Google Play)
+};
 
 class NativeMgr : public Singleton<NativeMgr> {
 public:
@@ -19,6 +30,8 @@ public:
     void SetApplicationBade(int count) { (void)count; }
 
     std::string GetBundleId() const;
+    // A paid store order, for the platform's purchase tracking.
+    void PayTrack(const std::string& productKey, const std::string& transId);
     std::string GetChanelId() const;
     std::string GetCountry() const;
     std::string GetDeviceType() const;
@@ -45,6 +58,25 @@ public:
     void OnPlatformMessage(const std::string& message);
 
     int initCount = 0;  // how often the bridge's login has started
+
+    // The store stand-in. On the test channel a dialog says payment is not
+    // supported; on a store channel the store pays (storePay), the purchase is
+    // saved with the order service and, once saved, finished in the store and
+    // settled by an order run whose goods go to refreshUI.
+    void BuyProduct(const std::string& key, std::function<void(const IAPRes&)> refreshUI);
+    // At start: each purchase the store still holds unfinished is saved with
+    // the order service (and finished once saved); the next run settles it.
+    void ReportUnfinished();
+    void FinishTransaction(const std::string& transcationId);
+    std::vector<StorePurchase> unfinished;  // the store's own, kept for the process
+
+    // The order road, filled above the platform. storePay: the store's payment
+    // of a product (none: not paid); saveOrder: saves a purchase, true once
+    // saved; startOrder: a settlement run (long wait) with its goods and end.
+    static inline std::function<void(const std::string& key, std::function<void(std::optional<StorePurchase>)>)>
+        storePay;
+    static inline std::function<void(const StorePurchase&, std::function<void(bool saved)>)> saveOrder;
+    static inline std::function<void(std::function<void(const IAPRes&)> goods, std::function<void()> over)> startOrder;
 
 private:
     friend class Singleton<NativeMgr>;

@@ -12,6 +12,7 @@
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/TopInfo.h"
+#include "lobby/shop/FestivalPop.h"
 #include "lobby/service/Player.h"
 #include "ui/StandInPop.h"
 
@@ -46,10 +47,6 @@ engine::Routine BattlePanel::WaitBusy2(bool* a, engine::Ref<engine::GameObject> 
 }
 
 namespace {
-std::string Lower(std::string t) {
-    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return t;
-}
 bool Present(const nlohmann::json& j) { return !j.is_null() && !(j.is_object() && j.empty()); }
 }  // namespace
 
@@ -80,11 +77,11 @@ engine::Routine BattlePanel::EntryQueue() {
 
     // 3. Holiday advert.
     if (p->arena > 0 && isLogin && p->festivalNotice.is_object()) {
-        const std::string name = Lower(p->festivalNotice.value("name", std::string()));
-        const auto& festivals = ShipOutsideDB::shipOutside.festival;
-        if (!name.empty() && festivals.find(name) != festivals.end()) {
-            engine::Ref<engine::GameObject> pop =
-                OpenQueuePop("OutsiderPrefab/PopFestival", "FestivalPop::Show", 1, &hasFestival);
+        Festival f;
+        if (kh_record::ReadRecord(p->festivalNotice, f) && FestivalPop::HasAdvert(f)) {
+            hasFestival = true;
+            FestivalPop* shown = FestivalPop::Open(root(), f, [] { hasFestival = false; });
+            engine::Ref<engine::GameObject> pop(shown ? &shown->gameObject() : nullptr);
             co_await WaitBusy(&hasFestival, pop);
         }
     }

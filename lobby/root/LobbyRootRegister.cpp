@@ -13,9 +13,11 @@
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/TopInfo.h"
 #include "lobby/service/PlayerSession.h"
+#include "lobby/shop/ShopRegister.h"
 #include "ui/ProfileView.h"
 
 void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
+    RegisterShopComponents(r);
     if (r.Has("MasterControl")) return;
     r.Add<MasterControl>("MasterControl");
     r.Add<BottomMenu>("BottomMenu");

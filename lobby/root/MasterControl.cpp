@@ -24,9 +24,11 @@
 #include "lobby/root/LockPanel.h"
 #include "lobby/root/NoReplyRoad.h"
 #include "lobby/root/TopInfo.h"
+#include "lobby/shop/NotEnoughPop.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/OutsiderIO.h"
+#include "lobby/service/PayHelper.h"
 #include "lobby/service/PlayerSession.h"
 #include "platform/NativeMgr.h"
 #include "ui/BasePop.h"
@@ -155,10 +157,12 @@ void MasterControl::FillSeam() {
     // The not-enough pop-up that BasePop::ShowNotEnough makes.
     BasePop::notEnoughShow = [](engine::GameObject* go, MasterControlBase* root, int which, int price,
                                 std::function<void()> ac) {
-        auto* pop = go ? go->GetComponent<StandInPop>() : nullptr;
-        if (!pop) return;
-        pop->Show(root, 3, "NotEnoughPop::Show", "which " + std::to_string(which) + " gem " + std::to_string(price),
-                  std::move(ac));
+        auto* pop = go ? go->GetComponent<NotEnoughPop>() : nullptr;
+        if (!pop) {
+            if (go) engine::DestroyImmediate(go);
+            return;
+        }
+        pop->Show(root, which, price, std::move(ac));
     };
     // The back key with no view to take it asks the app to close.
     XUIManage::exitDialog = [] { NativeMgr::Instance().ShowExitDialog(); };
@@ -383,9 +387,7 @@ engine::GameObject* MasterControl::OpenChestEffect(engine::GameObject* parent, i
 }
 
 void MasterControl::ShowNotEnoughMark(int which, int gem, std::function<void()> ac) {
-    StandInPop::Open("OutsiderPrefab/PopNotEnough", &transform(), this, 3, "NotEnoughPop::Show",
-                     "which " + std::to_string(which) + " gem " + std::to_string(GameConfig::GetGoldToGem(gem)),
-                     std::move(ac));
+    NotEnoughPop::Open(this, which, GameConfig::GetGoldToGem(gem), std::move(ac));
 }
 
 void MasterControl::DisableMenus() {
@@ -418,18 +420,16 @@ int MasterControl::GetTaskTotal(const std::string& type) const {
 void MasterControl::CheckFailOrder() {
     TipTools::ShowMaskLoading();
     engine::Ref<MasterControl> self(this);
-    // The order service's list of unfinished orders; the mask goes on every
-    // road, a refusal and a request that ends without reply too.
-    auto over = [self] {
-        if (self) self->CheckOver();
-        else TipTools::CloseMaskLoading();
-    };
-    SendWithNoReply(
-        KH_LOBBY_OP(RequestOrder), over, [over](std::shared_ptr<OrderRes> r) {
-            if (r && r->success && !r->orders.empty())
-                StandInLog::Get().Add("PayHelper::StartOrder", std::to_string(r->orders.size()) + " orders");
-            over();
-        });
+    // The run always ends (a refusal and a request without reply too), and the mask with it.
+    PayHelper::Instance().StartOrder(
+        [self] {
+            if (self) self->CheckOver();
+            else TipTools::CloseMaskLoading();
+        },
+        [self](const IAPRes& r) {
+            if (self) self->Refresh(r);
+        },
+        false);
 }
 
 void MasterControl::CheckOver() {
@@ -453,12 +453,9 @@ void MasterControl::Refresh(const IAPRes& r) {
     if (!r.packContent || !player) return;
     player->UpdateIpaInfo(r);
     const PackContent& content = *r.packContent;
-    if (content.chest.is_object()) {
-        int quality = 0, arena = 0;
-        if (auto q = content.chest.find("quality"); q != content.chest.end()) kh_record::ReadRecord(*q, quality);
-        if (auto a = content.chest.find("arena"); a != content.chest.end()) kh_record::ReadRecord(*a, arena);
+    if (content.chest) {
         OpenChestPopMarks::isOpen = true;
-        OpenChestEffect(&gameObject(), quality, 3, arena, 0, false, "");
+        OpenChestEffect(&gameObject(), content.chest->quality, 3, content.chest->arena, 0, false, "");
         if (topInfo) topInfo->RefreshGoldNotPlay(r.gold - content.gold - OpenChestPopMarks::outGold);
         OpenChestPopMarks::outGold = 0;
     }

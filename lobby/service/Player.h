@@ -189,7 +189,7 @@ public:
 
     // The chest reveal of the shop (contents, gold, diamonds and fleet
     // before the reply); empty: nothing is revealed.
-    static inline std::function<void(const nlohmann::json& chest, int gold, int gem,
+    static inline std::function<void(const SpecialChest& chest, int gold, int gem,
                                      const nlohmann::ordered_json& dock)>
         revealChest;
     // Set after a fleet change (the fleet page's change flag).

@@ -148,12 +148,12 @@ void Player::UpdateShopInfo(const RefreshShopRes& r) {
 namespace {
 
 void Reveal(const std::shared_ptr<PackContent>& pack, int gold, int gem, const Dock& dock, const char* what) {
-    if (!pack || pack->chest.is_null()) {
+    if (!pack || !pack->chest) {
         Outlog::Warn(std::string(what) + ": the reply carries no chest to reveal");
         return;
     }
     if (Player::revealChest)
-        Player::revealChest(pack->chest, gold, gem, kh_record::ValueToJson<nlohmann::ordered_json>(dock));
+        Player::revealChest(*pack->chest, gold, gem, kh_record::ValueToJson<nlohmann::ordered_json>(dock));
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ void Player::UpdateBuyInfo(const BuyChestRes& r) {
 void Player::UpdateIpaInfo(const IAPRes& r) {
     if (!r.packContent) return;
     // A purchase of gold or diamonds alone has no chest.
-    if (!r.packContent->chest.is_null()) Reveal(r.packContent, gold, gem, dock, "store purchase");
+    if (r.packContent->chest) Reveal(r.packContent, gold, gem, dock, "store purchase");
     KH_TAKE(r, gold, gold);
     KH_TAKE_GEM(r);
     ModuleChanged(r.dock);

@@ -57,6 +57,24 @@ assert.strictEqual(call('pollingOrder', { id: a.id, transId: 't1', receipt: rc.r
 assert.strictEqual(call('verifyOrder', { id: a.id, receipt: rc.receipt, sign: 'bad' }).status, 3);
 assert.strictEqual(call('removeOrder', { id: a.id, orderStruct: { transcationId: 't1' } }).success, true);
 
+// Store orders in the channels' shapes: Google Play sends the bundle id as
+// "transId", the transaction id as "receipt" and the receipt as "sign"; a
+// receipt stays pending for its polls, pays once, and a failed one says so.
+const gp = world.testReceipt('diamonds_80', { pendingPolls: 2 });
+const gpPoll = () => call('pollingOrder', { id: a.id, bundleId: 'app.id', transId: 'app.id', receipt: 'gp-1', sign: gp.receipt, ts: '' });
+assert.deepStrictEqual([gpPoll().status, gpPoll().status], [0, 0]);
+const gemBefore = call('login', { gameId: { udId: 'dev-a' } }).gem;
+const gpPaid = gpPoll();
+assert.strictEqual(gpPaid.status, 1);
+assert.strictEqual(gpPaid.gem, gemBefore + T.PRODUCTS.diamonds_80.gem);
+const again = gpPoll();  // the removal was lost: nothing more is delivered
+assert.strictEqual(again.status, 2);
+assert.strictEqual(again.packContent, undefined);
+assert.strictEqual(call('login', { gameId: { udId: 'dev-a' } }).gem, gpPaid.gem);
+const as = world.testReceipt('diamonds_80', { outcome: 'fail' });
+assert.strictEqual(call('pollingOrder', { id: a.id, bundleId: 'app.id', transId: 'app.id', receipt: as.receipt, sign: '', ts: '' }).status, 2);
+assert.strictEqual(call('pollingOrder', { id: a.id, bundleId: 'app.id', transId: 'app.id', receipt: 'made-up', sign: '', ts: '' }).status, 3);
+
 // Game centre: a refused bind says so.
 assert.strictEqual(call('bindGameCenter', { id: a.id, bundleId: 'x', gameId: { gcId: 'G1' } }).success, true);
 assert.strictEqual(call('bindGameCenter', { id: b.id, bundleId: 'x', gameId: { gcId: 'G1' } }).success, false);

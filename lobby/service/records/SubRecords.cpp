@@ -152,3 +152,45 @@ bool TeamBattleMsg::Init() {
     }
     return all;
 }
+
+namespace {
+
+// Month and day of "year-month-day", digits only; none when malformed.
+std::optional<std::string> MonthDay(const std::string& date) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        size_t dash = date.find('-', from);
+        parts.push_back(date.substr(from, dash == std::string::npos ? std::string::npos : dash - from));
+        if (dash == std::string::npos) break;
+        from = dash + 1;
+    }
+    if (parts.size() != 3) return std::nullopt;
+    for (const auto& p : parts) {
+        if (p.empty() || p.size() > 4) return std::nullopt;
+        for (char c : p)
+            if (c < '0' || c > '9') return std::nullopt;
+    }
+    return parts[1] + "." + parts[2];
+}
+
+}  // namespace
+
+std::string Festival::GetSEDate() const {
+    auto s = MonthDay(start), e = MonthDay(end);
+    if (!s || !e) return {};
+    return " " + *s + "-" + *e;
+}
+
+std::string Festival::LookName() const { return LookName(name); }
+
+std::string Festival::LookName(const std::string& name) {
+    if (name.empty() || name.size() > 64 || name.find("..") != std::string::npos) return {};
+    std::string out;
+    for (char ch : name) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == ':') return {};
+        out.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : ch);
+    }
+    return out;
+}

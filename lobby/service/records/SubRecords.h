@@ -15,18 +15,48 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameTime.h"
 #include "core/LobbyRecords.h"
 #include "lobby/service/JsonRecord.h"
 
 // Kept whole until a screen reads their members.
-using ExtData = nlohmann::json;
 using CheckinDate = nlohmann::json;
-using ShopModule = nlohmann::json;
 using NewQuest = nlohmann::json;
-using SpecialChest = nlohmann::json;
 using Activeness = nlohmann::json;
 
 KH_RECORD_OUTSIDE(RewardSlot, title, gem, gold)
+
+// One part offer of the day (`Daily.modules`, in display order).
+struct ShopModule {
+    int baseCount = 0;  // size of the offer
+    int count = 0;      // parts still for sale, and the count a purchase buys; 0 or less: sold out
+    int index = 0;      // part slot on the ship
+    int shipId = 0;     // index into the ship table
+    KH_RECORD(ShopModule, baseCount, count, index, shipId)
+};
+
+// Per offer key, server seconds; the first is the time until which the offer counts as bought.
+struct ExtData {
+    std::map<std::string, std::vector<int64_t>> pack;
+    KH_RECORD(ExtData, pack)
+
+    bool CheckOfferHasBuy(const std::string& key, int64_t now = GameTime::getTime()) const {
+        return CheckPartHasBuy(key, 0, now);
+    }
+    bool CheckPartHasBuy(const std::string& key, int p_index, int64_t now = GameTime::getTime()) const {
+        auto it = pack.find(key);
+        if (it == pack.end() || p_index < 0 || static_cast<size_t>(p_index) >= it->second.size()) return false;
+        return now < it->second[static_cast<size_t>(p_index)];
+    }
+    // The profile keeps its copy as JSON; one that does not read counts as nothing bought.
+    template <class J>
+    static ExtData Of(const J& j) {
+        ExtData e;
+        if (j.is_object() && !kh_record::ReadRecord(j, e)) e = ExtData();
+        return e;
+    }
+};
+
 
 // ------------------------------------------------------------ fleet and crew
 
@@ -130,9 +160,16 @@ struct Achievement {
 struct Festival {
     std::string name;
     float plus = 0.0f;  // reward multiplier; 1: no bonus
-    std::string start;
-    std::string end;
+    std::string start;  // first day, "year-month-day"
+    std::string end;    // last day, the same form
     KH_RECORD(Festival, name, plus, start, end)
+
+    // " 12.20-01.03" from 2018-12-20 and 2019-01-03; empty when a date is malformed.
+    std::string GetSEDate() const;
+    // The lower-case name that builds the holiday's picture, sound and child
+    // names; empty (no holiday look) for a name that could leave its folder.
+    std::string LookName() const;
+    static std::string LookName(const std::string& name);
 };
 
 struct Chest {
@@ -145,11 +182,37 @@ struct Chest {
     KH_RECORD(Chest, quality, arena, ts, empty, mvp, festival)
 };
 
+// One part kind of an opened chest.
+struct Reward {
+    int shipId = 0;     // index into the ship table and the dock's ships
+    int moduleIdx = 0;  // part index within that ship
+    int count = 0;
+    int gold = 0;       // paid out with this entry, already in the new gold balance
+    KH_RECORD(Reward, shipId, moduleIdx, count, gold)
+};
+
+// The contents of a chest just opened or bought.
+struct SpecialChest {
+    int arena = 0;
+    int quality = 0;
+    int gold = 0;
+    int gem = 0;
+    std::vector<Reward> rewards;
+    KH_RECORD(SpecialChest, arena, quality, gold, gem, rewards)
+};
+
 struct PackContent {
     int gold = 0;
     int gem = 0;
-    SpecialChest chest;
+    std::shared_ptr<SpecialChest> chest;  // none: no chest in the goods
     KH_RECORD(PackContent, gold, gem, chest)
+};
+
+struct PurchaseRecord {
+    std::string productId;
+    std::shared_ptr<PackContent> packContent;
+    int64_t ts = 0;
+    KH_RECORD(PurchaseRecord, productId, packContent, ts)
 };
 
 struct DailyTaskStat {
@@ -190,8 +253,24 @@ struct Quest {
     KH_RECORD(Quest, tid, count, arena)
 };
 
+// One pending store order, as the order service keeps it.
 struct OrderStruct {
     std::optional<std::string> iapType, productKey, transcationId, receipt, times, transKey;
+    OrderStruct() = default;
+    // App Store orders.
+    OrderStruct(std::string iap, std::string pkey, std::string tid, std::string reci)
+        : iapType(std::move(iap)), productKey(std::move(pkey)), transcationId(std::move(tid)),
+          receipt(std::move(reci)) {}
+    // Channel payments and ORDER mails: the server time of the purchase.
+    OrderStruct(std::string iap, std::string pkey, std::string tid, std::string reci, int64_t ts)
+        : OrderStruct(std::move(iap), std::move(pkey), std::move(tid), std::move(reci)) {
+        times = std::to_string(ts);
+    }
+    // Google Play: the purchase token that finishes the store transaction.
+    OrderStruct(std::string iap, std::string pkey, std::string tid, std::string reci, std::string tk)
+        : OrderStruct(std::move(iap), std::move(pkey), std::move(tid), std::move(reci)) {
+        transKey = std::move(tk);
+    }
     KH_RECORD(OrderStruct, iapType, productKey, transcationId, receipt, times, transKey)
 };
 

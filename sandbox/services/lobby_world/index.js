@@ -46,6 +46,7 @@ function createWorld(opts = {}) {
   const teams = new Map();       // team id (own part) -> team
   const usedReceipts = new Set();
   const knownOrders = new Map(); // transaction id -> { owner, productId, payAt, settled }
+  const storeReceipts = new Map(); // receipt of the sandbox store -> { productId, pending, outcome, paid }
   const battles = new Map();     // battle key -> what it was arranged for { kind, roomId | teamId, players }
   const injected = new Map();    // path -> [reply...], replies a test asked for
   let seq = 0;
@@ -152,6 +153,7 @@ function createWorld(opts = {}) {
     if (usedReceipts.has(receipt)) return ok({ status: 2, error: 'receipt already used', productId: r.productId });
     if (!T.PRODUCTS[r.productId]) return ok({ status: 3, error: 'unknown product', productId: r.productId });
     usedReceipts.add(receipt);
+    if (storeReceipts.has(receipt)) storeReceipts.get(receipt).paid = true;
     return deliver(p, r.productId);
   }
 
@@ -164,6 +166,23 @@ function createWorld(opts = {}) {
     if (now() < o.payAt) return ok({ status: 0, error: '', productId: o.productId });
     o.settled = true;
     return deliver(p, o.productId);
+  }
+
+  // A store purchase of the sandbox's own store: pending for a set number
+  // of polls, then paid or failed; paid once however often it is polled
+  // after (a lost "removeOrder" brings it back), as the orders the server
+  // learned of by itself.
+  function settleStore(p, receipt, held) {
+    if (held.paid) return ok({ status: 2, error: 'order already delivered', productId: held.productId });
+    if (held.pending > 0) {
+      held.pending -= 1;
+      return ok({ status: 0, error: '', productId: held.productId });
+    }
+    if (held.outcome === 'fail') return ok({ status: 2, error: 'payment declined', productId: held.productId });
+    if (!T.PRODUCTS[held.productId]) return ok({ status: 3, error: 'unknown product', productId: held.productId });
+    held.paid = true;
+    usedReceipts.add(receipt);
+    return deliver(p, held.productId);
   }
 
   const ops = {};
@@ -231,12 +250,26 @@ function createWorld(opts = {}) {
     return ok();
   };
   ops.pollingOrder = (b, p) => {
+    // App Store and Google Play send the bundle id as "transId"; Google Play
+    // then the transaction id as "receipt" and the receipt as "sign".
+    if (str(b.transId) && str(b.transId) === str(b.bundleId)) {
+      const google = str(b.sign) !== '';
+      const tid = google ? str(b.receipt) : '';
+      const receipt = google ? str(b.sign) : str(b.receipt);
+      const known = tid ? knownOrders.get(tid) : null;
+      if (known) return settleKnown(p, known);
+      const held = storeReceipts.get(receipt);
+      if (held) return settleStore(p, receipt, held);
+      return receipt ? ok({ status: 3, error: 'receipt refused' }) : ok({ status: 0 });
+    }
     // The channels put the transaction id in "transId" or in "receipt".
     const known = knownOrders.get(str(b.transId)) || knownOrders.get(str(b.receipt));
     if (known) return settleKnown(p, known);
     if (!str(b.receipt) && !str(b.ts)) return ok({ status: 0 });
     const order = sideOf(p.id).orders.find((x) => x.transcationId === str(b.transId));
     const receipt = str(b.receipt) || (order && order.receipt) || '';
+    const held = storeReceipts.get(receipt);
+    if (held && !str(b.sign)) return settleStore(p, receipt, held);
     return settle(p, receipt, str(b.sign));
   };
   ops.verifyOrder = (b, p) => settle(p, str(b.receipt), str(b.sign));
@@ -1213,7 +1246,7 @@ function createWorld(opts = {}) {
     if (typeof path !== 'string') return null;
     R.sweep();
     if (path === 'sandbox/inject') return inject(body);
-    if (path === 'sandbox/receipt') return ok(testReceipt(str(body && body.productId)));
+    if (path === 'sandbox/receipt') return ok(testReceipt(str(body && body.productId), body || {}));
     if (path === 'sandbox/result') {
       if (!body || !players.has(str(body.id))) return refuse(13);
       recordResult(body.id, body.win === true, body);
@@ -1314,8 +1347,11 @@ function createWorld(opts = {}) {
   }
 
   // For tests and the lobby service: what the sandbox's own store signs.
-  function testReceipt(productId) {
+  // {"productId", "pendingPolls": polls it stays pending, "outcome": "pay" | "fail"}.
+  function testReceipt(productId, how = {}) {
     const receipt = 'sandbox-receipt.' + Buffer.from(JSON.stringify({ productId, nonce: next('n') })).toString('base64');
+    storeReceipts.set(receipt, { productId, pending: Math.max(0, int(how.pendingPolls)),
+      outcome: how.outcome === 'fail' ? 'fail' : 'pay', paid: false });
     return { receipt, sign: crypto.createHmac('sha256', receiptKey).update(receipt).digest('hex') };
   }
 

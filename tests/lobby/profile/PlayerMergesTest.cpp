@@ -50,7 +50,7 @@ std::shared_ptr<Player> Profile() {
     p->statistic = json::parse(R"({"score":10})");
     p->crew = json::parse(R"({"decks":[{"name":"A","crews":["c1",""]},{"name":"B","crews":["c2"]}]})").get<Crew>();
     p->item = json::parse(R"({"repair":1})").get<Item>();
-    p->extData = json::parse(R"({"offer":1})");
+    p->extData = json::parse(R"({"pack":{"new1":[1]}})");
     p->checkinDate = json::parse(R"({"day":1})");
     return p;
 }
@@ -65,8 +65,8 @@ struct Merges : ::testing::Test {
     std::vector<Reveal> reveals;
     void SetUp() override {
         Player::trackDiamondSpent = [this](int n) { spent.push_back(n); };
-        Player::revealChest = [this](const json& c, int gold, int gem, const json& dock) {
-            reveals.push_back({c, gold, gem, dock});
+        Player::revealChest = [this](const SpecialChest& c, int gold, int gem, const json& dock) {
+            reveals.push_back({kh_record::RecordToJson<json>(c), gold, gem, dock});
         };
         Player::propHasChange = false;
     }
@@ -204,11 +204,11 @@ TEST_F(Merges, EachMergeTakesWhatTheReplyCarriesAndKeepsTheRest) {
          }},
         {"chest opening",
          [](Player& p) { p.UpdateOpenInfo(Read<OpenChestRes>(
-             R"({"packContent":{"chest":{"kind":2}},"gold":300,"gem":20,"dock":{"current":4,"ships":[]},)"
+             R"({"packContent":{"chest":{"quality":2}},"gold":300,"gem":20,"dock":{"current":4,"ships":[]},)"
              R"("bonus":{"chests":[]}})")); },
          [&](const Player& p, Merges& t) {
              ASSERT_EQ(t.reveals.size(), 1u);
-             EXPECT_EQ(t.reveals[0].chest["kind"], 2);
+             EXPECT_EQ(t.reveals[0].chest["quality"], 2);
              EXPECT_EQ(t.reveals[0].gold, 100);  // what the player had before
              EXPECT_EQ(t.reveals[0].gem, 50);
              EXPECT_EQ(t.reveals[0].dock, oldDock);
@@ -226,20 +226,20 @@ TEST_F(Merges, EachMergeTakesWhatTheReplyCarriesAndKeepsTheRest) {
          }},
         {"chest purchase",
          [](Player& p) { p.UpdateBuyInfo(Read<BuyChestRes>(
-             R"({"packContent":{"chest":{"kind":1}},"gem":45,"extData":{"offer":2},"daily":{"battleReward":1}})")); },
+             R"({"packContent":{"chest":{"quality":1}},"gem":45,"extData":{"pack":{"new1":[2]}},"daily":{"battleReward":1}})")); },
          [](const Player& p, Merges& t) {
              EXPECT_EQ(t.reveals.size(), 1u);
              EXPECT_EQ(p.gold, 100);
              EXPECT_EQ(p.gem, 45);
-             EXPECT_EQ(p.extData["offer"], 2);
+             EXPECT_EQ(p.extData["pack"]["new1"][0], 2);
              EXPECT_TRUE(p.daily.has_value());
          }},
         {"store purchase without pack contents",
-         [](Player& p) { p.UpdateIpaInfo(Read<IAPRes>(R"({"gold":999,"gem":999,"extData":{"offer":9}})")); },
+         [](Player& p) { p.UpdateIpaInfo(Read<IAPRes>(R"({"gold":999,"gem":999,"extData":{"pack":{"new1":[9]}}})")); },
          [](const Player& p, Merges& t) {
              EXPECT_EQ(p.gold, 100);
              EXPECT_EQ(p.gem, 50);
-             EXPECT_EQ(p.extData["offer"], 1);
+             EXPECT_EQ(p.extData["pack"]["new1"][0], 1);
              EXPECT_TRUE(t.reveals.empty());
          }},
         {"store purchase of diamonds (no chest)",
@@ -251,7 +251,7 @@ TEST_F(Merges, EachMergeTakesWhatTheReplyCarriesAndKeepsTheRest) {
              EXPECT_EQ(J(p.dock), oldDock);
          }},
         {"store purchase of a chest",
-         [](Player& p) { p.UpdateIpaInfo(Read<IAPRes>(R"({"packContent":{"chest":{"kind":3}},"gold":150})")); },
+         [](Player& p) { p.UpdateIpaInfo(Read<IAPRes>(R"({"packContent":{"chest":{"quality":3}},"gold":150})")); },
          [](const Player& p, Merges& t) {
              EXPECT_EQ(t.reveals.size(), 1u);
              EXPECT_EQ(p.gold, 150);

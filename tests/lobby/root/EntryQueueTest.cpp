@@ -13,6 +13,8 @@
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
+#include "lobby/shop/FestivalPop.h"
+#include "widgets/Driver.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
 
@@ -22,6 +24,14 @@ struct EntryQueue : LobbyFixture {
     // The pop-ups of the queue in the order they opened.
     std::vector<std::string> opened;
     void CloseNext(const char* name) {
+        if (std::string(name) == "FestivalPop") {
+            auto* go = widgets::UIDriver::Find("PopFestival");
+            auto* advert = go ? go->GetComponent<FestivalPop>() : nullptr;
+            ASSERT_TRUE(advert) << name;
+            advert->Close();
+            ui.Frames(3);
+            return;
+        }
         StandInPop* pop = StandInPop::Find(name);
         ASSERT_TRUE(pop) << name;
         pop->Close();

@@ -189,7 +189,9 @@ TEST_F(LobbyRoot, AStorePurchaseWithAChestPlaysTheOpeningFirstAndRollsTheGainsAf
     r.packContent = std::make_shared<PackContent>();
     r.packContent->gold = 300;
     r.packContent->gem = 100;
-    r.packContent->chest = json{{"quality", 7}, {"arena", 3}};
+    r.packContent->chest = std::make_shared<SpecialChest>();
+    r.packContent->chest->quality = 7;
+    r.packContent->chest->arena = 3;
     MasterSeam::Refresh(r);
     ui.Frames(1);
     EXPECT_EQ(Last("OpenChestPop::Show"), "quality 7 origin 3 cost 0 arena -1 mvp false holiday ");
@@ -283,7 +285,7 @@ TEST_F(LobbyRoot, TheBackKeyClosesTheNewestViewAndAtTheRootAsksToQuit) {
     ui.Frames(2);
     EXPECT_EQ(Count("EmailPop::Show"), 0);
     Escape();  // the newest: the not-enough pop-up
-    EXPECT_FALSE(StandInPop::Find("NotEnoughPop"));
+    EXPECT_FALSE(Root()->ActiveTP);  // the not-enough pop-up went
     EXPECT_TRUE(StandInPop::Find("SetPop"));
     Escape();
     EXPECT_FALSE(StandInPop::Find("SetPop"));

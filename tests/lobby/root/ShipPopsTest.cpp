@@ -12,6 +12,7 @@
 #include "lobby/service/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
+#include "widgets/Driver.h"
 
 namespace {
 
@@ -51,12 +52,12 @@ TEST_F(ShipPops, AnEnhanceShortOfGoldGoesThroughTheShortagePopUpAndTakesTheReply
     pop->Confirm();
     ui.Frames(1);
     EXPECT_EQ(Sent("upgradeModule"), 0);
-    // Gold (4), priced in diamonds for the missing gold.
-    EXPECT_EQ(Last("NotEnoughPop::Show").rfind("which 4 gem ", 0), 0u);
+    // The shortage pop-up for the missing gold.
+    ASSERT_TRUE(widgets::UIDriver::Find("PopNotEnough/SpriteBg/BtnGo")) << widgets::UIDriver::Snapshot();
     EXPECT_GT(cost, 10);
     // The shortage made up (its pop-up goes and runs the continuation): the same request.
     Queue("upgradeModule", FleetReply(1, {false, false, true, false}, 0, 450));
-    StandInPop::Find("NotEnoughPop")->Close();
+    ASSERT_TRUE(ui.Tap("PopNotEnough/SpriteBg/BtnGo"));
     ui.Seconds(0.5);
     ASSERT_EQ(Sent("upgradeModule"), 1);
     EXPECT_EQ(LastBody("upgradeModule")["modules"], json::array({2}));

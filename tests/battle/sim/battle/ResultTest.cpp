@@ -1,5 +1,6 @@
 // Result rows, the game-over stage, the reward pop-up and the score board,
 // and how the lobby's result record is applied to the profile.
+#include "core/ShipOutside.h"
 #include "lobby/service/BattleResultApply.h"
 #include "lobby/service/LobbyMarks.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
@@ -227,6 +228,30 @@ TEST_F(ResultApply, GoldNeverGoesDownAndMarksADayWithoutReward) {
     EXPECT_EQ(ArenaMarks::arenaUp, 2);
     EXPECT_EQ(pd.arena, 4);
     EXPECT_EQ(pd.level, 9);
+}
+
+TEST_F(ResultApply, QuestGoldAboveTheBattlesRiseLeavesNoBattleGoldNotTheLimit) {
+    auto saved = ShipOutsideDB::shipOutside.taskInfo;
+    ShipOutsideDB::shipOutside.taskInfo.assign(2, {});
+    ShipOutsideDB::shipOutside.taskInfo[1].rewards = {0, 0, 400};
+    auto& pd = *GameCore::Instance().pd;
+    struct Case {
+        const char* name;
+        int gold;
+        nlohmann::json quests;
+        int shown;
+    } cases[] = {
+        {"quest gold above the rise", 800, {{{"tid", 1}, {"arena", 2}}}, 0},
+        {"rise above the quest gold", 1000, {{{"tid", 1}, {"arena", 2}}}, 100},
+        {"bad indexes count nothing", 600, {{{"tid", 9}, {"arena", 2}}, {{"tid", 1}, {"arena", 7}}}, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pd.gold = 500;
+        auto s = Shown({{"gold", c.gold}, {"daily", {{"battleReward", 1}}}, {"finishedQuest", c.quests}});
+        EXPECT_EQ(s.gold, c.shown);
+    }
+    ShipOutsideDB::shipOutside.taskInfo = saved;
 }
 
 TEST_F(ResultApply, CaptainMultipliersAndPlayerTags) {
