@@ -18,7 +18,6 @@
 #include "bench/BenchRatio.h"
 #include "bench/ViewBattle.h"
 #include "core/GameCoreSeam.h"
-#include "core/GameCoreSeam.h"
 #include "core/ResourceLoader.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
@@ -185,8 +184,6 @@ void TenMinutes() {
 
 int main(int argc, char** argv) {
     engine::SetLogLevel(engine::LogLevel::Error);
-    // The HUD is bound by hand here: its call for the battle goes nowhere.
-    FlowSeam::startBattle = [](engine::GameObject*, engine::GameObject*, engine::GameObject*) {};
     // The HUD is bound by hand here: its call for the battle goes nowhere.
     FlowSeam::startBattle = [](engine::GameObject*, engine::GameObject*, engine::GameObject*) {};
     bench_ratio::Initialize(&argc, argv, 9);
