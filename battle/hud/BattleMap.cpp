@@ -177,9 +177,10 @@ void BattleMap::AddShips(const std::vector<std::shared_ptr<ViewShipObj>>& ships)
     if (!isInit) return;
     for (const auto& v : ships) {
         if (!v) continue;
-        const bool marked = std::any_of(shipPoints.begin(), shipPoints.end(), [&](const MapShip& m) {
-            return m.shipObj.lock() == v;
-        });
+        // By id: a ship that went and came back is marked anew once its old entry is dropped.
+        const uint32_t id = v->GetId();
+        const bool marked =
+            std::any_of(shipPoints.begin(), shipPoints.end(), [id](const MapShip& m) { return m.id == id; });
         if (!marked) AddShipMark(v, nullptr);
     }
 }
