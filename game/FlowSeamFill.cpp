@@ -1,5 +1,6 @@
 #include "game/FlowSeamFill.h"
 
+#include "battle/hud/HudCommon.h"
 #include "battle/protocol/NetTest.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
@@ -70,6 +71,7 @@ void InstallFlowSeam() {
         AutoDebug::Instance().SetMasterControl(dynamic_cast<MasterControl*>(root));
     };
     AutoDebug::matchReply = [](const std::shared_ptr<JoinMatchRes>& r) { BottomMenu::IsChangeShipSuccess(r); };
+    HudSeam::scoreBoardShown = [](engine::Object* board) { AutoDebug::Instance().SetScoreTotalPop(board); };
     InstallProfileView();
     FlowSeam::toBattle = [] { GameCore::Instance().ToBattle(); };
     FlowSeam::toReplay = [](std::string content) { GameCore::Instance().ToReplay(std::move(content)); };

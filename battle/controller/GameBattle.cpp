@@ -525,7 +525,10 @@ void GameBattle::UpdateHud(bool replay, bool recordMode) {
         }
         if (auto* m = batUI->battleMap.get()) {
             if (replay) m->UpdateReplayBattleMap(recordMode);
-            else m->UpdateBattleMap();
+            else {
+                if (viWorld) m->AddShips(viWorld->GetAllShips());
+                m->UpdateBattleMap();
+            }
         }
     }
     if (!replay && pc && viWorld) pc->UpdateSpeedFillAmount(viWorld->GetPlayerShip());
