@@ -15,6 +15,7 @@
 #include "game/GameCore.h"
 #include "game/LoadScene.h"
 #include "game/MainMono.h"
+#include "lobby/legion/feed/ChatMsgData.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/LobbyRootRegister.h"
 #include "lobby/root/MasterControl.h"
@@ -51,6 +52,7 @@ void DelayWithoutRoot(std::function<void()> action, float seconds) {
 }  // namespace
 
 void InstallFlowSeam() {
+    InstallChatMsgDataHooks();
     InstallServiceUi();
     FlowSeam::reStart = [] { GameCore::Instance().ReStart(); };
     FlowSeam::toOutSider = [] { GameCore::Instance().ToOutSider(); };
@@ -61,6 +63,17 @@ void InstallFlowSeam() {
     FlowSeam::checkInChallenge = [] { return GameCore::HasInstance() && GameCore::Instance().CheckInChallenge(); };
     FlowSeam::hasInTeam = [] { return GameCore::HasInstance() && GameCore::Instance().HasInTeam(); };
     FlowSeam::leaveClan = [] { GameCore::Instance().LeaveClan(); };
+    FlowSeam::leaveTeam = [](const std::string& teamId) {
+        if (!GameCore::HasInstance()) return;
+        if (teamId.empty()) GameCore::Instance().LeaveTeam();
+        else GameCore::Instance().LeaveTeam(teamId);
+    };
+    FlowSeam::startTeamBattle = [](const std::string& teamId) {
+        if (GameCore::HasInstance()) GameCore::Instance().StartTeamBattle(teamId);
+    };
+    FlowSeam::hasInTeamId = [](const std::string& teamId) {
+        return GameCore::HasInstance() && GameCore::Instance().HasInTeam(teamId);
+    };
     FlowSeam::readyToBattle = [] { GameCore::Instance().ReadyToBattle(); };
     FlowSeam::setSwitchMenuUIListenner = [](std::function<void(const std::string&)> menu, std::function<void(bool)> top,
                                             std::function<void()> matchPop) {
