@@ -98,6 +98,7 @@ struct FlowSeam {
     static inline std::function<void()> leaveClan;     // leave the legion locally (a kick notice)
     // The legion team: leave the one named ("" any), start its battle, is it the player's.
     static inline std::function<void(const std::string&)> leaveTeam;
+    static inline std::function<void(const std::string&)> joinTeam;
     static inline std::function<void(const std::string&)> startTeamBattle;
     static inline std::function<bool(const std::string&)> hasInTeamId;
     static inline std::function<void()> readyToBattle; // a team or test battle is about to start

@@ -16,6 +16,8 @@
 #include "game/LoadScene.h"
 #include "game/MainMono.h"
 #include "lobby/legion/feed/ChatMsgData.h"
+#include "lobby/legion/feed/N_TeamBattleBox.h"
+#include "lobby/service/PlayerSession.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/LobbyRootRegister.h"
 #include "lobby/root/MasterControl.h"
@@ -68,6 +70,9 @@ void InstallFlowSeam() {
         if (teamId.empty()) GameCore::Instance().LeaveTeam();
         else GameCore::Instance().LeaveTeam(teamId);
     };
+    FlowSeam::joinTeam = [](const std::string& teamId) {
+        if (GameCore::HasInstance()) GameCore::Instance().JoinTeam(teamId);
+    };
     FlowSeam::startTeamBattle = [](const std::string& teamId) {
         if (GameCore::HasInstance()) GameCore::Instance().StartTeamBattle(teamId);
     };
@@ -81,6 +86,17 @@ void InstallFlowSeam() {
     };
     FlowSeam::handLobbyRoot = [](engine::Component* root) {
         AutoDebug::Instance().SetMasterControl(dynamic_cast<MasterControl*>(root));
+    };
+    // The tool leaves the player's own team through its card, as a tap would.
+    AutoDebug::leaveOwnTeam = [](std::function<void()> done) {
+        auto me = PlayerSession::Profile();
+        if (!me) return false;
+        for (N_TeamBattleBox* card : N_TeamBattleBox::Live())
+            if (card->CheckInTeam(me->id)) {
+                card->AutoLeaveTeam(std::move(done));
+                return true;
+            }
+        return false;
     };
     AutoDebug::matchReply = [](const std::shared_ptr<JoinMatchRes>& r) { BottomMenu::IsChangeShipSuccess(r); };
     InstallProfileView();
