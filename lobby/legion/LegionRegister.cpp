@@ -1,11 +1,17 @@
 #include "lobby/legion/LegionRegister.h"
 
 #include "engine/Registry.h"
+#include "lobby/legion/feed/FeedCards.h"
 #include "lobby/legion/feed/N_BaseBox.h"
 #include "lobby/legion/feed/N_TeamBattleBox.h"
 
 void RegisterLegionComponents(engine::ComponentRegistry& r) {
     if (!r.Has("N_BaseBox")) r.Add<N_BaseBox>("N_BaseBox");
     if (!r.Has("N_TeamBattleBox")) r.Add<N_TeamBattleBox>("N_TeamBattleBox");
+    if (!r.Has("N_ChatBox")) r.Add<N_ChatBox>("N_ChatBox");
+    if (!r.Has("N_SysBox")) r.Add<N_SysBox>("N_SysBox");
+    if (!r.Has("BattleResSlot")) r.Add<BattleResSlot>("BattleResSlot");
+    if (!r.Has("N_Battleresbox")) r.Add<N_Battleresbox>("N_Battleresbox");
+    if (!r.Has("N_ChallengeBox")) r.Add<N_ChallengeBox>("N_ChallengeBox");
     if (!r.Has("N_TeamBattlePlayer")) r.Add<N_TeamBattlePlayer>("N_TeamBattlePlayer");
 }
