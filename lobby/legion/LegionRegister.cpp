@@ -3,11 +3,13 @@
 #include "engine/Registry.h"
 #include "lobby/legion/feed/FeedCards.h"
 #include "lobby/legion/feed/N_BaseBox.h"
+#include "lobby/legion/feed/N_ChatPanelView.h"
 #include "lobby/legion/feed/N_TeamBattleBox.h"
 
 void RegisterLegionComponents(engine::ComponentRegistry& r) {
     if (!r.Has("N_BaseBox")) r.Add<N_BaseBox>("N_BaseBox");
     if (!r.Has("N_TeamBattleBox")) r.Add<N_TeamBattleBox>("N_TeamBattleBox");
+    if (!r.Has("N_ChatPanelView")) r.Add<N_ChatPanelView>("N_ChatPanelView");
     if (!r.Has("N_ChatBox")) r.Add<N_ChatBox>("N_ChatBox");
     if (!r.Has("N_SysBox")) r.Add<N_SysBox>("N_SysBox");
     if (!r.Has("BattleResSlot")) r.Add<BattleResSlot>("BattleResSlot");
