@@ -10,6 +10,8 @@ void RegisterLegionComponents(engine::ComponentRegistry& r) {
     if (!r.Has("N_BaseBox")) r.Add<N_BaseBox>("N_BaseBox");
     if (!r.Has("N_TeamBattleBox")) r.Add<N_TeamBattleBox>("N_TeamBattleBox");
     if (!r.Has("N_ChatPanelView")) r.Add<N_ChatPanelView>("N_ChatPanelView");
+    if (!r.Has("N_AskBox")) r.Add<N_AskBox>("N_AskBox");
+    if (!r.Has("N_AskConfirm")) r.Add<N_AskConfirm>("N_AskConfirm");
     if (!r.Has("N_ChatBox")) r.Add<N_ChatBox>("N_ChatBox");
     if (!r.Has("N_SysBox")) r.Add<N_SysBox>("N_SysBox");
     if (!r.Has("BattleResSlot")) r.Add<BattleResSlot>("BattleResSlot");

@@ -5,7 +5,9 @@
 #include "ui/UIServices.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
+#include "core/TextTool.h"
 #include "lobby/service/JobAdapter.h"
+#include "lobby/service/OutsiderIO.h"
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
@@ -266,4 +268,145 @@ void N_ChallengeBox::Init(std::shared_ptr<BaseMsg> msg, std::function<void()> on
             ClanWindowMag* mag = ClanWindowMag::Get();
             if (mag && mag->mastercontrol.get()) MasterSeam::ForwardLegionChallenge();
         }};
+}
+
+// ------------------------------------------------------------ join and challenge asks
+
+namespace {
+std::string Composed(const std::string& key, const std::vector<std::string>& args) {
+    return TextTool::Format(UIServices::Translate(key), args);
+}
+std::string Hi(const std::string& name) { return "[FDE383FF]" + widgets::Label::EscapeSymbols(name) + "[-]"; }
+void SetComposed(widgets::Label* l, const std::string& text) {
+    if (!l) return;
+    if (auto* ll = dynamic_cast<LocalizedLabel*>(l)) ll->SetDLabel(false);
+    l->supportEncoding = true;
+    l->SetTextRaw(text);
+}
+void OpenClan(const std::string& id) {
+    if (id.empty()) return;
+    if (ClanWindowMag* mag = ClanWindowMag::Get()) mag->OpenWindow(ClanWindowType::Clan, id);
+}
+int OwnJob() {
+    auto p = PlayerSession::Profile();
+    return p ? p->job : -1;
+}
+}  // namespace
+
+void N_AskBox::Deserialize(const engine::Fields& f) { f.Read(*this); }
+
+bool N_AskBox::Authority() const {
+    if (!askMsg) return false;
+    return askMsg->msgType == 16 ? JobAdapter::Instance().AllowSetting(OwnJob())
+                                 : JobAdapter::Instance().AllowProcJoinAsk(OwnJob());
+}
+
+void N_AskBox::SetButtons(bool live) {
+    for (widgets::Sprite* s : {confirmBtn.get(), refuseBtn.get()}) {
+        if (!s) continue;
+        s->isGrey = !live || sent_;
+        // Without the right a tap still tells why; only a sent answer turns the buttons off.
+        if (auto* c = s->gameObject().GetComponent<widgets::BoxCollider>()) c->SetEnabled(!sent_);
+    }
+}
+
+void N_AskBox::Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRemove) {
+    N_BaseBox::Init(msg, std::move(onRemove));
+    askMsg = std::dynamic_pointer_cast<AskLegionMsg>(msg);
+    if (!askMsg) return;
+    hasAuthority = Authority();
+    if (askMsg->msgType == 16)
+        SetComposed(msgLabel.get(), Composed("CHALLENGE_REQUEST_FROM", {Hi(askMsg->msg.sourceName)}));
+    else
+        SetComposed(msgLabel.get(), Composed("{0} Request to join.", {widgets::Label::EscapeSymbols(askMsg->name)}));
+    engine::Ref<N_AskBox> self(this);
+    auto answer = [self](bool accept) {
+        return [self, accept] {
+            UIServices::PlayOE("ClickBtn");
+            if (N_AskBox* b = self.get()) b->Answer(accept);
+        };
+    };
+    if (confirmTrigger.get()) confirmTrigger->onClick = {answer(true)};
+    if (refuseTrigger.get()) refuseTrigger->onClick = {answer(false)};
+    if (box.get())
+        if (widgets::EventTrigger* t = TriggerOn(&box->gameObject())) {
+            std::string who = askMsg->id;
+            t->onClick = {[who] { OpenPlayer(who); }};
+        }
+    SetButtons(hasAuthority);
+}
+
+void N_AskBox::Answer(bool accept) {
+    if (!askMsg || sent_) return;
+    if (!hasAuthority) return ClanWindowMag::ShowHint("No permission");
+    auto me = PlayerSession::Profile();
+    if (!me) return;
+    engine::Ref<N_AskBox> self(this);
+    // Ended without an answer: the buttons come back, so the member can try again.
+    auto again = [self] {
+        if (N_AskBox* b = self.get()) {
+            b->sent_ = false;
+            b->SetButtons(b->hasAuthority);
+        }
+    };
+    sent_ = true;
+    if (askMsg->msgType == 16) {
+        OutsiderIO::ConfirmChallengeMsg(
+            [self, again](std::shared_ptr<ChallengeRes> r) {
+                if (!r || !r->success) return again();
+                if (N_AskBox* b = self.get()) b->SetButtons(false);
+            },
+            me->id, askMsg->msg.sourceId, askMsg->idx, accept, again);
+        return;
+    }
+    SetButtons(false);
+    OutsiderIO::ConfirmClanMsg([](std::shared_ptr<ResponsePackage>) {}, me->id, askMsg->id, me->clan, askMsg->idx,
+                               accept, again);
+}
+
+void N_AskBox::N_FixedUpdate() {
+    if (!askMsg) return;
+    bool now = Authority();
+    if (now == hasAuthority) return;
+    hasAuthority = now;
+    if (!sent_) SetButtons(hasAuthority);
+}
+
+void N_AskConfirm::Deserialize(const engine::Fields& f) { f.Read(*this); }
+
+void N_AskConfirm::Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRemove) {
+    N_BaseBox::Init(msg, std::move(onRemove));
+    auto a = std::dynamic_pointer_cast<AskLegionMsg>(msg);
+    if (!a) return;
+    if (box.get()) box->spriteName = "notify_bg";
+    const AskConfirmMsg& m = a->msg;
+    std::string text;
+    std::function<void()> click;
+    const std::string ownClan = OwnClan();
+    if (a->msgType == 7) {
+        text = Composed("{0} Request to join.", {widgets::Label::EscapeSymbols(m.name)});
+        if (a->status == 1) text += Composed("Accepted by {0}", {Hi(a->name)});
+        else if (a->status == 3) text += Composed("CLAN_ALREADY_JOIN", {widgets::Label::EscapeSymbols(m.name)});
+        else text += Composed("Rejected by {0}", {Hi(a->name)});
+        click = [id = m.id] { OpenPlayer(id); };
+    } else if (a->msgType == 16 && a->status == 0 && m.sourceId == ownClan) {
+        text = Composed("CHALLENGE_REQUEST_TO", {Hi(a->name), Hi(m.targetName)});
+        click = [id = m.targetId] { OpenClan(id); };
+    } else if (a->msgType == 16 && (a->status == 1 || a->status == 2)) {
+        if (m.sourceId == ownClan) {
+            text = Composed("CHALLENGE_REQUEST_CONFIRM",
+                            {Hi(m.targetName), UIServices::Translate(a->status == 1 ? "Accept" : "Reject")});
+            click = [id = m.targetId] { OpenClan(id); };
+        } else {
+            text = Composed("CHALLENGE_REQUEST_FROM", {Hi(m.sourceName)}) +
+                   Composed(a->status == 1 ? "Accepted by {0}" : "Rejected by {0}", {Hi(a->name)});
+            click = [id = m.sourceId] { OpenClan(id); };
+        }
+    } else if (a->msgType == 18) {
+        text = Composed("MSG_RENAME", {widgets::Label::EscapeSymbols(a->name), widgets::Label::EscapeSymbols(m.sourceName)});
+        click = [id = a->id] { OpenPlayer(id); };
+    }
+    SetComposed(msgLabel.get(), text);
+    if (box.get() && click)
+        if (widgets::EventTrigger* t = TriggerOn(&box->gameObject())) t->onClick = {click};
 }

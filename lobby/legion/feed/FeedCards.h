@@ -73,3 +73,38 @@ public:
     void Deserialize(const engine::Fields& f) override;
     void Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRemove) override;
 };
+
+// An open join request, or a challenge ask from another legion, with accept
+// and refuse for the members whose rank may answer it.
+class N_AskBox : public N_BaseBox {
+public:
+    std::shared_ptr<AskLegionMsg> askMsg;
+    bool hasAuthority = false;
+    engine::Ref<widgets::Label> msgLabel, nameLabel;
+    engine::Ref<widgets::EventTrigger> confirmTrigger, refuseTrigger;
+    engine::Ref<widgets::Sprite> confirmBtn, refuseBtn;
+    template <class V> void Visit(V& v) {
+        N_BaseBox::Visit(v);
+        v("msgLabel", msgLabel); v("nameLabel", nameLabel); v("confirmTrigger", confirmTrigger);
+        v("refuseTrigger", refuseTrigger); v("confirmBtn", confirmBtn); v("refuseBtn", refuseBtn);
+    }
+    void Deserialize(const engine::Fields& f) override;
+    void Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRemove) override;
+    void N_FixedUpdate() override;
+    void Answer(bool accept);
+
+private:
+    bool Authority() const;
+    void SetButtons(bool live);
+    bool sent_ = false;  // an answer is on its way: the buttons stay off
+};
+
+// An answered request, a challenge this legion sent or that was answered,
+// and a player's rename: a line without buttons.
+class N_AskConfirm : public N_BaseBox {
+public:
+    engine::Ref<widgets::Label> msgLabel, nameLabel;
+    template <class V> void Visit(V& v) { N_BaseBox::Visit(v); v("msgLabel", msgLabel); v("nameLabel", nameLabel); }
+    void Deserialize(const engine::Fields& f) override;
+    void Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRemove) override;
+};

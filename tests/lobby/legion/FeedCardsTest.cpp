@@ -8,6 +8,7 @@
 #include "engine/Template.h"
 #include "lobby/legion/LegionRegister.h"
 #include "lobby/legion/feed/FeedCards.h"
+#include "lobby/service/HttpConnection.h"
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
@@ -180,6 +181,103 @@ TEST_F(FeedCardsTest, AMarkedRecordRemovesItsCardOnceOnItsFirstStep) {
     EXPECT_EQ(removed, 1);
     EXPECT_EQ(ui.Find("ChatBox"), nullptr);
     EXPECT_TRUE(m->destory);  // the record outlives its card
+}
+
+class AskCardsTest : public FeedCardsTest {
+protected:
+    std::vector<std::pair<std::string, nlohmann::json>> sent;
+    std::vector<HttpConnection::Reply> replies;
+    void SetUp() override {
+        FeedCardsTest::SetUp();
+        HttpConnection::DestroyInstance();
+        HttpConnection::transport = [this](const std::string& path, const nlohmann::json& params,
+                                           HttpConnection::Reply done) {
+            sent.push_back({path, params});
+            replies.push_back(std::move(done));
+        };
+        HttpConnection::Instance().Init();
+    }
+    void TearDown() override {
+        HttpConnection::transport = nullptr;
+        HttpConnection::DestroyInstance();
+        FeedCardsTest::TearDown();
+    }
+    void Pump() {
+        for (int i = 0; i < 3; ++i) HttpConnection::Instance().Update();
+    }
+    std::shared_ptr<AskLegionMsg> Ask(int type, int status) {
+        auto a = std::make_shared<AskLegionMsg>();
+        a->msgType = type;
+        a->status = status;
+        a->idx = 12;
+        a->id = "app";
+        a->name = "App[-]licant";
+        a->msg.id = "app";
+        a->msg.name = "App[-]licant";
+        a->msg.sourceId = "c9";
+        a->msg.sourceName = "Raiders";
+        a->msg.targetId = "c1";
+        a->msg.targetName = "Us";
+        return a;
+    }
+};
+
+TEST_F(AskCardsTest, RightsFollowTheRankAndAFailedAnswerCanBeSentAgain) {
+    me->job = 4;  // Regular: may not answer join requests
+    auto* card = Make<N_AskBox>("AskBox", Ask(7, 0));
+    EXPECT_TRUE(card->confirmBtn->isGrey);
+    card->confirmTrigger->OnClick();
+    Pump();
+    EXPECT_TRUE(sent.empty());
+    me->job = 1;  // promoted to Veteran while the card is shown
+    ui.Frames(2);
+    EXPECT_FALSE(card->confirmBtn->isGrey);
+    card->confirmTrigger->OnClick();
+    Pump();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].first, "confirmClan");
+    EXPECT_EQ(sent[0].second["targetId"], "app");
+    EXPECT_EQ(sent[0].second["msgIdx"], 12);
+    EXPECT_TRUE(card->confirmBtn->isGrey);
+    card->refuseTrigger->OnClick();  // off while the answer is out
+    Pump();
+    EXPECT_EQ(sent.size(), 1u);
+    replies[0](nlohmann::ordered_json{{"success", false}, {"ts", 1}});
+    Pump();
+    EXPECT_FALSE(card->confirmBtn->isGrey);  // live again
+    card->refuseTrigger->OnClick();
+    Pump();
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].second["clanConfirm"], false);
+}
+
+TEST_F(AskCardsTest, ChallengeAsksNeedAViceCommander) {
+    me->job = 1;  // Veteran
+    language["CHALLENGE_REQUEST_FROM"] = "{0} challenges us";
+    auto* card = Make<N_AskBox>("AskBox", Ask(16, 0));
+    EXPECT_TRUE(card->confirmBtn->isGrey);
+    EXPECT_EQ(Text(card->msgLabel.get()), "Raiders challenges us");
+    me->job = 2;  // Vice Commander
+    ui.Frames(2);
+    EXPECT_FALSE(card->confirmBtn->isGrey);
+}
+
+TEST_F(AskCardsTest, AnsweredNotesNameWhoAnsweredAndKeepNamesLiteral) {
+    struct Case { int type, status; std::string key; };
+    language["{0} Request to join."] = "{0} asks.";
+    language["Accepted by {0}"] = " ok by {0}";
+    language["CLAN_ALREADY_JOIN"] = " {0} is taken";
+    language["CHALLENGE_REQUEST_CONFIRM"] = "{0} says {1}";
+    language["Accept"] = "yes";
+    auto accepted = Ask(7, 1);
+    accepted->name = "Off";
+    auto* a = Make<N_AskConfirm>("AskConfirmBox", accepted);
+    EXPECT_EQ(Text(a->msgLabel.get()), "App[-]licant asks. ok by Off");
+    auto* b = Make<N_AskConfirm>("AskConfirmBox", Ask(7, 3));
+    EXPECT_EQ(Text(b->msgLabel.get()), "App[-]licant asks. App[-]licant is taken");
+    me->clan = "c9";  // we challenged; they accepted
+    auto* c = Make<N_AskConfirm>("AskConfirmBox", Ask(16, 1));
+    EXPECT_EQ(Text(c->msgLabel.get()), "Us says yes");
 }
 
 }  // namespace
