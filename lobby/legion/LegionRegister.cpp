@@ -1,6 +1,7 @@
 #include "lobby/legion/LegionRegister.h"
 
 #include "engine/Registry.h"
+#include "lobby/legion/ClanSelector.h"
 #include "lobby/legion/feed/FeedCards.h"
 #include "lobby/legion/feed/N_BaseBox.h"
 #include "lobby/legion/feed/N_ChatPanelView.h"
@@ -8,6 +9,7 @@
 #include "lobby/legion/feed/N_TeamBattleBox.h"
 
 void RegisterLegionComponents(engine::ComponentRegistry& r) {
+    if (!r.Has("ClanSelector")) r.Add<ClanSelector>("ClanSelector");
     if (!r.Has("N_BaseBox")) r.Add<N_BaseBox>("N_BaseBox");
     if (!r.Has("N_TeamBattleBox")) r.Add<N_TeamBattleBox>("N_TeamBattleBox");
     if (!r.Has("N_ChatPanelView")) r.Add<N_ChatPanelView>("N_ChatPanelView");

@@ -1,4 +1,5 @@
 #include "lobby/legion/feed/FeedCards.h"
+#include "lobby/legion/feed/FeedText.h"
 
 #include <algorithm>
 
@@ -28,22 +29,8 @@ void OpenPlayer(const std::string& id) {
     if (id.empty()) return;
     if (ClanWindowMag* mag = ClanWindowMag::Get()) mag->OpenWindow(ClanWindowType::Player, id);
 }
-// A language key, or plain text shown exactly as it stands.
-void SetKey(widgets::Label* l, const std::string& key, std::vector<std::string> args = {}) {
-    if (!l) return;
-    if (auto* ll = dynamic_cast<LocalizedLabel*>(l)) {
-        ll->SetDLabel(true);
-        ll->SetText(key, std::move(args));
-    } else {
-        l->SetTextRaw(key);
-    }
-}
-void SetPlain(widgets::Label* l, const std::string& text) {
-    if (!l) return;
-    if (auto* ll = dynamic_cast<LocalizedLabel*>(l)) ll->SetDLabel(false);
-    l->supportEncoding = false;
-    l->SetTextRaw(text);
-}
+using feed_text::SetKey;
+using feed_text::SetPlain;
 void Move(engine::Transform* t, float dx) {
     if (!t) return;
     auto p = t->localPosition();
@@ -278,10 +265,8 @@ std::string Composed(const std::string& key, const std::vector<std::string>& arg
 }
 std::string Hi(const std::string& name) { return "[FDE383FF]" + widgets::Label::EscapeSymbols(name) + "[-]"; }
 void SetComposed(widgets::Label* l, const std::string& text) {
-    if (!l) return;
-    if (auto* ll = dynamic_cast<LocalizedLabel*>(l)) ll->SetDLabel(false);
-    l->supportEncoding = true;
-    l->SetTextRaw(text);
+    if (l) l->supportEncoding = true;
+    feed_text::SetRaw(l, text);
 }
 void OpenClan(const std::string& id) {
     if (id.empty()) return;

@@ -1,4 +1,5 @@
 #include "lobby/legion/feed/N_ChatPanelView.h"
+#include "lobby/legion/feed/FeedText.h"
 
 #include <cmath>
 
@@ -23,23 +24,9 @@
 #include "widgets/SpringPosition.h"
 
 namespace {
-void SetKey(widgets::Label* l, const std::string& key) {
-    if (!l) return;
-    if (auto* ll = dynamic_cast<LocalizedLabel*>(l)) ll->SetText(key);
-    else l->SetTextRaw(key);
-}
-void SetPlain(widgets::Label* l, const std::string& text) {
-    if (!l) return;
-    if (auto* ll = dynamic_cast<LocalizedLabel*>(l)) ll->SetDLabel(false);
-    l->supportEncoding = false;
-    l->SetTextRaw(text);
-}
-void Show(engine::Component* c, bool on) {
-    if (c) c->gameObject().SetActive(on);
-}
-void Show(engine::GameObject* g, bool on) {
-    if (g) g->SetActive(on);
-}
+using feed_text::SetKey;
+using feed_text::SetPlain;
+using feed_text::Show;
 void Enable(engine::GameObject* g, bool on) {
     if (!g) return;
     if (auto* c = g->GetComponent<widgets::BoxCollider>()) c->SetEnabled(on);

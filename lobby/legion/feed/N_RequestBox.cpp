@@ -1,4 +1,5 @@
 #include "lobby/legion/feed/N_RequestBox.h"
+#include "lobby/legion/feed/FeedText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,16 +27,8 @@ int RowAt(int arena, int i) {
     const std::vector<int>* r = DonateRow(arena);
     return r && i >= 0 && i < static_cast<int>(r->size()) ? (*r)[i] : 0;
 }
-void SetKey(widgets::Label* l, const std::string& key) {
-    if (!l) return;
-    if (auto* ll = dynamic_cast<LocalizedLabel*>(l)) ll->SetText(key);
-    else l->SetTextRaw(UIServices::Translate(key));
-}
-void SetRaw(widgets::Label* l, const std::string& t) {
-    if (!l) return;
-    if (auto* ll = dynamic_cast<LocalizedLabel*>(l)) ll->SetDLabel(false);
-    l->SetTextRaw(t);
-}
+using feed_text::SetKey;
+using feed_text::SetRaw;
 struct DailyView {
     int donates = 0;
     int64_t donateTs = 0, refreshTs = 0;
@@ -87,11 +80,9 @@ void N_RequestBox::Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRe
     if (widgets::Label* n = nameLabel.get()) {
         if (own) {
             n->color = {1, 1, 1, 1};
-            if (auto* ll = dynamic_cast<LocalizedLabel*>(n)) ll->SetDLabel(true);
             SetKey(n, "You");
         } else {
-            n->supportEncoding = false;  // a player's name, as entered
-            SetRaw(n, rmsg->name);
+            feed_text::SetPlain(n, rmsg->name);  // a player's name, as entered
         }
     }
     if (widgets::EventTrigger* t = nameTrigger.get()) {

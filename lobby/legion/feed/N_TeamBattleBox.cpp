@@ -1,4 +1,5 @@
 #include "lobby/legion/feed/N_TeamBattleBox.h"
+#include "lobby/legion/feed/FeedText.h"
 
 #include <algorithm>
 
@@ -32,15 +33,8 @@ std::string OwnId() {
     return p ? p->id : std::string();
 }
 
-void SetText(widgets::Label* l, const std::string& key) {
-    if (!l) return;
-    if (auto* ll = dynamic_cast<LocalizedLabel*>(l)) ll->SetText(key);
-    else l->SetTextRaw(UIServices::Translate(key));
-}
-
-void SetActive(engine::GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
+void SetText(widgets::Label* l, const std::string& key) { feed_text::SetKey(l, key); }
+void SetActive(engine::GameObject* go, bool on) { feed_text::Show(go, on); }
 }  // namespace
 
 void N_TeamBattlePlayer::Deserialize(const engine::Fields& f) { f.Read(*this); }
@@ -48,10 +42,7 @@ void N_TeamBattlePlayer::Deserialize(const engine::Fields& f) { f.Read(*this); }
 void N_TeamBattlePlayer::Fill(const std::string& playerId, const TeamPlayerMsg& m) {
     id = playerId;
     keep = true;
-    if (widgets::Label* l = nameLabel.get()) {
-        l->supportEncoding = false;  // a player's name, as entered
-        l->SetTextRaw(m.name);
-    }
+    feed_text::SetPlain(nameLabel.get(), m.name);  // a player's name, as entered
     if (widgets::Sprite* s = flagIcon.get()) s->spriteName = m.region;
     if (engine::GameObject* b = slotBtn.get())
         if (auto* c = b->GetComponent<widgets::BoxCollider>()) c->SetEnabled(true);

@@ -12,6 +12,7 @@
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
+#include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
 #include "ui/ClanWindowMag.h"
 #include "ui/LocalizedLabel.h"
@@ -185,26 +186,17 @@ TEST_F(FeedCardsTest, AMarkedRecordRemovesItsCardOnceOnItsFirstStep) {
 
 class AskCardsTest : public FeedCardsTest {
 protected:
-    std::vector<std::pair<std::string, nlohmann::json>> sent;
-    std::vector<HttpConnection::Reply> replies;
+    StubLobby lobby;
+    std::vector<StubLobby::Sent>& sent = lobby.sent;
     void SetUp() override {
         FeedCardsTest::SetUp();
-        HttpConnection::DestroyInstance();
-        HttpConnection::transport = [this](const std::string& path, const nlohmann::json& params,
-                                           HttpConnection::Reply done) {
-            sent.push_back({path, params});
-            replies.push_back(std::move(done));
-        };
-        HttpConnection::Instance().Init();
+        lobby.Install();
     }
     void TearDown() override {
-        HttpConnection::transport = nullptr;
-        HttpConnection::DestroyInstance();
+        lobby.Remove();
         FeedCardsTest::TearDown();
     }
-    void Pump() {
-        for (int i = 0; i < 3; ++i) HttpConnection::Instance().Update();
-    }
+    void Pump() { lobby.Pump(); }
     std::shared_ptr<AskLegionMsg> Ask(int type, int status) {
         auto a = std::make_shared<AskLegionMsg>();
         a->msgType = type;
@@ -235,20 +227,19 @@ TEST_F(AskCardsTest, RightsFollowTheRankAndAFailedAnswerCanBeSentAgain) {
     card->confirmTrigger->OnClick();
     Pump();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].first, "confirmClan");
-    EXPECT_EQ(sent[0].second["targetId"], "app");
-    EXPECT_EQ(sent[0].second["msgIdx"], 12);
+    EXPECT_EQ(sent[0].path, "confirmClan");
+    EXPECT_EQ(sent[0].params["targetId"], "app");
+    EXPECT_EQ(sent[0].params["msgIdx"], 12);
     EXPECT_TRUE(card->confirmBtn->isGrey);
     card->refuseTrigger->OnClick();  // off while the answer is out
     Pump();
     EXPECT_EQ(sent.size(), 1u);
-    replies[0](nlohmann::ordered_json{{"success", false}, {"ts", 1}});
-    Pump();
+    ASSERT_TRUE(lobby.Reply("confirmClan", {{"success", false}}));
     EXPECT_FALSE(card->confirmBtn->isGrey);  // live again
     card->refuseTrigger->OnClick();
     Pump();
     EXPECT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1].second["clanConfirm"], false);
+    EXPECT_EQ(sent[1].params["clanConfirm"], false);
 }
 
 TEST_F(AskCardsTest, ChallengeAsksNeedAViceCommander) {

@@ -14,6 +14,7 @@
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
+#include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
 
 namespace {
@@ -24,8 +25,7 @@ class FeedViewTest : public ShellFixture {
 protected:
     std::shared_ptr<Player> me = std::make_shared<Player>();
     N_ChatPanelView* view = nullptr;
-    std::vector<std::pair<std::string, json>> sent;
-    std::vector<HttpConnection::Reply> replies;
+    StubLobby lobby;
     std::vector<std::string> flow;
     bool inRoom = false;
 
@@ -35,12 +35,7 @@ protected:
         me->id = "p1";
         me->clan = "c1";
         PlayerSession::player = me;
-        HttpConnection::DestroyInstance();
-        HttpConnection::transport = [this](const std::string& path, const json& params, HttpConnection::Reply done) {
-            sent.push_back({path, params});
-            replies.push_back(std::move(done));
-        };
-        HttpConnection::Instance().Init();
+        lobby.Install();
         FlowSeam::checkInRoom = [this] { return inRoom; };
         FlowSeam::joinTeam = [this](const std::string& t) { flow.push_back("join " + t); };
         FlowSeam::leaveTeam = [this](const std::string& t) { flow.push_back("leave " + t); };
@@ -65,8 +60,7 @@ protected:
         FlowSeam::joinTeam = nullptr;
         FlowSeam::leaveTeam = nullptr;
         MasterSeam::showSelctShipPop = nullptr;
-        HttpConnection::transport = nullptr;
-        HttpConnection::DestroyInstance();
+        lobby.Remove();
         PlayerSession::player = nullptr;
         ShellFixture::TearDown();
     }
@@ -79,9 +73,7 @@ protected:
         return {{"msgType", 0}, {"idx", idx}, {"id", who}, {"name", "N" + std::to_string(idx)}, {"msg", "m"}};
     }
     int Cards() const { return view->table->transform().childCount() - 1; }  // the mask is first
-    void Pump() {
-        for (int i = 0; i < 3; ++i) HttpConnection::Instance().Update();
-    }
+    void Pump() { lobby.Pump(); }
 };
 
 TEST_F(FeedViewTest, FillTakesTenAStepAndEndsWhenNothingWaits) {
@@ -161,9 +153,9 @@ TEST_F(FeedViewTest, ChatLineIsFilteredAndAnEmptyOneIsNotSent) {
     view->chatBtn->SetValue("hi [ff0000]there");
     view->SendChatMsg();
     Pump();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].first, "newChatMsg");
-    EXPECT_EQ(sent[0].second["chatMsg"], "hi there");
+    ASSERT_EQ(lobby.sent.size(), 1u);
+    EXPECT_EQ(lobby.sent[0].path, "newChatMsg");
+    EXPECT_EQ(lobby.sent[0].params["chatMsg"], "hi there");
     EXPECT_EQ(view->chatBtn->value(), "");
 }
 
@@ -176,17 +168,13 @@ TEST_F(FeedViewTest, TeamButtonInARoomOnlyHintsAFailedCreationClearsTheTeam) {
     view->procTouchUp(view->teamMatchBtn.get());
     EXPECT_EQ(flow, (std::vector<std::string>{"gate host", "join readyTeam"}));
     Pump();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].first, "createTeam");
-    replies[0](nlohmann::ordered_json{{"success", true}, {"ts", 1}, {"teamId", "p1|s|3"}});
-    Pump();
+    ASSERT_EQ(lobby.Count("createTeam"), 1);
+    ASSERT_TRUE(lobby.Reply("createTeam", {{"success", true}, {"teamId", "p1|s|3"}}));
     EXPECT_EQ(flow.back(), "join p1|s|3");
     // A refusal clears the team id the button set.
     flow.clear();
     view->procTouchUp(view->teamMatchBtn.get());
-    Pump();
-    replies.back()(nlohmann::ordered_json{{"success", false}, {"ts", 1}});
-    Pump();
+    ASSERT_TRUE(lobby.Reply("createTeam", {{"success", false}}));
     EXPECT_EQ(flow.back(), "leave ");
 }
 

@@ -13,6 +13,7 @@
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
+#include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
 
 namespace {
@@ -22,8 +23,7 @@ using nlohmann::json;
 class RequestCardTest : public ShellFixture {
 protected:
     std::shared_ptr<Player> me = std::make_shared<Player>();
-    std::vector<std::pair<std::string, json>> sent;
-    std::vector<HttpConnection::Reply> replies;
+    StubLobby lobby;
     std::shared_ptr<RequestMsg> req;
     N_RequestBox* card = nullptr;
 
@@ -42,16 +42,10 @@ protected:
         so.shipsBase[1].name = "cruiser";
         so.shipsBase[1].quality = 0;
         so.shipsBase[1].part = {"Gun", "Armor", "Engine"};
-        HttpConnection::DestroyInstance();
-        HttpConnection::transport = [this](const std::string& path, const json& params, HttpConnection::Reply done) {
-            sent.push_back({path, params});
-            replies.push_back(std::move(done));
-        };
-        HttpConnection::Instance().Init();
+        lobby.Install();
     }
     void TearDown() override {
-        HttpConnection::transport = nullptr;
-        HttpConnection::DestroyInstance();
+        lobby.Remove();
         PlayerSession::player = nullptr;
         ShipOutsideDB::shipOutside.arenaDonate.clear();
         ShipOutsideDB::shipOutside.shipsBase.clear();
@@ -74,14 +68,8 @@ protected:
         card->Init(req, nullptr);
         ui.Frames(2);
     }
-    void Pump() {
-        for (int i = 0; i < 3; ++i) HttpConnection::Instance().Update();
-    }
-    int Donates() const {
-        int n = 0;
-        for (const auto& s : sent) n += s.first == "donate";
-        return n;
-    }
+    void Pump() { lobby.Pump(); }
+    int Donates() const { return lobby.Count("donate"); }
 };
 
 TEST_F(RequestCardTest, WhatThePlayerIsOffered) {
@@ -116,8 +104,8 @@ TEST_F(RequestCardTest, QuickTapsGoAsOneBatchAfterHalfASecond) {
     ui.Seconds(0.4);
     Pump();
     ASSERT_EQ(Donates(), 1);
-    EXPECT_EQ(sent[0].second["donateCount"], 3);
-    EXPECT_EQ(sent[0].second["targetId"], "p2");
+    EXPECT_EQ(lobby.sent[0].params["donateCount"], 3);
+    EXPECT_EQ(lobby.sent[0].params["targetId"], "p2");
 }
 
 TEST_F(RequestCardTest, ABatchClosesAtItsLimitAndDropsTheSurplus) {
@@ -127,7 +115,7 @@ TEST_F(RequestCardTest, ABatchClosesAtItsLimitAndDropsTheSurplus) {
     ui.Frames(1);
     Pump();
     ASSERT_EQ(Donates(), 1);
-    EXPECT_EQ(sent[0].second["donateCount"], 4);
+    EXPECT_EQ(lobby.sent[0].params["donateCount"], 4);
     EXPECT_EQ(card->donateCount, 0);
 }
 
@@ -136,10 +124,8 @@ TEST_F(RequestCardTest, RepliesApplyTheirCountsAndAFailureWithoutCountsKeepsThem
     card->DonateRequest();
     ui.Seconds(0.6);
     Pump();
-    ASSERT_EQ(replies.size(), 1u);
-    replies[0](nlohmann::ordered_json{{"success", true}, {"ts", 1}, {"gold", 77},
-                                      {"result", {{"success", true}, {"donateCount", 1}, {"requestCount", 6}}}});
-    Pump();
+    ASSERT_TRUE(lobby.Reply("donate", {{"success", true}, {"gold", 77},
+                                       {"result", {{"success", true}, {"donateCount", 1}, {"requestCount", 6}}}}));
     ui.Frames(2);
     EXPECT_EQ(me->gold, 77);
     EXPECT_EQ(req->receive->count, 6);
@@ -149,16 +135,14 @@ TEST_F(RequestCardTest, RepliesApplyTheirCountsAndAFailureWithoutCountsKeepsThem
     card->DonateRequest();
     ui.Seconds(0.6);
     Pump();
-    replies[1](nlohmann::ordered_json{{"success", true}, {"ts", 1}, {"result", {{"success", false}}}});
-    Pump();
+    ASSERT_TRUE(lobby.Reply("donate", {{"success", true}, {"result", {{"success", false}}}}));
     EXPECT_EQ(req->receive->count, 6);  // as it was
     EXPECT_EQ(req->receive->donate, 1);
 
     card->DonateRequest();
     ui.Seconds(0.6);
     Pump();
-    replies[2](nlohmann::ordered_json{{"success", false}, {"ts", 1}});  // refused: nothing changes
-    Pump();
+    ASSERT_TRUE(lobby.Reply("donate", {{"success", false}}));  // refused: nothing changes
     EXPECT_EQ(req->receive->count, 6);
 }
 

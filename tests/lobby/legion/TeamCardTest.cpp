@@ -16,6 +16,7 @@
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "engine/Registry.h"
+#include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
 #include "ui/TipTools.h"
 
@@ -23,16 +24,11 @@ namespace {
 
 using nlohmann::json;
 
-struct Pending {
-    std::string path;
-    json params;
-    HttpConnection::Reply done;
-};
-
 class TeamCardTest : public ShellFixture {
 protected:
     std::shared_ptr<Player> me = std::make_shared<Player>();
-    std::vector<Pending> sent;
+    StubLobby lobby;
+    std::vector<StubLobby::Sent>& sent = lobby.sent;
     std::vector<std::string> flow;
     std::string teamId;  // the player's team as the flow keeps it
     bool inRoom = false;
@@ -46,11 +42,7 @@ protected:
         me->id = "p2";
         me->arena = 5;
         PlayerSession::player = me;
-        HttpConnection::DestroyInstance();
-        HttpConnection::transport = [this](const std::string& path, const json& params, HttpConnection::Reply done) {
-            sent.push_back({path, params, std::move(done)});
-        };
-        HttpConnection::Instance().Init();
+        lobby.Install();
         FlowSeam::joinTeam = [this](const std::string& t) { teamId = t; flow.push_back("join " + t); };
         FlowSeam::leaveTeam = [this](const std::string& t) {
             if (t.empty() || t == teamId) teamId.clear();
@@ -73,8 +65,7 @@ protected:
         FlowSeam::checkInRoom = nullptr;
         FlowSeam::readyToBattle = nullptr;
         MasterSeam::showSelctShipPop = nullptr;
-        HttpConnection::transport = nullptr;
-        HttpConnection::DestroyInstance();
+        lobby.Remove();
         PlayerSession::player = nullptr;
         ShipOutsideDB::shipOutside.arenaInfo.clear();
         ShellFixture::TearDown();
@@ -103,23 +94,11 @@ protected:
         return go && go->activeInHierarchy();
     }
     std::string SlotId(int i) const { return card->slots[i]->id; }
-    void Pump() {
-        for (int i = 0; i < 3; ++i) HttpConnection::Instance().Update();
-    }
+    void Pump() { lobby.Pump(); }
     bool Reply(const std::string& path, json reply) {
-        Pump();
-        for (auto& s : sent)
-            if (s.path == path && s.done) {
-                auto done = std::move(s.done);
-                s.done = nullptr;
-                if (!reply.contains("ts")) reply["ts"] = 1;
-                done(nlohmann::ordered_json(reply));
-                Pump();
-                ui.Frames(2);
-                return true;
-            }
-        ADD_FAILURE() << "no " << path << " waits";
-        return false;
+        bool ok = lobby.Reply(path, std::move(reply));
+        ui.Frames(2);
+        return ok;
     }
 };
 
