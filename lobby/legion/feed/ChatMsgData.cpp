@@ -55,7 +55,7 @@ void ChatMsgData::Active(std::function<void(const ClanInfo&)> onClan) {
     // The push queue is bounded and fills while the tab is closed: a fetch
     // from the last index covers what it dropped, and a failed load is
     // asked again here.
-    if (!loading_) AskFullLoad();
+    if (!loading_) AskFullLoad(!Initialized());
     AskClan();
 }
 
@@ -85,15 +85,15 @@ void ChatMsgData::AskClan() {
         PlayerId(), ClanId());
 }
 
-void ChatMsgData::AskFullLoad() {
+void ChatMsgData::AskFullLoad(bool filter) {
     if (!player || !player->HasLegion()) return;
     loading_ = true;
     uint64_t gen = generation_;
     OutsiderIO::GetChatMsg(
-        [this, gen](std::optional<std::vector<std::string>> messages, int idx) {
+        [this, gen, filter](std::optional<std::vector<std::string>> messages, int idx) {
             if (gen != generation_) return;
             loading_ = false;
-            FullLoad(std::move(messages), idx);
+            FullLoad(std::move(messages), idx, filter);
         },
         ClanId(), getNextIdx(),
         [this, gen] {
@@ -116,9 +116,9 @@ void ChatMsgData::LoadFailed() {
         RELOAD_DELAY);
 }
 
-void ChatMsgData::FullLoad(std::optional<std::vector<std::string>> messages, int lastIdx) {
+void ChatMsgData::FullLoad(std::optional<std::vector<std::string>> messages, int lastIdx, bool filter) {
     ParseBatch(messages, lastIdx);
-    FilterWaitList();
+    if (filter) FilterWaitList();
     Sweep();
     uint64_t gen = generation_;
 

@@ -63,7 +63,7 @@ public:
     void Reconnect(bool connected);
 
     // The steps, open to the feed's tests.
-    void FullLoad(std::optional<std::vector<std::string>> messages, int lastIdx);
+    void FullLoad(std::optional<std::vector<std::string>> messages, int lastIdx, bool filter = true);
     void ParseBatch(const std::optional<std::vector<std::string>>& messages, int lastIdx);
     void FilterWaitList();
     void Sweep();
@@ -74,7 +74,9 @@ private:
     ChatMsgData() = default;
 
     void StartLoad();
-    void AskFullLoad();
+    // filter: trim the wait list after parsing (a first load, a reconnection);
+    // the catch-up at tab open keeps the re-queued feed whole.
+    void AskFullLoad(bool filter = true);
     void LoadFailed();
     void AskClan();
     MsgPtr Decode(const std::string& text, bool& kickCheck);

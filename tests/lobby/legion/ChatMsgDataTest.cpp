@@ -306,6 +306,23 @@ TEST_F(ChatMsgDataTest, FailedFullLoadIsAskedAgainLaterAndAtReconnect) {
     EXPECT_EQ(D().requestBoxList.size(), 1u);
 }
 
+TEST_F(ChatMsgDataTest, TabOpenKeepsTheWholeShownFeedForTheNewView) {
+    std::vector<json> msgs;
+    for (int i = 1; i <= 60; ++i) msgs.push_back(Chat(i));
+    Load(msgs, 60);
+    D().Update();
+    ChatSocket::Receive("NEW_MSG", nullptr);
+    D().Update();
+    std::vector<json> more;
+    for (int i = 61; i <= 90; ++i) more.push_back(Chat(i));
+    ASSERT_TRUE(Answer("getChatMsg", Feed(more, 90)));
+    while (D().GetWaitMsg()) {}
+    ASSERT_EQ(D().showMsgList.size(), 90u);
+    D().Active(nullptr);
+    ASSERT_TRUE(Answer("getChatMsg", Feed({}, 90)));
+    EXPECT_EQ(D().waitMsgList.size(), 90u);  // not trimmed to the newest 60
+}
+
 TEST_F(ChatMsgDataTest, TabOpenCatchesUpAndRequeuesAndRepliesAfterResetAreDropped) {
     Load({Chat(1), Chat(2)}, 2);
     D().Update();
