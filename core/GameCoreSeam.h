@@ -60,6 +60,8 @@ struct CoreSeam {
 
     // --- legion chat data: profile, has a legion ---
     static inline std::function<void(const std::shared_ptr<Player>&, bool)> chatMsgDataInit;
+    // Forgets the legion chat data (the player left the legion).
+    static inline std::function<void()> chatMsgDataReset;
 
     // The current language code (TextTool's).
     static std::string CurrentLanguage();
@@ -94,6 +96,11 @@ struct FlowSeam {
     static inline std::function<bool()> checkInChallenge;  // in a legion challenge room
     static inline std::function<bool()> hasInTeam;     // waiting in a team battle
     static inline std::function<void()> leaveClan;     // leave the legion locally (a kick notice)
+    // The legion team: leave the one named ("" any), start its battle, is it the player's.
+    static inline std::function<void(const std::string&)> leaveTeam;
+    static inline std::function<void(const std::string&)> joinTeam;
+    static inline std::function<void(const std::string&)> startTeamBattle;
+    static inline std::function<bool(const std::string&)> hasInTeamId;
     static inline std::function<void()> readyToBattle; // a team or test battle is about to start
     // The lobby root's three listeners: the team id changes, the legion changes, the match pop-up.
     static inline std::function<void(std::function<void(const std::string&)>, std::function<void(bool)>,

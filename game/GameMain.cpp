@@ -21,6 +21,7 @@
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "lobby/legion/LegionRegister.h"
 #include "lobby/login/LoginRegister.h"
 #include "lobby/root/LobbyRootRegister.h"
 #include "ui/ShellRegister.h"
@@ -36,6 +37,7 @@ void RegisterCoreFlowComponents(engine::ComponentRegistry& registry) {
     registry.Add<DebugToolsUI>("DebugToolsUI");
     // The login choice screen and the LAN build's configuration picker.
     RegisterLoginComponents(registry);
+    RegisterLegionComponents(registry);
     // The lobby root, its bars and pages.
     RegisterLobbyRootComponents(registry);
     // The loading scene's widgets and spinner.

@@ -135,6 +135,10 @@ void MasterControl::FillSeam() {
     });
     MasterSeam::startMatch = with([](MasterControl& m, MasterSeam::Action ac) { m.StartMatch(std::move(ac)); });
     MasterSeam::showMatchPop = with([](MasterControl& m) { m.ShowMatchPop(); });
+    MasterSeam::takeOnlineCount = []() -> std::optional<std::string> {
+        if (auto o = PushMsgData::GetOnLine()) return o->num;
+        return std::nullopt;
+    };
     MasterSeam::openChestEffect = [self](engine::GameObject* parent, int quality, int origin, int arena, int cost,
                                          bool isMvp, const std::string& holiday) -> engine::GameObject* {
         MasterControl* mc = self.get();

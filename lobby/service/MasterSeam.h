@@ -5,6 +5,7 @@
 // the root (lobby/root) fills them when it is created and empties them when it
 // goes. An empty hook does nothing and a query answers "none".
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,8 @@ struct MasterSeam {
     static inline Action forwardRoomToBattle;
     static inline Action checkChallengeListRefresh;
     static inline Action updateLegionLeagueData;
+    // The next legion online count the push orders queued (none: nothing new).
+    static inline std::function<std::optional<std::string>()> takeOnlineCount;
 
     // The calls.
     static void ShowWhichPanel(int page) { Call(showWhichPanel, page); }
@@ -108,6 +111,7 @@ struct MasterSeam {
         forwardRoomToBattle = nullptr;
         checkChallengeListRefresh = nullptr;
         updateLegionLeagueData = nullptr;
+        takeOnlineCount = nullptr;
     }
 
 private:

@@ -104,6 +104,7 @@ assert.deepStrictEqual([card.id, card.max, card.receive.count], [b.id, 10, 10]);
 pushes.length = 0;
 const given = call('donate', { id: a.id, shipId: 0, moduleIdx: 1, targetId: b.id, donateCount: 2 });
 assert.strictEqual(given.success, true);
+assert.deepStrictEqual(given.result, { success: true, donateCount: 2, requestCount: 8, ts: clock }, 'the card reads its counters here');
 const d = pushed('NEW_DONATE', b.id)[0];
 assert.deepStrictEqual(d.ids.sort(), [a.id, b.id].sort(), 'the whole legion hears of it');
 assert.deepStrictEqual(d.payload, { id: b.id, from: a.id, name: 'Alicia', parts: 2, shipId: 0, moduleIdx: 1, count: 8,

@@ -6,6 +6,8 @@
 #include "core/GameTime.h"
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
+#include "core/GameConfig.h"
+#include "core/TextTool.h"
 
 int Dock::GetCurrentDeck() const {
     if (current < 0 || static_cast<size_t>(current) >= ships.size()) return 0;
@@ -194,3 +196,25 @@ std::string Festival::LookName(const std::string& name) {
     }
     return out;
 }
+
+std::string ClanInfo::GetPubType(int publish) {
+    switch (publish) {
+        case 0: return "Open";
+        case 1: return "Invite Only";
+        case 2: return "Closed";
+        default: return {};
+    }
+}
+
+std::string FilterText(const std::string& text) {
+    if (!GameConfig::LANGUAGE_FILTER) return text;
+    bool replaced = false;
+    return TextTool::Instance().Filter(text, replaced);
+}
+
+void ClanInfo::Filter() {
+    name = FilterText(name);
+    description = FilterText(description);
+}
+
+void BaseMsg::Filter() { name = FilterText(name); }

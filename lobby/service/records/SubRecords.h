@@ -372,11 +372,18 @@ struct NoticeContent {
 
 // ------------------------------------------------------------ legions
 
+// The text word-filtered when the configuration's language filter is on.
+std::string FilterText(const std::string& text);
+
 struct ClanInfo {
     int idx = 0, icon = 0, requirement = 0, publish = 0, location = 0, score = 0, members = 0, donations = 0,
         lastRank = 0, afk = 0, won = 0, gem = 0;
     std::string id, name, tag, region, description;
     std::vector<std::string> challenges;  // legion ids
+    // The join policy's language key: "Open", "Invite Only", "Closed", else empty.
+    static std::string GetPubType(int publish);
+    // Name and description word-filtered when the language filter is on.
+    void Filter();
     KH_RECORD(ClanInfo, idx, icon, requirement, publish, location, score, members, donations, lastRank, afk, won, gem,
               id, name, tag, region, description, challenges)
 };
@@ -399,8 +406,15 @@ struct PlayerList {
     KH_RECORD(PlayerList, players)
 };
 
-// Base of the legion feed records.
+// Base of the legion feed records; the feed holds its kinds by shared_ptr
+// (lobby/service/records/FeedRecords.h).
 struct BaseMsg {
+    BaseMsg() = default;
+    BaseMsg(const BaseMsg&) = default;
+    BaseMsg& operator=(const BaseMsg&) = default;
+    virtual ~BaseMsg() = default;
+    // Visible names and texts word-filtered when the language filter is on.
+    virtual void Filter();
     int msgType = 0;
     int idx = 0;
     std::string id;

@@ -1003,7 +1003,9 @@ function createWorld(opts = {}) {
       moduleIdx: index, count: req.max - req.received, donateCount: count, realCount: count, ts: now() });
     mailTo(target.id, { category: 'DONATE', content: { from: p.id, fromName: p.name, shipId, moduleIdx: index, count, realCount: count } });
     if (req.received >= req.max) c.requests.delete(target.id);
-    return ok({ daily: M.clone(p.daily), dock: M.clone(p.dock), gold: p.gold, statistic: M.clone(p.statistic), result: req.received });
+    // The card reads the donor's running total and the parts still missing from "result".
+    return ok({ daily: M.clone(p.daily), dock: M.clone(p.dock), gold: p.gold, statistic: M.clone(p.statistic),
+      result: { success: true, donateCount: req.donors.get(p.id), requestCount: Math.max(0, req.max - req.received), ts: now() } });
   };
   // The state of each asked card, matched by its requester's id.
   ops.listDonate = (b, p) => {
