@@ -2,6 +2,7 @@
 
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/personal/PersonalRegister.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
@@ -14,6 +15,8 @@
 #include "ui/ProfileView.h"
 
 void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
+    // The pop-ups the root opens itself (mail window, rename).
+    RegisterPersonalComponents(r);
     if (r.Has("MasterControl")) return;
     r.Add<MasterControl>("MasterControl");
     r.Add<BottomMenu>("BottomMenu");

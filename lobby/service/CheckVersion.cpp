@@ -1,5 +1,7 @@
 #include "lobby/service/CheckVersion.h"
 
+#include "platform/host/HostOpener.h"
+
 #include <nlohmann/json.hpp>
 
 #include "core/GameConfig.h"
@@ -451,12 +453,12 @@ void CheckVersion::DownloadNewPackage() {
         return;
     }
     // Only a web link goes to the browser.
-    const bool web = newPackageUrl.rfind("https://", 0) == 0 || newPackageUrl.rfind("http://", 0) == 0;
-    if (!web) {
+    if (!HostOpener::IsWebLink(newPackageUrl)) {
         Outlog::Warn("maintenance link refused: " + newPackageUrl.substr(0, 80));
         return;
     }
     openedUrls.push_back(newPackageUrl);
+    HostOpener::OpenUrl(newPackageUrl);
     if (openUrl) openUrl(newPackageUrl);
 }
 

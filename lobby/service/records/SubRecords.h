@@ -240,6 +240,23 @@ struct ClientConfig {
     KH_RECORD(ClientConfig, voiceChat)
 };
 
+// The content of an "EMAIL" mail: a legion or gift message.
+struct LegionNotice {
+    std::string id, name, clan, clanName, region, content;
+    int gem = 0;
+    int64_t ts = 0;
+    int msgType = 0;
+    KH_RECORD(LegionNotice, id, name, clan, clanName, region, content, gem, ts, msgType)
+};
+
+// The content of a "PAYMENT" mail: one purchase and what it brought.
+struct PurchaseRecord {
+    std::string productId;
+    std::shared_ptr<PackContent> packContent;
+    int64_t ts = 0;
+    KH_RECORD(PurchaseRecord, productId, packContent, ts)
+};
+
 struct NoticeContent {
     std::string title;
     std::string content;

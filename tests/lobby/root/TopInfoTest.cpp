@@ -13,6 +13,7 @@
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/TopInfo.h"
+#include "lobby/personal/mail/EmailPop.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
@@ -98,7 +99,7 @@ TEST_F(Top, TheButtonsOpenTheirWindowsAndPages) {
     ASSERT_TRUE(ui.Tap("MenuPlayerInfo"));
     EXPECT_EQ(Last("ClanWindowMag::OpenWindow"), "Player p-1");
     struct Case { const char* button; const char* pop; } cases[] = {
-        {"MenuArena", "LeagueRewardPop"}, {"MenuSet", "SetPop"}, {"MenuEmail", "EmailPop"}};
+        {"MenuArena", "LeagueRewardPop"}, {"MenuSet", "SetPop"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(ui.Tap(c.button));
         ui.Frames(1);
@@ -108,6 +109,12 @@ TEST_F(Top, TheButtonsOpenTheirWindowsAndPages) {
         pop->Close();
         ui.Frames(1);
     }
+    // The mail window is the real one.
+    ASSERT_TRUE(ui.Tap("MenuEmail"));
+    ui.Frames(1);
+    auto* mail = widgets::UIDriver::Find("PopEmail");
+    ASSERT_TRUE(mail && mail->GetComponent<EmailPop>());
+    EXPECT_EQ(Root()->ActiveOP.get(), mail);
 }
 
 TEST_F(Top, TheMarksAreComputedOnTheTickOnceTheirFlagIsSet) {
