@@ -28,3 +28,11 @@ void AnalyticsReport::PlayerGuideRecord(const std::string& id, const std::string
 void AnalyticsReport::Purchase(const std::string& item, int count, int amount) {
     StandInLog::Get().Add("AnalyticsReport::Purchase", item + " " + std::to_string(count) + " " + std::to_string(amount));
 }
+
+void AnalyticsReport::ChargeBegin(const std::string& orderId, const std::string& iapId) {
+    StandInLog::Get().Add("AnalyticsReport::ChargeBegin", orderId + " " + iapId);
+}
+
+void AnalyticsReport::ChargeSuccess(const std::string& orderId) {
+    StandInLog::Get().Add("AnalyticsReport::ChargeSuccess", orderId);
+}

@@ -16,6 +16,9 @@ public:
     // stand-ins' record ("AnalyticsReport::PlayerGuideRecord", "...::Purchase").
     static void PlayerGuideRecord(const std::string& id, const std::string& name, const std::string& step);
     static void Purchase(const std::string& item, int count, int amount);
+    // A store charge begun (order id, product key) and settled (order id).
+    static void ChargeBegin(const std::string& orderId, const std::string& iapId);
+    static void ChargeSuccess(const std::string& orderId);
 
     static inline bool started = false;
     static inline int initCalls = 0;

@@ -1,5 +1,6 @@
 #include "platform/NativeMgr.h"
 
+#include "core/StandInLog.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
@@ -23,6 +24,11 @@ void NativeMgr::Reset() {
 std::string NativeMgr::GetBundleId() const {
     const std::string& id = HostDevice::Current().bundleId;
     return id.empty() ? GameConfig::TEST_BUNDLE_ID : id;
+}
+
+void NativeMgr::PayTrack(const std::string& productKey, const std::string& transId) {
+    (void)transId;
+    StandInLog::Get().Add("NativeMgr::PayTrack", productKey);
 }
 
 std::string NativeMgr::GetChanelId() const { return HostDevice::Current().channelId; }

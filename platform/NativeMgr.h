@@ -19,6 +19,8 @@ public:
     void SetApplicationBade(int count) { (void)count; }
 
     std::string GetBundleId() const;
+    // A paid store order, for the platform's purchase tracking.
+    void PayTrack(const std::string& productKey, const std::string& transId);
     std::string GetChanelId() const;
     std::string GetCountry() const;
     std::string GetDeviceType() const;
