@@ -61,6 +61,7 @@ void InstallFlowSeam() {
     FlowSeam::checkInChallenge = [] { return GameCore::HasInstance() && GameCore::Instance().CheckInChallenge(); };
     FlowSeam::hasInTeam = [] { return GameCore::HasInstance() && GameCore::Instance().HasInTeam(); };
     FlowSeam::leaveClan = [] { GameCore::Instance().LeaveClan(); };
+    FlowSeam::logout = [] { GameCore::Instance().Logout(); };
     FlowSeam::readyToBattle = [] { GameCore::Instance().ReadyToBattle(); };
     FlowSeam::setSwitchMenuUIListenner = [](std::function<void(const std::string&)> menu, std::function<void(bool)> top,
                                             std::function<void()> matchPop) {

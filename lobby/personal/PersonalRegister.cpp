@@ -4,7 +4,9 @@
 #include "lobby/personal/mail/EmailPop.h"
 #include "lobby/personal/mail/GemGift.h"
 #include "lobby/personal/profile/ChangeNamePop.h"
+#include "lobby/personal/profile/PlayerWindowView.h"
 #include "lobby/personal/profile/SelectRegionPop.h"
+#include "lobby/personal/profile/SetPop.h"
 
 namespace {
 template <class T>
@@ -19,4 +21,6 @@ void RegisterPersonalComponents(engine::ComponentRegistry& r) {
     Add<GiftGemPop>(r, "GiftGemPop");
     Add<GiveGiftsPop>(r, "GiveGiftsPop");
     Add<EmailPop>(r, "EmailPop");
+    Add<PlayerWindowView>(r, "PlayerWindowView");
+    Add<SetPop>(r, "SetPop");
 }

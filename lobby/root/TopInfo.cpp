@@ -9,6 +9,7 @@
 #include "lobby/root/LobbyPage.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/personal/mail/EmailPop.h"
+#include "lobby/personal/profile/SetPop.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
 #include "ui/LocalizedLabel.h"
@@ -123,7 +124,9 @@ void TopInfo::BindButtons() {
         if (p) StandInLog::Get().Add("ClanWindowMag::OpenWindow", "Player " + p->id);
     });
     bind(menuArena.get(), pop("OutsiderPrefab/PopLeagueReward", "LeagueRewardPop::Show"));
-    bind(menuSet.get(), pop("OutsiderPrefab/PopSet", "SetPop::Show"));
+    bind(menuSet.get(), [self] {
+        if (MasterControl* mc = self ? self->root() : nullptr) SetPop::Open(&mc->gameObject(), mc);
+    });
     bind(menuEmail.get(), [self] {
         if (MasterControl* mc = self ? self->root() : nullptr) EmailPop::Open(&mc->gameObject(), mc);
     });

@@ -9,11 +9,12 @@
 
 #include "lobby/service/LobbyMarks.h"
 #include "ui/BasePop.h"
+#include "ui/XUIManage.h"
 
 struct LegionNotice;
 namespace widgets { class InputField; }
 
-class EmailPop : public BasePop {
+class EmailPop : public BasePop, public BackClickHandler {
 public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopEmail";
     static constexpr int BTN_EMAIL = 0, BTN_AC = 1, BTN_NOTICE = 2, BTN_GIFT = 3, BTN_BLACKLIST = 4;
@@ -34,7 +35,7 @@ public:
 
     void Show(MasterControlBase* mc);
     void SetNowSelect(int tab);
-    void BackClick();
+    void BackClick() override;
 
     // Opens a player's card (the legion window stack's "Player" window).
     static inline std::function<void(const std::string& playerId)> openPlayerCard;

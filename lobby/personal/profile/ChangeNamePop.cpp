@@ -215,6 +215,7 @@ void ChangeNamePop::Finish() {
 }
 
 void ChangeNamePop::BackClick() {
+    if (callback) return;
     if (!gameObject().destroyPending()) engine::Destroy(&gameObject());
 }
 

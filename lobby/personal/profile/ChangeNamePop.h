@@ -6,11 +6,12 @@
 #include <string>
 
 #include "ui/BasePop.h"
+#include "ui/XUIManage.h"
 
 struct ChangeNameRes;
 namespace widgets { class InputField; }
 
-class ChangeNamePop : public BasePop {
+class ChangeNamePop : public BasePop, public BackClickHandler {
 public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopChangeName";
     static constexpr engine::Color CONTINUE_NORMAL_COLOR = widgets::Rgba(0, 255, 0, 255);
@@ -43,7 +44,8 @@ public:
     void IsRenameSuccess(const ChangeNameRes& r);
     void AndroidRes(const std::string& text);
     bool AllowChange() const { return true; }
-    void BackClick();
+    // Closes; the guide's rename can only be left by renaming.
+    void BackClick() override;
 
     // The price of the next paid rename: the table's entry for the renames
     // done so far, the last entry repeating; 0 when the table is empty.
