@@ -33,14 +33,61 @@ size_t Bound(std::vector<std::string>& list) {
     return drop;
 }
 
+namespace {
+// Reads a mail only up to its own top-level "mailId" (the server writes it
+// first): a sync checks every stored mail's id, and a whole parse of each
+// would cost more than the rest of the sync.
+struct MailIdReader : nlohmann::json_sax<nlohmann::json> {
+    int depth = 0;
+    bool atId = false, done = false, object = false;
+    std::string id;
+    bool Value(std::string v) {
+        if (depth == 1 && atId) {
+            id = std::move(v);
+            done = true;
+            return false;
+        }
+        atId = false;
+        return true;
+    }
+    bool null() override { return Value({}); }
+    bool boolean(bool) override { return Value({}); }
+    bool number_integer(number_integer_t v) override { return Value(std::to_string(v)); }
+    bool number_unsigned(number_unsigned_t v) override { return Value(std::to_string(v)); }
+    bool number_float(number_float_t, const string_t& s) override { return Value(s); }
+    bool string(string_t& v) override { return Value(v); }
+    bool binary(binary_t&) override { return Value({}); }
+    bool start_object(std::size_t) override {
+        if (depth == 0) object = true;
+        if (depth == 1 && atId) return false;  // an id that is not a value
+        ++depth;
+        return true;
+    }
+    bool end_object() override {
+        --depth;
+        return true;
+    }
+    bool start_array(std::size_t) override {
+        if (depth == 0 || (depth == 1 && atId)) return false;
+        ++depth;
+        return true;
+    }
+    bool end_array() override {
+        --depth;
+        return true;
+    }
+    bool key(string_t& k) override {
+        if (depth == 1) atId = k == "mailId";
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+}  // namespace
+
 std::string MailIdOf(const std::string& text) {
-    auto j = Parse(text);
-    if (!j) return {};
-    auto id = j->find("mailId");
-    if (id == j->end()) return {};
-    if (id->is_string()) return id->get<std::string>();
-    if (id->is_number()) return id->dump();
-    return {};
+    MailIdReader r;
+    nlohmann::json::sax_parse(text, &r, nlohmann::json::input_format_t::json, false);
+    return r.done && r.object ? r.id : std::string();
 }
 
 std::optional<LegionNotice> NoticeOf(const std::string& text) { return ContentOf<LegionNotice>(text); }
