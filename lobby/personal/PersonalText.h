@@ -8,7 +8,5 @@ namespace personal {
 std::string Trim(const std::string& s);
 // Characters of a UTF-8 text (a byte that does not start a character is not counted).
 size_t CharCount(const std::string& s);
-// Every byte outside the unreserved URI characters written as %XX.
-std::string EscapeUri(const std::string& s);
 
 }  // namespace personal

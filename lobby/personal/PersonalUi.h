@@ -43,6 +43,15 @@ void BindPress(engine::GameObject* area, std::function<void()> action);
 // A list item from its template under the parent; null when it cannot be made.
 engine::GameObject* Make(const std::string& templatePath, engine::GameObject* parent);
 void ClearChildren(engine::GameObject* parent);
+// A pop-up's component from its template made under the parent; null (and
+// nothing left behind) when the template does not make one.
+template <class T>
+T* MakePop(const std::string& templatePath, engine::GameObject* parent) {
+    engine::GameObject* go = Make(templatePath, parent);
+    T* pop = go ? go->GetComponent<T>() : nullptr;
+    if (!pop && go) engine::DestroyImmediate(go);
+    return pop;
+}
 // Lays out a grid or table on the object (or under it).
 void Layout(engine::GameObject* holder);
 

@@ -19,21 +19,7 @@
 namespace {
 
 // A file name as a URL path segment.
-std::string EscapeSegment(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+std::string EscapeSegment(const std::string& s) { return EscapeUri(s); }
 
 const nlohmann::json* Member(const nlohmann::json& j, const char* name) {
     auto it = j.find(name);

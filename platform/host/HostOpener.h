@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Every byte outside the unreserved URI characters written as %XX.
+std::string EscapeUri(const std::string& s);
+
 struct HostOpener {
     HostOpener() = delete;
 

@@ -18,6 +18,7 @@
 #include "lobby/service/PlayerSession.h"
 #include "lobby/service/records/ReplyRecords.h"
 #include "platform/host/HostOpener.h"
+#include "ui/ClanWindowMag.h"
 #include "ui/OutsiderValue.h"
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
@@ -48,13 +49,8 @@ widgets::Label* LabelAt(engine::GameObject* root, std::string_view path) { retur
 void EmailPop::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 EmailPop* EmailPop::Open(engine::GameObject* parent, MasterControlBase* mc) {
-    engine::GameObject* go = Make(TEMPLATE, parent);
-    auto* pop = go ? go->GetComponent<EmailPop>() : nullptr;
-    if (!pop) {
-        if (go) engine::DestroyImmediate(go);
-        return nullptr;
-    }
-    pop->Show(mc);
+    auto* pop = MakePop<EmailPop>(TEMPLATE, parent);
+    if (pop) pop->Show(mc);
     return pop;
 }
 
@@ -245,6 +241,7 @@ void EmailPop::AddMail(const LegionNotice& n) {
         const std::string id = n.id, content = n.content;
         Bind(Child(sender, "BtnPlayerInfo"), [id] {
             if (openPlayerCard) openPlayerCard(id);
+            else if (auto* mag = ClanWindowMag::Get()) mag->OpenWindow(ClanWindowType::Player, id);
         });
         SetText(Child(Child(sender, "BtnReport"), "LabelBN"), "Mark As Junk Mail");
         engine::Ref<EmailPop> self(this);

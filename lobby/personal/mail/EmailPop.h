@@ -37,7 +37,7 @@ public:
     void SetNowSelect(int tab);
     void BackClick() override;
 
-    // Opens a player's card (the legion window stack's "Player" window).
+    // Opens a player's card; empty: the legion window stack's "Player" window.
     static inline std::function<void(const std::string& playerId)> openPlayerCard;
 
     // The goods name of a delayed purchase from its product key; empty when

@@ -139,13 +139,8 @@ void GiftGemPop::BackClick() {
 void GiveGiftsPop::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 GiveGiftsPop* GiveGiftsPop::Open(engine::GameObject* parent, std::function<void()> cb, const std::string& target) {
-    engine::GameObject* go = Make(TEMPLATE, parent);
-    auto* pop = go ? go->GetComponent<GiveGiftsPop>() : nullptr;
-    if (!pop) {
-        if (go) engine::DestroyImmediate(go);
-        return nullptr;
-    }
-    pop->Show(std::move(cb), target);
+    auto* pop = MakePop<GiveGiftsPop>(TEMPLATE, parent);
+    if (pop) pop->Show(std::move(cb), target);
     return pop;
 }
 
@@ -215,12 +210,8 @@ void GiveGiftsPop::GetGiftGem(int amount) {
 void GiveGiftsPop::OpenChooser() {
     engine::Transform* parent = transform().parent();
     if (!parent) return;
-    engine::GameObject* go = Make(GiftGemPop::TEMPLATE, &parent->gameObject());
-    auto* chooser = go ? go->GetComponent<GiftGemPop>() : nullptr;
-    if (!chooser) {
-        if (go) engine::DestroyImmediate(go);
-        return;
-    }
+    auto* chooser = MakePop<GiftGemPop>(GiftGemPop::TEMPLATE, &parent->gameObject());
+    if (!chooser) return;
     engine::Ref<GiveGiftsPop> self(this);
     chooser->Show([self](int amount) {
         if (self) self->GetGiftGem(amount);

@@ -31,13 +31,8 @@ int ChangeNamePop::RenameCost(const std::vector<int>& table, int renameTime) {
 }
 
 ChangeNamePop* ChangeNamePop::Open(engine::GameObject* parent, MasterControlBase* mc, std::function<void()> ac) {
-    engine::GameObject* go = Make(TEMPLATE, parent);
-    auto* pop = go ? go->GetComponent<ChangeNamePop>() : nullptr;
-    if (!pop) {
-        if (go) engine::DestroyImmediate(go);
-        return nullptr;
-    }
-    pop->Show(mc, std::move(ac));
+    auto* pop = MakePop<ChangeNamePop>(TEMPLATE, parent);
+    if (pop) pop->Show(mc, std::move(ac));
     return pop;
 }
 

@@ -12,13 +12,8 @@ void SelectRegionPop::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 SelectRegionPop* SelectRegionPop::Open(engine::GameObject* parent, Answer ac, const std::string& type,
                                        const std::string& select) {
-    engine::GameObject* go = Make(TEMPLATE, parent);
-    auto* pop = go ? go->GetComponent<SelectRegionPop>() : nullptr;
-    if (!pop) {
-        if (go) engine::DestroyImmediate(go);
-        return nullptr;
-    }
-    pop->Show(std::move(ac), type, select);
+    auto* pop = MakePop<SelectRegionPop>(TEMPLATE, parent);
+    if (pop) pop->Show(std::move(ac), type, select);
     return pop;
 }
 

@@ -46,13 +46,8 @@ std::string Without(std::string s, char c) {
 void SetPop::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 SetPop* SetPop::Open(engine::GameObject* parent, MasterControlBase* mc, std::function<void()> cb) {
-    engine::GameObject* go = Make(TEMPLATE, parent);
-    auto* pop = go ? go->GetComponent<SetPop>() : nullptr;
-    if (!pop) {
-        if (go) engine::DestroyImmediate(go);
-        return nullptr;
-    }
-    pop->Show(mc, std::move(cb));
+    auto* pop = MakePop<SetPop>(TEMPLATE, parent);
+    if (pop) pop->Show(mc, std::move(cb));
     return pop;
 }
 
