@@ -57,21 +57,7 @@ void PersonalFixture::SetUp() {
     };
     HttpConnection::DestroyInstance();
     HttpConnection::Instance().Init();
-    HttpConnection::transport = [this](const std::string& path, const json& params, HttpConnection::Reply done) {
-        sent.emplace_back(path, params);
-        auto answer = [this, path, done] {
-            json r{{"success", false}};
-            auto it = replies.find(path);
-            if (it != replies.end() && !it->second.empty()) {
-                r = it->second.front();
-                it->second.pop_front();
-            }
-            if (!r.contains("ts")) r["ts"] = now;
-            done(r);
-        };
-        if (std::find(holdPaths.begin(), holdPaths.end(), path) != holdPaths.end()) held[path].push_back(answer);
-        else answer();
-    };
+    server.Install([this] { return now; });
     engine::GameObject::Create("PersonalPump")->AddComponent<PersonalPump>();
 }
 
@@ -116,24 +102,8 @@ engine::GameObject* PersonalFixture::Open(const std::string& path) {
     return go;
 }
 
-void PersonalFixture::Queue(const std::string& path, json reply) { replies[path].push_back(std::move(reply)); }
 
-int PersonalFixture::Sent(const std::string& path) const {
-    return static_cast<int>(std::count_if(sent.begin(), sent.end(), [&](const auto& s) { return s.first == path; }));
-}
 
-PersonalFixture::json PersonalFixture::LastBody(const std::string& path) const {
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
-        if (it->first == path) return it->second;
-    return nullptr;
-}
-
-void PersonalFixture::Release(const std::string& path) {
-    holdPaths.erase(std::remove(holdPaths.begin(), holdPaths.end(), path), holdPaths.end());
-    auto pending = std::move(held[path]);
-    held.erase(path);
-    for (auto& f : pending) f();
-}
 
 bool PersonalFixture::PressYes() {
     if (TipTools::dialogs.empty()) return false;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/StandInLobby.h"
 #include "tests/ui/ShellFixture.h"
 
 class Player;
@@ -34,14 +35,15 @@ protected:
         return go ? go->GetComponent<T>() : nullptr;
     }
 
-    void Queue(const std::string& path, json reply);
-    int Sent(const std::string& path) const;
-    json LastBody(const std::string& path) const;
-    void Release(const std::string& path);
-    std::vector<std::pair<std::string, json>> sent;
-    std::map<std::string, std::deque<json>> replies;
-    std::map<std::string, std::vector<std::function<void()>>> held;
-    std::vector<std::string> holdPaths;
+    testing_support::StandInLobby server;
+    void Queue(const std::string& path, json reply) { server.Queue(path, std::move(reply)); }
+    int Sent(const std::string& path) const { return server.Sent(path); }
+    json LastBody(const std::string& path) const { return server.LastBody(path); }
+    void Release(const std::string& path) { server.Release(path); }
+    std::vector<std::pair<std::string, json>>& sent = server.sent;
+    std::map<std::string, std::deque<json>>& replies = server.replies;
+    std::map<std::string, std::vector<std::function<void()>>>& held = server.held;
+    std::vector<std::string>& holdPaths = server.holdPaths;
 
     // The "yes" of the newest two-button dialog; false when none waits.
     static bool PressYes();
