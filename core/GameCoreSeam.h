@@ -101,6 +101,7 @@ struct FlowSeam {
     static inline std::function<void(const std::string&)> joinTeam;
     static inline std::function<void(const std::string&)> startTeamBattle;
     static inline std::function<bool(const std::string&)> hasInTeamId;
+    static inline std::function<void()> logout;        // log the bound social account out and start over
     static inline std::function<void()> readyToBattle; // a team or test battle is about to start
     // The lobby root's three listeners: the team id changes, the legion changes, the match pop-up.
     static inline std::function<void(std::function<void(const std::string&)>, std::function<void(bool)>,
@@ -176,6 +177,10 @@ struct FlowSeam {
     static bool HasInTeam() { return hasInTeam && hasInTeam(); }
     static void LeaveClan() {
         if (leaveClan) leaveClan();
+    }
+    static void Logout() {
+        if (logout) logout();
+        else NoFlow("Logout");
     }
     static void ReadyToBattle() {
         if (readyToBattle) readyToBattle();

@@ -80,6 +80,7 @@ void InstallFlowSeam() {
     FlowSeam::hasInTeamId = [](const std::string& teamId) {
         return GameCore::HasInstance() && GameCore::Instance().HasInTeam(teamId);
     };
+    FlowSeam::logout = [] { GameCore::Instance().Logout(); };
     FlowSeam::readyToBattle = [] { GameCore::Instance().ReadyToBattle(); };
     FlowSeam::setSwitchMenuUIListenner = [](std::function<void(const std::string&)> menu, std::function<void(bool)> top,
                                             std::function<void()> matchPop) {

@@ -23,6 +23,7 @@
 #include "engine/Template.h"
 #include "lobby/legion/LegionRegister.h"
 #include "lobby/login/LoginRegister.h"
+#include "lobby/personal/PersonalRegister.h"
 #include "lobby/root/LobbyRootRegister.h"
 #include "ui/ShellRegister.h"
 #include "ui/TipTools.h"
@@ -40,6 +41,8 @@ void RegisterCoreFlowComponents(engine::ComponentRegistry& registry) {
     RegisterLegionComponents(registry);
     // The lobby root, its bars and pages.
     RegisterLobbyRootComponents(registry);
+    // Mail, profile and settings.
+    RegisterPersonalComponents(registry);
     // The loading scene's widgets and spinner.
     if (!registry.Has("Texture")) widgets::RegisterWidgetComponents(registry);
     if (!registry.Has("LocalizedLabel")) RegisterShellComponents(registry);

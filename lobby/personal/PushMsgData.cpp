@@ -1,5 +1,7 @@
 #include "lobby/personal/PushMsgData.h"
 
+#include "lobby/personal/mail/MailSystem.h"
+
 #include <limits>
 
 #include "core/GameConfig.h"
@@ -50,6 +52,7 @@ std::optional<T> Take(std::deque<T>& q) {
 }  // namespace
 
 void PushMsgData::Init() {
+    MailSystem::Instance().Reset();
     joinRev.clear();
     kickRev.clear();
     donateRev.clear();

@@ -13,6 +13,7 @@
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/TopInfo.h"
 #include "lobby/shop/FestivalPop.h"
+#include "lobby/personal/profile/ChangeNamePop.h"
 #include "lobby/service/Player.h"
 #include "ui/StandInPop.h"
 
@@ -61,9 +62,17 @@ engine::Routine BattlePanel::EntryQueue() {
     if (p->arena == 0 && p->level == 2 && !p->CheckGuideFinish("name")) {
         HideGuide();
         engine::Ref<BattlePanel> self(this);
-        rename = OpenQueuePop("OutsiderPrefab/PopChangeName", "ChangeNamePop::Show", 2, &nameGuide, [self] {
+        nameGuide = true;
+        ChangeNamePop* pop = ChangeNamePop::Open(&mc->gameObject(), mc, [self] {
             if (self) self->ShowGuide();
         });
+        // The queue's flag goes down with the pop-up, whichever way it goes.
+        if (pop) {
+            pop->onClose = [] { BattlePanelMarks::nameGuide = false; };
+            rename = &pop->gameObject();
+        } else {
+            nameGuide = false;
+        }
     }
     if (p->arena > 0 && isLogin && Present(p->systemNotice))
         notice = OpenQueuePop("OutsiderPrefab/PopLoginTP", "LoginThirdPartyPop::Show", 1, &loginTP);

@@ -4,6 +4,7 @@
 #include "lobby/fleet/CameraRotateAround.h"
 #include "lobby/fleet/ShipPanel.h"
 #include "lobby/fleet/ShipPops.h"
+#include "lobby/personal/PersonalRegister.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
@@ -18,6 +19,8 @@
 
 void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     RegisterShopComponents(r);
+    // The pop-ups the root opens itself (mail window, rename).
+    RegisterPersonalComponents(r);
     if (r.Has("MasterControl")) return;
     r.Add<MasterControl>("MasterControl");
     r.Add<BottomMenu>("BottomMenu");

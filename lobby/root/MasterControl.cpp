@@ -1,5 +1,7 @@
 #include "lobby/root/MasterControl.h"
 
+#include "lobby/personal/mail/MailSystem.h"
+
 #include <sstream>
 
 #include "battle/protocol/NetTest.h"
@@ -438,19 +440,18 @@ void MasterControl::CheckFailOrder() {
 
 void MasterControl::CheckOver() {
     TipTools::CloseMaskLoading();
+    // Orders the sync hands back to the order service are settled by the
+    // same pending-order check, which ends in another sync.
+    engine::Ref<MasterControl> self(this);
+    MailSystem::Instance().SetAction([self] {
+        if (self) self->CheckFailOrder();
+    });
     SyncMails();
 }
 
 void MasterControl::SyncMails() {
-    StandInLog::Get().Add("MailSystem::GetMails");
     if (!player) return;
-    OutsiderIO::GetMailsMsg(
-        [](std::shared_ptr<GetMailsRes> r) {
-            if (!r || !r->success || r->mails.empty()) return;
-            KeelhornFileMgr::Instance().SaveHasEmail(true);
-            TopInfoMarks::emailMarkRefresh = true;
-        },
-        player->id);
+    MailSystem::Instance().GetMails();
 }
 
 void MasterControl::Refresh(const IAPRes& r) {

@@ -29,6 +29,7 @@ struct TopInfoMarks {
     static inline bool emailMarkRefresh = false;
     static inline bool arenaMarkRefresh = false;
     static inline bool gemSpecialRefresh = false;
+    static inline bool nameRefresh = false;  // a rename: redraw the name and flag
 };
 
 // The hall page's changes made while it is not looked at.

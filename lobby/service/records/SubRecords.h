@@ -362,6 +362,15 @@ struct ClientConfig {
     KH_RECORD(ClientConfig, voiceChat)
 };
 
+// The content of an "EMAIL" mail: a legion or gift message.
+struct LegionNotice {
+    std::string id, name, clan, clanName, region, content;
+    int gem = 0;
+    int64_t ts = 0;
+    int msgType = 0;
+    KH_RECORD(LegionNotice, id, name, clan, clanName, region, content, gem, ts, msgType)
+};
+
 struct NoticeContent {
     std::string title;
     std::string content;

@@ -9,6 +9,8 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "lobby/root/BattlePanel.h"
+#include "lobby/personal/profile/ChangeNamePop.h"
+#include "widgets/InputField.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/LobbyMarks.h"
@@ -92,12 +94,20 @@ TEST_F(EntryQueue, ATrainingPlayerAtLevelTwoIsAskedForANameWithTheChestArrowHidd
     for (auto& c : p["bonus"]["chests"]) c = json{{"quality", 0}, {"arena", 0}, {"ts", 0}, {"empty", false}};
     BattlePanelMarks::isLogin = true;
     OpenLobby(p);
-    EXPECT_EQ(Open(), (std::vector<std::string>{"ChangeNamePop::Show"}));
+    auto* go = widgets::UIDriver::Find("PopChangeName");
+    ChangeNamePop* rename = go ? go->GetComponent<ChangeNamePop>() : nullptr;
+    ASSERT_TRUE(rename);
+    EXPECT_TRUE(Open().empty());
     EXPECT_FALSE(BattlePanel::isGuideShow);
-    EXPECT_TRUE(Root()->ActiveSP);
-    CloseNext("ChangeNamePop");
+    EXPECT_EQ(Root()->ActiveSP.get(), go);
+    rename->labelInput->SetValue("New Captain");
+    Queue("rename", {{"success", true}, {"name", "New Captain"}, {"region", "BC"}, {"gem", 500}, {"renameTime", 0}});
+    rename->BtnConfirmEvent();
+    ui.Frames(3);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopChangeName"));
+    EXPECT_FALSE(BattlePanelMarks::nameGuide);
     EXPECT_TRUE(BattlePanel::isGuideShow);  // back once the name is done
-    EXPECT_EQ(Open().size(), 1u);            // no notice, holiday or sign-in in training
+    EXPECT_TRUE(Open().empty());            // no notice, holiday or sign-in in training
 }
 
 TEST_F(EntryQueue, TheReviewPromptComesAtMostOncePerVersion) {

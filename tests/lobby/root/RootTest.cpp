@@ -215,14 +215,14 @@ TEST_F(LobbyRoot, TheOrderMaskGoesOnARefusalAndOnTheRoadWithoutReply) {
     Release("requestOrder");  // answered with a refusal
     ui.Frames(2);
     EXPECT_FALSE(TipTools::tempLoading);
-    EXPECT_EQ(Count("MailSystem::GetMails"), 1);
+    EXPECT_EQ(Sent("listMails"), 1);
     if (!TakesNoReply<decltype(KH_LOBBY_OP(RequestOrder)), std::function<void(std::shared_ptr<OrderRes>)>>)
         GTEST_SKIP() << "RequestOrder has no road without reply yet";
     Queue("requestOrder", json{{"nothing", 1}});  // no "success": ends without a usable reply
     Root()->CheckFailOrder();
     ui.Frames(3);
     EXPECT_FALSE(TipTools::tempLoading);
-    EXPECT_EQ(Count("MailSystem::GetMails"), 2);
+    EXPECT_EQ(Sent("listMails"), 2);
 }
 
 TEST_F(LobbyRoot, EveryHookOfTheSeamIsFilledWhileTheRootLivesAndEmptyAfter) {
@@ -279,16 +279,14 @@ TEST_F(LobbyRoot, TheBackKeyClosesTheNewestViewAndAtTheRootAsksToQuit) {
     ASSERT_TRUE(Page<HallPanel>());
     ASSERT_TRUE(ui.Tap("MenuSet"));
     ui.Frames(2);
-    ASSERT_TRUE(StandInPop::Find("SetPop"));
-    ui.Tap("MenuEmail");  // under the settings pop-up: it takes no touch
+    ASSERT_TRUE(widgets::UIDriver::Find("PopSet"));
     MasterSeam::ShowNotEnoughMark(3, 0, nullptr);
     ui.Frames(2);
-    EXPECT_EQ(Count("EmailPop::Show"), 0);
     Escape();  // the newest: the not-enough pop-up
     EXPECT_FALSE(Root()->ActiveTP);  // the not-enough pop-up went
-    EXPECT_TRUE(StandInPop::Find("SetPop"));
+    EXPECT_TRUE(widgets::UIDriver::Find("PopSet"));
     Escape();
-    EXPECT_FALSE(StandInPop::Find("SetPop"));
+    EXPECT_FALSE(widgets::UIDriver::Find("PopSet"));
     Escape();  // the hall goes back to the battle page
     ui.Seconds(0.8);
     EXPECT_TRUE(Page<BattlePanel>());
@@ -304,7 +302,7 @@ TEST_F(LobbyRoot, AfterTheMatchPopUpViewsOpenedBeforeNoLongerTakeTheKey) {
     Root()->ShowMatchPop();
     ui.Frames(1);
     Escape();
-    EXPECT_TRUE(StandInPop::Find("SetPop"));
+    EXPECT_TRUE(widgets::UIDriver::Find("PopSet"));
     EXPECT_EQ(HostDevice::Current().exitDialogs, 1);
 }
 
