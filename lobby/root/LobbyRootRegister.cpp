@@ -2,6 +2,8 @@
 
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/match/MatchPop.h"
+#include "lobby/shop/RewardPop.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
@@ -23,6 +25,8 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<LockPanel>("LockPanel");
     r.Add<StandInPage>("StandInPage");
     r.Add<CameraRotateAround>("CameraRotateAround");
+    RegisterMatchComponents(r);
+    RegisterRewardPopView(r);
 }
 
 void InstallProfileView() {
