@@ -5,6 +5,8 @@
 #include "lobby/fleet/ShipPanel.h"
 #include "lobby/fleet/ShipPops.h"
 #include "lobby/personal/PersonalRegister.h"
+#include "lobby/match/MatchPop.h"
+#include "lobby/shop/RewardPop.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
@@ -33,6 +35,8 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<ShipPanel>("ShipPanel");
     r.Add<BuildPop>("BuildPop");
     r.Add<UpgradePop>("UpgradePop");
+    RegisterMatchComponents(r);
+    RegisterRewardPopView(r);
 }
 
 void InstallProfileView() {

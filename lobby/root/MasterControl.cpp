@@ -17,6 +17,7 @@
 #include "core/TextTool.h"
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/match/MatchPop.h"
 #include "lobby/personal/PushMsgData.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
@@ -373,7 +374,9 @@ engine::Routine MasterControl::CheckFrontEventFinish(std::function<void()> ac) {
 }
 
 void MasterControl::ShowMatchPop() {
-    StandInPop::Open("OutsiderPrefab/PopMatch", &transform(), this, 1, "MatchPop::Show", "");
+    engine::GameObject* go = ResourceLoader::CreateAndInitObject(MatchPop::TEMPLATE, &transform());
+    if (MatchPop* pop = go ? go->GetComponent<MatchPop>() : nullptr) pop->Show(this);
+    else if (go) engine::DestroyImmediate(go);
     if (XUIManage* m = XUIManage::m_Instance()) m->RemoveAll();
 }
 

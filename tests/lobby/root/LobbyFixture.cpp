@@ -12,6 +12,7 @@
 #include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "lobby/root/BattlePanel.h"
+#include "lobby/match/MatchPop.h"
 #include "lobby/root/LobbyRootRegister.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/ChatSocket.h"
@@ -185,3 +186,10 @@ bool LobbyFixture::Shown(const std::string& path) {
 
 int LobbyFixture::Count(const std::string& call) const { return StandInLog::Get().Count(call); }
 std::string LobbyFixture::Last(const std::string& call) const { return StandInLog::Get().Last(call); }
+
+MatchPop* LobbyFixture::MatchPopUp() const {
+    if (!Root()) return nullptr;
+    for (MatchPop* p : Root()->gameObject().GetComponentsInChildren<MatchPop>())
+        if (!p->gameObject().destroyPending()) return p;
+    return nullptr;
+}

@@ -21,6 +21,7 @@
 #include "widgets/All.h"
 
 class MasterControl;
+class MatchPop;
 class Player;
 
 class LobbyFixture : public ::testing::Test {
@@ -54,6 +55,8 @@ protected:
     static bool Shown(const std::string& path);
     int Count(const std::string& standInCall) const;
     std::string Last(const std::string& standInCall) const;
+    // The match pop-up on screen; null when none.
+    MatchPop* MatchPopUp() const;
 
     std::unique_ptr<engine::testkit::ScopedEngine> eng;
     widgets::UIDriver ui;

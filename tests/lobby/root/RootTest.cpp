@@ -25,6 +25,7 @@
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "platform/host/HostDevice.h"
+#include "lobby/match/MatchPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
 #include "ui/TipTools.h"
@@ -161,22 +162,22 @@ TEST_F(LobbyRoot, TheMatchGateWaitsForAChestOpeningAndOpensTheLimitWhenTheSlotsA
     ui.Frames(2);
     EXPECT_EQ(Count("LimitPop::Show"), 1);
     EXPECT_EQ(Last("LimitPop::Show"), "onlyChest true");
-    EXPECT_EQ(Count("MatchPop::Show"), 0);
+    EXPECT_FALSE(MatchPopUp());
 
     player->bonus->chests[2].empty = true;
     OpenChestPopMarks::isOpen = true;
     Root()->ShowSelctShipPop(nullptr, false);
     ui.Seconds(0.5);
-    EXPECT_EQ(Count("MatchPop::Show"), 0);
+    EXPECT_FALSE(MatchPopUp());
     OpenChestPopMarks::isOpen = false;
     ui.Frames(2);
-    EXPECT_EQ(Count("MatchPop::Show"), 1);
+    EXPECT_TRUE(MatchPopUp());
     // A caller's own road runs instead of the match pop-up.
     int ran = 0;
     MasterSeam::ShowSelctShipPop([&] { ++ran; }, true);
     ui.Frames(2);
     EXPECT_EQ(ran, 1);
-    EXPECT_EQ(Count("MatchPop::Show"), 1);
+    EXPECT_TRUE(MatchPopUp());
 }
 
 TEST_F(LobbyRoot, AStorePurchaseWithAChestPlaysTheOpeningFirstAndRollsTheGainsAfter) {
