@@ -2,6 +2,8 @@
 
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/fleet/CrewConfirmPop.h"
+#include "lobby/fleet/ShipModule.h"
 #include "lobby/fleet/ShipPanel.h"
 #include "lobby/fleet/ShipPops.h"
 #include "lobby/root/BattlePanel.h"
@@ -28,6 +30,8 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<ShipPanel>("ShipPanel");
     r.Add<BuildPop>("BuildPop");
     r.Add<UpgradePop>("UpgradePop");
+    r.Add<ShipModule>("ShipModule");
+    r.Add<CrewConfirmPop>("CrewConfirmPop");
 }
 
 void InstallProfileView() {
