@@ -171,12 +171,40 @@ void ShipModule::Show(MasterControlBase* mc, engine::Transform* p_itemLeft) {
         StandInLog::Get().Add("ShipPackPop::Show", "ship " + std::to_string(m.nowIndex));
     }, true);
     bind(btnShipSell.get(), [](ShipModule& m) { m.OpenSell(); }, true);
-    // The scroll guide runs once: the list opens at the top afterwards.
-    if (scrollQuality)
-        if (auto* sv = scrollQuality->GetComponent<widgets::ScrollView>()) sv->ResetPosition();
-    if (p && !p->CheckGuideFinish("scroll")) {
+    StartCoroutine(Opening());
+}
+
+engine::Routine ShipModule::Opening() {
+    co_await engine::WaitForEndOfFrame{};
+    co_await engine::WaitForEndOfFrame{};
+    if (gridQuality)
+        if (auto* table = gridQuality->GetComponent<widgets::Table>()) table->Reposition();
+    auto* sv = scrollQuality ? scrollQuality->GetComponent<widgets::ScrollView>() : nullptr;
+    if (sv) sv->ResetPosition();
+    co_await engine::WaitForEndOfFrame{};
+    auto p = PlayerSession::Profile();
+    if (!p) co_return;
+    if (!p->CheckGuideFinish("scroll")) {
+        // The list shows its end, then scrolls back to the top once.
+        float at = 1.0f;
+        if (sv) sv->SetDragAmount(0, at);
+        co_await engine::WaitForSeconds(1.0f);
+        while (at > 0) {
+            at -= 0.05f;
+            if (sv) sv->SetDragAmount(0, std::max(at, 0.0f));
+            co_await engine::WaitForEndOfFrame{};
+        }
+        if (sv) sv->SetDragAmount(0, 0);
         p->SetGameGuide("scroll");
         OutsiderIO::ChangeGuideMsg([](std::shared_ptr<ChangeGuideRes>) {}, p->id, p->gameNewGuide);
+        co_return;
+    }
+    const auto& bases = ShipOutsideDB::shipOutside.shipsBase;
+    if (isGuideShow && p->CheckGuideFinish("enhance") && !p->CheckGuideFinish("build") && guideBuildIndex >= 0 &&
+        static_cast<size_t>(guideBuildIndex) < bases.size() && sv) {
+        const int c = bases[static_cast<size_t>(guideBuildIndex)].category;
+        if (c >= 0 && static_cast<size_t>(c) < GUIDE_BUILD_VALUES.size())
+            sv->SetDragAmount(0, GUIDE_BUILD_VALUES[static_cast<size_t>(c)]);
     }
 }
 
@@ -513,6 +541,8 @@ int ShipModule::Bonus(int p) const {
 }
 
 void ShipModule::RefreshItemProp() {
+    for (const char* n : {"PlayPropEnhance", "PlayPropUpdate", "PlayPower", "PlayArmor", "PlayMDPS", "PlaySDPS"})
+        StopNamed(n);
     const int s = nowIndex;
     const int q = ShipQuality(s);
     if (engine::Transform* name = Info("LabelShipName")) {
@@ -766,13 +796,198 @@ void ShipModule::OpenUpgrade(const std::string& which, std::vector<int> modules)
 
 void ShipModule::ShowBtnEnhanceGuide(const std::string& which, bool hasUpgrade) {
     stopUpdate = false;
-    if (!hasUpgrade) return;
-    // The pop-up took the reply in; the view is redrawn from the new records.
-    nowSelect.reset();
-    if (which == "Upgrade") {
-        if (engine::Transform* lv = Info("SpriteLv")) lv->SetLocalScale({0.8f, 0.8f, 1});
+    auto p = PlayerSession::Profile();
+    if (p && !isGuideShow) {
+        if (which == "Enhance" && p->CheckGuideFinish("open") && !p->CheckGuideFinish("enhance") && nowSelect) {
+            if (engine::Transform* btn = nowSelect->transform().Find("SpritePropEB/BtnEnhance")) {
+                ShowItemGuide(btn, {0, 20, 0}, true);
+                isGuideShow = true;
+            }
+        } else if (which == "Upgrade" && !p->CheckGuideFinish("upgrade") && p->CheckGuideFinish("legion") &&
+                   (p->GetNewShipNum() == 0 || p->CheckGuideFinish("build"))) {
+            if (engine::Transform* btn = Info("ItemUpgrade/SpriteUB/ItemCanUp/UpgradeEffect/BtnUpgrade")) {
+                ShowItemGuide(btn, {0, 35, 0}, true);
+                isGuideShow = true;
+            }
+        }
     }
-    RefreshItemProp();
-    for (int p = 0; p < 4; ++p) FillStatBar(p);
+    if (hasUpgrade) UpgradeEvent(which);
+}
+
+// ------------------------------------------------------------ the rolls
+
+void ShipModule::StartNamed(const std::string& name, engine::Routine r) {
+    StopNamed(name);
+    routines_[name] = StartCoroutine(std::move(r));
+}
+
+void ShipModule::StopNamed(const std::string& name) {
+    auto it = routines_.find(name);
+    if (it == routines_.end()) return;
+    if (it->second.running()) StopCoroutine(it->second);
+    routines_.erase(it);
+}
+
+bool ShipModule::Running(const std::string& name) const {
+    auto it = routines_.find(name);
+    return it != routines_.end() && it->second.running();
+}
+
+void ShipModule::UpgradeEvent(const std::string& which) {
+    for (const char* n : {"PlayPropEnhance", "PlayPropUpdate", "PlayPower"}) StopNamed(n);
+    StartNamed("PlayPower", PlayPower());
+    if (which == "Enhance") {
+        engine::Ref<engine::GameObject> slot = nowSelect;
+        if (slot) {
+            const int p = std::atoi(slot->name.c_str());
+            Outlog::Info("tracker: ship enhanced " + ShipTypeName(nowIndex) + " " + Upper(ShipName(nowIndex)) + " " +
+                         ShipPropName(nowIndex, p));
+            if (auto* c = Get<widgets::BoxCollider>(slot->transform().Find("SpritePropEB/BtnEnhance"))) c->SetEnabled(false);
+        }
+        StartNamed("PlayPropEnhance", PlayPropEnhance(slot));
+    } else {
+        PlayLevelUp();
+        StartNamed("PlayPropUpdate", PlayPropUpdate());
+    }
+}
+
+engine::Routine ShipModule::PlayPower() {
+    widgets::Label* label = Get<widgets::Label>(Info("LabelCP"));
+    const Ship* ship = ShipOf(nowIndex);
+    if (!label || !ship) co_return;
+    int shown = std::atoi(label->text().c_str());
+    std::vector<bool> on;
+    for (auto a : ship->active) on.push_back(bool(a));
+    const int target = GetCurrentShipPower(on, nowIndex, ship->level);
+    const int step = RollStep(target - shown);
+    engine::Ref<widgets::Label> ref(label);
+    if (step == 0) {
+        label->SetTextRaw(std::to_string(target));
+        co_return;
+    }
+    while (ref) {
+        if (shown > target - step) {
+            ref->SetTextRaw(std::to_string(target));
+            break;
+        }
+        shown += step;
+        ref->SetTextRaw(std::to_string(shown));
+        co_await engine::WaitForEndOfFrame{};
+    }
+}
+
+bool ShipModule::AddProgress(ProgressObj& o) {
+    const int step = RollStep(o.a_num);
+    const int target = o.which == "Enhance" ? o.l_num + o.a_num : o.l_num;
+    bool done = false;
+    if (o.b_num < target - step) {
+        o.b_num += step;
+    } else {
+        o.b_num = target;
+        done = true;
+    }
+    if (o.label) o.label->SetTextRaw(std::to_string(o.b_num));
+    if (o.progress) o.progress->SetValue(static_cast<float>(o.b_num) / static_cast<float>(std::max(1, o.max)));
+    return done;
+}
+
+void ShipModule::ProgressAnimation(widgets::ProgressBar* bar, widgets::Label* label, int base, const std::string& which,
+                                   int max, const std::string& routine, int amount) {
+    ProgressObj o;
+    o.progress = bar;
+    o.label = label;
+    o.b_num = label ? std::atoi(label->text().c_str()) : 0;
+    o.l_num = base;
+    o.a_num = amount == -1 ? base - o.b_num : amount;
+    o.max = max;
+    o.which = which;
+    StartNamed(routine, Roll(o, routine != "PlayArmor"));
+}
+
+engine::Routine ShipModule::Roll(ProgressObj o, bool tween) {
+    engine::Transform* flash = o.progress ? o.progress->transform().Find("SpriteTween") : nullptr;
+    engine::Ref<engine::GameObject> flashRef(flash ? &flash->gameObject() : nullptr);
+    if (tween && flashRef) flashRef->SetActive(true);
+    while (!AddProgress(o)) co_await engine::WaitForEndOfFrame{};
+    if (tween && flashRef) flashRef->SetActive(false);
+}
+
+namespace {
+const char* RollName(int p) { return p == 0 ? "PlayArmor" : p == 1 ? "PlayMDPS" : p == 2 ? "PlaySDPS" : "PlayDF"; }
+}  // namespace
+
+engine::Routine ShipModule::PlayPropEnhance(engine::Ref<engine::GameObject> slot) {
+    nowSelect.reset();
+    if (!slot) co_return;
+    engine::Transform* t = &slot->transform();
+    const int p = std::atoi(slot->name.c_str());
+    if (engine::Transform* bb = t->Find("SpritePropBB")) widgets::EventTrigger::Get(&bb->gameObject())->onPress.clear();
+    SetOn(t->Find("PropEffect"), true);
+    if (auto* c = Get<widgets::BoxCollider>(t->Find("SpritePropEB"))) c->SetEnabled(false);
+    co_await engine::WaitForSeconds(0.3f);
+    if (!slot) co_return;
+    t = &slot->transform();
+    SetOn(t->Find("SpriteArrow"), false);
+    SlideSlot(slot.get(), SLOT_OUT_X, 0.1f, widgets::TweenMethod::EaseOut);
+    Raw(t->Find("Progress/ProgressAdd/LabelAdd"), "");
+    Tint(t->Find("Progress/LabelValue"), ENHANCE_COLOR);
+    const Ship* ship = ShipOf(nowIndex);
+    if (ship)
+        ProgressAnimation(Get<widgets::ProgressBar>(t->Find("Progress")), Get<widgets::Label>(t->Find("Progress/LabelValue")),
+                          StatAt(p, ship->level), "Enhance", std::max(1, GetShipPropMax(nowIndex, p)), RollName(p), Bonus(p));
+    Text(t->Find("SpriteInfoBack/LabelLvInfo"), ShipPropInfo(nowIndex, p, false));
+    Tint(t->Find("ProgressProp/SpriteBack"), UPGRADE_COLOR);
+    auto* bar = Get<widgets::ProgressBar>(t->Find("ProgressProp"));
+    engine::Ref<widgets::ProgressBar> barRef(bar);
+    while (barRef && barRef->value() > 0) {
+        barRef->SetValue(std::max(0.0f, barRef->value() - 0.08f));
+        co_await engine::WaitForEndOfFrame{};
+    }
+    if (!slot) co_return;
+    t = &slot->transform();
+    if (barRef) barRef->SetValue(0);
+    Tint(t->Find("ProgressProp/SpriteFore"), UPGRADE_COLOR);
+    if (barRef) barRef->SetValue(1);
+    Tint(t->Find("ProgressProp/SpriteBack"), widgets::Rgba(0, 0, 0));
+    SpriteName(t->Find("SpritePropBg"), "shop_part_bg_circle_" + std::to_string(ShipQuality(nowIndex)) + "_frame");
+    RefreshCanUpdate();
+    RefreshUB();
+    co_await engine::WaitForSeconds(0.2f);
+}
+
+engine::Routine ShipModule::PlayPropUpdate() {
+    RefreshUB();
+    for (int p = 0; p < 4; ++p)
+        if (engine::Transform* slot = Slot(p)) SetOn(slot->Find("PropEffect"), true);
+    co_await engine::WaitForSeconds(0.3f);
+    const Ship* ship = ShipOf(nowIndex);
+    for (int p = 0; p < 4 && ship; ++p) {
+        engine::Transform* slot = Slot(p);
+        if (!slot) continue;
+        Raw(slot->Find("Progress/ProgressAdd/LabelAdd"), "");
+        ProgressAnimation(Get<widgets::ProgressBar>(slot->Find("Progress")),
+                          Get<widgets::Label>(slot->Find("Progress/LabelValue")), StatAt(p, ship->level), "Upgrade",
+                          std::max(1, GetShipPropMax(nowIndex, p)), RollName(p), -1);
+    }
+    for (;;) {
+        engine::Transform* first = Slot(0);
+        auto* bar0 = first ? Get<widgets::ProgressBar>(first->Find("ProgressProp")) : nullptr;
+        if (!bar0 || bar0->value() <= 0) break;
+        for (int p = 0; p < 4; ++p)
+            if (auto* bar = Slot(p) ? Get<widgets::ProgressBar>(Slot(p)->Find("ProgressProp")) : nullptr)
+                bar->SetValue(std::max(0.0f, bar->value() - 0.08f));
+        co_await engine::WaitForEndOfFrame{};
+    }
+    for (int p = 0; p < 4; ++p)
+        if (auto* bar = Slot(p) ? Get<widgets::ProgressBar>(Slot(p)->Find("ProgressProp")) : nullptr) bar->SetValue(0);
     RefreshItemUpgrade(false);
+}
+
+void ShipModule::PlayLevelUp() {
+    engine::Transform* lv = Info("SpriteLv");
+    if (!lv) return;
+    SpriteName(lv, ShipLvImage(nowIndex));
+    lv->SetLocalScale({2, 2, 1});
+    if (auto* old = lv->gameObject().GetComponent<widgets::TweenScale>()) engine::DestroyImmediate(old);
+    widgets::TweenScale::Begin(&lv->gameObject(), 0.3f, {0.8f, 0.8f, 1});
 }

@@ -5,16 +5,30 @@
 // pop-ups, the part packs and the sale of excess parts, and refreshes itself
 // after fleet changes.
 #include <array>
+#include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/Routine.h"
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
 #include "widgets/All.h"
 
 class ShipPanel;
+
+// One stat bar's roll toward its new value.
+struct ProgressObj {
+    engine::Ref<widgets::ProgressBar> progress;
+    engine::Ref<widgets::Label> label;
+    int b_num = 0;  // shown now
+    int l_num = 0;  // the base value
+    int a_num = 0;  // the amount to add
+    int max = 1;    // the bar scale
+    std::string which;
+};
 
 class ShipModule : public BasePop, public BackClickHandler {
 public:
@@ -62,6 +76,19 @@ public:
     void RefreshUB();
     void ShowBtnEnhanceGuide(const std::string& which, bool hasUpgrade);
 
+    // The timed routines, started and stopped by name.
+    void StartNamed(const std::string& name, engine::Routine r);
+    void StopNamed(const std::string& name);
+    bool Running(const std::string& name) const;
+    void UpgradeEvent(const std::string& which);
+    void ProgressAnimation(widgets::ProgressBar* bar, widgets::Label* label, int base, const std::string& which, int max,
+                           const std::string& routine, int amount);
+    // One step of a roll; true when it reached its target.
+    static bool AddProgress(ProgressObj& o);
+    // The step of a roll of `amount` over twenty frames.
+    static int RollStep(int amount) { return static_cast<int>(std::ceil(static_cast<float>(amount) / 20.0f)); }
+    void PlayLevelUp();
+
     // The ship index of cell k in the row of category c; -1 for a hidden cell.
     static int CellShip(int c, int k);
     bool ListShown() const { return itemChoose && itemChoose->activeSelf(); }
@@ -75,6 +102,12 @@ public:
     void TapSlot(engine::GameObject* slot);
 
 private:
+    engine::Routine Opening();
+    engine::Routine PlayPower();
+    engine::Routine Roll(ProgressObj o, bool tween);
+    engine::Routine PlayPropEnhance(engine::Ref<engine::GameObject> slot);
+    engine::Routine PlayPropUpdate();
+    std::map<std::string, engine::RoutineHandle> routines_;
     void RefreshGridShip(engine::Transform* gridShip, int c);
     void ShowDetail(int s);
     void OpenSell();

@@ -274,3 +274,107 @@ TEST_F(ShipMenu, TheConfirmRunsItsActionOnlyOnConfirm) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShipMenuRolls, RollsStepATwentiethRoundedUpAndLandOnTheTarget) {
+    EXPECT_EQ(ShipModule::RollStep(57), 3);
+    EXPECT_EQ(ShipModule::RollStep(0), 0);
+    struct Case {
+        const char* which;
+        int shown, base, amount, steps, step;
+    } cases[] = {
+        {"Enhance", 100, 100, 40, 20, 2},  // a bonus of 40: twenty steps of 2
+        {"Upgrade", 100, 105, 5, 5, 1},    // an upgrade that adds 5: steps of 1
+        {"Enhance", 10, 10, 7, 7, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        ProgressObj o;
+        o.b_num = c.shown;
+        o.l_num = c.base;
+        o.a_num = c.amount;
+        o.max = 200;
+        o.which = c.which;
+        const int target = std::string(c.which) == "Enhance" ? c.base + c.amount : c.base;
+        int steps = 1;
+        int last = o.b_num;
+        while (!ShipModule::AddProgress(o)) {
+            EXPECT_EQ(o.b_num - last, c.step);
+            last = o.b_num;
+            ++steps;
+            ASSERT_LT(steps, 100);
+        }
+        EXPECT_EQ(o.b_num, target);
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+TEST_F(ShipMenu, AnEnhanceSuccessRollsThePowerAndTheStatAndFramesTheSlot) {
+    json p = Fleet();
+    const int need = Need(0, 1);
+    p["dock"]["ships"][0]["modules"] = {need, 0, 0, 0};
+    Open(p);
+    ShipModule* m = Menu();
+    Click(Cell(0));
+    ui.Seconds(0.5);
+    engine::Transform* slot = m->Slot(0);
+    const std::string before = Text(slot->Find("Progress/LabelValue"));
+    // Closed without success: nothing rolls.
+    m->ShowBtnEnhanceGuide("Enhance", false);
+    EXPECT_FALSE(m->Running("PlayPower"));
+    // The pop-up took an enhanced slot into the profile.
+    m->nowSelect = &slot->gameObject();
+    player->dock.ships[0].active = {true, false, false, false};
+    m->ShowBtnEnhanceGuide("Enhance", true);
+    EXPECT_TRUE(m->Running("PlayPropEnhance"));
+    EXPECT_FALSE(m->nowSelect);
+    ui.Seconds(0.4);
+    EXPECT_FALSE(slot->Find("Progress/SpriteTween")->gameObject().activeSelf());  // the armour bar has no flash
+    ui.Seconds(2.0);
+    EXPECT_FALSE(m->Running("PlayPropEnhance"));
+    std::vector<bool> on{true, false, false, false};
+    EXPECT_EQ(Text(m->itemShipInfo->transform().Find("SpriteBg/LabelCP")),
+              std::to_string(BasePanel::GetCurrentShipPower(on, 0, 1)));
+    EXPECT_NE(Text(slot->Find("Progress/LabelValue")), before);
+    EXPECT_EQ(slot->Find("SpritePropBg")->gameObject().GetComponent<widgets::Sprite>()->spriteName,
+              "shop_part_bg_circle_" + std::to_string(Quality(0)) + "_frame");
+    EXPECT_EQ(LabelText("ItemNotUp/LabelNum"), "1/4");
+}
+
+TEST_F(ShipMenu, AnUpgradeSuccessRollsEveryBarAndEndsTheLevelPictureAtFourFifths) {
+    json p = Fleet();
+    p["dock"]["ships"][0]["active"] = {true, true, true, true};
+    Open(p);
+    ShipModule* m = Menu();
+    Click(Cell(0));
+    ui.Seconds(0.5);
+    player->dock.ships[0].level = 2;
+    player->dock.ships[0].active = {false, false, false, false};
+    m->ShowBtnEnhanceGuide("Upgrade", true);
+    ui.Frames(3);
+    EXPECT_TRUE(m->Running("PlayPropUpdate"));
+    ui.Seconds(2.5);
+    EXPECT_FALSE(m->Running("PlayPropUpdate"));
+    engine::Transform* lv = m->itemShipInfo->transform().Find("SpriteBg/SpriteLv");
+    EXPECT_NEAR(lv->localScale().x, 0.8f, 1e-4);
+    EXPECT_EQ(LabelText("ItemNotUp/LabelNum"), "0/4");
+    const auto& d = Table().allSD[0][2];
+    EXPECT_EQ(Text(m->Slot(1)->Find("Progress/LabelValue")), std::to_string(d.mDPS));
+}
+
+TEST_F(ShipMenu, TheScrollGuideRunsOnlyAtTheFirstOpening) {
+    json p = Fleet();
+    p["gameNewGuide"] = "000000000000000";
+    Open(p);
+    ui.Seconds(2.5);
+    EXPECT_TRUE(player->CheckGuideFinish("scroll"));
+    EXPECT_EQ(Sent("changeGuide"), 1);
+    Root()->bottomMenu->ForwardMenu(MasterControl::BATTLE_PANEL);
+    ui.Seconds(1.5);
+    Root()->bottomMenu->ForwardMenu(MasterControl::SHIP_PANEL);
+    ui.Seconds(2.5);
+    EXPECT_EQ(Sent("changeGuide"), 1);
+}
+
+}  // namespace
