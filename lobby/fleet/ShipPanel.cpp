@@ -3,6 +3,9 @@
 #include "core/FontDB.h"
 #include "core/StandInLog.h"
 #include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "lobby/fleet/ShipModule.h"
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
@@ -111,7 +114,13 @@ void ShipPanel::BuildContent() {
             rootCalls.showLockCrew(right);
         }
     } else if (menuIndex == MENU_SHIP_INDEX) {
-        StandInPop::Open("OutsiderPrefab/ShipModule", right, masterControl.get(), 0, "ShipModule::Show", "");
+        auto t = engine::Resources::LoadTemplate(ShipModule::TEMPLATE);
+        engine::GameObject* go = t ? t->Instantiate(right) : nullptr;
+        if (auto* menu = go ? go->GetComponent<ShipModule>() : nullptr) {
+            menu->page = this;
+            menu->ShowBg(bg ? &bg->transform() : nullptr);
+            menu->Show(masterControl.get(), itemLeft ? &itemLeft->transform() : nullptr);
+        }
     }
 }
 
@@ -158,9 +167,8 @@ void ShipPanel::ShowCountDown() {
 
 void ShipPanel::RefreshGoldOrGemStatus() {
     if (menuIndex != MENU_SHIP_INDEX || !MenuHasContent()) return;
-    // The ship menu stands in until it is drawn: its refresh is recorded.
-    if (itemRight->transform().GetChild(0)->gameObject().GetComponent<StandInPop>())
-        StandInLog::Get().Add("ShipModule::RefreshByShipDataChange");
+    if (auto* menu = itemRight->transform().GetChild(0)->gameObject().GetComponent<ShipModule>())
+        menu->RefreshByShipDataChange();
 }
 
 void ShipPanel::HideSelf() {

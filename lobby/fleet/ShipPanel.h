@@ -37,6 +37,8 @@ public:
         std::function<void(int button)> refreshTip;         // the bottom menu's counter
         std::function<void(engine::Transform* parent)> showLockCrew;
         std::function<void()> gone;                         // the page's object went
+        std::function<class CameraRotateAround*()> camera;  // the hangar camera, for the full view
+        std::function<void(float alpha)> menusAlpha;        // the top bar's and bottom menu's panels
     };
     Root rootCalls;
 

@@ -2,6 +2,8 @@
 
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/fleet/CrewConfirmPop.h"
+#include "lobby/fleet/ShipModule.h"
 #include "lobby/fleet/ShipPanel.h"
 #include "lobby/fleet/ShipPops.h"
 #include "lobby/personal/PersonalRegister.h"
@@ -37,6 +39,8 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<UpgradePop>("UpgradePop");
     RegisterMatchComponents(r);
     RegisterRewardPopView(r);
+    r.Add<ShipModule>("ShipModule");
+    r.Add<CrewConfirmPop>("CrewConfirmPop");
 }
 
 void InstallProfileView() {

@@ -262,6 +262,14 @@ void MasterControl::InitShipPanel(ShipPanel& page) {
             }
     };
     page.rootCalls.gone = [] { hasPanel = false; };
+    page.rootCalls.camera = [self]() -> CameraRotateAround* { return self ? self->around.get() : nullptr; };
+    page.rootCalls.menusAlpha = [self](float a) {
+        if (!self) return;
+        for (engine::Component* c : {static_cast<engine::Component*>(self->topInfo.get()),
+                                     static_cast<engine::Component*>(self->bottomMenu.get())})
+            if (c)
+                if (auto* panel = c->GetComponent<widgets::Panel>()) panel->SetAlpha(a);
+    };
     page.Init(this);
 }
 

@@ -56,9 +56,10 @@ TEST_F(Bottom, EachButtonSwitchesToItsPageAndTheBigButtonSitsAtOnePlace) {
         TapPage(b);
         EXPECT_FLOAT_EQ(Bar()->btnBattle->transform().localPosition().y, low.y) << b;
         EXPECT_FLOAT_EQ(Bar()->btnBattle->transform().localPosition().x, low.x) << b;
+        // The ship page opens on its ship menu.
+        if (std::string(b) == "BtnShip") EXPECT_TRUE(widgets::UIDriver::Find("ShipModule"));
     }
     EXPECT_EQ(Count("ShopPanel::Init"), 2);
-    EXPECT_EQ(Count("ShipModule::Show"), 1);  // the ship page opens on its ship menu
     EXPECT_EQ(SpriteOf("BtnGlory"), "bottom_btn_n");
     EXPECT_TRUE(Bar()->btnGlory->GetComponent<widgets::BoxCollider>()->enabled());
     TapPage("BtnBattle");

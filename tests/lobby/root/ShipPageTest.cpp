@@ -47,7 +47,7 @@ TEST_F(ShipPage, ItOpensOnTheShipMenuAndTitlesSwitchMenusOnce) {
     // The selected title's collider is off: pressing it again does nothing.
     ui.Tap("GridTitle/0");
     ui.Frames(1);
-    EXPECT_EQ(Count("ShipModule::Show"), 1);
+    EXPECT_EQ(Page()->itemRight->transform().childCount(), 1);
     ASSERT_TRUE(ui.Tap("GridTitle/1"));
     ui.Frames(1);
     EXPECT_EQ(Page()->menuIndex, ShipPanel::MENU_CREW_INDEX);
@@ -97,13 +97,14 @@ TEST_F(ShipPage, TitleMarksFollowTheFleetAndTheFreeRecruit) {
 
 TEST_F(ShipPage, TheTickTakesTheFleetChangeOnceAndRefreshesTheShipMenu) {
     OpenShips();
-    const int before = Count("ShipModule::RefreshByShipDataChange");
+    // The tick hands the change to the ship menu: a ship's new parts show in its cell.
+    const auto& steps = ShipOutsideDB::shipOutside.upgrade;
+    const int need = steps[static_cast<size_t>(ShipOutsideDB::shipOutside.shipsBase[2].quality)][0].count;
+    player->dock.ships[2].modules = {need, need, need, need};
     Player::propHasChange = true;
     ui.Seconds(1.2);
     EXPECT_FALSE(Player::propHasChange);
-    EXPECT_EQ(Count("ShipModule::RefreshByShipDataChange"), before + 1);
-    ui.Seconds(1.2);
-    EXPECT_EQ(Count("ShipModule::RefreshByShipDataChange"), before + 1);
+    EXPECT_EQ(LabelText("Row2/GridShip/0/SpriteBg/SpriteBuild/LabelProp"), "4/4");
     CrewModuleMarks::needRefreshMark = true;
     ui.Seconds(1.2);
     EXPECT_FALSE(CrewModuleMarks::needRefreshMark);
