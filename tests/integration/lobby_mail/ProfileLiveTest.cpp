@@ -4,82 +4,12 @@
 // restart of the client's save file.
 #include <gtest/gtest.h>
 
-#include "core/KeelhornFileMgr.h"
-#include "core/ShipDB.h"
-#include "core/ShipOutside.h"
-#include "core/TextTool.h"
-#include "core/GameCoreSeam.h"
-#include "engine/Registry.h"
-#include "lobby/personal/PersonalRegister.h"
-#include "lobby/personal/profile/ChangeNamePop.h"
 #include "lobby/personal/profile/SetPop.h"
-#include "lobby/service/LobbyMarks.h"
-#include "lobby/service/MasterSeam.h"
-#include "tests/support/SandboxLobby.h"
-#include "ui/ShellRegister.h"
-#include "ui/Dialogs.h"
-#include "ui/TipTools.h"
-#include "widgets/All.h"
+#include "tests/integration/lobby_mail/ScreensLive.h"
 
 namespace {
 
-struct ProfileLive : testing_support::SandboxLobbyTest {
-    engine::GameObject* panelGo = nullptr;
-    widgets::UIDriver ui;
-    int restarts = 0;
-
-    void SetUp() override {
-        SandboxLobbyTest::SetUp();
-        if (HasFatalFailure()) return;
-        widgets::RegisterWidgetComponents();
-        widgets::EventSystem::Reset();
-        auto* rootGo = engine::GameObject::Create("UI");
-        auto* root = rootGo->AddComponent<widgets::Root>();
-        root->scalingStyle = widgets::Scaling::Constrained;
-        root->manualWidth = 1280;
-        root->manualHeight = 720;
-        root->UpdateScale();
-        panelGo = engine::GameObject::Create("Panel", &rootGo->transform());
-        panelGo->AddComponent<widgets::Panel>();
-        RegisterShellComponents();
-        RegisterPersonalComponents(engine::ComponentRegistry::Instance());
-        ASSERT_TRUE(ShipOutsideDB::Init());
-        ASSERT_TRUE(GameDB::Init());
-        ShipDB::Init();
-        ShipOutsideDB::shipOutside.InitSpecialData();
-        FlowSeam::reStart = [this] { ++restarts; };
-    }
-    void TearDown() override {
-        FlowSeam::reStart = nullptr;
-        TextTool::Instance().currentLanguage = "en";
-        MasterSeam::Clear();
-        widgets::EventSystem::Reset();
-        SandboxLobbyTest::TearDown();
-    }
-    // Frames of the screens between the transport's turns.
-    bool Pump(const std::function<bool()>& done, double seconds = 10) {
-        return PumpUntil([&] {
-            ui.Frames(1);
-            return done();
-        }, seconds);
-    }
-    std::shared_ptr<Player> Enter(const std::string& device) {
-        auto p = Login(device);
-        if (!p) return p;
-        current = p;
-        KeelhornFileMgr::Instance().SetPlayerData(p);
-        return p;
-    }
-    bool Rename(const std::string& name, std::function<void()> guide = nullptr) {
-        auto* pop = ChangeNamePop::Open(panelGo, nullptr, std::move(guide));
-        if (!pop) return false;
-        ui.Frames(1);
-        pop->labelInput->SetValue(name);
-        const size_t from = ended.size();
-        pop->BtnConfirmEvent();
-        return Pump([&] { return Ended("recv", "rename", from) && !widgets::UIDriver::Find("PopChangeName"); });
-    }
-};
+using ProfileLive = testing_support::ScreensLive;
 
 TEST_F(ProfileLive, TheGuideRenameIsFreeAndTheNextOneCostsTheTablesPrice) {
     auto p = Enter("renamer");
@@ -128,10 +58,7 @@ TEST_F(ProfileLive, SettingsSurviveARestartAndALanguageChangeRestartsInIt) {
         ui.Frames(2);
     }
     pop->AskChangeLanguage("zh", "Chinese");
-    ASSERT_FALSE(TipTools::dialogs.empty());
-    BaseDailog* box = TipTools::dialogs.back().box.get();
-    ASSERT_TRUE(box && box->btnRetry);
-    box->procTouchUp(box->btnRetry.get());  // "yes"
+    ASSERT_TRUE(testing_support::PressYes());
     EXPECT_EQ(restarts, 1);
     engine::Destroy(&pop->gameObject());
     ui.Frames(2);
