@@ -7,6 +7,7 @@
 #include "lobby/personal/profile/PlayerWindowView.h"
 #include "lobby/personal/profile/SelectRegionPop.h"
 #include "lobby/personal/profile/SetPop.h"
+#include "lobby/personal/profile/SmallPops.h"
 
 namespace {
 template <class T>
@@ -23,4 +24,9 @@ void RegisterPersonalComponents(engine::ComponentRegistry& r) {
     Add<EmailPop>(r, "EmailPop");
     Add<PlayerWindowView>(r, "PlayerWindowView");
     Add<SetPop>(r, "SetPop");
+    Add<LoginThirdPartyPop>(r, "LoginThirdPartyPop");
+    Add<EvaluatePop>(r, "EvaluatePop");
+    Add<GCenterPop>(r, "GCenterPop");
+    Add<CreditsPop>(r, "CreditsPop");
+    Add<XUIEnterWebClick>(r, "XUIEnterWebClick");
 }

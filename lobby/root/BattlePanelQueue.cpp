@@ -14,6 +14,7 @@
 #include "lobby/root/TopInfo.h"
 #include "lobby/shop/FestivalPop.h"
 #include "lobby/personal/profile/ChangeNamePop.h"
+#include "lobby/personal/profile/SmallPops.h"
 #include "lobby/service/Player.h"
 #include "ui/StandInPop.h"
 
@@ -27,6 +28,16 @@ engine::GameObject* BattlePanel::OpenQueuePop(const char* path, const char* call
         *flag = false;
         if (alsoOnClose) alsoOnClose();
     });
+    return pop ? &pop->gameObject() : nullptr;
+}
+
+// The profile's own small pop-ups, with the same busy flag rule.
+template <class Pop>
+engine::GameObject* BattlePanel::OpenSmallPop(bool* flag) {
+    MasterControl* mc = root();
+    if (!mc) return nullptr;
+    *flag = true;
+    Pop* pop = Pop::Open(&mc->gameObject(), mc, [flag] { *flag = false; });
     return pop ? &pop->gameObject() : nullptr;
 }
 
@@ -75,12 +86,12 @@ engine::Routine BattlePanel::EntryQueue() {
         }
     }
     if (p->arena > 0 && isLogin && Present(p->systemNotice))
-        notice = OpenQueuePop("OutsiderPrefab/PopLoginTP", "LoginThirdPartyPop::Show", 1, &loginTP);
+        notice = OpenSmallPop<LoginThirdPartyPop>(&loginTP);
     co_await WaitBusy2(&nameGuide, rename, &loginTP, notice);
 
     // 2. Account binding warning.
     if (p->accountBindingWarning) {
-        engine::Ref<engine::GameObject> pop = OpenQueuePop("OutsiderPrefab/PopGC", "GCenterPop::Show", 1, &warnBinding);
+        engine::Ref<engine::GameObject> pop = OpenSmallPop<GCenterPop>(&warnBinding);
         co_await WaitBusy(&warnBinding, pop);
     }
 
@@ -110,7 +121,7 @@ engine::Routine BattlePanel::EntryQueue() {
     } else if (p->arena >= 3 && TopInfo::scoreChangeByBattle >= 1 && store.LoadVersionReview() &&
                engine::Random::Range(0, 10) == 0) {
         store.SaveVersionReview(false);
-        five = OpenQueuePop("OutsiderPrefab/PopEvaluate", "EvaluatePop::Show", 1, &recieveOrReview);
+        five = OpenSmallPop<EvaluatePop>(&recieveOrReview);
     }
     co_await WaitBusy(&recieveOrReview, five);
 

@@ -118,7 +118,13 @@ assert.strictEqual(call('listDonate', { id: b.id, ids: [card] }).donates[0].dona
 
 // Mail: a player mail with gems is an "EMAIL" mail of type 15; mails go by "mailId".
 pushes.length = 0;
-assert.strictEqual(call('sendMail', { id: a.id, targetId: b.id, mailContent: 'fair winds', gem: 3 }).success, true);
+// The sender pays the gift and the postage (flat fee plus a share of the gift, in float, whole gems).
+const senderGems = world.player(a.id).gem;
+const sent = call('sendMail', { id: a.id, targetId: b.id, mailContent: 'fair winds', gem: 3 });
+assert.strictEqual(sent.success, true);
+assert.strictEqual(sent.gem, senderGems - 3 - Math.ceil(T.postage(3) - 1e-6));
+assert.strictEqual(T.postage(0), T.MAIL_FEE);
+assert.strictEqual(T.postage(100), Math.fround(T.MAIL_FEE + Math.fround(Math.fround(T.MAIL_FEE_RATE) * 100)));
 assert.strictEqual(pushed('NEW_MAIL', b.id).length, 1);
 const inbox = call('listMails', { id: b.id }).mails.map((m) => JSON.parse(m));
 const gift = inbox.find((m) => m.category === 'EMAIL');

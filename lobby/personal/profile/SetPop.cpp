@@ -1,4 +1,5 @@
 #include "lobby/personal/profile/SetPop.h"
+#include "lobby/personal/profile/SmallPops.h"
 
 #include "core/AudioTools.h"
 #include "core/GameConfig.h"
@@ -166,6 +167,11 @@ void SetPop::BtnsBindEvent() {
         engine::GameObject* parent = s.masterControl ? &s.masterControl->gameObject()
                                                      : &s.gameObject().transform().parent()->gameObject();
         ChangeNamePop::Open(parent, s.masterControl.get(), nullptr);
+    }));
+    // Hidden in the window; outside the review mode it rolls the credits.
+    Bind(btnCredits.get(), with([](SetPop& s) {
+        if (GameConfig::GAME_CONFIG_MODE == GameConfigMode::REVIEW) return;
+        CreditsPop::Open(s.masterControl ? &s.masterControl->gameObject() : &s.gameObject());
     }));
     Bind(btnPrivacy.get(), [] { HostOpener::OpenUrl(PersonalLinks::privacyPage); });
     Bind(btnService.get(), [] {

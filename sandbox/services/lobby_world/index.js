@@ -358,7 +358,8 @@ function createWorld(opts = {}) {
     const gem = int(b.gem);
     if (!target || target.id === p.id || gem < 0) return refuse(13, { gem: p.gem });
     if (sideOf(target.id).spans.some((s) => s.id === p.id)) return refuse(36, { gem: p.gem });
-    if (!spend(p, 0, gem)) return refuse(13, { gem: p.gem });
+    // The gift and its postage; a fractional postage costs the next whole gem.
+    if (!spend(p, 0, gem + Math.ceil(T.postage(gem) - 1e-6))) return refuse(13, { gem: p.gem });
     target.gem += gem;
     noticeMail(target.id, p, 15, { content: str(b.mailContent).slice(0, 500), gem });
     return ok({ gem: p.gem });

@@ -179,6 +179,8 @@ function publicProfile(p) {
     id: p.id, tag: p.tag, name: p.name, region: p.region, clan: p.clan, clanName: p.clanName,
     score: p.score, arena: p.arena, level: p.level, exp: p.exp, job: p.job,
     statistic: clone(p.statistic), dock: clone(p.dock), ach: clone(p.ach), lastRank: p.lastRank, won: p.won,
+    // The card shows the captain's level and experience.
+    crew: p.crew && p.crew.caption ? { caption: clone(p.crew.caption) } : undefined,
   };
 }
 

@@ -10,6 +10,7 @@
 #include "engine/Scene.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/personal/profile/ChangeNamePop.h"
+#include "lobby/personal/profile/SmallPops.h"
 #include "widgets/InputField.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
@@ -25,6 +26,15 @@ namespace {
 struct EntryQueue : LobbyFixture {
     // The pop-ups of the queue in the order they opened.
     std::vector<std::string> opened;
+    // The profile's own pop-ups of the queue, by class.
+    static engine::GameObject* Real(const std::string& name) {
+        static const std::map<std::string, std::string> templates = {
+            {"LoginThirdPartyPop", "PopLoginTP"}, {"GCenterPop", "PopGC"}, {"EvaluatePop", "PopEvaluate"}};
+        auto it = templates.find(name);
+        engine::GameObject* go = it == templates.end() ? nullptr : widgets::UIDriver::Find(it->second);
+        return go && !go->destroyPending() ? go : nullptr;
+    }
+    static bool Up(const std::string& name) { return Real(name) || StandInPop::Find(name); }
     void CloseNext(const char* name) {
         if (std::string(name) == "FestivalPop") {
             auto* go = widgets::UIDriver::Find("PopFestival");
@@ -34,9 +44,13 @@ struct EntryQueue : LobbyFixture {
             ui.Frames(3);
             return;
         }
-        StandInPop* pop = StandInPop::Find(name);
-        ASSERT_TRUE(pop) << name;
-        pop->Close();
+        if (engine::GameObject* go = Real(name)) {
+            go->GetComponent<SmallPop>()->Close();
+        } else {
+            StandInPop* pop = StandInPop::Find(name);
+            ASSERT_TRUE(pop) << name;
+            pop->Close();
+        }
         ui.Frames(3);
     }
     std::vector<std::string> Open() const {
@@ -60,7 +74,8 @@ TEST_F(EntryQueue, AtLoginTheDuePopUpsComeOneAfterTheOther) {
     OpenLobby(p);
     player->AddDonateNotices({"ally", 0, 1, 2, 2});
     // Step 5 reads the donations when it comes.
-    EXPECT_EQ(Open(), (std::vector<std::string>{"LoginThirdPartyPop::Show"}));
+    EXPECT_TRUE(Open().empty());
+    EXPECT_TRUE(Up("LoginThirdPartyPop"));
     CloseNext("LoginThirdPartyPop");
     EXPECT_EQ(Open().back(), "FestivalPop::Show");
     CloseNext("FestivalPop");
@@ -69,7 +84,7 @@ TEST_F(EntryQueue, AtLoginTheDuePopUpsComeOneAfterTheOther) {
     EXPECT_EQ(Open().back(), "SignPop::Show");
     EXPECT_FALSE(BattlePanelMarks::isLogin);
     CloseNext("SignPop");
-    EXPECT_EQ(Open().size(), 4u);  // no review: the donations took step 5
+    EXPECT_EQ(Open().size(), 3u);  // no review: the donations took step 5
     EXPECT_EQ(Root()->ActiveOP.get() == nullptr, true);
 }
 
@@ -78,12 +93,13 @@ TEST_F(EntryQueue, AfterABattleOnlyTheStepsThatNeedNoLoginAreConsidered) {
     p["accountBindingWarning"] = true;
     p["levelTips"] = true;
     OpenLobby(p);
-    EXPECT_EQ(Open(), (std::vector<std::string>{"GCenterPop::Show"}));
+    EXPECT_TRUE(Open().empty());
+    EXPECT_TRUE(Up("GCenterPop"));
     CloseNext("GCenterPop");
     EXPECT_EQ(Open().back(), "LevelPromptPop::Show");
     EXPECT_TRUE(KeelhornFileMgr::Instance().LoadHasGuideLevel());  // saved when it opens
     CloseNext("LevelPromptPop");
-    EXPECT_EQ(Open().size(), 2u);
+    EXPECT_EQ(Open().size(), 1u);
 }
 
 TEST_F(EntryQueue, ATrainingPlayerAtLevelTwoIsAskedForANameWithTheChestArrowHidden) {
@@ -125,7 +141,7 @@ TEST_F(EntryQueue, TheReviewPromptComesAtMostOncePerVersion) {
     int shown = 0;
     for (uint32_t seed = 1; seed < 60 && shown == 0; ++seed) {
         enter(seed);
-        if (StandInPop::Find("EvaluatePop")) {
+        if (Up("EvaluatePop")) {
             ++shown;
             EXPECT_FALSE(KeelhornFileMgr::Instance().LoadVersionReview());
         }
@@ -133,7 +149,7 @@ TEST_F(EntryQueue, TheReviewPromptComesAtMostOncePerVersion) {
     ASSERT_EQ(shown, 1) << "no seed drew the 1 in 10";
     for (uint32_t seed = 1; seed < 30; ++seed) {
         enter(seed);
-        EXPECT_FALSE(StandInPop::Find("EvaluatePop")) << seed;
+        EXPECT_FALSE(Up("EvaluatePop")) << seed;
     }
 }
 
@@ -163,7 +179,7 @@ TEST_F(EntryQueue, RunsOncePerLoadOfTheLobby) {
     ui.Seconds(0.6);
     Root()->bottomMenu->ForwardMenu(MasterControl::BATTLE_PANEL);
     ui.Seconds(0.6);
-    EXPECT_EQ(Count("GCenterPop::Show"), 1);
+    EXPECT_FALSE(Up("GCenterPop"));
 }
 
 TEST_F(EntryQueue, APopUpGoneWithItsFlagStillSetDoesNotStallTheQueue) {
@@ -171,12 +187,13 @@ TEST_F(EntryQueue, APopUpGoneWithItsFlagStillSetDoesNotStallTheQueue) {
     p["accountBindingWarning"] = true;
     BattlePanelMarks::isLogin = true;
     OpenLobby(p);
-    StandInPop* notice = StandInPop::Find("LoginThirdPartyPop");
-    ASSERT_TRUE(notice);
+    engine::GameObject* go = Real("LoginThirdPartyPop");
+    ASSERT_TRUE(go);
+    auto* notice = go->GetComponent<LoginThirdPartyPop>();
     notice->onClose = nullptr;  // goes without clearing its flag
     notice->Close();
     ui.Frames(3);
-    EXPECT_EQ(Open().back(), "GCenterPop::Show");
+    EXPECT_TRUE(Up("GCenterPop"));
     EXPECT_EQ(BattlePanel::staleBusyFlags, 1);
     EXPECT_FALSE(BattlePanelMarks::loginTP);
 }
