@@ -1,5 +1,7 @@
 #include "lobby/root/LobbyRootRegister.h"
 
+#include "lobby/root/LimitPop.h"
+
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
 #include "lobby/match/MatchPop.h"
@@ -18,6 +20,7 @@
 void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     if (r.Has("MasterControl")) return;
     r.Add<MasterControl>("MasterControl");
+    r.Add<LimitPop>("LimitPop");
     r.Add<BottomMenu>("BottomMenu");
     r.Add<TopInfo>("TopInfo");
     r.Add<BattlePanel>("BattlePanel");
