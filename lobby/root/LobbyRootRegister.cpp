@@ -1,5 +1,7 @@
 #include "lobby/root/LobbyRootRegister.h"
 
+#include "lobby/root/LimitPop.h"
+
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
 #include "lobby/fleet/CrewConfirmPop.h"
@@ -27,6 +29,7 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     RegisterPersonalComponents(r);
     if (r.Has("MasterControl")) return;
     r.Add<MasterControl>("MasterControl");
+    r.Add<LimitPop>("LimitPop");
     r.Add<BottomMenu>("BottomMenu");
     r.Add<TopInfo>("TopInfo");
     r.Add<BattlePanel>("BattlePanel");

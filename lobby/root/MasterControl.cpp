@@ -1,6 +1,7 @@
 #include "lobby/root/MasterControl.h"
 
 #include "lobby/personal/mail/MailSystem.h"
+#include "lobby/root/LimitPop.h"
 
 #include <sstream>
 
@@ -364,9 +365,10 @@ void MasterControl::ShowSelctShipPop(std::function<void()> ac, bool) {
     ShowLimit(player && player->daily && player->daily->battleReward > 0, std::move(ac));
 }
 
-void MasterControl::ShowLimit(bool onlyChest, std::function<void()>) {
-    StandInPop::Open("OutsiderPrefab/PopLimit", &transform(), this, 1, "LimitPop::Show",
-                     std::string("onlyChest ") + (onlyChest ? "true" : "false"));
+void MasterControl::ShowLimit(bool onlyChest, std::function<void()> ac) {
+    engine::GameObject* go = ResourceLoader::CreateAndInitObject(LimitPop::TEMPLATE, &transform());
+    if (LimitPop* pop = go ? go->GetComponent<LimitPop>() : nullptr) pop->Show(this, onlyChest, std::move(ac));
+    else if (go) engine::DestroyImmediate(go);
 }
 
 void MasterControl::StartMatch(std::function<void()> ac) { StartCoroutine(CheckFrontEventFinish(std::move(ac))); }

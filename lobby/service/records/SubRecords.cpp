@@ -176,6 +176,15 @@ std::optional<std::string> MonthDay(const std::string& date) {
     return parts[1] + "." + parts[2];
 }
 
+template <class T>
+std::shared_ptr<T> FromRoomText(const std::string& text, const char* what) {
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    auto rec = j.is_discarded() ? nullptr : kh_record::ParseRecord<T>(j);
+    // The text may hold a room's password: only its size goes to the log.
+    if (!rec) Outlog::Warn(std::string("unreadable ") + what + " (" + std::to_string(text.size()) + " bytes)");
+    return rec;
+}
+
 }  // namespace
 
 std::string Festival::GetSEDate() const {
@@ -218,3 +227,27 @@ void ClanInfo::Filter() {
 }
 
 void BaseMsg::Filter() { name = FilterText(name); }
+
+std::shared_ptr<RoomInfo> RoomInfo::FromText(const std::string& text) {
+    auto room = FromRoomText<RoomInfo>(text, "room");
+    if (room && !room->password.empty()) room->password = "*";
+    return room;
+}
+
+std::shared_ptr<RoomNotice> RoomNotice::FromText(const std::string& text) {
+    return FromRoomText<RoomNotice>(text, "room notice");
+}
+
+std::vector<RoomInfo> DecodeRooms(const std::vector<std::string>& texts) {
+    std::vector<RoomInfo> out;
+    for (const auto& t : texts)
+        if (auto r = RoomInfo::FromText(t)) out.push_back(std::move(*r));
+    return out;
+}
+
+std::vector<RoomNotice> DecodeNotices(const std::vector<std::string>& texts) {
+    std::vector<RoomNotice> out;
+    for (const auto& t : texts)
+        if (auto n = RoomNotice::FromText(t)) out.push_back(std::move(*n));
+    return out;
+}

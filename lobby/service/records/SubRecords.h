@@ -457,6 +457,54 @@ struct DonateOption {
     KH_RECORD(DonateOption, id, shipId, index)
 };
 
+// ------------------------------------------------------------ rooms
+// The lobby sends each room and notice as a JSON text inside its reply.
+
+struct RoomPlayer {
+    std::string id, name, clan, clanName, region;
+    int status = 0;  // 0 open, 1 taken, 2 closed by the host
+    KH_RECORD(RoomPlayer, id, name, clan, clanName, region, status)
+};
+
+struct ChallengeInfo {
+    std::string targetId, targetName, targetRegion, sourceId, sourceName, sourceRegion;
+    KH_RECORD(ChallengeInfo, targetId, targetName, targetRegion, sourceId, sourceName, sourceRegion)
+};
+
+struct RoomInfo {
+    static constexpr size_t SLOTS = 10;
+    std::string roomId, leader;
+    // Only whether it is empty matters; a decoded room keeps a marker, never the code.
+    std::string password;
+    std::vector<RoomPlayer> players;
+    int64_t ts = 0;  // expiry, server seconds
+    std::shared_ptr<ChallengeInfo> challengeInfo;
+    int challengeStatus = 0;  // 0 waiting, 1 in battle, else finished
+    int winner = 0;           // 1 source legion, 2 target legion, else a draw
+    KH_RECORD(RoomInfo, roomId, leader, password, players, ts, challengeInfo, challengeStatus, winner)
+
+    bool HasPassword() const { return !password.empty(); }
+    bool IsChallenge() const { return challengeInfo != nullptr; }
+    // The room view draws only a room of ten slots.
+    bool Drawable() const { return players.size() == SLOTS; }
+    bool Alive(int64_t now) const { return now < ts; }
+    // Null for a text that is no room (logged without its content).
+    static std::shared_ptr<RoomInfo> FromText(const std::string& text);
+};
+
+struct RoomNotice {
+    static constexpr int CHAT = 0, JOIN = 1, LEAVE = 2, KICK = 3, DISSOLVE = 4, BATTLE = 6;
+    std::string id, name, message;
+    int memberIdx = 0;
+    int action = 0;
+    KH_RECORD(RoomNotice, id, name, message, memberIdx, action)
+    static std::shared_ptr<RoomNotice> FromText(const std::string& text);
+};
+
+// The readable rooms and notices of a reply's texts, in order; unreadable ones are left out.
+std::vector<RoomInfo> DecodeRooms(const std::vector<std::string>& texts);
+std::vector<RoomNotice> DecodeNotices(const std::vector<std::string>& texts);
+
 // ------------------------------------------------------------ teams
 
 struct TeamPlayerMsg {

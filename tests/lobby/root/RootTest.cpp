@@ -160,8 +160,7 @@ TEST_F(LobbyRoot, TheMatchGateWaitsForAChestOpeningAndOpensTheLimitWhenTheSlotsA
     OpenLobby(p);
     Root()->ShowSelctShipPop(nullptr, false);
     ui.Frames(2);
-    EXPECT_EQ(Count("LimitPop::Show"), 1);
-    EXPECT_EQ(Last("LimitPop::Show"), "onlyChest true");
+    EXPECT_EQ(LabelText("PopLimit/SpriteBg/LabelTitle"), "Chest slots full");
     EXPECT_FALSE(MatchPopUp());
 
     player->bonus->chests[2].empty = true;
