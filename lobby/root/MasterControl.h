@@ -29,6 +29,7 @@ class BottomMenu;
 class TopInfo;
 class CameraRotateAround;
 class Player;
+class ShopPanel;
 struct IAPRes;
 struct PollingMatchRes;
 struct GetRoomNoticeRes;
@@ -89,6 +90,7 @@ public:
     // --- pages ---
     void ShowWhichPanel(int page);
     void HideNowPanel();
+    void InitShopPanel(ShopPanel& page);
     void SwitchCamera(bool showScene);
     void SetShowCurrentIndex(int ship);
     void ShowCurrentShip();
