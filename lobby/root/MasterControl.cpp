@@ -119,6 +119,11 @@ void MasterControl::FillSeam() {
     MasterSeam::setShowCurrentIndex = with([](MasterControl& m, int ship) { m.SetShowCurrentIndex(ship); });
     MasterSeam::showCurrentShip = with([](MasterControl& m) { m.ShowCurrentShip(); });
     MasterSeam::refreshNowPanelGemOrGold = with([](MasterControl& m) { m.RefreshNowPanelGemOrGold(); });
+    MasterSeam::refreshTopCurrency = with([](MasterControl& m) {
+        if (!m.topInfo) return;
+        m.topInfo->RefreshGoldNotPlay(-1);
+        m.topInfo->RefreshGemNotPlay(-1);
+    });
     MasterSeam::forwardShopItem = with([](MasterControl& m, int item) { m.ForwardShopItem(item); });
     MasterSeam::forwardCrewItem = with([](MasterControl& m, int item) { m.ForwardCrewItem(item); });
     MasterSeam::forwardLegionChallenge = with([](MasterControl& m) { m.ForwardLegionChallenge(); });

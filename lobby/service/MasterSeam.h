@@ -21,6 +21,7 @@ struct MasterSeam {
     static inline std::function<void(int ship)> setShowCurrentIndex;
     static inline Action showCurrentShip;
     static inline Action refreshNowPanelGemOrGold;
+    static inline Action refreshTopCurrency;  // the top bar's gold and diamonds, without their count-up
     static inline std::function<void(int item)> forwardShopItem;
     static inline std::function<void(int item)> forwardCrewItem;
     static inline Action forwardLegionChallenge;
@@ -56,6 +57,7 @@ struct MasterSeam {
     static void SetShowCurrentIndex(int ship) { Call(setShowCurrentIndex, ship); }
     static void ShowCurrentShip() { Call(showCurrentShip); }
     static void RefreshNowPanelGemOrGold() { Call(refreshNowPanelGemOrGold); }
+    static void RefreshTopCurrency() { Call(refreshTopCurrency); }
     static void ForwardShopItem(int item) { Call(forwardShopItem, item); }
     static void ForwardCrewItem(int item) { Call(forwardCrewItem, item); }
     static void ForwardLegionChallenge() { Call(forwardLegionChallenge); }
@@ -86,6 +88,7 @@ struct MasterSeam {
         setShowCurrentIndex = nullptr;
         showCurrentShip = nullptr;
         refreshNowPanelGemOrGold = nullptr;
+        refreshTopCurrency = nullptr;
         forwardShopItem = nullptr;
         forwardCrewItem = nullptr;
         forwardLegionChallenge = nullptr;
