@@ -13,6 +13,7 @@
 #include "lobby/service/PlayerSession.h"
 #include "lobby/service/records/SubRecords.h"
 #include "lobby/shop/ShopRecords.h"
+#include "lobby/shop/ShopWidgets.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/OutsiderValue.h"
 #include "ui/ProfileView.h"
@@ -25,6 +26,8 @@
 #include "widgets/Table.h"
 
 namespace {
+
+using namespace shopui;
 
 constexpr int CURRENCY_GEM = 3;
 
@@ -44,38 +47,8 @@ bool HolidayOn() {
     return !f.LookName().empty();
 }
 
-engine::Transform* At(engine::Transform* root, std::string_view path) { return root ? root->Find(path) : nullptr; }
-
-// A label's text: a language key on a translated label, the text itself on a plain one.
-void Text(engine::Transform* root, std::string_view path, const std::string& text) {
-    engine::Transform* t = path.empty() ? root : At(root, path);
-    if (!t) return;
-    if (auto* l = t->gameObject().GetComponent<LocalizedLabel>()) l->SetText(text);
-    else if (auto* p = t->gameObject().GetComponent<widgets::Label>()) p->SetTextRaw(text);
-}
-
-void Raw(engine::Transform* root, std::string_view path, const std::string& text) {
-    if (engine::Transform* t = At(root, path))
-        if (auto* l = t->gameObject().GetComponent<widgets::Label>()) l->SetTextRaw(text);
-}
-
-void SpriteName(engine::Transform* root, std::string_view path, const std::string& name) {
-    engine::Transform* t = path.empty() ? root : At(root, path);
-    if (auto* s = t ? t->gameObject().GetComponent<widgets::Sprite>() : nullptr) s->spriteName = name;
-}
-
-void Shown(engine::Transform* root, std::string_view path, bool on) {
-    if (engine::Transform* t = At(root, path)) t->gameObject().SetActive(on);
-}
-
 void EmptyGrid(engine::Transform* grid) {
     while (grid && grid->childCount() > 0) engine::DestroyImmediate(&grid->GetChild(0)->gameObject());
-}
-
-void Relayout(engine::Transform* t) {
-    if (!t) return;
-    if (auto* g = t->gameObject().GetComponent<widgets::Grid>()) g->Reposition();
-    if (auto* tb = t->gameObject().GetComponent<widgets::Table>()) tb->Reposition();
 }
 
 }  // namespace

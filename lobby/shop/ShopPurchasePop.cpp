@@ -15,6 +15,7 @@
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "lobby/service/records/ReplyRecords.h"
+#include "lobby/shop/ShopWidgets.h"
 #include "ui/BasePanel.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/ProfileView.h"
@@ -26,34 +27,10 @@
 
 namespace {
 
-engine::Transform* At(engine::GameObject* root, std::string_view path) {
-    return root ? root->transform().Find(path) : nullptr;
-}
+using namespace shopui;
 
-void Text(engine::GameObject* root, std::string_view path, const std::string& text) {
-    engine::Transform* t = At(root, path);
-    if (!t) return;
-    if (auto* l = t->gameObject().GetComponent<LocalizedLabel>()) l->SetText(text);
-    else if (auto* p = t->gameObject().GetComponent<widgets::Label>()) p->SetTextRaw(text);
-}
-
-void Raw(engine::GameObject* root, std::string_view path, const std::string& text) {
-    if (engine::Transform* t = At(root, path))
-        if (auto* l = t->gameObject().GetComponent<widgets::Label>()) l->SetTextRaw(text);
-}
-
-void SpriteName(engine::GameObject* root, std::string_view path, const std::string& name) {
-    engine::Transform* t = path.empty() ? (root ? &root->transform() : nullptr) : At(root, path);
-    if (auto* s = t ? t->gameObject().GetComponent<widgets::Sprite>() : nullptr) s->spriteName = name;
-}
-
-void Shown(engine::GameObject* root, std::string_view path, bool on) {
-    if (engine::Transform* t = At(root, path)) t->gameObject().SetActive(on);
-}
-
-void Relayout(engine::Transform* t) {
-    if (auto* tb = t ? t->gameObject().GetComponent<widgets::Table>() : nullptr) tb->Reposition();
-}
+// The templates' layouts are objects; the writes take their transforms.
+inline engine::Transform* T(engine::GameObject* go) { return go ? &go->transform() : nullptr; }
 
 void Bind(engine::Transform* t, std::function<void()> action, const std::string& sound) {
     if (t) BasePanel::BtnBindChangeEvent(widgets::EventTrigger::Get(&t->gameObject()), std::move(action), sound, true, "_p");
@@ -102,7 +79,7 @@ void ShopPurchasePop::ShowItemProp(MasterControlBase* mc, int s, int p, int coun
     price_ = price;
     index_ = index;
     callback = std::move(ac);
-    engine::GameObject* root = itemBuyProp.get();
+    engine::Transform* root = T(itemBuyProp.get());
     const std::string q = std::to_string(BasePanel::ShipQuality(s));
     Text(root, "LabelPart", "Parts");
     SpriteName(root, "ItemPropInfo", "shop_part_bg_" + q);
@@ -126,11 +103,11 @@ void ShopPurchasePop::ShowItemProp(MasterControlBase* mc, int s, int p, int coun
          "ClickBtn");
     if (engine::Transform* icons = At(root, "TableProp")) {
         for (int i = 0; i < icons->childCount(); ++i) {
-            engine::GameObject* icon = &icons->GetChild(i)->gameObject();
+            engine::Transform* icon = icons->GetChild(i);
             SpriteName(icon, "", "open_prop_bg_" + q);
             SpriteName(icon, "SpritePP", BasePanel::ShipPropImg(s, p));
             SpriteName(icon, "SpritePB", "shop_part_bg_circle_" + q);
-            icon->SetActive(i < w_left);
+            icon->gameObject().SetActive(i < w_left);
         }
         Relayout(icons);
     }
@@ -140,7 +117,7 @@ void ShopPurchasePop::ShowItemProp(MasterControlBase* mc, int s, int p, int coun
 }
 
 void ShopPurchasePop::ShowPropData(int now, bool dynamic) {
-    if (engine::Transform* t = At(itemBuyProp.get(), "ItemPropInfo/ItemProp"))
+    if (engine::Transform* t = At(T(itemBuyProp.get()), "ItemPropInfo/ItemProp"))
         BasePanel::ShowUpgradeStatus(t, w_s_index, w_p_index, dynamic, now);
 }
 
@@ -186,7 +163,7 @@ void ShopPurchasePop::BuyPack() {
 void ShopPurchasePop::PartBought(const BuyModuleRes& r, bool pack) {
     auto player = PlayerSession::Profile();
     if (!player) return;
-    engine::GameObject* root = itemBuyProp.get();
+    engine::Transform* root = T(itemBuyProp.get());
     Shown(root, pack ? "BtnGem" : "BtnMore", false);
     Text(root, "LabelSold", "Sold Out");
     player->UpdateModuleInfo(r);
@@ -209,7 +186,7 @@ void ShopPurchasePop::ShowItemChest(MasterControlBase* mc, const std::string& ke
     currency_ = type;
     chestKey_ = key;
     callback = std::move(ac);
-    engine::GameObject* root = itemBuyChest.get();
+    engine::Transform* root = T(itemBuyChest.get());
     const int arena = ProfileView::Arena();
     Text(root, "LabelChest", BasePanel::ChestName(q));
     SpriteName(root, "SpriteChest", BasePanel::ChestImg(q));
@@ -233,15 +210,15 @@ void ShopPurchasePop::ShowItemChest(MasterControlBase* mc, const std::string& ke
         const float v = static_cast<size_t>(j) < levels ? info->quality[static_cast<size_t>(j)] : 0.0f;
         const int n = static_cast<int>(std::floor(v));
         if (sure && j - 1 < sure->childCount()) {
-            engine::GameObject* c = &sure->GetChild(j - 1)->gameObject();
-            c->SetActive(n > 0);
+            engine::Transform* c = sure->GetChild(j - 1);
+            c->gameObject().SetActive(n > 0);
             Raw(c, "LabelPartsNum", "x" + std::to_string(n));
         }
         anySure = anySure || n > 0;
         const std::string text = Odds(v);
         if (odds && j - 1 < odds->childCount()) {
-            engine::GameObject* c = &odds->GetChild(j - 1)->gameObject();
-            c->SetActive(!text.empty());
+            engine::Transform* c = odds->GetChild(j - 1);
+            c->gameObject().SetActive(!text.empty());
             Raw(c, "LabelPartsNum", text);
         }
         anyOdds = anyOdds || !text.empty();
@@ -319,7 +296,7 @@ void ShopPurchasePop::ShowItemGold(MasterControlBase* mc, int i, engine::Vector3
         return;
     }
     const ShopGoldInfo& r = rows[static_cast<size_t>(i)];
-    engine::GameObject* root = itemBuyGold.get();
+    engine::Transform* root = T(itemBuyGold.get());
     Text(root, "LabelGold", r.name);
     if (engine::Transform* t = At(root, "LabelGet"))
         if (auto* l = t->gameObject().GetComponent<LocalizedLabel>()) l->SetTextArgs("Buy {0}", UIServices::Translate("Gold"));

@@ -7,10 +7,12 @@
 #include "lobby/shop/NotEnoughPop.h"
 #include "lobby/shop/ShopPanel.h"
 #include "lobby/shop/ShopPurchasePop.h"
+#include "lobby/shop/ShipPackPop.h"
 
 void RegisterShopComponents(engine::ComponentRegistry& r) {
     if (!r.Has("NotEnoughPop")) r.Add<NotEnoughPop>("NotEnoughPop");
     if (!r.Has("ShopPanel")) r.Add<ShopPanel>("ShopPanel");
+    if (!r.Has("ShipPackPop")) r.Add<ShipPackPop>("ShipPackPop");
     if (!r.Has("ShopPurchasePop")) r.Add<ShopPurchasePop>("ShopPurchasePop");
     // The shop page's cards open the confirmation pop-up.
     if (!ShopPanel::calls.buyPart)

@@ -11,6 +11,7 @@
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
+#include "lobby/shop/ShipPackPop.h"
 #include "lobby/shop/ShopPurchasePop.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/Driver.h"
@@ -171,6 +172,41 @@ TEST_F(Purchase, AGoldPackIsExchangedForDiamonds) {
     EXPECT_EQ(player->gold, 2000);
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(Up());
+}
+
+TEST_F(Purchase, AShipsPacksOpenThePurchaseAndThePopUpGoesWhenNoneIsLeft) {
+    json p = Profile();
+    p["dock"]["ships"][0]["pack"] = {false, true, false, false};
+    OpenLobby(p);
+    ShipOutsideDB::shipOutside.shop.buyOffer.shipPack = {ShipPack{5, 120}, ShipPack{5, 120}, ShipPack{5, 120}};
+    int closed = 0;
+    ASSERT_NE(ShipPackPop::Open(Root(), 0, [&closed] { ++closed; }), nullptr);
+    ui.Frames(2);
+    const std::string grid = "PopShipPack/SpriteBg/ItemShopOP/GridOP/";
+    EXPECT_FALSE(Shown(grid + "Slot0/BtnProp"));
+    EXPECT_TRUE(Shown(grid + "Slot1/BtnProp"));
+    EXPECT_EQ(LabelText(grid + "Slot1/BtnProp/TablePrice/LabelPrice"), "120");
+    EXPECT_EQ(LabelText(grid + "Slot1/BtnProp/LabelNum"), "x5");
+    ASSERT_TRUE(ui.Tap(grid + "Slot1/SpriteBg"));
+    ui.Frames(2);
+    ASSERT_TRUE(Up());
+    EXPECT_TRUE(Shown("PopShopPurchase/SpriteBg/ItemBuyProp/BtnGem"));
+    EXPECT_FALSE(Shown("PopShopPurchase/SpriteBg/ItemBuyProp/BtnMore"));
+
+    json bought = Profile()["dock"];
+    bought["ships"][0]["pack"] = {false, false, false, false};
+    Queue("buyShip", json{{"success", true}, {"gem", 380}, {"gold", 1000}, {"dock", bought}});
+    ASSERT_TRUE(ui.Tap("PopShopPurchase/SpriteBg/ItemBuyProp/BtnGem"));
+    ui.Frames(3);
+    EXPECT_EQ(LastBody("buyShip")["shipId"], 0);
+    EXPECT_EQ(LastBody("buyShip")["shopModuleIdx"], 1);
+    EXPECT_EQ(player->gem, 380);
+    ui.Frames(90);  // the purchase pop-up still open: the packs stay
+    EXPECT_NE(widgets::UIDriver::Find("PopShipPack"), nullptr);
+    ASSERT_TRUE(ui.Tap("PopShopPurchase/SpriteBg/BtnClose"));
+    ui.Frames(120);  // then the one-second fade
+    EXPECT_EQ(widgets::UIDriver::Find("PopShipPack"), nullptr);
+    EXPECT_EQ(closed, 1);
 }
 
 }  // namespace
