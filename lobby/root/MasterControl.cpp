@@ -24,6 +24,7 @@
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/LobbyPage.h"
+#include "lobby/shop/ShopPanel.h"
 #include "lobby/root/LobbyRootRegister.h"
 #include "lobby/root/LockPanel.h"
 #include "lobby/root/NoReplyRoad.h"
@@ -235,6 +236,9 @@ engine::Routine MasterControl::CheckShowNow(int page) {
         } else if (auto* ship = go ? go->GetComponent<ShipPanel>() : nullptr) {
             InitShipPanel(*ship);
             activeMP = ship;
+        } else if (auto* shop = go ? go->GetComponent<ShopPanel>() : nullptr) {
+            InitShopPanel(*shop);
+            activeMP = shop;
         } else {
             Outlog::Error("lobby page " + std::to_string(page) + ": its template makes no page");
             if (go) engine::DestroyImmediate(go);
@@ -270,6 +274,20 @@ void MasterControl::InitShipPanel(ShipPanel& page) {
                                      static_cast<engine::Component*>(self->bottomMenu.get())})
             if (c)
                 if (auto* panel = c->GetComponent<widgets::Panel>()) panel->SetAlpha(a);
+    };
+    page.Init(this);
+}
+
+void MasterControl::InitShopPanel(ShopPanel& page) {
+    engine::Ref<MasterControl> self(this);
+    ShopPanel::calls.back = [self] {
+        if (self) self->BackClick();
+    };
+    ShopPanel::calls.gone = [] { hasPanel = false; };
+    ShopPanel::calls.closePops = [self] {
+        if (!self) return;
+        for (engine::Ref<engine::GameObject>* level : {&self->ActiveOP, &self->ActiveTP})
+            if (engine::GameObject* go = level->get()) engine::Destroy(go);
     };
     page.Init(this);
 }
@@ -325,8 +343,8 @@ void MasterControl::ForwardShopItem(int item) {
     if (!unlock.empty() && Trophies() >= unlock[0]) ShopPanelMarks::hasOrder = item;
     if (!bottomMenu) return;
     if (!bottomMenu->CheckIsShop()) bottomMenu->ForwardMenu(SHOP_PANEL);
-    else if (auto* shop = dynamic_cast<StandInPage*>(activeMP.get()); shop && shop->pageName == "ShopPanel")
-        shop->Record("ForwardItem", item);
+    else if (auto* shop = dynamic_cast<ShopPanel*>(activeMP.get()))
+        shop->ForwardItem();
 }
 
 void MasterControl::ForwardCrewItem(int item) {

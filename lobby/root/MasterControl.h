@@ -30,6 +30,7 @@ class TopInfo;
 class CameraRotateAround;
 class ShipPanel;
 class Player;
+class ShopPanel;
 struct IAPRes;
 struct PollingMatchRes;
 struct GetRoomNoticeRes;
@@ -90,6 +91,7 @@ public:
     // --- pages ---
     void ShowWhichPanel(int page);
     void HideNowPanel();
+    void InitShopPanel(ShopPanel& page);
     void SwitchCamera(bool showScene);
     void SetShowCurrentIndex(int ship);
     void ShowCurrentShip();

@@ -89,10 +89,10 @@ TEST_F(Top, TheButtonsOpenTheirWindowsAndPages) {
     OpenLobby(p);
     ASSERT_TRUE(ui.Tap("MenuGold"));
     ui.Seconds(0.8);
-    EXPECT_EQ(ShopPanelMarks::hasOrder, 4);
+    EXPECT_EQ(Last("ShopPanel::ForwardItem"), "4");  // the new page glides to the gold
+    EXPECT_EQ(ShopPanelMarks::hasOrder, -1);
     EXPECT_TRUE(Root()->bottomMenu->CheckIsShop());
     ASSERT_TRUE(ui.Tap("MenuGem"));
-    EXPECT_EQ(ShopPanelMarks::hasOrder, 3);
     EXPECT_EQ(Last("ShopPanel::ForwardItem"), "3");  // on the shop already
     ASSERT_TRUE(ui.Tap("MenuDebirs"));
     ui.Seconds(0.8);
