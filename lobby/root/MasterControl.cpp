@@ -31,6 +31,7 @@
 #include "platform/NativeMgr.h"
 #include "ui/BasePop.h"
 #include "ui/StandInPop.h"
+#include "lobby/legion/tab/N_ClanPanel.h"
 #include "ui/TipTools.h"
 #include "ui/XUIManage.h"
 
@@ -218,6 +219,9 @@ engine::Routine MasterControl::CheckShowNow(int page) {
         if (auto* p = go ? go->GetComponent<LobbyPage>() : nullptr) {
             p->Init(this);
             activeMP = p;
+        } else if (auto* clan = go ? go->GetComponent<N_ClanPanel>() : nullptr) {
+            InitClanPanel(*clan);
+            activeMP = clan;
         } else {
             Outlog::Error("lobby page " + std::to_string(page) + ": its template makes no page");
             if (go) engine::DestroyImmediate(go);
@@ -227,6 +231,35 @@ engine::Routine MasterControl::CheckShowNow(int page) {
         co_return;
     }
     hasPanel = true;
+}
+
+void MasterControl::InitClanPanel(N_ClanPanel& page) {
+    engine::Ref<MasterControl> self(this);
+    page.rootCalls.gone = [] { hasPanel = false; };
+    page.rootCalls.showLockChallenge = [self](engine::Transform* parent) {
+        if (!self) return;
+        if (auto* go = ResourceLoader::CreateAndInitObject(PANEL_LOCK, parent))
+            if (auto* lock = go->GetComponent<LockPanel>()) {
+                lock->Init(self.get());
+                lock->ShowCloseChallenge();
+            }
+    };
+    page.rootCalls.refreshTopClan = [self] {
+        if (self && self->topInfo) self->topInfo->RefreshClan(false);
+    };
+    page.rootCalls.refreshGem = [self] {
+        if (self && self->topInfo) self->topInfo->RefreshGemNotPlay(-1);
+    };
+    page.rootCalls.refreshGold = [self] {
+        if (self && self->topInfo) self->topInfo->RefreshGoldNotPlay(-1);
+    };
+    page.rootCalls.clearLegionNewMsg = [self] {
+        if (self && self->bottomMenu) self->bottomMenu->HasNewMsg(false);
+    };
+    page.rootCalls.backClick = [self] {
+        if (self) self->BackClick();
+    };
+    page.Init(this);
 }
 
 void MasterControl::SwitchCamera(bool showScene) {
@@ -299,8 +332,7 @@ void MasterControl::ForwardCrewItem(int item) {
 
 void MasterControl::ForwardLegionChallenge() {
     if (!bottomMenu || !bottomMenu->CheckIsLegion()) return;
-    if (auto* clan = dynamic_cast<StandInPage*>(activeMP.get()); clan && clan->pageName == "N_ClanPanel")
-        clan->Record("Select", 2);
+    if (auto* clan = dynamic_cast<N_ClanPanel*>(activeMP.get())) clan->Select(ClanPanelType::Challenge);
 }
 
 void MasterControl::BackClick() {

@@ -36,6 +36,8 @@ struct LeaguePlayers;
 struct LeagueClans;
 struct ChallengeRes;
 
+class N_ClanPanel;
+
 class MasterControl : public MasterControlBase, public GetMessageHandler {
 public:
     static constexpr int SHOP_PANEL = 0, LEGION_PANEL = 1, HALL_PANEL = 2, SHIP_PANEL = 3, BATTLE_PANEL = 4;
@@ -96,6 +98,7 @@ public:
     void ForwardShopItem(int item);
     void ForwardCrewItem(int item);
     void ForwardLegionChallenge();
+    void InitClanPanel(N_ClanPanel& page);
     void BackClick();
     void GetMessage() override { BackClick(); }
     // The page's trophy threshold is above the player's trophies.
