@@ -5,6 +5,8 @@
 // newest view and at the root asks to quit.
 #include <gtest/gtest.h>
 
+#include "lobby/legion/tab/N_ClanPanel.h"
+
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/ShipOutside.h"
@@ -108,8 +110,7 @@ TEST_F(LobbyRoot, APageBelowItsThresholdShowsTheLockAlsoForTheBattlePage) {
     EXPECT_FALSE(Root()->around->targetCam->enabled());
     EXPECT_EQ(Root()->spriteBg->alpha(), 0.0f);
     Switch(MasterControl::LEGION_PANEL);  // 500 trophies reach 400
-    EXPECT_EQ(Last("N_ClanPanel::Init"), "");
-    EXPECT_EQ(Count("N_ClanPanel::Init"), 1);
+    EXPECT_TRUE(Page<N_ClanPanel>());
     EXPECT_EQ(Root()->spriteBg->alpha(), 1.0f);
 }
 
