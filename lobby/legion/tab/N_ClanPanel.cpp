@@ -333,17 +333,10 @@ void N_ClanPanel::CloseRequestPanel() {
 void N_ClanPanel::SendRequest(int shipId, int part) {
     auto me = PlayerSession::Profile();
     if (!me) return;
-    engine::Ref<N_ClanPanel> self(this);
+    // The cool-down is the player's, whether the page is still there or not.
     OutsiderIO::ReqeustStuffMsg(
-        [self](std::shared_ptr<Daily> d) {
-            // The cool-down is the player's, whether the page is still there or not.
-            if (!d) return;
-            auto me = PlayerSession::Profile();
-            if (!me) return;
-            if (!me->daily) me->daily = ResultDaily{};
-            nlohmann::ordered_json j = *d;
-            me->daily->raw = nlohmann::json::parse(j.dump());
-            (void)self;
+        [](std::shared_ptr<Daily> d) {
+            if (d) UpdateDaily(*d);
         },
         me->id, shipId, part);
 }

@@ -77,7 +77,10 @@ public:
     std::string GetRequestWaitTime(int style) const;
     void OpenRequestPanel();
     void CloseRequestPanel();
-    void UpdateDaily(const Daily& daily);
+    static void UpdateDaily(const Daily& daily);
+    // The part-request pop-up's pick: asks for the part, the reply's daily
+    // record starts the next cool-down.
+    void SendRequest(int shipId, int part);
     bool CreateGemAva() const;
     void RefreshTopInfoClan();
     void BackClick() override;
@@ -90,5 +93,4 @@ public:
 private:
     void RequestPart();
     void CreateClan();
-    void SendRequest(int shipId, int part);
 };

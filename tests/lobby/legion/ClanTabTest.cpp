@@ -187,6 +187,17 @@ TEST_F(ClanTabTest, PartRequestWaitsOutItsCoolDown) {
     Tap("RequestBtn");
     EXPECT_NE(page->transform().Find(N_ClanPanel::REQUEST_BOX), nullptr);
     EXPECT_EQ(StandInLog::Get().Count("SelectRequestPop::Show"), 1);
+    // The pick: a refused reply leaves the cool-down as it was, a granted one restarts it.
+    const auto old = me->daily->raw;
+    tab->SendRequest(2, 1);
+    lobby.Reply("request", {{"success", false}});
+    EXPECT_EQ(me->daily->raw, old);
+    tab->SendRequest(2, 1);
+    lobby.Pump();
+    EXPECT_EQ(lobby.sent.back().params.value("shipId", -1), 2);
+    EXPECT_EQ(lobby.sent.back().params.value("moduleIdx", -1), 1);
+    lobby.Reply("request", {{"success", true}, {"daily", {{"requestTs", 12345}}}});
+    EXPECT_EQ(me->daily->raw.value("requestTs", 0), 12345);
 }
 
 TEST_F(ClanTabTest, CreationNeedsTwoHundredDiamondsAndTakesTheReply) {
