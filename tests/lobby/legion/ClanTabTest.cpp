@@ -6,6 +6,7 @@
 
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
+#include "core/GameTime.h"
 #include "core/ShipOutside.h"
 #include "core/StandInLog.h"
 #include "core/TextTool.h"
@@ -21,7 +22,6 @@
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "ui/ClanWindowMag.h"
-#include "core/GameTime.h"
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
 

@@ -5,14 +5,13 @@
 // newest view and at the root asks to quit.
 #include <gtest/gtest.h>
 
-#include "lobby/legion/tab/N_ClanPanel.h"
-
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/ShipOutside.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
