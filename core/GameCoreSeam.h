@@ -96,6 +96,8 @@ struct FlowSeam {
     static inline std::function<bool()> checkInChallenge;  // in a legion challenge room
     static inline std::function<bool()> hasInTeam;     // waiting in a team battle
     static inline std::function<void()> leaveClan;     // leave the legion locally (a kick notice)
+    // Announces the player on the push socket again ("REGISTER", "CHECK_IN").
+    static inline std::function<void(bool)> socketConnected;
     // The legion team: leave the one named ("" any), start its battle, is it the player's.
     static inline std::function<void(const std::string&)> leaveTeam;
     static inline std::function<void(const std::string&)> joinTeam;
@@ -181,6 +183,9 @@ struct FlowSeam {
     static void Logout() {
         if (logout) logout();
         else NoFlow("Logout");
+    }
+    static void SocketConnected(bool connected) {
+        if (socketConnected) socketConnected(connected);
     }
     static void ReadyToBattle() {
         if (readyToBattle) readyToBattle();

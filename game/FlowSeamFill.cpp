@@ -66,6 +66,7 @@ void InstallFlowSeam() {
     FlowSeam::checkInChallenge = [] { return GameCore::HasInstance() && GameCore::Instance().CheckInChallenge(); };
     FlowSeam::hasInTeam = [] { return GameCore::HasInstance() && GameCore::Instance().HasInTeam(); };
     FlowSeam::leaveClan = [] { GameCore::Instance().LeaveClan(); };
+    FlowSeam::socketConnected = [](bool c) { GameCore::Instance().SocketConnected(c); };
     FlowSeam::leaveTeam = [](const std::string& teamId) {
         if (!GameCore::HasInstance()) return;
         if (teamId.empty()) GameCore::Instance().LeaveTeam();

@@ -7,6 +7,9 @@
 #include "lobby/legion/feed/N_ChatPanelView.h"
 #include "lobby/legion/feed/N_RequestBox.h"
 #include "lobby/legion/feed/N_TeamBattleBox.h"
+#include "lobby/legion/tab/CreatePanelView.h"
+#include "lobby/legion/tab/N_ClanPanel.h"
+#include "lobby/legion/tab/SearchPanelView.h"
 
 void RegisterLegionComponents(engine::ComponentRegistry& r) {
     if (!r.Has("ClanSelector")) r.Add<ClanSelector>("ClanSelector");
@@ -21,5 +24,8 @@ void RegisterLegionComponents(engine::ComponentRegistry& r) {
     if (!r.Has("BattleResSlot")) r.Add<BattleResSlot>("BattleResSlot");
     if (!r.Has("N_Battleresbox")) r.Add<N_Battleresbox>("N_Battleresbox");
     if (!r.Has("N_ChallengeBox")) r.Add<N_ChallengeBox>("N_ChallengeBox");
+    if (!r.Has("N_ClanPanel")) r.Add<N_ClanPanel>("N_ClanPanel");
+    if (!r.Has("SearchPanelView")) r.Add<SearchPanelView>("SearchPanelView");
+    if (!r.Has("CreatePanelView")) r.Add<CreatePanelView>("CreatePanelView");
     if (!r.Has("N_TeamBattlePlayer")) r.Add<N_TeamBattlePlayer>("N_TeamBattlePlayer");
 }

@@ -11,6 +11,7 @@
 #include "lobby/personal/PersonalRegister.h"
 #include "lobby/match/MatchPop.h"
 #include "lobby/shop/RewardPop.h"
+#include "lobby/legion/LegionRegister.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
@@ -44,6 +45,7 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     RegisterRewardPopView(r);
     r.Add<ShipModule>("ShipModule");
     r.Add<CrewConfirmPop>("CrewConfirmPop");
+    RegisterLegionComponents(r);  // page 1 is the legion tab
 }
 
 void InstallProfileView() {

@@ -39,6 +39,7 @@
 #include "ui/BasePop.h"
 #include "ui/StandInPop.h"
 #include "lobby/fleet/ShipPanel.h"
+#include "lobby/legion/tab/N_ClanPanel.h"
 #include "ui/TipTools.h"
 #include "ui/XUIManage.h"
 
@@ -239,6 +240,9 @@ engine::Routine MasterControl::CheckShowNow(int page) {
         } else if (auto* shop = go ? go->GetComponent<ShopPanel>() : nullptr) {
             InitShopPanel(*shop);
             activeMP = shop;
+        } else if (auto* clan = go ? go->GetComponent<N_ClanPanel>() : nullptr) {
+            InitClanPanel(*clan);
+            activeMP = clan;
         } else {
             Outlog::Error("lobby page " + std::to_string(page) + ": its template makes no page");
             if (go) engine::DestroyImmediate(go);
@@ -274,6 +278,35 @@ void MasterControl::InitShipPanel(ShipPanel& page) {
                                      static_cast<engine::Component*>(self->bottomMenu.get())})
             if (c)
                 if (auto* panel = c->GetComponent<widgets::Panel>()) panel->SetAlpha(a);
+    };
+    page.Init(this);
+}
+
+void MasterControl::InitClanPanel(N_ClanPanel& page) {
+    engine::Ref<MasterControl> self(this);
+    page.rootCalls.gone = [] { hasPanel = false; };
+    page.rootCalls.showLockChallenge = [self](engine::Transform* parent) {
+        if (!self) return;
+        if (auto* go = ResourceLoader::CreateAndInitObject(PANEL_LOCK, parent))
+            if (auto* lock = go->GetComponent<LockPanel>()) {
+                lock->Init(self.get());
+                lock->ShowCloseChallenge();
+            }
+    };
+    page.rootCalls.refreshTopClan = [self] {
+        if (self && self->topInfo) self->topInfo->RefreshClan(false);
+    };
+    page.rootCalls.refreshGem = [self] {
+        if (self && self->topInfo) self->topInfo->RefreshGemNotPlay(-1);
+    };
+    page.rootCalls.refreshGold = [self] {
+        if (self && self->topInfo) self->topInfo->RefreshGoldNotPlay(-1);
+    };
+    page.rootCalls.clearLegionNewMsg = [self] {
+        if (self && self->bottomMenu) self->bottomMenu->HasNewMsg(false);
+    };
+    page.rootCalls.backClick = [self] {
+        if (self) self->BackClick();
     };
     page.Init(this);
 }
@@ -362,8 +395,7 @@ void MasterControl::ForwardCrewItem(int item) {
 
 void MasterControl::ForwardLegionChallenge() {
     if (!bottomMenu || !bottomMenu->CheckIsLegion()) return;
-    if (auto* clan = dynamic_cast<StandInPage*>(activeMP.get()); clan && clan->pageName == "N_ClanPanel")
-        clan->Record("Select", 2);
+    if (auto* clan = dynamic_cast<N_ClanPanel*>(activeMP.get())) clan->Select(ClanPanelType::Challenge);
 }
 
 void MasterControl::BackClick() {

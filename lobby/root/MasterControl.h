@@ -38,6 +38,8 @@ struct LeaguePlayers;
 struct LeagueClans;
 struct ChallengeRes;
 
+class N_ClanPanel;
+
 class MasterControl : public MasterControlBase, public GetMessageHandler {
 public:
     static constexpr int SHOP_PANEL = 0, LEGION_PANEL = 1, HALL_PANEL = 2, SHIP_PANEL = 3, BATTLE_PANEL = 4;
@@ -101,6 +103,7 @@ public:
     // The ship page (a fleet feature) gets the root's calls it needs, then opens.
     void InitShipPanel(ShipPanel& page);
     void ForwardLegionChallenge();
+    void InitClanPanel(N_ClanPanel& page);
     void BackClick();
     void GetMessage() override { BackClick(); }
     // The page's trophy threshold is above the player's trophies.

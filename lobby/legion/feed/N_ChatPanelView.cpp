@@ -307,7 +307,12 @@ void N_ChatPanelView::SendChatMsg() {
 void N_ChatPanelView::procTouchUp(engine::GameObject* button) {
     if (!button) return;
     if (button->name == SCROLL_DOWN) return MoveToBottom();
-    if (button->name != TEAM_BATTLE) return;
+    if (button->name != TEAM_BATTLE) {
+        // The part request and the legion window are the tab's.
+        if (engine::Transform* up = transform().parent())
+            if (auto* tab = up->gameObject().GetComponentInParent<ButtonInterface>()) tab->procTouchUp(button);
+        return;
+    }
     if (FlowSeam::CheckInRoom() || FlowSeam::CheckInChallenge()) return ClanWindowMag::ShowHint("ROOM_MATCH_ERROR");
     if (FlowSeam::HasInTeam()) return MoveToTeamBox();
     engine::Ref<N_ChatPanelView> self(this);

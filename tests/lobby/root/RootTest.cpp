@@ -11,6 +11,7 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
@@ -110,8 +111,7 @@ TEST_F(LobbyRoot, APageBelowItsThresholdShowsTheLockAlsoForTheBattlePage) {
     EXPECT_FALSE(Root()->around->targetCam->enabled());
     EXPECT_EQ(Root()->spriteBg->alpha(), 0.0f);
     Switch(MasterControl::LEGION_PANEL);  // 500 trophies reach 400
-    EXPECT_EQ(Last("N_ClanPanel::Init"), "");
-    EXPECT_EQ(Count("N_ClanPanel::Init"), 1);
+    EXPECT_TRUE(Page<N_ClanPanel>());
     EXPECT_EQ(Root()->spriteBg->alpha(), 1.0f);
 }
 
