@@ -307,8 +307,8 @@ const partBuy = call('buyModule', { id: c, shopModuleIdx: 0, shopModuleCount: of
 assert.strictEqual(partBuy.gold, goldBefore - offer.count * T.PART_PRICE[T.SHIPS[offer.shipId].quality].price);
 assert.strictEqual(partBuy.daily.modules[0].count, 0);
 const chestKey = Object.keys(T.CHEST_PRICES)[0];
-const gemBefore = world.player(c).gem;
-assert.strictEqual(call('buyChest', { id: c, chestId: chestKey }).gem, gemBefore - T.CHEST_PRICES[chestKey][0]);
+const gemBeforeChest = world.player(c).gem;
+assert.strictEqual(call('buyChest', { id: c, chestId: chestKey }).gem, gemBeforeChest - T.CHEST_PRICES[chestKey][0]);
 // The daily reset comes with the world's clock.
 clock += 86400;
 assert.strictEqual(call('refreshShop', { id: c }).daily.modules[0].count, offer.count);
