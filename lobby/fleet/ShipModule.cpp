@@ -166,9 +166,12 @@ void ShipModule::Show(MasterControlBase* mc, engine::Transform* p_itemLeft) {
     };
     bind(btnBack.get(), [](ShipModule& m) { m.FullViewOff(); }, false);
     bind(btnBackChoose.get(), [](ShipModule& m) { m.BackToList(); }, false);
-    bind(btnShipPack.get(), [](ShipModule& m) {
-        // The part packs are the shop's pop-up; it stands in until it is drawn.
-        StandInLog::Get().Add("ShipPackPop::Show", "ship " + std::to_string(m.nowIndex));
+    bind(btnShipPack.get(), [self](ShipModule& m) {
+        // The part packs are the shop's pop-up, reached through the root.
+        if (!MasterSeam::ShowShipPack(m.nowIndex, [self] {
+                if (self) self->RefreshByShipDataChange();
+            }))
+            StandInLog::Get().Add("ShipPackPop::Show", "ship " + std::to_string(m.nowIndex));
     }, true);
     bind(btnShipSell.get(), [](ShipModule& m) { m.OpenSell(); }, true);
     StartCoroutine(Opening());
