@@ -7,6 +7,7 @@
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
 #include "engine/Registry.h"
+#include "lobby/fleet/CrewBatchPop.h"
 #include "lobby/fleet/CrewConfirmPop.h"
 #include "lobby/fleet/CrewModule.h"
 #include "lobby/fleet/CrewSeats.h"
@@ -16,7 +17,6 @@
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/PlayerSession.h"
 #include "lobby/service/records/ReplyRecords.h"
-#include "ui/StandInPop.h"
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Grid.h"
@@ -68,8 +68,11 @@ void CrewArchivesModules::Show(MasterControlBase* mc) {
         Text(btnBatchSale->transform().Find("LabelBN"), "Mass redundancy");
         BtnBindChangeEvent(widgets::EventTrigger::Get(btnBatchSale.get()), [self] {
             if (!self) return;
-            // Mass dismissal has its own pop-up; it stands in until it is drawn.
-            StandInPop::Open(StandInPop::TEMPLATE, Under(*self), self->masterControl.get(), 1, "CrewBatchPop::Show", "");
+            engine::GameObject* go = Create(BATCH_TEMPLATE, Under(*self));
+            if (auto* pop = go ? go->GetComponent<CrewBatchPop>() : nullptr)
+                pop->Show(self->masterControl.get(), [self] {
+                    if (self) self->RefreshGridArchives();
+                }, self->EndPos());
         }, "ClickBtn", true, "_p");
     }
     ApplyFilter("GridLevel", selectLevel);

@@ -6,6 +6,7 @@
 #include "lobby/fleet/CameraRotateAround.h"
 #include "lobby/fleet/CrewAllotModules.h"
 #include "lobby/fleet/CrewArchivesModules.h"
+#include "lobby/fleet/CrewBatchPop.h"
 #include "lobby/fleet/CrewConfirmPop.h"
 #include "lobby/fleet/CrewGainModules.h"
 #include "lobby/fleet/CrewModule.h"
@@ -57,6 +58,8 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<CrewRewardPop>("CrewRewardPop");
     r.Add<CrewArchivesModules>("CrewArchivesModules");
     r.Add<CrewDealPop>("CrewDealPop");
+    r.Add<CrewBatchPop>("CrewBatchPop");
+    r.Add<CrewSaleDetailPop>("CrewSaleDetailPop");
     RegisterLegionComponents(r);  // page 1 is the legion tab
 }
 

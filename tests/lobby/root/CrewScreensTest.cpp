@@ -414,6 +414,54 @@ TEST_F(CrewScreens, RecruitingAndDismissingOneCopyFromItsCard) {
     EXPECT_EQ(LabelText("PopCrewDeal/Bg/LabelObtained"), "X2");
 }
 
+TEST_F(CrewScreens, MassDismissalTakesOnlyFreeCopiesAndSendsTheDecksUnchanged) {
+    json p = Crewed();
+    // crew_0_1 owned 3: two seats of deck 0, one of deck 1 -> 1 free; crew_0_0 seated once -> none.
+    p["item"]["crew"] = {{"crew_0_1", 3}, {"crew_0_0", 1}, {"crew_1_1", 2}, {"crew_2_4", 1}};
+    p["crew"]["decks"][0]["crews"] = {"crew_0_1", "", "", "crew_0_1"};
+    p["crew"]["decks"][1]["crews"] = {"crew_0_0", "", "", "crew_0_1"};
+    OpenCrew(p, 1);
+    Tap("ItemCrewArchives/BtnBatchSale");
+    ASSERT_TRUE(widgets::UIDriver::Find("PopCrewBatch"));
+    Tap("PopCrewBatch/Bg/BtnBatchSale");
+    EXPECT_EQ(warnings.back(), "Please select the level of crew to be redundancy");
+    // Level 1 has no free crew: the plain frame, nothing to dismiss.
+    Click("GridLevel/0/SpriteBg");
+    EXPECT_TRUE(Shown("GridLevel/0/SpriteFrame"));
+    EXPECT_EQ(LabelText("GridLevel/0/LabelSellAll"), "Redundancy all");
+    Tap("PopCrewBatch/Bg/BtnBatchSale");
+    EXPECT_EQ(warnings.back(), "No crew can be redundancy");
+    // Level 2: one free crew_0_1 and two crew_1_1.
+    Click("GridLevel/1/SpriteBg");
+    EXPECT_EQ(LabelText("GridLevel/1/LabelQuantity"), "x3");
+    EXPECT_EQ(LabelText("BtnBatchSale/TablePrice/LabelPrice"), "300");
+    Click("GridLevel/1/SpriteDetailFrame/LabelDetail");
+    ui.Frames(1);
+    ASSERT_TRUE(widgets::UIDriver::Find("PopCrewSaleDetail"));
+    EXPECT_EQ(LabelText("GridSelect/crew_0_1/LabelObtained"), "X1");
+    Click("GridSelect/crew_1_1/SpriteSelectBg");
+    Tap("PopCrewSaleDetail/Bg/BtnConfirm");
+    ui.Frames(1);
+    EXPECT_EQ(LabelText("GridLevel/1/LabelQuantity"), "x1");
+    EXPECT_EQ(LabelText("GridLevel/1/LabelSellAll"), "Redundancy");
+    EXPECT_EQ(LabelText("BtnBatchSale/TablePrice/LabelPrice"), "100");
+    // The top level asks first.
+    Click("GridLevel/4/SpriteBg");
+    Tap("PopCrewBatch/Bg/BtnBatchSale");
+    EXPECT_EQ(Sent("destroyCrew"), 0);
+    ASSERT_TRUE(widgets::UIDriver::Find("PopCrewConfirm"));
+    EXPECT_EQ(LabelText("PopCrewConfirm/Bg/LabelContent"), "5 level crew is very valuable, please consider carefully");
+    Queue("destroyCrew", {{"success", true}, {"dust", 900}, {"item", {{"crew", {{"crew_0_1", 2}, {"crew_0_0", 1}, {"crew_1_1", 2}}}}}});
+    Tap("PopCrewConfirm/Bg/BtnConfirm");
+    ui.Frames(2);
+    ASSERT_EQ(Sent("destroyCrew"), 1);
+    EXPECT_EQ(LastBody("destroyCrew")["crewIds"], json({{"crew_0_1", 1}, {"crew_2_4", 1}}));
+    EXPECT_EQ(LastBody("destroyCrew")["decks"][0]["crews"], json({"crew_0_1", "", "", "crew_0_1"}));
+    EXPECT_FALSE(widgets::UIDriver::Find("PopCrewBatch"));
+    EXPECT_EQ(player->dust, 900);
+    EXPECT_EQ(LabelText("GridArchives/crew_2_4/LabelObtained"), "X0");
+}
+
 TEST_F(CrewScreens, TheBackKeyOnAPaneLeavesThePage) {
     for (int tab : {0, 1, 2}) {
         SCOPED_TRACE(tab);
