@@ -9,6 +9,7 @@
 #include "engine/Template.h"
 #include "lobby/fleet/CrewConfirmPop.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/fleet/GrayUnlock.h"
 #include "lobby/fleet/ShipPanel.h"
 #include "lobby/fleet/ShipPops.h"
 #include "engine/Input.h"
@@ -411,7 +412,9 @@ void ShipModule::BuildShipAnimation(int s) {
     nowSelect.reset();
     RefreshItemProp();
     RefreshItemUpgrade(true);
-    StandInLog::Get().Add("GrayUnlock::Play", "ship " + std::to_string(s));
+    // The stage camera's bloom pulse for the new ship.
+    if (CameraRotateAround* cam = page && page->rootCalls.camera ? page->rootCalls.camera() : nullptr)
+        if (auto* pulse = cam->GetComponent<GrayUnlock>()) pulse->Play();
     UIServices::PlayOE("PartLevelUp");
 }
 

@@ -11,6 +11,7 @@
 #include "lobby/fleet/CrewGainModules.h"
 #include "lobby/fleet/CrewModule.h"
 #include "lobby/fleet/CrewRenamePop.h"
+#include "lobby/fleet/GrayUnlock.h"
 #include "lobby/fleet/ShipModule.h"
 #include "lobby/fleet/ShipPanel.h"
 #include "lobby/fleet/ShipPops.h"
@@ -52,6 +53,7 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<ShipModule>("ShipModule");
     r.Add<CrewConfirmPop>("CrewConfirmPop");
     r.Add<CrewModule>("CrewModule");
+    r.Add<GrayUnlock>("GrayUnlock");
     r.Add<CrewAllotModules>("CrewAllotModules");
     r.Add<CrewRenamePop>("CrewRenamePop");
     r.Add<CrewGainModules>("CrewGainModules");
