@@ -184,6 +184,39 @@ TEST_F(CrewScreens, ALockedSeatDoesNothingAndAnEmptySeatOffersTheFreeCopiesInOrd
     EXPECT_NE(LastBody("deployCrews").dump().find("crew_1_0"), std::string::npos);
 }
 
+TEST_F(CrewScreens, ARefusedLineUpLeavesNoDeviceCopyThatIsSentAgain) {
+    OpenCrew();
+    Press("GridGray/0");
+    ui.Frames(1);
+    Click("GridSelect/crew_0_1");
+    ui.Frames(1);
+    // The lobby refuses the line-up and sends its own crew.
+    json theirs = Crewed()["crew"];
+    Queue("deployCrews", {{"success", false}, {"crew", theirs}});
+    Press("CrewModule/GridTitle/2");
+    ui.Frames(2);
+    ASSERT_EQ(Sent("deployCrews"), 1);
+    EXPECT_EQ(player->crew.decks[1].crews[0], "");
+    auto saved = KeelhornFileMgr::Instance().LoadCrewDecks<Deck>();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ((*saved)[1].crews[0], "");
+    // The next login finds the device's copy the same as the server's: nothing is sent.
+    player->AutoSaveCrewDecks(false, true);
+    ui.Frames(2);
+    EXPECT_EQ(Sent("deployCrews"), 1);
+    // A copy that differs at login is sent, and the server's answer kept.
+    json edited = theirs;
+    edited["decks"][1]["crews"][0] = "crew_0_0";
+    Queue("deployCrews", {{"success", true}, {"crew", edited}});
+    std::vector<Deck> mine = player->crew.decks;
+    mine[1].crews[0] = "crew_0_0";
+    KeelhornFileMgr::Instance().SaveCrewDecks(mine);
+    player->AutoSaveCrewDecks(false, true);
+    ui.Frames(2);
+    EXPECT_EQ(Sent("deployCrews"), 2);
+    EXPECT_EQ(player->crew.decks[1].crews[0], "crew_0_0");
+}
+
 TEST_F(CrewScreens, AnOccupiedSeatIsDismissedOrReplacedAndTheBackKeyClosesTheReplacement) {
     json p = Crewed();
     p["dock"]["ships"][1]["deckIdx"] = 0;
