@@ -44,14 +44,6 @@ void Reposition(engine::Transform* grid) {
     if (auto* g = Get<widgets::Grid>(grid)) g->Reposition();
 }
 
-void ResetScroll(engine::Transform* t) {
-    for (engine::Transform* p = t; p; p = p->parent())
-        if (auto* sv = Get<widgets::ScrollView>(p)) {
-            sv->ResetPosition();
-            return;
-        }
-}
-
 }  // namespace
 
 void CrewAllotModules::Deserialize(const engine::Fields& f) {
@@ -344,10 +336,7 @@ void CrewAllotModules::BindDecksEvent() {
     if (btnUnloadAll)
         BtnBindChangeEvent(widgets::EventTrigger::Get(btnUnloadAll.get()), [self] {
             if (!self) return;
-            engine::Transform* under = self->GetComponentInParent<ShipPanel>()
-                                           ? &self->GetComponentInParent<ShipPanel>()->transform()
-                                           : &self->transform();
-            engine::GameObject* go = Create(CrewConfirmPop::TEMPLATE, under);
+            engine::GameObject* go = Create(CrewConfirmPop::TEMPLATE, PageOf(*self));
             if (auto* pop = go ? go->GetComponent<CrewConfirmPop>() : nullptr)
                 pop->Show(self->masterControl.get(), "Remove all", "Are you sure you want to remove all?", [self] {
                     if (self) self->CallbackUnloadAll();
@@ -356,8 +345,7 @@ void CrewAllotModules::BindDecksEvent() {
 }
 
 void CrewAllotModules::OpenRename(int deck) {
-    ShipPanel* page = GetComponentInParent<ShipPanel>();
-    engine::GameObject* go = Create(RENAME_TEMPLATE, page ? &page->transform() : &transform());
+    engine::GameObject* go = Create(RENAME_TEMPLATE, PageOf(*this));
     engine::Ref<CrewAllotModules> self(this);
     if (auto* pop = go ? go->GetComponent<CrewRenamePop>() : nullptr)
         pop->Show(masterControl.get(), GetViewDeckName(deck, false), deck, [self] {
@@ -449,9 +437,7 @@ void CrewAllotModules::BackClick() {
         DestroyAllotReplace();
         return;
     }
-    if (auto* back = GetComponent<XAndroidBackClick>()) back->Remove();
-    if (ShipPanel* page = GetComponentInParent<ShipPanel>()) page->ShipPanelBackClick();
-    else MasterSeam::BackClick();
+    BackToPage(*this);
 }
 
 // ------------------------------------------------------------ seat editing

@@ -28,12 +28,6 @@ namespace {
 
 engine::Transform* Tr(const engine::Ref<engine::GameObject>& go) { return go ? &go->transform() : nullptr; }
 
-// Where pop-ups of the page go: the ship page when the pane sits in it.
-engine::Transform* Under(engine::Component& c) {
-    ShipPanel* page = c.GetComponentInParent<ShipPanel>();
-    return page ? &page->transform() : &c.transform();
-}
-
 std::string Replace(std::string s, char from, char to) {
     std::replace(s.begin(), s.end(), from, to);
     return s;
@@ -68,7 +62,7 @@ void CrewArchivesModules::Show(MasterControlBase* mc) {
         Text(btnBatchSale->transform().Find("LabelBN"), "Mass redundancy");
         BtnBindChangeEvent(widgets::EventTrigger::Get(btnBatchSale.get()), [self] {
             if (!self) return;
-            engine::GameObject* go = Create(BATCH_TEMPLATE, Under(*self));
+            engine::GameObject* go = Create(BATCH_TEMPLATE, PageOf(*self));
             if (auto* pop = go ? go->GetComponent<CrewBatchPop>() : nullptr)
                 pop->Show(self->masterControl.get(), [self] {
                     if (self) self->RefreshGridArchives();
@@ -136,7 +130,7 @@ engine::Vector3 CrewArchivesModules::EndPos() const {
 }
 
 void CrewArchivesModules::OpenDeal(const std::string& key) {
-    engine::GameObject* go = Create(DEAL_TEMPLATE, Under(*this));
+    engine::GameObject* go = Create(DEAL_TEMPLATE, PageOf(*this));
     engine::Ref<CrewArchivesModules> self(this);
     if (auto* pop = go ? go->GetComponent<CrewDealPop>() : nullptr)
         pop->Show(masterControl.get(), key, [self] {
@@ -191,17 +185,11 @@ void CrewArchivesModules::ApplyFilter(const char* gridName, int selected) {
         SetOn(card, show);
     }
     if (auto* g = Get<widgets::Grid>(grid)) g->Reposition();
-    for (engine::Transform* p = grid; p; p = p->parent())
-        if (auto* sv = Get<widgets::ScrollView>(p)) {
-            sv->ResetPosition();
-            break;
-        }
+    ResetScroll(grid);
 }
 
 void CrewArchivesModules::BackClick() {
-    if (auto* back = GetComponent<XAndroidBackClick>()) back->Remove();
-    if (ShipPanel* page = GetComponentInParent<ShipPanel>()) page->ShipPanelBackClick();
-    else MasterSeam::BackClick();
+    BackToPage(*this);
 }
 
 // ------------------------------------------------------------ recruit and dismiss one
@@ -229,14 +217,9 @@ void CrewDealPop::Show(MasterControlBase* mc, const std::string& key, std::funct
     };
     bind(btnBuy.get(), &CrewDealPop::Recruit);
     bind(btnSell.get(), &CrewDealPop::Dismiss);
-    bind(btnClose.get(), &CrewDealPop::Close);
-    if (btnDisable) {
-        auto* trig = widgets::EventTrigger::Get(btnDisable.get());
-        trig->onPress.clear();
-        trig->onPress.push_back([self] {
-            if (self) self->Close();
-        });
-    }
+    BindClose(btnClose.get(), btnDisable.get(), [self] {
+        if (self) self->Close();
+    });
     PopAnimation();
     m_endPos = endPos;
 }
@@ -293,8 +276,7 @@ void CrewDealPop::Recruit() {
         return;
     }
     engine::Ref<CrewDealPop> self(this);
-    ShipPanel* page = GetComponentInParent<ShipPanel>();
-    engine::GameObject* go = Create(CrewConfirmPop::TEMPLATE, page ? &page->transform() : transform().parent());
+    engine::GameObject* go = Create(CrewConfirmPop::TEMPLATE, PageOf(*this));
     if (auto* pop = go ? go->GetComponent<CrewConfirmPop>() : nullptr)
         pop->Show(masterControl.get(), "Recruitment", "Are you sure about recruitment?", [self] {
             if (self) self->SendCreate();
@@ -328,8 +310,7 @@ void CrewDealPop::Dismiss() {
         affected.empty() ? sure
                          : UIServices::Format(UIServices::Translate("{0}The crew has been assigned to: \n{1}"), {sure, names});
     engine::Ref<CrewDealPop> self(this);
-    ShipPanel* page = GetComponentInParent<ShipPanel>();
-    engine::GameObject* go = Create(CrewConfirmPop::TEMPLATE, page ? &page->transform() : transform().parent());
+    engine::GameObject* go = Create(CrewConfirmPop::TEMPLATE, PageOf(*this));
     if (auto* pop = go ? go->GetComponent<CrewConfirmPop>() : nullptr) {
         pop->Show(masterControl.get(), "Redundancy", text, [self, affected] {
             if (self) self->SendDestroy(affected);

@@ -37,23 +37,11 @@ std::vector<std::string> FreeOfLevel(int level) {
     return p ? p->GetSelectLevelCrew(level) : std::vector<std::string>{};
 }
 
-void OnPress(engine::Transform* t, std::function<void()> act) {
-    if (!t) return;
-    auto* trig = widgets::EventTrigger::Get(&t->gameObject());
-    trig->onPress.clear();
-    trig->onPress.push_back(std::move(act));
-}
-
 void OnClick(engine::Transform* t, std::function<void()> act) {
     if (!t) return;
     auto* trig = widgets::EventTrigger::Get(&t->gameObject());
     trig->onClick.clear();
     trig->onClick.push_back(std::move(act));
-}
-
-engine::Transform* Under(engine::Component& c) {
-    ShipPanel* page = c.GetComponentInParent<ShipPanel>();
-    return page ? &page->transform() : c.transform().parent();
 }
 
 }  // namespace
@@ -111,11 +99,7 @@ void CrewBatchPop::Show(MasterControlBase* mc, std::function<void()> cb, engine:
         }, "ClickBtn", true, "_p");
     }
     RefreshPrice();
-    if (btnClose)
-        BtnBindChangeEvent(widgets::EventTrigger::Get(btnClose.get()), [self] {
-            if (self) self->Close();
-        }, "ClickBtn", true, "_p");
-    OnPress(Tr(btnDisable), [self] {
+    BindClose(btnClose.get(), btnDisable.get(), [self] {
         if (self) self->Close();
     });
     PopAnimation();
@@ -184,7 +168,7 @@ void CrewBatchPop::RefreshPrice() {
 }
 
 void CrewBatchPop::OpenDetail(int level) {
-    engine::GameObject* go = Create(DETAIL_TEMPLATE, Under(*this));
+    engine::GameObject* go = Create(DETAIL_TEMPLATE, PageOf(*this));
     engine::Ref<CrewBatchPop> self(this);
     if (auto* pop = go ? go->GetComponent<CrewSaleDetailPop>() : nullptr)
         pop->Show(masterControl.get(), this, level, [self](int l) {
@@ -213,7 +197,7 @@ void CrewBatchPop::BatchSale() {
         return;
     }
     engine::Ref<CrewBatchPop> self(this);
-    engine::GameObject* go = Create(CrewConfirmPop::TEMPLATE, Under(*this));
+    engine::GameObject* go = Create(CrewConfirmPop::TEMPLATE, PageOf(*this));
     if (auto* pop = go ? go->GetComponent<CrewConfirmPop>() : nullptr)
         pop->Show(masterControl.get(), "Mass redundancy",
                   UIServices::Format(UIServices::Translate("{0} level crew is very valuable, please consider carefully"),
@@ -306,8 +290,7 @@ void CrewSaleDetailPop::Show(MasterControlBase* mc, CrewBatchPop* batch, int lev
     };
     bind(btnConfirm.get(), &CrewSaleDetailPop::Confirm);
     bind(btnCancel.get(), &CrewSaleDetailPop::Close);
-    bind(btnClose.get(), &CrewSaleDetailPop::Close);
-    OnPress(Tr(btnDisable), [self] {
+    BindClose(btnClose.get(), btnDisable.get(), [self] {
         if (self) self->Close();
     });
     PopAnimation();
@@ -336,11 +319,7 @@ void CrewSaleDetailPop::Confirm() {
 engine::Routine CrewSaleDetailPop::ResetScrollLater() {
     co_await engine::WaitForEndOfFrame{};
     co_await engine::WaitForEndOfFrame{};
-    for (engine::Transform* t = Tr(gridSelect); t; t = t->parent())
-        if (auto* sv = Get<widgets::ScrollView>(t)) {
-            sv->ResetPosition();
-            break;
-        }
+    ResetScroll(Tr(gridSelect));
 }
 
 void CrewSaleDetailPop::Close() {

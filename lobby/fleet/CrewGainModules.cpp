@@ -195,8 +195,7 @@ void CrewGainModules::CallbackBuy() {
             if (!self) return;
             self->RefreshGainDesc(idx);
             self->RefreshFreeGain();
-            ShipPanel* page = self->GetComponentInParent<ShipPanel>();
-            engine::GameObject* go = Create(REWARD_TEMPLATE, page ? &page->transform() : &self->transform());
+            engine::GameObject* go = Create(REWARD_TEMPLATE, PageOf(*self));
             if (auto* pop = go ? go->GetComponent<CrewRewardPop>() : nullptr) pop->Show(self->masterControl.get(), r->crewContent);
         },
         p->id, idx);
@@ -219,9 +218,7 @@ engine::Routine CrewGainModules::ShowGainGuide() {
 }
 
 void CrewGainModules::BackClick() {
-    if (auto* back = GetComponent<XAndroidBackClick>()) back->Remove();
-    if (ShipPanel* page = GetComponentInParent<ShipPanel>()) page->ShipPanelBackClick();
-    else MasterSeam::BackClick();
+    BackToPage(*this);
 }
 
 // ------------------------------------------------------------ the reveal
@@ -239,10 +236,9 @@ void CrewRewardPop::Show(MasterControlBase* mc, const std::vector<std::string>& 
     crewKeys = keys;
     InitUI();
     engine::Ref<CrewRewardPop> self(this);
-    if (btnConfirm)
-        BtnBindChangeEvent(widgets::EventTrigger::Get(btnConfirm.get()), [self] {
-            if (self) self->Close();
-        }, "ClickBtn", true, "_p");
+    BindClose(btnConfirm.get(), nullptr, [self] {
+        if (self) self->Close();
+    });
     StartCoroutine(PlayReward());
 }
 

@@ -64,17 +64,9 @@ void CrewRenamePop::BindBtnsEvent(int) {
         BtnBindChangeEvent(widgets::EventTrigger::Get(btnConfirm.get()), [self] {
             if (self) self->Confirm();
         }, "ClickBtn", true, "_p");
-    if (btnClose)
-        BtnBindChangeEvent(widgets::EventTrigger::Get(btnClose.get()), [self] {
-            if (self) self->Close();
-        }, "ClickBtn", true, "_p");
-    if (btnDisable) {
-        auto* trig = widgets::EventTrigger::Get(btnDisable.get());
-        trig->onPress.clear();
-        trig->onPress.push_back([self] {
-            if (self) self->Close();
-        });
-    }
+    BindClose(btnClose.get(), btnDisable.get(), [self] {
+        if (self) self->Close();
+    });
     if (labelInput) {
         labelInput->onChange.clear();
         labelInput->onChange.push_back([self] {

@@ -8,9 +8,15 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "lobby/fleet/ShipPanel.h"
+#include "lobby/service/MasterSeam.h"
+#include "ui/BasePanel.h"
 #include "ui/LocalizedLabel.h"
+#include "ui/XUIManage.h"
 #include "widgets/BoxCollider.h"
+#include "widgets/EventTrigger.h"
 #include "widgets/Label.h"
+#include "widgets/ScrollView.h"
 #include "widgets/Sprite.h"
 
 namespace fleetui {
@@ -66,6 +72,40 @@ inline void ClearChildren(engine::Transform* t) {
 inline engine::GameObject* Create(const std::string& path, engine::Transform* parent) {
     auto t = engine::Resources::LoadTemplate(path);
     return t ? t->Instantiate(parent) : nullptr;
+}
+
+// Back to the start of the scroll view the node sits in, if any.
+inline void ResetScroll(engine::Transform* t) {
+    for (engine::Transform* p = t; p; p = p->parent())
+        if (auto* sv = Get<widgets::ScrollView>(p)) {
+            sv->ResetPosition();
+            return;
+        }
+}
+
+// A pop-up's close button (released, with its sound and pressed sprite) and
+// its dark background (on press) both run `close`.
+inline void BindClose(engine::GameObject* btnClose, engine::GameObject* btnDisable, const std::function<void()>& close) {
+    if (btnClose) BasePanel::BtnBindChangeEvent(widgets::EventTrigger::Get(btnClose), close, "ClickBtn", true, "_p");
+    if (btnDisable) {
+        auto* trig = widgets::EventTrigger::Get(btnDisable);
+        trig->onPress.clear();
+        trig->onPress.push_back(close);
+    }
+}
+
+// Where a screen of the ship page puts its pop-ups: the page, else beside the screen.
+inline engine::Transform* PageOf(engine::Component& c) {
+    ShipPanel* page = c.GetComponentInParent<ShipPanel>();
+    return page ? &page->transform() : c.transform().parent() ? c.transform().parent() : &c.transform();
+}
+
+// The back key on a pane of the ship page: the pane leaves the back-key list
+// and the page answers.
+inline void BackToPage(engine::Component& c) {
+    if (auto* back = c.GetComponent<XAndroidBackClick>()) back->Remove();
+    if (ShipPanel* page = c.GetComponentInParent<ShipPanel>()) page->ShipPanelBackClick();
+    else MasterSeam::BackClick();
 }
 
 }  // namespace fleetui
