@@ -164,6 +164,8 @@ void ShipPanel::ShowCountDown() {
         needRefreshMark = false;
         if (rootCalls.refreshTip) rootCalls.refreshTip(3);
         RefreshMenuMark();
+        if (menuIndex == MENU_CREW_INDEX && MenuHasContent())
+            if (auto* menu = itemRight->transform().GetChild(0)->gameObject().GetComponent<CrewModule>()) menu->RefreshMenuMark();
     }
 }
 

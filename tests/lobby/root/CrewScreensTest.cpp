@@ -106,9 +106,12 @@ TEST_F(CrewScreens, TheMenuOpensOnItsOrderedTabOnceAndMarksAFreeRecruit) {
     EXPECT_EQ(LabelText("GridTitle/2/LabelTitleName"), "Crew Recruit");
     EXPECT_EQ(Sprite("CrewModule/GridTitle/1"), "crew_btn_p");
     EXPECT_FALSE(Shown("CrewModule/GridTitle/2/SpriteMark"));
-    // The timer runs out: the mark follows on the tick's refresh, not by itself.
+    // The timer runs out: the mark follows on the tick's handling of a crew change, not by itself.
     now += 3600;
-    Menu()->RefreshMenuMark();
+    ui.Seconds(1.2);
+    EXPECT_FALSE(Shown("CrewModule/GridTitle/2/SpriteMark"));
+    CrewModuleMarks::needRefreshMark = true;
+    ui.Seconds(1.2);
     EXPECT_TRUE(Shown("CrewModule/GridTitle/2/SpriteMark"));
     Press("CrewModule/GridTitle/0");
     ui.Frames(1);
