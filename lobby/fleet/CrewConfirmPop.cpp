@@ -1,6 +1,7 @@
 #include "lobby/fleet/CrewConfirmPop.h"
 
 #include "engine/Registry.h"
+#include "lobby/fleet/FleetUi.h"
 #include "ui/LocalizedLabel.h"
 #include "widgets/EventTrigger.h"
 
@@ -28,17 +29,9 @@ void CrewConfirmPop::Show(MasterControlBase* mc, const std::string& title, const
         BtnBindEvent(widgets::EventTrigger::Get(btnConfirm.get()), [self] {
             if (self) self->Confirm();
         }, "ClickBtn");
-    if (btnClose)
-        BtnBindChangeEvent(widgets::EventTrigger::Get(btnClose.get()), [self] {
-            if (self) self->Close();
-        }, "ClickBtn", true, "_p");
-    if (btnDisable) {
-        auto* trig = widgets::EventTrigger::Get(btnDisable.get());
-        trig->onPress.clear();
-        trig->onPress.push_back([self] {
-            if (self) self->Close();
-        });
-    }
+    fleetui::BindClose(btnClose.get(), btnDisable.get(), [self] {
+        if (self) self->Close();
+    });
     PopAnimation();
 }
 

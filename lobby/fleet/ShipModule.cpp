@@ -9,6 +9,7 @@
 #include "engine/Template.h"
 #include "lobby/fleet/CrewConfirmPop.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/fleet/GrayUnlock.h"
 #include "lobby/fleet/ShipPanel.h"
 #include "lobby/fleet/ShipPops.h"
 #include "engine/Input.h"
@@ -166,9 +167,12 @@ void ShipModule::Show(MasterControlBase* mc, engine::Transform* p_itemLeft) {
     };
     bind(btnBack.get(), [](ShipModule& m) { m.FullViewOff(); }, false);
     bind(btnBackChoose.get(), [](ShipModule& m) { m.BackToList(); }, false);
-    bind(btnShipPack.get(), [](ShipModule& m) {
-        // The part packs are the shop's pop-up; it stands in until it is drawn.
-        StandInLog::Get().Add("ShipPackPop::Show", "ship " + std::to_string(m.nowIndex));
+    bind(btnShipPack.get(), [self](ShipModule& m) {
+        // The part packs are the shop's pop-up, reached through the root.
+        if (!MasterSeam::ShowShipPack(m.nowIndex, [self] {
+                if (self) self->RefreshByShipDataChange();
+            }))
+            StandInLog::Get().Add("ShipPackPop::Show", "ship " + std::to_string(m.nowIndex));
     }, true);
     bind(btnShipSell.get(), [](ShipModule& m) { m.OpenSell(); }, true);
     StartCoroutine(Opening());
@@ -408,7 +412,9 @@ void ShipModule::BuildShipAnimation(int s) {
     nowSelect.reset();
     RefreshItemProp();
     RefreshItemUpgrade(true);
-    StandInLog::Get().Add("GrayUnlock::Play", "ship " + std::to_string(s));
+    // The stage camera's bloom pulse for the new ship.
+    if (CameraRotateAround* cam = page && page->rootCalls.camera ? page->rootCalls.camera() : nullptr)
+        if (auto* pulse = cam->GetComponent<GrayUnlock>()) pulse->Play();
     UIServices::PlayOE("PartLevelUp");
 }
 

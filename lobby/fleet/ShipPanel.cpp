@@ -5,12 +5,12 @@
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "lobby/fleet/CrewModule.h"
 #include "lobby/fleet/ShipModule.h"
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "ui/LocalizedLabel.h"
-#include "ui/StandInPop.h"
 #include "ui/UIServices.h"
 #include "widgets/BoxCollider.h"
 #include "widgets/Tween.h"
@@ -109,7 +109,9 @@ void ShipPanel::BuildContent() {
         MasterSeam::SwitchCamera(false);
         auto p = PlayerSession::Profile();
         if (p && p->CheckCrewOpen(-1)) {
-            StandInPop::Open("OutsiderPrefab/CrewModule", right, masterControl.get(), 0, "CrewModule::Show", "");
+            auto t = engine::Resources::LoadTemplate(CrewModule::TEMPLATE);
+            engine::GameObject* go = t ? t->Instantiate(right) : nullptr;
+            if (auto* menu = go ? go->GetComponent<CrewModule>() : nullptr) menu->Show(masterControl.get());
         } else if (rootCalls.showLockCrew) {
             rootCalls.showLockCrew(right);
         }
@@ -162,6 +164,8 @@ void ShipPanel::ShowCountDown() {
         needRefreshMark = false;
         if (rootCalls.refreshTip) rootCalls.refreshTip(3);
         RefreshMenuMark();
+        if (menuIndex == MENU_CREW_INDEX && MenuHasContent())
+            if (auto* menu = itemRight->transform().GetChild(0)->gameObject().GetComponent<CrewModule>()) menu->RefreshMenuMark();
     }
 }
 

@@ -101,8 +101,12 @@ void BuildPop::Show(MasterControlBase* mc, int s_index, std::function<void(int, 
         if (self) self->Confirm();
     });
     Bind(Child("BtnPack"), [self] {
-        // The part packs are the shop's pop-up; it stands in until it is drawn.
-        if (self) StandInLog::Get().Add("ShipPackPop::Show", "ship " + std::to_string(self->index));
+        // The part packs are the shop's pop-up, reached through the root.
+        if (!self) return;
+        if (!MasterSeam::ShowShipPack(self->index, [self] {
+                if (self) self->Fill();
+            }))
+            StandInLog::Get().Add("ShipPackPop::Show", "ship " + std::to_string(self->index));
     });
     PopAnimation();
 }

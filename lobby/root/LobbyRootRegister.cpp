@@ -4,7 +4,14 @@
 
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/fleet/CrewAllotModules.h"
+#include "lobby/fleet/CrewArchivesModules.h"
+#include "lobby/fleet/CrewBatchPop.h"
 #include "lobby/fleet/CrewConfirmPop.h"
+#include "lobby/fleet/CrewGainModules.h"
+#include "lobby/fleet/CrewModule.h"
+#include "lobby/fleet/CrewRenamePop.h"
+#include "lobby/fleet/GrayUnlock.h"
 #include "lobby/fleet/ShipModule.h"
 #include "lobby/fleet/ShipPanel.h"
 #include "lobby/fleet/ShipPops.h"
@@ -45,6 +52,16 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     RegisterRewardPopView(r);
     r.Add<ShipModule>("ShipModule");
     r.Add<CrewConfirmPop>("CrewConfirmPop");
+    r.Add<CrewModule>("CrewModule");
+    r.Add<GrayUnlock>("GrayUnlock");
+    r.Add<CrewAllotModules>("CrewAllotModules");
+    r.Add<CrewRenamePop>("CrewRenamePop");
+    r.Add<CrewGainModules>("CrewGainModules");
+    r.Add<CrewRewardPop>("CrewRewardPop");
+    r.Add<CrewArchivesModules>("CrewArchivesModules");
+    r.Add<CrewDealPop>("CrewDealPop");
+    r.Add<CrewBatchPop>("CrewBatchPop");
+    r.Add<CrewSaleDetailPop>("CrewSaleDetailPop");
     RegisterLegionComponents(r);  // page 1 is the legion tab
 }
 

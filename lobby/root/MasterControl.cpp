@@ -24,6 +24,7 @@
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/LobbyPage.h"
+#include "lobby/shop/ShipPackPop.h"
 #include "lobby/shop/ShopPanel.h"
 #include "lobby/root/LobbyRootRegister.h"
 #include "lobby/root/LockPanel.h"
@@ -130,8 +131,14 @@ void MasterControl::FillSeam() {
         m.topInfo->RefreshGoldNotPlay(-1);
         m.topInfo->RefreshGemNotPlay(-1);
     });
+    MasterSeam::refreshTopDust = with([](MasterControl& m) {
+        if (m.topInfo) m.topInfo->RefreshDebirsNotPlay(-1);
+    });
     MasterSeam::forwardShopItem = with([](MasterControl& m, int item) { m.ForwardShopItem(item); });
     MasterSeam::forwardCrewItem = with([](MasterControl& m, int item) { m.ForwardCrewItem(item); });
+    MasterSeam::showShipPack = with([](MasterControl& m, int ship, MasterSeam::Action done) {
+        if (!ShipPackPop::Open(&m, ship, done) && done) done();
+    });
     MasterSeam::forwardLegionChallenge = with([](MasterControl& m) { m.ForwardLegionChallenge(); });
     MasterSeam::backClick = with([](MasterControl& m) { m.BackClick(); });
     MasterSeam::disableMenus = with([](MasterControl& m) { m.DisableMenus(); });

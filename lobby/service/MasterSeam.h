@@ -23,6 +23,7 @@ struct MasterSeam {
     static inline Action showCurrentShip;
     static inline Action refreshNowPanelGemOrGold;
     static inline Action refreshTopCurrency;  // the top bar's gold and diamonds, without their count-up
+    static inline Action refreshTopDust;      // the top bar's crew dust, without its count-up
     static inline std::function<void(int item)> forwardShopItem;
     static inline std::function<void(int item)> forwardCrewItem;
     static inline Action forwardLegionChallenge;
@@ -41,6 +42,8 @@ struct MasterSeam {
                                                     int cost, bool isMvp, const std::string& holiday)>
         openChestEffect;
     static inline std::function<void(int which, int gem, Action ac)> showNotEnoughMark;
+    // The part packs of a ship (the shop's pop-up); `done` runs when it closes.
+    static inline std::function<void(int ship, Action done)> showShipPack;
 
     // --- counters, purchases, rooms ---
     static inline std::function<int(const std::string& type)> getTaskTotal;
@@ -61,6 +64,7 @@ struct MasterSeam {
     static void ShowCurrentShip() { Call(showCurrentShip); }
     static void RefreshNowPanelGemOrGold() { Call(refreshNowPanelGemOrGold); }
     static void RefreshTopCurrency() { Call(refreshTopCurrency); }
+    static void RefreshTopDust() { Call(refreshTopDust); }
     static void ForwardShopItem(int item) { Call(forwardShopItem, item); }
     static void ForwardCrewItem(int item) { Call(forwardCrewItem, item); }
     static void ForwardLegionChallenge() { Call(forwardLegionChallenge); }
@@ -75,6 +79,12 @@ struct MasterSeam {
         return openChestEffect ? openChestEffect(parent, quality, origin, arena, cost, isMvp, holiday) : nullptr;
     }
     static void ShowNotEnoughMark(int which, int gem, Action ac) { Call(showNotEnoughMark, which, gem, std::move(ac)); }
+    // False when nothing fills the hook.
+    static bool ShowShipPack(int ship, Action done) {
+        if (!showShipPack) return false;
+        showShipPack(ship, std::move(done));
+        return true;
+    }
     static int GetTaskTotal(const std::string& type) { return getTaskTotal ? getTaskTotal(type) : 0; }
     static void Refresh(const IAPRes& r) { Call(refresh, r); }
     static void CheckFailOrder() { Call(checkFailOrder); }
@@ -92,8 +102,10 @@ struct MasterSeam {
         showCurrentShip = nullptr;
         refreshNowPanelGemOrGold = nullptr;
         refreshTopCurrency = nullptr;
+        refreshTopDust = nullptr;
         forwardShopItem = nullptr;
         forwardCrewItem = nullptr;
+        showShipPack = nullptr;
         forwardLegionChallenge = nullptr;
         backClick = nullptr;
         disableMenus = nullptr;
