@@ -246,16 +246,24 @@ void ScoreTotalPop::ShowCurrentMsg(uint32_t id, const std::string& msg) {
 
 void ScoreTotalPop::FadeIn(engine::GameObject* bins, std::vector<ResultDataPtr> self, std::vector<ResultDataPtr> enemy,
                            bool over) {
-    isOver = over;
-    InitData(self);
-    if (auto* b = btn.get()) b->SetBin(bins);
-    HideUIByNotOver(over);
+    PrepareFill(bins, self, over);
     InitItemChat(over);
     InitItem(itemSelf.get(), self, SELF_INDEX, ALLY_BG_PIC, over);
     InitItem(itemEnemy.get(), enemy, ENEMY_INDEX, ENEMY_BG_PIC, over);
     InitBtnSwitch(self, enemy, over);
+    StartRefresh(RefreshUIByRealTimeData(over));
+}
+
+void ScoreTotalPop::PrepareFill(engine::GameObject* bins, const std::vector<ResultDataPtr>& self, bool over) {
+    isOver = over;
+    InitData(self);
+    if (auto* b = btn.get()) b->SetBin(bins);
+    HideUIByNotOver(over);
+}
+
+void ScoreTotalPop::StartRefresh(engine::Routine routine) {
     StopCoroutine(refresh_);
-    refresh_ = StartCoroutine(RefreshUIByRealTimeData(over));
+    refresh_ = StartCoroutine(std::move(routine));
 }
 
 void ScoreTotalPop::FadeOut() { engine::Destroy(&gameObject()); }
@@ -729,16 +737,12 @@ void ScoreTotalPop::ShowOnReplay(std::vector<ResultDataPtr> self, std::vector<Re
 
 void ScoreTotalPop::FadeInOnReplay(engine::GameObject* bins, std::vector<ResultDataPtr> self,
                                    std::vector<ResultDataPtr> enemy, bool over) {
-    isOver = over;
-    InitData(self);
-    if (auto* b = btn.get()) b->SetBin(bins);
-    HideUIByNotOver(over);
+    PrepareFill(bins, self, over);
     InitItemChat(false);
     InitItemOnReplay(itemSelf.get(), self, SELF_INDEX, ALLY_BG_PIC, over);
     InitItemOnReplay(itemEnemy.get(), enemy, ENEMY_INDEX, ENEMY_BG_PIC, over);
     InitBtnSwitch(self, enemy, over);
-    StopCoroutine(refresh_);
-    refresh_ = StartCoroutine(RefreshUIByRealTimeDataOnReplay(over));
+    StartRefresh(RefreshUIByRealTimeDataOnReplay(over));
 }
 
 void ScoreTotalPop::AddResultTextOnReplay(engine::GameObject* parent, const std::string& text, engine::Vector3 position) {

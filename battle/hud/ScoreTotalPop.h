@@ -136,6 +136,9 @@ private:
     void SetItemKDA(engine::GameObject* kda, const ResultData& pl);
     engine::Routine RefreshUIByRealTimeData(bool over);
     engine::Routine RefreshUIByRealTimeDataOnReplay(bool over);
+    // What both fillings do first (the record maps, the background's receiver, the header) and last.
+    void PrepareFill(engine::GameObject* bins, const std::vector<ResultDataPtr>& self, bool over);
+    void StartRefresh(engine::Routine routine);
     // The shown rows with their players, as the refresh routines take them.
     std::vector<Row> RegisteredRows() const;
     void InitBtnSwitch(const std::vector<ResultDataPtr>& self, const std::vector<ResultDataPtr>& enemy, bool over);
