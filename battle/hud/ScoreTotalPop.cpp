@@ -276,9 +276,9 @@ void ScoreTotalPop::BackClick() {
 
 // --- rows ------------------------------------------------------------------------------
 
-engine::GameObject* ScoreTotalPop::NewRow(PanelRows& p, engine::GameObject* gridGo, const engine::Template& tpl, int index,
-                                          const std::string& scoreBg) {
-    engine::GameObject* row = tpl.Instantiate(&gridGo->transform());
+engine::GameObject* ScoreTotalPop::NewRow(PanelRows& p, const engine::Template& tpl, int index, const std::string& scoreBg) {
+    engine::GameObject* gridGo = p.gridGo.get();
+    engine::GameObject* row = gridGo ? tpl.Instantiate(&gridGo->transform()) : nullptr;
     if (!row) return nullptr;
     row->SetActive(true);
     row->transform().SetLocalScale({1, 1, 1});
@@ -355,11 +355,10 @@ const char* BottomStrip(bool enemyPanel) { return enemyPanel ? "item_bottom_red"
 
 void ScoreTotalPop::InitItem(engine::GameObject* tf, const std::vector<ResultDataPtr>& players, int which,
                              const std::string& scoreBg, bool over) {
-    PanelRows& p = StartPanel(tf, players, which);
-    auto* gridGo = hud::Child(tf, "GridScore");
-    auto tpl = engine::Resources::LoadTemplate(ROW_TEMPLATE);
-    if (!tpl || !gridGo) return;
-    const bool enemyPanel = tf && tf->name == "ItemEnemy";
+    auto tpl = StartPanel(tf, players, which);
+    if (!tpl) return;
+    PanelRows& p = panels_[which];
+    const bool enemyPanel = p.enemy;
     const bool guide = CheckIsInGuide();
     std::string defense = "Capture\nPercent";
     if (!players.empty() && players.front()) {
@@ -369,7 +368,7 @@ void ScoreTotalPop::InitItem(engine::GameObject* tf, const std::vector<ResultDat
     }
     int trophySum = 0;
     for (int index = 0; index < TEAM_LIMIT; ++index) {
-        engine::GameObject* row = NewRow(p, gridGo, *tpl, index, scoreBg);
+        engine::GameObject* row = NewRow(p, *tpl, index, scoreBg);
         if (!row) continue;
         engine::GameObject* bg = At(row, "SpriteScoreBg");
         engine::GameObject* table = At(bg, "TableScore");
@@ -405,15 +404,14 @@ void ScoreTotalPop::InitItem(engine::GameObject* tf, const std::vector<ResultDat
 
 void ScoreTotalPop::InitItemOnReplay(engine::GameObject* tf, const std::vector<ResultDataPtr>& players, int which,
                                      const std::string& scoreBg, bool over) {
-    PanelRows& p = StartPanel(tf, players, which);
-    auto* gridGo = hud::Child(tf, "GridScore");
-    auto tpl = engine::Resources::LoadTemplate(ROW_TEMPLATE);
-    if (!tpl || !gridGo) return;
+    auto tpl = StartPanel(tf, players, which);
+    if (!tpl) return;
+    PanelRows& p = panels_[which];
     // The replay keeps the template's data-page captions and, on the own panel, its strip.
-    const bool enemyPanel = tf && tf->name == "ItemEnemy";
+    const bool enemyPanel = p.enemy;
     int trophySum = 0;
     for (int index = 0; index < TEAM_LIMIT; ++index) {
-        engine::GameObject* row = NewRow(p, gridGo, *tpl, index, scoreBg);
+        engine::GameObject* row = NewRow(p, *tpl, index, scoreBg);
         if (!row) continue;
         engine::GameObject* bg = At(row, "SpriteScoreBg");
         engine::GameObject* table = At(bg, "TableScore");
@@ -433,14 +431,17 @@ void ScoreTotalPop::InitItemOnReplay(engine::GameObject* tf, const std::vector<R
     SetGridOrderByKDA(p, over);
 }
 
-ScoreTotalPop::PanelRows& ScoreTotalPop::StartPanel(engine::GameObject* tf, const std::vector<ResultDataPtr>& players, int which) {
+std::shared_ptr<const engine::Template> ScoreTotalPop::StartPanel(engine::GameObject* tf, const std::vector<ResultDataPtr>& players,
+                                                               int which) {
     PanelRows& p = panels_[which];
     p.panel = tf;
     p.players = players;
     p.rows.clear();
+    p.enemy = tf && tf->name == "ItemEnemy";
     auto* gridGo = hud::Child(tf, "GridScore");
+    p.gridGo = gridGo;
     p.grid = gridGo ? gridGo->GetComponent<widgets::Grid>() : nullptr;
-    return p;
+    return gridGo ? engine::Resources::LoadTemplate(ROW_TEMPLATE) : nullptr;
 }
 
 void ScoreTotalPop::SetItemMVPScore(engine::GameObject* itemScore, const ResultData& p, bool over) {

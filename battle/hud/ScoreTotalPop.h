@@ -110,7 +110,9 @@ private:
     };
     struct PanelRows {
         engine::Ref<engine::GameObject> panel;
+        engine::Ref<engine::GameObject> gridGo;  // "GridScore", the rows' parent
         engine::Ref<widgets::Grid> grid;
+        bool enemy = false;  // the panel named "ItemEnemy"
         std::vector<Row> rows;
         std::vector<ResultDataPtr> players;
     };
@@ -127,9 +129,10 @@ private:
                   bool over);
     void InitItemOnReplay(engine::GameObject* tf, const std::vector<ResultDataPtr>& players, int which,
                           const std::string& scoreBg, bool over);
-    PanelRows& StartPanel(engine::GameObject* tf, const std::vector<ResultDataPtr>& players, int which);
-    engine::GameObject* NewRow(PanelRows& p, engine::GameObject* gridGo, const engine::Template& tpl, int index,
-                               const std::string& scoreBg);
+    // A panel's rows begun anew; the row template, none when the panel has no grid.
+    std::shared_ptr<const engine::Template> StartPanel(engine::GameObject* tf, const std::vector<ResultDataPtr>& players,
+                                                       int which);
+    engine::GameObject* NewRow(PanelRows& p, const engine::Template& tpl, int index, const std::string& scoreBg);
     void FillPlayerRow(Row& r, const ResultDataPtr& pl, int which, bool over);
     void SetItemName(engine::GameObject* nameItem, engine::GameObject* scoreBg, const ResultData& pl);
     void SetItemShip(engine::GameObject* shipItem, const ResultData& pl);
