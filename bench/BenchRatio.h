@@ -72,6 +72,21 @@ public:
         const double mb = Median(ib->second);
         return mb > 0 ? Median(ia->second) / mb : 0.0;
     }
+    // Median over the paired repetitions of (a - b) / (b - c): the extra work of a over b beside
+    // b's over c, each repetition against its own neighbours; 0 when a count differs or is missing.
+    double DifferenceRatio(const std::string& a, const std::string& b, const std::string& c) const {
+        auto ia = ns.find(a), ib = ns.find(b), ic = ns.find(c);
+        if (ia == ns.end() || ib == ns.end() || ic == ns.end()) return 0.0;
+        const size_t n = ia->second.size();
+        if (n == 0 || ib->second.size() != n || ic->second.size() != n) return 0.0;
+        std::vector<double> r;
+        for (size_t i = 0; i < n; ++i) {
+            const double below = ib->second[i] - ic->second[i];
+            if (below > 0) r.push_back((ia->second[i] - ib->second[i]) / below);
+        }
+        return Median(r);
+    }
+
     // One line: both medians and their median ratio against an aim.
     void PrintRatio(const char* what, const std::string& a, const std::string& b, double aim,
                     double scale = 1e-3, const char* unit = "us") const {

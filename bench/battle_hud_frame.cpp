@@ -4,7 +4,9 @@
 // lock frame and warnings, the kill feed with a line every two seconds, the
 // skill buttons and gauges, the hub's widgets each step) beside the same
 // frames without it, and the world step alone. Printed: the HUD's work over
-// the view's (the medians' differences; aim within 0.5x), the whole frame
+// the view's (the medians' differences, and the median of each repetition's
+// differences against its own neighbours, the steadier one on a shared
+// machine; aim within 0.5x), the whole frame
 // (world, view and HUD) over the world step, and the heap over a 10-minute
 // battle in which a ship's view leaves and comes back every 30 seconds (its
 // label, map mark and the feed's old lines must not pile up).
@@ -198,10 +200,11 @@ int main(int argc, char** argv) {
     if (world > 0 && view > world && hud > 0) {
         const double hudWork = hud - view, viewWork = view - world;
         const double r = hudWork / viewWork;
+        const double paired = reporter.DifferenceRatio("BM_HudFrame16", "BM_ViewFrame16", "BM_WorldStep16");
         std::printf(
             "HUD work per step (3 rendered frames), over the view's: %.2f us beside %.2f us, ratio of the medians' "
-            "differences %.2fx (aim: within 0.5x)%s\n",
-            hudWork * 1e-3, viewWork * 1e-3, r, r <= 0.5 ? "" : "  <-- above the aim");
+            "differences %.2fx, median of the repetitions' ratios %.2fx (aim: within 0.5x)%s\n",
+            hudWork * 1e-3, viewWork * 1e-3, r, paired, paired <= 0.5 ? "" : "  <-- above the aim");
     }
     reporter.PrintRatio("whole frame (world, view and HUD), over the world step", "BM_HudFrame16", "BM_WorldStep16",
                         0.0);

@@ -341,17 +341,16 @@ void BatUISource::DisWarning() {
     hud::Show(arrow.get(), false);
 }
 
-void BatUISource::DisMaskBg(std::function<void()> sui) {
-    engine::Ref<BatUISource> self(this);
-    Invoke([self, sui = std::move(sui)] {
-        if (sui) sui();
-        auto* s = self.get();
-        if (!s || !s->maskCamera) return;
-        // Once: the loading screen's capture goes with the mask camera.
-        FlowSeam::DestoryShoot();
-        if (auto* cam = s->maskCamera.get()) hud::Show(&cam->gameObject(), false);
-        s->maskCamera = nullptr;
-    }, 1.0f);
+void BatUISource::DisMaskBg(std::function<void()> sui) { StartCoroutine(DelayDisMaskBg(std::move(sui))); }
+
+engine::Routine BatUISource::DelayDisMaskBg(std::function<void()> sui) {
+    co_await engine::WaitForSeconds(1.0f);
+    if (sui) sui();
+    if (!maskCamera) co_return;
+    // Once: the loading screen's capture goes with the mask camera.
+    FlowSeam::DestoryShoot();
+    if (auto* cam = maskCamera.get()) hud::Show(&cam->gameObject(), false);
+    maskCamera = nullptr;
 }
 
 // --- touches ----------------------------------------------------------------------------

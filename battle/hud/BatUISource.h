@@ -246,6 +246,12 @@ public:
     int escortUpdates = 0;
     void UpdateEscortUI(float x, float y, float z) { UpdateEscortUI(engine::Vector3{x, y, z}); }
     void UpdateAssaultPointUI();
+    void RefreshAssaultTime(const AssaultPointObj& a);
+    void RefreshAssaultDesc(const AssaultPointObj& a);
+    void RefreshAssaultPoint(const AssaultPointObj& a);
+    void RefreshAssaultContest(const AssaultPointObj& a);
+    void CheckShowOverTime(const AssaultPointObj& a);
+    void RefreshAssaultByReplay();
     void ShowFinalFoothUI(const all_msg::PB_WS_SC_GameOver& data);
     void ShowFinalEscortUI();
 
@@ -293,6 +299,7 @@ private:
     void UpdateKillScore(int self, int enemy);
     void OpenSettings();
     engine::Routine StartRoutine();
+    engine::Routine DelayDisMaskBg(std::function<void()> sui);
     engine::Routine PlayGuideAnimation(float delay);
     engine::Routine ChangeGuideText();
     engine::RoutineHandle guideRoutine_;

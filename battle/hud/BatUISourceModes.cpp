@@ -29,6 +29,9 @@ void Tint(const engine::Ref<C>& r, engine::Color c) {
 void Enable(widgets::Widget* w, bool on) {
     if (w) w->SetEnabled(on);
 }
+// The assault time and objective show only while the overtime counter is 0 (never without a full count).
+bool NoOvertime(const AssaultPointObj& a) { return a.ropeFullFrames != 0 && a.ropeCurFrames == 0; }
+
 }  // namespace
 
 std::string BatUISource::FrameToTime(int frame) {
@@ -449,59 +452,71 @@ void BatUISource::UpdateAssaultPointUI() {
         if (map) map->ActiveControlPoint(false);
         return;
     }
-    const bool attack = selfTeamId == all_msg::TEAM_1;
-    const engine::Color c = attack ? EnemyPoint() : Friend();
     if (map) {
         map->ActiveControlPoint(true);
-        map->UpdateControlPoint(c, {a->pointPosX, 0.0f, a->pointPosY});
+        map->UpdateControlPoint(selfTeamId == all_msg::TEAM_1 ? EnemyPoint() : Friend(), {a->pointPosX, 0.0f, a->pointPosY});
     }
     for (auto* i : items) hud::Show(i, true);
-    const bool noOvertime = a->ropeFullFrames != 0 && a->ropeCurFrames == 0;
-    const float over = a->ropeFullFrames != 0 ? static_cast<float>(a->ropeCurFrames) / static_cast<float>(a->ropeFullFrames) : 0.0f;
-    // Time.
-    const int frames = a->lockFrames > 0 ? a->lockFrames : a->leftFrames;
+    RefreshAssaultTime(*a);
+    RefreshAssaultDesc(*a);
+    RefreshAssaultPoint(*a);
+    RefreshAssaultContest(*a);
+    CheckShowOverTime(*a);
+    if (isReplay) RefreshAssaultByReplay();
+}
+
+void BatUISource::RefreshAssaultTime(const AssaultPointObj& a) {
+    const int frames = a.lockFrames > 0 ? a.lockFrames : a.leftFrames;
     hud::SetKey(hud::ChildComp<widgets::Label>(itemAssaultTime.get(), "LabelTime"), FrameToTime(frames));
-    hud::Show(itemAssaultTime.get(), noOvertime);
-    // Objective.
-    const char* desc = a->lockFrames <= 0 ? (attack ? "ATTACK OBJECTIVE {0}" : "DEFEND OBJECTIVE {0}")
-                                          : (attack ? "PREPARE TO ATTACK" : "PREPARE YOUR DEFENSES");
+    hud::Show(itemAssaultTime.get(), NoOvertime(a));
+}
+
+void BatUISource::RefreshAssaultDesc(const AssaultPointObj& a) {
+    const bool attack = selfTeamId == all_msg::TEAM_1;
+    const char* desc = a.lockFrames <= 0 ? (attack ? "ATTACK OBJECTIVE {0}" : "DEFEND OBJECTIVE {0}")
+                                         : (attack ? "PREPARE TO ATTACK" : "PREPARE YOUR DEFENSES");
     hud::SetKey(hud::ChildComp<widgets::Label>(itemAssaultDesc.get(), "LabelDesc"), desc);
-    hud::Show(itemAssaultDesc.get(), noOvertime);
-    // Point.
+    hud::Show(itemAssaultDesc.get(), NoOvertime(a));
+}
+
+void BatUISource::RefreshAssaultPoint(const AssaultPointObj& a) {
     engine::GameObject* item = itemAssaultPoint.get();
     auto* progress = hud::ChildComp<widgets::Sprite>(item, "SpriteProgress");
-    Tint(progress, attack ? Friend() : EnemyPoint());
-    if (a->lockFrames > 0) {
+    Tint(progress, selfTeamId == all_msg::TEAM_1 ? Friend() : EnemyPoint());
+    if (a.lockFrames > 0) {
         hud::Show(hud::Child(item, "SpriteLock"), true);
         hud::Show(hud::Child(item, "SpriteBegin"), false);
         hud::Show(hud::Child(item, "SpriteFinish"), false);
         if (progress) progress->SetFillAmount(0.0f);
-    } else {
-        hud::Show(hud::Child(item, "SpriteLock"), false);
-        const float half = a->maxProgress > 0 ? static_cast<float>(a->curProgress) / static_cast<float>(a->maxProgress) * 0.5f : 0.0f;
-        const float x = a->curPoint == 0 ? half : a->curPoint == 1 ? half + 0.5f : 0.0f;
-        if (progress) progress->SetFillAmount(x);
-        hud::Show(hud::Child(item, "SpriteBegin"), x < 1.0f);
-        hud::Show(hud::Child(item, "SpriteFinish"), x >= 1.0f);
+        return;
     }
-    // Contest.
-    if (a->state == all_msg::ASSAULT_STATE_TEAM1 || a->state == all_msg::ASSAULT_STATE_BOTH) {
-        hud::Show(itemAssaultContest.get(), true);
-        hud::SetKey(hud::ChildComp<widgets::Label>(itemAssaultContest.get(), "LabelNum"), std::to_string(a->assaultPlayerCount));
-        hud::SetKey(hud::ChildComp<widgets::Label>(itemAssaultContest.get(), "LabelContest"),
-                    a->state == all_msg::ASSAULT_STATE_BOTH ? "CONTESTED" : "");
-    } else {
+    hud::Show(hud::Child(item, "SpriteLock"), false);
+    const float half = a.maxProgress > 0 ? static_cast<float>(a.curProgress) / static_cast<float>(a.maxProgress) * 0.5f : 0.0f;
+    const float x = a.curPoint == 0 ? half : a.curPoint == 1 ? half + 0.5f : 0.0f;
+    if (progress) progress->SetFillAmount(x);
+    hud::Show(hud::Child(item, "SpriteBegin"), x < 1.0f);
+    hud::Show(hud::Child(item, "SpriteFinish"), x >= 1.0f);
+}
+
+void BatUISource::RefreshAssaultContest(const AssaultPointObj& a) {
+    if (a.state != all_msg::ASSAULT_STATE_TEAM1 && a.state != all_msg::ASSAULT_STATE_BOTH) {
         hud::Show(itemAssaultContest.get(), false);
+        return;
     }
-    // Overtime.
-    if (over > 0.0f) {
-        hud::Show(foothTimeAdd, true);
-        if (auto* t = foothTimeAdd.get()) t->SetFillAmount(a->ropeLocked ? 1.0f : over);
-    } else {
-        hud::Show(foothTimeAdd, false);
-    }
-    if (isReplay) {
-        hud::Show(itemAssaultDesc.get(), false);
-        if (auto* t = itemAssaultTime.get()) t->transform().SetLocalPosition({0, 75, 0});
-    }
+    hud::Show(itemAssaultContest.get(), true);
+    hud::SetKey(hud::ChildComp<widgets::Label>(itemAssaultContest.get(), "LabelNum"), std::to_string(a.assaultPlayerCount));
+    hud::SetKey(hud::ChildComp<widgets::Label>(itemAssaultContest.get(), "LabelContest"),
+                a.state == all_msg::ASSAULT_STATE_BOTH ? "CONTESTED" : "");
+}
+
+void BatUISource::CheckShowOverTime(const AssaultPointObj& a) {
+    const float over = a.ropeFullFrames != 0 ? static_cast<float>(a.ropeCurFrames) / static_cast<float>(a.ropeFullFrames) : 0.0f;
+    hud::Show(foothTimeAdd, over > 0.0f);
+    if (over > 0.0f)
+        if (auto* t = foothTimeAdd.get()) t->SetFillAmount(a.ropeLocked ? 1.0f : over);
+}
+
+void BatUISource::RefreshAssaultByReplay() {
+    hud::Show(itemAssaultDesc.get(), false);
+    if (auto* t = itemAssaultTime.get()) t->transform().SetLocalPosition({0, 75, 0});
 }

@@ -261,11 +261,12 @@ void BattleMap::UpdateReplayBattleMap(bool recordMode) {
         if (visible) visiableShipObj.push_back(static_cast<int>(s.id));
         ApplyShipPos(s, visible);
     }
-    if (recordMode) {
-        hud::Show(CameraLineContainer.get(), false);
-        return;
-    }
-    hud::Show(CameraLineContainer.get(), true);
+    hud::Show(CameraLineContainer.get(), !recordMode);
+    if (!recordMode) RefreshReplayShipSight();
+}
+
+void BattleMap::RefreshReplayShipSight() {
+    // The replay camera's view on the sea, drawn as its four edges.
     engine::Camera* cam = engine::Camera::main();
     if (!cam || CameraLines.size() != 4) return;
     const engine::Vector3 pos = cam->transform().position();

@@ -75,6 +75,7 @@ private:
     bool TestVisiable(const MapShip& s) const;
     void ApplyShipPos(MapShip& s, bool isVisiable);
     void RefreshPlayShipSight();
+    void RefreshReplayShipSight();
     void DrawCameraLine(widgets::Sprite* line, engine::Vector3 from, engine::Vector3 to);
     // Entries of ships the view has removed go with their markers.
     void DropRemoved();

@@ -253,7 +253,12 @@ void ShowDangerNumUI::Init(int n, engine::Vector2 pos) {
 }
 
 void ShowDangerNumUI::Dis() {
-    if (auto* l = dangerNum.get()) NSpringAlpha::Begin(&l->gameObject(), 2.0f, 0.0f, TweenType::Linear);
+    if (auto* t = ta.get()) {
+        t->duration = 2.0f;
+        t->PlayForward();
+    } else if (auto* l = dangerNum.get()) {
+        NSpringAlpha::Begin(&l->gameObject(), 2.0f, 0.0f, TweenType::Linear);
+    }
 }
 
 void ShowDangerNumUI::FixedUpdate() {
@@ -264,7 +269,10 @@ void ShowDangerNumUI::FixedUpdate() {
     }
 }
 
-void ShowDangerNumUI::Deserialize(const engine::Fields& f) { f.GetRef("dangerNum", dangerNum); }
+void ShowDangerNumUI::Deserialize(const engine::Fields& f) {
+    f.GetRef("dangerNum", dangerNum);
+    f.GetRef("ta", ta);
+}
 
 void FoothBaseIcon::Deserialize(const engine::Fields& f) {
     f.GetRef("fill", fill);

@@ -96,6 +96,7 @@ public:
 class ShowDangerNumUI : public engine::Component {
 public:
     engine::Ref<widgets::Label> dangerNum;
+    engine::Ref<widgets::TweenAlpha> ta;  // the template's fade, when it has one
     float tempTime = 0.0f;
     float offsetHight = 0.0f;
 

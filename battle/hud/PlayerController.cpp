@@ -50,10 +50,14 @@ bool PlayerController::ResetControlByRookie() {
     if (!pd || pd->arena != 0 || pd->level != 0) return false;
     if (KeelhornFileMgr::Instance().LoadRudder() == RUDDER_BUTTONS) return false;
     KeelhornFileMgr::Instance().SaveRudder(RUDDER_BUTTONS);
+    BuildArrows();
+    return true;
+}
+
+void PlayerController::BuildArrows() {
     hud::Show(arrowGo.get(), true);
     hud::Show(helmGo.get(), false);
     arrow = std::make_unique<ArrowController>(arrowGo.get(), [this] { DisHelmPrompt(); });
-    return true;
 }
 
 void PlayerController::OnEnable() {
@@ -65,17 +69,24 @@ void PlayerController::OnEnable() {
                 hud::Show(arrowGo.get(), false);
                 arrow = std::make_unique<HelmController>(helmGo.get(), dragHintTip.get(), [this] { DisHelmPrompt(); });
             } else {
-                hud::Show(arrowGo.get(), true);
-                hud::Show(helmGo.get(), false);
-                arrow = std::make_unique<ArrowController>(arrowGo.get(), [this] { DisHelmPrompt(); });
+                BuildArrows();
             }
         }
     }
     pause = true;
 }
 
-void PlayerController::InitSkillBtn(FireBtn* btn, const std::function<void(const std::string&)>& cb,
-                                    const std::function<void(const std::string&)>& stop, const std::string& skill) {
+std::array<FireBtn*, 3> PlayerController::SkillBtns() const {
+    return {firstSkillBtn.get(), secondSkillBtn.get(), thirdSkillBtn.get()};
+}
+
+std::array<std::string, 3> PlayerController::Slots(const Weapon* w) {
+    if (!w) return {};
+    return {w->first, w->second, w->third};
+}
+
+void PlayerController::InitSkillBtn(FireBtn* btn, const FireBtn::SkillCallback& cb, const FireBtn::SkillCallback& stop,
+                                    const std::string& skill) {
     if (!btn) return;
     if (skill.empty()) {
         hud::Show(&btn->gameObject(), false);
@@ -84,18 +95,15 @@ void PlayerController::InitSkillBtn(FireBtn* btn, const std::function<void(const
     btn->Init(skill, cb, skill == "sub_gun" ? stop : nullptr);
 }
 
-void PlayerController::Init(std::function<void(const std::string&)> skillCallback,
-                            std::function<void(const std::string&)> stopSkillCallback,
+void PlayerController::Init(FireBtn::SkillCallback skillCallback, FireBtn::SkillCallback stopSkillCallback,
                             const std::shared_ptr<ViewShipObj>& viewShipObj) {
     ship_ = viewShipObj;
     SetMode(KeelhornFileMgr::Instance().GetControlModeNum() == 1 ? all_msg::USERCMD_MODE_1 : all_msg::USERCMD_MODE_0);
     if (auto* g = sgb.get()) hud::SetKey(hud::ChildComp<widgets::Label>(&g->gameObject(), "hint"), "Overheat");
-    const Weapon* w = viewShipObj ? viewShipObj->GetShipWeapon() : nullptr;
-    const std::string first = w ? w->first : "", second = w ? w->second : "", third = w ? w->third : "";
-    InitSkillBtn(firstSkillBtn.get(), skillCallback, stopSkillCallback, first);
-    InitSkillBtn(secondSkillBtn.get(), skillCallback, stopSkillCallback, second);
-    InitSkillBtn(thirdSkillBtn.get(), skillCallback, stopSkillCallback, third);
-    auto has = [&](const char* s) { return first == s || second == s || third == s; };
+    const auto slots = Slots(viewShipObj ? viewShipObj->GetShipWeapon() : nullptr);
+    const auto btns = SkillBtns();
+    for (size_t i = 0; i < 3; ++i) InitSkillBtn(btns[i], skillCallback, stopSkillCallback, slots[i]);
+    auto has = [&](const char* s) { return std::find(slots.begin(), slots.end(), s) != slots.end(); };
     hud::Show(sgb, has("sub_gun"));
     hud::Show(itemOxygen.get(), has("dive"));
 }
@@ -110,7 +118,7 @@ void PlayerController::SetMode(all_msg::USERCMD_MODE md) {
 
 void PlayerController::Reset() {
     if (arrow) arrow->Reset();
-    for (auto* b : {firstSkillBtn.get(), secondSkillBtn.get(), thirdSkillBtn.get()})
+    for (auto* b : SkillBtns())
         if (b) b->Reset();
     sumDrag = 0.0f;
 }
@@ -179,10 +187,10 @@ void PlayerController::procDragEnd(engine::GameObject* b) {
 void PlayerController::UpdateSpeedFillAmount(const std::shared_ptr<ViewShipObj>& v) {
     const Weapon* w = v ? v->GetShipWeapon() : nullptr;
     if (!w) return;
-    const std::string slots[3] = {w->first, w->second, w->third};
-    FireBtn* btns[3] = {firstSkillBtn.get(), secondSkillBtn.get(), thirdSkillBtn.get()};
+    const auto slots = Slots(w);
+    const auto btns = SkillBtns();
     bool dive = false;
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         if (slots[i].empty() || !btns[i]) continue;
         if (slots[i] == "dive") {
             dive = true;
@@ -197,12 +205,11 @@ void PlayerController::UpdateSpeedFillAmount(const std::shared_ptr<ViewShipObj>&
 
 void PlayerController::CheckSpecialSkillCanHit(const Weapon* weapon, const std::string& skill, bool canHit) {
     if (!weapon) return;
-    FireBtn* btn = nullptr;
-    if (weapon->first == skill) btn = firstSkillBtn.get();
-    else if (weapon->second == skill) btn = secondSkillBtn.get();
-    else if (weapon->third == skill) btn = thirdSkillBtn.get();
-    if (!btn) return;
-    hud::Show(hud::Child(&btn->gameObject(), "fireGuide"), canHit);
+    const auto slots = Slots(weapon);
+    const auto it = std::find(slots.begin(), slots.end(), skill);
+    if (it == slots.end()) return;
+    if (FireBtn* btn = SkillBtns()[static_cast<size_t>(it - slots.begin())])
+        hud::Show(hud::Child(&btn->gameObject(), "fireGuide"), canHit);
 }
 
 void PlayerController::ShowTouchHint() {
@@ -233,7 +240,7 @@ engine::GameObject* PlayerController::OrderChild(const std::string& name) const 
 void PlayerController::SetConditionGuideMode() {
     hud::Show(arrowGo.get(), false);
     hud::Show(helmGo.get(), false);
-    for (auto* b : {firstSkillBtn.get(), secondSkillBtn.get(), thirdSkillBtn.get()})
+    for (auto* b : SkillBtns())
         if (b) hud::Show(&b->gameObject(), false);
     hud::Show(dragTouch, false);
 }

@@ -3,6 +3,7 @@
 // the three skill buttons bound to the ship's weapon slots, the heat gauge,
 // the camera drag area, and the movement part of the user command built once
 // per local simulation frame. Also the highlights the tutorial uses.
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,8 +59,8 @@ public:
     void OnEnable() override;
     void Update() override;
     bool ResetControlByRookie();
-    void Init(std::function<void(const std::string&)> skillCallback,
-              std::function<void(const std::string&)> stopSkillCallback, const std::shared_ptr<ViewShipObj>& viewShipObj);
+    void Init(FireBtn::SkillCallback skillCallback, FireBtn::SkillCallback stopSkillCallback,
+              const std::shared_ptr<ViewShipObj>& viewShipObj);
     void SetMode(all_msg::USERCMD_MODE md);
     void Reset();
     void Stop();
@@ -115,8 +116,12 @@ public:
     void Deserialize(const engine::Fields& f) override;
 
 private:
-    void InitSkillBtn(FireBtn* btn, const std::function<void(const std::string&)>& skillCallback,
-                      const std::function<void(const std::string&)>& stopSkillCallback, const std::string& skill);
+    void InitSkillBtn(FireBtn* btn, const FireBtn::SkillCallback& skillCallback,
+                      const FireBtn::SkillCallback& stopSkillCallback, const std::string& skill);
+    // The first, second and third skill button, and the skills of the ship's three slots.
+    std::array<FireBtn*, 3> SkillBtns() const;
+    static std::array<std::string, 3> Slots(const Weapon* w);
+    void BuildArrows();
     engine::GameObject* OrderChild(const std::string& name) const;
     bool built_ = false;
     std::weak_ptr<ViewShipObj> ship_;

@@ -88,10 +88,6 @@ void ScoreTotalPop::SetResultOrderByScore(std::vector<ResultDataPtr>& self, std:
     }
 }
 
-float ScoreTotalPop::KDA(const ResultData& r) {
-    return 0.7f * static_cast<float>(r.GetScore()) + static_cast<float>(r.GetKillNum()) - static_cast<float>(r.GetDeadNum());
-}
-
 bool ScoreTotalPop::CheckIsInGuide() {
     auto pd = PlayerSession::Profile();
     const int arena = pd ? pd->arena : 0;
@@ -250,15 +246,24 @@ void ScoreTotalPop::ShowCurrentMsg(uint32_t id, const std::string& msg) {
 
 void ScoreTotalPop::FadeIn(engine::GameObject* bins, std::vector<ResultDataPtr> self, std::vector<ResultDataPtr> enemy,
                            bool over) {
+    PrepareFill(bins, self, over);
+    InitItemChat(over);
+    InitItem(itemSelf.get(), self, SELF_INDEX, ALLY_BG_PIC, over);
+    InitItem(itemEnemy.get(), enemy, ENEMY_INDEX, ENEMY_BG_PIC, over);
+    InitBtnSwitch(self, enemy, over);
+    StartRefresh(RefreshUIByRealTimeData(over));
+}
+
+void ScoreTotalPop::PrepareFill(engine::GameObject* bins, const std::vector<ResultDataPtr>& self, bool over) {
     isOver = over;
     InitData(self);
     if (auto* b = btn.get()) b->SetBin(bins);
     HideUIByNotOver(over);
-    InitItemChat(over);
-    InitItem(itemSelf.get(), self, SELF_INDEX, ALLY_BG_PIC, over, false);
-    InitItem(itemEnemy.get(), enemy, ENEMY_INDEX, ENEMY_BG_PIC, over, false);
-    InitBtnSwitch(self, enemy, over);
-    refreshing_ = true;
+}
+
+void ScoreTotalPop::StartRefresh(engine::Routine routine) {
+    StopCoroutine(refresh_);
+    refresh_ = StartCoroutine(std::move(routine));
 }
 
 void ScoreTotalPop::FadeOut() { engine::Destroy(&gameObject()); }
@@ -271,113 +276,172 @@ void ScoreTotalPop::BackClick() {
 
 // --- rows ------------------------------------------------------------------------------
 
+engine::GameObject* ScoreTotalPop::NewRow(PanelRows& p, const engine::Template& tpl, int index, const std::string& scoreBg) {
+    engine::GameObject* gridGo = p.gridGo.get();
+    engine::GameObject* row = gridGo ? tpl.Instantiate(&gridGo->transform()) : nullptr;
+    if (!row) return nullptr;
+    row->SetActive(true);
+    row->transform().SetLocalScale({1, 1, 1});
+    const engine::Vector3 lp = row->transform().localPosition();
+    row->transform().SetLocalPosition({lp.x - 5.0f, lp.y, lp.z});
+    engine::GameObject* bg = At(row, "SpriteScoreBg");
+    hud::SetSprite(bg ? bg->GetComponent<widgets::Sprite>() : nullptr, scoreBg);
+    hud::Show(At(bg, "SpriteDead"), false);
+    hud::Show(At(bg, "ItemChatMsg"), false);
+    Row r;
+    r.go = row;
+    r.order = index;
+    p.rows.push_back(r);
+    return row;
+}
+
+void ScoreTotalPop::SetItemName(engine::GameObject* nameItem, engine::GameObject* scoreBg, const ResultData& pl) {
+    Sprite(nameItem, "SpriteRegion", pl.country);
+    Sprite(scoreBg, "self_bg", pl.isSelf ? "total_common_shelf" : "");
+    Text(nameItem, "LabelName", pl.name);
+    Sprite(nameItem, "LabelName/SpriteLevel", "ship_level_" + std::to_string(pl.captionLevel - 1));
+    Text(nameItem, "LabelClan", pl.legion);
+}
+
+void ScoreTotalPop::SetItemShip(engine::GameObject* shipItem, const ResultData& pl) {
+    Sprite(shipItem, "ItemType/SpriteType", pl.type);
+    SetShipStar(pl.shipId, CompAt<widgets::Sprite>(shipItem, "ItemType/SpriteStar"), false);
+    if (auto* n = CompAt<widgets::Label>(shipItem, "LabelShipName")) {
+        hud::SetKey(n, pl.shipName);
+        n->color = shipColor[static_cast<size_t>(std::clamp(ShipQuality(pl.shipId), 0, 3))];
+    }
+    Sprite(shipItem, "SpriteLv", ShipLvImage(pl.shipId, pl.shipLv));
+    hud::Show(At(shipItem, "SpriteWifi"), pl.disconnect);
+    hud::Show(At(shipItem, "SpriteVoice"), false);
+}
+
+void ScoreTotalPop::SetItemKDA(engine::GameObject* kda, const ResultData& pl) {
+    Text(kda, "LabelElim", std::to_string(pl.killNum));
+    Text(kda, "LabelDead", std::to_string(pl.deadNum));
+    Text(kda, "LabelDamage", std::to_string(pl.score));
+}
+
+void ScoreTotalPop::FillPlayerRow(Row& r, const ResultDataPtr& pl, int which, bool over) {
+    engine::GameObject* row = r.go.get();
+    engine::GameObject* bg = At(row, "SpriteScoreBg");
+    engine::GameObject* table = At(bg, "TableScore");
+    engine::GameObject* percent = At(table, "ItemPercent");
+    r.data = pl;
+    hud::Show(At(bg, "bg"), true);
+    hud::Show(At(bg, "self_bg"), true);
+    hud::Show(table, true);
+    itemResultDic[row->GetInstanceID()] = pl->GetId();
+    playerDataDic[pl->GetId()] = pl;
+    SetItemName(At(table, "ItemName"), bg, *pl);
+    SetItemShip(At(table, "ItemShip"), *pl);
+    SetItemKDA(At(table, "ItemKDA"), *pl);
+    engine::GameObject* scoreItem = At(table, "ItemScore");
+    SetItemMVPScore(scoreItem, *pl, over);
+    AddMvpLogo(scoreItem, which, pl->isMvp);
+    hud::Show(percent, false);
+    hud::Show(scoreItem, true);
+    hud::Show(At(bg, "bg"), true);
+    SetItemMVPScore(At(percent, "ItemScore"), *pl, over);
+}
+
+namespace {
+std::string ShipPicture(const ResultData& pl) {
+    std::string lower = pl.shipName;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+const char* BottomStrip(bool enemyPanel) { return enemyPanel ? "item_bottom_red" : "item_bottom_blue"; }
+}  // namespace
+
 void ScoreTotalPop::InitItem(engine::GameObject* tf, const std::vector<ResultDataPtr>& players, int which,
-                             const std::string& scoreBg, bool over, bool replay) {
+                             const std::string& scoreBg, bool over) {
+    auto tpl = StartPanel(tf, players, which);
+    if (!tpl) return;
     PanelRows& p = panels_[which];
-    p.panel = tf;
-    p.players = players;
-    p.rows.clear();
-    auto* gridGo = hud::Child(tf, "GridScore");
-    p.grid = gridGo ? gridGo->GetComponent<widgets::Grid>() : nullptr;
-    auto tpl = engine::Resources::LoadTemplate(ROW_TEMPLATE);
-    if (!tpl || !gridGo) return;
-    const bool enemyPanel = tf && tf->name == "ItemEnemy";
+    const bool enemyPanel = p.enemy;
     const bool guide = CheckIsInGuide();
+    std::string defense = "Capture\nPercent";
+    if (!players.empty() && players.front()) {
+        const auto& f = *players.front();
+        if (f.mode == all_msg::GM_Assault) defense = f.team == all_msg::TEAM_1 ? "Attack\nPercent" : "Defend\nPercent";
+        else if (f.mode == all_msg::GM_Escort) defense = f.team == all_msg::TEAM_1 ? "Escort\nPercent" : "Stop\nPercent";
+    }
     int trophySum = 0;
     for (int index = 0; index < TEAM_LIMIT; ++index) {
-        engine::GameObject* row = tpl->Instantiate(&gridGo->transform());
+        engine::GameObject* row = NewRow(p, *tpl, index, scoreBg);
         if (!row) continue;
-        row->SetActive(true);
-        row->transform().SetLocalScale({1, 1, 1});
-        const engine::Vector3 lp = row->transform().localPosition();
-        row->transform().SetLocalPosition({lp.x - 5.0f, lp.y, lp.z});
         engine::GameObject* bg = At(row, "SpriteScoreBg");
-        hud::SetSprite(bg ? bg->GetComponent<widgets::Sprite>() : nullptr, scoreBg);
-        hud::Show(At(bg, "SpriteDead"), false);
-        hud::Show(At(bg, "ItemChatMsg"), false);
         engine::GameObject* table = At(bg, "TableScore");
         engine::GameObject* percent = At(table, "ItemPercent");
-        if (!replay) {
-            Key(percent, "ItemDamage/name", "Damage\nPercent");
-            std::string defense = "Capture\nPercent";
-            if (!players.empty() && players.front()) {
-                const auto& f = *players.front();
-                if (f.mode == all_msg::GM_Assault) defense = f.team == all_msg::TEAM_1 ? "Attack\nPercent" : "Defend\nPercent";
-                else if (f.mode == all_msg::GM_Escort) defense = f.team == all_msg::TEAM_1 ? "Escort\nPercent" : "Stop\nPercent";
-            }
-            Key(percent, "ItemDefense/name", defense);
-            Key(percent, "ItemContain/name", "Contain\nPercent");
-            Key(percent, "ItemExp/name", "Exp\nPercent");
-        }
-        Row r;
-        r.go = row;
-        r.order = index;
+        Key(percent, "ItemDamage/name", "Damage\nPercent");
+        Key(percent, "ItemDefense/name", defense);
+        Key(percent, "ItemContain/name", "Contain\nPercent");
+        Key(percent, "ItemExp/name", "Exp\nPercent");
+        Sprite(bg, "Bottom_bg", BottomStrip(enemyPanel));
         if (index >= static_cast<int>(players.size()) || !players[static_cast<size_t>(index)]) {
             hud::Show(table, false);
-            if (!replay) {
-                hud::Show(At(bg, "bg"), false);
-                hud::Show(At(bg, "self_bg"), false);
-                Sprite(bg, "Bottom_bg", enemyPanel ? "item_bottom_red" : "item_bottom_blue");
-            }
-            p.rows.push_back(r);
+            hud::Show(At(bg, "bg"), false);
+            hud::Show(At(bg, "self_bg"), false);
             continue;
         }
         const ResultDataPtr& pl = players[static_cast<size_t>(index)];
-        r.data = pl;
-        std::string lower = pl->shipName;
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        Sprite(bg, "bg", lower);
-        if (!replay || enemyPanel) Sprite(bg, "Bottom_bg", enemyPanel ? "item_bottom_red" : "item_bottom_blue");
+        Sprite(bg, "bg", ShipPicture(*pl));
         if (auto* shipBg = CompAt<widgets::Sprite>(bg, "bg")) shipBg->color = enemyPanel ? ship_bg_enemy : ship_bg_shelf;
-        if (over && !guide && !replay) {
+        if (over && !guide) {
             if (auto* bubble = At(bg, "ItemChatMsg")) {
                 itemChatDic[pl->GetOriginalId()] = bubble;
                 hud::Show(bubble, true);
                 bubble->transform().SetLocalScale({0, 0, 0});
             }
         }
-        hud::Show(At(bg, "bg"), true);
-        hud::Show(At(bg, "self_bg"), true);
-        hud::Show(table, true);
-        itemResultDic[row->GetInstanceID()] = pl->GetId();
-        playerDataDic[pl->GetId()] = pl;
-        // Name block.
-        engine::GameObject* nameItem = At(table, "ItemName");
-        Sprite(nameItem, "SpriteRegion", pl->country);
-        Sprite(bg, "self_bg", pl->isSelf ? "total_common_shelf" : "");
-        Text(nameItem, "LabelName", pl->name);
-        Sprite(nameItem, "LabelName/SpriteLevel", "ship_level_" + std::to_string(pl->captionLevel - 1));
-        Text(nameItem, "LabelClan", pl->legion);
-        // Ship block.
-        engine::GameObject* shipItem = At(table, "ItemShip");
-        Sprite(shipItem, "ItemType/SpriteType", pl->type);
-        SetShipStar(pl->shipId, CompAt<widgets::Sprite>(shipItem, "ItemType/SpriteStar"), false);
-        if (auto* n = CompAt<widgets::Label>(shipItem, "LabelShipName")) {
-            hud::SetKey(n, pl->shipName);
-            n->color = shipColor[static_cast<size_t>(std::clamp(ShipQuality(pl->shipId), 0, 3))];
-        }
-        Sprite(shipItem, "SpriteLv", ShipLvImage(pl->shipId, pl->shipLv));
-        hud::Show(At(shipItem, "SpriteWifi"), pl->disconnect);
-        hud::Show(At(shipItem, "SpriteVoice"), false);
-        // Counters.
-        engine::GameObject* kda = At(table, "ItemKDA");
-        Text(kda, "LabelElim", std::to_string(pl->killNum));
-        Text(kda, "LabelDead", std::to_string(pl->deadNum));
-        Text(kda, "LabelDamage", std::to_string(pl->score));
-        engine::GameObject* scoreItem = At(table, "ItemScore");
-        SetItemMVPScore(scoreItem, *pl, over);
-        AddMvpLogo(scoreItem, which, pl->isMvp);
-        hud::Show(percent, false);
-        hud::Show(scoreItem, true);
-        hud::Show(At(bg, "bg"), true);
-        SetItemMVPScore(At(percent, "ItemScore"), *pl, over);
-        if (replay) hud::Show(At(table, "ItemPraise"), false);
-        else SetItemPraise(At(table, "ItemPraise"), over, pl);
+        FillPlayerRow(p.rows.back(), pl, which, over);
+        SetItemPraise(At(table, "ItemPraise"), over, pl);
         trophySum += pl->trophy;
-        p.rows.push_back(r);
     }
     SetItemTag(hud::Child(tf, "SpriteTag"), players, trophySum, over);
     SetGridOrderByKDA(p, over);
+}
+
+void ScoreTotalPop::InitItemOnReplay(engine::GameObject* tf, const std::vector<ResultDataPtr>& players, int which,
+                                     const std::string& scoreBg, bool over) {
+    auto tpl = StartPanel(tf, players, which);
+    if (!tpl) return;
+    PanelRows& p = panels_[which];
+    // The replay keeps the template's data-page captions and, on the own panel, its strip.
+    const bool enemyPanel = p.enemy;
+    int trophySum = 0;
+    for (int index = 0; index < TEAM_LIMIT; ++index) {
+        engine::GameObject* row = NewRow(p, *tpl, index, scoreBg);
+        if (!row) continue;
+        engine::GameObject* bg = At(row, "SpriteScoreBg");
+        engine::GameObject* table = At(bg, "TableScore");
+        if (auto* shipBg = CompAt<widgets::Sprite>(bg, "bg")) shipBg->color = enemyPanel ? ship_bg_enemy : ship_bg_shelf;
+        if (index >= static_cast<int>(players.size()) || !players[static_cast<size_t>(index)]) {
+            hud::Show(table, false);
+            continue;
+        }
+        const ResultDataPtr& pl = players[static_cast<size_t>(index)];
+        Sprite(bg, "bg", ShipPicture(*pl));
+        if (enemyPanel) Sprite(bg, "Bottom_bg", BottomStrip(true));
+        FillPlayerRow(p.rows.back(), pl, which, over);
+        hud::Show(At(table, "ItemPraise"), false);
+        trophySum += pl->trophy;
+    }
+    SetItemTag(hud::Child(tf, "SpriteTag"), players, trophySum, over);
+    SetGridOrderByKDA(p, over);
+}
+
+std::shared_ptr<const engine::Template> ScoreTotalPop::StartPanel(engine::GameObject* tf, const std::vector<ResultDataPtr>& players,
+                                                               int which) {
+    PanelRows& p = panels_[which];
+    p.panel = tf;
+    p.players = players;
+    p.rows.clear();
+    p.enemy = tf && tf->name == "ItemEnemy";
+    auto* gridGo = hud::Child(tf, "GridScore");
+    p.gridGo = gridGo;
+    p.grid = gridGo ? gridGo->GetComponent<widgets::Grid>() : nullptr;
+    return gridGo ? engine::Resources::LoadTemplate(ROW_TEMPLATE) : nullptr;
 }
 
 void ScoreTotalPop::SetItemMVPScore(engine::GameObject* itemScore, const ResultData& p, bool over) {
@@ -414,6 +478,15 @@ void ScoreTotalPop::SetItemTag(engine::GameObject* itemTag, const std::vector<Re
     else Text(itemTag, "LabelScore", "");
 }
 
+float ScoreTotalPop::GetKDA(engine::Transform* row) const {
+    auto it = row ? itemResultDic.find(row->gameObject().GetInstanceID()) : itemResultDic.end();
+    if (it == itemResultDic.end()) return -100.0f;
+    auto d = playerDataDic.find(it->second);
+    if (d == playerDataDic.end() || !d->second) return -100.0f;
+    const ResultData& r = *d->second;
+    return 0.7f * static_cast<float>(r.GetScore()) + static_cast<float>(r.GetKillNum()) - static_cast<float>(r.GetDeadNum());
+}
+
 void ScoreTotalPop::SetGridOrderByKDA(PanelRows& p, bool over) {
     auto* g = p.grid.get();
     if (!g) return;
@@ -421,21 +494,14 @@ void ScoreTotalPop::SetGridOrderByKDA(PanelRows& p, bool over) {
         // Higher live value first; equal values keep the order the rows were made in.
         g->sorting = widgets::Sorting::Custom;
         g->onCustomSort = [this, &p](engine::Transform* a, engine::Transform* b) {
-            auto value = [&](engine::Transform* t, int& order) -> float {
-                order = 1000;
+            auto order = [&](engine::Transform* t) {
                 for (const auto& r : p.rows)
-                    if (r.go.get() == &t->gameObject()) {
-                        order = r.order;
-                        auto it = itemResultDic.find(t->gameObject().GetInstanceID());
-                        if (it == itemResultDic.end()) return -100.0f;
-                        auto d = playerDataDic.find(it->second);
-                        return d == playerDataDic.end() ? -100.0f : KDA(*d->second);
-                    }
-                return -100.0f;
+                    if (r.go.get() == &t->gameObject()) return r.order;
+                return 1000;
             };
-            int oa = 0, ob = 0;
-            const float va = value(a, oa), vb = value(b, ob);
+            const float va = GetKDA(a), vb = GetKDA(b);
             if (va != vb) return va > vb ? -1 : 1;
+            const int oa = order(a), ob = order(b);
             return oa < ob ? -1 : (oa > ob ? 1 : 0);
         };
     } else {
@@ -536,22 +602,46 @@ void ScoreTotalPop::RefreshVoiceRealTime(engine::GameObject* row, const ResultDa
     sprite->MakePixelPerfect();
 }
 
-void ScoreTotalPop::Update() {
-    if (!refreshing_) return;
+std::vector<ScoreTotalPop::Row> ScoreTotalPop::RegisteredRows() const {
+    std::vector<Row> rows;
+    for (const auto& p : panels_)
+        for (const auto& r : p.rows)
+            if (r.go && r.data && itemResultDic.count(r.go->GetInstanceID())) rows.push_back(r);
+    return rows;
+}
+
+engine::Routine ScoreTotalPop::RefreshUIByRealTimeData(bool over) {
+    const std::vector<Row> rows = RegisteredRows();
+    if (rows.empty()) co_return;
     const bool guide = CheckIsInGuide();
-    for (auto& p : panels_)
-        for (auto& r : p.rows) {
+    for (;;) {
+        for (const auto& r : rows) {
             engine::GameObject* row = r.go.get();
-            if (!row || !r.data) continue;
-            if (!isOver && !isReplay) RefreshBattleInfoRealTime(row, *r.data);
-            if (isReplay) continue;
+            if (!row) continue;
+            if (!over) RefreshBattleInfoRealTime(row, *r.data);
             if (guide) continue;
-            if (isOver) RefreshItemPraiseStatus(At(row, "SpriteScoreBg/TableScore/ItemPraise"), *r.data);
-            RefreshVoiceRealTime(row, *r.data, isOver);
+            if (over) RefreshItemPraiseStatus(At(row, "SpriteScoreBg/TableScore/ItemPraise"), *r.data);
+            RefreshVoiceRealTime(row, *r.data, over);
         }
-    if (!isOver)
+        // The live board's custom sort re-orders its rows on every layout.
+        if (!over)
+            for (auto& p : panels_)
+                if (auto* g = p.grid.get()) g->Reposition();
+        co_await engine::WaitForEndOfFrame();
+    }
+}
+
+engine::Routine ScoreTotalPop::RefreshUIByRealTimeDataOnReplay(bool over) {
+    const std::vector<Row> rows = RegisteredRows();
+    // The replay's board is a final one: nothing on it changes.
+    if (rows.empty() || over) co_return;
+    for (;;) {
+        for (const auto& r : rows)
+            if (engine::GameObject* row = r.go.get()) RefreshBattleInfoRealTime(row, *r.data);
         for (auto& p : panels_)
             if (auto* g = p.grid.get()) g->Reposition();
+        co_await engine::WaitForEndOfFrame();
+    }
 }
 
 // --- data page -----------------------------------------------------------------------------
@@ -648,15 +738,12 @@ void ScoreTotalPop::ShowOnReplay(std::vector<ResultDataPtr> self, std::vector<Re
 
 void ScoreTotalPop::FadeInOnReplay(engine::GameObject* bins, std::vector<ResultDataPtr> self,
                                    std::vector<ResultDataPtr> enemy, bool over) {
-    isOver = over;
-    InitData(self);
-    if (auto* b = btn.get()) b->SetBin(bins);
-    HideUIByNotOver(over);
+    PrepareFill(bins, self, over);
     InitItemChat(false);
-    InitItem(itemSelf.get(), self, SELF_INDEX, ALLY_BG_PIC, over, true);
-    InitItem(itemEnemy.get(), enemy, ENEMY_INDEX, ENEMY_BG_PIC, over, true);
+    InitItemOnReplay(itemSelf.get(), self, SELF_INDEX, ALLY_BG_PIC, over);
+    InitItemOnReplay(itemEnemy.get(), enemy, ENEMY_INDEX, ENEMY_BG_PIC, over);
     InitBtnSwitch(self, enemy, over);
-    refreshing_ = true;
+    StartRefresh(RefreshUIByRealTimeDataOnReplay(over));
 }
 
 void ScoreTotalPop::AddResultTextOnReplay(engine::GameObject* parent, const std::string& text, engine::Vector3 position) {

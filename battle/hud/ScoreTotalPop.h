@@ -14,6 +14,7 @@
 
 #include "battle/hud/ResultData.h"
 #include "engine/Object.h"
+#include "engine/Routine.h"
 #include "ui/XUIManage.h"
 #include "ui/BasePop.h"
 #include "widgets/All.h"
@@ -21,6 +22,9 @@
 
 struct BattleResulteRes;
 class Btn;
+namespace engine {
+class Template;
+}
 
 class ScoreTotalPop : public BasePop, public BackClickHandler {
 public:
@@ -79,8 +83,6 @@ public:
     // Final board order: higher MVP score, then the MVP, then the name by a fixed collation (stable).
     static void SetResultOrderByScore(std::vector<ResultDataPtr>& self, std::vector<ResultDataPtr>& enemy);
     static bool NameBefore(const std::string& a, const std::string& b);
-    // The live value of a row: 0.7 assists + kills - deaths.
-    static float KDA(const ResultData& r);
     static bool CheckIsInGuide();
 
     void Show(std::vector<ResultDataPtr> self, std::vector<ResultDataPtr> enemy, int s_score, int e_score,
@@ -95,7 +97,9 @@ public:
     // Where the live board's dismissal goes (the HUD hub fills it).
     std::function<void()> onLiveDismiss;
 
-    void Update() override;
+    // The live value of a shown row: 0.7 assists + kills - deaths; -100 for a row without a player.
+    float GetKDA(engine::Transform* row) const;
+
     void Deserialize(const engine::Fields& f) override;
 
 private:
@@ -106,12 +110,14 @@ private:
     };
     struct PanelRows {
         engine::Ref<engine::GameObject> panel;
+        engine::Ref<engine::GameObject> gridGo;  // "GridScore", the rows' parent
         engine::Ref<widgets::Grid> grid;
+        bool enemy = false;  // the panel named "ItemEnemy"
         std::vector<Row> rows;
         std::vector<ResultDataPtr> players;
     };
     PanelRows panels_[2];
-    bool refreshing_ = false;
+    engine::RoutineHandle refresh_;
     std::vector<std::string> watermarks_;
 
     void InitData(const std::vector<ResultDataPtr>& self);
@@ -120,7 +126,24 @@ private:
     void InitTopResultByOver(bool isWin, const std::string& resultDesc, const std::string& mapName, int time);
     void InitBtnCloseByOver();
     void InitItem(engine::GameObject* tf, const std::vector<ResultDataPtr>& players, int which, const std::string& scoreBg,
-                  bool over, bool replay);
+                  bool over);
+    void InitItemOnReplay(engine::GameObject* tf, const std::vector<ResultDataPtr>& players, int which,
+                          const std::string& scoreBg, bool over);
+    // A panel's rows begun anew; the row template, none when the panel has no grid.
+    std::shared_ptr<const engine::Template> StartPanel(engine::GameObject* tf, const std::vector<ResultDataPtr>& players,
+                                                       int which);
+    engine::GameObject* NewRow(PanelRows& p, const engine::Template& tpl, int index, const std::string& scoreBg);
+    void FillPlayerRow(Row& r, const ResultDataPtr& pl, int which, bool over);
+    void SetItemName(engine::GameObject* nameItem, engine::GameObject* scoreBg, const ResultData& pl);
+    void SetItemShip(engine::GameObject* shipItem, const ResultData& pl);
+    void SetItemKDA(engine::GameObject* kda, const ResultData& pl);
+    engine::Routine RefreshUIByRealTimeData(bool over);
+    engine::Routine RefreshUIByRealTimeDataOnReplay(bool over);
+    // What both fillings do first (the record maps, the background's receiver, the header) and last.
+    void PrepareFill(engine::GameObject* bins, const std::vector<ResultDataPtr>& self, bool over);
+    void StartRefresh(engine::Routine routine);
+    // The shown rows with their players, as the refresh routines take them.
+    std::vector<Row> RegisteredRows() const;
     void InitBtnSwitch(const std::vector<ResultDataPtr>& self, const std::vector<ResultDataPtr>& enemy, bool over);
     void InitScoreData(PanelRows& p);
     void SetItemTag(engine::GameObject* itemTag, const std::vector<ResultDataPtr>& players, int trophySum, bool over);

@@ -36,12 +36,12 @@ int LifeBar::DrainStep(float dt, int max, bool empty) {
     return empty ? step * 3 : step;
 }
 
-void LifeBar::SetCurLife(int v) { curLife_ = std::clamp(v, 0, maxLife); }
+void LifeBar::SetCurLife(int v) { _curLife = std::clamp(v, 0, maxLife); }
 
 void LifeBar::SetTempLife(int v) {
-    tempLife_ = std::clamp(v, 0, maxLife);
+    _tempLife = std::clamp(v, 0, maxLife);
     if (auto* s = lifeBar.get())
-        s->SetFillAmount(maxLife > 0 ? std::clamp(static_cast<float>(tempLife_) / static_cast<float>(maxLife), 0.0f, 1.0f) : 0.0f);
+        s->SetFillAmount(maxLife > 0 ? std::clamp(static_cast<float>(_tempLife) / static_cast<float>(maxLife), 0.0f, 1.0f) : 0.0f);
 }
 
 void LifeBar::ResetMaxLife(int life, int cLife) {
@@ -70,13 +70,13 @@ void LifeBar::ResetLifeBar(int m, int c) {
 }
 
 void LifeBar::UpdateLife(int life, int mLife, bool needShow) {
-    if (mLife != maxLife) ResetMaxLife(mLife, tempLife_);
+    if (mLife != maxLife) ResetMaxLife(mLife, _tempLife);
     life = std::clamp(life, 0, maxLife);
-    if (life == curLife_) return;
+    if (life == _curLife) return;
     SetCurLife(life);
-    if (curLife_ < tempLife_ || needShow) {
+    if (_curLife < _tempLife || needShow) {
         if (auto* r = recoverDrop.get()) {
-            const engine::Color c = tempLife_ < curLife_ ? engine::Color{0, 1, 0, r->color.a} : engine::Color{1, 0, 0, r->color.a};
+            const engine::Color c = _tempLife < _curLife ? engine::Color{0, 1, 0, r->color.a} : engine::Color{1, 0, 0, r->color.a};
             r->color = c;
             NSpringAlpha::Begin(&r->gameObject(), 0.5f, 1.0f, TweenType::EaseOut);
         }
@@ -93,14 +93,14 @@ void LifeBar::SetColor(engine::Color col0, engine::Color col1, engine::Color bac
 }
 
 void LifeBar::RefreshLifeBar(float dt) {
-    if (tempLife_ == curLife_) return;
-    const int step = DrainStep(dt, maxLife, curLife_ == 0);
-    const int gap = std::abs(curLife_ - tempLife_);
+    if (_tempLife == _curLife) return;
+    const int step = DrainStep(dt, maxLife, _curLife == 0);
+    const int gap = std::abs(_curLife - _tempLife);
     if (step >= 1 && gap > step) {
-        SetTempLife(tempLife_ + (curLife_ > tempLife_ ? step : -step));
+        SetTempLife(_tempLife + (_curLife > _tempLife ? step : -step));
         return;
     }
-    SetTempLife(curLife_);
+    SetTempLife(_curLife);
     if (auto* r = recoverDrop.get()) NSpringAlpha::Begin(&r->gameObject(), 0.5f, 0.0f, TweenType::EaseIn);
 }
 

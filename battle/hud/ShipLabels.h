@@ -27,9 +27,9 @@ public:
     int lifeHeight = 20;
     engine::Ref<widgets::Sprite> recoverDrop;
 
-    int curLife() const { return curLife_; }
+    int curLife() const { return _curLife; }
     void SetCurLife(int v);
-    int tempLife() const { return tempLife_; }
+    int tempLife() const { return _tempLife; }
     void SetTempLife(int v);
 
     // Cells of a bar for a maximum life (halves to even, at least one).
@@ -41,14 +41,14 @@ public:
     void ResetMaxLife(int life, int cLife);
     void UpdateLife(int life, int mLife, bool needShow);
     void SetColor(engine::Color col0, engine::Color col1, engine::Color backCol);
-    bool isEmptyLife() const { return tempLife_ <= 0; }
+    bool isEmptyLife() const { return _tempLife <= 0; }
     void RefreshLifeBar(float dt);
     void Update() override;
     void Deserialize(const engine::Fields& f) override;
 
 private:
-    int curLife_ = 0;
-    int tempLife_ = 0;
+    int _curLife = 0;
+    int _tempLife = 0;
 };
 
 class ShipUI : public ShipLabel {

@@ -31,8 +31,7 @@ const char* FireBtn::DiveSprite(DiveStatus status) {
     }
 }
 
-void FireBtn::Init(const std::string& s, std::function<void(const std::string&)> cb,
-                   std::function<void(const std::string&)> stop) {
+void FireBtn::Init(const std::string& s, SkillCallback cb, SkillCallback stop) {
     skill = s;
     skillBtnStatusDic.clear();
     if (skill != "dive") {
@@ -212,6 +211,9 @@ void GunsCoolDown::Init(CannonObject* cannon, engine::GameObject* sight, engine:
         hud::Show(&gameObject(), false);
         return;
     }
+    if (auto* m = mask.get()) maskTrans = &m->transform();
+    if (auto* f = full.get()) fullTrans = &f->transform();
+    if (auto* c = cdTime.get()) cdTrans = &c->transform();
     bool mirrored = false;
     const std::string name = IconName(cannon->GetGunType(), cannon->GetProperty().flip, mirrored);
     SetName(name, mirrored);

@@ -19,6 +19,8 @@ class SubGunObject;
 
 class FireBtn : public ButtonInterface {
 public:
+    // What a press (or the secondary guns' release) calls, with the slot's skill name.
+    using SkillCallback = std::function<void(const std::string&)>;
     static constexpr const char* CANNON_PREFIX = "norGun";
     static constexpr const char* SUB_PREFIX = "subGun";
     static constexpr const char* TORPEDO_PREFIX = "toGun";
@@ -33,8 +35,8 @@ public:
     static constexpr const char* DIVE_DOWN_PROGRESS_STATUS = "dive_down_progress";
 
     engine::Ref<widgets::Sprite> bg;
-    std::function<void(const std::string&)> skillCallback;
-    std::function<void(const std::string&)> stopSkillCallback;
+    SkillCallback skillCallback;
+    SkillCallback stopSkillCallback;
     bool skillPressed = false;
     std::string skill;
     std::map<std::string, std::string> skillBtnStatusDic;
@@ -43,8 +45,7 @@ public:
     static std::string Prefix(const std::string& skill);
     static const char* DiveSprite(DiveStatus status);
 
-    void Init(const std::string& skill, std::function<void(const std::string&)> skillCallback,
-              std::function<void(const std::string&)> stopSkillCallback);
+    void Init(const std::string& skill, SkillCallback skillCallback, SkillCallback stopSkillCallback);
     void RefreshSkillBtnStatus(bool canPress);
     void RefreshDiveSkillBtnStatus(DiveStatus status);
     void SetSkillBtnStatus(const std::string& statusSuffix, const std::string& diveStatus);
@@ -97,6 +98,8 @@ public:
     engine::Ref<engine::GameObject> tweenAlpha;  // blinking while cooling (enabled with its object)
     engine::Ref<widgets::Sprite> fullFx;
     engine::Ref<widgets::Sprite> deadIcon;
+    // Where the empty look, the ready look and the seconds sit, taken when the icon is set up.
+    engine::Ref<engine::Transform> maskTrans, fullTrans, cdTrans;
     bool lastCd = false;
     std::string iconName;
 

@@ -60,6 +60,24 @@ private:
     std::chrono::steady_clock::time_point next{};
 };
 
+// Counts the ways out of the battle (to the lobby, a restart) while it lives, instead of taking them.
+struct LeaveCounter {
+    int left = 0, restarted = 0;
+    decltype(FlowSeam::toOutSider) savedOut = FlowSeam::toOutSider;
+    decltype(FlowSeam::reStart) savedRestart = FlowSeam::reStart;
+    LeaveCounter() {
+        FlowSeam::toOutSider = [this] { ++left; };
+        FlowSeam::reStart = [this] { ++restarted; };
+    }
+    ~LeaveCounter() {
+        FlowSeam::toOutSider = savedOut;
+        FlowSeam::reStart = savedRestart;
+    }
+    LeaveCounter(const LeaveCounter&) = delete;
+    LeaveCounter& operator=(const LeaveCounter&) = delete;
+    int Ways() const { return left + restarted; }
+};
+
 struct Word {
     int frame;  // the relay frame the server got it in
     int turn, forward;
@@ -114,21 +132,27 @@ protected:
         return ready ? battle : nullptr;
     }
 
+    // Each line of the server's battle log that reads as a JSON object, in order.
+    template <class F>
+    void ForEachLogLine(F&& f) const {
+        std::ifstream in(logFile);
+        std::string line;
+        while (std::getline(in, line)) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object()) f(j);
+        }
+    }
     // The packed commands the server received, decoded.
     std::vector<Word> Words() const {
         std::vector<Word> out;
-        std::ifstream in(logFile);
-        std::string line;
         int frame = 0;
-        while (std::getline(in, line)) {
-            auto j = nlohmann::json::parse(line, nullptr, false);
-            if (!j.is_object()) continue;
+        ForEachLogLine([&](const nlohmann::json& j) {
             if (j.value("ev", "") == "send" && j.contains("frame") && j["frame"].is_number()) frame = j["frame"].get<int>();
-            if (j.value("ev", "") != "recv" || j.value("type", "") != "PB_WS_MoveCmdEx") continue;
+            if (j.value("ev", "") != "recv" || j.value("type", "") != "PB_WS_MoveCmdEx") return;
             const uint32_t w = j["msg"].value("cmd", 0u);
-            if (((w >> 8) & 1u) != 1u) continue;
+            if (((w >> 8) & 1u) != 1u) return;
             out.push_back({frame, static_cast<int>((w >> 12) & 15u) - 5, static_cast<int>((w >> 9) & 7u)});
-        }
+        });
         return out;
     }
     struct Fire {
@@ -138,14 +162,24 @@ protected:
     };
     std::vector<Fire> Fires() const {
         std::vector<Fire> out;
-        std::ifstream in(logFile);
-        std::string line;
-        while (std::getline(in, line)) {
-            auto j = nlohmann::json::parse(line, nullptr, false);
-            if (j.is_object() && j.value("what", "") == "fire")
+        ForEachLogLine([&](const nlohmann::json& j) {
+            if (j.value("what", "") == "fire")
                 out.push_back({j.value("frame", 0), j.value("gun_id", 0), j.value("type", std::string())});
-        }
+        });
         return out;
+    }
+    // The sandbox on the gunnery range, its log kept in `name`, the game over at `overFrame`.
+    std::vector<std::string> Gunnery(const char* name, const char* overFrame) {
+        logFile = (dataDir / name).string();
+        return {"--only", "battle", "--battle-scenario", "gunnery", "--battle-frame-ms", "20", "--battle-log", logFile,
+                "--battle-over-frame", overFrame, "--battle-total-frames", overFrame};
+    }
+    // Holds the object at `path` down for `seconds`, then lets go.
+    bool HoldFor(const char* path, double seconds) {
+        if (!ui.Press(path)) return false;
+        ui.Seconds(seconds);
+        ui.Release();
+        return true;
     }
     // Waits for the server to have taken the commands made so far (bounded).
     void Settle(double seconds = 0.5) { ui.Seconds(seconds); }
@@ -160,10 +194,7 @@ protected:
 };
 
 TEST_F(HudLive, TheWheelsAnglesBecomeTheTurnTheServerGets) {
-    logFile = (dataDir / "wheel.log").string();
-    auto battle = Start({"--only", "battle", "--battle-scenario", "gunnery", "--battle-frame-ms", "20", "--battle-log",
-                         logFile, "--battle-over-frame", "100000", "--battle-total-frames", "100000"},
-                        PlayerController::RUDDER_WHEEL);
+    auto battle = Start(Gunnery("wheel.log", "100000"), PlayerController::RUDDER_WHEEL);
     ASSERT_TRUE(battle);
     ASSERT_TRUE(widgets::UIDriver::Find("HelmGo/helmControl")) << widgets::UIDriver::Snapshot();
     const auto hub = widgets::UIDriver::ScreenPointOf("HelmGo/center");
@@ -204,19 +235,12 @@ TEST_F(HudLive, TheWheelsAnglesBecomeTheTurnTheServerGets) {
 }
 
 TEST_F(HudLive, HeldArrowButtonsStepTheCommandsFrameByFrame) {
-    logFile = (dataDir / "arrows.log").string();
-    auto battle = Start({"--only", "battle", "--battle-scenario", "gunnery", "--battle-frame-ms", "20", "--battle-log",
-                         logFile, "--battle-over-frame", "100000", "--battle-total-frames", "100000"},
-                        PlayerController::RUDDER_BUTTONS);
+    auto battle = Start(Gunnery("arrows.log", "100000"), PlayerController::RUDDER_BUTTONS);
     ASSERT_TRUE(battle);
     ASSERT_TRUE(widgets::UIDriver::Find("ArrowGo/left")) << widgets::UIDriver::Snapshot();
-    ASSERT_TRUE(ui.Press("ArrowGo/left"));
-    ui.Seconds(1.5);
-    ui.Release();
+    ASSERT_TRUE(HoldFor("ArrowGo/left", 1.5));
     ui.Seconds(1.0);
-    ASSERT_TRUE(ui.Press("ArrowGo/stop"));
-    ui.Seconds(1.5);
-    ui.Release();
+    ASSERT_TRUE(HoldFor("ArrowGo/stop", 1.5));
     Settle();
     const auto words = Words();
     ASSERT_FALSE(words.empty());
@@ -235,10 +259,7 @@ TEST_F(HudLive, HeldArrowButtonsStepTheCommandsFrameByFrame) {
 }
 
 TEST_F(HudLive, SkillButtonsFireOnlyWhenPressedAndTheBattlesEndShowsItsBoard) {
-    logFile = (dataDir / "gunnery.log").string();
-    auto battle = Start({"--only", "battle", "--battle-scenario", "gunnery", "--battle-frame-ms", "20", "--battle-log",
-                         logFile, "--battle-over-frame", "900", "--battle-total-frames", "900"},
-                        PlayerController::RUDDER_BUTTONS);
+    auto battle = Start(Gunnery("gunnery.log", "900"), PlayerController::RUDDER_BUTTONS);
     ASSERT_TRUE(battle);
     // A while without a press: nothing is fired.
     ui.Seconds(2.0);
@@ -252,9 +273,7 @@ TEST_F(HudLive, SkillButtonsFireOnlyWhenPressedAndTheBattlesEndShowsItsBoard) {
     EXPECT_TRUE(Fires().empty());
     battle->pc->SetPause(false);
     // The secondary guns (third slot) held for two seconds, then let go.
-    ASSERT_TRUE(ui.Press("ThirdSkill"));
-    ui.Seconds(2.0);
-    ui.Release();
+    ASSERT_TRUE(HoldFor("ThirdSkill", 2.0));
     ui.Seconds(1.5);
     Settle();
     const auto held = Fires();
@@ -285,16 +304,12 @@ TEST_F(HudLive, SkillButtonsFireOnlyWhenPressedAndTheBattlesEndShowsItsBoard) {
     EXPECT_TRUE(board->spriteMV->activeSelf());  // the winner's MVP logo on the own row
     EXPECT_TRUE(widgets::UIDriver::TextVisible("VICTORY")) << widgets::UIDriver::Snapshot();
     // Its OK leaves for the lobby (the result was refused: it asks once more first).
-    int left = 0, restarted = 0;
-    const auto savedOut = FlowSeam::toOutSider;
-    const auto savedRestart = FlowSeam::reStart;
-    FlowSeam::toOutSider = [&] { ++left; };
-    FlowSeam::reStart = [&] { ++restarted; };
-    ASSERT_TRUE(ui.Tap("BtnClose"));
-    ui.Seconds(1.0);
-    EXPECT_EQ(left + restarted, 1);
-    FlowSeam::toOutSider = savedOut;
-    FlowSeam::reStart = savedRestart;
+    {
+        LeaveCounter ways;
+        ASSERT_TRUE(ui.Tap("BtnClose"));
+        ui.Seconds(1.0);
+        EXPECT_EQ(ways.Ways(), 1);
+    }
 }
 
 // The tutorial: each guide text confirmed by a touch once it is shown, each
@@ -425,30 +440,22 @@ TEST_F(HudTutorialLive, TheTutorialBattleRunsToItsEndAgainstItsServer) {
     ASSERT_NO_FATAL_FAILURE(Confirm("the point is held"));
     ASSERT_NO_FATAL_FAILURE(WaitState(BattleGuide::WAITOVER, "defending"));
     // The server's end: a first battle leaves without the board.
-    int left = 0, restarted = 0;
-    const auto savedOut = FlowSeam::toOutSider;
-    const auto savedRestart = FlowSeam::reStart;
-    FlowSeam::toOutSider = [&] { ++left; };
-    FlowSeam::reStart = [&] { ++restarted; };
-    const bool ended = ui.WaitUntil([&] { return left + restarted > 0; }, 60.0);
-    FlowSeam::toOutSider = savedOut;
-    FlowSeam::reStart = savedRestart;
-    ASSERT_TRUE(ended) << "state " << static_cast<int>(battle->GetState()) << "\n" << widgets::UIDriver::Snapshot();
-    EXPECT_EQ(left + restarted, 1);
+    {
+        LeaveCounter ways;
+        ASSERT_TRUE(ui.WaitUntil([&] { return ways.Ways() > 0; }, 60.0))
+            << "state " << static_cast<int>(battle->GetState()) << "\n" << widgets::UIDriver::Snapshot();
+        EXPECT_EQ(ways.Ways(), 1);
+    }
     EXPECT_TRUE(Btn::globalSwitch);
     // What the server saw: seven finished lessons, three sinkings, one respawn, the point won.
-    std::ifstream in(logFile);
-    std::string line;
     int lessons = 0, kills = 0, reborn = 0, won = 0;
-    while (std::getline(in, line)) {
-        auto j = nlohmann::json::parse(line, nullptr, false);
-        if (!j.is_object()) continue;
+    ForEachLogLine([&](const nlohmann::json& j) {
         const std::string what = j.value("what", "");
         lessons += what == "lesson";
         kills += what == "kill";
         reborn += what == "reborn";
         won += what == "won";
-    }
+    });
     EXPECT_EQ(lessons, 7);
     EXPECT_EQ(kills, 3);
     EXPECT_EQ(reborn, 1);

@@ -12,6 +12,7 @@
 
 #include "battle/hud/BattleHud.h"
 #include "battle/protocol/ReadyGameData.h"
+#include "battle/sim/AssaultPointObj.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/XBox2D.h"
 #include "core/GameConfig.h"
@@ -183,6 +184,62 @@ TEST(ModeRules, TimeTextsAndShares) {
     EXPECT_EQ(ScoreTotalPop::GetSpecialTimeFormat(6000), "100:00");
     EXPECT_EQ(BatUISource::ScoreTimeText(1850), "3:05");
     EXPECT_EQ(BatUISource::ScoreTimeText(-3), "0:00");
+}
+
+// The assault panel's point, objective and overtime, each refresh on its own item.
+TEST_F(HudComponents, TheAssaultPanelFillsByPointAndProgressAndGivesWayToOvertime) {
+    auto* hub = Make<BatUISource>("BatUI");
+    auto* point = Named("ItemAssaultPoint");
+    for (const char* n : {"SpriteLock", "SpriteBegin", "SpriteFinish", "SpriteProgress"})
+        engine::GameObject::Create(n, &point->transform())->AddComponent<widgets::Sprite>();
+    hub->itemAssaultPoint = point;
+    auto* desc = Named("ItemAssaultDesc");
+    engine::GameObject::Create("LabelDesc", &desc->transform())->AddComponent<widgets::Label>();
+    hub->itemAssaultDesc = desc;
+    hub->foothTimeAdd = Named("TimeAdd")->AddComponent<widgets::Sprite>();
+    auto a = std::make_shared<AssaultPointObj>(all_msg::PB_WS_SC_AssaultPoint());
+    hub->InitAssaultPointUI(a, all_msg::TEAM_1);
+    auto shown = [&](const char* n) { return point->transform().Find(n)->gameObject().activeSelf(); };
+    struct Case {
+        int lockFrames, curPoint, cur, max;
+        float fill;
+        bool lock, begin, finish;
+    } cases[] = {{0, 0, 50, 100, 0.25f, false, true, false},  {0, 1, 50, 100, 0.75f, false, true, false},
+                 {0, 1, 100, 100, 1.0f, false, false, true}, {0, 2, 50, 100, 0.0f, false, true, false},
+                 {30, 1, 50, 100, 0.0f, true, false, false}, {0, 0, 5, 0, 0.0f, false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.curPoint * 1000 + c.cur + c.lockFrames);
+        a->lockFrames = c.lockFrames;
+        a->curPoint = c.curPoint;
+        a->curProgress = c.cur;
+        a->maxProgress = c.max;
+        hub->RefreshAssaultPoint(*a);
+        EXPECT_FLOAT_EQ(point->transform().Find("SpriteProgress")->gameObject().GetComponent<widgets::Sprite>()->fillAmount(),
+                        c.fill);
+        EXPECT_EQ(shown("SpriteLock"), c.lock);
+        EXPECT_EQ(shown("SpriteBegin"), c.begin);
+        EXPECT_EQ(shown("SpriteFinish"), c.finish);
+    }
+    // Overtime: the bar fills by the counter (full while locked) and the objective steps aside.
+    a->ropeFullFrames = 100;
+    a->ropeCurFrames = 40;
+    hub->CheckShowOverTime(*a);
+    hub->RefreshAssaultDesc(*a);
+    EXPECT_TRUE(hub->foothTimeAdd->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(hub->foothTimeAdd->fillAmount(), 0.4f);
+    EXPECT_FALSE(desc->activeSelf());
+    a->ropeLocked = true;
+    hub->CheckShowOverTime(*a);
+    EXPECT_FLOAT_EQ(hub->foothTimeAdd->fillAmount(), 1.0f);
+    a->ropeCurFrames = 0;
+    hub->CheckShowOverTime(*a);
+    hub->RefreshAssaultDesc(*a);
+    EXPECT_FALSE(hub->foothTimeAdd->gameObject().activeSelf());
+    EXPECT_TRUE(desc->activeSelf());
+    // Without a full count the objective stays hidden, as the time does.
+    a->ropeFullFrames = 0;
+    hub->RefreshAssaultDesc(*a);
+    EXPECT_FALSE(desc->activeSelf());
 }
 
 TEST(HubRules, FrameRatePingAndNetworkLooks) {
