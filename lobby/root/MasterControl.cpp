@@ -131,6 +131,10 @@ void MasterControl::FillSeam() {
         m.topInfo->RefreshGemNotPlay(-1);
     });
     MasterSeam::forwardShopItem = with([](MasterControl& m, int item) { m.ForwardShopItem(item); });
+    MasterSeam::refreshTip = with([](MasterControl& m, int tab) {
+        if (m.bottomMenu) m.bottomMenu->RefreshTip(tab);
+    });
+    MasterSeam::setGemPos = with([](MasterControl& m, const std::vector<engine::Vector3>& at) { m.gemPos = at; });
     MasterSeam::forwardCrewItem = with([](MasterControl& m, int item) { m.ForwardCrewItem(item); });
     MasterSeam::forwardLegionChallenge = with([](MasterControl& m) { m.ForwardLegionChallenge(); });
     MasterSeam::backClick = with([](MasterControl& m) { m.BackClick(); });

@@ -8,6 +8,9 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/Math.h"
 
 namespace engine { class GameObject; }
 struct IAPRes;
@@ -24,6 +27,9 @@ struct MasterSeam {
     static inline Action refreshNowPanelGemOrGold;
     static inline Action refreshTopCurrency;  // the top bar's gold and diamonds, without their count-up
     static inline std::function<void(int item)> forwardShopItem;
+    static inline std::function<void(int tab)> refreshTip;  // a bottom tab's red mark
+    // Where the next diamond fly-in of a store purchase starts (world positions).
+    static inline std::function<void(const std::vector<engine::Vector3>&)> setGemPos;
     static inline std::function<void(int item)> forwardCrewItem;
     static inline Action forwardLegionChallenge;
     static inline Action backClick;
@@ -62,6 +68,8 @@ struct MasterSeam {
     static void RefreshNowPanelGemOrGold() { Call(refreshNowPanelGemOrGold); }
     static void RefreshTopCurrency() { Call(refreshTopCurrency); }
     static void ForwardShopItem(int item) { Call(forwardShopItem, item); }
+    static void RefreshTip(int tab) { Call(refreshTip, tab); }
+    static void SetGemPos(const std::vector<engine::Vector3>& at) { Call(setGemPos, at); }
     static void ForwardCrewItem(int item) { Call(forwardCrewItem, item); }
     static void ForwardLegionChallenge() { Call(forwardLegionChallenge); }
     static void BackClick() { Call(backClick); }
@@ -93,6 +101,8 @@ struct MasterSeam {
         refreshNowPanelGemOrGold = nullptr;
         refreshTopCurrency = nullptr;
         forwardShopItem = nullptr;
+        refreshTip = nullptr;
+        setGemPos = nullptr;
         forwardCrewItem = nullptr;
         forwardLegionChallenge = nullptr;
         backClick = nullptr;
