@@ -14,6 +14,7 @@
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
 #include "lobby/shop/GoldenChestPop.h"
+#include "lobby/shop/SignPop.h"
 #include "platform/AnalyticsReport.h"
 #include "ui/OutsiderValue.h"
 #include "ui/StandInPop.h"
@@ -99,7 +100,9 @@ void BattlePanel::Init(MasterControl* mc) {
     };
     bind(itemCrown.get(), "BtnCrown", pop("OutsiderPrefab/PopTaskNew", "TaskPopNew::Show", ""));
     bind(itemAch.get(), "BtnAch", pop("OutsiderPrefab/PopAch", "AchPop::Show", ""));
-    bind(itemSign.get(), "BtnSign", pop("OutsiderPrefab/PopSign", "SignPop::Show", "login false"));
+    bind(itemSign.get(), "BtnSign", [self] {
+        if (self && self->root()) SignPop::Open(&self->transform(), self->root(), false, nullptr);
+    });
     bind(itemRecord.get(), "BtnRecord", [self] {
         if (!self) return;
         if (FlowSeam::CheckInRoom() || FlowSeam::CheckInChallenge()) self->ShowLabelWarn("ROOM_MATCH_ERROR", {});

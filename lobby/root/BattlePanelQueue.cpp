@@ -13,6 +13,7 @@
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/TopInfo.h"
 #include "lobby/shop/FestivalPop.h"
+#include "lobby/shop/SignPop.h"
 #include "lobby/personal/profile/ChangeNamePop.h"
 #include "lobby/personal/profile/SmallPops.h"
 #include "lobby/service/Player.h"
@@ -129,7 +130,12 @@ engine::Routine BattlePanel::EntryQueue() {
     engine::Ref<engine::GameObject> sign;
     const Daily daily = lobbydata::DailyOf(*p);
     if (p->arena > 0 && isLogin && daily.checkin && daily.checkin->active)
-        sign = OpenQueuePop("OutsiderPrefab/PopSign", "SignPop::Show", 1, &showSign);
+        if ((mc = root())) {
+            showSign = true;
+            // The pop-up lowers the flag when it goes, whichever way.
+            SignPop* pop = SignPop::Open(&mc->transform(), mc, true, [] { showSign = false; });
+            if (pop) sign = &pop->gameObject();
+        }
     isLogin = false;
     co_await WaitBusy(&showSign, sign);
 

@@ -134,6 +134,12 @@ void MasterControl::FillSeam() {
     MasterSeam::refreshTip = with([](MasterControl& m, int tab) {
         if (m.bottomMenu) m.bottomMenu->RefreshTip(tab);
     });
+    MasterSeam::rollCurrencyFrom = with([](MasterControl& m, bool gold, engine::Vector3 from) {
+        if (!m.topInfo) return;
+        const TopInfo::Points at{from};
+        if (gold) m.topInfo->RefreshGold(&at);
+        else m.topInfo->RefreshGem(&at);
+    });
     MasterSeam::setGemPos = with([](MasterControl& m, const std::vector<engine::Vector3>& at) { m.gemPos = at; });
     MasterSeam::forwardCrewItem = with([](MasterControl& m, int item) { m.ForwardCrewItem(item); });
     MasterSeam::forwardLegionChallenge = with([](MasterControl& m) { m.ForwardLegionChallenge(); });

@@ -30,6 +30,8 @@ struct MasterSeam {
     static inline std::function<void(int tab)> refreshTip;  // a bottom tab's red mark
     // Where the next diamond fly-in of a store purchase starts (world positions).
     static inline std::function<void(const std::vector<engine::Vector3>&)> setGemPos;
+    // The top bar rolls its gold (or diamonds) up to the profile's, the coins flying from `from`.
+    static inline std::function<void(bool gold, engine::Vector3 from)> rollCurrencyFrom;
     static inline std::function<void(int item)> forwardCrewItem;
     static inline Action forwardLegionChallenge;
     static inline Action backClick;
@@ -70,6 +72,7 @@ struct MasterSeam {
     static void ForwardShopItem(int item) { Call(forwardShopItem, item); }
     static void RefreshTip(int tab) { Call(refreshTip, tab); }
     static void SetGemPos(const std::vector<engine::Vector3>& at) { Call(setGemPos, at); }
+    static void RollCurrencyFrom(bool gold, engine::Vector3 from) { Call(rollCurrencyFrom, gold, from); }
     static void ForwardCrewItem(int item) { Call(forwardCrewItem, item); }
     static void ForwardLegionChallenge() { Call(forwardLegionChallenge); }
     static void BackClick() { Call(backClick); }
@@ -103,6 +106,7 @@ struct MasterSeam {
         forwardShopItem = nullptr;
         refreshTip = nullptr;
         setGemPos = nullptr;
+        rollCurrencyFrom = nullptr;
         forwardCrewItem = nullptr;
         forwardLegionChallenge = nullptr;
         backClick = nullptr;

@@ -5,6 +5,7 @@
 #include "lobby/shop/ChestReveal.h"
 #include "lobby/shop/FestivalPop.h"
 #include "lobby/shop/GoldenChestPop.h"
+#include "lobby/shop/SignPop.h"
 #include "lobby/shop/NotEnoughPop.h"
 #include "lobby/shop/ShopPanel.h"
 #include "lobby/shop/ShopPurchasePop.h"
@@ -33,6 +34,7 @@ void RegisterShopComponents(engine::ComponentRegistry& r) {
                 pop->ShowItemGold(page.masterControl.get(), row, at, nullptr);
         };
     RegisterGoldenChestPop(r);
+    RegisterSignPop(r);
     if (!r.Has("FestivalPop")) r.Add<FestivalPop>("FestivalPop");
     // Every reply that opens or sells a chest builds its reveal list while it is merged.
     if (!Player::revealChest) Player::revealChest = &OpenChestPop::SetOpenInfo;

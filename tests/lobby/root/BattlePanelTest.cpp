@@ -8,6 +8,7 @@
 #include "core/ShipOutside.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/shop/GoldenChestPop.h"
+#include "lobby/shop/SignPop.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/NoReplyRoad.h"
@@ -172,7 +173,7 @@ TEST_F(Chests, ShortcutsAndBadgesOfAPlayerPastTraining) {
     ASSERT_TRUE(ui.Tap("BtnSign"));
     ui.Frames(1);
     EXPECT_EQ(Last("SignPop::Show"), "login false");
-    StandInPop::Find("SignPop")->Close();
+    widgets::UIDriver::Find("PopSign")->GetComponent<SignPop>()->Close();
     ui.Frames(1);
     player->roomId = "r-1";
     player->teamMode = 1;

@@ -19,6 +19,7 @@
 #include "lobby/shop/FestivalPop.h"
 #include "widgets/Driver.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "lobby/shop/SignPop.h"
 #include "ui/StandInPop.h"
 
 namespace {
@@ -29,7 +30,8 @@ struct EntryQueue : LobbyFixture {
     // The profile's own pop-ups of the queue, by class.
     static engine::GameObject* Real(const std::string& name) {
         static const std::map<std::string, std::string> templates = {
-            {"LoginThirdPartyPop", "PopLoginTP"}, {"GCenterPop", "PopGC"}, {"EvaluatePop", "PopEvaluate"}};
+            {"LoginThirdPartyPop", "PopLoginTP"}, {"GCenterPop", "PopGC"}, {"EvaluatePop", "PopEvaluate"},
+            {"SignPop", "PopSign"}};
         auto it = templates.find(name);
         engine::GameObject* go = it == templates.end() ? nullptr : widgets::UIDriver::Find(it->second);
         return go && !go->destroyPending() ? go : nullptr;
@@ -45,7 +47,8 @@ struct EntryQueue : LobbyFixture {
             return;
         }
         if (engine::GameObject* go = Real(name)) {
-            go->GetComponent<SmallPop>()->Close();
+            if (auto* sign = go->GetComponent<SignPop>()) sign->Close();
+            else go->GetComponent<SmallPop>()->Close();
         } else {
             StandInPop* pop = StandInPop::Find(name);
             ASSERT_TRUE(pop) << name;
