@@ -13,6 +13,7 @@
 #include "lobby/root/TopInfo.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
+#include "lobby/shop/AchPop.h"
 #include "lobby/shop/GoldenChestPop.h"
 #include "lobby/shop/SignPop.h"
 #include "platform/AnalyticsReport.h"
@@ -99,7 +100,9 @@ void BattlePanel::Init(MasterControl* mc) {
         };
     };
     bind(itemCrown.get(), "BtnCrown", pop("OutsiderPrefab/PopTaskNew", "TaskPopNew::Show", ""));
-    bind(itemAch.get(), "BtnAch", pop("OutsiderPrefab/PopAch", "AchPop::Show", ""));
+    bind(itemAch.get(), "BtnAch", [self] {
+        if (self && self->root()) AchPop::Open(&self->transform(), self->root());
+    });
     bind(itemSign.get(), "BtnSign", [self] {
         if (self && self->root()) SignPop::Open(&self->transform(), self->root(), false, nullptr);
     });

@@ -9,14 +9,14 @@
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
 #include "engine/Random.h"
+#include "lobby/personal/profile/ChangeNamePop.h"
+#include "lobby/personal/profile/SmallPops.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/TopInfo.h"
+#include "lobby/service/Player.h"
 #include "lobby/shop/FestivalPop.h"
 #include "lobby/shop/SignPop.h"
-#include "lobby/personal/profile/ChangeNamePop.h"
-#include "lobby/personal/profile/SmallPops.h"
-#include "lobby/service/Player.h"
 #include "ui/StandInPop.h"
 
 engine::GameObject* BattlePanel::OpenQueuePop(const char* path, const char* call, int level, bool* flag,

@@ -7,14 +7,14 @@
 
 #include "core/ShipOutside.h"
 #include "lobby/root/BattlePanel.h"
-#include "lobby/shop/GoldenChestPop.h"
-#include "lobby/shop/SignPop.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/NoReplyRoad.h"
 #include "lobby/root/TopInfo.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
+#include "lobby/shop/GoldenChestPop.h"
+#include "lobby/shop/SignPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
 

@@ -8,19 +8,19 @@
 #include "core/StandInLog.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
-#include "lobby/root/BattlePanel.h"
 #include "lobby/personal/profile/ChangeNamePop.h"
 #include "lobby/personal/profile/SmallPops.h"
-#include "widgets/InputField.h"
+#include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
 #include "lobby/shop/FestivalPop.h"
-#include "widgets/Driver.h"
-#include "tests/lobby/root/LobbyFixture.h"
 #include "lobby/shop/SignPop.h"
+#include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
+#include "widgets/Driver.h"
+#include "widgets/InputField.h"
 
 namespace {
 
