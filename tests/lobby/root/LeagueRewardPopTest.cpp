@@ -78,7 +78,9 @@ TEST_F(Road, TheRoadItsStepsAndTheirRewards) {
     ASSERT_NE(pop, nullptr);
     EXPECT_FLOAT_EQ(pop->progressReward->transform().localPosition().x, 1505);
     EXPECT_EQ(pop->progressReward->transform().GetChild(0)->gameObject().GetComponent<widgets::Sprite>()->width, 3010);
-    EXPECT_FLOAT_EQ(Go(Step(7))->transform().localPosition().x, 3010);
+    engine::GameObject* last = Go(Step(7) + "TableScore");
+    ASSERT_NE(last, nullptr);
+    EXPECT_FLOAT_EQ(last->transform().parent()->localPosition().x, 3010);
     EXPECT_EQ(LabelText(Step(3) + "TableScore/LabelScore"), "800");
     EXPECT_NEAR(pop->progressReward->value(), 0.375f, 1e-5f);
     EXPECT_FLOAT_EQ(pop->scrollBar, 4.0f / 7);  // the step on offer
@@ -90,8 +92,11 @@ TEST_F(Road, TheRoadItsStepsAndTheirRewards) {
     EXPECT_TRUE(On(Step(3) + "ItemReward/ItemRewardPart/SpriteOK"));
     EXPECT_TRUE(On(Step(4) + "ItemReward/ItemRewardPart/BtnCollect"));
     EXPECT_EQ(LabelText(Step(4) + "ItemReward/ItemRewardPart/BtnCollect/LabelBN"), "Claim");
-    EXPECT_EQ(Go(Step(6) + "ItemReward")->transform().childCount(), 0);
-    EXPECT_EQ(Go(Step(7) + "ItemReward")->transform().childCount(), 0);
+    for (int i : {6, 7}) {
+        engine::Transform* none = pop->itemArenaIcon->transform().GetChild(i)->Find("ItemReward");
+        ASSERT_NE(none, nullptr) << i;
+        EXPECT_EQ(none->childCount(), 0) << i;
+    }
     // Two ships: two frames, the first two pictures.
     EXPECT_EQ(pop->rewardShip, (std::vector<int>{1, 2}));
 }
