@@ -79,13 +79,8 @@ std::string AchPop::TotalTrellumData(const std::string& type, int s) {
 }
 
 AchPop* AchPop::Open(engine::Transform* parent, MasterControlBase* mc) {
-    engine::GameObject* go = ResourceLoader::CreateAndInitObject(TEMPLATE, parent);
-    auto* pop = go ? go->GetComponent<AchPop>() : nullptr;
-    if (!pop) {
-        if (go) engine::DestroyImmediate(go);
-        return nullptr;
-    }
-    pop->Show(mc);
+    AchPop* pop = MakePop<AchPop>(TEMPLATE, parent);
+    if (pop) pop->Show(mc);
     return pop;
 }
 

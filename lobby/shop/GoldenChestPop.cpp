@@ -48,10 +48,7 @@ std::string Shortest(float v) {
 }  // namespace
 
 GoldenChestPop* GoldenChestPop::Create(engine::Transform* parent) {
-    engine::GameObject* go = ResourceLoader::CreateAndInitObject(TEMPLATE, parent);
-    auto* pop = go ? go->GetComponent<GoldenChestPop>() : nullptr;
-    if (!pop && go) engine::DestroyImmediate(go);
-    return pop;
+    return MakePop<GoldenChestPop>(TEMPLATE, parent);
 }
 
 ResultChest GoldenChestPop::Chest() const {

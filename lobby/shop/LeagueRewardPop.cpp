@@ -90,13 +90,8 @@ float LeagueRewardPop::ScrollProgress(int k, bool hasReward, int score, const st
 }
 
 LeagueRewardPop* LeagueRewardPop::Open(engine::Transform* parent, MasterControlBase* mc) {
-    engine::GameObject* go = ResourceLoader::CreateAndInitObject(TEMPLATE, parent);
-    auto* pop = go ? go->GetComponent<LeagueRewardPop>() : nullptr;
-    if (!pop) {
-        if (go) engine::DestroyImmediate(go);
-        return nullptr;
-    }
-    pop->Show(mc);
+    LeagueRewardPop* pop = MakePop<LeagueRewardPop>(TEMPLATE, parent);
+    if (pop) pop->Show(mc);
     return pop;
 }
 

@@ -58,10 +58,8 @@ SignPop::DayShow SignPop::Day(int gold, int gem, int dust) {
 }
 
 SignPop* SignPop::Open(engine::Transform* parent, MasterControlBase* mc, bool isLogin, std::function<void()> gone) {
-    engine::GameObject* go = ResourceLoader::CreateAndInitObject(TEMPLATE, parent);
-    auto* pop = go ? go->GetComponent<SignPop>() : nullptr;
+    SignPop* pop = MakePop<SignPop>(TEMPLATE, parent);
     if (!pop) {
-        if (go) engine::DestroyImmediate(go);
         if (gone) gone();
         return nullptr;
     }
