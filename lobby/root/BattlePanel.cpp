@@ -13,6 +13,9 @@
 #include "lobby/root/TopInfo.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
+#include "lobby/shop/AchPop.h"
+#include "lobby/shop/GoldenChestPop.h"
+#include "lobby/shop/SignPop.h"
 #include "platform/AnalyticsReport.h"
 #include "ui/OutsiderValue.h"
 #include "ui/StandInPop.h"
@@ -97,8 +100,12 @@ void BattlePanel::Init(MasterControl* mc) {
         };
     };
     bind(itemCrown.get(), "BtnCrown", pop("OutsiderPrefab/PopTaskNew", "TaskPopNew::Show", ""));
-    bind(itemAch.get(), "BtnAch", pop("OutsiderPrefab/PopAch", "AchPop::Show", ""));
-    bind(itemSign.get(), "BtnSign", pop("OutsiderPrefab/PopSign", "SignPop::Show", "login false"));
+    bind(itemAch.get(), "BtnAch", [self] {
+        if (self && self->root()) AchPop::Open(&self->transform(), self->root());
+    });
+    bind(itemSign.get(), "BtnSign", [self] {
+        if (self && self->root()) SignPop::Open(&self->transform(), self->root(), false, nullptr);
+    });
     bind(itemRecord.get(), "BtnRecord", [self] {
         if (!self) return;
         if (FlowSeam::CheckInRoom() || FlowSeam::CheckInChallenge()) self->ShowLabelWarn("ROOM_MATCH_ERROR", {});
@@ -290,7 +297,7 @@ engine::Routine BattlePanel::GoldenChestCountdown(int i) {
                 SendGuide();
             }
             RefreshGridLeftBottom();
-            if (lockPop) StandInLog::Get().Add("GoldenChestPop::ChangeLockToUnlock");
+            if (auto* pop = lockPop ? lockPop->GetComponent<GoldenChestPop>() : nullptr) pop->ChangeLockToUnlock();
             co_return;
         }
         engine::Transform* wait = nowChest ? nowChest->transform().Find("ItemWait") : nullptr;
@@ -319,7 +326,6 @@ void BattlePanel::TapChest(int i) {
     auto guideBack = [self] {
         if (self) self->ShowGuide();
     };
-    const std::string detail = "slot " + std::to_string(i) + " quality " + std::to_string(c.quality);
     if (state == CHEST_OPEN) {
         HideGuide();
         c_index = i;
@@ -335,16 +341,25 @@ void BattlePanel::TapChest(int i) {
         return;
     }
     c_index = i;
+    auto opened = [self](std::shared_ptr<OpenChestRes> r) {
+        if (self) self->Open(r);
+        else OpenChestPopMarks::isOpen = false;
+    };
+    auto rebuilt = [self] {
+        if (self) self->RefreshGridLeftBottom();
+    };
+    GoldenChestPop* pop = GoldenChestPop::Create(&transform());
+    if (!pop) return;
     if (state == CHEST_WAIT) {
         HideGuide();
-        StandInPop::Open(CHEST_POP, &transform(), mc, 1, "GoldenChestPop::ShowWait", detail, guideBack);
+        pop->ShowWait(mc, i, c, guideBack, opened, rebuilt);
     } else if (state == CHEST_LOCKED) {
-        StandInPop* p = StandInPop::Open(CHEST_POP, &transform(), mc, 1, "GoldenChestPop::ShowLock", detail);
-        lockPop = p ? &p->gameObject() : nullptr;
+        pop->ShowLock(mc, c.quality, i, opened, rebuilt);
+        lockPop = &pop->gameObject();
     } else {
         if (engine::Transform* slot = Slot(i)) nowChest = slot->Find(std::to_string(i)) ? &slot->Find(std::to_string(i))->gameObject() : nullptr;
         HideGuide();
-        StandInPop::Open(CHEST_POP, &transform(), mc, 1, "GoldenChestPop::ShowUnlock", detail, guideBack);
+        pop->ShowUnlock(mc, c.quality, i, guideBack, rebuilt);
     }
 }
 

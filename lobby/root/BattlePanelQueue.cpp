@@ -9,13 +9,14 @@
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
 #include "engine/Random.h"
+#include "lobby/personal/profile/ChangeNamePop.h"
+#include "lobby/personal/profile/SmallPops.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/TopInfo.h"
-#include "lobby/shop/FestivalPop.h"
-#include "lobby/personal/profile/ChangeNamePop.h"
-#include "lobby/personal/profile/SmallPops.h"
 #include "lobby/service/Player.h"
+#include "lobby/shop/FestivalPop.h"
+#include "lobby/shop/SignPop.h"
 #include "ui/StandInPop.h"
 
 engine::GameObject* BattlePanel::OpenQueuePop(const char* path, const char* call, int level, bool* flag,
@@ -129,7 +130,12 @@ engine::Routine BattlePanel::EntryQueue() {
     engine::Ref<engine::GameObject> sign;
     const Daily daily = lobbydata::DailyOf(*p);
     if (p->arena > 0 && isLogin && daily.checkin && daily.checkin->active)
-        sign = OpenQueuePop("OutsiderPrefab/PopSign", "SignPop::Show", 1, &showSign);
+        if ((mc = root())) {
+            showSign = true;
+            // The pop-up lowers the flag when it goes, whichever way.
+            SignPop* pop = SignPop::Open(&mc->transform(), mc, true, [] { showSign = false; });
+            if (pop) sign = &pop->gameObject();
+        }
     isLogin = false;
     co_await WaitBusy(&showSign, sign);
 

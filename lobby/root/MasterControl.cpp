@@ -135,6 +135,16 @@ void MasterControl::FillSeam() {
         if (m.topInfo) m.topInfo->RefreshDebirsNotPlay(-1);
     });
     MasterSeam::forwardShopItem = with([](MasterControl& m, int item) { m.ForwardShopItem(item); });
+    MasterSeam::refreshTip = with([](MasterControl& m, int tab) {
+        if (m.bottomMenu) m.bottomMenu->RefreshTip(tab);
+    });
+    MasterSeam::rollCurrencyFrom = with([](MasterControl& m, bool gold, engine::Vector3 from) {
+        if (!m.topInfo) return;
+        const TopInfo::Points at{from};
+        if (gold) m.topInfo->RefreshGold(&at);
+        else m.topInfo->RefreshGem(&at);
+    });
+    MasterSeam::setGemPos = with([](MasterControl& m, const std::vector<engine::Vector3>& at) { m.gemPos = at; });
     MasterSeam::forwardCrewItem = with([](MasterControl& m, int item) { m.ForwardCrewItem(item); });
     MasterSeam::showShipPack = with([](MasterControl& m, int ship, MasterSeam::Action done) {
         if (!ShipPackPop::Open(&m, ship, done) && done) done();

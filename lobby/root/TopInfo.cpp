@@ -12,8 +12,8 @@
 #include "lobby/personal/profile/SetPop.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
+#include "lobby/shop/LeagueRewardPop.h"
 #include "ui/LocalizedLabel.h"
-#include "ui/StandInPop.h"
 #include "ui/UIServices.h"
 #include "widgets/BoxCollider.h"
 #include "widgets/Grid.h"
@@ -113,17 +113,13 @@ void TopInfo::BindButtons() {
     auto bind = [](engine::GameObject* b, std::function<void()> action) {
         if (b) BtnBindChangeEvent(widgets::EventTrigger::Get(b), std::move(action), "ClickBtn", false, "_p");
     };
-    auto pop = [self](const char* path, const char* call) {
-        return [self, path, call] {
-            MasterControl* mc = self ? self->root() : nullptr;
-            if (mc) StandInPop::Open(path, &mc->transform(), mc, 1, call, "");
-        };
-    };
     bind(menuPlayerInfo.get(), [self] {
         Player* p = self ? self->profile() : nullptr;
         if (p) StandInLog::Get().Add("ClanWindowMag::OpenWindow", "Player " + p->id);
     });
-    bind(menuArena.get(), pop("OutsiderPrefab/PopLeagueReward", "LeagueRewardPop::Show"));
+    bind(menuArena.get(), [self] {
+        if (MasterControl* mc = self ? self->root() : nullptr) LeagueRewardPop::Open(&mc->transform(), mc);
+    });
     bind(menuSet.get(), [self] {
         if (MasterControl* mc = self ? self->root() : nullptr) SetPop::Open(&mc->gameObject(), mc);
     });

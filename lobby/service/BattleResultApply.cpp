@@ -24,7 +24,13 @@ ResultChest ReadChest(const nlohmann::json& j) {
     ReadMember(j, "ts", c.ts);
     ReadMember(j, "empty", c.empty);
     ReadMember(j, "mvp", c.mvp);
-    ReadMember(j, "festival", c.festival);
+    // The slot's holiday comes as its name or as the whole record.
+    if (auto f = j.find("festival"); f != j.end() && f->is_object()) {
+        ReadMember(*f, "name", c.festival);
+        ReadMember(*f, "plus", c.plus);
+    } else {
+        ReadMember(j, "festival", c.festival);
+    }
     return c;
 }
 

@@ -20,7 +20,8 @@ struct ResultChest {
     int64_t ts = 0;
     bool empty = true;
     bool mvp = false;
-    std::string festival;
+    std::string festival;  // the holiday's name, empty when none
+    float plus = 1.0f;     // the holiday's reward multiplier
 };
 
 struct ResultBonus {

@@ -8,6 +8,9 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/Math.h"
 
 namespace engine { class GameObject; }
 struct IAPRes;
@@ -25,6 +28,11 @@ struct MasterSeam {
     static inline Action refreshTopCurrency;  // the top bar's gold and diamonds, without their count-up
     static inline Action refreshTopDust;      // the top bar's crew dust, without its count-up
     static inline std::function<void(int item)> forwardShopItem;
+    static inline std::function<void(int tab)> refreshTip;  // a bottom tab's red mark
+    // Where the next diamond fly-in of a store purchase starts (world positions).
+    static inline std::function<void(const std::vector<engine::Vector3>&)> setGemPos;
+    // The top bar rolls its gold (or diamonds) up to the profile's, the coins flying from `from`.
+    static inline std::function<void(bool gold, engine::Vector3 from)> rollCurrencyFrom;
     static inline std::function<void(int item)> forwardCrewItem;
     static inline Action forwardLegionChallenge;
     static inline Action backClick;
@@ -66,6 +74,9 @@ struct MasterSeam {
     static void RefreshTopCurrency() { Call(refreshTopCurrency); }
     static void RefreshTopDust() { Call(refreshTopDust); }
     static void ForwardShopItem(int item) { Call(forwardShopItem, item); }
+    static void RefreshTip(int tab) { Call(refreshTip, tab); }
+    static void SetGemPos(const std::vector<engine::Vector3>& at) { Call(setGemPos, at); }
+    static void RollCurrencyFrom(bool gold, engine::Vector3 from) { Call(rollCurrencyFrom, gold, from); }
     static void ForwardCrewItem(int item) { Call(forwardCrewItem, item); }
     static void ForwardLegionChallenge() { Call(forwardLegionChallenge); }
     static void BackClick() { Call(backClick); }
@@ -104,6 +115,9 @@ struct MasterSeam {
         refreshTopCurrency = nullptr;
         refreshTopDust = nullptr;
         forwardShopItem = nullptr;
+        refreshTip = nullptr;
+        setGemPos = nullptr;
+        rollCurrencyFrom = nullptr;
         forwardCrewItem = nullptr;
         showShipPack = nullptr;
         forwardLegionChallenge = nullptr;

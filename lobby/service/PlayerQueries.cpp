@@ -67,27 +67,34 @@ void Player::SetGameGuide(const std::string& which) {
 
 // --- badge counts
 
-int Player::GetAchieveNum() const {
+Player::AchProgressOf Player::AchProgress(const std::string& type) const {
     const auto st = As<Statistic>(statistic).value_or(Statistic{});
     const auto progress = As<Achievement>(ach).value_or(Achievement{});
-    const Dock& fleet = dock;
+    if (type == "combat") return {st.mvp, progress.combat};
+    if (type == "trembling") return {st.kill, progress.trembling};
+    if (type == "steady") return {st.score, progress.steady};
+    if (type == "team") return {st.clan, progress.team};
+    if (type == "timely") return {st.donate, progress.timely};
+    if (type == "ever") return {st.win, progress.ever};
+    if (type == "honors") return {0, progress.honors};
+    if (type == "written") return {st.gameCenter, progress.written};
+    if (type != "arms") return {};
     int arms = 0;
-    for (const Ship& s : fleet.ships) {
+    for (const Ship& s : dock.ships) {
         if (s.level <= 0) continue;
         const int on = static_cast<int>(std::count_if(s.active.begin(), s.active.end(), [](bool a) { return a; }));
         arms += (static_cast<int>(s.active.size()) + 1) * (s.level - 1) + 1 + on;
     }
+    return {arms, progress.arms};
+}
+
+int Player::GetAchieveNum() const {
     int n = 0;
     for (const AchievementInfo& row : ShipOutsideDB::shipOutside.achInfo) {
-        int step = 0, value = 0;
-        if (row.type == "combat") { step = progress.combat; value = st.mvp; }
-        else if (row.type == "trembling") { step = progress.trembling; value = st.kill; }
-        else if (row.type == "steady") { step = progress.steady; value = st.score; }
-        else if (row.type == "team") { step = progress.team; value = st.clan; }
-        else if (row.type == "timely") { step = progress.timely; value = st.donate; }
-        else if (row.type == "ever") { step = progress.ever; value = st.win; }
-        else if (row.type == "arms") { step = progress.arms; value = arms; }
-        else continue;
+        // The mark counts the types it always did.
+        static const char* const kCounted[] = {"combat", "trembling", "steady", "team", "timely", "ever", "arms"};
+        if (std::find(std::begin(kCounted), std::end(kCounted), row.type) == std::end(kCounted)) continue;
+        const auto [value, step] = AchProgress(row.type);
         if (step < 0 || step > 8) continue;
         const size_t level = static_cast<size_t>(step / 3), at = static_cast<size_t>(step % 3);
         if (level >= row.condition.size() || at >= row.condition[level].size()) continue;

@@ -31,27 +31,18 @@ using namespace shopui;
 
 constexpr int CURRENCY_GEM = 3;
 
-Daily TodayShop() {
+}  // namespace
+
+Daily ShopPanel::TodayShop() {
     Daily d{};
     auto p = PlayerSession::Profile();
     if (p && p->daily && !p->daily->raw.is_null()) kh_record::ReadRecord(p->daily->raw, d);
     return d;
 }
 
-// A holiday event whose name gives a look draws the diamonds its own way.
-bool HolidayOn() {
-    auto p = PlayerSession::Profile();
-    if (!p || !p->festivalEvent.is_object()) return false;
-    Festival f{};
-    kh_record::ReadRecord(p->festivalEvent, f);
-    return !f.LookName().empty();
-}
-
-void EmptyGrid(engine::Transform* grid) {
+void ShopPanel::EmptyGrid(engine::Transform* grid) {
     while (grid && grid->childCount() > 0) engine::DestroyImmediate(&grid->GetChild(0)->gameObject());
 }
-
-}  // namespace
 
 void ShopPanel::Deserialize(const engine::Fields& f) {
     f.GetRef("scrollItem", scrollItem);
@@ -91,8 +82,7 @@ void ShopPanel::Title(int index, const std::string& desc) {
 }
 
 engine::Routine ShopPanel::Build() {
-    m_shopFreeObj = MakeSection(freeIndex, "MenuShopFree");
-    if (fillSection) fillSection(*this, freeIndex);
+    AddFree();
     MakeSection(partIndex, "MenuShopProp");
     Title(partIndex, "New parts will appear in");
     RefreshPart();
@@ -109,10 +99,8 @@ engine::Routine ShopPanel::Build() {
         }
         RefreshChest();
     }
-    MakeSection(gemIndex, HolidayOn() ? "MenuShopGH" : "MenuShopGem");
-    if (fillSection) fillSection(*this, gemIndex);
-    MakeSection(goldIndex, "MenuShopGold");
-    if (fillSection) fillSection(*this, goldIndex);
+    AddGem();
+    AddGold();
     co_await engine::WaitForEndOfFrame{};
     co_await engine::WaitForEndOfFrame{};
     if (tableItem) Relayout(&tableItem->transform());
@@ -173,10 +161,10 @@ void ShopPanel::ShowCountDown() {
     if (!isRefresh) return;
     isRefresh = false;
     if (hasRefreshPop && calls.closePops) calls.closePops();
-    if (fillSection) fillSection(*this, freeIndex);
+    RefreshFree();
     RefreshPart();
     RefreshChest();
-    if (fillSection) fillSection(*this, gemIndex);
+    RefreshGem();
 }
 
 void ShopPanel::RefreshPart() {

@@ -8,9 +8,14 @@
 #include <string>
 
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "lobby/service/LobbyMarks.h"
 #include "ui/BasePanel.h"
 #include "ui/XUIManage.h"
+
+struct Daily;
+struct IAPRes;
+struct Packs;
 
 class ShopPanel : public BasePanel, public BackClickHandler {
 public:
@@ -35,6 +40,8 @@ public:
         std::function<void()> gone;
         // A daily refresh closes the purchase pop-ups the root holds.
         std::function<void()> closePops;
+        // Gold row, the card's world position.
+        std::function<void(ShopPanel&, int row, engine::Vector3 at)> buyGold;
     };
     static inline Calls calls;
 
@@ -58,12 +65,28 @@ public:
     void ForwardItem();
     void RefreshPart();
     void RefreshChest();
-    // The top, diamond and gold sections' own fill (offers, packs).
-    static inline std::function<void(ShopPanel&, int section)> fillSection;
+    // The top section (free chest or the day's offer), the diamond packs
+    // bought with real money and the gold packs bought with diamonds.
+    void AddFree();
+    void AddGem();
+    void AddGold();
+    void RefreshFree();
+    void RefreshGem();
+    // Goods of a paid store order started on this page.
+    void RefreshOnShop(const IAPRes& ap);
+    static constexpr const char* PAY_DENIED = "Payment temporarily disabled.";
 
     static float GetDiffByOrder(int order);
 
 private:
+    static Daily TodayShop();
+    static void EmptyGrid(engine::Transform* grid);
+    void RefreshOffer(const Packs& pack);
+    void ShowValuePack(engine::Transform* grid, const std::string& key);
+    void ShowChestOffer(engine::Transform* grid, const std::string& key, int q);
+    void OpenFreeChest();
+    void StartPurchase(const std::string& key, engine::Transform* button);
+    void RelayoutPage();
     engine::Routine Build();
     engine::Routine PlayForward();
     engine::GameObject* MakeSection(int index, const std::string& templ);

@@ -15,6 +15,7 @@
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "lobby/service/records/ReplyRecords.h"
+#include "lobby/shop/ChestContents.h"
 #include "lobby/shop/ShopWidgets.h"
 #include "ui/BasePanel.h"
 #include "ui/LocalizedLabel.h"
@@ -193,41 +194,7 @@ void ShopPurchasePop::ShowItemChest(MasterControlBase* mc, const std::string& ke
     if (engine::Transform* badge = At(root, "SpriteChest/SpriteArena"))
         BasePanel::SetChestArenaImg(badge->gameObject().GetComponent<widgets::Sprite>(), arena, q);
 
-    const auto& table = ShipOutsideDB::shipOutside.chest;
-    const ChestInfo* info = nullptr;
-    if (q >= 0 && static_cast<size_t>(q) < table.size() && arena >= 0 && static_cast<size_t>(arena) < table[static_cast<size_t>(q)].size())
-        info = &table[static_cast<size_t>(q)][static_cast<size_t>(arena)];
-    else
-        Outlog::Warn("chest purchase: no contents for quality " + std::to_string(q) + " in arena " + std::to_string(arena));
-    Raw(root, "TableDesc/SpriteTwo/LabelPartsNum", "x" + std::to_string(info ? info->count : 0));
-    Text(root, "TableDesc/SpriteThree/LabelLeast", q == 7 || q == 8 ? "Contain:" : "Contains at least:");
-    Text(root, "TableDesc/SpriteFour/LabelProbability", "Probability:");
-    bool anySure = false, anyOdds = false;
-    engine::Transform* sure = At(root, "TableDesc/SpriteThree/TableContain");
-    engine::Transform* odds = At(root, "TableDesc/SpriteFour/TableProbability");
-    const size_t levels = info ? info->quality.size() : 0;
-    for (int j = 1; j <= std::max(sure ? sure->childCount() : 0, odds ? odds->childCount() : 0); ++j) {
-        const float v = static_cast<size_t>(j) < levels ? info->quality[static_cast<size_t>(j)] : 0.0f;
-        const int n = static_cast<int>(std::floor(v));
-        if (sure && j - 1 < sure->childCount()) {
-            engine::Transform* c = sure->GetChild(j - 1);
-            c->gameObject().SetActive(n > 0);
-            Raw(c, "LabelPartsNum", "x" + std::to_string(n));
-        }
-        anySure = anySure || n > 0;
-        const std::string text = Odds(v);
-        if (odds && j - 1 < odds->childCount()) {
-            engine::Transform* c = odds->GetChild(j - 1);
-            c->gameObject().SetActive(!text.empty());
-            Raw(c, "LabelPartsNum", text);
-        }
-        anyOdds = anyOdds || !text.empty();
-    }
-    Shown(root, "TableDesc/SpriteThree", anySure);
-    Shown(root, "TableDesc/SpriteFour", anyOdds);
-    Relayout(sure);
-    Relayout(odds);
-    Relayout(At(root, "TableDesc"));
+    ShowChestContents(root, q, arena, 1.0f);
     SpriteName(root, "BtnChest/TablePrice/SpritePrice", type == GEM ? "gem_icon" : "gold_icon");
     Raw(root, "BtnChest/TablePrice/LabelPrice", BasePanel::AutoAddComma(price));
     engine::Ref<ShopPurchasePop> self(this);

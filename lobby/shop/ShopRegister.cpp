@@ -2,12 +2,16 @@
 
 #include "engine/Registry.h"
 #include "lobby/service/Player.h"
+#include "lobby/shop/AchPop.h"
 #include "lobby/shop/ChestReveal.h"
 #include "lobby/shop/FestivalPop.h"
+#include "lobby/shop/GoldenChestPop.h"
+#include "lobby/shop/LeagueRewardPop.h"
 #include "lobby/shop/NotEnoughPop.h"
+#include "lobby/shop/ShipPackPop.h"
 #include "lobby/shop/ShopPanel.h"
 #include "lobby/shop/ShopPurchasePop.h"
-#include "lobby/shop/ShipPackPop.h"
+#include "lobby/shop/SignPop.h"
 
 void RegisterShopComponents(engine::ComponentRegistry& r) {
     if (!r.Has("NotEnoughPop")) r.Add<NotEnoughPop>("NotEnoughPop");
@@ -26,6 +30,15 @@ void RegisterShopComponents(engine::ComponentRegistry& r) {
             if (auto* pop = ShopPurchasePop::Create(page.masterControl.get()))
                 pop->ShowItemChest(page.masterControl.get(), key, q, price, currency, std::move(done));
         };
+    if (!ShopPanel::calls.buyGold)
+        ShopPanel::calls.buyGold = [](ShopPanel& page, int row, engine::Vector3 at) {
+            if (auto* pop = ShopPurchasePop::Create(page.masterControl.get()))
+                pop->ShowItemGold(page.masterControl.get(), row, at, nullptr);
+        };
+    RegisterGoldenChestPop(r);
+    RegisterSignPop(r);
+    RegisterAchPop(r);
+    RegisterLeagueRewardPop(r);
     if (!r.Has("FestivalPop")) r.Add<FestivalPop>("FestivalPop");
     // Every reply that opens or sells a chest builds its reveal list while it is merged.
     if (!Player::revealChest) Player::revealChest = &OpenChestPop::SetOpenInfo;

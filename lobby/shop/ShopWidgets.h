@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/ResourceLoader.h"
 #include "engine/GameObject.h"
+#include "engine/Scene.h"
 #include "ui/LocalizedLabel.h"
 #include "widgets/Grid.h"
 #include "widgets/Label.h"
@@ -47,6 +49,16 @@ inline void Relayout(engine::Transform* t) {
     if (!t) return;
     if (auto* g = t->gameObject().GetComponent<widgets::Grid>()) g->Reposition();
     if (auto* tb = t->gameObject().GetComponent<widgets::Table>()) tb->Reposition();
+}
+
+// A pop-up made from its template under parent; null (and nothing left over)
+// when the template cannot be made or lacks the component.
+template <class Pop>
+Pop* MakePop(const char* templ, engine::Transform* parent) {
+    engine::GameObject* go = ResourceLoader::CreateAndInitObject(templ, parent);
+    auto* pop = go ? go->GetComponent<Pop>() : nullptr;
+    if (!pop && go) engine::DestroyImmediate(go);
+    return pop;
 }
 
 }  // namespace shopui

@@ -13,6 +13,8 @@
 #include "lobby/root/TopInfo.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
+#include "lobby/shop/GoldenChestPop.h"
+#include "lobby/shop/SignPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
 
@@ -31,6 +33,10 @@ struct Chests : LobbyFixture {
     }
     static json Chest(int quality, int64_t ts, int arena = 1) {
         return json{{"quality", quality}, {"arena", arena}, {"ts", ts}, {"empty", false}};
+    }
+    static GoldenChestPop* Pop() {
+        auto* go = widgets::UIDriver::Find("PopGoldenChest");
+        return go ? go->GetComponent<GoldenChestPop>() : nullptr;
     }
 };
 
@@ -59,8 +65,12 @@ TEST_F(Chests, OneChestUnlockingLocksTheOthersUntilItsCountdownEnds) {
     EXPECT_EQ(LabelText("TableGet/0/0/ItemWait/TablePrice/LabelOpenGem"), "2");  // 10 s at 6 s a diamond
     ASSERT_TRUE(ui.Tap("TableGet/1/1/SpriteBg"));
     ui.Frames(1);
-    EXPECT_EQ(Last("GoldenChestPop::ShowLock"), "slot 1 quality 2");
-    StandInPop::Find("GoldenChestPop")->gameObject().SetActive(false);  // out of the way, still there
+    GoldenChestPop* pop = Pop();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_EQ(pop->w_index, 1);
+    EXPECT_EQ(pop->w_quality, 2);
+    EXPECT_TRUE(pop->itemLock->activeSelf());
+    pop->gameObject().SetActive(false);  // out of the way, still there
     now += 10;
     ui.Seconds(1.1);
     EXPECT_EQ(State(0), BattlePanel::CHEST_OPEN);
@@ -68,7 +78,8 @@ TEST_F(Chests, OneChestUnlockingLocksTheOthersUntilItsCountdownEnds) {
     EXPECT_EQ(State(2), BattlePanel::CHEST_UNLOCK);
     EXPECT_TRUE(player->CheckGuideFinish("unlock"));
     EXPECT_EQ(Sent("changeGuide"), 1);
-    EXPECT_EQ(Count("GoldenChestPop::ChangeLockToUnlock"), 1);
+    EXPECT_TRUE(pop->itemUnlock->activeSelf());  // the lock pop-up may start its own unlock now
+    EXPECT_FALSE(pop->itemLock->activeSelf());
     // The arrow now stands on the ready chest.
     EXPECT_EQ(Page()->nowGuide, "open");
     EXPECT_EQ(Page()->nowGuideIndex, 0);
@@ -162,7 +173,7 @@ TEST_F(Chests, ShortcutsAndBadgesOfAPlayerPastTraining) {
     ASSERT_TRUE(ui.Tap("BtnSign"));
     ui.Frames(1);
     EXPECT_EQ(Last("SignPop::Show"), "login false");
-    StandInPop::Find("SignPop")->Close();
+    widgets::UIDriver::Find("PopSign")->GetComponent<SignPop>()->Close();
     ui.Frames(1);
     player->roomId = "r-1";
     player->teamMode = 1;
@@ -186,6 +197,98 @@ TEST_F(Chests, APlayerInTrainingSeesTheBannerAndNoShortcuts) {
     EXPECT_EQ(LabelText("ProgressGuide/LabelInfo"), "1 / 3");
     EXPECT_EQ(LabelText("ProgressGuide/LabelTitle"), "Training Progress");
     EXPECT_FLOAT_EQ(widgets::UIDriver::Find("ProgressGuide/Progress")->GetComponent<widgets::ProgressBar>()->value(), 1.0f / 3);
+}
+
+// --- the chest slot pop-up ---------------------------------------------------------
+
+TEST_F(Chests, TheSlotPopUpShowsTheChestScaledByMvpAndHoliday) {
+    ShipOutsideDB::shipOutside.chestTime = {60, 600, 3600};
+    ShipOutsideDB::shipOutside.chest.assign(3, std::vector<ChestInfo>(2));
+    ShipOutsideDB::shipOutside.chest[2][1] = ChestInfo{0, 0, 15, {0, 1.0f, 0.3f, 0.004f}};
+    json c = Chest(2, 0);
+    c["mvp"] = true;
+    c["festival"] = {{"name", "Christmas"}, {"plus", 1.5}};
+    OpenLobby(WithChests({c}));
+    ASSERT_TRUE(ui.Tap("TableGet/0/0/SpriteBg"));
+    ui.Frames(2);
+    GoldenChestPop* pop = Pop();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_TRUE(pop->itemUnlock->activeSelf());
+    EXPECT_FALSE(pop->itemWait->activeSelf());
+    const std::string at = "PopGoldenChest/SpriteBg/";
+    EXPECT_EQ(LabelText(at + "SpriteValue/LabelNum"), "x2");
+    EXPECT_EQ(LabelText(at + "SpriteFestivalValue/LabelNum"), "x1.5");
+    EXPECT_EQ(LabelText(at + "TableDesc/SpriteTwo/LabelPartsNum"), "x45");  // 15 x 2 x 1.5
+    EXPECT_EQ(LabelText(at + "TableDesc/SpriteThree/TableContain/Level1/LabelPartsNum"), "x3");
+    EXPECT_EQ(LabelText(at + "TableDesc/SpriteFour/TableProbability/Level2/LabelPartsNum"), "90%");
+    EXPECT_EQ(LabelText(at + "TableDesc/SpriteFour/TableProbability/Level3/LabelPartsNum"), "1%");
+
+    // Refused: nothing changes, the pop-up stays.
+    ASSERT_TRUE(ui.Tap(at + "ItemUnlock/BtnUnlock"));
+    ui.Frames(2);
+    EXPECT_EQ(LastBody("signChest")["chestIdx"], 0);
+    EXPECT_NE(Pop(), nullptr);
+    json bonus = WithChests({Chest(2, now)})["bonus"];
+    Queue("signChest", json{{"success", true}, {"bonus", bonus}});
+    ASSERT_TRUE(ui.Tap(at + "ItemUnlock/BtnUnlock"));
+    ui.Frames(3);
+    EXPECT_EQ(Pop(), nullptr);
+    EXPECT_EQ(State(0), BattlePanel::CHEST_WAIT);
+}
+
+TEST_F(Chests, OpeningNowCostsTheTimeLeftAndClosesWhenTheChestIsReady) {
+    ShipOutsideDB::shipOutside.chestTime = {60, 600, 3600};
+    json p = WithChests({Chest(2, 1'800'000'000 - 2999)});  // 601 s left
+    p["gem"] = 1;
+    p["daily"]["unitPrice"] = 0;  // none: 600 s a diamond
+    OpenLobby(p);
+    ASSERT_TRUE(ui.Tap("TableGet/0/0/SpriteBg"));
+    ui.Frames(2);
+    ASSERT_NE(Pop(), nullptr);
+    EXPECT_TRUE(Pop()->itemWait->activeSelf());
+    const std::string at = "PopGoldenChest/SpriteBg/ItemWait/";
+    EXPECT_EQ(LabelText(at + "BtnOpen/TablePrice/LabelPrice"), "2");  // 601 s at 600 s a diamond
+    // One diamond short: the shortage pop-up, nothing sent.
+    ASSERT_TRUE(ui.Tap(at + "BtnOpen"));
+    ui.Frames(2);
+    EXPECT_EQ(Sent("openChest"), 0);
+    EXPECT_TRUE(Shown("PopNotEnough/SpriteBg/BtnConfirm"));
+    engine::Destroy(widgets::UIDriver::Find("PopNotEnough"));
+    ui.Frames(1);
+    // Exactly enough opens it.
+    player->gem = 2;
+    Queue("openChest", json{{"success", false}});
+    ASSERT_TRUE(ui.Tap(at + "BtnOpen"));
+    ui.Frames(3);
+    EXPECT_EQ(LastBody("openChest")["chestIdx"], 0);
+    EXPECT_EQ(BattlePanel::costGem, 2);
+    EXPECT_EQ(Pop(), nullptr);
+    EXPECT_FALSE(OpenChestPopMarks::isOpen);  // refused: the battle button is free
+
+    // Left open, the pop-up closes by itself once the timer runs out.
+    ASSERT_TRUE(ui.Tap("TableGet/0/0/SpriteBg"));
+    ui.Frames(2);
+    ASSERT_NE(Pop(), nullptr);
+    now += 700;
+    ui.Seconds(1.2);
+    EXPECT_EQ(Pop(), nullptr);
+}
+
+TEST_F(Chests, TheLockPriceIsTheFullDurationsAndClosingSendsNothing) {
+    ShipOutsideDB::shipOutside.chestTime = {60, 600, 3600};
+    json p = WithChests({Chest(1, 1'800'000'000 - 10), Chest(2, 0)});
+    p["daily"]["unitPrice"] = 3;
+    p["gem"] = 5000;
+    OpenLobby(p);
+    ASSERT_TRUE(ui.Tap("TableGet/1/1/SpriteBg"));
+    ui.Frames(2);
+    ASSERT_NE(Pop(), nullptr);
+    EXPECT_EQ(LabelText("PopGoldenChest/SpriteBg/ItemLock/BtnOpen/TablePrice/LabelPrice"), "1,200");  // 3600 s / 3
+    EXPECT_EQ(Pop()->w_price, 1200);
+    ASSERT_TRUE(ui.Tap("PopGoldenChest/SpriteBg/BtnClose"));
+    ui.Frames(2);
+    EXPECT_EQ(Pop(), nullptr);
+    EXPECT_EQ(Sent("openChest"), 0);
 }
 
 }  // namespace

@@ -8,18 +8,19 @@
 #include "core/StandInLog.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
-#include "lobby/root/BattlePanel.h"
 #include "lobby/personal/profile/ChangeNamePop.h"
 #include "lobby/personal/profile/SmallPops.h"
-#include "widgets/InputField.h"
+#include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
 #include "lobby/shop/FestivalPop.h"
-#include "widgets/Driver.h"
+#include "lobby/shop/SignPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
+#include "widgets/Driver.h"
+#include "widgets/InputField.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ struct EntryQueue : LobbyFixture {
     // The profile's own pop-ups of the queue, by class.
     static engine::GameObject* Real(const std::string& name) {
         static const std::map<std::string, std::string> templates = {
-            {"LoginThirdPartyPop", "PopLoginTP"}, {"GCenterPop", "PopGC"}, {"EvaluatePop", "PopEvaluate"}};
+            {"LoginThirdPartyPop", "PopLoginTP"}, {"GCenterPop", "PopGC"}, {"EvaluatePop", "PopEvaluate"},
+            {"SignPop", "PopSign"}};
         auto it = templates.find(name);
         engine::GameObject* go = it == templates.end() ? nullptr : widgets::UIDriver::Find(it->second);
         return go && !go->destroyPending() ? go : nullptr;
@@ -45,7 +47,8 @@ struct EntryQueue : LobbyFixture {
             return;
         }
         if (engine::GameObject* go = Real(name)) {
-            go->GetComponent<SmallPop>()->Close();
+            if (auto* sign = go->GetComponent<SignPop>()) sign->Close();
+            else go->GetComponent<SmallPop>()->Close();
         } else {
             StandInPop* pop = StandInPop::Find(name);
             ASSERT_TRUE(pop) << name;

@@ -15,6 +15,7 @@
 #include "lobby/shop/ShopPurchasePop.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/Driver.h"
+#include "widgets/EventTrigger.h"
 
 namespace {
 
@@ -207,6 +208,37 @@ TEST_F(Purchase, AShipsPacksOpenThePurchaseAndThePopUpGoesWhenNoneIsLeft) {
     ui.Frames(120);  // then the one-second fade
     EXPECT_EQ(widgets::UIDriver::Find("PopShipPack"), nullptr);
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(Purchase, TheFreeChestOpensTheRevealAndARefusalFreesTheBattleButton) {
+    json p = Profile();
+    p["daily"]["pack"] = {{"free", true}};
+    OpenLobby(p);
+    ASSERT_TRUE(ui.Tap("MenuGold"));
+    ui.Seconds(1);
+    engine::GameObject* card = widgets::UIDriver::Find("ItemFC/SpriteBg");
+    ASSERT_NE(card, nullptr);
+    // The card may lie below the list's fold: its trigger is pressed directly.
+    auto tap = [card] {
+        auto* trig = widgets::EventTrigger::Get(card);
+        for (auto& f : trig->onPress) f();
+        for (auto& f : trig->onRelease) f();
+        for (auto& f : trig->onClick) f();
+    };
+    // Refused, then a reply that cannot be read (it ends without reply).
+    for (const json& reply : {json{{"success", false}}, json{{"no", "record"}}}) {
+        Queue("openChest", reply);
+        tap();
+        ui.Frames(3);
+        EXPECT_EQ(LastBody("openChest")["chestIdx"], 4);
+        EXPECT_FALSE(OpenChestPopMarks::isOpen) << reply.dump();
+    }
+    Queue("openChest", json{{"success", true}, {"gem", 150}, {"gold", 900}, {"daily", {{"pack", {{"free", false}}}}}});
+    tap();
+    ui.Frames(3);
+    EXPECT_TRUE(OpenChestPopMarks::isOpen);  // until the reveal closes
+    EXPECT_EQ(Last("OpenChestPop::Show"), "quality 0 origin 1 cost 0 arena 2 mvp false holiday ");
+    EXPECT_EQ(player->gem, 150);
 }
 
 }  // namespace

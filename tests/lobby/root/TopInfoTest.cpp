@@ -17,6 +17,7 @@
 #include "lobby/personal/profile/SetPop.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
+#include "lobby/shop/LeagueRewardPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
 #include "ui/UIRevRes.h"
@@ -99,18 +100,14 @@ TEST_F(Top, TheButtonsOpenTheirWindowsAndPages) {
     EXPECT_TRUE(Root()->bottomMenu->CheckIsShip());
     ASSERT_TRUE(ui.Tap("MenuPlayerInfo"));
     EXPECT_EQ(Last("ClanWindowMag::OpenWindow"), "Player p-1");
-    struct Case { const char* button; const char* pop; } cases[] = {
-        {"MenuArena", "LeagueRewardPop"}};
-    for (const Case& c : cases) {
-        ASSERT_TRUE(ui.Tap(c.button));
-        ui.Frames(1);
-        StandInPop* pop = StandInPop::Find(c.pop);
-        ASSERT_TRUE(pop) << c.button;
-        EXPECT_EQ(Root()->ActiveOP.get(), &pop->gameObject());
-        pop->Close();
-        ui.Frames(1);
-    }
-    // The settings and mail windows are the real ones.
+    // The trophy road, the settings and mail windows are the real ones.
+    ASSERT_TRUE(ui.Tap("MenuArena"));
+    ui.Frames(1);
+    auto* road = widgets::UIDriver::Find("PopLeagueReward");
+    ASSERT_TRUE(road && road->GetComponent<LeagueRewardPop>());
+    EXPECT_EQ(Root()->ActiveOP.get(), road);
+    road->GetComponent<LeagueRewardPop>()->BackClick();
+    ui.Frames(1);
     ASSERT_TRUE(ui.Tap("MenuSet"));
     ui.Frames(1);
     auto* set = widgets::UIDriver::Find("PopSet");

@@ -23,6 +23,7 @@
 #include "widgets/Panel.h"
 #include "widgets/Sprite.h"
 #include "core/ResourceLoader.h"
+#include "core/StandInLog.h"
 #include "engine/GameObject.h"
 
 namespace {
@@ -33,6 +34,7 @@ struct Shop : ShellFixture {
     std::vector<std::string> warnings, buys;
     int closed = 0;
     int arena = 2;
+    nlohmann::json pack;  // the day's offers, none when null
     std::vector<int> held{0, 12};
 
     void SetUp() override {
@@ -89,6 +91,7 @@ struct Shop : ShellFixture {
         me->daily->raw = {{"modules", modules},
                           {"chestLimit", {{"shop1", 0}, {"shop3", 5}}},
                           {"refreshTs", GameTime::getTime() + 3600}};
+        if (!pack.is_null()) me->daily->raw["pack"] = pack;
         PlayerSession::player = me;
     }
     ShopPanel* Open() {
@@ -228,6 +231,175 @@ TEST_F(Shop, TheTickShowsTheRefreshAndTakesInNewDailyData) {
     ui.Frames(1);
     ASSERT_EQ(grid->childCount(), 1);
     EXPECT_EQ(Text(grid->GetChild(0), "BtnProp/LabelPropName"), "Sails");
+}
+
+// --- the top section, diamonds and gold -------------------------------------------
+
+struct Offers : Shop {
+    std::vector<std::string> golds;
+    void SetUp() override {
+        Shop::SetUp();
+        auto& t = ShipOutsideDB::shipOutside.shop;
+        t.buyChest["chest7"] = {700, 800, 900};
+        t.buyOffer.collectOffer["new1"] = OfferOne{3, 120000, 5000, 2, 4, 98, 1, "1", "", 0};
+        t.buyGem = {};
+        t.buyGem["diamonds1"] = OfferOne{0, 0, 800, 0, 0, 6, 0, "", "Pile of Diamonds", 800};
+        t.buyGem["diamonds2"] = OfferOne{0, 0, 1200, 0, 0, 30, 0, "", "Bag of Diamonds", 800};
+        t.buyGem["diamonds3"] = OfferOne{0, 0, 6500, 0, 0, 98, 0, "", "Chest of Diamonds", 6500};
+        t.buyGold = {ShopGoldInfo{1000, 1000, 100, "Bag of Gold"}, ShopGoldInfo{12000, 10000, 1000, "Sack of Gold"},
+                     ShopGoldInfo{120000, 100000, 9000, "Cart of Gold"}};
+        ShopPanel::calls.buyGold = [this](ShopPanel&, int row, engine::Vector3) { golds.push_back(std::to_string(row)); };
+        StandInLog::Get().Clear();
+    }
+    void Bought(const std::string& key, int64_t until) {
+        PlayerSession::player->extData = {{"pack", {{key, {until}}}}};
+    }
+    static std::string SpriteOf(engine::Transform* t, std::string_view path) {
+        engine::Transform* at = t && !path.empty() ? t->Find(path) : t;
+        auto* s = at ? at->gameObject().GetComponent<widgets::Sprite>() : nullptr;
+        return s ? s->spriteName : "<none>";
+    }
+    static bool On(engine::Transform* t, std::string_view path) {
+        engine::Transform* at = t ? t->Find(path) : nullptr;
+        return at && at->gameObject().activeInHierarchy();
+    }
+    static engine::Transform* Card(ShopPanel* page, int section, int i) {
+        engine::Transform* grid = Section(page, section) ? Section(page, section)->Find("GridItem") : nullptr;
+        return grid && i < grid->childCount() ? grid->GetChild(i) : nullptr;
+    }
+};
+
+TEST_F(Offers, TheFreeChestWinsOverTheOffers) {
+    pack = {{"free", true}, {"content", {"new1"}}};
+    SetDaily(nlohmann::json::array());
+    ShopPanel* page = Open();
+    engine::Transform* top = Section(page, ShopPanel::freeIndex);
+    EXPECT_EQ(Text(top, "SpriteName/LabelName"), "Free Gift");
+    EXPECT_EQ(SpriteOf(top, "SpriteName"), "shop_daily_bg");
+    EXPECT_EQ(Text(top, "SpriteName/SpriteTime/LabelDesc"), "Next in:");
+    engine::Transform* card = Card(page, ShopPanel::freeIndex, 0);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(Text(card, "SpriteBg/LabelName"), "Free Chest");
+    EXPECT_EQ(SpriteOf(card, "SpriteBg/SpriteChest/SpriteArena"), "chest_arena_2");
+}
+
+TEST_F(Offers, ABoughtValuePackGivesWayToATwoStarChestPricedInGold) {
+    pack = {{"free", false}, {"content", {"new1", "shop9", "chest7"}}};
+    SetDaily(nlohmann::json::array());
+    Bought("new1", GameTime::getTime() + 3600);
+    ShopPanel* page = Open();
+    EXPECT_EQ(Text(Section(page, ShopPanel::freeIndex), "SpriteName/LabelName"), "Special Offer");
+    engine::Transform* btn = Card(page, ShopPanel::freeIndex, 0)->Find("BtnOffer");
+    ASSERT_NE(btn, nullptr);
+    EXPECT_EQ(SpriteOf(btn, ""), "shop_bg_twostar");
+    EXPECT_EQ(SpriteOf(btn, "TablePrice/SpriteGem"), "gold_icon");
+    EXPECT_EQ(Text(btn, "TablePrice/LabelPrice"), "900");  // arena 2
+    EXPECT_FALSE(On(btn, "SpriteChest/SpriteArena"));      // star chests carry no arena
+    auto* name = btn->Find("LabelName")->gameObject().GetComponent<widgets::Label>();
+    EXPECT_TRUE(name->applyGradient);
+    EXPECT_EQ(name->gradientTop, widgets::Rgba(231, 159, 231, 255));
+    Press(btn->parent(), "BtnOffer");
+    EXPECT_EQ(buys, (std::vector<std::string>{"chest chest7 7 900 4"}));
+}
+
+TEST_F(Offers, AValuePackShowsItsDiamondAndGoldPacks) {
+    pack = {{"content", {"new1"}}};
+    SetDaily(nlohmann::json::array());
+    ShopPanel* page = Open();
+    engine::Transform* btn = Card(page, ShopPanel::freeIndex, 0)->Find("BtnOffer");
+    ASSERT_NE(btn, nullptr);
+    EXPECT_EQ(Text(btn, "LabelName"), "Value Pack 1");
+    EXPECT_EQ(Text(btn, "SpriteRate/LabelNum"), "X4");
+    EXPECT_EQ(SpriteOf(btn, "ItemGem/SpriteGem"), "s_gem_2");
+    EXPECT_EQ(Text(btn, "ItemGem/LabelName"), "Chest of Diamonds");
+    EXPECT_EQ(Text(btn, "ItemGem/LabelNum"), "5,000");
+    EXPECT_EQ(Text(btn, "ItemGold/LabelName"), "Cart of Gold");
+    EXPECT_EQ(Text(btn, "ItemGold/LabelNum"), "120,000");
+    EXPECT_EQ(Text(btn, "LabelPrice"), "CNY 98.00");
+    EXPECT_EQ(SpriteOf(btn, "ItemChest/SpriteChest/SpriteArena"), "chest_arena_3");
+    EXPECT_TRUE(On(btn, "ItemGem/SpriteEffect"));
+}
+
+TEST_F(Offers, EveryOfferBoughtHidesTheTopSection) {
+    pack = {{"content", {"new1", "chest7"}}};
+    SetDaily(nlohmann::json::array());
+    PlayerSession::player->extData = {{"pack", {{"new1", {GameTime::getTime() + 60}}, {"chest7", {GameTime::getTime() + 60}}}}};
+    ShopPanel* page = Open();
+    EXPECT_FALSE(Section(page, ShopPanel::freeIndex)->gameObject().activeSelf());
+    EXPECT_EQ(Card(page, ShopPanel::freeIndex, 0), nullptr);
+    // The next day's free chest brings it back.
+    pack = {{"free", true}};
+    SetDaily(nlohmann::json::array());
+    page->RefreshFree();
+    ui.Frames(1);
+    EXPECT_TRUE(Section(page, ShopPanel::freeIndex)->gameObject().activeSelf());
+    EXPECT_EQ(Text(Card(page, ShopPanel::freeIndex, 0), "SpriteBg/LabelName"), "Free Chest");
+}
+
+TEST_F(Offers, DiamondPacksInKeyOrderWithTheirValueBadges) {
+    ShopPanel* page = Open();
+    struct Case {
+        int card;
+        const char* num;
+        const char* original;
+        bool badge;
+        const char* ratio;
+    };
+    for (const Case& c : {Case{0, "800", "", false, ""}, Case{1, "1,200", "[s]800", true, "x1.5"},
+                          Case{2, "6,500", "", false, ""}}) {
+        engine::Transform* btn = Card(page, ShopPanel::gemIndex, c.card)->Find("BtnGem");
+        ASSERT_NE(btn, nullptr) << c.card;
+        EXPECT_EQ(SpriteOf(btn, "SpriteGem"), "s_gem_" + std::to_string(c.card));
+        EXPECT_EQ(Text(btn, "LabelNum"), c.num) << c.card;
+        EXPECT_EQ(Text(btn, "LabelOriginal"), c.original) << c.card;
+        EXPECT_EQ(On(btn, "SpriteValue"), c.badge) << c.card;
+        if (c.badge) EXPECT_EQ(Text(btn, "SpriteValue/LabelNum"), c.ratio);
+    }
+    EXPECT_EQ(Text(Card(page, ShopPanel::gemIndex, 1), "BtnGem/LabelName"), "Bag of Diamonds");
+}
+
+TEST_F(Offers, AHolidayDrawsTheDiamondsItsOwnWay) {
+    struct Case {
+        float plus;
+        const char* num;
+        bool badge;
+    };
+    for (const Case& c : {Case{1.0f, "1,200", false}, Case{1.5f, "1,800", true}}) {
+        PlayerSession::player->festivalEvent = {{"name", "Christmas"}, {"plus", c.plus}};
+        ShopPanel* page = Open();
+        engine::Transform* section = Section(page, ShopPanel::gemIndex);
+        EXPECT_EQ(section->gameObject().name.substr(0, 10), "MenuShopGH");
+        EXPECT_EQ(SpriteOf(section, "SpriteName"), "shop_christmas_bg");
+        engine::Transform* btn = Card(page, ShopPanel::gemIndex, 1)->Find("BtnGem");
+        EXPECT_EQ(SpriteOf(btn, ""), "shop_gem_christmas_bg");
+        EXPECT_EQ(Text(btn, "LabelNum"), c.num) << c.plus;
+        EXPECT_EQ(On(btn, "SpriteFestivalValue"), c.badge) << c.plus;
+        if (c.badge) EXPECT_EQ(Text(btn, "SpriteFestivalValue/LabelNum"), "x1.5");
+        engine::DestroyImmediate(&page->gameObject());
+    }
+    // A name that could leave its folder gives no holiday look.
+    PlayerSession::player->festivalEvent = {{"name", "../x"}, {"plus", 2.0f}};
+    ShopPanel* page = Open();
+    EXPECT_EQ(Section(page, ShopPanel::gemIndex)->gameObject().name.substr(0, 11), "MenuShopGem");
+}
+
+TEST_F(Offers, RefusedPaymentsWarnAndGoldOpensItsPurchase) {
+    PlayerSession::player->deniedIAP = true;
+    ShopPanel* page = Open();
+    engine::Transform* gem = Card(page, ShopPanel::gemIndex, 0);
+    EXPECT_FALSE(On(gem, "BtnGem/SpriteEffect"));
+    Press(gem, "BtnGem");
+    EXPECT_EQ(warnings, (std::vector<std::string>{ShopPanel::PAY_DENIED}));
+    EXPECT_EQ(StandInLog::Get().Count("NativeMgr::BuyProduct"), 0);
+    EXPECT_EQ(page->record, "");
+
+    Press(Card(page, ShopPanel::goldIndex, 2), "BtnGold");
+    EXPECT_EQ(golds, (std::vector<std::string>{"2"}));
+    engine::Transform* gold = Card(page, ShopPanel::goldIndex, 1);
+    EXPECT_EQ(Text(gold, "BtnGold/LabelOriginal"), "[s]10,000");
+    EXPECT_EQ(Text(gold, "BtnGold/SpriteValue/LabelNum"), "x1.2");
+    EXPECT_EQ(Text(gold, "BtnGold/TablePrice/LabelPrice"), "1,000");
+    EXPECT_EQ(Text(Card(page, ShopPanel::goldIndex, 0), "BtnGold/LabelOriginal"), "");
 }
 
 }  // namespace

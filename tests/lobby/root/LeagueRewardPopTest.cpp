@@ -1,0 +1,123 @@
+// The trophy road on the lobby scene: the road laid out over the arenas, the
+// bar and scroll values, the steps' rewards and claim states, and a claim.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ShipOutside.h"
+#include "lobby/root/MasterControl.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/Player.h"
+#include "lobby/shop/LeagueRewardPop.h"
+#include "tests/lobby/root/LobbyFixture.h"
+#include "widgets/Driver.h"
+
+namespace {
+
+const std::vector<int> kThresholds{0, 200, 400, 800, 1200, 1600, 2000, 2400};
+
+TEST(RoadValues, BarAndScroll) {
+    struct Case {
+        int arena, score;
+        float bar;
+    };
+    for (const Case& c : {Case{2, 650, 0.375f}, Case{7, 3000, 1.0f}, Case{0, 0, 0.0f}, Case{3, 800, 3.0f / 7}})
+        EXPECT_NEAR(LeagueRewardPop::RewardProgress(c.arena, c.score, kThresholds), c.bar, 1e-5f) << c.arena;
+    EXPECT_FLOAT_EQ(LeagueRewardPop::ScrollProgress(2, false, 650, kThresholds), 0);
+    EXPECT_FLOAT_EQ(LeagueRewardPop::ScrollProgress(4, true, 5000, kThresholds), 4.0f / 7);
+    EXPECT_FLOAT_EQ(LeagueRewardPop::ScrollProgress(7, false, 0, kThresholds), 1);
+    // One arena, or two with the same threshold, divide nothing.
+    EXPECT_FLOAT_EQ(LeagueRewardPop::RewardProgress(0, 10, {0}), 1);
+    EXPECT_FLOAT_EQ(LeagueRewardPop::RewardProgress(0, 10, {0, 0, 5}), 0);
+    EXPECT_FLOAT_EQ(LeagueRewardPop::ScrollProgress(3, false, 10, {0, 0, 0, 9, 9, 9}), 3.0f / 5);
+}
+
+struct Road : LobbyFixture {
+    ShipOutside saved;
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        saved = ShipOutsideDB::shipOutside;
+        auto& t = ShipOutsideDB::shipOutside;
+        t.arenaInfo.clear();
+        for (int th : kThresholds) t.arenaInfo.push_back(ArenaProperty{"Arena", th, 0});
+        t.shipsBase.assign(3, ShipBase{});
+        t.shipsBase[1].name = "Corsair";
+        t.shipsBase[1].part = {"Hull", "Sails"};
+        t.shipsBase[2].name = "Warden";
+        t.shipsBase[2].part = {"Keel"};
+        t.trophyRewards = {{"map", "Harbor"}, {"part", "1,0"}, {"part", "2,0"}, {"part", "1,1"},
+                           {"part", "1,0"},   {"map", "Reef"},   {"none", ""},   {"part", "9,9"}};
+    }
+    void TearDown() override {
+        ShipOutsideDB::shipOutside = saved;
+        LobbyFixture::TearDown();
+    }
+    static std::string Step(int i) { return "PopLeagueReward/SpriteBg/ScrollRoad/Road/ItemArenaIcon/" + std::to_string(i) + "/"; }
+    static bool On(const std::string& path) {
+        auto* go = widgets::UIDriver::Find(path);
+        return go && go->activeInHierarchy();
+    }
+    static engine::GameObject* Go(const std::string& path) { return widgets::UIDriver::Find(path); }
+    LeagueRewardPop* Open(int road, int statArena, int score) {
+        json p = Profile();
+        p["arena"] = 2;
+        p["score"] = 650;
+        p["statistic"]["road"] = road;
+        p["statistic"]["arena"] = statArena;
+        p["statistic"]["score"] = score;
+        OpenLobby(p);
+        auto* pop = LeagueRewardPop::Open(&Root()->transform(), Root());
+        ui.Frames(2);
+        return pop;
+    }
+};
+
+TEST_F(Road, TheRoadItsStepsAndTheirRewards) {
+    LeagueRewardPop* pop = Open(4, 5, 400);
+    ASSERT_NE(pop, nullptr);
+    EXPECT_FLOAT_EQ(pop->progressReward->transform().localPosition().x, 1505);
+    EXPECT_EQ(pop->progressReward->transform().GetChild(0)->gameObject().GetComponent<widgets::Sprite>()->width, 3010);
+    engine::GameObject* last = Go(Step(7) + "TableScore");
+    ASSERT_NE(last, nullptr);
+    EXPECT_FLOAT_EQ(last->transform().parent()->localPosition().x, 3010);
+    EXPECT_EQ(LabelText(Step(3) + "TableScore/LabelScore"), "800");
+    EXPECT_NEAR(pop->progressReward->value(), 0.375f, 1e-5f);
+    EXPECT_FLOAT_EQ(pop->scrollBar, 4.0f / 7);  // the step on offer
+    // Maps: open at or above their threshold.
+    EXPECT_TRUE(On(Step(0) + "ItemReward/ItemRewardMap/SpriteUnlock"));
+    EXPECT_TRUE(On(Step(5) + "ItemReward/ItemRewardMap/SpriteLock"));
+    // Parts: claimed below the road, the road's step claimable, none for bad indices or kinds.
+    EXPECT_TRUE(On(Step(1) + "ItemReward/ItemRewardPart/SpriteOK"));
+    EXPECT_TRUE(On(Step(3) + "ItemReward/ItemRewardPart/SpriteOK"));
+    EXPECT_TRUE(On(Step(4) + "ItemReward/ItemRewardPart/BtnCollect"));
+    EXPECT_EQ(LabelText(Step(4) + "ItemReward/ItemRewardPart/BtnCollect/LabelBN"), "Claim");
+    for (int i : {6, 7}) {
+        engine::Transform* none = pop->itemArenaIcon->transform().GetChild(i)->Find("ItemReward");
+        ASSERT_NE(none, nullptr) << i;
+        EXPECT_EQ(none->childCount(), 0) << i;
+    }
+    // Two ships: two frames, the first two pictures.
+    EXPECT_EQ(pop->rewardShip, (std::vector<int>{1, 2}));
+}
+
+TEST_F(Road, AClaimRedrawsThePartSteps) {
+    ASSERT_NE(Open(1, 5, 400), nullptr);
+    Queue("getRoadRewards", json{{"success", false}});
+    ASSERT_TRUE(ui.Tap(Step(1) + "ItemReward/ItemRewardPart/BtnCollect"));
+    ui.Frames(2);
+    EXPECT_EQ(Sent("getRoadRewards"), 1);
+    EXPECT_TRUE(On(Step(1) + "ItemReward/ItemRewardPart/BtnCollect"));
+    Queue("getRoadRewards", json{{"success", true}, {"statistic", {{"road", 2}, {"arena", 5}, {"score", 400}}}});
+    ASSERT_TRUE(ui.Tap(Step(1) + "ItemReward/ItemRewardPart/BtnCollect"));
+    ui.Frames(2);
+    EXPECT_TRUE(TopInfoMarks::arenaMarkRefresh);
+    EXPECT_TRUE(On(Step(1) + "ItemReward/ItemRewardPart/AnimationCollect"));
+    ui.Seconds(0.8);
+    EXPECT_TRUE(On(Step(1) + "ItemReward/ItemRewardPart/SpriteOK"));
+    EXPECT_TRUE(On(Step(2) + "ItemReward/ItemRewardPart/BtnCollect"));
+    ui.Seconds(1.5);
+    EXPECT_FALSE(On(Step(1) + "ItemReward/ItemRewardPart/AnimationCollect"));
+}
+
+}  // namespace

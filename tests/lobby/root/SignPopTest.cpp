@@ -1,0 +1,144 @@
+// The seven-day sign-in on the lobby scene: the days as the profile has them,
+// a claim and its reply, the last day's wider item, and the entry queue's
+// pop-up that closes itself after its claim.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/ShipOutside.h"
+#include "lobby/root/MasterControl.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/Player.h"
+#include "lobby/shop/SignPop.h"
+#include "tests/lobby/root/LobbyFixture.h"
+#include "widgets/Driver.h"
+
+namespace {
+
+struct Sign : LobbyFixture {
+    ShipOutside saved;
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        saved = ShipOutsideDB::shipOutside;
+    }
+    void TearDown() override {
+        ShipOutsideDB::shipOutside = saved;
+        LobbyFixture::TearDown();
+    }
+    void Days() {
+        auto& days = ShipOutsideDB::shipOutside.signRewards;
+        days.assign(7, SignReward{100, 0, 0});
+        days[2] = SignReward{200, 0, 50};  // dust wins the picture
+        days[3] = SignReward{0, 20, 0};
+    }
+    static json WithCheckin(int progress, bool active) {
+        json p = Profile();
+        p["daily"]["checkin"] = {{"active", active}, {"progress", progress}};
+        p["checkinDate"] = {{"start", "2026-12-27"}, {"end", "2027-01-02"}};
+        return p;
+    }
+    static SignPop* Pop() {
+        auto* go = widgets::UIDriver::Find("PopSign");
+        return go && !go->destroyPending() ? go->GetComponent<SignPop>() : nullptr;
+    }
+    static engine::Transform* Item(int i) {
+        SignPop* pop = Pop();
+        return pop && i < pop->gridSign->transform().childCount() ? pop->gridSign->transform().GetChild(i) : nullptr;
+    }
+    static std::string SpriteOf(engine::Transform* t, std::string_view path = {}) {
+        engine::Transform* at = t && !path.empty() ? t->Find(path) : t;
+        auto* s = at ? at->gameObject().GetComponent<widgets::Sprite>() : nullptr;
+        return s ? s->spriteName : "<none>";
+    }
+    static bool Signed(int i) { return Item(i)->Find("SpriteSigned")->gameObject().activeSelf(); }
+};
+
+TEST(SignDay, DustThenDiamondsThenGold) {
+    struct Case {
+        int gold, gem, dust;
+        const char* icon;
+        int amount;
+    };
+    for (const Case& c : {Case{200, 0, 50, SignPop::DUST_ICON, 50}, Case{200, 30, 0, SignPop::GEM_ICON, 30},
+                          Case{200, 0, 0, SignPop::GOLD_ICON, 200}, Case{0, 0, 0, SignPop::GOLD_ICON, 0}}) {
+        const SignPop::DayShow d = SignPop::Day(c.gold, c.gem, c.dust);
+        EXPECT_EQ(d.icon, c.icon);
+        EXPECT_EQ(d.amount, c.amount);
+    }
+}
+
+TEST_F(Sign, TheThirdDayIsClaimedFromTheShortcut) {
+    Days();
+    OpenLobby(WithCheckin(2, true));
+    SignPop::Open(&Root()->transform(), Root(), false, nullptr);
+    ui.Frames(2);
+    ASSERT_NE(Pop(), nullptr);
+    EXPECT_TRUE(Signed(0));
+    EXPECT_TRUE(Signed(1));
+    EXPECT_FALSE(Signed(2));
+    EXPECT_EQ(SpriteOf(Item(2)), SignPop::CURRENT_BG_PIC);
+    EXPECT_EQ(SpriteOf(Item(2), "SpriteIcon"), SignPop::DUST_ICON);
+    EXPECT_EQ(LabelText("PopSign/SpriteBg/GridSign/2/LabelNum"), "50");
+    EXPECT_EQ(LabelText("PopSign/SpriteBg/LabelTime"), "Activity Time:2026-12-27~2027-01-02");
+    // The last day: one cell wider, its own pictures.
+    const float cell = Pop()->gridSign->cellWidth;
+    EXPECT_EQ(SpriteOf(Item(6)), SignPop::SIGN7_BTN_NO);
+    EXPECT_EQ(SpriteOf(Item(6), "SpriteSigned"), SignPop::SIGN7_BTN_OK);
+    EXPECT_EQ(Item(6)->gameObject().GetComponent<widgets::Sprite>()->width,
+              Item(5)->gameObject().GetComponent<widgets::Sprite>()->width + static_cast<int>(cell));
+
+    // Refused: nothing changes.
+    ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnGet"));
+    ui.Frames(2);
+    EXPECT_EQ(Sent("getCheckinReward"), 1);
+    EXPECT_FALSE(Signed(2));
+    json daily = WithCheckin(2, false)["daily"];
+    Queue("getCheckinReward", json{{"success", true}, {"gold", 1200}, {"gem", 500}, {"dust", 60}, {"daily", daily}});
+    ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnGet"));
+    ui.Frames(3);
+    EXPECT_EQ(player->dust, 60);
+    EXPECT_TRUE(BattlePanelMarks::signMarkRefresh);
+    ASSERT_NE(Pop(), nullptr);  // from the shortcut it stays
+    EXPECT_TRUE(Signed(2));
+    // Nothing open any more: the button takes no touch.
+    EXPECT_FALSE(Pop()->btnGet->GetComponent<widgets::BoxCollider>()->enabled());
+    ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnClose"));
+    ui.Frames(2);
+    EXPECT_EQ(Pop(), nullptr);
+}
+
+TEST_F(Sign, TheLoginPopUpClosesAfterItsClaimAndLetsTheQueueGoOn) {
+    Days();
+    OpenLobby(WithCheckin(0, true));
+    int gone = 0;
+    BattlePanelMarks::showSign = true;
+    SignPop::Open(&Root()->transform(), Root(), true, [&gone] { ++gone; });
+    ui.Frames(2);
+    ASSERT_NE(Pop(), nullptr);
+    json daily = WithCheckin(1, false)["daily"];
+    Queue("getCheckinReward", json{{"success", true}, {"gold", 1300}, {"gem", 500}, {"dust", 0}, {"daily", daily}});
+    ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnGet"));
+    ui.Frames(3);
+    EXPECT_EQ(player->gold, 1300);
+    EXPECT_EQ(Pop(), nullptr);
+    EXPECT_EQ(gone, 1);
+    EXPECT_FALSE(BattlePanelMarks::showSign);
+}
+
+TEST_F(Sign, ADailyResetWhileOpenRedrawsTheDays) {
+    Days();
+    OpenLobby(WithCheckin(3, false));
+    SignPop::Open(&Root()->transform(), Root(), false, nullptr);
+    ui.Frames(2);
+    ASSERT_NE(Pop(), nullptr);
+    EXPECT_TRUE(Signed(3));
+    EXPECT_FALSE(Pop()->btnGet->GetComponent<widgets::BoxCollider>()->enabled());
+    player->daily->raw["checkin"] = {{"active", true}, {"progress", 4}};
+    SignPop::signRefresh = true;
+    ui.Frames(2);
+    EXPECT_FALSE(Signed(4));
+    EXPECT_EQ(SpriteOf(Item(4)), SignPop::CURRENT_BG_PIC);
+    EXPECT_TRUE(Pop()->btnGet->GetComponent<widgets::BoxCollider>()->enabled());
+}
+
+}  // namespace
