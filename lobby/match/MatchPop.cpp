@@ -1,4 +1,5 @@
 #include "lobby/match/MatchPop.h"
+#include "lobby/match/PasswordPop.h"
 
 #include <random>
 
@@ -176,4 +177,5 @@ engine::Routine SearchOpponentPanel::Dots() {
 void RegisterMatchComponents(engine::ComponentRegistry& r) {
     if (!r.Has("MatchPop")) r.Add<MatchPop>("MatchPop");
     if (!r.Has("SearchOpponentPanel")) r.Add<SearchOpponentPanel>("SearchOpponentPanel");
+    if (!r.Has("PasswordPop")) r.Add<PasswordPop>("PasswordPop");
 }
