@@ -1,5 +1,6 @@
 #include "lobby/match/MatchPop.h"
 #include "lobby/match/PasswordPop.h"
+#include "lobby/match/RoomModule.h"
 
 #include <random>
 
@@ -178,4 +179,5 @@ void RegisterMatchComponents(engine::ComponentRegistry& r) {
     if (!r.Has("MatchPop")) r.Add<MatchPop>("MatchPop");
     if (!r.Has("SearchOpponentPanel")) r.Add<SearchOpponentPanel>("SearchOpponentPanel");
     if (!r.Has("PasswordPop")) r.Add<PasswordPop>("PasswordPop");
+    if (!r.Has("RoomModule")) r.Add<RoomModule>("RoomModule");
 }
