@@ -41,6 +41,8 @@ struct MasterSeam {
                                                     int cost, bool isMvp, const std::string& holiday)>
         openChestEffect;
     static inline std::function<void(int which, int gem, Action ac)> showNotEnoughMark;
+    // The lobby's yes-or-close question (title key, text, the confirm action).
+    static inline std::function<void(const std::string&, const std::string&, Action)> showConfirm;
 
     // --- counters, purchases, rooms ---
     static inline std::function<int(const std::string& type)> getTaskTotal;
@@ -82,6 +84,9 @@ struct MasterSeam {
     static void SendRoomCheckIn() { Call(sendRoomCheckIn); }
     static void ForwardRoomToBattle() { Call(forwardRoomToBattle); }
     static void CheckChallengeListRefresh() { Call(checkChallengeListRefresh); }
+    static void ShowConfirm(const std::string& title, const std::string& text, Action ac) {
+        Call(showConfirm, title, text, std::move(ac));
+    }
     static void UpdateLegionLeagueData() { Call(updateLegionLeagueData); }
 
     // Every hook back to empty (the root is gone; tests).
@@ -103,6 +108,7 @@ struct MasterSeam {
         showMatchPop = nullptr;
         openChestEffect = nullptr;
         showNotEnoughMark = nullptr;
+        showConfirm = nullptr;
         getTaskTotal = nullptr;
         refresh = nullptr;
         checkFailOrder = nullptr;
