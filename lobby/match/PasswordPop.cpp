@@ -2,43 +2,19 @@
 
 #include <algorithm>
 
-#include "core/ResourceLoader.h"
+#include "lobby/match/MatchUi.h"
 #include "engine/Registry.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Label.h"
 
-namespace {
-
-engine::GameObject* Child(engine::GameObject* go, std::string_view path) {
-    if (!go) return nullptr;
-    engine::Transform* t = go->transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
-}
-
-void Key(engine::GameObject* go, const std::string& key) {
-    if (auto* l = go ? go->GetComponent<LocalizedLabel>() : nullptr) l->SetText(key);
-    else if (auto* p = go ? go->GetComponent<widgets::Label>() : nullptr) p->SetTextRaw(UIServices::Translate(key));
-}
-
-void Plain(engine::GameObject* go, const std::string& text) {
-    if (auto* l = go ? go->GetComponent<widgets::Label>() : nullptr) l->SetTextRaw(text);
-}
-
-void Bind(engine::GameObject* button, std::function<void()> action) {
-    if (button) BasePanel::BtnBindChangeEvent(widgets::EventTrigger::Get(button), std::move(action), "ClickBtn", false, "_p");
-}
-
-}  // namespace
+using namespace match_ui;
 
 void PasswordPop::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 PasswordPop* PasswordPop::Open(engine::GameObject* parent) {
-    engine::GameObject* go = parent ? ResourceLoader::CreateAndInitObject(TEMPLATE, &parent->transform()) : nullptr;
-    PasswordPop* pop = go ? go->GetComponent<PasswordPop>() : nullptr;
-    if (!pop && go) engine::DestroyImmediate(go);
-    return pop;
+    return MakePop<PasswordPop>(TEMPLATE, parent);
 }
 
 void PasswordPop::Show(MasterControlBase* mc, std::function<void(const std::string&)> create) {
@@ -77,11 +53,7 @@ void PasswordPop::Begin(MasterControlBase* mc, bool createMode) {
     Bind(btnCreate.get(), [self] { if (self) self->Confirm(); });
     Bind(btnJoin.get(), [self] { if (self) self->Confirm(); });
     Bind(btnClose.get(), [self] { if (self) self->Close(); });
-    if (btnHide) {
-        auto* t = widgets::EventTrigger::Get(btnHide.get());
-        t->onPress.clear();
-        t->onPress.push_back([self] { if (self) self->Close(); });
-    }
+    BindPress(btnHide.get(), [self] { if (self) self->Close(); });
     RefreshInput();
     PopAnimation();
 }

@@ -9,6 +9,7 @@
 #include "core/ResourceLoader.h"
 #include "core/TextTool.h"
 #include "engine/Registry.h"
+#include "lobby/match/MatchUi.h"
 #include "lobby/match/PasswordPop.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/MasterSeam.h"
@@ -24,50 +25,11 @@
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
+using namespace match_ui;
+
 namespace {
 
-engine::GameObject* Child(engine::GameObject* go, std::string_view path) {
-    if (!go) return nullptr;
-    engine::Transform* t = go->transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
-}
-
-void Shown(engine::GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
-
 bool Active(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
-
-void Key(engine::GameObject* go, const std::string& key) {
-    if (auto* l = go ? go->GetComponent<LocalizedLabel>() : nullptr) l->SetText(key);
-    else if (auto* p = go ? go->GetComponent<widgets::Label>() : nullptr) p->SetTextRaw(UIServices::Translate(key));
-}
-
-void Plain(engine::GameObject* go, const std::string& text) {
-    if (auto* l = go ? go->GetComponent<widgets::Label>() : nullptr) l->SetTextRaw(text);
-}
-
-void SpriteOf(engine::GameObject* go, const std::string& name) {
-    if (auto* s = go ? go->GetComponent<widgets::Sprite>() : nullptr) s->spriteName = name;
-}
-
-void Bind(engine::GameObject* button, std::function<void()> action) {
-    if (button) BasePanel::BtnBindChangeEvent(widgets::EventTrigger::Get(button), std::move(action), "ClickBtn", false, "_p");
-}
-
-engine::GameObject* Make(const char* path, engine::GameObject* parent) {
-    return parent ? ResourceLoader::CreateAndInitObject(path, &parent->transform()) : nullptr;
-}
-
-void Clear(engine::GameObject* holder) {
-    if (!holder) return;
-    engine::Transform& t = holder->transform();
-    while (t.childCount() > 0) engine::DestroyImmediate(&t.GetChild(0)->gameObject());
-}
-
-void Layout(engine::GameObject* holder) {
-    if (auto* g = holder ? holder->GetComponent<widgets::Grid>() : nullptr) g->Reposition();
-}
 
 Player* Me() { return PlayerSession::player.get(); }
 std::string MyId() { return Me() ? Me()->id : std::string(); }
@@ -235,7 +197,7 @@ void RoomModule::ShowRoomList() {
     CloseHostMenu();
     msgActionTotal = 0;
     roomNoticeMsg.clear();
-    Clear(gridNotice.get());
+    ClearChildren(gridNotice.get());
     RoomModuleMarks::hasNewNotice = false;
     Shown(itemRoom.get(), false);
     Shown(itemList.get(), true);
@@ -254,7 +216,7 @@ void RoomModule::RefreshRooms(bool first) {
         for (RoomInfo& r : DecodeRooms(res->rooms))
             if (r.Alive(now)) m->roomInfos.push_back(std::move(r));
         // One item per kept room, up to the recycled limit.
-        Clear(m->gridRooms.get());
+        ClearChildren(m->gridRooms.get());
         for (size_t i = 0; i < m->roomInfos.size() && i < static_cast<size_t>(WRAP_ROOM_LIMIT); ++i) {
             engine::GameObject* item = Make(ITEM_ROOM, m->gridRooms.get());
             if (!item) break;
@@ -374,18 +336,22 @@ void RoomModule::ShowInRoom(bool checkIn) {
     engine::Ref<RoomModule> self(this);
     OutsiderIO::GetRoomMsg([self, checkIn](std::shared_ptr<GetRoomRes> res) {
         RoomModule* m = self.get();
-        if (!m || !res || !res->success) return;
-        if (!res->room) {
-            MasterSeam::SendCheckOut();
-            m->ShowRoomList();
-            return;
-        }
+        if (!m || !m->RoomRead(res)) return;
         if (checkIn) MasterSeam::SendRoomCheckIn();
         Shown(m->itemList.get(), false);
         Shown(m->itemRoom.get(), true);
         m->RefreshRoomPlayers(*res->room);
         RoomModuleMarks::hasNewNotice = true;
     }, me->id, me->roomId, true);
+}
+
+bool RoomModule::RoomRead(const std::shared_ptr<GetRoomRes>& res) {
+    if (!res || !res->success) return false;
+    if (res->room) return true;
+    // The lobby no longer has the room: out of it.
+    MasterSeam::SendCheckOut();
+    ShowRoomList();
+    return false;
 }
 
 void RoomModule::RefreshRoomPlayers(const std::string& text) {
@@ -395,7 +361,7 @@ void RoomModule::RefreshRoomPlayers(const std::string& text) {
     RoomModuleMarks::roomCountdownTime = room->ts;
     engine::GameObject* grid = gridPlayers.get();
     if (grid && grid->transform().childCount() != ROOM_PLAYERS_LIMIT) {
-        Clear(grid);
+        ClearChildren(grid);
         for (int i = 0; i < ROOM_PLAYERS_LIMIT; ++i)
             if (engine::GameObject* item = Make(ITEM_PLAYER, grid)) item->name = std::to_string(i);
         Layout(grid);
@@ -544,12 +510,7 @@ void RoomModule::HandleNotices(const std::vector<RoomNotice>& batch) {
                 if (me)
                     OutsiderIO::GetRoomMsg([self](std::shared_ptr<GetRoomRes> res) {
                         RoomModule* m = self.get();
-                        if (!m || !res || !res->success) return;
-                        if (!res->room) {
-                            MasterSeam::SendCheckOut();
-                            m->ShowRoomList();
-                            return;
-                        }
+                        if (!m || !m->RoomRead(res)) return;
                         if (m->roomShown()) m->RefreshRoomPlayers(*res->room);
                     }, me->id, me->roomId, false);
             }
@@ -569,7 +530,7 @@ void RoomModule::AddNoticeLines(const std::vector<RoomNotice>& batch) {
     // The newest lines, at most one label each up to the recycled limit.
     engine::GameObject* grid = gridNotice.get();
     if (!grid) return;
-    Clear(grid);
+    ClearChildren(grid);
     const size_t from = roomNoticeMsg.size() > static_cast<size_t>(WRAP_NOTICE_LIMIT)
                             ? roomNoticeMsg.size() - static_cast<size_t>(WRAP_NOTICE_LIMIT)
                             : 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Routine.h"
+#include "lobby/service/records/ReplyRecords.h"
 #include "lobby/service/records/SubRecords.h"
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
@@ -77,6 +78,8 @@ private:
     void JoinClick(const RoomInfo& room);
     void CreateClick();
     void ShowInRoom(bool checkIn);
+    // A read room that came back: true when it holds a room to draw.
+    bool RoomRead(const std::shared_ptr<GetRoomRes>& res);
     void RefreshRoomPlayers(const std::string& text);
     void DrawSlot(engine::GameObject* item, const RoomInfo& room, int slot);
     void OpenHostMenu(int slot);

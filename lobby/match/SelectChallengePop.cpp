@@ -2,7 +2,7 @@
 
 #include "core/KeelhornFileMgr.h"
 #include "engine/Registry.h"
-#include "core/ResourceLoader.h"
+#include "lobby/match/MatchUi.h"
 #include "core/TextTool.h"
 #include "lobby/service/JobAdapter.h"
 #include "lobby/service/LobbyMarks.h"
@@ -17,40 +17,12 @@
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
-namespace {
-
-engine::GameObject* Child(engine::GameObject* go, std::string_view path) {
-    if (!go) return nullptr;
-    engine::Transform* t = go->transform().Find(path);
-    return t ? &t->gameObject() : nullptr;
-}
-
-void Shown(engine::GameObject* go, bool on) {
-    if (go) go->SetActive(on);
-}
-
-void Key(engine::GameObject* go, const std::string& key) {
-    if (auto* l = go ? go->GetComponent<LocalizedLabel>() : nullptr) l->SetText(key);
-    else if (auto* p = go ? go->GetComponent<widgets::Label>() : nullptr) p->SetTextRaw(UIServices::Translate(key));
-}
-
-void Plain(engine::GameObject* go, const std::string& text) {
-    if (auto* l = go ? go->GetComponent<widgets::Label>() : nullptr) l->SetTextRaw(text);
-}
-
-void Bind(engine::GameObject* button, std::function<void()> action) {
-    if (button) BasePanel::BtnBindChangeEvent(widgets::EventTrigger::Get(button), std::move(action), "ClickBtn", false, "_p");
-}
-
-}  // namespace
+using namespace match_ui;
 
 void SelectChallengePop::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 SelectChallengePop* SelectChallengePop::Open(engine::GameObject* parent) {
-    engine::GameObject* go = parent ? ResourceLoader::CreateAndInitObject(TEMPLATE, &parent->transform()) : nullptr;
-    SelectChallengePop* pop = go ? go->GetComponent<SelectChallengePop>() : nullptr;
-    if (!pop && go) engine::DestroyImmediate(go);
-    return pop;
+    return MakePop<SelectChallengePop>(TEMPLATE, parent);
 }
 
 void SelectChallengePop::Show(MasterControlBase* mc, std::function<void()> onCreated) {
@@ -63,11 +35,7 @@ void SelectChallengePop::Show(MasterControlBase* mc, std::function<void()> onCre
     Shown(labelEmpty.get(), false);
     engine::Ref<SelectChallengePop> self(this);
     Bind(btnClose.get(), [self] { if (self) self->Close(); });
-    if (btnHide) {
-        auto* t = widgets::EventTrigger::Get(btnHide.get());
-        t->onPress.clear();
-        t->onPress.push_back([self] { if (self) self->Close(); });
-    }
+    BindPress(btnHide.get(), [self] { if (self) self->Close(); });
     PopAnimation();
     Shown(itemLoading.get(), true);
     Player* me = PlayerSession::player.get();
@@ -97,21 +65,19 @@ void SelectChallengePop::Fill() {
     // shrink with the list below that.
     while (t.childCount() > want) engine::DestroyImmediate(&t.GetChild(t.childCount() - 1)->gameObject());
     while (t.childCount() < want) {
-        engine::GameObject* item = ResourceLoader::CreateAndInitObject(ITEM, &t);
-        if (!item) break;
+        if (!Make(ITEM, g)) break;
     }
     for (int i = 0; i < t.childCount(); ++i) {
         engine::GameObject& item = t.GetChild(i)->gameObject();
         item.name = std::to_string(i);
         FillItem(&item, challengeLegions[static_cast<size_t>(i)]);
     }
-    if (auto* grd = g->GetComponent<widgets::Grid>()) grd->Reposition();
+    Layout(g);
     Shown(labelEmpty.get(), challengeLegions.empty());
 }
 
 void SelectChallengePop::FillItem(engine::GameObject* item, const ClanInfo& c) {
-    if (auto* s = Child(item, "SpriteRegion") ? Child(item, "SpriteRegion")->GetComponent<widgets::Sprite>() : nullptr)
-        s->spriteName = c.region;
+    SpriteOf(Child(item, "SpriteRegion"), c.region);
     Plain(Child(item, "LabelClan"), c.name);
     Key(Child(item, "BtnDelete/LabelBN"), "MAIL_DELETE");
     Key(Child(item, "BtnChallenge/LabelBN"), "CHALLENGE");
