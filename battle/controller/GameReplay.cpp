@@ -17,6 +17,8 @@
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/MapInfo.h"
+#include "engine/Camera.h"
+#include "engine/Engine.h"
 #include "core/Outlog.h"
 #include "core/ShipDB.h"
 #include "engine/GameObject.h"
@@ -507,11 +509,75 @@ void GameReplay::GameUpdate() {
     if (ownView && ownView->IsDead()) {
         if (pc) pc->DisTouchHint();
     } else {
-        dragCameraTo = Vec2f{dragCameraTo.x + dragDelta.x, dragCameraTo.y + dragDelta.y};
-        if (camFllow) camFllow->RefreshReplayCamera(dragCameraTo.x, dragCameraTo.y, 1.0f);
+        const Vec2f at = GetCurCameraMove(dragDelta, FrameDt());
+        if (camFllow) camFllow->RefreshReplayCamera(at.x, at.y, 1.0f);
     }
     dragDelta = Vec2f{0.0f, 0.0f};
     viWorld->UpdateUI();
+}
+
+namespace {
+
+// Clamp that stays ordered: a range turned over by a view wider than the map holds its middle.
+float ClampOrdered(float v, float lo, float hi) {
+    if (lo > hi) return (lo + hi) * 0.5f;
+    return std::clamp(v, lo, hi);
+}
+
+}  // namespace
+
+Vec2f GameReplay::DragTarget(Vec2f to, float fx, float fy, Vec2f right, Vec2f forward, Vec2f reach, float w, float h) {
+    to.x -= fx * right.x * 500.0f;
+    to.y -= fx * right.y * 500.0f;
+    to.x -= fy * forward.x * 500.0f;
+    to.y -= fy * forward.y * 500.0f;
+    const float W = w / 2.0f, H = h / 2.0f;
+    to.x = ClampOrdered(to.x, reach.x - W, W - reach.y);
+    to.y = ClampOrdered(to.y, 100.0f - H, H - 100.0f);
+    return to;
+}
+
+Vec2f GameReplay::GetCurrentCameraOffset() const {
+    engine::Camera* cam = camFllow ? camFllow->cam : nullptr;
+    if (!cam) return {0.0f, 0.0f};
+    const float h = camFllow->replayHeight;
+    const engine::Vector3 v = h >= 0 ? engine::Vector3{0, -1, 0} : engine::Vector3{0, 1, 0};
+    auto reach = [&](float vy) {
+        const engine::Vector3 d = cam->ViewportPointToRay(engine::Vector3{0.5f, vy, 0}).direction;
+        const float dv = std::fabs(d.x * v.x + d.y * v.y + d.z * v.z);
+        if (dv <= 1e-6f) return 0.0f;  // a ray along the water never meets it
+        const float along = h / dv;
+        return std::sqrt(std::max(0.0f, along * along - h * h));
+    };
+    return {reach(1.0f), reach(0.0f)};
+}
+
+Vec2f GameReplay::GetCurCameraMove(Vec2f drag, float dt) {
+    if (drag.x != 0.0f || drag.y != 0.0f) {
+        const float sw = engine::Screen::width() > 0 ? static_cast<float>(engine::Screen::width()) : 1.0f;
+        const float sh = engine::Screen::height() > 0 ? static_cast<float>(engine::Screen::height()) : 1.0f;
+        // The glide restarts from where the camera is now.
+        const float t0 = dragMoveCount;
+        dragCameraFrom = Vec2f{dragCameraFrom.x + (dragCameraTo.x - dragCameraFrom.x) * t0,
+                               dragCameraFrom.y + (dragCameraTo.y - dragCameraFrom.y) * t0};
+        const Vec2f right = camFllow ? camFllow->GetCameraPlaneRight() : Vec2f{1.0f, 0.0f};
+        const Vec2f forward = camFllow ? camFllow->GetCameraPlaneForward() : Vec2f{0.0f, 1.0f};
+        float w = 0.0f, h = 0.0f;
+        if (map && map->minimapSize && map->minimapSize->size() >= 4) {
+            w = (*map->minimapSize)[2];
+            h = (*map->minimapSize)[3];
+        }
+        if (w > 0.0f && h > 0.0f)
+            dragCameraTo = DragTarget(dragCameraTo, drag.x / sw, drag.y / sh, right, forward, GetCurrentCameraOffset(), w, h);
+        else
+            // No map size to keep to: the drag alone.
+            dragCameraTo = DragTarget(dragCameraTo, drag.x / sw, drag.y / sh, right, forward, {0, 0}, 1e9f, 1e9f);
+        dragMoveCount = 0.0f;
+    }
+    dragMoveCount = std::clamp(dragMoveCount + dt, 0.0f, 1.0f);
+    const float t = dragMoveCount;
+    return Vec2f{dragCameraFrom.x + (dragCameraTo.x - dragCameraFrom.x) * t,
+                 dragCameraFrom.y + (dragCameraTo.y - dragCameraFrom.y) * t};
 }
 
 void GameReplay::UpdateBatUI() { UpdateHud(true, recordMode); }

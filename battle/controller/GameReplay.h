@@ -88,6 +88,17 @@ public:
     static int GetReplayTotalTime() { return static_cast<int>(ReplayData::endFrame / 10); }
     void RefreshDragDelta(Vec2f delta) { dragDelta = delta; }
 
+    // The camera's ground position for this frame: a drag (screen pixels) moves
+    // the target, and the camera glides there within a second.
+    Vec2f GetCurCameraMove(Vec2f drag, float dt);
+    // Ground distances from the camera to the top and the bottom edge of the view.
+    Vec2f GetCurrentCameraOffset() const;
+    // The target after a drag of (fx, fy) screen fractions along the camera's
+    // ground right and forward vectors, kept on a map of w by h: 100 inside its
+    // top and bottom, and inside its sides by the view's reach (top, bottom).
+    // A view that reaches past the map on both sides holds the middle.
+    static Vec2f DragTarget(Vec2f to, float fx, float fy, Vec2f right, Vec2f forward, Vec2f reach, float w, float h);
+
     // --- overrides ---
     void Update() override;
     void FixedUpdate() override;
@@ -114,7 +125,7 @@ public:
     std::vector<MsgPtr<all_msg::PB_WS_SC_PlayerInfo>> replayInfos;
     uint32_t selfId = 0;
     Vec2f dragDelta{0.0f, 0.0f};
-    int dragMoveCount = 0;
+    float dragMoveCount = 1.0f;
     Vec2f dragCameraFrom{0.0f, 0.0f};
     Vec2f dragCameraTo{0.0f, 0.0f};
     float fovScale = 1.0f;

@@ -4,7 +4,12 @@
 #include <cmath>
 #include <random>
 
+#include "battle/hud/HudCommon.h"
 #include "battle/protocol/BatNet.h"
+#include "core/ShipDB.h"
+#include "engine/Input.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
 #include "core/FontDB.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
@@ -14,6 +19,7 @@
 #include "engine/Scene.h"
 #include "engine/Template.h"
 #include "proto/all_msg.pb.h"
+#include "ui/ProfileView.h"
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
 #include "widgets/Tween.h"
@@ -129,6 +135,12 @@ int SelectShipPanel::CountdownStart(float seconds) {
 
 void SelectShipPanel::Start() {
     CopyAllies();
+    RegisterBubbles();
+    SetChat();
+    SetItemMap();
+    RefreshItemInfo();
+    BindDecks();
+    RefreshGridDeck();
     BuildOwnRow();
     if (btnConfirm) {
         Text(Child(btnConfirm.get(), "LabelBN"), UIServices::Translate("Confirm"));
@@ -218,6 +230,8 @@ void SelectShipPanel::ShowSelection() {
     Shown(itemGuideSelect.get(), false);
     selectDeckIndex = d;
     selectShipIndex = s;
+    RefreshGridDeck();
+    RefreshItemInfo();
 }
 
 void SelectShipPanel::RefreshConfirm() {
@@ -290,6 +304,223 @@ void SelectShipPanel::Update() {
         RefreshConfirm();
     }
 }
+
+// --- the centre: chat, map card, picked ship's card, crew decks ---
+
+engine::GameObject* SelectShipPanel::Center(std::string_view path) const {
+    return Child(itemCenter.get(), std::string("SpriteCB/") + std::string(path));
+}
+
+const all_msg::PB_WS_SC_CrewData* SelectShipPanel::OwnCrew(int deck) const {
+    PlayerInfoPtr own = Own();
+    // The deck index comes from an echo: only a deck the server listed counts.
+    if (!own || deck < 0 || deck >= own->prepare_info().crew_datas_size()) return nullptr;
+    return &own->prepare_info().crew_datas(deck);
+}
+
+std::array<int, 10> SelectShipPanel::CrewValues(const all_msg::PB_WS_SC_CrewData& c) {
+    const std::array<int, 10> raw = {c.gun_reload(),      c.subgun_reload(),   c.torpedo_reload(), c.plane_reload(),
+                                     c.gun_defense(),     c.subgun_defense(),  c.torpedo_defense(),
+                                     c.plane_defense(),   c.repair(),          c.speed()};
+    std::array<int, 10> out{};
+    for (size_t i = 0; i < raw.size(); ++i) out[i] = CREW_COEFFICIENT * raw[i];
+    return out;
+}
+
+int SelectShipPanel::GetSelectDeckPropertyValue() const {
+    const all_msg::PB_WS_SC_CrewData* c = OwnCrew(selectDeckIndex);
+    if (!c) return 0;
+    int sum = 0;
+    for (int v : CrewValues(*c)) sum += v;
+    return sum;
+}
+
+void SelectShipPanel::RegisterBubbles() {
+    itemChatDic.clear();
+    engine::GameObject* top = Child(itemTop.get(), "SpriteTB/GridShip");
+    for (size_t i = 0; i < allyInfo.size(); ++i) {
+        const PlayerInfoPtr& p = allyInfo[i];
+        if (!p) continue;
+        engine::GameObject* bubble = static_cast<int>(i) == selfIndex
+                                         ? itemChatMsg.get()
+                                         : Child(Child(top, std::to_string(p->player_id())), "ItemChatMsg");
+        if (!bubble) continue;
+        bubble->transform().SetLocalScale(engine::Vector3{0, 0, 1});
+        itemChatDic[p->player_id()] = engine::Ref<engine::GameObject>(bubble);
+    }
+}
+
+void SelectShipPanel::SetChat() {
+    engine::GameObject* strip = Center("ItemChat");
+    if (ProfileView::Arena() <= 0) {
+        Shown(strip, false);
+        return;
+    }
+    Shown(strip, true);
+    engine::GameObject* btn = Child(strip, "BtnChat");
+    auto* input = btn ? btn->GetComponent<widgets::InputField>() : nullptr;
+    engine::Ref<SelectShipPanel> self(this);
+    HudSeam::JoinBattleChatRoom(input, [self](uint32_t id, const std::string& text) {
+        if (SelectShipPanel* p = self.get()) p->ShowCurrentMsg(id, text);
+    });
+}
+
+void SelectShipPanel::ShowCurrentMsg(uint32_t playerId, const std::string& text) {
+    auto it = itemChatDic.find(playerId);
+    engine::GameObject* bubble = it == itemChatDic.end() ? nullptr : it->second.get();
+    if (!bubble || text.empty()) return;
+    // A typed line is shown as typed: never a language key, never markup.
+    Text(Child(bubble, "LabelMsg"), widgets::Label::EscapeSymbols(text));
+    bubble->transform().SetLocalScale(engine::Vector3{1, 1, 1});
+    if (auto* t = widgets::TweenScale::Begin(bubble, 0.3f, engine::Vector3{0, 0, 1})) {
+        t->delay = 3.0f;
+        t->ResetToBeginning();
+    }
+}
+
+void BattleInfoPop::FillMapCard(engine::GameObject* card, const std::string& mapName, int mode, int team) {
+    if (!card) return;
+    Text(Child(card, "LabelName"), UIServices::Translate(mapName));
+    Text(Child(card, "LabelDesc"), UIServices::Translate(FontDB::GetGameModeHint(mode, team)));
+}
+
+void SelectShipPanel::SetItemMap() {
+    PrepareGameInfoPtr info = ReadyGameData::GetGameInfo();
+    PlayerInfoPtr own = Own();
+    if (!info) return;
+    std::shared_ptr<const MapInfo> map = ShipDB::GetMapInfo(static_cast<int>(info->map_id()));
+    BattleInfoPop::FillMapCard(Center("ItemMap"), map ? map->name : std::string(), static_cast<int>(info->mode()),
+                               own ? static_cast<int>(own->prepare_info().team()) : 0);
+}
+
+void SelectShipPanel::RefreshItemInfo() {
+    engine::GameObject* card = Center("ItemInfo");
+    PlayerInfoPtr own = Own();
+    if (selectShipIndex < 0 || !HasPick(own)) {
+        Shown(card, false);
+        return;
+    }
+    Shown(card, true);
+    const auto& ship = Pick(own).ship_data();
+    const int id = static_cast<int>(ship.ship_id());
+    const auto& bases = ShipOutsideDB::shipOutside.shipsBase;
+    if (id >= 0 && static_cast<size_t>(id) < bases.size()) {
+        std::string name = bases[static_cast<size_t>(id)].name;
+        for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        Text(Child(card, "LabelShipName"), name);
+    }
+    Text(Child(card, "LabelCP"), std::to_string(Power(ship)));
+    Text(Child(card, "LabelAdd"), "+" + std::to_string(GetSelectDeckPropertyValue()));
+}
+
+void SelectShipPanel::BindDecks() {
+    engine::GameObject* decks = Center("ItemDecks");
+    engine::GameObject* list = Child(decks, "ItemSelect");
+    Shown(list, false);
+    Shown(Child(list, "ItemDeckProperty"), false);
+    engine::GameObject* btn = Child(decks, "BtnSelect");
+    auto* trigger = btn ? btn->GetComponent<widgets::EventTrigger>() : nullptr;
+    if (!trigger) return;
+    engine::Ref<SelectShipPanel> self(this);
+    engine::Ref<engine::GameObject> btnRef(btn);
+    trigger->onClick.push_back([self, btnRef] {
+        SelectShipPanel* p = self.get();
+        if (!p || p->decksHasShow) return;
+        Shown(p->Center("ItemDecks/ItemSelect"), true);
+        p->decksHasShow = true;
+        if (auto* c = btnRef ? btnRef->GetComponent<widgets::BoxCollider>() : nullptr) c->SetEnabled(false);
+    });
+    // One row per crew deck the server sent, each with its press and its held edit button.
+    engine::GameObject* grid = Child(list, "GridDeck");
+    PlayerInfoPtr own = Own();
+    if (!grid || !own) return;
+    for (int i = 0; i < own->prepare_info().crew_datas_size(); ++i) {
+        engine::GameObject* row = Create(DECK_TEMPLATE, grid);
+        if (!row) break;
+        row->name = std::to_string(i);
+        if (auto* t = row->GetComponent<widgets::EventTrigger>())
+            t->onPress.push_back([self, i] {
+                SelectShipPanel* p = self.get();
+                if (!p) return;
+                UIServices::PlayOE("ClickBtn");
+                p->PostShipData(p->GetConfirmState(), p->selectShipIndex, i);
+            });
+        engine::GameObject* edit = Child(row, "BtnEdit");
+        if (auto* t = edit ? edit->GetComponent<widgets::EventTrigger>() : nullptr) {
+            t->onPress.push_back([self, i] {
+                SelectShipPanel* p = self.get();
+                if (!p) return;
+                UIServices::PlayOE("ClickBtn");
+                p->ShowDeckProperty(i, p->Center("ItemDecks/ItemSelect/ItemDeckProperty"));
+                p->decksUnableHide = true;
+            });
+            t->onRelease.push_back([self] {
+                SelectShipPanel* p = self.get();
+                if (!p) return;
+                Shown(p->Center("ItemDecks/ItemSelect/ItemDeckProperty"), false);
+                p->decksUnableHide = false;
+            });
+        }
+    }
+    if (auto* g = grid->GetComponent<widgets::Grid>()) g->Reposition();
+}
+
+void SelectShipPanel::ShowDeckProperty(int deck, engine::GameObject* box) {
+    if (!box) return;
+    box->transform().SetLocalPosition(engine::Vector3{360, DeckPropertyY(deck), 0});
+    Shown(box, true);
+    const all_msg::PB_WS_SC_CrewData* c = OwnCrew(deck);
+    const std::array<int, 10> values = c ? CrewValues(*c) : std::array<int, 10>{};
+    engine::GameObject* grid = Child(box, "ItemProperty/GridValue");
+    for (int k = 0; grid && k < grid->transform().childCount() && k < 10; ++k) {
+        engine::GameObject& row = grid->transform().GetChild(k)->gameObject();
+        Text(Child(&row, "LabelName"), UIServices::Translate(FontDB::CREW_PROPERTY[static_cast<size_t>(k)]));
+        Text(Child(&row, "LabelValue"), "+" + std::to_string(values[static_cast<size_t>(k)]));
+    }
+}
+
+void SelectShipPanel::RefreshGridDeck() {
+    engine::GameObject* decks = Center("ItemDecks");
+    engine::GameObject* add = Center("ItemInfo/LabelAdd");
+    PlayerInfoPtr own = Own();
+    const std::shared_ptr<Player> profile = PlayerSession::Profile();
+    const int trophy = own ? own->prepare_info().user_data().trophy() : 0;
+    const bool open = profile && profile->CheckCrewOpen(trophy);
+    if (!open || selectShipIndex < 0 || selectDeckIndex < 0) {
+        Shown(decks, false);
+        Shown(add, false);
+        Shown(m_hintLabel.get(), true);
+        return;
+    }
+    Shown(decks, true);
+    Shown(add, true);
+    Shown(m_hintLabel.get(), false);
+    Text(Child(decks, "BtnSelect/LabelBN"), BasePanel::GetViewDeckName(selectDeckIndex, true));
+    engine::GameObject* grid = Child(decks, "ItemSelect/GridDeck");
+    for (int i = 0; grid && i < grid->transform().childCount(); ++i) {
+        engine::GameObject& row = grid->transform().GetChild(i)->gameObject();
+        const bool chosen = i == selectDeckIndex;
+        Shown(Child(&row, "choose"), chosen);
+        Shown(Child(&row, "bg"), !chosen);
+        Text(Child(&row, "LabelName"), BasePanel::GetViewDeckName(i, true));
+    }
+}
+
+void SelectShipPanel::CheckHideDecks() {
+    bool down = engine::Input::GetMouseButtonDown(0);
+    for (const engine::Touch& t : engine::Input::touches())
+        if (t.phase == engine::TouchPhase::Began) down = true;
+    if (!down || !decksHasShow || decksUnableHide) return;
+    Shown(Center("ItemDecks/ItemSelect"), false);
+    decksHasShow = false;
+    if (auto* c = Center("ItemDecks/BtnSelect") ? Center("ItemDecks/BtnSelect")->GetComponent<widgets::BoxCollider>()
+                                                 : nullptr)
+        c->SetEnabled(true);
+}
+
+// The press on a held edit button is routed during the frame's updates; the
+// check comes after them so the list stays open under it.
+void SelectShipPanel::LateUpdate() { CheckHideDecks(); }
 
 engine::Routine SelectShipPanel::CountDown(int n) {
     engine::GameObject* backdrop = Child(itemBottom.get(), "SpriteBB/SpriteCountdown");

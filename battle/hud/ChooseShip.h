@@ -4,7 +4,9 @@
 // information pop-up that loads the battle scene. The server decides every
 // pick: taps only send requests, the screen redraws from the echoes.
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +17,7 @@
 #include "ui/BasePanel.h"
 #include "widgets/All.h"
 
-namespace all_msg { class PB_WS_SC_ShipData; }
+namespace all_msg { class PB_WS_SC_ShipData; class PB_WS_SC_CrewData; }
 
 class ChooseShip : public engine::Component {
 public:
@@ -31,16 +33,22 @@ public:
 class SelectShipPanel : public BasePanel {
 public:
     static constexpr const char* ITEM_TEMPLATE = "OutsiderPrefab/ItemShipSelect";
+    static constexpr const char* DECK_TEMPLATE = "OutsiderPrefab/ItemSelectDeck";
     static constexpr int NONE = -100;
 
     engine::Ref<engine::GameObject> itemTop, itemCenter, itemBottom, itemGuideSelect, btnConfirm;
     engine::Ref<widgets::Label> labelTime, labelTA;
+    // The own chat bubble and the line shown instead of the deck chooser.
+    engine::Ref<engine::GameObject> itemChatMsg, m_hintLabel;
 
     std::vector<PlayerInfoPtr> allyInfo;
     int selfIndex = -1;
     int selectShipIndex = -1;
     int selectDeckIndex = -1;
     bool guideHasShow = false;
+    bool decksHasShow = false;     // the deck list is open
+    bool decksUnableHide = false;  // a property box is held open
+    std::map<uint32_t, engine::Ref<engine::GameObject>> itemChatDic;  // in-battle id to bubble
     int lastIndex = NONE;
     // Seconds still shown by the countdown (0 when it has ended or never ran).
     int countdown = 0;
@@ -52,13 +60,30 @@ public:
         v("itemTop", itemTop); v("itemCenter", itemCenter); v("itemBottom", itemBottom);
         v("itemGuideSelect", itemGuideSelect); v("btnConfirm", btnConfirm);
         v("labelTime", labelTime); v("labelTA", labelTA);
+        v("itemChatMsg", itemChatMsg); v("m_hintLabel", m_hintLabel);
     }
     void Deserialize(const engine::Fields& f) override;
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
 
     void PostShipData(bool isConfirm, int shipId, int deckIdx);
     bool GetConfirmState() const;
+
+    void ShowCurrentMsg(uint32_t playerId, const std::string& text);
+    int GetSelectDeckPropertyValue() const;
+    void RefreshGridDeck();
+    void ShowDeckProperty(int deck, engine::GameObject* box);
+    void CheckHideDecks();
+    void RefreshItemInfo();
+    void SetChat();
+    void SetItemMap();
+
+    static constexpr int CREW_COEFFICIENT = 2;
+    // A deck's ten crew values as shown (each doubled), in the property order.
+    static std::array<int, 10> CrewValues(const all_msg::PB_WS_SC_CrewData& c);
+    // Local y of the property box beside deck row i.
+    static float DeckPropertyY(int deck) { return -70.0f * static_cast<float>(deck) - 33.0f; }
 
     // Own ships highest power first (in place).
     static void SortByPower(std::vector<all_msg::PB_WS_SC_ShipData>& ships);
@@ -74,6 +99,10 @@ private:
     void ShowSelection();
     void RefreshConfirm();
     engine::Routine CountDown(int n);
+    engine::GameObject* Center(std::string_view path) const;
+    const all_msg::PB_WS_SC_CrewData* OwnCrew(int deck) const;
+    void BindDecks();
+    void RegisterBubbles();
 };
 
 // The battle information pop-up: the map card, both teams, a tip, and the
@@ -100,6 +129,8 @@ public:
     static Size MapTextureSize(float w, float h, int t, int tH);
     // Ceiling of the mean trophies; 0 for an empty team.
     static int TrophyAvg(const std::vector<ResultDataPtr>& team);
+    // The map card's name and the mode's goal for the viewer's team.
+    static void FillMapCard(engine::GameObject* card, const std::string& mapName, int mode, int team);
 
 private:
     void FillTeam(engine::GameObject* panel, const std::vector<ResultDataPtr>& team);

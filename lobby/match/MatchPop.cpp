@@ -1,4 +1,7 @@
 #include "lobby/match/MatchPop.h"
+#include "lobby/match/PasswordPop.h"
+#include "lobby/match/RoomModule.h"
+#include "lobby/match/SelectChallengePop.h"
 
 #include <random>
 
@@ -176,4 +179,7 @@ engine::Routine SearchOpponentPanel::Dots() {
 void RegisterMatchComponents(engine::ComponentRegistry& r) {
     if (!r.Has("MatchPop")) r.Add<MatchPop>("MatchPop");
     if (!r.Has("SearchOpponentPanel")) r.Add<SearchOpponentPanel>("SearchOpponentPanel");
+    if (!r.Has("PasswordPop")) r.Add<PasswordPop>("PasswordPop");
+    if (!r.Has("RoomModule")) r.Add<RoomModule>("RoomModule");
+    if (!r.Has("SelectChallengePop")) r.Add<SelectChallengePop>("SelectChallengePop");
 }

@@ -6,6 +6,7 @@
 #include "core/ResourceLoader.h"
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/match/RoomModule.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/LockPanel.h"
 #include "lobby/service/Player.h"
@@ -86,7 +87,8 @@ void HallPanel::BuildContent() {
                     lock->ShowCloseRoom();
                 }
         } else if (p && p->CheckRoomHasOpen()) {
-            StandInPop::Open("OutsiderPrefab/RoomModule", right, mc, 0, "RoomModule::Show", "");
+            if (auto* go = ResourceLoader::CreateAndInitObject(RoomModule::TEMPLATE, right))
+                if (auto* rooms = go->GetComponent<RoomModule>()) rooms->Show(mc);
         } else {
             if (bg) bg->SetActive(false);
             if (auto* go = ResourceLoader::CreateAndInitObject(MasterControl::PANEL_LOCK, right))

@@ -18,6 +18,7 @@
 #include "core/TextTool.h"
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/fleet/CrewConfirmPop.h"
 #include "lobby/match/MatchPop.h"
 #include "lobby/personal/PushMsgData.h"
 #include "lobby/root/BattlePanel.h"
@@ -181,6 +182,11 @@ void MasterControl::FillSeam() {
     MasterSeam::forwardRoomToBattle = with([](MasterControl& m) { m.ForwardRoomToBattle(); });
     MasterSeam::checkChallengeListRefresh = with([](MasterControl& m) { m.CheckChallengeListRefresh(); });
     MasterSeam::updateLegionLeagueData = with([](MasterControl& m) { m.UpdateLegionLeagueData(); });
+    MasterSeam::showConfirm = with([](MasterControl& m, const std::string& title, const std::string& text,
+                                      MasterSeam::Action ac) {
+        engine::GameObject* go = ResourceLoader::CreateAndInitObject(CrewConfirmPop::TEMPLATE, &m.gameObject().transform());
+        if (auto* pop = go ? go->GetComponent<CrewConfirmPop>() : nullptr) pop->Show(&m, title, text, std::move(ac));
+    });
     // The not-enough pop-up that BasePop::ShowNotEnough makes.
     BasePop::notEnoughShow = [](engine::GameObject* go, MasterControlBase* root, int which, int price,
                                 std::function<void()> ac) {

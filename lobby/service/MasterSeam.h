@@ -52,6 +52,8 @@ struct MasterSeam {
     static inline std::function<void(int which, int gem, Action ac)> showNotEnoughMark;
     // The part packs of a ship (the shop's pop-up); `done` runs when it closes.
     static inline std::function<void(int ship, Action done)> showShipPack;
+    // The lobby's yes-or-close question (title key, text, the confirm action).
+    static inline std::function<void(const std::string&, const std::string&, Action)> showConfirm;
 
     // --- counters, purchases, rooms ---
     static inline std::function<int(const std::string& type)> getTaskTotal;
@@ -103,6 +105,9 @@ struct MasterSeam {
     static void SendRoomCheckIn() { Call(sendRoomCheckIn); }
     static void ForwardRoomToBattle() { Call(forwardRoomToBattle); }
     static void CheckChallengeListRefresh() { Call(checkChallengeListRefresh); }
+    static void ShowConfirm(const std::string& title, const std::string& text, Action ac) {
+        Call(showConfirm, title, text, std::move(ac));
+    }
     static void UpdateLegionLeagueData() { Call(updateLegionLeagueData); }
 
     // Every hook back to empty (the root is gone; tests).
@@ -129,6 +134,7 @@ struct MasterSeam {
         showMatchPop = nullptr;
         openChestEffect = nullptr;
         showNotEnoughMark = nullptr;
+        showConfirm = nullptr;
         getTaskTotal = nullptr;
         refresh = nullptr;
         checkFailOrder = nullptr;

@@ -13,6 +13,9 @@
 #include "core/ShipOutside.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
+#include "ui/ProfileView.h"
 #include "proto/all_msg.pb.h"
 #include "tests/ui/ShellFixture.h"
 #include "widgets/Driver.h"
@@ -196,6 +199,155 @@ TEST_F(PickScreen, AMissingBattleSceneEndsInADialogNotAnEndlessBar) {
     ui.Seconds(3);
     EXPECT_EQ(TipTools::dialogs.size(), 1u);
     EXPECT_FALSE(captured);
+}
+
+// --- the centre: crew decks, the picked ship's card, chat ---
+
+struct PickCentre : PickScreen {
+    int arena = 2;
+    std::vector<uint32_t> joined;
+    std::function<void(uint32_t, const std::string&)> chat;
+
+    void SetUp() override {
+        PickScreen::SetUp();
+        ProfileView::arena = [this] { return arena; };
+        ProfileView::deckName = [](int deck) { return deck == 1 ? std::string("Vanguard") : std::string(); };
+        HudSeam::joinBattleChatRoom = [this](widgets::InputField*, std::function<void(uint32_t, const std::string&)> cb) {
+            chat = std::move(cb);
+        };
+        PlayerSession::player = std::make_shared<::Player>();
+        language["Crew {0}"] = "Crew {0}";
+        // Three decks for the own player (id 7); deck 2 carries gun reload 5 and repair 3.
+        auto own = ReadyGameData::GetPlayerInfoById(7);
+        own->mutable_prepare_info()->mutable_user_data()->set_trophy(4200);
+        for (int i = 0; i < 3; ++i) own->mutable_prepare_info()->add_crew_datas();
+        auto* c = own->mutable_prepare_info()->mutable_crew_datas(2);
+        c->set_gun_reload(5);
+        c->set_repair(3);
+    }
+    void TearDown() override {
+        ProfileView::arena = nullptr;
+        ProfileView::deckName = nullptr;
+        HudSeam::joinBattleChatRoom = nullptr;
+        PlayerSession::player.reset();
+        PickScreen::TearDown();
+    }
+    static std::string TextOf(const std::string& path) {
+        auto* go = widgets::UIDriver::Find(path);
+        auto* l = go ? go->GetComponent<widgets::Label>() : nullptr;
+        return l ? l->text() : "<none>";
+    }
+};
+
+TEST_F(PickCentre, TheChosenDecksBonusTheChooserAndItsHeldPropertyBox) {
+    SelectShipPanel* panel = Open();
+    ASSERT_TRUE(panel);
+    // No pick: no card, no chooser, the hint.
+    EXPECT_FALSE(Shown("SpriteCB/ItemInfo"));
+    EXPECT_FALSE(Shown("SpriteCB/ItemDecks"));
+    EXPECT_TRUE(Shown("SpriteCB/LabelHint"));
+
+    Echo(7, 1, 2, SHIP_SELECT_STATE_NONE);
+    ui.Frames(1);
+    EXPECT_TRUE(Shown("SpriteCB/ItemInfo"));
+    EXPECT_EQ(TextOf("SpriteCB/ItemInfo/LabelAdd"), "+16");
+    EXPECT_FALSE(Shown("SpriteCB/LabelHint"));
+    EXPECT_EQ(TextOf("ItemDecks/BtnSelect/LabelBN"), "Crew 3");
+    EXPECT_FALSE(Shown("ItemDecks/ItemSelect"));
+
+    ASSERT_TRUE(ui.Tap("ItemDecks/BtnSelect"));
+    EXPECT_TRUE(panel->decksHasShow);
+    EXPECT_TRUE(Shown("ItemDecks/ItemSelect"));
+    EXPECT_EQ(TextOf("GridDeck/0/LabelName"), "Crew 1");  // unnamed deck 0
+    EXPECT_EQ(TextOf("GridDeck/1/LabelName"), "Vanguard");
+    EXPECT_TRUE(Shown("GridDeck/2/choose"));
+    EXPECT_FALSE(Shown("GridDeck/2/bg"));
+    EXPECT_FALSE(Shown("GridDeck/0/choose"));
+
+    // A held edit button keeps the list and shows the box beside its row.
+    ASSERT_TRUE(ui.Press("GridDeck/2/BtnEdit"));
+    ui.Frames(1);
+    EXPECT_TRUE(Shown("ItemDecks/ItemSelect"));
+    auto* box = widgets::UIDriver::Find("ItemSelect/ItemDeckProperty");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->activeInHierarchy());
+    EXPECT_FLOAT_EQ(box->transform().localPosition().y, -173.0f);
+    EXPECT_EQ(TextOf("GridValue/Row0/LabelName"), "Gun Prepare:");
+    EXPECT_EQ(TextOf("GridValue/Row0/LabelValue"), "+10");
+    EXPECT_EQ(TextOf("GridValue/Row8/LabelName"), "Repair:");
+    EXPECT_EQ(TextOf("GridValue/Row8/LabelValue"), "+6");
+    EXPECT_EQ(TextOf("GridValue/Row9/LabelValue"), "+0");
+    ui.Release();
+    EXPECT_FALSE(box->activeInHierarchy());
+    EXPECT_TRUE(Shown("ItemDecks/ItemSelect"));
+
+    // A row press sends the deck with the current state and closes the list; the echo moves the choice.
+    ASSERT_TRUE(ui.Tap("GridDeck/0"));
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), (Sent{7, 1, 0, false}));
+    EXPECT_FALSE(panel->decksHasShow);
+    EXPECT_FALSE(Shown("ItemDecks/ItemSelect"));
+    EXPECT_EQ(TextOf("ItemDecks/BtnSelect/LabelBN"), "Crew 3");  // no echo yet
+    Echo(7, 1, 0, SHIP_SELECT_STATE_NONE);
+    ui.Frames(1);
+    EXPECT_EQ(TextOf("ItemDecks/BtnSelect/LabelBN"), "Crew 1");
+    EXPECT_EQ(TextOf("SpriteCB/ItemInfo/LabelAdd"), "+0");
+
+    // After the confirmation a deck change carries the confirmed state.
+    Echo(7, 1, 0, SHIP_SELECT_STATE_CONFIRM);
+    ui.Frames(1);
+    ASSERT_TRUE(ui.Tap("ItemDecks/BtnSelect"));
+    ASSERT_TRUE(ui.Tap("GridDeck/2"));
+    EXPECT_EQ(sent.back(), (Sent{7, 1, 2, true}));
+}
+
+TEST_F(PickCentre, AnEchoedDeckOutsideTheCrewListAddsNothing) {
+    Open();
+    Echo(7, 1, 9, SHIP_SELECT_STATE_NONE);
+    ui.Frames(1);
+    EXPECT_EQ(TextOf("SpriteCB/ItemInfo/LabelAdd"), "+0");
+}
+
+TEST_F(PickCentre, TheHintStandsInForTheChooserWhileCrewIsClosed) {
+    ReadyGameData::GetPlayerInfoById(7)->mutable_prepare_info()->mutable_user_data()->set_trophy(3999);
+    Open();
+    Echo(7, 1, 2, SHIP_SELECT_STATE_NONE);
+    ui.Frames(1);
+    EXPECT_TRUE(Shown("SpriteCB/ItemInfo"));
+    EXPECT_FALSE(Shown("SpriteCB/ItemDecks"));
+    EXPECT_FALSE(Shown("SpriteCB/ItemInfo/LabelAdd"));
+    EXPECT_TRUE(Shown("SpriteCB/LabelHint"));
+}
+
+TEST_F(PickCentre, TheFirstArenaHasNoChatStrip) {
+    arena = 0;
+    Open();
+    EXPECT_FALSE(Shown("SpriteCB/ItemChat"));
+    EXPECT_FALSE(chat);
+}
+
+TEST_F(PickCentre, AChatLineShowsAsTypedAndShrinksAfterItsTime) {
+    language["Speed:"] = "Fast";
+    Open();
+    EXPECT_TRUE(Shown("SpriteCB/ItemChat"));
+    ASSERT_TRUE(chat);
+    auto* bubble = widgets::UIDriver::Find("ItemChat/ItemChatMsg");
+    ASSERT_TRUE(bubble);
+    EXPECT_FLOAT_EQ(bubble->transform().localScale().x, 0.0f);
+    chat(9, "from the other team");  // no bubble for that player
+    chat(7, "");
+    EXPECT_FLOAT_EQ(bubble->transform().localScale().x, 0.0f);
+    chat(7, "Speed: [ff0000]go");
+    ui.Frames(1);
+    EXPECT_FLOAT_EQ(bubble->transform().localScale().x, 1.0f);
+    auto* l = widgets::UIDriver::Find("ItemChatMsg/LabelMsg")->GetComponent<widgets::Label>();
+    EXPECT_EQ(widgets::Label::StripMarkup(l->text()), "Speed: [ff0000]go");
+    ui.Seconds(2);
+    chat(7, "again");  // a new line restarts the timing
+    ui.Seconds(2);
+    EXPECT_FLOAT_EQ(bubble->transform().localScale().x, 1.0f);
+    ui.Seconds(2);
+    EXPECT_NEAR(bubble->transform().localScale().x, 0.0f, 1e-3);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "battle/sim/ReplayWorld.h"
 #include "game/GameMain.h"
 #include "game/LoadScene.h"
+#include "engine/Engine.h"
 #include "engine/Scene.h"
+#include "engine/Testing.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
 #include "tests/support/FrameBuilder.h"
 
@@ -32,6 +34,41 @@ PB_WS_ChatMsg Chat(int n) {
 }
 
 std::string B64(const std::vector<uint8_t>& b) { return ReplayData::EncodeBase64(b.data(), b.size()); }
+
+TEST(ReplayCamera, ADragMovesTheTargetAndTheMapKeepsIt) {
+    const Vec2f right{1, 0}, forward{0, 1};
+    // A quarter screen to the right moves the target 125 against the right vector.
+    Vec2f t = GameReplay::DragTarget({0, 0}, 0.25f, 0, right, forward, {0, 0}, 10000, 10000);
+    EXPECT_FLOAT_EQ(t.x, -125.0f);
+    EXPECT_FLOAT_EQ(t.y, 0.0f);
+    struct Case {
+        float fx, fy, reachTop, reachBottom, w, h, x, y;
+    };
+    for (const Case& c : std::vector<Case>{
+             {-10, -10, 100, 50, 1000, 1000, 450, 400},   // past the far edges: the view's reach and 100 inside
+             {10, 10, 100, 50, 1000, 1000, -400, -400},
+             {-10, 0, 200, 200, 300, 1000, 0, 0},         // a view wider than the map holds the middle
+             {0, -10, 0, 0, 1000, 150, 0, 0},             // a map under 200 high: the middle too
+         }) {
+        t = GameReplay::DragTarget({0, 0}, c.fx, c.fy, right, forward, {c.reachTop, c.reachBottom}, c.w, c.h);
+        EXPECT_FLOAT_EQ(t.x, c.x) << c.fx << "," << c.fy << " on " << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(t.y, c.y) << c.fx << "," << c.fy << " on " << c.w << "x" << c.h;
+    }
+}
+
+TEST(ReplayCamera, TheCameraGlidesToTheTargetWithinASecond) {
+    engine::testkit::ScopedEngine eng;
+    GameReplay r{std::string()};
+    const float quarter = static_cast<float>(engine::Screen::width()) / 4.0f;
+    Vec2f at = r.GetCurCameraMove({quarter, 0}, 0.5f);
+    EXPECT_FLOAT_EQ(at.x, -62.5f);
+    // A new drag mid-glide starts from where the camera is.
+    at = r.GetCurCameraMove({quarter, 0}, 0.0f);
+    EXPECT_FLOAT_EQ(r.dragCameraFrom.x, -62.5f);
+    EXPECT_FLOAT_EQ(r.dragCameraTo.x, -250.0f);
+    for (int i = 0; i < 12; ++i) at = r.GetCurCameraMove({0, 0}, 0.1f);
+    EXPECT_FLOAT_EQ(at.x, -250.0f);  // resting on the target
+}
 
 TEST(ReplayContent, Base64RoundTripsAndStopsAtForeignCharacters) {
     const std::vector<uint8_t> raw = {0, 1, 2, 250, 251, 252, 7};

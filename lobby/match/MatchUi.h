@@ -1,0 +1,35 @@
+#pragma once
+// Small view helpers the match screens share: children by path, shown or
+// hidden, text by language key or as typed, sprite names, button binding.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/GameObject.h"
+
+namespace match_ui {
+
+engine::GameObject* Child(engine::GameObject* go, std::string_view path);
+void Shown(engine::GameObject* go, bool on);
+// A language key, translated (a localised label keeps the key for language changes).
+void Key(engine::GameObject* go, const std::string& key);
+// Text as it stands: names and other players' words.
+void Plain(engine::GameObject* go, const std::string& text);
+void SpriteOf(engine::GameObject* go, const std::string& name);
+// A button with the click sound and the pressed sprite, firing on a release over it.
+void Bind(engine::GameObject* button, std::function<void()> action);
+// A dark background or similar: fires on the press.
+void BindPress(engine::GameObject* area, std::function<void()> action);
+engine::GameObject* Make(const char* path, engine::GameObject* parent);
+// The component of a template made under the parent; the object is dropped when it has none.
+template <class T>
+T* MakePop(const char* path, engine::GameObject* parent) {
+    engine::GameObject* go = Make(path, parent);
+    T* pop = go ? go->GetComponent<T>() : nullptr;
+    if (!pop && go) engine::DestroyImmediate(go);
+    return pop;
+}
+void ClearChildren(engine::GameObject* holder);
+void Layout(engine::GameObject* holder);
+
+}  // namespace match_ui

@@ -1,0 +1,568 @@
+#include "lobby/match/RoomModule.h"
+
+#include <algorithm>
+
+#include "core/GameCoreSeam.h"
+#include "core/GameTime.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/Outlog.h"
+#include "core/ResourceLoader.h"
+#include "core/TextTool.h"
+#include "engine/Registry.h"
+#include "lobby/match/MatchUi.h"
+#include "lobby/match/PasswordPop.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/MasterSeam.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
+#include "ui/LocalizedLabel.h"
+#include "ui/OutsiderValue.h"
+#include "ui/UIServices.h"
+#include "widgets/EventTrigger.h"
+#include "widgets/Grid.h"
+#include "widgets/InputField.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
+
+using namespace match_ui;
+
+namespace {
+
+bool Active(const engine::Ref<engine::GameObject>& go) { return go && go->activeSelf(); }
+
+Player* Me() { return PlayerSession::player.get(); }
+std::string MyId() { return Me() ? Me()->id : std::string(); }
+
+bool InCustomRoom() { return FlowSeam::CheckInRoom(); }
+
+const std::vector<std::string> BUTTONS = {"Change", "Kick", "Open", "Close"};
+
+bool SideFull(const RoomInfo& r, size_t first) {
+    for (size_t i = first; i < first + 5 && i < r.players.size(); ++i)
+        if (r.players[i].status == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+void RoomModule::Deserialize(const engine::Fields& f) { f.Read(*this); }
+
+// --- rules ---
+
+RoomModule::Outcome RoomModule::NoticeOutcome(const std::vector<RoomNotice>& batch, const std::string& selfId) {
+    int kick = -1;
+    bool change = false, battle = false, dissolve = false;
+    for (size_t i = 0; i < batch.size(); ++i) {
+        const RoomNotice& n = batch[i];
+        if (n.action == RoomNotice::KICK && !selfId.empty() && n.id == selfId) kick = static_cast<int>(i);
+        if (n.action != RoomNotice::CHAT) change = true;
+        if (n.action == RoomNotice::BATTLE) battle = true;
+        if (n.action == RoomNotice::DISSOLVE) dissolve = true;
+    }
+    bool kicked = false;
+    if (kick >= 0 && !dissolve) {
+        kicked = true;
+        // Anyone's join after the kick means the player is back in.
+        for (size_t i = static_cast<size_t>(kick) + 1; i < batch.size(); ++i)
+            if (batch[i].action == RoomNotice::JOIN) kicked = false;
+    }
+    if (battle) return Outcome::Battle;
+    if (dissolve || kicked) return Outcome::Leave;
+    return change ? Outcome::Changed : Outcome::None;
+}
+
+std::string RoomModule::NoticeLine(const RoomNotice& n, const std::string& selfId) {
+    const std::string name = widgets::Label::EscapeSymbols(n.name);
+    switch (n.action) {
+        case RoomNotice::CHAT: {
+            const char* colour = n.id == selfId ? "[FFEE84FF]" : n.memberIdx < 5 ? "[0EC0C8FF]" : "[FF4F50FF]";
+            return std::string("[C4C4C4FF]") + colour + name + " : [-]" + widgets::Label::EscapeSymbols(n.message);
+        }
+        case RoomNotice::JOIN: return "[FDE482FF]" + UIServices::Format(UIServices::Translate("ROOM_ACTION_JOIN"), {name});
+        case RoomNotice::LEAVE: return "[FF0000FF]" + UIServices::Format(UIServices::Translate("ROOM_ACTION_LEAVE"), {name});
+        case RoomNotice::KICK: return "[FFFFFFFF]" + UIServices::Format(UIServices::Translate("ROOM_ACTION_KICK"), {name});
+        default: return {};
+    }
+}
+
+std::string RoomModule::CountText(const RoomInfo& room) {
+    int taken = 0, usable = 0;
+    for (const RoomPlayer& p : room.players) {
+        if (p.status == 1) ++taken;
+        if (p.status != 2) ++usable;
+    }
+    return std::to_string(taken) + "/" + std::to_string(usable);
+}
+
+std::vector<std::string> RoomModule::HostMenuButtons(const RoomInfo& room, int slot) {
+    if (!room.Drawable() || slot < 0 || slot >= ROOM_PLAYERS_LIMIT) return {};
+    const RoomPlayer& p = room.players[static_cast<size_t>(slot)];
+    const bool otherOpen = slot < 5 ? !SideFull(room, 5) : !SideFull(room, 0);
+    if (p.status == 1 && !p.id.empty() && p.id == room.leader) return otherOpen ? std::vector<std::string>{"Change"} : std::vector<std::string>{};
+    if (p.status == 0) return {"Close"};
+    if (p.status == 2) return {"Open"};
+    if (p.status != 1) return {};
+    std::vector<std::string> out;
+    if (otherOpen) out.push_back("Change");
+    out.push_back("Kick");
+    out.push_back("Close");
+    return out;
+}
+
+// --- opening ---
+
+void RoomModule::Show(MasterControlBase* mc) {
+    root_ = mc;
+    InitData();
+    InitUI();
+    BindBtnsEvent();
+    CheckShowInOrOut();
+}
+
+void RoomModule::InitData() {
+    hasPassword = KeelhornFileMgr::Instance().LoadHasPassword();
+    RoomModuleMarks::hasNewNotice = false;
+    showOptionIndex = -1;
+    msgActionTotal = 0;
+    roomInfos.clear();
+    roomNoticeMsg.clear();
+    noticeInFlight_ = false;
+}
+
+void RoomModule::InitUI() {
+    Key(labelTips.get(), "ROOM_MATCH_TIPS");
+    Key(labelRemain.get(), "ROOM_REMAIN");
+    Key(Child(btnSwitch.get(), "LabelDesc"), "ROOM_PASSWORD");
+    Key(Child(btnSwitch.get(), "LabelOn"), "On");
+    Key(Child(btnSwitch.get(), "LabelOff"), "Off");
+    Key(Child(btnCreate.get(), "LabelBN"), "Create");
+    Key(Child(btnChat.get(), "LabelBN"), "Chat");
+    Key(Child(btnLeave.get(), "LabelBN"), "Leave");
+    Key(Child(btnBattle.get(), "LabelBN"), "BATTLE");
+    if (engine::GameObject* marker = Child(btnSwitch.get(), "SpriteSelect"))
+        marker->transform().SetLocalPosition(hasPassword ? engine::Vector3{60, 0, 0} : engine::Vector3{-60, 0, 0});
+    if (!option_) {
+        option_ = engine::Ref<engine::GameObject>(Make(ITEM_OPTION, itemRoom.get()));
+        if (option_) option_->transform().SetLocalScale(engine::Vector3{0, 0, 0});
+    }
+}
+
+void RoomModule::BindBtnsEvent() {
+    engine::Ref<RoomModule> self(this);
+    Bind(btnSwitch.get(), [self] {
+        RoomModule* m = self.get();
+        if (!m) return;
+        m->hasPassword = !m->hasPassword;
+        KeelhornFileMgr::Instance().SaveHasPassword(m->hasPassword);
+        if (engine::GameObject* marker = Child(m->btnSwitch.get(), "SpriteSelect"))
+            marker->transform().SetLocalPosition(m->hasPassword ? engine::Vector3{60, 0, 0} : engine::Vector3{-60, 0, 0});
+    });
+    Bind(btnCreate.get(), [self] { if (self) self->CreateClick(); });
+    Bind(btnLeave.get(), [self] { if (self) self->Leave(); });
+    Bind(btnBattle.get(), [] {
+        Player* me = Me();
+        if (me) OutsiderIO::RoomMatchMsg([](bool) {}, me->roomId);
+    });
+    if (auto* in = btnChat ? Child(btnChat.get(), "Input") : nullptr)
+        if (auto* field = in->GetComponent<widgets::InputField>())
+            field->onSubmit.push_back([self] { if (self) self->SendChat(); });
+    for (size_t i = 0; option_ && i < BUTTONS.size(); ++i) {
+        const int operate = static_cast<int>(i);
+        Bind(Child(option_.get(), "GridChoose/Btn" + BUTTONS[i]), [self, operate] {
+            RoomModule* m = self.get();
+            Player* me = Me();
+            if (!m || !me) return;
+            OutsiderIO::ChangeRoomMemberMsg([](std::shared_ptr<GetRoomRes>) {}, me->id, me->roomId, m->showOptionIndex,
+                                            operate);
+            m->CloseHostMenu();
+        });
+    }
+}
+
+void RoomModule::CheckShowInOrOut() {
+    Shown(itemList.get(), false);
+    Shown(itemRoom.get(), false);
+    if (FlowSeam::HasInTeam() || !InCustomRoom()) ShowRoomList();
+    else ShowInRoom(false);
+}
+
+bool RoomModule::listShown() const { return Active(itemList); }
+bool RoomModule::roomShown() const { return Active(itemRoom); }
+
+// --- room list ---
+
+void RoomModule::ShowRoomList() {
+    Plain(labelCountdown.get(), "");
+    CloseHostMenu();
+    msgActionTotal = 0;
+    roomNoticeMsg.clear();
+    ClearChildren(gridNotice.get());
+    RoomModuleMarks::hasNewNotice = false;
+    Shown(itemRoom.get(), false);
+    Shown(itemList.get(), true);
+    RefreshRooms(true);
+}
+
+void RoomModule::RefreshRooms(bool first) {
+    Player* me = Me();
+    if (!listShown() || !me) return;
+    engine::Ref<RoomModule> self(this);
+    OutsiderIO::GetListRoomsMsg([self, first](std::shared_ptr<ListRoomsRes> res) {
+        RoomModule* m = self.get();
+        if (!m || !res || !res->success || !m->listShown()) return;
+        const int64_t now = GameTime::getTime();
+        m->roomInfos.clear();
+        for (RoomInfo& r : DecodeRooms(res->rooms))
+            if (r.Alive(now)) m->roomInfos.push_back(std::move(r));
+        // One item per kept room, up to the recycled limit.
+        ClearChildren(m->gridRooms.get());
+        for (size_t i = 0; i < m->roomInfos.size() && i < static_cast<size_t>(WRAP_ROOM_LIMIT); ++i) {
+            engine::GameObject* item = Make(ITEM_ROOM, m->gridRooms.get());
+            if (!item) break;
+            item->name = std::to_string(i);
+            m->FillRoomItem(item, m->roomInfos[i]);
+        }
+        Layout(m->gridRooms.get());
+        if (first) {
+            if (m->refresh_) m->StopCoroutine(m->refresh_);
+            m->refresh_ = m->StartCoroutine(m->RefreshRoomsByTime());
+        }
+    }, me->id, 0);
+}
+
+engine::Routine RoomModule::RefreshRoomsByTime() {
+    while (listShown()) {
+        co_await engine::WaitForSeconds(ROOMS_REFRESH_TIME);
+        if (!listShown()) break;
+        RefreshRooms(false);
+    }
+}
+
+void RoomModule::FillRoomItem(engine::GameObject* item, const RoomInfo& room) {
+    const RoomPlayer* host = nullptr;
+    for (const RoomPlayer& p : room.players)
+        if (!p.id.empty() && p.id == room.leader) host = &p;
+    if (!host) {
+        Outlog::Error("The room has no host");
+        return;
+    }
+    SpriteOf(Child(item, "SpriteRegion"), host->region);
+    Plain(Child(item, "ItemNC/LabelName"), host->name);
+    const bool noLegion = host->clan.empty() || host->clanName.empty();
+    Plain(Child(item, "ItemNC/LabelClan"), noLegion ? std::string() : host->clanName);
+    Shown(Child(item, "ItemNC/LabelClan"), !noLegion);
+    Key(Child(item, "ItemPlayer/LabelPlayer"), "ROOM_PLAYERS");
+    Plain(Child(item, "ItemPlayer/LabelNum"), CountText(room));
+    Shown(Child(item, "SpriteLock"), room.HasPassword());
+    engine::GameObject* join = Child(item, "BtnJoin");
+    Key(Child(join, "LabelBN"), "Join");
+    engine::Ref<RoomModule> self(this);
+    const RoomInfo copy = room;
+    if (join)
+        BasePanel::BtnBindScrollItemEvent(widgets::EventTrigger::Get(join), [self, copy] {
+            if (self) self->JoinClick(copy);
+        }, "ClickBtn", "_p");
+}
+
+void RoomModule::JoinClick(const RoomInfo& room) {
+    if (FlowSeam::CheckInChallenge()) {
+        ShowLabelWarn("ROOM_MATCH_ERROR", {});
+        return;
+    }
+    if (!room.HasPassword()) {
+        ShowInRoomByJoin(room.roomId, NO_PASSWORD);
+        return;
+    }
+    engine::Ref<RoomModule> self(this);
+    engine::GameObject* parent = root_ ? &root_->gameObject() : gameObject().parentObject();
+    if (PasswordPop* pop = PasswordPop::Open(parent))
+        pop->Show(root_, room.roomId, [self](const std::string& id, const std::string& code) {
+            if (self) self->ShowInRoomByJoin(id, code);
+        });
+}
+
+void RoomModule::CreateClick() {
+    if (FlowSeam::CheckInChallenge()) {
+        ShowLabelWarn("ROOM_MATCH_ERROR", {});
+        return;
+    }
+    if (!hasPassword) {
+        ShowInRoomByCreate(NO_PASSWORD);
+        return;
+    }
+    engine::Ref<RoomModule> self(this);
+    engine::GameObject* parent = root_ ? &root_->gameObject() : gameObject().parentObject();
+    if (PasswordPop* pop = PasswordPop::Open(parent))
+        pop->Show(root_, [self](const std::string& code) { if (self) self->ShowInRoomByCreate(code); });
+}
+
+void RoomModule::ShowInRoomByCreate(const std::string& password) {
+    Player* me = Me();
+    if (!me) return;
+    engine::Ref<RoomModule> self(this);
+    OutsiderIO::CreateRoomMsg([self](std::shared_ptr<RoomIdRes> res) {
+        Player* p = Me();
+        if (!res || !res->success || !p) return;
+        p->roomId = res->roomId;
+        p->teamMode = res->teamMode;
+        if (self) self->ShowInRoom(true);
+    }, me->id, password);
+}
+
+void RoomModule::ShowInRoomByJoin(const std::string& roomId, const std::string& password) {
+    Player* me = Me();
+    if (!me) return;
+    engine::Ref<RoomModule> self(this);
+    OutsiderIO::JoinRoomMsg([self](std::shared_ptr<RoomIdRes> res) {
+        RoomModule* m = self.get();
+        Player* p = Me();
+        if (!res || !p) return;
+        if (!res->success) {
+            if (m) m->RefreshRooms(false);
+            return;
+        }
+        p->roomId = res->roomId;
+        p->teamMode = res->teamMode;
+        if (m) m->ShowInRoom(true);
+    }, me->id, roomId, password);
+}
+
+// --- in the room ---
+
+void RoomModule::ShowInRoom(bool checkIn) {
+    Player* me = Me();
+    if (!me) return;
+    engine::Ref<RoomModule> self(this);
+    OutsiderIO::GetRoomMsg([self, checkIn](std::shared_ptr<GetRoomRes> res) {
+        RoomModule* m = self.get();
+        if (!m || !m->RoomRead(res)) return;
+        if (checkIn) MasterSeam::SendRoomCheckIn();
+        Shown(m->itemList.get(), false);
+        Shown(m->itemRoom.get(), true);
+        m->RefreshRoomPlayers(*res->room);
+        RoomModuleMarks::hasNewNotice = true;
+    }, me->id, me->roomId, true);
+}
+
+bool RoomModule::RoomRead(const std::shared_ptr<GetRoomRes>& res) {
+    if (!res || !res->success) return false;
+    if (res->room) return true;
+    // The lobby no longer has the room: out of it.
+    MasterSeam::SendCheckOut();
+    ShowRoomList();
+    return false;
+}
+
+void RoomModule::RefreshRoomPlayers(const std::string& text) {
+    std::shared_ptr<RoomInfo> room = RoomInfo::FromText(text);
+    if (!room) return;
+    roomText_ = text;
+    RoomModuleMarks::roomCountdownTime = room->ts;
+    engine::GameObject* grid = gridPlayers.get();
+    if (grid && grid->transform().childCount() != ROOM_PLAYERS_LIMIT) {
+        ClearChildren(grid);
+        for (int i = 0; i < ROOM_PLAYERS_LIMIT; ++i)
+            if (engine::GameObject* item = Make(ITEM_PLAYER, grid)) item->name = std::to_string(i);
+        Layout(grid);
+        if (auto* g = grid->GetComponent<widgets::Grid>()) g->SetEnabled(false);
+        for (int i = 5; i < grid->transform().childCount() && i < ROOM_PLAYERS_LIMIT; ++i)
+            grid->transform().GetChild(i)->SetLocalPosition(
+                engine::Vector3{612, 163.0f - 83.0f * static_cast<float>(i - 5), 0});
+    }
+    if (!room->Drawable() || !grid) return;
+    if (showOptionIndex >= 0) OpenHostMenu(showOptionIndex);
+    for (int i = 0; i < grid->transform().childCount() && i < ROOM_PLAYERS_LIMIT; ++i)
+        DrawSlot(&grid->transform().GetChild(i)->gameObject(), *room, i);
+    Shown(btnBattle.get(), !MyId().empty() && MyId() == room->leader);
+}
+
+void RoomModule::DrawSlot(engine::GameObject* item, const RoomInfo& room, int slot) {
+    const RoomPlayer& p = room.players[static_cast<size_t>(slot)];
+    const bool host = !MyId().empty() && MyId() == room.leader;
+    engine::GameObject* option = Child(item, "BtnOption");
+    Shown(option, host);
+    if (host && option) {
+        engine::Ref<RoomModule> self(this);
+        auto* t = widgets::EventTrigger::Get(option);
+        t->onPress.clear();
+        t->onPress.push_back([self, slot] {
+            RoomModule* m = self.get();
+            if (!m) return;
+            if (m->showOptionIndex == slot) m->CloseHostMenu();
+            else m->OpenHostMenu(slot);
+        });
+    }
+    engine::GameObject* info = Child(item, "ItemInfo");
+    engine::GameObject* status = Child(item, "SpriteStatus");
+    if (p.status == 1) {
+        SpriteOf(item, item->transform().localPosition().x < 600 ? SELF_PLAYER_BG : OTHER_PLAYER_BG);
+        Shown(info, true);
+        SpriteOf(Child(info, "SpriteRegion"), p.region);
+        Plain(Child(info, "LabelName"), p.name);
+        Plain(Child(info, "LabelClan"), p.clan.empty() ? std::string() : p.clanName);
+        Shown(Child(info, "SpriteHost"), !p.id.empty() && p.id == room.leader);
+        Shown(status, false);
+    } else if (p.status == 0 || p.status == 2) {
+        SpriteOf(item, p.status == 0 ? OPEN_STATUS_BG : CLOSE_STATUS_BG);
+        Shown(info, false);
+        Shown(status, true);
+        if (status && status->transform().childCount() > 0)
+            status->transform().GetChild(0)->gameObject().SetActive(p.status == 2);
+    }
+}
+
+void RoomModule::OpenHostMenu(int slot) {
+    std::shared_ptr<RoomInfo> room = RoomInfo::FromText(roomText_);
+    engine::GameObject* grid = gridPlayers.get();
+    if (!option_ || !room || !grid || slot < 0 || slot >= grid->transform().childCount()) return;
+    const std::vector<std::string> shown = HostMenuButtons(*room, slot);
+    if (shown.empty()) {
+        CloseHostMenu();
+        return;
+    }
+    showOptionIndex = slot;
+    option_->transform().SetParent(&grid->transform().GetChild(slot)->gameObject().transform(), false);
+    option_->transform().SetLocalPosition(engine::Vector3{110, 5, 0});
+    option_->transform().SetLocalScale(engine::Vector3{1, 1, 1});
+    for (size_t i = 0; i < BUTTONS.size(); ++i) {
+        engine::GameObject* b = Child(option_.get(), "GridChoose/Btn" + BUTTONS[i]);
+        const bool on = std::find(shown.begin(), shown.end(), BUTTONS[i]) != shown.end();
+        Shown(b, on);
+        SpriteOf(b, on && BUTTONS[i] == shown.front() ? "drop_choose_btn_1" : "drop_choose_btn_2");
+        Key(Child(b, "LabelBN"), BUTTONS[i]);
+    }
+    Layout(Child(option_.get(), "GridChoose"));
+}
+
+void RoomModule::CloseHostMenu() {
+    showOptionIndex = -1;
+    if (!option_ || !itemRoom) return;
+    option_->transform().SetParent(&itemRoom->transform(), false);
+    option_->transform().SetLocalScale(engine::Vector3{0, 0, 0});
+    option_->transform().SetLocalPosition(engine::Vector3{0, 0, 0});
+}
+
+void RoomModule::SendChat() {
+    auto* in = btnChat ? Child(btnChat.get(), "Input") : nullptr;
+    auto* field = in ? in->GetComponent<widgets::InputField>() : nullptr;
+    Player* me = Me();
+    if (!field) return;
+    bool replaced = false;
+    std::string text = TextTool::Instance().Filter(field->value(), replaced);
+    const auto b = text.find_first_not_of(" \t\r\n");
+    text = b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
+    field->SetValue("");
+    if (text.empty() || !me) return;
+    OutsiderIO::SendRoomChatMsg([](std::shared_ptr<GetRoomRes>) {}, me->id, me->roomId, me->name, text, me->teamMode);
+}
+
+// --- the notice watch ---
+
+void RoomModule::LateUpdate() { CheckNotices(); }
+
+void RoomModule::CheckNotices() {
+    if (InCustomRoom() && RoomModuleMarks::roomCountdownTime > 0) {
+        const int64_t now = GameTime::getTime();
+        if (now < RoomModuleMarks::roomCountdownTime) {
+            Plain(labelCountdown.get(), OutsiderValue::TimeLeft(RoomModuleMarks::roomCountdownTime, -1, false, false));
+        } else {
+            MasterSeam::SendCheckOut();
+            ShowRoomList();
+            return;
+        }
+    }
+    if (!RoomModuleMarks::hasNewNotice || !InCustomRoom()) return;
+    RoomModuleMarks::hasNewNotice = false;
+    Player* me = Me();
+    if (noticeInFlight_ || !me) return;
+    noticeInFlight_ = true;
+    engine::Ref<RoomModule> self(this);
+    OutsiderIO::GetRoomNoticeMsg(
+        [self](std::shared_ptr<GetRoomNoticeRes> res) {
+            RoomModule* m = self.get();
+            if (!m) return;
+            // A refused read must not stop the watch for the rest of the stay.
+            m->noticeInFlight_ = false;
+            if (!res || !res->success) return;
+            if (res->total > 0) m->msgActionTotal = res->total;
+            m->HandleNotices(DecodeNotices(res->messages));
+        },
+        me->id, me->roomId, msgActionTotal, me->teamMode, [self](const LobbyEnd&) {
+            if (RoomModule* m = self.get()) m->noticeInFlight_ = false;
+        });
+}
+
+void RoomModule::HandleNotices(const std::vector<RoomNotice>& batch) {
+    switch (NoticeOutcome(batch, MyId())) {
+        case Outcome::Battle:
+            if (root_) Make(MASK_LOADING, &root_->gameObject());
+            MasterSeam::ForwardRoomToBattle();
+            return;
+        case Outcome::Leave:
+            MasterSeam::SendCheckOut();
+            ShowRoomList();
+            return;
+        case Outcome::Changed:
+            if (InCustomRoom()) {
+                Player* me = Me();
+                engine::Ref<RoomModule> self(this);
+                if (me)
+                    OutsiderIO::GetRoomMsg([self](std::shared_ptr<GetRoomRes> res) {
+                        RoomModule* m = self.get();
+                        if (!m || !m->RoomRead(res)) return;
+                        if (m->roomShown()) m->RefreshRoomPlayers(*res->room);
+                    }, me->id, me->roomId, false);
+            }
+            break;
+        case Outcome::None: break;
+    }
+    if (roomShown()) AddNoticeLines(batch);
+}
+
+void RoomModule::AddNoticeLines(const std::vector<RoomNotice>& batch) {
+    const std::string self = MyId();
+    for (const RoomNotice& n : batch) {
+        std::string line = NoticeLine(n, self);
+        if (line.empty()) continue;
+        roomNoticeMsg.push_back(line);
+    }
+    // The newest lines, at most one label each up to the recycled limit.
+    engine::GameObject* grid = gridNotice.get();
+    if (!grid) return;
+    ClearChildren(grid);
+    const size_t from = roomNoticeMsg.size() > static_cast<size_t>(WRAP_NOTICE_LIMIT)
+                            ? roomNoticeMsg.size() - static_cast<size_t>(WRAP_NOTICE_LIMIT)
+                            : 0;
+    for (size_t i = from; i < roomNoticeMsg.size(); ++i) {
+        engine::GameObject* go = engine::GameObject::Create("Line" + std::to_string(i), &grid->transform());
+        auto* l = go->AddComponent<widgets::Label>();
+        l->fontSize = 35;
+        l->SetTextRaw(roomNoticeMsg[i]);
+    }
+    Layout(grid);
+}
+
+void RoomModule::Leave() {
+    Player* me = Me();
+    if (!me || me->roomId.empty()) {
+        ShowRoomList();
+        return;
+    }
+    if (auto* back = GetComponent<XAndroidBackClick>()) back->Remove();
+    engine::Ref<RoomModule> self(this);
+    OutsiderIO::LeaveRoomMsg([self](std::shared_ptr<RoomIdRes> res) {
+        if (!res || !res->success) return;
+        MasterSeam::SendCheckOut();
+        if (RoomModule* m = self.get()) m->ShowRoomList();
+    }, me->id, me->roomId);
+}
+
+void RoomModule::BackClick() {
+    // On the list there is no room to leave: the key belongs to the lobby root.
+    if (!roomShown()) {
+        MasterSeam::BackClick();
+        return;
+    }
+    Leave();
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The custom-room screen of the hall page: the room list, creating and
+// joining (with the keypad for a protected room), the ten slots of the room
+// with the host's menu, the room chat and its notice log, and the battle
+// start. The lobby owns the rooms; this screen only asks and redraws, and
+// every way out of a room goes through the lobby root's check-out.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Routine.h"
+#include "lobby/service/records/ReplyRecords.h"
+#include "lobby/service/records/SubRecords.h"
+#include "ui/BasePop.h"
+#include "ui/XUIManage.h"
+
+class RoomModule : public BasePop, public BackClickHandler {
+public:
+    static constexpr const char* TEMPLATE = "OutsiderPrefab/RoomModule";
+    static constexpr const char* ITEM_ROOM = "OutsiderPrefab/ItemRoom";
+    static constexpr const char* ITEM_PLAYER = "OutsiderPrefab/ItemRoomPlayer";
+    static constexpr const char* ITEM_OPTION = "OutsiderPrefab/ItemRoomPlayerOption";
+    static constexpr const char* MASK_LOADING = "OutsiderPrefab/ItemMaskLoading";
+    static constexpr int ROOM_UNLOCK_SCORE = 4000;
+    static constexpr int ROOM_PLAYERS_LIMIT = 10;
+    static constexpr int WRAP_ROOM_LIMIT = 10;
+    static constexpr int WRAP_NOTICE_LIMIT = 12;
+    static constexpr float ROOMS_REFRESH_TIME = 20;
+    static constexpr const char* NO_PASSWORD = "";
+    static constexpr const char* OPEN_STATUS_BG = "item_bg_noPlayer";
+    static constexpr const char* CLOSE_STATUS_BG = "item_bg_gray";
+    static constexpr const char* SELF_PLAYER_BG = "item_bg_blue";
+    static constexpr const char* OTHER_PLAYER_BG = "item_bg_red";
+
+    engine::Ref<engine::GameObject> itemList, itemRoom, gridRooms, gridPlayers, gridNotice, btnCreate, btnSwitch,
+        btnLeave, btnBattle, btnChat, labelTips, labelCountdown, labelRemain;
+
+    bool hasPassword = false;
+    int showOptionIndex = -1;
+    int msgActionTotal = 0;
+    std::vector<RoomInfo> roomInfos;
+    std::vector<std::string> roomNoticeMsg;
+
+    template <class V> void Visit(V& v) {
+        v("itemList", itemList); v("itemRoom", itemRoom); v("gridRooms", gridRooms); v("gridPlayers", gridPlayers);
+        v("gridNotice", gridNotice); v("btnCreate", btnCreate); v("btnSwitch", btnSwitch); v("btnLeave", btnLeave);
+        v("btnBattle", btnBattle); v("btnChat", btnChat); v("labelTips", labelTips);
+        v("labelCountdown", labelCountdown); v("labelRemain", labelRemain);
+    }
+    void Deserialize(const engine::Fields& f) override;
+    std::string GetChildPoolName() override { return "RoomModule"; }
+
+    void Show(MasterControlBase* mc);
+    void ShowInRoomByCreate(const std::string& password);
+    void ShowInRoomByJoin(const std::string& roomId, const std::string& password);
+    void BackClick() override;
+    void LateUpdate() override;
+
+    // What a batch of notices means for the own player, first match wins.
+    enum class Outcome { None, Battle, Leave, Changed };
+    static Outcome NoticeOutcome(const std::vector<RoomNotice>& batch, const std::string& selfId);
+    // The notice log line of one notice; empty when it shows none. Names and
+    // chat are other players' text: they never read as markup.
+    static std::string NoticeLine(const RoomNotice& n, const std::string& selfId);
+    // "taken/usable" of a room's slots (closed slots shrink the room).
+    static std::string CountText(const RoomInfo& room);
+    // The host menu's buttons for a slot ("Change", "Kick", "Open", "Close"); empty: the menu closes.
+    static std::vector<std::string> HostMenuButtons(const RoomInfo& room, int slot);
+
+private:
+    void InitData();
+    void InitUI();
+    void BindBtnsEvent();
+    void CheckShowInOrOut();
+    void ShowRoomList();
+    void RefreshRooms(bool first);
+    void FillRoomItem(engine::GameObject* item, const RoomInfo& room);
+    void JoinClick(const RoomInfo& room);
+    void CreateClick();
+    void ShowInRoom(bool checkIn);
+    // A read room that came back: true when it holds a room to draw.
+    bool RoomRead(const std::shared_ptr<GetRoomRes>& res);
+    void RefreshRoomPlayers(const std::string& text);
+    void DrawSlot(engine::GameObject* item, const RoomInfo& room, int slot);
+    void OpenHostMenu(int slot);
+    void CloseHostMenu();
+    void SendChat();
+    void CheckNotices();
+    void HandleNotices(const std::vector<RoomNotice>& batch);
+    void AddNoticeLines(const std::vector<RoomNotice>& batch);
+    void Leave();
+    engine::Routine RefreshRoomsByTime();
+
+    bool listShown() const;
+    bool roomShown() const;
+
+    MasterControlBase* root_ = nullptr;
+    std::string roomText_;           // the last room drawn
+    engine::Ref<engine::GameObject> option_;
+    bool noticeInFlight_ = false;
+    engine::RoutineHandle refresh_;
+};

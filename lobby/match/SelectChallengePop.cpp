@@ -1,0 +1,144 @@
+#include "lobby/match/SelectChallengePop.h"
+
+#include "core/KeelhornFileMgr.h"
+#include "engine/Registry.h"
+#include "lobby/match/MatchUi.h"
+#include "core/TextTool.h"
+#include "lobby/service/JobAdapter.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/MasterSeam.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
+#include "ui/LocalizedLabel.h"
+#include "ui/UIServices.h"
+#include "widgets/EventTrigger.h"
+#include "widgets/Grid.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
+
+using namespace match_ui;
+
+void SelectChallengePop::Deserialize(const engine::Fields& f) { f.Read(*this); }
+
+SelectChallengePop* SelectChallengePop::Open(engine::GameObject* parent) {
+    return MakePop<SelectChallengePop>(TEMPLATE, parent);
+}
+
+void SelectChallengePop::Show(MasterControlBase* mc, std::function<void()> onCreated) {
+    SetMasterControl(mc, 1);
+    createRoomCallback = std::move(onCreated);
+    SelectChallengePopMarks::challengeListRefresh = false;
+    KeelhornFileMgr::Instance().SaveChallengListRefresh(false);
+    Key(labelTitle.get(), "CHALLENGE_LIST");
+    Key(labelEmpty.get(), "CHALLENGE_LIST_EMPTY");
+    Shown(labelEmpty.get(), false);
+    engine::Ref<SelectChallengePop> self(this);
+    Bind(btnClose.get(), [self] { if (self) self->Close(); });
+    BindPress(btnHide.get(), [self] { if (self) self->Close(); });
+    PopAnimation();
+    Shown(itemLoading.get(), true);
+    Player* me = PlayerSession::player.get();
+    if (!me) return;
+    OutsiderIO::ListChallengesMsg([self](std::shared_ptr<ChallengeRes> res) {
+        SelectChallengePop* p = self.get();
+        if (!p || !res || !res->success) return;
+        Shown(p->itemLoading.get(), false);
+        p->challengeLegions = res->clans;
+        p->StoreSeen();
+        p->Fill();
+    }, me->id);
+}
+
+void SelectChallengePop::StoreSeen() {
+    std::vector<std::string> ids;
+    for (const ClanInfo& c : challengeLegions) ids.push_back(c.id);
+    KeelhornFileMgr::Instance().SaveChallengListInfo(ids);
+}
+
+void SelectChallengePop::Fill() {
+    engine::GameObject* g = grid.get();
+    if (!g) return;
+    engine::Transform& t = g->transform();
+    const int want = std::min(static_cast<int>(challengeLegions.size()), WRAP_ITEM_NUM);
+    // The item objects are kept while there are at least ten legions, and
+    // shrink with the list below that.
+    while (t.childCount() > want) engine::DestroyImmediate(&t.GetChild(t.childCount() - 1)->gameObject());
+    while (t.childCount() < want) {
+        if (!Make(ITEM, g)) break;
+    }
+    for (int i = 0; i < t.childCount(); ++i) {
+        engine::GameObject& item = t.GetChild(i)->gameObject();
+        item.name = std::to_string(i);
+        FillItem(&item, challengeLegions[static_cast<size_t>(i)]);
+    }
+    Layout(g);
+    Shown(labelEmpty.get(), challengeLegions.empty());
+}
+
+void SelectChallengePop::FillItem(engine::GameObject* item, const ClanInfo& c) {
+    SpriteOf(Child(item, "SpriteRegion"), c.region);
+    Plain(Child(item, "LabelClan"), c.name);
+    Key(Child(item, "BtnDelete/LabelBN"), "MAIL_DELETE");
+    Key(Child(item, "BtnChallenge/LabelBN"), "CHALLENGE");
+    engine::Ref<SelectChallengePop> self(this);
+    const std::string id = c.id, name = c.name;
+    Bind(Child(item, "BtnDelete"), [self, id, name] {
+        SelectChallengePop* p = self.get();
+        Player* me = PlayerSession::player.get();
+        if (!p || !me) return;
+        if (!JobAdapter::Instance().AllowSetting(me->job)) {
+            TextTool::Instance().ShowWarnTip(nullptr, "No permission", {});
+            return;
+        }
+        if (id.empty()) return;
+        p->selectLegionId = id;
+        p->selectLegionName = name;
+        MasterSeam::ShowConfirm("MAIL_DELETE",
+                                UIServices::Format(UIServices::Translate("CHALLENGE_REMOVE_TIPS"), {name}), [self, id] {
+            Player* m = PlayerSession::player.get();
+            if (!m) return;
+            OutsiderIO::RemoveChallengeMsg([self, id](std::shared_ptr<ChallengeRes> res) {
+                SelectChallengePop* q = self.get();
+                if (!q) return;
+                if (!res || !res->success) {
+                    q->Close();
+                    return;
+                }
+                q->Removed(id);
+            }, m->id, id);
+        });
+    });
+    Bind(Child(item, "BtnChallenge"), [self, id] {
+        SelectChallengePop* p = self.get();
+        Player* me = PlayerSession::player.get();
+        if (!p || !me || id.empty()) return;
+        p->selectLegionId = id;
+        OutsiderIO::CreateChallengeRoomMsg([self](std::shared_ptr<RoomIdRes> res) {
+            SelectChallengePop* q = self.get();
+            Player* m = PlayerSession::player.get();
+            std::function<void()> entered;
+            if (res && res->success && m) {
+                m->roomId = res->roomId;
+                m->teamMode = res->teamMode;
+                if (q) entered = q->createRoomCallback;
+            }
+            if (q) q->Close();
+            if (entered) entered();
+        }, me->id, id);
+    });
+}
+
+void SelectChallengePop::Removed(const std::string& id) {
+    for (auto it = challengeLegions.begin(); it != challengeLegions.end(); ++it)
+        if (it->id == id) {
+            challengeLegions.erase(it);
+            break;
+        }
+    StoreSeen();
+    Fill();
+}
+
+void SelectChallengePop::Close() {
+    if (!gameObject().destroyPending()) engine::Destroy(&gameObject());
+}

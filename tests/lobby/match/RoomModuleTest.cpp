@@ -1,0 +1,281 @@
+// The custom rooms: what a notice batch means, the count and the host menu
+// rules, notice lines that keep other players' text out of the markup, and
+// the screen through its template against a lobby the test answers: the
+// list, a join, the room, the notice watch, the battle start and the way out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameCoreSeam.h"
+#include "core/GameTime.h"
+#include "engine/Registry.h"
+#include "lobby/match/MatchPop.h"
+#include "lobby/match/RoomModule.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/MasterSeam.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
+#include "core/ResourceLoader.h"
+#include "tests/lobby/legion/StubLobby.h"
+#include "tests/ui/ShellFixture.h"
+#include "widgets/Driver.h"
+#include "widgets/EventSystem.h"
+#include "widgets/Label.h"
+
+namespace {
+
+using nlohmann::json;
+
+RoomNotice N(int action, const std::string& id = "x", int idx = 0, const std::string& name = "", const std::string& msg = "") {
+    RoomNotice n;
+    n.action = action;
+    n.id = id;
+    n.memberIdx = idx;
+    n.name = name;
+    n.message = msg;
+    return n;
+}
+
+// Slot statuses as a string: '0' open, '1' taken, '2' closed; slot 0 is the leader "h".
+RoomInfo Room(const std::string& slots) {
+    RoomInfo r;
+    r.leader = "h";
+    for (size_t i = 0; i < slots.size(); ++i) {
+        RoomPlayer p;
+        p.status = slots[i] - '0';
+        if (p.status == 1) p.id = i == 0 ? "h" : "p" + std::to_string(i);
+        r.players.push_back(p);
+    }
+    return r;
+}
+
+TEST(RoomRules, WhatANoticeBatchMeans) {
+    using O = RoomModule::Outcome;
+    struct Case {
+        const char* what;
+        std::vector<RoomNotice> batch;
+        O outcome;
+    };
+    const std::vector<Case> cases = {
+        {"chat only", {N(0), N(0)}, O::None},
+        {"own kick then anyone's join", {N(3, "me"), N(1, "p2")}, O::Changed},
+        {"join then own kick", {N(1, "p2"), N(3, "me")}, O::Leave},
+        {"last own kick without a join after it", {N(3, "me"), N(1, "p2"), N(3, "me")}, O::Leave},
+        {"another's kick", {N(3, "p2")}, O::Changed},
+        {"battle and dissolution", {N(4), N(6)}, O::Battle},
+        {"dissolution", {N(0), N(4)}, O::Leave},
+        {"unknown action counts as a change", {N(9)}, O::Changed},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RoomModule::NoticeOutcome(c.batch, "me"), c.outcome) << c.what;
+    // Without an own id nobody is kicked.
+    EXPECT_EQ(RoomModule::NoticeOutcome({N(3, "")}, ""), O::Changed);
+}
+
+TEST(RoomRules, CountAndHostMenu) {
+    EXPECT_EQ(RoomModule::CountText(Room("1122100000")), "3/8");
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* slots;
+        int slot;
+        V buttons;
+    };
+    const std::vector<Case> cases = {
+        {"1021011111", 1, V{"Close"}},                // open slot
+        {"1021011111", 2, V{"Open"}},                 // closed slot
+        {"1021012111", 3, V{"Kick", "Close"}},        // the other side is full or closed: no change
+        {"1001011110", 3, V{"Change", "Kick", "Close"}},
+        {"1000011111", 0, V{}},                       // the host alone, the other side full: menu closes
+        {"1000011110", 0, V{"Change"}},
+        {"10000111", 0, V{}},                         // not a room of ten
+    };
+    for (const Case& c : cases) EXPECT_EQ(RoomModule::HostMenuButtons(Room(c.slots), c.slot), c.buttons) << c.slots;
+}
+
+TEST(RoomRules, NoticeLinesKeepPlayersTextOutOfTheMarkup) {
+    const std::string chat = RoomModule::NoticeLine(N(0, "p2", 7, "[00ff00]Bob", "hi [ff0000]all"), "me");
+    EXPECT_EQ(chat.rfind("[C4C4C4FF][FF4F50FF]", 0), 0u);
+    const auto runs = widgets::Label::StripMarkup(chat);
+    EXPECT_EQ(runs, "[00ff00]Bob : hi [ff0000]all");
+    EXPECT_EQ(RoomModule::NoticeLine(N(0, "me", 7, "Me", "x"), "me").substr(10, 10), "[FFEE84FF]");
+    EXPECT_EQ(RoomModule::NoticeLine(N(0, "p2", 3, "A", "x"), "me").substr(10, 10), "[0EC0C8FF]");
+    EXPECT_EQ(RoomModule::NoticeLine(N(4), "me"), "");
+    EXPECT_EQ(RoomModule::NoticeLine(N(6), "me"), "");
+}
+
+struct RoomScreen : ShellFixture {
+    std::shared_ptr<Player> me = std::make_shared<Player>();
+    StubLobby lobby;
+    int checkIns = 0, checkOuts = 0, battles = 0, backs = 0;
+    RoomModule* screen = nullptr;
+
+    void SetUp() override {
+        ShellFixture::SetUp();
+        RegisterMatchComponents(engine::ComponentRegistry::Instance());
+        me->id = "me";
+        me->name = "Me";
+        PlayerSession::player = me;
+        lobby.Install();
+        language["ROOM_ACTION_JOIN"] = "{0} joined";
+        FlowSeam::checkInRoom = [this] { return me->teamMode == 1 && !me->roomId.empty(); };
+        MasterSeam::sendRoomCheckIn = [this] { ++checkIns; };
+        MasterSeam::sendCheckOut = [this] {
+            ++checkOuts;
+            me->roomId.clear();
+            me->teamMode = 0;
+            RoomModuleMarks::roomCountdownTime = 0;
+        };
+        MasterSeam::forwardRoomToBattle = [this] { ++battles; };
+        MasterSeam::backClick = [this] { ++backs; };
+        RoomModuleMarks::hasNewNotice = false;
+        RoomModuleMarks::roomCountdownTime = 0;
+    }
+    void TearDown() override {
+        FlowSeam::checkInRoom = nullptr;
+        MasterSeam::Clear();
+        lobby.Remove();
+        PlayerSession::player.reset();
+        RoomModuleMarks::hasNewNotice = false;
+        RoomModuleMarks::roomCountdownTime = 0;
+        ShellFixture::TearDown();
+    }
+    void Open() {
+        engine::GameObject* go = ResourceLoader::CreateAndInitObject(RoomModule::TEMPLATE, &panelGo->transform());
+        screen = go ? go->GetComponent<RoomModule>() : nullptr;
+        ASSERT_TRUE(screen);
+        screen->Show(nullptr);
+        ui.Frames(2);
+    }
+    static std::string RoomText(const std::string& id, const std::string& leader, int64_t ts, bool password,
+                                int players = 10) {
+        json r = {{"roomId", id}, {"leader", leader}, {"password", password ? "x" : ""}, {"ts", ts}};
+        json slots = json::array();
+        for (int i = 0; i < players; ++i) {
+            json p = {{"status", i < 2 ? 1 : 0}};
+            if (i == 0) p.update({{"id", leader}, {"name", "Host"}, {"region", "US"}});
+            if (i == 1) p.update({{"id", leader == "me" ? "p2" : "me"}, {"name", "Two"}});
+            slots.push_back(p);
+        }
+        r["players"] = slots;
+        return r.dump();
+    }
+    static std::string Notice(int action, const std::string& id, const std::string& name, const std::string& msg = "") {
+        return json{{"action", action}, {"id", id}, {"name", name}, {"message", msg}, {"memberIdx", 1}}.dump();
+    }
+    static std::string TextOf(const std::string& path) {
+        auto* go = widgets::UIDriver::Find(path);
+        auto* l = go ? go->GetComponent<widgets::Label>() : nullptr;
+        return l ? l->text() : "<none>";
+    }
+    static int Children(const std::string& path) {
+        auto* go = widgets::UIDriver::Find(path);
+        return go ? go->transform().childCount() : -1;
+    }
+};
+
+TEST_F(RoomScreen, ListJoinRoomNoticesAndTheBattleStart) {
+    Open();
+    const int64_t now = GameTime::getTime();
+    ASSERT_TRUE(lobby.Reply("listRooms", {{"success", true},
+                                           {"rooms", {RoomText("r1", "h1", now + 600, false),
+                                                      RoomText("r2", "h2", now - 1, false),  // expired
+                                                      RoomText("r3", "h3", now + 600, true)}}}));
+    ui.Frames(1);
+    ASSERT_EQ(Children("ScrollRooms/GridRooms"), 2);
+    EXPECT_EQ(TextOf("GridRooms/0/ItemPlayer/LabelNum"), "2/10");
+    EXPECT_FALSE(widgets::UIDriver::Find("GridRooms/0/SpriteLock"));
+    EXPECT_TRUE(widgets::UIDriver::Find("GridRooms/1/SpriteLock"));
+
+    // The back key on the list belongs to the lobby root: no leave with an empty room id.
+    screen->BackClick();
+    EXPECT_EQ(backs, 1);
+    EXPECT_EQ(lobby.Count("leaveRoom"), 0);
+
+    ASSERT_TRUE(ui.Tap("GridRooms/0/BtnJoin"));
+    lobby.Pump();
+    ASSERT_EQ(lobby.Count("joinRoom"), 1);
+    EXPECT_EQ(lobby.sent.back().params.value("password", "?"), "");
+    ASSERT_TRUE(lobby.Reply("joinRoom", {{"success", true}, {"roomId", "r1"}, {"teamMode", 1}}));
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r1", "h1", now + 600, false)}}));
+    ui.Frames(1);
+    EXPECT_EQ(checkIns, 1);
+    EXPECT_EQ(Children("ItemRoom/GridPlayers"), 10);
+    EXPECT_FALSE(widgets::UIDriver::Find("ItemRoom/BtnBattle"));  // not the host
+    EXPECT_FALSE(widgets::UIDriver::Find("GridPlayers/0/BtnOption"));
+    EXPECT_EQ(TextOf("GridPlayers/0/ItemInfo/LabelName"), "Host");
+
+    // Entering reads the notice log at once; a refused read does not stop the watch.
+    ui.Frames(1);
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", false}}));
+    RoomModuleMarks::hasNewNotice = true;
+    ui.Frames(1);
+    lobby.Pump();
+    ASSERT_EQ(lobby.Count("listRoomMsg"), 2);
+
+    // Kicked, then someone joined: still in; the room is read again and the lines added.
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 3},
+                                             {"messages", {Notice(3, "me", "Me"), Notice(1, "p5", "[ff0000]Eve"),
+                                                           Notice(0, "p5", "Eve", "hello [00ff00]x")}}}));
+    ui.Frames(1);
+    EXPECT_EQ(checkOuts, 0);
+    EXPECT_EQ(screen->msgActionTotal, 3);
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r1", "h1", now + 600, false)}}));
+    ASSERT_EQ(screen->roomNoticeMsg.size(), 3u);
+    EXPECT_EQ(widgets::Label::StripMarkup(screen->roomNoticeMsg[1]), "[ff0000]Eve joined");
+    EXPECT_EQ(widgets::Label::StripMarkup(screen->roomNoticeMsg[2]), "Eve : hello [00ff00]x");
+
+    // The battle notice: the loading mask and the road to the battle.
+    RoomModuleMarks::hasNewNotice = true;
+    ui.Frames(1);
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 4}, {"messages", {Notice(6, "h1", "Host")}}}));
+    ui.Frames(1);
+    EXPECT_EQ(battles, 1);
+}
+
+TEST_F(RoomScreen, TheHostStartsAndTheExpiryLeavesWithoutANotice) {
+    me->roomId = "r9";
+    me->teamMode = 1;
+    Open();
+    const int64_t now = GameTime::getTime();
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "me", now + 600, false)}}));
+    ui.Frames(1);
+    EXPECT_EQ(checkIns, 0);  // re-opened, not entered
+    ASSERT_TRUE(widgets::UIDriver::Find("ItemRoom/BtnBattle"));
+    ASSERT_TRUE(widgets::UIDriver::Find("GridPlayers/1/BtnOption"));
+    ASSERT_TRUE(ui.Tap("ItemRoom/BtnBattle"));
+    lobby.Pump();
+    EXPECT_EQ(lobby.Count("roomMatch"), 1);
+    ASSERT_TRUE(lobby.Reply("roomMatch", {{"success", true}}));
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"messages", json::array()}}));
+
+    // The host menu on a taken slot, and its operation.
+    ui.Frames(1);
+    ASSERT_TRUE(ui.Tap("GridPlayers/1/BtnOption"));
+    ui.Frames(1);
+    EXPECT_EQ(screen->showOptionIndex, 1);
+    ASSERT_TRUE(ui.Tap("GridChoose/BtnKick"));
+    lobby.Pump();
+    ASSERT_EQ(lobby.Count("changeRoomMember"), 1);
+    EXPECT_EQ(lobby.sent.back().params.value("operate", -1), 1);
+    EXPECT_EQ(lobby.sent.back().params.value("memberIdx", -1), 1);
+    EXPECT_EQ(screen->showOptionIndex, -1);
+
+    RoomModuleMarks::roomCountdownTime = now - 1;
+    ui.Frames(1);
+    EXPECT_EQ(checkOuts, 1);
+    EXPECT_TRUE(widgets::UIDriver::Find("ItemList/BtnCreate"));
+}
+
+TEST_F(RoomScreen, ARoomThatIsGoneOnEntryChecksOut) {
+    me->roomId = "r9";
+    me->teamMode = 1;
+    Open();
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}}));
+    ui.Frames(1);
+    EXPECT_EQ(checkOuts, 1);
+    EXPECT_EQ(lobby.Count("listRooms"), 1);
+}
+
+}  // namespace
