@@ -602,7 +602,7 @@ void BattleInfoPop::FillTeam(engine::GameObject* panel, const std::vector<Result
     for (size_t i = 0; grid && i < team.size() && i < 5; ++i) {
         if (!team[i]) continue;
         // Player names are shown as typed, never as language keys.
-        Text(Child(grid, "Row" + std::to_string(i)), team[i]->name);
+        Text(Child(grid, "Row" + std::to_string(i)), hud::EscapeMarkup(team[i]->name));
     }
 }
 

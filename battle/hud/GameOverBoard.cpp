@@ -78,13 +78,13 @@ void GameOverStage::StartGameOverStage(const std::vector<std::shared_ptr<ViewShi
         hud::SetKey(mvptitle, "MVP");
         Limit(mvptitle, mvpTitleLength);
     }
-    hud::SetText(mvp, mvpname);
+    hud::SetText(mvp, hud::EscapeMarkup(mvpname));
     if (mvpclan) {
         if (mvpClanName.empty()) {
             hud::Show(&mvpclan->gameObject(), false);
         } else {
             hud::Show(&mvpclan->gameObject(), true);
-            hud::SetText(mvpclan, mvpClanName);
+            hud::SetText(mvpclan, hud::EscapeMarkup(mvpClanName));
             Limit(mvpclan, mvpClanLength);
         }
     }
@@ -103,10 +103,10 @@ void GameOverStage::StartGameOverStage(const std::vector<std::shared_ptr<ViewShi
                                             : nullptr;
         if (!model) continue;
         if (auto* n = op.shipName.get()) {
-            hud::SetText(n, v->GetNickName());
+            hud::SetText(n, hud::EscapeMarkup(v->GetNickName()));
             n->color = v->IsPlayer() ? hud::Rgb(255, 239, 133) : engine::Color{1, 1, 1, 1};
         }
-        hud::SetText(op.shipClanName.get(), v->GetLegion());
+        hud::SetText(op.shipClanName.get(), hud::EscapeMarkup(v->GetLegion()));
         model->transform().SetLocalPosition({0, 0, 0});
         model->transform().SetLocalEulerAngles({0, 0, 0});
         model->transform().SetLocalScale({1, 1, 1});

@@ -76,7 +76,7 @@ void KillPanel::ShowKill(const std::string& nickName, int rate, int reward) {
     if (auto* i = killIcon.get()) i->SetAlpha(1.0f);
     if (auto* r = rateLabel.get()) r->SetTextRaw(rate > 0 ? std::to_string(rate) : "");
     if (auto* n = killName.get()) {
-        n->SetTextRaw(nickName);
+        n->SetTextRaw(hud::EscapeMarkup(nickName));
         n->MakePixelPerfect();
         if (n->width > killTextLength) n->width = killTextLength;
     }

@@ -92,7 +92,7 @@ void ResultItem::Init(const ResultData& rd) { Init(rd.rank, rd.name, rd.killNum,
 
 void ResultItem::Init(int rk, const std::string& na, int kn, int dn, bool isSelf) {
     hud::SetText(rank.get(), std::to_string(rk));
-    hud::SetText(name.get(), na);
+    hud::SetText(name.get(), hud::EscapeMarkup(na));
     hud::SetText(kNum.get(), std::to_string(kn));
     hud::SetText(dNum.get(), std::to_string(dn));
     if (isSelf)

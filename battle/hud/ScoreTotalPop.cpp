@@ -298,9 +298,9 @@ engine::GameObject* ScoreTotalPop::NewRow(PanelRows& p, const engine::Template& 
 void ScoreTotalPop::SetItemName(engine::GameObject* nameItem, engine::GameObject* scoreBg, const ResultData& pl) {
     Sprite(nameItem, "SpriteRegion", pl.country);
     Sprite(scoreBg, "self_bg", pl.isSelf ? "total_common_shelf" : "");
-    Text(nameItem, "LabelName", pl.name);
+    Text(nameItem, "LabelName", hud::EscapeMarkup(pl.name));
     Sprite(nameItem, "LabelName/SpriteLevel", "ship_level_" + std::to_string(pl.captionLevel - 1));
-    Text(nameItem, "LabelClan", pl.legion);
+    Text(nameItem, "LabelClan", hud::EscapeMarkup(pl.legion));
 }
 
 void ScoreTotalPop::SetItemShip(engine::GameObject* shipItem, const ResultData& pl) {

@@ -150,7 +150,7 @@ void ShipUI::SetName(const std::string& n, bool isSelf, bool isPlayer) {
     auto* l = nameLabel.get();
     if (!l) return;
     l->overflow = widgets::Overflow::ResizeFreely;
-    l->SetTextRaw(n);
+    l->SetTextRaw(hud::EscapeMarkup(n));
     l->MakePixelPerfect();
     if (l->width > MaxNameWidth) {
         l->overflow = widgets::Overflow::ShrinkContent;

@@ -886,7 +886,8 @@ bool ShipModule::AddProgress(ProgressObj& o) {
     const int step = RollStep(o.a_num);
     const int target = o.which == "Enhance" ? o.l_num + o.a_num : o.l_num;
     bool done = false;
-    if (o.b_num < target - step) {
+    // A bonus of nothing (top level, a flat next row) has no steps: the count lands at once.
+    if (step > 0 && o.b_num < target - step) {
         o.b_num += step;
     } else {
         o.b_num = target;

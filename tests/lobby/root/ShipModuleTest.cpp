@@ -287,6 +287,8 @@ TEST(ShipMenuRolls, RollsStepATwentiethRoundedUpAndLandOnTheTarget) {
         {"Enhance", 100, 100, 40, 20, 2},  // a bonus of 40: twenty steps of 2
         {"Upgrade", 100, 105, 5, 5, 1},    // an upgrade that adds 5: steps of 1
         {"Enhance", 10, 10, 7, 7, 1},
+        {"Enhance", 0, 100, 0, 1, 0},   // top level, an empty label: no bonus to roll, it lands at once
+        {"Enhance", 0, 100, -5, 1, 0},  // a next row lower than this one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);

@@ -198,6 +198,33 @@ TEST_F(HudScreen, KillLinesLeaveOnTheirTimerOrEarlyAndNamesShowAsWritten) {
     EXPECT_EQ(widgets::Label::StripMarkup(shown.substr(0, shown.find(" > "))), hud::EscapeMarkup("[FF0000]Red[-]"));
 }
 
+TEST_F(HudScreen, AnotherPlayersNameWithCodesInItIsShownAsWrittenOnItsLabelTheKillPanelAndTheBoard) {
+    Start(GM_TeamDeath, [](uint32_t id, PB_WS_SC_PlayerInfo& p) {
+        if (id == 3) p.mutable_static_info()->mutable_user_data()->set_nickname("[FF0000]Red[-]");
+    });
+    const std::string raw = battle->GetRemoteWorld()->GetShipById(3)->GetNickName();
+    ASSERT_EQ(raw, "[FF0000]Red[-]");
+    const std::string shown = hud::EscapeMarkup(raw);
+    auto v3 = battle->GetViewWorld()->GetShipById(3);
+    auto* panel = v3 ? v3->GetShipUIPanel() : nullptr;
+    auto* label = panel ? panel->GetComponent<ShipUI>() : nullptr;
+    ASSERT_TRUE(label && label->nameLabel);
+    EXPECT_EQ(label->nameLabel->text(), shown);
+    Hub()->ShowKillName(raw, 1, 10);
+    ASSERT_TRUE(Hub()->killPanel && Hub()->killPanel->killName);
+    EXPECT_EQ(Hub()->killPanel->killName->text(), shown);
+    ASSERT_TRUE(ui.Tap("ScoreBtn")) << Screen();
+    ui.Frames(2);
+    ScoreTotalPop* live = Hub()->tempScoreBoard.get();
+    ASSERT_TRUE(live);
+    int found = 0;
+    for (auto* l : live->gameObject().GetComponentsInChildren<widgets::Label>(true)) {
+        EXPECT_NE(l->text(), raw);
+        if (l->text() == shown) ++found;
+    }
+    EXPECT_EQ(found, 1);
+}
+
 TEST_F(HudScreen, LabelsAndMapMarksOfShipsThatGoAreDroppedAndAShipThatJoinsIsMarked) {
     Start();
     auto* holder = engine::GameObject::Find("ShipObjects");
