@@ -20,6 +20,7 @@
 #include "lobby/fleet/CameraRotateAround.h"
 #include "lobby/match/MatchPop.h"
 #include "lobby/personal/PushMsgData.h"
+#include "lobby/personal/profile/SelectRegionPop.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/LobbyData.h"
@@ -164,6 +165,13 @@ void MasterControl::FillSeam() {
     MasterSeam::forwardRoomToBattle = with([](MasterControl& m) { m.ForwardRoomToBattle(); });
     MasterSeam::checkChallengeListRefresh = with([](MasterControl& m) { m.CheckChallengeListRefresh(); });
     MasterSeam::updateLegionLeagueData = with([](MasterControl& m) { m.UpdateLegionLeagueData(); });
+    MasterSeam::refreshTopClan = [self] {
+        if (self && self->topInfo) self->topInfo->RefreshClan(false);
+    };
+    MasterSeam::openRegionChoice = [](engine::GameObject* parent, MasterSeam::RegionAnswer answer,
+                                      const std::string& type, const std::string& select) {
+        SelectRegionPop::Open(parent, std::move(answer), type, select);
+    };
     // The not-enough pop-up that BasePop::ShowNotEnough makes.
     BasePop::notEnoughShow = [](engine::GameObject* go, MasterControlBase* root, int which, int price,
                                 std::function<void()> ac) {
