@@ -11,6 +11,7 @@
 #include "lobby/legion/windows/CreatePanelView.h"
 #include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/legion/windows/SearchPanelView.h"
+#include "lobby/legion/windows/SettingWindowView.h"
 
 void RegisterLegionComponents(engine::ComponentRegistry& r) {
     if (!r.Has("ClanSelector")) r.Add<ClanSelector>("ClanSelector");
@@ -30,6 +31,7 @@ void RegisterLegionComponents(engine::ComponentRegistry& r) {
     if (!r.Has("ClanBox")) r.Add<ClanBox>("ClanBox");
     if (!r.Has("MemberBox")) r.Add<MemberBox>("MemberBox");
     if (!r.Has("ClanWindowView")) r.Add<ClanWindowView>("ClanWindowView");
+    if (!r.Has("SettingWindowView")) r.Add<SettingWindowView>("SettingWindowView");
     if (!r.Has("CreatePanelView")) r.Add<CreatePanelView>("CreatePanelView");
     if (!r.Has("N_TeamBattlePlayer")) r.Add<N_TeamBattlePlayer>("N_TeamBattlePlayer");
 }

@@ -110,7 +110,7 @@ void ClanWindowView::ResetView() {
                               requiredLabel.get(), tagLabel.get(), memberLabel.get()})
         if (l) l->SetTextRaw("");
     for (LocalizedLabel* l : {typeLabel.get(), locationLabel.get(), hintLabel.get(), afkLabel.get()})
-        if (l) l->SetTextRaw("");
+        if (l) l->SetText("");
     for (engine::GameObject* b : {messageBtn.get(), settingBtn.get(), leaveBtn.get(), joinBtn.get(),
                                   requestJoinBtn.get(), challengeBtn.get()})
         Show(b, false);
@@ -142,7 +142,7 @@ void ClanWindowView::UpdateClan(const ClanInfo& info) {
     clan = info.id;
     auto me = PlayerSession::Profile();
     if (!me) return;
-    if (hintLabel) hintLabel->SetTextRaw("");
+    if (hintLabel) hintLabel->SetText("");
     const bool noClan = me->clan.empty();
     const bool open = LegionState::ClanIsOpen(*me);
     if (noClan && open && hintLabel) {

@@ -63,15 +63,15 @@ void CreatePanelView::Awake() {
     engine::Ref<CreatePanelView> self(this);
     if (nameInput)
         nameInput->onSelect.push_back([self](bool on) {
-            if (self) self->Focus(self->nameInput.get(), self->replaceName, on);
+            if (self) FilterOnFocus(self->nameInput.get(), self->replaceName, on);
         });
     if (descInput)
         descInput->onSelect.push_back([self](bool on) {
-            if (self) self->Focus(self->descInput.get(), self->replaceDesc, on);
+            if (self) FilterOnFocus(self->descInput.get(), self->replaceDesc, on);
         });
 }
 
-void CreatePanelView::Focus(widgets::InputField* in, bool& replaced, bool selected) {
+void CreatePanelView::FilterOnFocus(widgets::InputField* in, bool& replaced, bool selected) {
     if (!in) return;
     if (selected) {
         // A text the filter changed is not edited on: the field starts over.
@@ -118,33 +118,23 @@ void CreatePanelView::SetTrophiesReq(int index) {
         requiredLabel->SetTextRaw(list.empty() ? "0" : std::to_string(list[static_cast<std::size_t>(trophiesReq)]));
 }
 
-void CreatePanelView::trophiesReqRed() {
+int CreatePanelView::StepReq(int index, int dir) {
     const int n = static_cast<int>(reqList().size());
-    if (n == 0) return;
-    SetTrophiesReq(trophiesReq <= 0 ? n - 1 : trophiesReq - 1);
+    if (n == 0) return 0;
+    return (index + dir + n) % n;
 }
 
-void CreatePanelView::trophiesReqPlus() {
-    const int n = static_cast<int>(reqList().size());
-    if (n == 0) return;
-    SetTrophiesReq(trophiesReq >= n - 1 ? 0 : trophiesReq + 1);
+// 1 week is not offered by the steps: they cycle over 2 to 12 weeks.
+int CreatePanelView::StepAfk(int index, int dir) {
+    const int last = static_cast<int>(afkList().size()) - 1;
+    if (dir > 0) return index >= last ? 1 : index + 1;
+    return index <= 1 ? last : index - 1;
 }
 
 void CreatePanelView::SetAfk(int index) {
     const int last = static_cast<int>(afkList().size()) - 1;
     afkIndex = std::clamp(index, 0, last);
     if (afkLabel) afkLabel->SetText("{0} Week(s)", {std::to_string(afk())});
-}
-
-// The buttons cycle over 2 to 12 weeks; 1 week is not offered.
-void CreatePanelView::afkPlus() {
-    const int last = static_cast<int>(afkList().size()) - 1;
-    SetAfk(afkIndex >= last ? 1 : afkIndex + 1);
-}
-
-void CreatePanelView::afkRed() {
-    const int last = static_cast<int>(afkList().size()) - 1;
-    SetAfk(afkIndex <= 1 ? last : afkIndex - 1);
 }
 
 bool CreatePanelView::CreateGemAva() {

@@ -58,13 +58,22 @@ public:
     void RefreshView();
     void Create();
     void OpenLocationSelect();
-    void clanPubRed() { SetClanPub(clanPub == 0 ? 2 : clanPub - 1); }
-    void clanPubPlus() { SetClanPub(clanPub == 2 ? 0 : clanPub + 1); }
-    void trophiesReqRed();
-    void trophiesReqPlus();
-    void afkRed();
-    void afkPlus();
+    void clanPubRed() { SetClanPub(StepPub(clanPub, -1)); }
+    void clanPubPlus() { SetClanPub(StepPub(clanPub, 1)); }
+    void trophiesReqRed() { SetTrophiesReq(StepReq(trophiesReq, -1)); }
+    void trophiesReqPlus() { SetTrophiesReq(StepReq(trophiesReq, 1)); }
+    void afkRed() { SetAfk(StepAfk(afkIndex, -1)); }
+    void afkPlus() { SetAfk(StepAfk(afkIndex, 1)); }
     static bool CreateGemAva();
+
+    // The cyclic steps the creation and the settings forms share (dir +1 or -1):
+    // policy 0..2, requirement over the list, absence over indices 1..11.
+    static int StepPub(int pub, int dir) { return (pub + dir + 3) % 3; }
+    static int StepReq(int index, int dir);
+    static int StepAfk(int index, int dir);
+    // A name or description field's focus: a filtered text is cleared when
+    // the field is entered again, and filtered when it is left.
+    static void FilterOnFocus(widgets::InputField* in, bool& replaced, bool selected);
 
     void SetClanPub(int pub);
     void SetTrophiesReq(int index);
@@ -73,7 +82,6 @@ public:
     std::string RegionCode() const;
 
 private:
-    void Focus(widgets::InputField* in, bool& replaced, bool selected);
     void SetRegion(const std::string& code, const std::string& name);
     bool awoken_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/TextTool.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
@@ -22,6 +23,7 @@ protected:
     std::shared_ptr<Player> me = std::make_shared<Player>();
     engine::Ref<engine::GameObject> page;
     ClanWindowMag* mag = nullptr;
+    engine::GameObject* area = nullptr;
     StubLobby lobby;
 
     void SetUp() override {
@@ -39,6 +41,10 @@ protected:
         mag->clanWindow->AddComponent<MessageWindowView>();
         mag->playerWindow = engine::GameObject::Create("Player", &mag->transform());
         mag->playerWindow->AddComponent<MessageWindowView>();
+        // The legion screens' warning line.
+        area = engine::GameObject::Create("Area", &panelGo->transform());
+        engine::GameObject::Create(TextTool::WARN_TIP, &area->transform());
+        TextTool::legionMessageArea = [this] { return &area->transform(); };
         auto t = engine::Resources::LoadTemplate("OutsiderPrefab/N_ContainerClan");
         ASSERT_NE(t, nullptr);
         page = t->Instantiate(&panelGo->transform());
@@ -46,6 +52,7 @@ protected:
     void TearDown() override {
         if (page) engine::DestroyImmediate(page.get());
         MasterSeam::openRegionChoice = nullptr;
+        TextTool::legionMessageArea = nullptr;
         lobby.Remove();
         PlayerSession::player = nullptr;
         ShellFixture::TearDown();
