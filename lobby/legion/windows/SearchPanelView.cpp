@@ -196,16 +196,22 @@ void SearchPanelView::AndroidRes(const std::string& text) {
 
 // ------------------------------------------------------------ filters
 
+// A stepper row at its value: the button towards a reached bound goes dead
+// and greyed, the other keeps its state; in between both are live.
+static void ShowBounds(int v, int lo, int hi, Btn* dec, Btn* inc) {
+    if (v <= lo) Live(dec, false);
+    else if (v >= hi) Live(inc, false);
+    else {
+        Live(dec, true);
+        Live(inc, true);
+    }
+}
+
 void SearchPanelView::SetMinMem(int v) {
     if (v == minMem) return;
     minMem = std::clamp(v, MEM_MIN, MEM_MAX);
     Number(minMemLabel.get(), minMem);
-    if (minMem == MEM_MIN) Live(minMemLeftArrow.get(), false);
-    else if (minMem == MEM_MAX) Live(minMemRightArrow.get(), false);
-    else {
-        Live(minMemLeftArrow.get(), true);
-        Live(minMemRightArrow.get(), true);
-    }
+    ShowBounds(minMem, MEM_MIN, MEM_MAX, minMemLeftArrow.get(), minMemRightArrow.get());
     if (minMem > maxMem) SetMaxMem(minMem);
 }
 
@@ -213,12 +219,7 @@ void SearchPanelView::SetMaxMem(int v) {
     if (v == maxMem) return;
     maxMem = std::clamp(v, MEM_MIN, MEM_MAX);
     Number(maxMemLabel.get(), maxMem);
-    if (maxMem == MEM_MIN) Live(maxMemLeftArrow.get(), false);
-    else if (maxMem == MEM_MAX) Live(maxMemRightArrow.get(), false);
-    else {
-        Live(maxMemLeftArrow.get(), true);
-        Live(maxMemRightArrow.get(), true);
-    }
+    ShowBounds(maxMem, MEM_MIN, MEM_MAX, maxMemLeftArrow.get(), maxMemRightArrow.get());
     if (maxMem < minMem) SetMinMem(maxMem);
 }
 
@@ -226,12 +227,7 @@ void SearchPanelView::SetPointReq(int v) {
     if (v == pointReq) return;
     pointReq = std::clamp(v, 0, POINT_MAX);
     Number(pointReqLabel.get(), pointReq);
-    if (pointReq <= 0) Live(pointReqLeftArrow.get(), false);
-    else if (pointReq >= POINT_MAX) Live(pointReqRightArrow.get(), false);
-    else {
-        Live(pointReqLeftArrow.get(), true);
-        Live(pointReqRightArrow.get(), true);
-    }
+    ShowBounds(pointReq, 0, POINT_MAX, pointReqLeftArrow.get(), pointReqRightArrow.get());
 }
 
 void SearchPanelView::SetPubOpen(bool on) {
