@@ -3,6 +3,7 @@
 #include "engine/Registry.h"
 #include "lobby/legion/ClanSelector.h"
 #include "lobby/legion/feed/FeedCards.h"
+#include "lobby/legion/league/IntroducePop.h"
 #include "lobby/legion/feed/N_BaseBox.h"
 #include "lobby/legion/feed/N_ChatPanelView.h"
 #include "lobby/legion/feed/N_RequestBox.h"
@@ -32,6 +33,7 @@ void RegisterLegionComponents(engine::ComponentRegistry& r) {
     if (!r.Has("MemberBox")) r.Add<MemberBox>("MemberBox");
     if (!r.Has("ClanWindowView")) r.Add<ClanWindowView>("ClanWindowView");
     if (!r.Has("SettingWindowView")) r.Add<SettingWindowView>("SettingWindowView");
+    if (!r.Has("IntroducePop")) r.Add<IntroducePop>("IntroducePop");
     if (!r.Has("CreatePanelView")) r.Add<CreatePanelView>("CreatePanelView");
     if (!r.Has("N_TeamBattlePlayer")) r.Add<N_TeamBattlePlayer>("N_TeamBattlePlayer");
 }
