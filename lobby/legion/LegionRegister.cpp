@@ -12,6 +12,7 @@
 #include "lobby/legion/windows/CreatePanelView.h"
 #include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/legion/windows/SearchPanelView.h"
+#include "lobby/legion/windows/SelectRequestPop.h"
 #include "lobby/legion/windows/SettingWindowView.h"
 
 void RegisterLegionComponents(engine::ComponentRegistry& r) {
@@ -34,6 +35,7 @@ void RegisterLegionComponents(engine::ComponentRegistry& r) {
     if (!r.Has("ClanWindowView")) r.Add<ClanWindowView>("ClanWindowView");
     if (!r.Has("SettingWindowView")) r.Add<SettingWindowView>("SettingWindowView");
     if (!r.Has("IntroducePop")) r.Add<IntroducePop>("IntroducePop");
+    if (!r.Has("SelectRequestPop")) r.Add<SelectRequestPop>("SelectRequestPop");
     if (!r.Has("CreatePanelView")) r.Add<CreatePanelView>("CreatePanelView");
     if (!r.Has("N_TeamBattlePlayer")) r.Add<N_TeamBattlePlayer>("N_TeamBattlePlayer");
 }

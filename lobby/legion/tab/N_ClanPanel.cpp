@@ -13,6 +13,7 @@
 #include "lobby/legion/feed/N_ChatPanelView.h"
 #include "lobby/legion/windows/CreatePanelView.h"
 #include "lobby/legion/windows/SearchPanelView.h"
+#include "lobby/legion/windows/SelectRequestPop.h"
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/MasterSeam.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr float SLIDE = 0.3f;
 constexpr const char* GUIDE = "OutsiderPrefab/PanelLG";
-constexpr const char* REQUEST_POP = "OutsiderPrefab/PopSelectRequest";
 constexpr const char* CHALLENGE_FAB = "OutsiderPrefab/ChallengeModule";
 
 void Slide(engine::GameObject* go, engine::Vector3 to, widgets::TweenMethod method, std::function<void()> done = {}) {
@@ -309,14 +309,19 @@ void N_ClanPanel::RequestPart() {
 void N_ClanPanel::OpenRequestPanel() {
     if (chatPanelView) chatPanelView->ReposionScroll();
     if (transform().Find(REQUEST_BOX)) return;
-    if (auto* pop = StandInPop::Open(REQUEST_POP, &transform(), masterControl.get(), 1, "SelectRequestPop::Show", ""))
-        pop->gameObject().name = REQUEST_BOX;
+    engine::GameObject* go = ResourceLoader::CreateAndInitObject(SelectRequestPop::TEMPLATE, &transform());
+    auto* pop = go ? go->GetComponent<SelectRequestPop>() : nullptr;
+    if (!pop) return;
+    go->name = REQUEST_BOX;
+    engine::Ref<N_ClanPanel> self(this);
+    pop->Show([self](int ship, int part) {
+        if (self) self->SendRequest(ship, part);
+    }, masterControl.get());
 }
 
 void N_ClanPanel::CloseRequestPanel() {
     if (engine::Transform* box = transform().Find(REQUEST_BOX)) {
-        if (auto* pop = box->gameObject().GetComponent<StandInPop>()) pop->Close();
-        else engine::DestroyImmediate(&box->gameObject());
+        engine::DestroyImmediate(&box->gameObject());
     }
 }
 

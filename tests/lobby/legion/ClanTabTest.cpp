@@ -210,7 +210,6 @@ TEST_F(ClanTabTest, PartRequestWaitsOutItsCoolDown) {
     me->daily->raw = {{"requestTs", GameTime::getTime() - GameConfig::RequestTime - 1}};
     Tap("RequestBtn");
     EXPECT_NE(page->transform().Find(N_ClanPanel::REQUEST_BOX), nullptr);
-    EXPECT_EQ(StandInLog::Get().Count("SelectRequestPop::Show"), 1);
     // The pick: a refused reply leaves the cool-down as it was, a granted one restarts it.
     const auto old = me->daily->raw;
     tab->SendRequest(2, 1);
