@@ -3,6 +3,7 @@
 #include "core/ShipOutside.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
+#include "lobby/legion/PopControls.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Table.h"
 
@@ -14,17 +15,9 @@ void IntroducePop::Show(MasterControlBase* root, const std::string& title, bool 
     SetMasterControl(root, 1);
     Fill(title, legion);
     engine::Ref<IntroducePop> self(this);
-    if (btnDisable) {
-        auto* t = widgets::EventTrigger::Get(btnDisable.get());
-        t->onPress.clear();
-        t->onPress.push_back([self] {
-            if (self) self->BackClick();
-        });
-    }
-    if (btnClose)
-        BtnBindChangeEvent(widgets::EventTrigger::Get(btnClose.get()), [self] {
-            if (self) self->BackClick();
-        }, "ClickBtn", false, "");
+    BindPopClose(btnDisable.get(), btnClose.get(), [self] {
+        if (self) self->BackClick();
+    }, "");
     PopAnimation();
 }
 

@@ -7,6 +7,7 @@
 #include "core/ShipOutside.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
+#include "lobby/legion/PopControls.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "lobby/service/records/SubRecords.h"
@@ -63,17 +64,9 @@ void SelectRequestPop::Show(Choice ac, MasterControlBase* root) {
     choice_ = std::move(ac);
     SetMasterControl(root, 1);
     engine::Ref<SelectRequestPop> self(this);
-    if (btnHide) {
-        auto* t = widgets::EventTrigger::Get(btnHide.get());
-        t->onPress.clear();
-        t->onPress.push_back([self] {
-            if (self) self->Dispose();
-        });
-    }
-    if (btnClose)
-        BtnBindChangeEvent(widgets::EventTrigger::Get(btnClose.get()), [self] {
-            if (self) self->Dispose();
-        }, "ClickBtn", false, "_p");
+    BindPopClose(btnHide.get(), btnClose.get(), [self] {
+        if (self) self->Dispose();
+    }, "_p");
     if (labelTitle) labelTitle->SetText("Select a Part to Request");
     Build();
     PopAnimation();
