@@ -127,4 +127,17 @@ inline void Initialize(int* argc, char** argv, int repetitions) {
     *argc = n;
 }
 
+// The whole run of a bench that sets one measure beside its raw library:
+// every benchmark, then the one line of their median ratio against the aim.
+inline int RunPaired(int argc, char** argv, const char* what, const std::string& ours, const std::string& raw,
+                     double aim, int repetitions = 5) {
+    Initialize(&argc, argv, repetitions);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio(what, ours, raw, aim);
+    benchmark::Shutdown();
+    return 0;
+}
+
 }  // namespace bench_ratio

@@ -66,6 +66,9 @@ void InputField::OnSelect(bool s) {
     if (s) current_ = this;
     else if (current_.get() == this) current_.reset();
     UpdateLabel();
+    engine::Ref<InputField> self(this);
+    for (std::size_t i = 0; i < onSelect.size() && self; ++i)
+        if (onSelect[i]) onSelect[i](s);
 }
 
 void InputField::UpdateLabel() {

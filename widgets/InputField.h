@@ -29,6 +29,7 @@ public:
     Validation validation = Validation::None;
     InputType inputType = InputType::Standard;
     std::vector<std::function<void()>> onChange, onSubmit;
+    std::vector<std::function<void(bool selected)>> onSelect;  // focus gained (true) or lost
 
     const std::string& value() const { return value_; }
     // Each character checked against the validation; the limit cuts the rest.

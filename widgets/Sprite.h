@@ -18,6 +18,8 @@ constexpr std::array<std::string_view, 5> FieldNames(SpriteType) {
     return {"Simple", "Sliced", "Tiled", "Filled", "Advanced"};
 }
 enum class FillDirection { Horizontal, Vertical, Radial90, Radial180, Radial360 };
+enum class Flip { Nothing, Horizontally, Vertically, Both };
+constexpr std::array<std::string_view, 4> FieldNames(Flip) { return {"Nothing", "Horizontally", "Vertically", "Both"}; }
 
 class Sprite : public Widget {
 public:
@@ -27,6 +29,7 @@ public:
     FillDirection fillDirection = FillDirection::Horizontal;
     bool invert = false;
     bool isGrey = false;  // drawn in grey (disabled look)
+    Flip flip = Flip::Nothing;  // mirrored drawing (arrows that point both ways)
     bool applyGradient = false;
     Color gradientTop{1, 1, 1, 1};
     Color gradientBottom{0.7f, 0.7f, 0.7f, 1};
@@ -48,7 +51,7 @@ public:
     template <class V> void Visit(V& v) {
         Widget::Visit(v); v("atlas", atlasName); v("spriteName", spriteName); v("type", type);
         v("fillAmount", engine::Via<float>([this](float a) { SetFillAmount(a); })); v("invert", invert);
-        v("isGrey", isGrey); v("applyGradient", applyGradient); v("cellCount", cellCount); v("cellGap", cellGap);
+        v("isGrey", isGrey); v("flip", flip); v("applyGradient", applyGradient); v("cellCount", cellCount); v("cellGap", cellGap);
     }
     void Deserialize(const engine::Fields& f) override;
 

@@ -3,13 +3,17 @@
 #include "engine/Registry.h"
 #include "lobby/legion/ClanSelector.h"
 #include "lobby/legion/feed/FeedCards.h"
+#include "lobby/legion/league/IntroducePop.h"
 #include "lobby/legion/feed/N_BaseBox.h"
 #include "lobby/legion/feed/N_ChatPanelView.h"
 #include "lobby/legion/feed/N_RequestBox.h"
 #include "lobby/legion/feed/N_TeamBattleBox.h"
-#include "lobby/legion/tab/CreatePanelView.h"
+#include "lobby/legion/windows/ClanWindowView.h"
+#include "lobby/legion/windows/CreatePanelView.h"
 #include "lobby/legion/tab/N_ClanPanel.h"
-#include "lobby/legion/tab/SearchPanelView.h"
+#include "lobby/legion/windows/SearchPanelView.h"
+#include "lobby/legion/windows/SelectRequestPop.h"
+#include "lobby/legion/windows/SettingWindowView.h"
 
 void RegisterLegionComponents(engine::ComponentRegistry& r) {
     if (!r.Has("ClanSelector")) r.Add<ClanSelector>("ClanSelector");
@@ -26,6 +30,12 @@ void RegisterLegionComponents(engine::ComponentRegistry& r) {
     if (!r.Has("N_ChallengeBox")) r.Add<N_ChallengeBox>("N_ChallengeBox");
     if (!r.Has("N_ClanPanel")) r.Add<N_ClanPanel>("N_ClanPanel");
     if (!r.Has("SearchPanelView")) r.Add<SearchPanelView>("SearchPanelView");
+    if (!r.Has("ClanBox")) r.Add<ClanBox>("ClanBox");
+    if (!r.Has("MemberBox")) r.Add<MemberBox>("MemberBox");
+    if (!r.Has("ClanWindowView")) r.Add<ClanWindowView>("ClanWindowView");
+    if (!r.Has("SettingWindowView")) r.Add<SettingWindowView>("SettingWindowView");
+    if (!r.Has("IntroducePop")) r.Add<IntroducePop>("IntroducePop");
+    if (!r.Has("SelectRequestPop")) r.Add<SelectRequestPop>("SelectRequestPop");
     if (!r.Has("CreatePanelView")) r.Add<CreatePanelView>("CreatePanelView");
     if (!r.Has("N_TeamBattlePlayer")) r.Add<N_TeamBattlePlayer>("N_TeamBattlePlayer");
 }

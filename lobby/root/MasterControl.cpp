@@ -21,6 +21,7 @@
 #include "lobby/fleet/CrewConfirmPop.h"
 #include "lobby/match/MatchPop.h"
 #include "lobby/personal/PushMsgData.h"
+#include "lobby/personal/profile/SelectRegionPop.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/LobbyData.h"
@@ -187,6 +188,13 @@ void MasterControl::FillSeam() {
         engine::GameObject* go = ResourceLoader::CreateAndInitObject(CrewConfirmPop::TEMPLATE, &m.gameObject().transform());
         if (auto* pop = go ? go->GetComponent<CrewConfirmPop>() : nullptr) pop->Show(&m, title, text, std::move(ac));
     });
+    MasterSeam::refreshTopClan = [self] {
+        if (self && self->topInfo) self->topInfo->RefreshClan(false);
+    };
+    MasterSeam::openRegionChoice = [](engine::GameObject* parent, MasterSeam::RegionAnswer answer,
+                                      const std::string& type, const std::string& select) {
+        SelectRegionPop::Open(parent, std::move(answer), type, select);
+    };
     // The not-enough pop-up that BasePop::ShowNotEnough makes.
     BasePop::notEnoughShow = [](engine::GameObject* go, MasterControlBase* root, int which, int price,
                                 std::function<void()> ac) {

@@ -64,6 +64,13 @@ struct MasterSeam {
     static inline Action forwardRoomToBattle;
     static inline Action checkChallengeListRefresh;
     static inline Action updateLegionLeagueData;
+    static inline Action refreshTopClan;  // the top bar's legion display
+    // The lobby's region / language pick-one list under a parent: the answer
+    // gets the chosen key and its display name (nothing when closed without one).
+    using RegionAnswer = std::function<void(const std::string& key, const std::string& name)>;
+    static inline std::function<void(engine::GameObject* parent, RegionAnswer answer, const std::string& type,
+                                     const std::string& select)>
+        openRegionChoice;
     // The next legion online count the push orders queued (none: nothing new).
     static inline std::function<std::optional<std::string>()> takeOnlineCount;
 
@@ -109,6 +116,11 @@ struct MasterSeam {
         Call(showConfirm, title, text, std::move(ac));
     }
     static void UpdateLegionLeagueData() { Call(updateLegionLeagueData); }
+    static void RefreshTopClan() { Call(refreshTopClan); }
+    static void OpenRegionChoice(engine::GameObject* parent, RegionAnswer answer, const std::string& type,
+                                 const std::string& select) {
+        Call(openRegionChoice, parent, std::move(answer), type, select);
+    }
 
     // Every hook back to empty (the root is gone; tests).
     static void Clear() {
@@ -143,6 +155,8 @@ struct MasterSeam {
         forwardRoomToBattle = nullptr;
         checkChallengeListRefresh = nullptr;
         updateLegionLeagueData = nullptr;
+        openRegionChoice = nullptr;
+        refreshTopClan = nullptr;
         takeOnlineCount = nullptr;
     }
 

@@ -8,10 +8,12 @@
 #include "core/StandInLog.h"
 #include "engine/Engine.h"
 #include "engine/Registry.h"
+#include "lobby/legion/LegionState.h"
 #include "lobby/legion/feed/ChatMsgData.h"
 #include "lobby/legion/feed/N_ChatPanelView.h"
-#include "lobby/legion/tab/CreatePanelView.h"
-#include "lobby/legion/tab/SearchPanelView.h"
+#include "lobby/legion/windows/CreatePanelView.h"
+#include "lobby/legion/windows/SearchPanelView.h"
+#include "lobby/legion/windows/SelectRequestPop.h"
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/MasterSeam.h"
@@ -32,7 +34,6 @@ namespace {
 
 constexpr float SLIDE = 0.3f;
 constexpr const char* GUIDE = "OutsiderPrefab/PanelLG";
-constexpr const char* REQUEST_POP = "OutsiderPrefab/PopSelectRequest";
 constexpr const char* CHALLENGE_FAB = "OutsiderPrefab/ChallengeModule";
 
 void Slide(engine::GameObject* go, engine::Vector3 to, widgets::TweenMethod method, std::function<void()> done = {}) {
@@ -45,17 +46,6 @@ void Slide(engine::GameObject* go, engine::Vector3 to, widgets::TweenMethod meth
     t->method = method;
     t->ignoreTimeScale = false;
     if (done) t->SetOnFinished(std::move(done));
-}
-
-int TrophiesOf(const Player& p) {
-    if (!p.statistic.is_object()) return 0;
-    auto it = p.statistic.find("score");
-    return it != p.statistic.end() && it->is_number_integer() ? it->get<int>() : 0;
-}
-
-bool LegionUnlocked(const Player& p) {
-    const auto& unlock = ShipOutsideDB::shipOutside.unlockMenu;
-    return unlock.size() > 1 && TrophiesOf(p) >= unlock[1];
 }
 
 template <class T> void Active(T* c, bool on) {
@@ -319,14 +309,19 @@ void N_ClanPanel::RequestPart() {
 void N_ClanPanel::OpenRequestPanel() {
     if (chatPanelView) chatPanelView->ReposionScroll();
     if (transform().Find(REQUEST_BOX)) return;
-    if (auto* pop = StandInPop::Open(REQUEST_POP, &transform(), masterControl.get(), 1, "SelectRequestPop::Show", ""))
-        pop->gameObject().name = REQUEST_BOX;
+    engine::GameObject* go = ResourceLoader::CreateAndInitObject(SelectRequestPop::TEMPLATE, &transform());
+    auto* pop = go ? go->GetComponent<SelectRequestPop>() : nullptr;
+    if (!pop) return;
+    go->name = REQUEST_BOX;
+    engine::Ref<N_ClanPanel> self(this);
+    pop->Show([self](int ship, int part) {
+        if (self) self->SendRequest(ship, part);
+    }, masterControl.get());
 }
 
 void N_ClanPanel::CloseRequestPanel() {
     if (engine::Transform* box = transform().Find(REQUEST_BOX)) {
-        if (auto* pop = box->gameObject().GetComponent<StandInPop>()) pop->Close();
-        else engine::DestroyImmediate(&box->gameObject());
+        engine::DestroyImmediate(&box->gameObject());
     }
 }
 
@@ -380,16 +375,7 @@ void N_ClanPanel::CreateInitPlayer(std::shared_ptr<ResponsePackage> reply) {
         auto it = d.find(k);
         return it != d.end() && it->is_number_integer() ? std::optional<int>(it->get<int>()) : std::nullopt;
     };
-    auto text = [&](const char* k) -> std::optional<std::string> {
-        auto it = d.find(k);
-        return it != d.end() && it->is_string() ? std::optional<std::string>(it->get<std::string>()) : std::nullopt;
-    };
-    if (auto v = num("job")) me->job = *v;
-    if (auto v = text("clan")) {
-        me->clan = *v;
-        if (auto n = text("clanName")) me->clanName = *n;
-        if (me->clan.empty()) RefreshTopInfoClan();
-    }
+    if (LegionState::ApplyClanReply(*me, d) && me->clan.empty()) RefreshTopInfoClan();
     if (auto v = num("gold")) {
         me->SetGold(*v);
         if (rootCalls.refreshGold) rootCalls.refreshGold();
@@ -398,11 +384,6 @@ void N_ClanPanel::CreateInitPlayer(std::shared_ptr<ResponsePackage> reply) {
         if (*v < me->gem) AnalyticsReport::Purchase("create_legion", 1, me->gem - *v);
         me->SetGem(*v);
         if (rootCalls.refreshGem) rootCalls.refreshGem();
-    }
-    if (auto it = d.find("statistic"); it != d.end() && it->is_object()) me->statistic = *it;
-    if (auto it = d.find("daily"); it != d.end() && it->is_object()) {
-        if (!me->daily) me->daily = ResultDaily{};
-        me->daily->raw = nlohmann::json::parse(it->dump());
     }
     InitView();
     ClanWindowMag::ShowHint("You created a new legion");
@@ -433,6 +414,7 @@ void N_ClanPanel::procTouchUp(engine::GameObject* button) {
     else if (n == "AdSearchBtn") { if (searchPanelView) searchPanelView->OpenAdSearch(); }
     else if (n == "AdSearchCloseBtn") { if (searchPanelView) searchPanelView->CloseAdSearch(false); }
     else if (n == "SelectLocBtn") { if (searchPanelView) searchPanelView->OpenLocationSelect(); }
+    else if (n == "PubOpenBtn") { if (searchPanelView) searchPanelView->SwitchPubOpen(); }
     else if (n == "SelectBadgeBtn") { if (!GameConfig::FLAG_FILTER) form(&CreatePanelView::OpenLocationSelect); }
     else if (n == "TypeRedBtn") form(&CreatePanelView::clanPubRed);
     else if (n == "TypePlusBtn") form(&CreatePanelView::clanPubPlus);
@@ -462,7 +444,7 @@ void N_ClanPanel::BackClick() {
 void N_ClanPanel::ShowGuide() {
     isGuideShow = false;
     auto me = PlayerSession::Profile();
-    if (!me || !LegionUnlocked(*me) || !me->CheckGuideFinish("enhance") || me->CheckGuideFinish("legion")) return;
+    if (!me || !LegionState::ClanIsOpen(*me) || !me->CheckGuideFinish("enhance") || me->CheckGuideFinish("legion")) return;
     isGuideShow = true;
     engine::GameObject* guide = ResourceLoader::CreateAndInitObject(GUIDE, &transform());
     if (!guide) return;

@@ -20,6 +20,7 @@
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "ui/TipTools.h"
+#include "tests/support/Hooks.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ protected:
     std::vector<std::function<void()>> delayed;
     int64_t now = NOW;
     int64_t monoMs = 1'000'000;
+    Hooks hooks;
 
     void SetUp() override {
         eng = std::make_unique<engine::testkit::ScopedEngine>();
@@ -53,31 +55,25 @@ protected:
         ChatSocket::ResetForTests();
         ChatSocket::Init("ws://127.0.0.1:1/socket.io/");  // never reached: the events come in by hand
         GameTime::timeDif = 0;
-        GameTime::utcMsClock = [this] { return now * 1000; };
-        GameTime::monotonicMsClock = [this] { return monoMs; };
+        hooks.Set(GameTime::utcMsClock, [this] { return now * 1000; });
+        hooks.Set(GameTime::monotonicMsClock, [this] { return monoMs; });
         me->id = "p1";
         me->clan = "c1";
-        PlayerSession::player = me;
-        HttpConnection::transport = [this](const std::string& path, const json& params, HttpConnection::Reply done) {
-            sent.push_back({path, params, std::move(done)});
-        };
+        hooks.Set(PlayerSession::player, me);
+        hooks.Set(HttpConnection::transport,
+                  [this](const std::string& path, const json& params, HttpConnection::Reply done) {
+                      sent.push_back({path, params, std::move(done)});
+                  });
         HttpConnection::Instance().Init();
-        FlowSeam::leaveTeam = [this](const std::string& t) { flow.push_back("leave " + t); };
-        FlowSeam::startTeamBattle = [this](const std::string& t) { flow.push_back("start " + t); };
-        FlowSeam::hasInTeamId = [this](const std::string& t) { return t == myTeam; };
-        FlowSeam::delayInvoke = [this](std::function<void()> f, float) { delayed.push_back(std::move(f)); };
+        hooks.Set(FlowSeam::leaveTeam, [this](const std::string& t) { flow.push_back("leave " + t); });
+        hooks.Set(FlowSeam::startTeamBattle, [this](const std::string& t) { flow.push_back("start " + t); });
+        hooks.Set(FlowSeam::hasInTeamId, [this](const std::string& t) { return t == myTeam; });
+        hooks.Set(FlowSeam::delayInvoke, [this](std::function<void()> f, float) { delayed.push_back(std::move(f)); });
         ChatMsgData::DestroyInstance();
     }
     void TearDown() override {
         ChatMsgData::DestroyInstance();
-        FlowSeam::leaveTeam = nullptr;
-        FlowSeam::startTeamBattle = nullptr;
-        FlowSeam::hasInTeamId = nullptr;
-        FlowSeam::delayInvoke = nullptr;
-        HttpConnection::transport = nullptr;
-        PlayerSession::player = nullptr;
-        GameTime::utcMsClock = nullptr;
-        GameTime::monotonicMsClock = nullptr;
+        hooks.Restore();
         HttpConnection::DestroyInstance();
         ChatSocket::ResetForTests();
         KeelhornFileMgr::DestroyInstance();

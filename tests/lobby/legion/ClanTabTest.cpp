@@ -15,9 +15,9 @@
 #include "engine/Template.h"
 #include "lobby/legion/LegionRegister.h"
 #include "lobby/legion/feed/ChatMsgData.h"
-#include "lobby/legion/tab/CreatePanelView.h"
+#include "lobby/legion/windows/CreatePanelView.h"
 #include "lobby/legion/tab/N_ClanPanel.h"
-#include "lobby/legion/tab/SearchPanelView.h"
+#include "lobby/legion/windows/SearchPanelView.h"
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
@@ -105,6 +105,33 @@ protected:
     bool Has(const char* child) const { return tab->rightPanel->transform().Find(child) != nullptr; }
     std::string hints;
     std::string Hint() const { return hints; }
+    // The list requests that went out; the feed's loads, which would hold the
+    // background queue, are refused first.
+    int Searches() {
+        for (int round = 0; round < 4; ++round) {
+            lobby.Pump();
+            for (auto& w : lobby.sent)
+                if (w.done && w.path != "listClan" && w.path != "searchClan") {
+                    auto done = std::move(w.done);
+                    w.done = nullptr;
+                    done(nlohmann::ordered_json{{"success", false}, {"ts", 1}});
+                }
+        }
+        lobby.Pump();
+        return lobby.Count("listClan") + lobby.Count("searchClan");
+    }
+    // Whether the search view's fixed step runs: a held stepper moves its value.
+    bool HeldStepperSteps() {
+        SearchPanelView* v = tab->searchPanelView.get();
+        const int before = v->minMem;
+        v->minMemRightArrow->isPressed = true;
+        ui.Frames(4);
+        v->minMemRightArrow->isPressed = false;
+        ui.Frames(2);
+        const bool moved = v->minMem != before;
+        v->SetMinMem(1);
+        return moved;
+    }
     void FillForm(const std::string& name) {
         tab->createPanelView->nameInput->SetValue(name);
     }
@@ -122,7 +149,7 @@ TEST_F(ClanTabTest, FirstViewAndRefusedSelectionsByLegionState) {
     EXPECT_TRUE(tab->clanBtns->gameObject().activeSelf());
     EXPECT_FALSE(tab->noClanBtns->gameObject().activeSelf());
     EXPECT_TRUE(tab->downPanel->activeSelf());
-    EXPECT_EQ(tab->searchPanelView->searches, 0);  // a member's search view waits for a tap
+    EXPECT_EQ(Searches(), 0);  // a member's search view waits for a tap
     for (const char* refused : {"ClanBtn", "CreateBtn"}) {
         Tap(refused);
         EXPECT_EQ(tab->curPanel, ClanPanelType::Chat) << refused;
@@ -130,10 +157,9 @@ TEST_F(ClanTabTest, FirstViewAndRefusedSelectionsByLegionState) {
     Tap("SearchBtn");
     EXPECT_EQ(tab->curPanel, ClanPanelType::Search);
     EXPECT_FALSE(tab->downPanel->activeSelf());
-    EXPECT_EQ(tab->searchPanelView->searches, 1);
-    const int before = tab->searchPanelView->refreshes;
-    ui.Frames(3);
-    EXPECT_GT(tab->searchPanelView->refreshes, before);  // refreshed while Search is shown
+    EXPECT_EQ(Searches(), 1);
+    lobby.Reply("listClan", {{"success", true}, {"clans", json::array()}});
+    EXPECT_TRUE(HeldStepperSteps());  // refreshed while Search is shown
 
     engine::DestroyImmediate(page.get());
     EXPECT_EQ(gone, 1);
@@ -145,14 +171,12 @@ TEST_F(ClanTabTest, FirstViewAndRefusedSelectionsByLegionState) {
     engine::DestroyImmediate(page.get());
     Open("");
     EXPECT_EQ(tab->curPanel, ClanPanelType::Clans);
-    EXPECT_EQ(tab->searchPanelView->searches, 1);  // the recommended list at once
+    EXPECT_EQ(Searches(), 2);  // the recommended list at once
     Tap("ChatBtn");
     EXPECT_EQ(tab->curPanel, ClanPanelType::Clans);
     Tap("SearchBtn");
     EXPECT_EQ(tab->curPanel, ClanPanelType::Search);
-    const int still = tab->searchPanelView->refreshes;
-    ui.Frames(3);
-    EXPECT_EQ(tab->searchPanelView->refreshes, still);  // no legion: Search is not refreshed
+    EXPECT_FALSE(HeldStepperSteps());  // no legion: Search is not refreshed
 }
 
 TEST_F(ClanTabTest, ChallengeModuleComesAndGoesAndBarredGetsTheLock) {
@@ -186,7 +210,6 @@ TEST_F(ClanTabTest, PartRequestWaitsOutItsCoolDown) {
     me->daily->raw = {{"requestTs", GameTime::getTime() - GameConfig::RequestTime - 1}};
     Tap("RequestBtn");
     EXPECT_NE(page->transform().Find(N_ClanPanel::REQUEST_BOX), nullptr);
-    EXPECT_EQ(StandInLog::Get().Count("SelectRequestPop::Show"), 1);
     // The pick: a refused reply leaves the cool-down as it was, a granted one restarts it.
     const auto old = me->daily->raw;
     tab->SendRequest(2, 1);

@@ -16,6 +16,7 @@
 #include "lobby/service/LobbyMarks.h"
 #include "ui/UIServices.h"
 #include "lobby/service/PlayerSession.h"
+#include "tests/support/Hooks.h"
 
 namespace {
 
@@ -25,34 +26,30 @@ struct PushMsgDataTest : ::testing::Test {
     std::shared_ptr<Player> pd;
     int joins = 0;
     bool inRoom = false, inChallenge = false;
+    Hooks hooks;
 
     void SetUp() override {
         pd = std::make_shared<Player>();
         pd->id = "p1";
         pd->job = 1;
         pd->dock = json::parse(R"({"current":0,"ships":[{"modules":[1,1,1]},{"modules":[0,3,4]}]})").get<Dock>();
-        PlayerSession::player = pd;
-        FlowSeam::joinClan = [this] { ++joins; };
-        FlowSeam::checkInRoom = [this] { return inRoom; };
-        FlowSeam::checkInChallenge = [this] { return inChallenge; };
-        UIServices::translate = [](const std::string& k) {
+        hooks.Set(PlayerSession::player, pd);
+        hooks.Set(FlowSeam::joinClan, [this] { ++joins; });
+        hooks.Set(FlowSeam::checkInRoom, [this] { return inRoom; });
+        hooks.Set(FlowSeam::checkInChallenge, [this] { return inChallenge; });
+        hooks.Set(UIServices::translate, [](const std::string& k) {
             if (k == "{0} joined the legion") return std::string("{0} joined!");
             if (k == "You") return std::string("Me");
             return "T:" + k;
-        };
+        });
         GameTime::timeDif = 0;
-        GameTime::utcMsClock = [] { return int64_t{1'700'000'000'000}; };
+        hooks.Set(GameTime::utcMsClock, [] { return int64_t{1'700'000'000'000}; });
         RoomModuleMarks::hasNewNotice = ChallengeModuleMarks::hasNewNotice = ChallengeModuleMarks::listRoomsRefresh = false;
         PushMsgData::Init();
         PushMsgData::dropped = 0;
     }
     void TearDown() override {
-        PlayerSession::player = nullptr;
-        FlowSeam::joinClan = nullptr;
-        FlowSeam::checkInRoom = nullptr;
-        FlowSeam::checkInChallenge = nullptr;
-        UIServices::translate = nullptr;
-        GameTime::utcMsClock = nullptr;
+        hooks.Restore();
         PushMsgData::getMails = nullptr;
         PushMsgData::Init();
     }

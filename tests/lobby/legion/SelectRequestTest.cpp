@@ -1,0 +1,79 @@
+// The part-request pick on its template: which ships are offered, the
+// limit of a part the stock already covers, and a valid pick's answer.
+#include <gtest/gtest.h>
+
+#include "core/ShipOutside.h"
+#include "lobby/legion/windows/SelectRequestPop.h"
+#include "tests/lobby/legion/LegionPageFixture.h"
+
+namespace {
+
+class SelectRequestTest : public LegionPageFixture {
+protected:
+    ShipOutside saved = ShipOutsideDB::shipOutside;
+    engine::Ref<engine::GameObject> go;
+    SelectRequestPop* pop = nullptr;
+    std::vector<std::pair<int, int>> picked;
+    std::string hints;
+
+    void SetUp() override {
+        LegionPageFixture::SetUp();
+        auto& t = ShipOutsideDB::shipOutside;
+        t.shipsBase.assign(4, ShipBase{});
+        const int quality[] = {0, 1, 2, 0};
+        for (int i = 0; i < 4; ++i) {
+            t.shipsBase[static_cast<std::size_t>(i)].name = "s" + std::to_string(i);
+            t.shipsBase[static_cast<std::size_t>(i)].quality = quality[i];
+            t.shipsBase[static_cast<std::size_t>(i)].part = {"gun", "hull", "engine"};
+        }
+        t.selectShip = {3, 2, 1, 0};
+        // Quality 0 needs 2, 3 and 5 parts a slot for its three level steps; quality 1 needs 4 and 4.
+        t.upgrade = {{{2, 0}, {3, 0}, {5, 0}}, {{4, 0}, {4, 0}}};
+        me->dock.ships.assign(4, Ship{});
+        me->dock.ships[0].level = 1;
+        me->dock.ships[0].modules = {7, 8, 0};  // 8 covers the steps from level 1 (3 + 5)
+        me->dock.ships[1].level = 2;             // quality 1 at its top level
+        me->dock.ships[1].modules = {0, 0, 0};
+        me->dock.ships[2].level = 1;             // quality 2: never offered
+        me->dock.ships[2].modules = {0, 0, 0};
+        me->dock.ships[3].level = 0;             // not built
+        TextTool::warnTipShow = [this](engine::GameObject*, const std::string& key, const std::vector<std::string>&) {
+            hints += key + "|";
+        };
+        go = engine::Resources::LoadTemplate(SelectRequestPop::TEMPLATE)->Instantiate(&panelGo->transform());
+        pop = go->GetComponent<SelectRequestPop>();
+        ASSERT_NE(pop, nullptr);
+        pop->Show([this](int s, int p) { picked.emplace_back(s, p); }, nullptr);
+    }
+    void TearDown() override {
+        if (go) engine::DestroyImmediate(go.get());
+        ShipOutsideDB::shipOutside = saved;
+        TextTool::warnTipShow = nullptr;
+        LegionPageFixture::TearDown();
+    }
+};
+
+TEST_F(SelectRequestTest, OnlyBuiltShipsOfTheLowQualitiesAreOffered) {
+    std::vector<std::string> rows;
+    engine::Transform& g = pop->gridShip->transform();
+    for (int i = 0; i < g.childCount(); ++i) rows.push_back(g.GetChild(i)->gameObject().name);
+    EXPECT_EQ(rows, (std::vector<std::string>{"Ship1", "Ship0"}));  // in the offered order
+    auto* name = g.GetChild(1)->FindDeep("LabelShipName")->gameObject().GetComponent<widgets::Label>();
+    EXPECT_EQ(name->text(), "S0");
+    EXPECT_FALSE(g.GetChild(1)->FindDeep("Prop3")->gameObject().activeSelf());  // three slots only
+}
+
+TEST_F(SelectRequestTest, ACoveredPartAnswersTheLimitAndAValidOneIsPicked) {
+    EXPECT_EQ(SelectRequestPop::PartsLeft(0), 8);
+    pop->Choose(0, 1);  // 8 held
+    pop->Choose(1, 0);  // top level: nothing left to need
+    EXPECT_EQ(hints, "Reach limit|Reach limit|");
+    EXPECT_TRUE(picked.empty());
+    EXPECT_TRUE(go);
+    pop->Choose(0, 0);  // 7 held of 8
+    EXPECT_EQ(picked, (std::vector<std::pair<int, int>>{{0, 0}}));
+    ui.Frames(1);
+    EXPECT_FALSE(go);
+}
+
+}  // namespace
