@@ -102,7 +102,10 @@ void BM_MailWindowOn2200(benchmark::State& state) {
     w.Store(STORED + NEW);
     for (auto _ : state) {
         EmailPop* pop = EmailPop::Open(w.parent, nullptr);
-        if (!pop || pop->tableItem->transform().childCount() != STORED + NEW) state.SkipWithError("the inbox is not full");
+        // The first page of rows made, the rest waiting for the scroll.
+        if (!pop || pop->tableItem->transform().childCount() == 0 ||
+            pop->tableItem->transform().childCount() + pop->InboxWaiting() != STORED + NEW)
+            state.SkipWithError("the inbox does not hold every mail");
         state.PauseTiming();
         if (pop) engine::DestroyImmediate(&pop->gameObject());
         state.ResumeTiming();
