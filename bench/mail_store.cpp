@@ -4,8 +4,11 @@
 // holding it, in the same run (aim: within 3x).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,7 +117,28 @@ void BM_MailWindowOn2200(benchmark::State& state) {
 BENCHMARK(BM_MailWindowOn2200)->Unit(benchmark::kMillisecond);
 
 // The same stored list: nlohmann's parse of its text and one write of a save
-// file holding it.
+// file holding it, made durable as the store makes every save: a temporary
+// file written and flushed to disk, renamed over the old one, the folder
+// flushed.
+void DurableWrite(const std::string& path, const std::string& bytes) {
+    const std::string tmp = path + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(tmp.c_str(), path.c_str());
+    const int dir = ::open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
+
 void BM_RawParsePlusWrite(benchmark::State& state) {
     World& w = TheWorld();
     const std::string text = nlohmann::json(Mails(0, STORED + NEW)).dump();
@@ -122,10 +146,7 @@ void BM_RawParsePlusWrite(benchmark::State& state) {
     for (auto _ : state) {
         nlohmann::json j = nlohmann::json::parse(text);
         if (j.size() != STORED + NEW) state.SkipWithError("the list did not read");
-        const std::string file = nlohmann::json{{"saveFile", {{"email|p-1", text}}}}.dump();
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << file;
-        out.flush();
+        DurableWrite(path, nlohmann::json{{"saveFile", {{"email|p-1", text}}}}.dump() + "\n");
         benchmark::DoNotOptimize(j);
     }
 }
