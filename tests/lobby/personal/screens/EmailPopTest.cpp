@@ -239,4 +239,39 @@ TEST(MailStore, ListsAreBoundedOldestFirst) {
     EXPECT_EQ(mail_store::Bound(big), 2u);
 }
 
+// The store reads ids and ages without a whole parse; odd texts read as a
+// whole decode would read them.
+TEST(MailStore, IdsAndAgesOfOddMailTexts) {
+    struct IdCase { const char* text; const char* id; };
+    for (const IdCase& c : {IdCase{R"({"mailId":"m1","content":{}})", "m1"}, IdCase{R"({"content":{"mailId":"in"},"mailId":7})", "7"},
+                            IdCase{R"({"mailId":{"x":1}})", ""}, IdCase{R"(["mailId","m"])", ""}, IdCase{"not json", ""},
+                            IdCase{R"({"a":[1,{"mailId":"deep"}],"mailId":"top"})", "top"}})
+        EXPECT_EQ(mail_store::MailIdOf(c.text), c.id) << c.text;
+
+    const int64_t now = 1'800'000'000, old = now - 8 * 86400, young = now - 86400;
+    auto mail = [](const std::string& content) { return R"({"mailId":"m","content":)" + content + "}"; };
+    struct AgeCase { std::string text; bool dropped; };
+    const std::vector<AgeCase> cases = {
+        {mail(R"({"msgType":3,"ts":)" + std::to_string(young) + "}"), false},
+        {mail(R"({"msgType":3,"ts":)" + std::to_string(old) + "}"), true},
+        {mail(R"({"msgType":12,"ts":)" + std::to_string(old) + "}"), false},
+        {mail(R"({"ts":)" + std::to_string(old) + R"(,"msgType":15,"extra":{"ts":)" + std::to_string(young) + "}}"), true},
+        {mail(R"({"msgType":3})"), true},                                              // no time: as old as can be
+        {mail(R"({"msgType":3,"ts":"soon"})"), false},                                 // does not decode: stays
+        {mail(R"({"msgType":3,"ts":)" + std::to_string(young) + R"(,"gem":"many"})"), false},
+        {mail(R"({"msgType":3,"ts":)" + std::to_string(old) + R"(,"gem":"many"})"), false},
+        {mail("[1,2]"), false},
+        {"broken", false},
+    };
+    std::vector<std::string> list;
+    for (const auto& c : cases) list.push_back(c.text);
+    size_t dropped = 0;
+    for (const auto& c : cases) dropped += c.dropped;
+    EXPECT_EQ(mail_store::DropOld(list, now), dropped);
+    std::vector<std::string> kept;
+    for (const auto& c : cases)
+        if (!c.dropped) kept.push_back(c.text);
+    EXPECT_EQ(list, kept);
+}
+
 }  // namespace
