@@ -96,6 +96,8 @@ void EmailPop::Show(MasterControlBase* mc) {
         in->defaultText = UIServices::Translate("GIFT_INPUT_TIPS");
 
     auto& store = KeelhornFileMgr::Instance();
+    // The aged list and the inbox's mark in one write of the save file.
+    KeelhornFileMgr::Batch batch;
     std::vector<std::string> mails = store.LoadEmail();
     if (mail_store::DropOld(mails, GameTime::getTime()) > 0) store.SaveEmail(mails);
     opened_ = std::move(mails);

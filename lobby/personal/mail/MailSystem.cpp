@@ -131,17 +131,21 @@ void MailSystem::Filing(const std::shared_ptr<GetMailsRes>& r) {
         }
         if (taken && !mailId.empty()) ack.push_back(mailId);
     }
-    if (newEmail) {
-        mail_store::Bound(emails);
-        store.SaveEmail(emails);
-        store.SaveHasEmail(true);
-        TopInfoMarks::emailMarkRefresh = true;
-    }
-    if (newPayment) {
-        mail_store::Bound(payments);
-        store.SavePayment(payments);
-        store.SaveHasPayment(true);
-        TopInfoMarks::emailMarkRefresh = true;
+    {
+        // The lists and their marks in one write of the save file.
+        KeelhornFileMgr::Batch batch;
+        if (newEmail) {
+            mail_store::Bound(emails);
+            store.SaveEmail(emails);
+            store.SaveHasEmail(true);
+            TopInfoMarks::emailMarkRefresh = true;
+        }
+        if (newPayment) {
+            mail_store::Bound(payments);
+            store.SavePayment(payments);
+            store.SaveHasPayment(true);
+            TopInfoMarks::emailMarkRefresh = true;
+        }
     }
     Acknowledge(ack);
     if (waitOrders.empty()) {
