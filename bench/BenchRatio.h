@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -110,6 +111,18 @@ inline void Initialize(int* argc, char** argv, int repetitions) {
     int n = static_cast<int>(args.size()) - 1;
     benchmark::Initialize(&n, args.data());
     *argc = n;
+}
+
+// A ratio bench's main: the registered benchmarks run interleaved, the
+// aggregates shown, then `report` prints its lines from the figures.
+inline int Run(int argc, char** argv, int repetitions, const std::function<void(const Reporter&)>& report) {
+    Initialize(&argc, argv, repetitions);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    report(reporter);
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace bench_ratio

@@ -155,15 +155,11 @@ BENCHMARK(BM_RawParsePlusWrite)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_ratio::Initialize(&argc, argv, 5);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench_ratio::Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("sync filing 200 mails into 2,000, over the bare parse and write", "BM_SyncFiling200Into2000",
-                        "BM_RawParsePlusWrite", 3.0, 1e-6, "ms");
-    reporter.PrintRatio("mail window opened on 2,200 mails, over the bare parse and write", "BM_MailWindowOn2200",
-                        "BM_RawParsePlusWrite", 3.0, 1e-6, "ms");
-    HttpConnection::transport = nullptr;
-    benchmark::Shutdown();
-    return 0;
+    return bench_ratio::Run(argc, argv, 5, [](const bench_ratio::Reporter& reporter) {
+        reporter.PrintRatio("sync filing 200 mails into 2,000, over the bare parse and write", "BM_SyncFiling200Into2000",
+                            "BM_RawParsePlusWrite", 3.0, 1e-6, "ms");
+        reporter.PrintRatio("mail window opened on 2,200 mails, over the bare parse and write", "BM_MailWindowOn2200",
+                            "BM_RawParsePlusWrite", 3.0, 1e-6, "ms");
+        HttpConnection::transport = nullptr;
+    });
 }
