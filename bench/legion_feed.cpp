@@ -70,12 +70,8 @@ BENCHMARK(BM_RawParse300)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_ratio::Initialize(&argc, argv, 5);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench_ratio::Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("legion feed full load of 300 messages, over nlohmann's parse of the same reply",
-                        "BM_FeedFullLoad300", "BM_RawParse300", 2.0);
-    benchmark::Shutdown();
-    return 0;
+    return bench_ratio::Run(argc, argv, 5, [](const bench_ratio::Reporter& reporter) {
+        reporter.PrintRatio("legion feed full load of 300 messages, over nlohmann's parse of the same reply",
+                            "BM_FeedFullLoad300", "BM_RawParse300", 2.0);
+    });
 }

@@ -85,12 +85,8 @@ BENCHMARK(BM_RawLzmaPlusJsonParse)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_ratio::Initialize(&argc, argv, 5);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench_ratio::Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("large lobby reply decoded into the profile, over raw liblzma and the bare JSON parse",
-                        "BM_ClientDecodeIntoProfile", "BM_RawLzmaPlusJsonParse", 1.3);
-    benchmark::Shutdown();
-    return 0;
+    return bench_ratio::Run(argc, argv, 5, [](const bench_ratio::Reporter& reporter) {
+        reporter.PrintRatio("large lobby reply decoded into the profile, over raw liblzma and the bare JSON parse",
+                            "BM_ClientDecodeIntoProfile", "BM_RawLzmaPlusJsonParse", 1.3);
+    });
 }

@@ -243,9 +243,10 @@ TEST(MailStore, ListsAreBoundedOldestFirst) {
 // whole decode would read them.
 TEST(MailStore, IdsAndAgesOfOddMailTexts) {
     struct IdCase { const char* text; const char* id; };
-    for (const IdCase& c : {IdCase{R"({"mailId":"m1","content":{}})", "m1"}, IdCase{R"({"content":{"mailId":"in"},"mailId":7})", "7"},
-                            IdCase{R"({"mailId":{"x":1}})", ""}, IdCase{R"(["mailId","m"])", ""}, IdCase{"not json", ""},
-                            IdCase{R"({"a":[1,{"mailId":"deep"}],"mailId":"top"})", "top"}})
+    for (const IdCase& c : {IdCase{R"({"mailId":"m1","content":{}})", "m1"},
+                            IdCase{R"({"content":{"mailId":"in"},"mailId":7})", "7"},
+                            IdCase{R"({"mailId":{"x":1}})", ""}, IdCase{R"(["mailId","m"])", ""},
+                            IdCase{"not json", ""}, IdCase{R"({"a":[1,{"mailId":"deep"}],"mailId":"top"})", "top"}})
         EXPECT_EQ(mail_store::MailIdOf(c.text), c.id) << c.text;
 
     const int64_t now = 1'800'000'000, old = now - 8 * 86400, young = now - 86400;
