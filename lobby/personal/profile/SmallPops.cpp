@@ -53,6 +53,11 @@ void SmallPop::OnDestroy() {
 }
 
 template <class T>
+void SmallPopOf<T>::Deserialize(const engine::Fields& f) {
+    f.Read(static_cast<T&>(*this));
+}
+
+template <class T>
 T* SmallPopOf<T>::Open(engine::GameObject* parent, MasterControlBase* mc, std::function<void()> onClose) {
     T* pop = MakePop<T>(T::TEMPLATE, parent);
     if (!pop) {

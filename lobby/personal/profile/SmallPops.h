@@ -29,7 +29,7 @@ protected:
 template <class T>
 class SmallPopOf : public SmallPop {
 public:
-    void Deserialize(const engine::Fields& f) override { f.Read(static_cast<T&>(*this)); }
+    void Deserialize(const engine::Fields& f) override;
     static T* Open(engine::GameObject* parent, MasterControlBase* mc, std::function<void()> onClose = {});
 };
 
@@ -80,6 +80,10 @@ public:
 
     void Show(MasterControlBase* mc);
 };
+
+extern template class SmallPopOf<LoginThirdPartyPop>;
+extern template class SmallPopOf<EvaluatePop>;
+extern template class SmallPopOf<GCenterPop>;
 
 // Rolls the configuration's credits once up the screen, then closes.
 class CreditsPop : public BasePop {
