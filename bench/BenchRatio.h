@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -127,17 +128,24 @@ inline void Initialize(int* argc, char** argv, int repetitions) {
     *argc = n;
 }
 
-// The whole run of a bench that sets one measure beside its raw library:
-// every benchmark, then the one line of their median ratio against the aim.
-inline int RunPaired(int argc, char** argv, const char* what, const std::string& ours, const std::string& raw,
-                     double aim, int repetitions = 5) {
+// A ratio bench's main: the registered benchmarks run interleaved, the
+// aggregates shown, then `report` prints its lines from the figures.
+inline int Run(int argc, char** argv, int repetitions, const std::function<void(const Reporter&)>& report) {
     Initialize(&argc, argv, repetitions);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio(what, ours, raw, aim);
+    report(reporter);
     benchmark::Shutdown();
     return 0;
+}
+
+// The whole run of a bench that sets one measure beside its raw library:
+// every benchmark, then the one line of their median ratio against the aim.
+inline int RunPaired(int argc, char** argv, const char* what, const std::string& ours, const std::string& raw,
+                     double aim, int repetitions = 5) {
+    return Run(argc, argv, repetitions,
+               [&](const Reporter& reporter) { reporter.PrintRatio(what, ours, raw, aim); });
 }
 
 }  // namespace bench_ratio

@@ -23,12 +23,8 @@ BENCHMARK(BM_ViewFrame16)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_ratio::Initialize(&argc, argv, 9);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench_ratio::Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    // The view adds at most the world's own cost: the whole frame within 2x of the step.
-    reporter.PrintRatio("battle frame with the view, over the world step", "BM_ViewFrame16", "BM_WorldStep16", 2.0);
-    benchmark::Shutdown();
-    return 0;
+    return bench_ratio::Run(argc, argv, 9, [](const bench_ratio::Reporter& reporter) {
+        // The view adds at most the world's own cost: the whole frame within 2x of the step.
+        reporter.PrintRatio("battle frame with the view, over the world step", "BM_ViewFrame16", "BM_WorldStep16", 2.0);
+    });
 }

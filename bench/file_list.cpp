@@ -56,27 +56,23 @@ BENCHMARK(BM_RawJsonParse)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecon
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_ratio::Initialize(&argc, argv, 5);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    bench_ratio::Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("file list of 10,000 names, over the bare JSON parse", "BM_ClientFileList/10000",
-                        "BM_RawJsonParse/10000", 2.0, 1e-6, "ms");
-    reporter.PrintRatio("file list of 100,000 names, over the bare JSON parse", "BM_ClientFileList/100000",
-                        "BM_RawJsonParse/100000", 2.0, 1e-6, "ms");
-    // Linear in the names: the cost per name grows only with the memory the
-    // longer list takes (the bare parse's grows too); a quadratic read's grows 10x.
-    auto perName = [&](const char* shortList, const char* longList) {
-        return (reporter.MedianNs(longList) / 100000) / (reporter.MedianNs(shortList) / 10000);
-    };
-    if (reporter.Has("BM_ClientFileList/10000") && reporter.Has("BM_ClientFileList/100000") &&
-        reporter.Has("BM_RawJsonParse/10000") && reporter.Has("BM_RawJsonParse/100000")) {
-        const double client = perName("BM_ClientFileList/10000", "BM_ClientFileList/100000");
-        const double raw = perName("BM_RawJsonParse/10000", "BM_RawJsonParse/100000");
-        std::printf("file list, cost per name at 100,000 names over 10,000: %.2fx, the bare parse's %.2fx "
-                    "(aim: within 3x; a read quadratic in the names: 10x)%s\n",
-                    client, raw, client <= 3.0 ? "" : "  <-- above the aim");
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench_ratio::Run(argc, argv, 5, [](const bench_ratio::Reporter& reporter) {
+        reporter.PrintRatio("file list of 10,000 names, over the bare JSON parse", "BM_ClientFileList/10000",
+                            "BM_RawJsonParse/10000", 2.0, 1e-6, "ms");
+        reporter.PrintRatio("file list of 100,000 names, over the bare JSON parse", "BM_ClientFileList/100000",
+                            "BM_RawJsonParse/100000", 2.0, 1e-6, "ms");
+        // Linear in the names: the cost per name grows only with the memory the
+        // longer list takes (the bare parse's grows too); a quadratic read's grows 10x.
+        auto perName = [&](const char* shortList, const char* longList) {
+            return (reporter.MedianNs(longList) / 100000) / (reporter.MedianNs(shortList) / 10000);
+        };
+        if (reporter.Has("BM_ClientFileList/10000") && reporter.Has("BM_ClientFileList/100000") &&
+            reporter.Has("BM_RawJsonParse/10000") && reporter.Has("BM_RawJsonParse/100000")) {
+            const double client = perName("BM_ClientFileList/10000", "BM_ClientFileList/100000");
+            const double raw = perName("BM_RawJsonParse/10000", "BM_RawJsonParse/100000");
+            std::printf("file list, cost per name at 100,000 names over 10,000: %.2fx, the bare parse's %.2fx "
+                        "(aim: within 3x; a read quadratic in the names: 10x)%s\n",
+                        client, raw, client <= 3.0 ? "" : "  <-- above the aim");
+        }
+    });
 }

@@ -282,8 +282,21 @@ bool FileSystem::Save(const std::string& key, const std::optional<std::string>& 
     if (!saveObj) saveObj.emplace(true);
     if (!saveObj->saveFile) saveObj->saveFile.emplace();
     saveObj->saveFile->Set(key, value);
+    if (batchDepth_ > 0) {
+        // The cache holds what the file does not yet: loads must not re-read it.
+        isLoad = true;
+        batchDirty_ = true;
+        return true;
+    }
     isLoad = false;
     return WriteFiles(ConstSavePath, *saveObj);
+}
+
+FileSystem::Batch::~Batch() {
+    if (--fs_.batchDepth_ > 0 || !fs_.batchDirty_) return;
+    fs_.batchDirty_ = false;
+    fs_.isLoad = false;
+    if (fs_.saveObj) fs_.WriteFiles(fs_.ConstSavePath, *fs_.saveObj);
 }
 
 bool FileSystem::HasContainsKey(const std::string& key) const {

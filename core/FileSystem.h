@@ -64,7 +64,23 @@ public:
     static std::string PersistentDataPath();
 
     std::optional<std::string> Load(const std::string& key);
+    // Inside a batch the value goes to the cache only and true is returned;
+    // the batch's end writes the file.
     bool Save(const std::string& key, const std::optional<std::string>& value);
+
+    // Saves made while one lives rewrite the file once, when the outermost
+    // goes (a save of several keys costs one write, and the file never holds
+    // half of it). Loads meanwhile read the cache.
+    class Batch {
+    public:
+        explicit Batch(FileSystem& fs) : fs_(fs) { ++fs_.batchDepth_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        FileSystem& fs_;
+    };
     bool HasContainsKey(const std::string& key) const;
     bool WriteFiles(const std::string& name, const SaveObject& content);
     void LoadFile(const std::string& name);
@@ -109,4 +125,8 @@ public:
     // any failure.
     static bool WriteAtomically(const std::string& path, const std::string& bytes,
                                 std::string* error);
+
+private:
+    int batchDepth_ = 0;
+    bool batchDirty_ = false;
 };

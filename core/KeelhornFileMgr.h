@@ -103,6 +103,15 @@ public:
     }
     void Clear();
 
+    // Saves made while one lives write the save file once, when it goes.
+    class Batch {
+    public:
+        Batch() : batch_(KeelhornFileMgr::Instance().File()) {}
+
+    private:
+        FileSystem::Batch batch_;
+    };
+
     // --- generic access ---
     Text LoadByKey(const std::string& key);
     void SaveKeyValue(const std::string& key, const Text& value);

@@ -96,8 +96,11 @@ void EmailPop::Show(MasterControlBase* mc) {
         in->defaultText = UIServices::Translate("GIFT_INPUT_TIPS");
 
     auto& store = KeelhornFileMgr::Instance();
+    // The aged list and the inbox's mark in one write of the save file.
+    KeelhornFileMgr::Batch batch;
     std::vector<std::string> mails = store.LoadEmail();
     if (mail_store::DropOld(mails, GameTime::getTime()) > 0) store.SaveEmail(mails);
+    opened_ = std::move(mails);
 
     engine::Ref<EmailPop> self(this);
     auto close = [self] {
@@ -124,6 +127,8 @@ void EmailPop::SetNowSelect(int tab) {
     ClearChildren(widgetScroll.get());
     ClearChildren(tableItem.get());
     items_ = 0;
+    inbox_.clear();
+    inboxNext_ = 0;
     auto& store = KeelhornFileMgr::Instance();
     SetActive(itemGift.get(), tab == BTN_GIFT);
     nowMenuIndex = tab;
@@ -256,9 +261,35 @@ void EmailPop::AddMail(const LegionNotice& n) {
 }
 
 void EmailPop::ShowMails() {
-    const std::vector<std::string> mails = KeelhornFileMgr::Instance().LoadEmail();
-    for (auto it = mails.rbegin(); it != mails.rend(); ++it)
-        if (auto n = mail_store::NoticeOf(*it)) AddMail(*n);
+    std::vector<std::string> mails = opened_ ? std::move(*opened_) : KeelhornFileMgr::Instance().LoadEmail();
+    opened_.reset();
+    inbox_.assign(std::make_move_iterator(mails.rbegin()), std::make_move_iterator(mails.rend()));
+    inboxNext_ = 0;
+    ShowMoreMails();
+}
+
+void EmailPop::ShowMoreMails() {
+    const int before = items_;
+    while (inboxNext_ < inbox_.size() && static_cast<size_t>(items_ - before) < INBOX_PAGE) {
+        if (auto n = mail_store::NoticeOf(inbox_[inboxNext_])) AddMail(*n);
+        ++inboxNext_;
+    }
+}
+
+bool EmailPop::InboxEndInSight() const {
+    if (!tableItem || tableItem->transform().childCount() == 0) return true;
+    auto* sv = tableItem->GetComponentInParent<widgets::ScrollView>();
+    if (!sv) return true;
+    const engine::Transform* last = tableItem->transform().GetChild(tableItem->transform().childCount() - 1);
+    const widgets::Box row = widgets::CalculateRelativeBounds(sv->transform(), *last, true);
+    const widgets::Box view = sv->clipBox();
+    return row.yMin > view.yMin - view.height();
+}
+
+void EmailPop::Update() {
+    if (nowMenuIndex != BTN_EMAIL || InboxWaiting() == 0 || !InboxEndInSight()) return;
+    ShowMoreMails();
+    Layout(tableItem.get());
 }
 
 void EmailPop::ShowRewards() {

@@ -5,7 +5,9 @@
 // or reports the mail as junk (the sender is blocked and the sender's gift
 // mails go). Other players' names and texts are shown as typed.
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "lobby/service/LobbyMarks.h"
 #include "ui/BasePop.h"
@@ -36,6 +38,14 @@ public:
     void Show(MasterControlBase* mc);
     void SetNowSelect(int tab);
     void BackClick() override;
+    void Update() override;
+
+    // Inbox rows are made a page at a time: the first page when the tab opens,
+    // the next whenever the last row comes within a view's height of the
+    // bottom, so a long mailbox opens as fast as a short one.
+    static constexpr size_t INBOX_PAGE = 30;
+    // Stored mails not yet shown as rows.
+    size_t InboxWaiting() const { return inbox_.size() - inboxNext_; }
 
     // Opens a player's card; empty: the legion window stack's "Player" window.
     static inline std::function<void(const std::string& playerId)> openPlayerCard;
@@ -49,6 +59,8 @@ public:
 private:
     void ShowNotices();
     void ShowMails();
+    void ShowMoreMails();
+    bool InboxEndInSight() const;
     void ShowRewards();
     void ShowPurchases();
     void ShowBlackList();
@@ -61,4 +73,9 @@ private:
     void LegionRow(engine::GameObject* item, const LegionNotice& n);
     engine::GameObject* Item(const std::string& path, const std::string& name);
     int items_ = 0;
+    // The stored mails newest first, shown from inboxNext_ on; Show hands its
+    // just-read list to the first inbox fill.
+    std::vector<std::string> inbox_;
+    size_t inboxNext_ = 0;
+    std::optional<std::vector<std::string>> opened_;
 };

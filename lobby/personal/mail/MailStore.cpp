@@ -1,6 +1,8 @@
 #include "lobby/personal/mail/MailStore.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -34,41 +36,73 @@ size_t Bound(std::vector<std::string>& list) {
 }
 
 namespace {
-// Reads a mail only up to its own top-level "mailId" (the server writes it
-// first): a sync checks every stored mail's id, and a whole parse of each
-// would cost more than the rest of the sync.
-struct MailIdReader : nlohmann::json_sax<nlohmann::json> {
+// Reads a mail's top-level "mailId" and its content's "msgType" and "ts"
+// without building the document: a sync checks every stored mail's id and the
+// mail window every stored mail's age, and a whole parse of each would cost
+// more than the rest of either. For the id alone it stops at the id (the
+// server writes it first).
+struct MailFieldsReader : nlohmann::json_sax<nlohmann::json> {
+    explicit MailFieldsReader(bool idOnly) : idOnly(idOnly) {}
+    const bool idOnly;
+    enum class At { None, Id, Content, Type, Ts };
+    At at = At::None;
     int depth = 0;
-    bool atId = false, done = false, object = false;
+    bool object = false, inContent = false, contentSeen = false, idDone = false, mixed = false;
     std::string id;
-    bool Value(std::string v) {
-        if (depth == 1 && atId) {
-            id = std::move(v);
-            done = true;
-            return false;
+    std::optional<int64_t> type, ts;
+
+    // A scalar value; `whole` when it is an integer that fits int64.
+    bool Value(std::string text, std::optional<int64_t> whole = std::nullopt) {
+        const At was = at;
+        at = At::None;
+        if (depth == 1 && was == At::Id) {
+            id = std::move(text);
+            idDone = true;
+            return !idOnly;
         }
-        atId = false;
+        if (depth == 2 && inContent && (was == At::Type || was == At::Ts)) {
+            if (!whole) mixed = true;
+            (was == At::Type ? type : ts) = whole;
+        }
         return true;
     }
     bool null() override { return Value({}); }
     bool boolean(bool) override { return Value({}); }
-    bool number_integer(number_integer_t v) override { return Value(std::to_string(v)); }
-    bool number_unsigned(number_unsigned_t v) override { return Value(std::to_string(v)); }
+    bool number_integer(number_integer_t v) override { return Value(std::to_string(v), v); }
+    bool number_unsigned(number_unsigned_t v) override {
+        return Value(std::to_string(v), v <= static_cast<number_unsigned_t>(INT64_MAX)
+                                            ? std::optional<int64_t>(static_cast<int64_t>(v))
+                                            : std::nullopt);
+    }
     bool number_float(number_float_t, const string_t& s) override { return Value(s); }
     bool string(string_t& v) override { return Value(v); }
     bool binary(binary_t&) override { return Value({}); }
+    // An object or array where a tracked scalar belongs.
+    bool Nested() {
+        const At was = at;
+        at = At::None;
+        if (depth == 1 && was == At::Id) return false;  // an id that is not a value
+        if (depth == 2 && inContent && (was == At::Type || was == At::Ts)) mixed = true;
+        return true;
+    }
     bool start_object(std::size_t) override {
         if (depth == 0) object = true;
-        if (depth == 1 && atId) return false;  // an id that is not a value
+        const bool content = depth == 1 && at == At::Content;
+        if (!Nested()) return false;
+        if (content) {
+            inContent = contentSeen = true;
+            type.reset();
+            ts.reset();
+        }
         ++depth;
         return true;
     }
     bool end_object() override {
-        --depth;
+        if (--depth == 1) inContent = false;
         return true;
     }
     bool start_array(std::size_t) override {
-        if (depth == 0 || (depth == 1 && atId)) return false;
+        if (depth == 0 || !Nested()) return false;
         ++depth;
         return true;
     }
@@ -77,17 +111,33 @@ struct MailIdReader : nlohmann::json_sax<nlohmann::json> {
         return true;
     }
     bool key(string_t& k) override {
-        if (depth == 1) atId = k == "mailId";
+        if (depth == 1) at = k == "mailId" ? At::Id : k == "content" ? At::Content : At::None;
+        else if (depth == 2 && inContent) at = k == "msgType" ? At::Type : k == "ts" ? At::Ts : At::None;
+        else at = At::None;
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 };
+
+struct Age {
+    int msgType;
+    int64_t ts;
+};
+// The content's type and time when both are plain integers; none otherwise
+// (the whole decode then decides).
+std::optional<Age> AgeOf(const std::string& text) {
+    MailFieldsReader r(false);
+    if (!nlohmann::json::sax_parse(text, &r, nlohmann::json::input_format_t::json, false)) return std::nullopt;
+    if (!r.object || !r.contentSeen || r.mixed || !r.type || !r.ts || *r.type < INT_MIN || *r.type > INT_MAX)
+        return std::nullopt;
+    return Age{static_cast<int>(*r.type), *r.ts};
+}
 }  // namespace
 
 std::string MailIdOf(const std::string& text) {
-    MailIdReader r;
+    MailFieldsReader r(true);
     nlohmann::json::sax_parse(text, &r, nlohmann::json::input_format_t::json, false);
-    return r.done && r.object ? r.id : std::string();
+    return r.idDone && r.object ? r.id : std::string();
 }
 
 std::optional<LegionNotice> NoticeOf(const std::string& text) { return ContentOf<LegionNotice>(text); }
@@ -97,6 +147,9 @@ size_t DropOld(std::vector<std::string>& list, int64_t now) {
     const size_t before = list.size();
     list.erase(std::remove_if(list.begin(), list.end(),
                               [now](const std::string& t) {
+                                  // Most mails are young: read their age alone.
+                                  if (auto a = AgeOf(t); a && (a->msgType == kDelayed || a->ts >= now - kMaxAge))
+                                      return false;
                                   auto n = NoticeOf(t);
                                   return n && n->msgType != kDelayed && n->ts < now - kMaxAge;
                               }),

@@ -24,6 +24,38 @@ std::string TextMember(const nlohmann::json& j, const char* key) {
     if (it->is_number()) return it->dump();
     return {};
 }
+
+// One stored list ("email" or "payment") as a sync files into it: read at its
+// first mail, each mail id stored once, saved with its mark when it grew.
+struct FiledList {
+    using Store = KeelhornFileMgr;
+    Store::TextList (Store::*load)();
+    void (Store::*saveList)(const Store::TextList&);
+    void (Store::*saveMark)(bool);
+    std::vector<std::string> texts;
+    std::unordered_set<std::string> ids;
+    bool read = false, grew = false;
+
+    // False when a mail of that id is stored already.
+    bool Add(const std::string& id, const std::string& text) {
+        if (!read) {
+            texts = (Store::Instance().*load)();
+            for (const auto& t : texts) ids.insert(mail_store::MailIdOf(t));
+            read = true;
+        }
+        if (!ids.insert(id).second) return false;
+        texts.push_back(text);
+        grew = true;
+        return true;
+    }
+    void Save() {
+        if (!grew) return;
+        mail_store::Bound(texts);
+        (Store::Instance().*saveList)(texts);
+        (Store::Instance().*saveMark)(true);
+        TopInfoMarks::emailMarkRefresh = true;
+    }
+};
 }  // namespace
 
 std::string MailSystem::BundleId() { return NativeMgr::Instance().GetBundleId(); }
@@ -69,10 +101,8 @@ void MailSystem::Filing(const std::shared_ptr<GetMailsRes>& r) {
         End();
         return;
     }
-    auto& store = KeelhornFileMgr::Instance();
-    std::vector<std::string> emails, payments;
-    std::unordered_set<std::string> emailIds, paymentIds;
-    bool emailsRead = false, paymentsRead = false, newEmail = false, newPayment = false;
+    FiledList emails{&KeelhornFileMgr::LoadEmail, &KeelhornFileMgr::SaveEmail, &KeelhornFileMgr::SaveHasEmail};
+    FiledList payments{&KeelhornFileMgr::LoadPayment, &KeelhornFileMgr::SavePayment, &KeelhornFileMgr::SaveHasPayment};
     std::vector<std::string> ack;
 
     for (const std::string& text : r->mails) {
@@ -90,19 +120,11 @@ void MailSystem::Filing(const std::shared_ptr<GetMailsRes>& r) {
             DonateNotice dn;
             if (content != mail.end() && kh_record::ReadRecord(*content, dn)) p->AddDonateNotices(dn);
         } else if (category == "EMAIL") {
-            if (!emailsRead) {
-                emails = store.LoadEmail();
-                for (const auto& e : emails) emailIds.insert(mail_store::MailIdOf(e));
-                emailsRead = true;
-            }
-            if (!emailIds.count(mailId)) {
+            if (emails.Add(mailId, text)) {
                 LegionNotice n;
                 if (content != mail.end() && kh_record::ReadRecord(*content, n) && n.msgType == mail_store::kGift &&
                     n.gem > 0)
                     EmailPopMarks::hasGiftMail = true;
-                emails.push_back(text);
-                emailIds.insert(mailId);
-                newEmail = true;
             }
         } else if (category == "ORDER") {
             const std::string transId = TextMember(mail, "transId");
@@ -118,30 +140,15 @@ void MailSystem::Filing(const std::shared_ptr<GetMailsRes>& r) {
                 waitMailIds.push_back(mailId);
             }
         } else if (category == "PAYMENT") {
-            if (!paymentsRead) {
-                payments = store.LoadPayment();
-                for (const auto& e : payments) paymentIds.insert(mail_store::MailIdOf(e));
-                paymentsRead = true;
-            }
-            if (!paymentIds.count(mailId)) {
-                payments.push_back(text);
-                paymentIds.insert(mailId);
-                newPayment = true;
-            }
+            payments.Add(mailId, text);
         }
         if (taken && !mailId.empty()) ack.push_back(mailId);
     }
-    if (newEmail) {
-        mail_store::Bound(emails);
-        store.SaveEmail(emails);
-        store.SaveHasEmail(true);
-        TopInfoMarks::emailMarkRefresh = true;
-    }
-    if (newPayment) {
-        mail_store::Bound(payments);
-        store.SavePayment(payments);
-        store.SaveHasPayment(true);
-        TopInfoMarks::emailMarkRefresh = true;
+    {
+        // The lists and their marks in one write of the save file.
+        KeelhornFileMgr::Batch batch;
+        emails.Save();
+        payments.Save();
     }
     Acknowledge(ack);
     if (waitOrders.empty()) {

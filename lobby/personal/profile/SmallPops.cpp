@@ -18,18 +18,6 @@
 using namespace personal;
 
 namespace {
-template <class T>
-T* OpenSmall(engine::GameObject* parent, MasterControlBase* mc, std::function<void()> onClose) {
-    T* pop = MakePop<T>(T::TEMPLATE, parent);
-    if (!pop) {
-        if (onClose) onClose();
-        return nullptr;
-    }
-    pop->onClose = std::move(onClose);
-    pop->Show(mc);
-    return pop;
-}
-
 // A closing action that holds only a weak reference to the pop-up.
 template <class T>
 std::function<void()> CloseOf(T* pop) {
@@ -64,14 +52,28 @@ void SmallPop::OnDestroy() {
     }
 }
 
-// -- system notice -----------------------------------------------------------
-
-void LoginThirdPartyPop::Deserialize(const engine::Fields& f) { f.Read(*this); }
-
-LoginThirdPartyPop* LoginThirdPartyPop::Open(engine::GameObject* parent, MasterControlBase* mc,
-                                             std::function<void()> onClose) {
-    return OpenSmall<LoginThirdPartyPop>(parent, mc, std::move(onClose));
+template <class T>
+void SmallPopOf<T>::Deserialize(const engine::Fields& f) {
+    f.Read(static_cast<T&>(*this));
 }
+
+template <class T>
+T* SmallPopOf<T>::Open(engine::GameObject* parent, MasterControlBase* mc, std::function<void()> onClose) {
+    T* pop = MakePop<T>(T::TEMPLATE, parent);
+    if (!pop) {
+        if (onClose) onClose();
+        return nullptr;
+    }
+    pop->onClose = std::move(onClose);
+    pop->Show(mc);
+    return pop;
+}
+
+template class SmallPopOf<LoginThirdPartyPop>;
+template class SmallPopOf<EvaluatePop>;
+template class SmallPopOf<GCenterPop>;
+
+// -- system notice -----------------------------------------------------------
 
 void LoginThirdPartyPop::Show(MasterControlBase* mc) {
     SystemNotice n;
@@ -105,12 +107,6 @@ void LoginThirdPartyPop::Show(MasterControlBase* mc, const SystemNotice& notice)
 
 // -- review prompt -----------------------------------------------------------
 
-void EvaluatePop::Deserialize(const engine::Fields& f) { f.Read(*this); }
-
-EvaluatePop* EvaluatePop::Open(engine::GameObject* parent, MasterControlBase* mc, std::function<void()> onClose) {
-    return OpenSmall<EvaluatePop>(parent, mc, std::move(onClose));
-}
-
 std::string EvaluatePop::StorePage() {
     switch (GameConfig::GAME_CHANNEL) {
         case GameChannel::GOOGLEPLAY:
@@ -142,12 +138,6 @@ void EvaluatePop::Show(MasterControlBase* mc) {
 }
 
 // -- unsaved account hint ----------------------------------------------------
-
-void GCenterPop::Deserialize(const engine::Fields& f) { f.Read(*this); }
-
-GCenterPop* GCenterPop::Open(engine::GameObject* parent, MasterControlBase* mc, std::function<void()> onClose) {
-    return OpenSmall<GCenterPop>(parent, mc, std::move(onClose));
-}
 
 void GCenterPop::Show(MasterControlBase* mc) {
     SmallPop::Open(mc);

@@ -23,7 +23,17 @@ protected:
     void Open(MasterControlBase* mc);
 };
 
-class LoginThirdPartyPop : public SmallPop {
+// One entry dialog on its own template: its fields read through its Visit;
+// Open makes it under the parent and shows it, or runs the close action at
+// once when the template makes none.
+template <class T>
+class SmallPopOf : public SmallPop {
+public:
+    void Deserialize(const engine::Fields& f) override;
+    static T* Open(engine::GameObject* parent, MasterControlBase* mc, std::function<void()> onClose = {});
+};
+
+class LoginThirdPartyPop : public SmallPopOf<LoginThirdPartyPop> {
 public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopLoginTP";
     engine::Ref<engine::GameObject> labelTitle, labelDesc, btnDisable, btnClose, btnFB;
@@ -31,20 +41,18 @@ public:
         v("labelTitle", labelTitle); v("labelDesc", labelDesc); v("btnDisable", btnDisable);
         v("btnClose", btnClose); v("btnFB", btnFB);
     }
-    void Deserialize(const engine::Fields& f) override;
     std::string GetChildPoolName() override { return "LoginThirdPartyPop"; }
 
     // Shows the profile's system notice; its button opens the notice's
     // address (http or https only) and closes.
     void Show(MasterControlBase* mc);
     void Show(MasterControlBase* mc, const SystemNotice& notice);
-    static LoginThirdPartyPop* Open(engine::GameObject* parent, MasterControlBase* mc, std::function<void()> onClose = {});
 
 private:
     std::string url_;
 };
 
-class EvaluatePop : public SmallPop {
+class EvaluatePop : public SmallPopOf<EvaluatePop> {
 public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopEvaluate";
     engine::Ref<engine::GameObject> btnDisable, btnClose, btnAccept, btnRefuse, labelTitle, labelInfo;
@@ -52,17 +60,15 @@ public:
         v("btnDisable", btnDisable); v("btnClose", btnClose); v("btnAccept", btnAccept);
         v("btnRefuse", btnRefuse); v("labelTitle", labelTitle); v("labelInfo", labelInfo);
     }
-    void Deserialize(const engine::Fields& f) override;
     std::string GetChildPoolName() override { return "EvaluatePop"; }
 
+    // The back key only closes, as "Refuse" does.
     void Show(MasterControlBase* mc);
     // The store page of the running channel; empty where there is none.
     static std::string StorePage();
-    // The back key only closes, as "Refuse" does.
-    static EvaluatePop* Open(engine::GameObject* parent, MasterControlBase* mc, std::function<void()> onClose = {});
 };
 
-class GCenterPop : public SmallPop {
+class GCenterPop : public SmallPopOf<GCenterPop> {
 public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopGC";
     engine::Ref<engine::GameObject> btnDisable, btnClose, btnAccept, labelTitle, labelInfo;
@@ -70,12 +76,14 @@ public:
         v("btnDisable", btnDisable); v("btnClose", btnClose); v("btnAccept", btnAccept);
         v("labelTitle", labelTitle); v("labelInfo", labelInfo);
     }
-    void Deserialize(const engine::Fields& f) override;
     std::string GetChildPoolName() override { return "GCenterPop"; }
 
     void Show(MasterControlBase* mc);
-    static GCenterPop* Open(engine::GameObject* parent, MasterControlBase* mc, std::function<void()> onClose = {});
 };
+
+extern template class SmallPopOf<LoginThirdPartyPop>;
+extern template class SmallPopOf<EvaluatePop>;
+extern template class SmallPopOf<GCenterPop>;
 
 // Rolls the configuration's credits once up the screen, then closes.
 class CreditsPop : public BasePop {

@@ -302,3 +302,28 @@ TEST_F(SaveFileTest, SaveBeforeAnyReadKeepsTheOtherKeys) {
     ASSERT_TRUE(f.Save("bgm", std::string("close")));
     EXPECT_EQ(Read("GameSavePathShip8"), "{\"saveFile\":{\"se\":\"open\",\"rudder\":\"1\",\"bgm\":\"close\"}}\n");
 }
+
+TEST_F(SaveFileTest, ABatchWritesItsSavesOnceWhenTheOutermostEnds) {
+    FileSystem f("GameSavePathShip8");
+    f.Save("a", std::string("0"));
+    const std::string before = Read("GameSavePathShip8");
+    {
+        FileSystem::Batch outer(f);
+        {
+            FileSystem::Batch inner(f);
+            EXPECT_TRUE(f.Save("a", std::string("1")));
+            EXPECT_TRUE(f.Save("b", std::string("2")));
+        }
+        // Nothing written yet, and loads see the saves, not the file.
+        EXPECT_EQ(Read("GameSavePathShip8"), before);
+        EXPECT_EQ(f.Load("a"), "1");
+        EXPECT_EQ(f.Load("b"), "2");
+    }
+    EXPECT_EQ(Read("GameSavePathShip8"), "{\"saveFile\":{\"a\":\"1\",\"b\":\"2\"}}\n");
+    // As after any save, the next load reads the file again.
+    Write("GameSavePathShip8", "{\"saveFile\":{\"a\":\"theirs\"}}\n");
+    EXPECT_EQ(f.Load("a"), "theirs");
+    // A batch without saves writes nothing.
+    { FileSystem::Batch idle(f); }
+    EXPECT_EQ(Read("GameSavePathShip8"), "{\"saveFile\":{\"a\":\"theirs\"}}\n");
+}

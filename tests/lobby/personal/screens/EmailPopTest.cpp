@@ -1,6 +1,9 @@
 // The mail window on its template: the inbox's age limit at opening, gift
 // mails and the junk report, purchase records, the gift code, the black
-// list's late replies, and the goods names of delayed purchases.
+// list's late replies, the goods names of delayed purchases, and a long
+// inbox shown a page at a time.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "core/KeelhornFileMgr.h"
@@ -11,6 +14,8 @@
 #include "platform/host/HostOpener.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
 #include "ui/TipTools.h"
+#include "lobby/personal/PersonalUi.h"
+#include "widgets/ScrollView.h"
 
 namespace {
 
@@ -96,6 +101,38 @@ TEST_F(Email, AJunkReportDropsTheSendersGiftMailsOnlyAndOpensTheCardThroughItsBu
     EXPECT_EQ(LastBody("reportSpan")["targetId"], "bad");
     EXPECT_EQ(StoredIds(), (std::vector<std::string>{"k", "g2"}));
     EXPECT_EQ(Items(), 2);
+}
+
+TEST_F(Email, ALongInboxShowsAPageAndTheRestAsThePlayerScrollsDown) {
+    Login();
+    const int n = 2 * static_cast<int>(EmailPop::INBOX_PAGE) + 7;
+    std::vector<std::string> mails;
+    for (int i = 0; i < n; ++i)
+        mails.push_back(Mail("m" + std::to_string(i), 15, now - 1000 + i, {{"content", "mail " + std::to_string(i)}}));
+    KeelhornFileMgr::Instance().SaveEmail(mails);
+    auto* pop = OpenMail();
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(Items(), static_cast<int>(EmailPop::INBOX_PAGE));
+    auto* sv = pop->tableItem->GetComponentInParent<widgets::ScrollView>();
+    ASSERT_TRUE(sv);
+    // Scrolled to the end, the list grows by a page; resting there, by no more.
+    for (int pages = 0; pages < 3 && pop->InboxWaiting() > 0; ++pages) {
+        const int before = Items();
+        sv->SetDragAmount(0, 1);
+        ui.Frames(2);
+        EXPECT_EQ(Items(), std::min(before + static_cast<int>(EmailPop::INBOX_PAGE), n));
+    }
+    ASSERT_EQ(Items(), n);
+    EXPECT_EQ(pop->InboxWaiting(), 0u);
+    // Newest first, each mail once.
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(personal::TextOf(personal::Child(&pop->tableItem->transform().GetChild(i)->gameObject(), "LabelContent")),
+                  "mail " + std::to_string(n - 1 - i));
+    // Another tab and back: the first page again.
+    ui.Tap("PopEmail/GridMenu/Tab1");
+    ui.Tap("PopEmail/GridMenu/Tab0");
+    ui.Frames(1);
+    EXPECT_EQ(Items(), static_cast<int>(EmailPop::INBOX_PAGE));
 }
 
 TEST_F(Email, PurchaseItemsShrinkByTheRowsTheyLeaveEmpty) {
@@ -200,6 +237,42 @@ TEST(MailStore, ListsAreBoundedOldestFirst) {
     EXPECT_EQ(list.front(), "keep-first");
     std::vector<std::string> big(3, std::string(mail_store::kMaxBytes / 2 + 1, 'a'));
     EXPECT_EQ(mail_store::Bound(big), 2u);
+}
+
+// The store reads ids and ages without a whole parse; odd texts read as a
+// whole decode would read them.
+TEST(MailStore, IdsAndAgesOfOddMailTexts) {
+    struct IdCase { const char* text; const char* id; };
+    for (const IdCase& c : {IdCase{R"({"mailId":"m1","content":{}})", "m1"},
+                            IdCase{R"({"content":{"mailId":"in"},"mailId":7})", "7"},
+                            IdCase{R"({"mailId":{"x":1}})", ""}, IdCase{R"(["mailId","m"])", ""},
+                            IdCase{"not json", ""}, IdCase{R"({"a":[1,{"mailId":"deep"}],"mailId":"top"})", "top"}})
+        EXPECT_EQ(mail_store::MailIdOf(c.text), c.id) << c.text;
+
+    const int64_t now = 1'800'000'000, old = now - 8 * 86400, young = now - 86400;
+    auto mail = [](const std::string& content) { return R"({"mailId":"m","content":)" + content + "}"; };
+    struct AgeCase { std::string text; bool dropped; };
+    const std::vector<AgeCase> cases = {
+        {mail(R"({"msgType":3,"ts":)" + std::to_string(young) + "}"), false},
+        {mail(R"({"msgType":3,"ts":)" + std::to_string(old) + "}"), true},
+        {mail(R"({"msgType":12,"ts":)" + std::to_string(old) + "}"), false},
+        {mail(R"({"ts":)" + std::to_string(old) + R"(,"msgType":15,"extra":{"ts":)" + std::to_string(young) + "}}"), true},
+        {mail(R"({"msgType":3})"), true},                                              // no time: as old as can be
+        {mail(R"({"msgType":3,"ts":"soon"})"), false},                                 // does not decode: stays
+        {mail(R"({"msgType":3,"ts":)" + std::to_string(young) + R"(,"gem":"many"})"), false},
+        {mail(R"({"msgType":3,"ts":)" + std::to_string(old) + R"(,"gem":"many"})"), false},
+        {mail("[1,2]"), false},
+        {"broken", false},
+    };
+    std::vector<std::string> list;
+    for (const auto& c : cases) list.push_back(c.text);
+    size_t dropped = 0;
+    for (const auto& c : cases) dropped += c.dropped;
+    EXPECT_EQ(mail_store::DropOld(list, now), dropped);
+    std::vector<std::string> kept;
+    for (const auto& c : cases)
+        if (!c.dropped) kept.push_back(c.text);
+    EXPECT_EQ(list, kept);
 }
 
 }  // namespace
