@@ -20,6 +20,7 @@
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/PlayerSession.h"
+#include "widgets/EventTrigger.h"
 #include "tests/integration/lobby_mail/ScreensLive.h"
 
 namespace testing_support {
@@ -95,6 +96,40 @@ struct FleetLive : ScreensLive {
             return Text("MenuGold/LabelNum") == GameConfig::ConvertNumberToSpecialFormat(current->gold) &&
                    Text("MenuGem/LabelNum") == GameConfig::ConvertNumberToSpecialFormat(current->gem);
         }, 5);
+    }
+    // A lobby operation sent as the player past the screens (another device of the same account).
+    json Ask(const std::string& path, json body) {
+        body["id"] = current->id;
+        json out;
+        bool done = false;
+        HttpConnection::Instance().Send(path, body, false, [&](const json& r) {
+            out = r;
+            done = true;
+        });
+        EXPECT_TRUE(PumpUntil([&] { return done; }, 5)) << path;
+        return out;
+    }
+    static void Press(const std::string& path) {
+        auto* go = widgets::UIDriver::Find(path);
+        ASSERT_TRUE(go) << path << "\n" << widgets::UIDriver::Snapshot();
+        for (auto& a : widgets::EventTrigger::Get(go)->onPress) a();
+    }
+    static void Click(const std::string& path) {
+        auto* go = widgets::UIDriver::Find(path);
+        ASSERT_TRUE(go) << path << "\n" << widgets::UIDriver::Snapshot();
+        for (auto& a : widgets::EventTrigger::Get(go)->onClick) a();
+    }
+    void Tap(const std::string& path) {
+        ASSERT_TRUE(Pump([&] { return widgets::UIDriver::Find(path) != nullptr; }, 3))
+            << path << "\n" << widgets::UIDriver::Snapshot();
+        ASSERT_TRUE(ui.Tap(path)) << path;
+        ui.Frames(1);
+    }
+    // A request of `path` answered since entry `from` of `ended`, then a moment for its screens.
+    bool Settled(const std::string& path, size_t from) {
+        const bool answered = Pump([&] { return Ended("recv", path, from); }, 8);
+        Run(0.8);
+        return answered;
     }
     // The world's own copy of the player.
     json WorldPlayer() { return sandbox->Control("world/player?id=" + current->id, json::object(), "GET"); }

@@ -37,16 +37,6 @@ struct ShipPageLive : FleetLive {
         }
         return nullptr;
     }
-    void Tap(const std::string& path) {
-        ASSERT_TRUE(Pump([&] { return widgets::UIDriver::Find(path) != nullptr; }, 3))
-            << path << "\n" << widgets::UIDriver::Snapshot();
-        ASSERT_TRUE(ui.Tap(path)) << path;
-        ui.Frames(1);
-    }
-    // A request of `path` answered since entry `from`, and its pop-ups gone.
-    bool Settled(const std::string& path, size_t from) {
-        return Pump([&] { return Ended("recv", path, from); }, 8) && (Run(0.8), true);
-    }
     // The profile's ship, the world's copy of it, the enhanced frames of the
     // slots and the top bar tell the same story.
     void Agrees(const char* step) {
