@@ -7,6 +7,7 @@
 
 #include "core/ShipOutside.h"
 #include "lobby/fleet/ShipModule.h"
+#include "tests/support/ShipCells.h"
 #include "ui/BasePanel.h"
 
 namespace {
@@ -25,18 +26,7 @@ struct ShipPageLive : FleetLive {
         auto* go = widgets::UIDriver::Find("ShipModule");
         return go ? go->GetComponent<ShipModule>() : nullptr;
     }
-    // The list cell of ship s.
-    static engine::Transform* Cell(int s) {
-        const int c = Table().shipsBase[static_cast<size_t>(s)].category;
-        const auto& view = Table().viewShip;
-        for (size_t i = 0; i < view.size(); ++i) {
-            if (view[i] != c) continue;
-            engine::Transform* row = Menu()->gridQuality->transform().GetChild(static_cast<int>(i));
-            for (int k = 0; k < 4; ++k)
-                if (ShipModule::CellShip(c, k) == s) return row->Find("GridShip")->GetChild(k)->Find("SpriteBg");
-        }
-        return nullptr;
-    }
+    static engine::Transform* Cell(int s) { return testing_support::ShipCell(Menu(), s); }
     // The profile's ship, the world's copy of it, the enhanced frames of the
     // slots and the top bar tell the same story.
     void Agrees(const char* step) {
