@@ -137,9 +137,22 @@ TEST_F(ShipPageLive, BuildEnhanceUpgradeAndSellKeepRecordSlotsAndTopBarInStep) {
     EXPECT_FALSE(Menu()->btnShipSell->activeSelf());
     Agrees("excess sold");
 
-    // The back key: the detail, then the list, then the battle page.
+    // The back key: the detail, then the list, then the battle page. The
+    // list's cell shows the level and power the detail showed.
+    auto sprite = [](engine::Transform* t) {
+        auto* sp = t ? t->gameObject().GetComponent<widgets::Sprite>() : nullptr;
+        return sp ? sp->spriteName : "<none>";
+    };
+    const std::string level = sprite(widgets::UIDriver::Find("ItemShipInfo/SpriteBg/SpriteLv") ?
+                                         &widgets::UIDriver::Find("ItemShipInfo/SpriteBg/SpriteLv")->transform() : nullptr);
+    const std::string power = Text("ItemShipInfo/SpriteBg/LabelCP");
+    ASSERT_NE(level, "<none>");
+    ASSERT_NE(power, "<none>");
     Back();
     EXPECT_TRUE(Pump([] { return Menu()->ListShown(); }, 2));
+    EXPECT_EQ(sprite(Cell(kShip)->Find("SpriteLv")), level);
+    auto* cp = Cell(kShip)->Find("LabelCP");
+    EXPECT_EQ(cp ? cp->gameObject().GetComponent<widgets::Label>()->processedText() : "<none>", power);
     Back();
     EXPECT_TRUE(Pump([] { return MasterControl::current->bottomMenu->CheckIsBattle(); }, 3));
 }
