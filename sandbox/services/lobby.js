@@ -28,8 +28,11 @@
 //   delay-ms    extra delay before every lobby reply (default 0)
 //   rookie      on: new accounts log in as new players (their first match starts at once); default off
 //   arena       N: new accounts start in arena N (1 and up: past the tutorial battle); default 0
+//   seasoned    on: new accounts start as a seasoned test player: gold, diamonds and dust to spare,
+//               the parts to build ship 1 and enhance it once, a few crews of each colour; default off
 //   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
-//   log         append one JSON line per request and push event to this file
+//   log         append one JSON line per request and push event to this file (the replies of the
+//               fleet and crew operations with the records they carry)
 //
 // Fault paths of the lobby API (POST /lobby/fault/<kind>): 404, 500, 503
 // (a normal reply with status 503), garbage (bytes that are no LZMA), no-ts,
@@ -66,6 +69,34 @@ let io = null;
 let tmpDir = null;
 let logStream = null;
 const hanging = new Set();
+
+// What a seasoned test player starts with: enough to reach every ship and crew screen.
+function seasonedGoods(id) {
+  let T = null;
+  try { T = require('./lobby_world/tables'); } catch (e) { /* no world: nothing to give */ }
+  const ship = 1;
+  const parts = [];
+  for (let index = 0; T && index < 4; index++) parts.push({ shipId: ship, index, count: T.need(ship, 0) + T.need(ship, 1) });
+  return { id, gold: 200000, gem: 5000, dust: 2000, parts,
+    crew: { crew_0_1: 2, crew_0_2: 1, crew_1_0: 1, crew_1_1: 1, crew_2_0: 1 } };
+}
+
+// The fleet and crew records a reply of those operations carries, for the
+// log: the built ships (or ones holding parts), the decks, the owned crews.
+const FLEET_PATHS = new Set(['buildShip', 'upgradeShip', 'upgradeModule', 'sellModule', 'buyCrew', 'createCrew',
+  'destroyCrew', 'renameDeck', 'deployCrews']);
+function fleetRecord(pathName, obj) {
+  if (!FLEET_PATHS.has(pathName) || !obj || typeof obj !== 'object') return {};
+  const rec = { success: obj.success === true };
+  for (const k of ['gold', 'gem', 'dust', 'crewContent', 'deckIdx', 'name']) if (k in obj) rec[k] = obj[k];
+  if (obj.dock && Array.isArray(obj.dock.ships)) {
+    rec.ships = obj.dock.ships.map((s, i) => ({ i, level: s.level, modules: s.modules, active: s.active }))
+      .filter((s) => s.level > 0 || (s.modules || []).some((m) => m > 0));
+  }
+  if (obj.crew && Array.isArray(obj.crew.decks)) rec.decks = obj.crew.decks;
+  if (obj.item && obj.item.crew) rec.crews = obj.item.crew;
+  return { record: rec };
+}
 
 function log(obj) {
   if (logStream) logStream.write(JSON.stringify(Object.assign({ t: Date.now() }, obj)) + '\n');
@@ -234,6 +265,7 @@ module.exports = {
       const delayMs = Number(opts['delay-ms'] || 0);
       const rookie = String(opts.rookie || 'off');
       const startArena = Math.max(0, Math.floor(Number(opts.arena) || 0));
+      const seasoned = String(opts.seasoned || 'off') === 'on';
       if (opts.log) logStream = fs.createWriteStream(String(opts.log), { flags: 'a' });
       tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kh-sandbox-ca-'));
       let tls;
@@ -305,7 +337,7 @@ module.exports = {
         const withTs = Object.assign({}, obj);
         if (!('ts' in withTs)) withTs.ts = now();
         const send = () => sendPieces(res, status, lzmaAlone(Buffer.from(JSON.stringify(withTs))), 'application/octet-stream');
-        log({ ev: 'reply', path: pathName, status });
+        log(Object.assign({ ev: 'reply', path: pathName, status }, fleetRecord(pathName, withTs)));
         if (delayMs > 0) setTimeout(send, delayMs);
         else send();
       }
@@ -327,6 +359,12 @@ module.exports = {
         let reply;
         if (world) {
           reply = world.handle('login', body, {});
+          // The world's own grant, so the goods follow its tables.
+          if (seasoned && reply && reply.success && reply.isRookie === true) {
+            world.handle('sandbox/grant', seasonedGoods(reply.id), {});
+            if (typeof world.tweak === 'function') world.tweak(reply.id, (p) => { p.isRookie = true; });
+            reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
+          }
           // A new account plays its first match at once; without a battle to
           // hand out the sandbox logs in as a returning player unless asked.
           if (reply && reply.success && rookie !== 'on') {

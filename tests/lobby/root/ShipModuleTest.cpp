@@ -13,6 +13,7 @@
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "tests/support/ShipCells.h"
 #include "ui/BasePanel.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
@@ -46,18 +47,7 @@ struct ShipMenu : LobbyFixture {
         return go ? go->GetComponent<ShipModule>() : nullptr;
     }
     ShipPanel* Page() const { return dynamic_cast<ShipPanel*>(Root()->activeMP.get()); }
-    // The cell body showing ship s in the list.
-    engine::Transform* Cell(int s) const {
-        const int c = Table().shipsBase[static_cast<size_t>(s)].category;
-        const auto& view = Table().viewShip;
-        for (size_t i = 0; i < view.size(); ++i) {
-            if (view[i] != c) continue;
-            engine::Transform* row = Menu()->gridQuality->transform().GetChild(static_cast<int>(i));
-            for (int k = 0; k < 4; ++k)
-                if (ShipModule::CellShip(c, k) == s) return row->Find("GridShip")->GetChild(k)->Find("SpriteBg");
-        }
-        return nullptr;
-    }
+    engine::Transform* Cell(int s) const { return testing_support::ShipCell(Menu(), s); }
     static std::string Text(engine::Transform* t) {
         auto* l = t ? t->gameObject().GetComponent<widgets::Label>() : nullptr;
         return l ? l->processedText() : "<none>";
