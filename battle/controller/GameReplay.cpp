@@ -661,3 +661,8 @@ void GameReplay::AddReplayToolbar() {
     replayToolbar = t->Instantiate(&batUI->transform());
     if (auto* bar = replayToolbar ? replayToolbar->GetComponent<ReplayToolbarModules>() : nullptr) bar->Show(this);
 }
+
+GameReplay::~GameReplay() {
+    // The HUD and its bar can outlive the replay by a frame on the way out.
+    if (auto* bar = replayToolbar ? replayToolbar->GetComponent<ReplayToolbarModules>() : nullptr) bar->gameReplay = nullptr;
+}

@@ -82,6 +82,7 @@ public:
 
     // The content is taken over (move it in).
     explicit GameReplay(std::string content);
+    ~GameReplay() override;
 
     void InitReplay();
     int GetReplayNowTime() const;
