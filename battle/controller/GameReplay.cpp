@@ -6,6 +6,10 @@
 #include <fstream>
 
 #include "core/StandInLog.h"
+#include "battle/controller/ReplayToolbarModules.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
 #include "battle/protocol/BatNet.h"
 #include "battle/protocol/NetBitStream.h"
 #include "battle/protocol/SyncManager.h"
@@ -468,8 +472,7 @@ void GameReplay::StartReplayUI() {
     }
     if (shown && shown->isFirstTime) {
         shown->isFirstTime = false;
-        replayToolbar = nullptr;
-        StandInLog::Get().Add("ReplayToolbarModules::Show");
+        AddReplayToolbar();
         std::vector<ResultDataPtr> mine, theirs;
         const std::string mapName = map ? map->name : std::string();
         for (const auto& o : remoteWorld->GetAllShips()) {
@@ -629,8 +632,8 @@ void GameReplay::ShowReplayResult(const all_msg::PB_WS_SC_GameOver& over, bool i
     std::vector<ResultDataPtr> mine, theirs;
     for (const auto& r : BattleResData) (r->team == selfTeamId ? mine : theirs).push_back(r);
     const auto [a, b] = Scores(&over);
+    if (replayToolbar) engine::DestroyImmediate(replayToolbar.get());
     replayToolbar = nullptr;
-    StandInLog::Get().Add("ReplayToolbarModules::Remove");
     if (batUI) batUI->ShowReplayResult(mine, theirs, a, b, remoteWorld ? remoteWorld->GetFrame() / 10 : 0);
 }
 
@@ -644,4 +647,22 @@ void InstallReplaySeam() {
     CoreSeam::createReplay = [](std::string content) -> std::shared_ptr<GameBattleSeam> {
         return std::make_shared<GameReplay>(std::move(content));
     };
+}
+
+void GameReplay::AddReplayToolbar() {
+    RegisterReplayToolbar(engine::ComponentRegistry::Instance());
+    if (replayToolbar) engine::DestroyImmediate(replayToolbar.get());
+    replayToolbar = nullptr;
+    auto t = engine::Resources::LoadTemplate(ReplayToolbarModules::TEMPLATE);
+    if (!t || !batUI) {
+        Outlog::Warn(std::string("template missing: ") + ReplayToolbarModules::TEMPLATE);
+        return;
+    }
+    replayToolbar = t->Instantiate(&batUI->transform());
+    if (auto* bar = replayToolbar ? replayToolbar->GetComponent<ReplayToolbarModules>() : nullptr) bar->Show(this);
+}
+
+GameReplay::~GameReplay() {
+    // The HUD and its bar can outlive the replay by a frame on the way out.
+    if (auto* bar = replayToolbar ? replayToolbar->GetComponent<ReplayToolbarModules>() : nullptr) bar->gameReplay = nullptr;
 }

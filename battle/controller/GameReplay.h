@@ -82,6 +82,7 @@ public:
 
     // The content is taken over (move it in).
     explicit GameReplay(std::string content);
+    ~GameReplay() override;
 
     void InitReplay();
     int GetReplayNowTime() const;
@@ -117,11 +118,13 @@ public:
     void AddLeaveMsg(const MsgPtr<all_msg::PB_WS_PlayerLeave>&) override {}
 
     void StartReplayUI();
+    // The bar over the replay, under the HUD, started at 1x.
+    void AddReplayToolbar();
     void ShowReplayResult(const all_msg::PB_WS_SC_GameOver& over, bool isShow, bool isFadeIn);
 
     std::unique_ptr<ReplayData> replayData;
     std::optional<std::string> data;
-    engine::GameObject* replayToolbar = nullptr;
+    engine::Ref<engine::GameObject> replayToolbar;
     std::vector<MsgPtr<all_msg::PB_WS_SC_PlayerInfo>> replayInfos;
     uint32_t selfId = 0;
     Vec2f dragDelta{0.0f, 0.0f};

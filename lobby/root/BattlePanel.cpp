@@ -7,6 +7,9 @@
 #include "core/ResourceLoader.h"
 #include "core/ShipOutside.h"
 #include "core/StandInLog.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "lobby/root/BattleRecordPop.h"
 #include "engine/Registry.h"
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/NoReplyRoad.h"
@@ -435,8 +438,11 @@ engine::Routine BattlePanel::PlayGetChest(int g) {
 
 void BattlePanel::ShowBattleRecord() {
     continueShowRecord = false;
-    if (MasterControl* mc = root())
-        StandInPop::Open("OutsiderPrefab/PopBattleRecord", &transform(), mc, 1, "BattleRecordPop::Show", "");
+    MasterControl* mc = root();
+    if (!mc) return;
+    auto t = engine::Resources::LoadTemplate(BattleRecordPop::TEMPLATE);
+    engine::GameObject* go = t ? t->Instantiate(&transform()) : nullptr;
+    if (auto* pop = go ? go->GetComponent<BattleRecordPop>() : nullptr) pop->Show(mc);
 }
 
 void BattlePanel::Cancel() { TipTools::CloseMaskLoading(); }

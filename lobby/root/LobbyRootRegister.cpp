@@ -20,6 +20,7 @@
 #include "lobby/shop/RewardPop.h"
 #include "lobby/legion/LegionRegister.h"
 #include "lobby/root/BattlePanel.h"
+#include "lobby/root/BattleRecordPop.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
 #include "lobby/root/LobbyData.h"
@@ -41,6 +42,7 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<BottomMenu>("BottomMenu");
     r.Add<TopInfo>("TopInfo");
     r.Add<BattlePanel>("BattlePanel");
+    RegisterBattleRecordPop(r);
     r.Add<HallPanel>("HallPanel");
     r.Add<LockPanel>("LockPanel");
     r.Add<StandInPage>("StandInPage");

@@ -178,12 +178,12 @@ TEST_F(Chests, ShortcutsAndBadgesOfAPlayerPastTraining) {
     player->roomId = "r-1";
     player->teamMode = 1;
     ASSERT_TRUE(ui.Tap("BtnRecord"));
-    EXPECT_EQ(Count("BattleRecordPop::Show"), 0);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopBattleRecord"));
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "ROOM_MATCH_ERROR");
     player->roomId.clear();
     ASSERT_TRUE(ui.Tap("BtnRecord"));
-    EXPECT_EQ(Count("BattleRecordPop::Show"), 1);
+    EXPECT_TRUE(widgets::UIDriver::Find("PopBattleRecord"));
 }
 
 TEST_F(Chests, APlayerInTrainingSeesTheBannerAndNoShortcuts) {

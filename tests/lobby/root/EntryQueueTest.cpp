@@ -165,11 +165,11 @@ TEST_F(EntryQueue, TheLastBattlesChestAndTheBattleRecordComeAfterTheLastPopUp) {
     OpenLobby(p);
     ui.Seconds(1);
     EXPECT_FALSE(widgets::UIDriver::Find("ItemGetChest"));
-    EXPECT_EQ(Count("BattleRecordPop::Show"), 0);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopBattleRecord"));
     CloseNext("GCenterPop");
     ui.Seconds(0.4);
     EXPECT_TRUE(widgets::UIDriver::Find("ItemGetChest"));
-    EXPECT_EQ(Count("BattleRecordPop::Show"), 1);
+    EXPECT_TRUE(widgets::UIDriver::Find("PopBattleRecord"));
     EXPECT_FALSE(BattlePanelMarks::continueShowRecord);
 }
 

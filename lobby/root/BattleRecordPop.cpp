@@ -1,0 +1,334 @@
+#include "lobby/root/BattleRecordPop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/FontDB.h"
+#include "core/GameCoreSeam.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/ShipDB.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "lobby/root/BattlePanel.h"
+#include "lobby/root/MasterControl.h"
+#include "lobby/root/NoReplyRoad.h"
+#include "lobby/service/PlayerSession.h"
+#include "ui/LocalizedLabel.h"
+#include "ui/OutsiderValue.h"
+#include "ui/TipTools.h"
+
+namespace {
+
+engine::GameObject* Child(engine::GameObject* go, const char* path) {
+    engine::Transform* t = go ? go->transform().Find(path) : nullptr;
+    return t ? &t->gameObject() : nullptr;
+}
+
+// Names and legion names are the players' own text: shown as it stands.
+void Plain(engine::GameObject* go, const std::string& text) {
+    if (auto* l = go ? go->GetComponent<widgets::Label>() : nullptr) l->SetTextRaw(text);
+}
+
+void Key(engine::GameObject* go, const std::string& key) {
+    if (!go) return;
+    if (auto* l = go->GetComponent<LocalizedLabel>()) l->SetText(key);
+    else Plain(go, key);
+}
+
+void SpriteName(engine::GameObject* go, const std::string& name) {
+    if (auto* s = go ? go->GetComponent<widgets::Sprite>() : nullptr) s->spriteName = name;
+}
+
+engine::GameObject* Create(const char* path, engine::GameObject* parent) {
+    auto t = engine::Resources::LoadTemplate(path);
+    if (!t || !parent) return nullptr;
+    return t->Instantiate(&parent->transform());
+}
+
+std::string PlayerId() {
+    const auto p = PlayerSession::Profile();
+    return p ? p->id : std::string();
+}
+
+}  // namespace
+
+void BattleRecordPop::Deserialize(const engine::Fields& f) { f.Read(*this); }
+
+void BattleRecordPop::Show(MasterControlBase* root) {
+    SetMasterControl(root, 1);
+    pageIndex = 0;
+    isInitLoading = isNextPageLoading = canLoadNextPage = false;
+    listVersion.clear();
+    replays.clear();
+    viewRecord = KeelhornFileMgr::Instance().LoadViewRecord();
+    if (labelTitle) Key(&labelTitle->gameObject(), "REPLAY_TITLE");
+    if (itemLoading) itemLoading->SetActive(false);
+    engine::Ref<BattleRecordPop> self(this);
+    if (btnDisable) BtnBindEvent(widgets::EventTrigger::Get(btnDisable.get()), [self] { if (self) self->BackClick(); }, "");
+    if (btnClose)
+        BtnBindChangeEvent(widgets::EventTrigger::Get(btnClose.get()), engine::Color{1, 1, 1, 1},
+                           [self] { if (self) self->BackClick(); }, "ClickBtn");
+    if (scrollItemRecord) {
+        auto* l = widgets::EventListener::Get(scrollItemRecord.get());
+        l->onDrag = [self](engine::GameObject*, engine::Vector2 d) {
+            if (!self) return;
+            // Dragging up brings later rows in.
+            self->dragRest += d.y;
+            const int steps = static_cast<int>(std::trunc(self->dragRest / ROW_HEIGHT));
+            if (steps == 0) return;
+            self->dragRest -= static_cast<float>(steps) * ROW_HEIGHT;
+            self->ScrollTo(self->firstShown + steps);
+        };
+        l->onDragEnd = [self](engine::GameObject*) { if (self) self->dragRest = 0.0f; };
+    }
+    PopAnimation();
+    if (auto* mc = dynamic_cast<MasterControl*>(root)) mc->SwitchCamera(false);
+    const auto p = PlayerSession::Profile();
+    if (p && p->deniedReplay) {
+        engine::GameObject* parent = scrollItemRecord ? &scrollItemRecord->transform().parent()->gameObject() : &gameObject();
+        auto* go = engine::GameObject::Create("LabelClosed");
+        go->transform().SetParent(&parent->transform(), false);
+        auto* l = go->AddComponent<widgets::Label>();
+        l->fontSize = 60;
+        l->width = 1500;
+        l->height = 60;
+        l->depth = 23;
+        l->SetTextRaw("This function is closed!");
+        return;
+    }
+    ResetWrapRecord();
+    ResetRecordContent();
+}
+
+void BattleRecordPop::ShowRecordContent() {
+    ResetWrapRecord();
+    ResetRecordContent();
+}
+
+void BattleRecordPop::BackClick() { engine::Destroy(&gameObject()); }
+
+void BattleRecordPop::OnDestroy() {
+    if (auto* mc = dynamic_cast<MasterControl*>(masterControl.get())) mc->SwitchCamera(true);
+}
+
+void BattleRecordPop::ResetWrapRecord() {
+    pageIndex = 0;
+    canLoadNextPage = false;
+    replays.clear();
+    for (auto& r : rows)
+        if (r) engine::DestroyImmediate(r.get());
+    rows.clear();
+    firstShown = 0;
+}
+
+void BattleRecordPop::ResetRecordContent() {
+    isInitLoading = true;
+    engine::GameObject* parent = scrollItemRecord && scrollItemRecord->transform().parent()
+                                     ? &scrollItemRecord->transform().parent()->gameObject()
+                                     : &gameObject();
+    if (engine::GameObject* old = Child(parent, "ItemLoading")) engine::DestroyImmediate(old);
+    if (engine::GameObject* line = Create(LOADING_TEMPLATE, parent)) line->name = "ItemLoading";
+    engine::Ref<BattleRecordPop> self(this);
+    const int asked = pageIndex;
+    SendWithNoReply(
+        KH_LOBBY_OP(GetListReplaysMsg),
+        // A lost reply ends the wait; the loading row stays as after a refusal.
+        [self] { if (self) self->isInitLoading = false; },
+        [self, asked](std::shared_ptr<ListReplaysRes> res) {
+            if (!self) return;
+            if (!res || !res->success) {
+                self->isInitLoading = false;
+                return;
+            }
+            engine::GameObject* parent = self->scrollItemRecord && self->scrollItemRecord->transform().parent()
+                                             ? &self->scrollItemRecord->transform().parent()->gameObject()
+                                             : &self->gameObject();
+            if (engine::GameObject* line = Child(parent, "ItemLoading")) engine::DestroyImmediate(line);
+            if (res->pageIdx != self->pageIndex || asked != self->pageIndex) {
+                self->ResetWrapRecord();
+                self->ResetRecordContent();
+                return;
+            }
+            ++self->pageIndex;
+            self->listVersion = res->listVersion;
+            self->replays.insert(self->replays.end(), res->replays.begin(), res->replays.end());
+            const int n = std::min(static_cast<int>(res->replays.size()), WRAP_ITEM_NUM);
+            for (int i = 0; i < n; ++i)
+                if (engine::GameObject* row = Create(ROW_TEMPLATE, self->wrapRecord.get())) {
+                    row->name = "ItemRecord" + std::to_string(i);
+                    self->rows.emplace_back(row);
+                }
+            self->firstShown = 0;
+            self->isInitLoading = false;
+            self->canLoadNextPage = res->pageSize > 0 && static_cast<int>(res->replays.size()) == res->pageSize;
+            self->ApplyRows();
+        },
+        PlayerId(), pageIndex);
+}
+
+void BattleRecordPop::LoadNextRecordPage() {
+    isNextPageLoading = true;
+    if (itemLoading) itemLoading->SetActive(true);
+    engine::Ref<BattleRecordPop> self(this);
+    // A refused or lost page ends the load, so the next scroll can ask again.
+    auto failed = [self] {
+        if (!self) return;
+        self->isNextPageLoading = false;
+        if (self->itemLoading) self->itemLoading->SetActive(false);
+    };
+    SendWithNoReply(
+        KH_LOBBY_OP(GetListReplaysMsg), failed,
+        [self, failed](std::shared_ptr<ListReplaysRes> res) {
+            if (!self) return;
+            if (!res || !res->success) {
+                failed();
+                return;
+            }
+            if (self->itemLoading) self->itemLoading->SetActive(false);
+            if (!self->isInitLoading) {
+                if (res->listVersion == self->listVersion && res->pageIdx == self->pageIndex) {
+                    ++self->pageIndex;
+                    self->replays.insert(self->replays.end(), res->replays.begin(), res->replays.end());
+                    self->canLoadNextPage =
+                        res->pageSize > 0 && static_cast<int>(res->replays.size()) == res->pageSize;
+                    self->isNextPageLoading = false;
+                    self->ApplyRows();
+                } else {
+                    self->isNextPageLoading = false;
+                    self->ResetWrapRecord();
+                    self->ResetRecordContent();
+                }
+            }
+            self->isNextPageLoading = false;
+        },
+        PlayerId(), pageIndex);
+}
+
+void BattleRecordPop::ScrollTo(int first) {
+    const int most = std::max(0, static_cast<int>(replays.size()) - static_cast<int>(rows.size()));
+    firstShown = std::clamp(first, 0, most);
+    ApplyRows();
+}
+
+void BattleRecordPop::ApplyRows() {
+    // Copies: showing the last row may load the next page, which can reset the rows.
+    const auto shown = rows;
+    const int first = firstShown;
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i]) OnRowShown(shown[i].get(), -(first + static_cast<int>(i)));
+}
+
+void BattleRecordPop::OnRowShown(engine::GameObject* row, int realIndex) {
+    const int n = std::abs(realIndex);
+    const int count = static_cast<int>(replays.size());
+    if (n < count) {
+        row->SetActive(true);
+        FillRow(row, replays[static_cast<size_t>(n)]);
+    } else {
+        row->SetActive(false);
+    }
+    if (canLoadNextPage && n == count - 1 && !isInitLoading && !isNextPageLoading) LoadNextRecordPage();
+}
+
+void BattleRecordPop::FillRow(engine::GameObject* row, const Replay& r) {
+    if (const auto map = ShipDB::GetMapInfo(r.map)) {
+        Plain(Child(row, "ItemTop/LabelMap"), map->name);
+        Plain(Child(row, "ItemTop/LabelMode"), map->mode + " Mode");
+    } else {
+        Plain(Child(row, "ItemTop/LabelMap"), "");
+        Plain(Child(row, "ItemTop/LabelMode"), "");
+    }
+    Plain(Child(row, "ItemTop/LabelTeamA"), FontDB::GetGameModeTeamHint(r.gameMode, 1));
+    Plain(Child(row, "ItemTop/LabelTeamB"), FontDB::GetGameModeTeamHint(r.gameMode, 2));
+    // A side the server left out shows as an empty one.
+    static const ReplayTeam none;
+    const ReplayTeam* teams[2] = {r.team1 ? r.team1.get() : &none, r.team2 ? r.team2.get() : &none};
+    const char* regions[2] = {"ItemTop/TableRegionA", "ItemTop/TableRegionB"};
+    const char* sides[2] = {"ItemTeamA", "ItemTeamB"};
+    for (int s = 0; s < 2; ++s) {
+        const ReplayTeam& t = *teams[s];
+        engine::GameObject* table = Child(row, regions[s]);
+        SpriteName(Child(table, "SpriteRegion"), t.region);
+        SpriteName(Child(table, "SpriteRegion/Sprite"), t.region.empty() ? "" : "border_flag");
+        Plain(Child(table, "LabelLegion"), t.name);
+        engine::GameObject* side = Child(row, sides[s]);
+        if (!side) continue;
+        const int slots = side->transform().childCount();
+        for (int i = 0; i < slots; ++i) {
+            engine::GameObject* slot = &side->transform().GetChild(i)->gameObject();
+            if (i >= static_cast<int>(t.players.size())) {
+                slot->SetActive(false);
+                continue;
+            }
+            slot->SetActive(true);
+            const ReplayPlayer& p = t.players[static_cast<size_t>(i)];
+            SpriteName(Child(slot, "ItemName/SpriteRegion"), p.region);
+            Plain(Child(slot, "ItemName/LabelName"), p.name);
+            SpriteName(Child(slot, "ItemSelect"), ShipChooseBg(p.shipId));
+            SpriteName(Child(slot, "ItemSelect/SpriteShip"), ShipImg(p.shipId));
+            SpriteName(Child(slot, "ItemSelect/ItemType/SpriteType"), ShipTypeImg(p.shipId));
+            if (engine::GameObject* star = Child(slot, "ItemSelect/ItemType/SpriteStar"))
+                SetShipStar(p.shipId, star->GetComponent<widgets::Sprite>(), true);
+            SpriteName(Child(slot, "ItemSelect/SpriteLv"), ShipLvImage(p.shipId, p.shipLevel));
+            Plain(Child(slot, "ItemSelect/LabelShipName"), ShipName(p.shipId));
+            Plain(Child(slot, "ItemSelect/SpritePR/LabelPR"), "PR");
+            std::vector<bool> parts;
+            for (int lv : p.partsLvl) parts.push_back(lv == 1);
+            Plain(Child(slot, "ItemSelect/LabelCP"), std::to_string(GetCurrentShipPower(parts, p.shipId, p.shipLevel)));
+        }
+    }
+    Plain(Child(row, "ItemBottom/LabelTime"), OutsiderValue::TimeFormat(r.timestamp));
+    Key(Child(row, "ItemBottom/BtnGet/LabelBN"), "REPLAY_WATCH");
+    if (engine::GameObject* get = Child(row, "ItemBottom/BtnGet")) {
+        engine::Ref<BattleRecordPop> self(this);
+        const std::string id = r.battleId;
+        // Rows are reused for other replays: the binding is set anew each fill.
+        auto* trigger = widgets::EventTrigger::Get(get);
+        trigger->onClick.clear();
+        trigger->onPress.clear();
+        trigger->onRelease.clear();
+        BtnBindChangeEvent(trigger, [self, id] { if (self) self->StartReplay(id); }, "ClickBtn", false, "_p");
+    }
+    RefreshItemRecordView(row, r);
+}
+
+bool BattleRecordPop::Watched(const std::string& battleId) const {
+    return std::find(viewRecord.begin(), viewRecord.end(), battleId) != viewRecord.end();
+}
+
+void BattleRecordPop::RefreshItemRecordView(engine::GameObject* row, const Replay& r) const {
+    const bool watched = Watched(r.battleId);
+    SpriteName(Child(row, "SpriteBg"), std::string("video_bg_") + (watched ? "1" : "0"));
+    Plain(Child(row, "ItemTop/TableRegionA/LabelResult"), !watched ? "" : r.winner == 1 ? "VICTORY" : r.winner == 0 ? "DRAW" : "");
+    Plain(Child(row, "ItemTop/TableRegionB/LabelResult"), !watched ? "" : r.winner == 2 ? "VICTORY" : r.winner == 0 ? "DRAW" : "");
+    if (watched) Key(Child(row, "LabelView"), "REPLAY_WATCHED");
+    else Plain(Child(row, "LabelView"), "");
+    if (engine::GameObject* t = Child(row, "ItemBottom/LabelTime"))
+        t->transform().SetLocalPosition({watched ? -395.0f : -525.0f, -110.0f, 0.0f});
+}
+
+void BattleRecordPop::StartReplay(const std::string& battleId) {
+    TipTools::ShowMaskLoading();
+    engine::Ref<BattleRecordPop> self(this);
+    SendWithNoReply(
+        KH_LOBBY_OP(GetReplayContentMsg),
+        // The mask is lifted whatever the end: a lost reply leaves the list usable.
+        [] { TipTools::CloseMaskLoading(); },
+        [self, battleId](std::shared_ptr<ReplayContentRes> res) {
+            TipTools::CloseMaskLoading();
+            if (!res || !res->success) return;
+            if (self && !self->Watched(battleId)) {
+                while (static_cast<int>(self->viewRecord.size()) >= SHOW_ITEM_LIMIT) self->viewRecord.erase(self->viewRecord.begin());
+                self->viewRecord.push_back(battleId);
+                KeelhornFileMgr::Instance().SaveViewRecord(self->viewRecord);
+            }
+            BattlePanel::continueShowRecord = true;
+            FlowSeam::ToReplay(std::move(res->replayContent));
+        },
+        PlayerId(), battleId);
+}
+
+void RegisterBattleRecordPop(engine::ComponentRegistry& r) {
+    if (!r.Has("BattleRecordPop")) r.Add<BattleRecordPop>("BattleRecordPop");
+}

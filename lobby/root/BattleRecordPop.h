@@ -1,0 +1,66 @@
+#pragma once
+// The lobby's list of the player's recorded battles, page by page: watched
+// ones are marked and show their result, a tap on a row's watch button
+// downloads the recording and starts the replay.
+#include <string>
+#include <vector>
+
+#include "engine/Object.h"
+#include "lobby/service/records/ReplyRecords.h"
+#include "ui/BasePop.h"
+#include "widgets/All.h"
+
+class BattleRecordPop : public BasePop {
+public:
+    static constexpr const char* TEMPLATE = "OutsiderPrefab/PopBattleRecord";
+    static constexpr const char* ROW_TEMPLATE = "OutsiderPrefab/ItemRecord";
+    static constexpr const char* LOADING_TEMPLATE = "OutsiderPrefab/ItemLoadingLine";
+    static constexpr int SHOW_ITEM_LIMIT = 100;
+    static constexpr int WRAP_ITEM_NUM = 5;
+    // Drag distance that moves the list by one row.
+    static constexpr float ROW_HEIGHT = 260.0f;
+
+    engine::Ref<engine::GameObject> btnDisable, btnClose;
+    engine::Ref<widgets::Label> labelTitle;
+    engine::Ref<engine::GameObject> scrollItemRecord, wrapRecord, itemLoading;
+    int pageIndex = 0;
+    std::string listVersion;
+    bool isInitLoading = false;
+    bool isNextPageLoading = false;
+    bool canLoadNextPage = false;
+    std::vector<std::string> viewRecord;
+    std::vector<Replay> replays;
+
+    template <class V> void Visit(V& v) {
+        v("btnDisable", btnDisable); v("btnClose", btnClose); v("labelTitle", labelTitle);
+        v("scrollItemRecord", scrollItemRecord); v("wrapRecord", wrapRecord); v("itemLoading", itemLoading);
+    }
+    void Deserialize(const engine::Fields& f) override;
+    std::string GetChildPoolName() const { return "BattleRecordPop"; }
+
+    void Show(MasterControlBase* root);
+    void ShowRecordContent();
+    void BackClick();
+    void OnDestroy() override;
+
+    void ResetWrapRecord();
+    void ResetRecordContent();
+    void LoadNextRecordPage();
+    // The rows show the replays from `first` on (the list scrolled there).
+    void ScrollTo(int first);
+    int FirstShown() const { return firstShown; }
+    // A row shown for the replay n (its real index is -n).
+    void OnRowShown(engine::GameObject* row, int realIndex);
+    void StartReplay(const std::string& battleId);
+    void RefreshItemRecordView(engine::GameObject* row, const Replay& r) const;
+    bool Watched(const std::string& battleId) const;
+
+private:
+    void ApplyRows();
+    void FillRow(engine::GameObject* row, const Replay& r);
+    std::vector<engine::Ref<engine::GameObject>> rows;
+    int firstShown = 0;
+    float dragRest = 0.0f;
+};
+
+void RegisterBattleRecordPop(engine::ComponentRegistry& registry);

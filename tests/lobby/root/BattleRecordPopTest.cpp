@@ -1,0 +1,184 @@
+// The battle record list on the lobby's battle page, through taps: pages of
+// the replay list as the rows come into view, a reload when the server's list
+// changed, watched marks, and a watch tap that hands the recording to the
+// replay and keeps the id among the watched.
+#include <gtest/gtest.h>
+
+#include "core/GameCoreSeam.h"
+#include "core/KeelhornFileMgr.h"
+#include "lobby/root/BattlePanel.h"
+#include "lobby/root/BattleRecordPop.h"
+#include "lobby/service/Player.h"
+#include "tests/lobby/root/LobbyFixture.h"
+
+namespace {
+
+using json = nlohmann::json;
+
+json Entry(const std::string& id, int winner) {
+    auto team = [](int n) {
+        return json{{"name", "Legion " + std::to_string(n)}, {"region", n == 1 ? "BC" : ""},
+                    {"players", json::array({json{{"name", "Captain " + std::to_string(n)}, {"region", ""}, {"shipId", 1},
+                                                  {"shipLevel", 1}, {"partsLvl", {1, 0, 0, 0}}}})}};
+    };
+    return json{{"battleId", id}, {"team1", team(1)}, {"team2", team(2)}, {"winner", winner},
+                {"timestamp", 1'800'000'000 - 120}, {"map", 1}, {"gameMode", 1}};
+}
+
+json Page(int page, int count, int size, const std::string& version, const std::string& prefix = "b") {
+    json list = json::array();
+    for (int i = 0; i < count; ++i) list.push_back(Entry(prefix + std::to_string(page * size + i), i % 3));
+    return json{{"success", true}, {"replays", list}, {"pageIdx", page}, {"pageSize", size}, {"listVersion", version}};
+}
+
+class RecordList : public LobbyFixture {
+protected:
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        BattlePanel::continueShowRecord = false;
+        FlowSeam::toReplay = [this](std::string c) { content = std::move(c); };
+    }
+    void TearDown() override {
+        FlowSeam::toReplay = nullptr;
+        BattlePanel::continueShowRecord = false;
+        LobbyFixture::TearDown();
+    }
+    BattleRecordPop* Open() {
+        OpenLobby();
+        ui.Seconds(1);
+        if (!ui.Tap("BtnRecord")) return nullptr;
+        ui.Frames(3);
+        return Pop();
+    }
+    static BattleRecordPop* Pop() {
+        engine::GameObject* go = widgets::UIDriver::Find("PopBattleRecord");
+        return go ? go->GetComponent<BattleRecordPop>() : nullptr;
+    }
+    static std::string Row(int i, const std::string& path) {
+        return "PopBattleRecord/SpriteBg/ScrollItemRecord/WrapRecord/ItemRecord" + std::to_string(i) + "/" + path;
+    }
+    std::string content;
+};
+
+TEST_F(RecordList, PagesLoadAsTheLastRowComesIntoViewAndAShortPageEndsPaging) {
+    Queue("listReplays", Page(0, 20, 20, "v1"));
+    BattleRecordPop* pop = Open();
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(LastBody("listReplays")["pageIdx"], 0);
+    EXPECT_EQ(pop->replays.size(), 20u);
+    EXPECT_EQ(pop->pageIndex, 1);
+    EXPECT_TRUE(pop->canLoadNextPage);
+    EXPECT_EQ(Sent("listReplays"), 1);
+    EXPECT_FALSE(widgets::UIDriver::Find(Row(5, "")));  // five row objects at most
+    EXPECT_EQ(LabelText(Row(0, "ItemTop/TableRegionA/LabelLegion")), "Legion 1");
+    EXPECT_EQ(LabelText(Row(0, "ItemTeamB/Slot0/ItemName/LabelName")), "Captain 2");
+    EXPECT_FALSE(Shown(Row(0, "ItemTeamA/Slot1")));
+    // Rows 15..19 come into view: the last loaded one asks for page 1.
+    Queue("listReplays", Page(1, 7, 20, "v1"));
+    pop->ScrollTo(15);
+    ui.Frames(3);
+    EXPECT_EQ(Sent("listReplays"), 2);
+    EXPECT_EQ(LastBody("listReplays")["pageIdx"], 1);
+    EXPECT_EQ(pop->replays.size(), 27u);
+    EXPECT_FALSE(pop->canLoadNextPage);
+    EXPECT_FALSE(pop->isNextPageLoading);
+    pop->ScrollTo(40);  // clamped to the end; nothing more to ask
+    ui.Frames(3);
+    EXPECT_EQ(pop->FirstShown(), 22);
+    EXPECT_EQ(Sent("listReplays"), 2);
+}
+
+TEST_F(RecordList, AChangedListReloadsFromTheFirstPageAndAFailedPageCanBeAskedAgain) {
+    Queue("listReplays", Page(0, 5, 5, "v1"));
+    BattleRecordPop* pop = Open();
+    ASSERT_TRUE(pop);
+    // All five rows are in view: the last one asked for page 1 at once. The
+    // refusal ends that load, so the same row can ask again.
+    EXPECT_EQ(Sent("listReplays"), 2);
+    EXPECT_EQ(LastBody("listReplays")["pageIdx"], 1);
+    EXPECT_FALSE(pop->isNextPageLoading);
+    EXPECT_FALSE(Shown("PopBattleRecord/SpriteBg/ItemLoadingFooter"));
+    // The list changed on the server meanwhile: the page comes with a new version.
+    Queue("listReplays", Page(1, 5, 5, "v2", "n"));
+    Queue("listReplays", Page(0, 3, 5, "v2", "n"));
+    pop->ScrollTo(0);
+    ui.Frames(6);
+    EXPECT_EQ(Sent("listReplays"), 4);
+    EXPECT_EQ(LastBody("listReplays")["pageIdx"], 0);
+    ASSERT_EQ(pop->replays.size(), 3u);
+    EXPECT_EQ(pop->replays[0].battleId, "n0");
+    EXPECT_EQ(pop->listVersion, "v2");
+    EXPECT_FALSE(pop->canLoadNextPage);
+    EXPECT_FALSE(widgets::UIDriver::Find(Row(3, "")));
+}
+
+TEST_F(RecordList, WatchingMarksTheRowAndHandsTheRecordingToTheReplay) {
+    // b1 has been watched: its result shows; b0 and b2 have not.
+    KeelhornFileMgr::Instance().SaveViewRecord({"b1"});
+    Queue("listReplays", Page(0, 3, 20, "v1"));
+    BattleRecordPop* pop = Open();
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(LabelText(Row(0, "ItemTop/TableRegionA/LabelResult")), "");  // unwatched draw
+    EXPECT_EQ(LabelText(Row(0, "ItemTop/TableRegionB/LabelResult")), "");
+    EXPECT_EQ(LabelText(Row(1, "ItemTop/TableRegionA/LabelResult")), "VICTORY");
+    EXPECT_EQ(LabelText(Row(1, "ItemTop/TableRegionB/LabelResult")), "");
+    EXPECT_EQ(LabelText(Row(1, "LabelView")), "REPLAY_WATCHED");
+    EXPECT_EQ(LabelText(Row(0, "LabelView")), "");
+
+    // A failed download leaves everything as it was and lifts the mask.
+    Queue("getReplayContent", json{{"success", false}, {"errorCode", 13}});
+    ASSERT_TRUE(ui.Tap(Row(0, "ItemBottom/BtnGet")));
+    ui.Frames(3);
+    EXPECT_EQ(LastBody("getReplayContent")["battleId"], "b0");
+    EXPECT_TRUE(content.empty());
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadViewRecord(), (std::vector<std::string>{"b1"}));
+
+    Queue("getReplayContent", json{{"success", true}, {"replayContent", "QUJD"}});
+    ASSERT_TRUE(ui.Tap(Row(0, "ItemBottom/BtnGet")));
+    ui.Frames(3);
+    EXPECT_EQ(content, "QUJD");
+    EXPECT_TRUE(BattlePanel::continueShowRecord);
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadViewRecord(), (std::vector<std::string>{"b1", "b0"}));
+    // Watching b1 again neither moves it nor adds it twice.
+    Queue("getReplayContent", json{{"success", true}, {"replayContent", "QUJD"}});
+    ASSERT_TRUE(ui.Tap(Row(1, "ItemBottom/BtnGet")));
+    ui.Frames(3);
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadViewRecord(), (std::vector<std::string>{"b1", "b0"}));
+}
+
+TEST_F(RecordList, TheHundredAndFirstWatchedIdPushesOutTheOldestAndAWatchedDrawShowsOnBothSides) {
+    std::vector<std::string> many;
+    for (int i = 0; i < BattleRecordPop::SHOW_ITEM_LIMIT; ++i) many.push_back("old" + std::to_string(i));
+    many.push_back("b0");  // watched draw (winner 0)
+    many.erase(many.begin());
+    KeelhornFileMgr::Instance().SaveViewRecord(many);
+    Queue("listReplays", Page(0, 2, 20, "v1"));
+    BattleRecordPop* pop = Open();
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(LabelText(Row(0, "ItemTop/TableRegionA/LabelResult")), "DRAW");
+    EXPECT_EQ(LabelText(Row(0, "ItemTop/TableRegionB/LabelResult")), "DRAW");
+    Queue("getReplayContent", json{{"success", true}, {"replayContent", "QUJD"}});
+    ASSERT_TRUE(ui.Tap(Row(1, "ItemBottom/BtnGet")));
+    ui.Frames(3);
+    const auto kept = KeelhornFileMgr::Instance().LoadViewRecord();
+    ASSERT_EQ(kept.size(), 100u);
+    EXPECT_EQ(kept.front(), "old2");
+    EXPECT_EQ(kept.back(), "b1");
+}
+
+TEST_F(RecordList, ClosedForThePlayerAsksNothingAndTheCloseButtonDestroysTheList) {
+    json p = Profile();
+    p["deniedReplay"] = true;
+    OpenLobby(p);
+    ui.Seconds(1);
+    ASSERT_TRUE(ui.Tap("BtnRecord"));
+    ui.Frames(3);
+    ASSERT_TRUE(Pop());
+    EXPECT_EQ(Sent("listReplays"), 0);
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("This function is closed!"));
+    ASSERT_TRUE(ui.Tap("PopBattleRecord/SpriteBg/BtnClose"));
+    ui.Frames(2);
+    EXPECT_FALSE(Pop());
+}
+
+}  // namespace
