@@ -1,6 +1,7 @@
 #include "lobby/match/MatchPop.h"
 #include "lobby/match/PasswordPop.h"
 #include "lobby/match/RoomModule.h"
+#include "lobby/match/ChallengeModule.h"
 #include "lobby/match/SelectChallengePop.h"
 
 #include <random>
@@ -181,5 +182,6 @@ void RegisterMatchComponents(engine::ComponentRegistry& r) {
     if (!r.Has("SearchOpponentPanel")) r.Add<SearchOpponentPanel>("SearchOpponentPanel");
     if (!r.Has("PasswordPop")) r.Add<PasswordPop>("PasswordPop");
     if (!r.Has("RoomModule")) r.Add<RoomModule>("RoomModule");
+    if (!r.Has("ChallengeModule")) r.Add<ChallengeModule>("ChallengeModule");
     if (!r.Has("SelectChallengePop")) r.Add<SelectChallengePop>("SelectChallengePop");
 }

@@ -1,11 +1,13 @@
 #include "lobby/match/MatchUi.h"
 
 #include "core/ResourceLoader.h"
+#include "core/TextTool.h"
 #include "ui/BasePanel.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Grid.h"
+#include "widgets/InputField.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
@@ -57,6 +59,41 @@ void ClearChildren(engine::GameObject* holder) {
 
 void Layout(engine::GameObject* holder) {
     if (auto* g = holder ? holder->GetComponent<widgets::Grid>() : nullptr) g->Reposition();
+}
+
+void RoomSlots(engine::GameObject* grid, const char* itemPath, int count) {
+    if (!grid || grid->transform().childCount() == count) return;
+    ClearChildren(grid);
+    for (int i = 0; i < count; ++i)
+        if (engine::GameObject* item = Make(itemPath, grid)) item->name = std::to_string(i);
+    Layout(grid);
+    if (auto* g = grid->GetComponent<widgets::Grid>()) g->SetEnabled(false);
+    const int half = count / 2;
+    for (int i = half; i < grid->transform().childCount() && i < count; ++i)
+        grid->transform().GetChild(i)->SetLocalPosition(engine::Vector3{612, 163.0f - 83.0f * static_cast<float>(i - half), 0});
+}
+
+std::string TakeChat(engine::GameObject* chatButton) {
+    engine::GameObject* in = Child(chatButton, "Input");
+    auto* field = in ? in->GetComponent<widgets::InputField>() : nullptr;
+    if (!field) return {};
+    bool replaced = false;
+    std::string text = TextTool::Instance().Filter(field->value(), replaced);
+    field->SetValue("");
+    const auto b = text.find_first_not_of(" \t\r\n");
+    return b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+void NoticeLabels(engine::GameObject* grid, const std::vector<std::string>& lines, size_t limit) {
+    if (!grid) return;
+    ClearChildren(grid);
+    for (size_t i = lines.size() > limit ? lines.size() - limit : 0; i < lines.size(); ++i) {
+        engine::GameObject* go = engine::GameObject::Create("Line" + std::to_string(i), &grid->transform());
+        auto* l = go->AddComponent<widgets::Label>();
+        l->fontSize = 35;
+        l->SetTextRaw(lines[i]);
+    }
+    Layout(grid);
 }
 
 }  // namespace match_ui

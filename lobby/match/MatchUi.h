@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/GameObject.h"
 
@@ -30,6 +31,12 @@ T* MakePop(const char* path, engine::GameObject* parent) {
     return pop;
 }
 void ClearChildren(engine::GameObject* holder);
+// A room's ten slot items: the left column laid out by the grid, the right one beside it.
+void RoomSlots(engine::GameObject* grid, const char* itemPath, int count);
+// The chat line typed under "Input" of the button, filtered and trimmed; the field is emptied.
+std::string TakeChat(engine::GameObject* chatButton);
+// The newest lines of a notice log, one label each, at most the limit.
+void NoticeLabels(engine::GameObject* grid, const std::vector<std::string>& lines, size_t limit);
 void Layout(engine::GameObject* holder);
 
 }  // namespace match_ui

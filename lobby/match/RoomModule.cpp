@@ -360,16 +360,7 @@ void RoomModule::RefreshRoomPlayers(const std::string& text) {
     roomText_ = text;
     RoomModuleMarks::roomCountdownTime = room->ts;
     engine::GameObject* grid = gridPlayers.get();
-    if (grid && grid->transform().childCount() != ROOM_PLAYERS_LIMIT) {
-        ClearChildren(grid);
-        for (int i = 0; i < ROOM_PLAYERS_LIMIT; ++i)
-            if (engine::GameObject* item = Make(ITEM_PLAYER, grid)) item->name = std::to_string(i);
-        Layout(grid);
-        if (auto* g = grid->GetComponent<widgets::Grid>()) g->SetEnabled(false);
-        for (int i = 5; i < grid->transform().childCount() && i < ROOM_PLAYERS_LIMIT; ++i)
-            grid->transform().GetChild(i)->SetLocalPosition(
-                engine::Vector3{612, 163.0f - 83.0f * static_cast<float>(i - 5), 0});
-    }
+    RoomSlots(grid, ITEM_PLAYER, ROOM_PLAYERS_LIMIT);
     if (!room->Drawable() || !grid) return;
     if (showOptionIndex >= 0) OpenHostMenu(showOptionIndex);
     for (int i = 0; i < grid->transform().childCount() && i < ROOM_PLAYERS_LIMIT; ++i)
@@ -444,15 +435,8 @@ void RoomModule::CloseHostMenu() {
 }
 
 void RoomModule::SendChat() {
-    auto* in = btnChat ? Child(btnChat.get(), "Input") : nullptr;
-    auto* field = in ? in->GetComponent<widgets::InputField>() : nullptr;
+    const std::string text = TakeChat(btnChat.get());
     Player* me = Me();
-    if (!field) return;
-    bool replaced = false;
-    std::string text = TextTool::Instance().Filter(field->value(), replaced);
-    const auto b = text.find_first_not_of(" \t\r\n");
-    text = b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
-    field->SetValue("");
     if (text.empty() || !me) return;
     OutsiderIO::SendRoomChatMsg([](std::shared_ptr<GetRoomRes>) {}, me->id, me->roomId, me->name, text, me->teamMode);
 }
@@ -528,19 +512,7 @@ void RoomModule::AddNoticeLines(const std::vector<RoomNotice>& batch) {
         roomNoticeMsg.push_back(line);
     }
     // The newest lines, at most one label each up to the recycled limit.
-    engine::GameObject* grid = gridNotice.get();
-    if (!grid) return;
-    ClearChildren(grid);
-    const size_t from = roomNoticeMsg.size() > static_cast<size_t>(WRAP_NOTICE_LIMIT)
-                            ? roomNoticeMsg.size() - static_cast<size_t>(WRAP_NOTICE_LIMIT)
-                            : 0;
-    for (size_t i = from; i < roomNoticeMsg.size(); ++i) {
-        engine::GameObject* go = engine::GameObject::Create("Line" + std::to_string(i), &grid->transform());
-        auto* l = go->AddComponent<widgets::Label>();
-        l->fontSize = 35;
-        l->SetTextRaw(roomNoticeMsg[i]);
-    }
-    Layout(grid);
+    NoticeLabels(gridNotice.get(), roomNoticeMsg, static_cast<size_t>(WRAP_NOTICE_LIMIT));
 }
 
 void RoomModule::Leave() {

@@ -19,6 +19,7 @@
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
 #include "lobby/fleet/CrewConfirmPop.h"
+#include "lobby/match/ChallengeModule.h"
 #include "lobby/match/MatchPop.h"
 #include "lobby/personal/PushMsgData.h"
 #include "lobby/personal/profile/SelectRegionPop.h"
@@ -323,6 +324,11 @@ void MasterControl::InitClanPanel(N_ClanPanel& page) {
                 lock->Init(self.get());
                 lock->ShowCloseChallenge();
             }
+    };
+    page.rootCalls.showChallenge = [self](engine::Transform* parent) {
+        if (!self) return;
+        if (auto* go = ResourceLoader::CreateAndInitObject(ChallengeModule::TEMPLATE, parent))
+            if (auto* view = go->GetComponent<ChallengeModule>()) view->Show(self.get());
     };
     page.rootCalls.refreshTopClan = [self] {
         if (self && self->topInfo) self->topInfo->RefreshClan(false);

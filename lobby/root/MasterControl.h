@@ -137,6 +137,9 @@ public:
     void SendCheckOut();
     void SendRoomCheckIn();
     void ForwardRoomToBattle();
+    // The room screens' battle-start mask, named as its template.
+    static constexpr const char* ROOM_MASK = "ItemMaskLoading";
+    void RemoveRoomMask();
     void UpdateMyLeagueData();
     void UpdateLegionLeagueData();
     void CheckChallengeListRefresh();

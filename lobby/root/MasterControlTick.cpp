@@ -95,8 +95,26 @@ void MasterControl::SendCheckOut() {
 
 void MasterControl::ForwardRoomToBattle() {
     SendCheckOut();
-    auto match = std::make_shared<MatchGame>(player ? player->id : std::string(), nullptr);
+    engine::Ref<MasterControl> self(this);
+    // The room screens put up their loading mask for the battle start; a poll
+    // that ends without a battle takes it down again, so the lobby is usable.
+    auto match = std::make_shared<MatchGame>(
+        player ? player->id : std::string(),
+        [self](const std::string& answer, int) {
+            if (self && answer == MatchGame::MatchResult_End) self->RemoveRoomMask();
+        },
+        [self](const MatchGame::Failure& f) {
+            if (!self) return;
+            self->RemoveRoomMask();
+            if (f.kind == MatchGame::Failure::Kind::BadAddress)
+                TipTools::ShowDailog("Warning", "Failed to connect to the game server, please try again.", true,
+                                     nullptr, nullptr, [] {}, false, true);
+        });
     match->StartPolling();
+}
+
+void MasterControl::RemoveRoomMask() {
+    while (engine::Transform* mask = transform().Find(ROOM_MASK)) engine::DestroyImmediate(&mask->gameObject());
 }
 
 void MasterControl::CheckRoomPolling() {

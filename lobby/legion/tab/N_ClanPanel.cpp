@@ -34,7 +34,7 @@ namespace {
 
 constexpr float SLIDE = 0.3f;
 constexpr const char* GUIDE = "OutsiderPrefab/PanelLG";
-constexpr const char* CHALLENGE_FAB = "OutsiderPrefab/ChallengeModule";
+constexpr const char* REQUEST_POP = "OutsiderPrefab/PopSelectRequest";
 
 void Slide(engine::GameObject* go, engine::Vector3 to, widgets::TweenMethod method, std::function<void()> done = {}) {
     if (!go) {
@@ -194,19 +194,15 @@ void N_ClanPanel::ShowChallengeModule(bool show) {
         return;
     }
     if (old) return;
-    if (allowed) {
-        if (auto* pop = StandInPop::Open(CHALLENGE_FAB, right, masterControl.get(), 0, "ChallengeModule::Show", "")) {
-            pop->gameObject().name = name;
-            pop->transform().SetLocalPosition(MODULE_AT);
-        }
-    } else if (rootCalls.showLockChallenge) {
-        rootCalls.showLockChallenge(right);
-        // The root's lock panel is the newest child.
-        if (right->childCount() > 0) {
-            engine::Transform* lock = right->GetChild(right->childCount() - 1);
-            lock->gameObject().name = name;
-            lock->SetLocalPosition(MODULE_AT);
-        }
+    const auto& open = allowed ? rootCalls.showChallenge : rootCalls.showLockChallenge;
+    if (!open) return;
+    const int before = right->childCount();
+    open(right);
+    // The root's view is the newest child.
+    if (right->childCount() > before) {
+        engine::Transform* view = right->GetChild(right->childCount() - 1);
+        view->gameObject().name = name;
+        view->SetLocalPosition(MODULE_AT);
     }
 }
 

@@ -34,6 +34,7 @@ public:
     struct Root {
         std::function<void()> gone;                             // the page's object went
         std::function<void(engine::Transform* parent)> showLockChallenge;  // the root's lock panel
+        std::function<void(engine::Transform* parent)> showChallenge;      // the root's challenge rooms view
         std::function<void()> refreshTopClan;                   // TopInfo::RefreshClan(false)
         std::function<void()> refreshGem, refreshGold;          // the top bar's counters, at once
         std::function<void()> clearLegionNewMsg;                // the bottom bar's legion mark

@@ -36,7 +36,7 @@ protected:
     engine::Ref<engine::GameObject> page;
     StubLobby lobby;
     bool inChallenge = false;
-    int gone = 0, locks = 0, leaves = 0;
+    int gone = 0, locks = 0, leaves = 0, challenges = 0;
     std::vector<int> shortfall;
     engine::GameObject* area = nullptr;
 
@@ -92,6 +92,10 @@ protected:
         tab->rootCalls.showLockChallenge = [this](engine::Transform* parent) {
             ++locks;
             engine::GameObject::Create("Lock", parent);
+        };
+        tab->rootCalls.showChallenge = [this](engine::Transform* parent) {
+            ++challenges;
+            engine::GameObject::Create("Challenge", parent);
         };
         tab->Init(nullptr);
         ui.Seconds(0.5f);
@@ -183,12 +187,12 @@ TEST_F(ClanTabTest, ChallengeModuleComesAndGoesAndBarredGetsTheLock) {
     Open("c1");
     Tap("ChallengeBtn");
     EXPECT_TRUE(Has(N_ClanPanel::CHALLENGE_MODULE));
-    EXPECT_EQ(StandInLog::Get().Count("ChallengeModule::Show"), 1);
+    EXPECT_EQ(challenges, 1);
     Tap("ChatBtn");
     ui.Frames(1);
     EXPECT_FALSE(Has(N_ClanPanel::CHALLENGE_MODULE));
     Tap("ChallengeBtn");
-    EXPECT_EQ(StandInLog::Get().Count("ChallengeModule::Show"), 2);
+    EXPECT_EQ(challenges, 2);
     Tap("ChatBtn");
     me->deniedChallenge = true;
     Tap("ChallengeBtn");

@@ -91,6 +91,22 @@ TEST_F(Tick, PollingRepliesWaitEndABattleAddressOrAnUnusableOne) {
     GameConfig::ResetDefaults();
 }
 
+TEST_F(Tick, TheRoomsBattleStartMaskGoesWhenThePollEndsWithoutABattle) {
+    for (const char* url : {"END", "host:notaport"}) {
+        SCOPED_TRACE(url);
+        TipTools::Reset();
+        OpenLobby(InRoom());
+        engine::GameObject::Create(MasterControl::ROOM_MASK, &Root()->transform());
+        Queue("pollingMatch", json{{"success", true}, {"serverUrl", url}});
+        const int polls = Sent("pollingMatch");
+        MasterSeam::ForwardRoomToBattle();
+        ui.Frames(2);
+        EXPECT_EQ(Sent("pollingMatch"), polls + 1);
+        EXPECT_EQ(Root()->transform().Find(MasterControl::ROOM_MASK), nullptr);
+        EXPECT_EQ(battles, 0);
+    }
+}
+
 TEST_F(Tick, ARoomThatExpiredOrDissolvedIsLeftAwayFromItsView) {
     OpenLobby(InRoom());
     Root()->bottomMenu->ForwardMenu(MasterControl::BATTLE_PANEL);
