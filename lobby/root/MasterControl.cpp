@@ -38,6 +38,7 @@
 #include "lobby/service/PlayerSession.h"
 #include "platform/NativeMgr.h"
 #include "ui/BasePop.h"
+#include "ui/ClanWindowMag.h"
 #include "ui/StandInPop.h"
 #include "lobby/fleet/ShipPanel.h"
 #include "lobby/legion/tab/N_ClanPanel.h"
@@ -102,6 +103,7 @@ void MasterControl::Start() {
     if (topInfo) topInfo->Init(this);
     if (bottomMenu) bottomMenu->Init(this);
     StartCoroutine(ShowPanelCountDown());
+    if (ClanWindowMag* w = ClanWindowMag::Get()) w->SetMasterControl(this);
 }
 
 void MasterControl::OnDestroy() {

@@ -12,6 +12,7 @@
 #include "lobby/personal/profile/SetPop.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
+#include "ui/ClanWindowMag.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/StandInPop.h"
 #include "ui/UIServices.h"
@@ -121,7 +122,8 @@ void TopInfo::BindButtons() {
     };
     bind(menuPlayerInfo.get(), [self] {
         Player* p = self ? self->profile() : nullptr;
-        if (p) StandInLog::Get().Add("ClanWindowMag::OpenWindow", "Player " + p->id);
+        ClanWindowMag* w = ClanWindowMag::Get();
+        if (p && w) w->OpenWindow(ClanWindowType::Player, p->id);
     });
     bind(menuArena.get(), pop("OutsiderPrefab/PopLeagueReward", "LeagueRewardPop::Show"));
     bind(menuSet.get(), [self] {

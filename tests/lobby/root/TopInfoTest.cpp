@@ -17,6 +17,7 @@
 #include "lobby/personal/profile/SetPop.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
+#include "ui/ClanWindowMag.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
 #include "ui/UIRevRes.h"
@@ -98,7 +99,12 @@ TEST_F(Top, TheButtonsOpenTheirWindowsAndPages) {
     ui.Seconds(0.8);
     EXPECT_TRUE(Root()->bottomMenu->CheckIsShip());
     ASSERT_TRUE(ui.Tap("MenuPlayerInfo"));
-    EXPECT_EQ(Last("ClanWindowMag::OpenWindow"), "Player p-1");
+    // The player card of the lobby's legion window stack, for the own id.
+    EXPECT_TRUE(Shown("ClanWindows/PlayerWindow"));
+    ASSERT_NE(ClanWindowMag::Get(), nullptr);
+    ASSERT_NE(ClanWindowMag::Get()->GetLastWindowQueue(), nullptr);
+    EXPECT_EQ(ClanWindowMag::Get()->GetLastWindowQueue()->id, "p-1");
+    ClanWindowMag::Get()->ClearWindow();
     struct Case { const char* button; const char* pop; } cases[] = {
         {"MenuArena", "LeagueRewardPop"}};
     for (const Case& c : cases) {
