@@ -41,6 +41,7 @@
 #include "lobby/service/PlayerSession.h"
 #include "platform/NativeMgr.h"
 #include "ui/BasePop.h"
+#include "ui/ClanWindowMag.h"
 #include "ui/StandInPop.h"
 #include "lobby/fleet/ShipPanel.h"
 #include "lobby/legion/tab/N_ClanPanel.h"
@@ -105,6 +106,7 @@ void MasterControl::Start() {
     if (topInfo) topInfo->Init(this);
     if (bottomMenu) bottomMenu->Init(this);
     StartCoroutine(ShowPanelCountDown());
+    if (ClanWindowMag* w = ClanWindowMag::Get()) w->SetMasterControl(this);
 }
 
 void MasterControl::OnDestroy() {

@@ -13,6 +13,7 @@
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
 #include "lobby/shop/LeagueRewardPop.h"
+#include "ui/ClanWindowMag.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/UIServices.h"
 #include "widgets/BoxCollider.h"
@@ -115,7 +116,8 @@ void TopInfo::BindButtons() {
     };
     bind(menuPlayerInfo.get(), [self] {
         Player* p = self ? self->profile() : nullptr;
-        if (p) StandInLog::Get().Add("ClanWindowMag::OpenWindow", "Player " + p->id);
+        ClanWindowMag* w = ClanWindowMag::Get();
+        if (p && w) w->OpenWindow(ClanWindowType::Player, p->id);
     });
     bind(menuArena.get(), [self] {
         if (MasterControl* mc = self ? self->root() : nullptr) LeagueRewardPop::Open(&mc->transform(), mc);

@@ -18,6 +18,7 @@
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
 #include "lobby/shop/LeagueRewardPop.h"
+#include "ui/ClanWindowMag.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
 #include "ui/UIRevRes.h"
@@ -99,7 +100,12 @@ TEST_F(Top, TheButtonsOpenTheirWindowsAndPages) {
     ui.Seconds(0.8);
     EXPECT_TRUE(Root()->bottomMenu->CheckIsShip());
     ASSERT_TRUE(ui.Tap("MenuPlayerInfo"));
-    EXPECT_EQ(Last("ClanWindowMag::OpenWindow"), "Player p-1");
+    // The player card of the lobby's legion window stack, for the own id.
+    EXPECT_TRUE(Shown("ClanWindows/PlayerWindow"));
+    ASSERT_NE(ClanWindowMag::Get(), nullptr);
+    ASSERT_NE(ClanWindowMag::Get()->GetLastWindowQueue(), nullptr);
+    EXPECT_EQ(ClanWindowMag::Get()->GetLastWindowQueue()->id, "p-1");
+    ClanWindowMag::Get()->ClearWindow();
     // The trophy road, the settings and mail windows are the real ones.
     ASSERT_TRUE(ui.Tap("MenuArena"));
     ui.Frames(1);
