@@ -25,7 +25,7 @@ struct Reply {
                             {"gold", 123456}, {"gem", 789}, {"score", 4200}, {"arena", 7}, {"level", 31}};
         nlohmann::json ships = nlohmann::json::array();
         for (int i = 0; i < 400; ++i)
-            ships.push_back({{"active", i % 3 == 0}, {"level", i % 13}, {"modules", {i, i + 1, i + 2, i + 3, i + 4, i + 5}},
+            ships.push_back({{"active", {i % 3 == 0, false, true, false, i % 2 == 0, false}}, {"level", i % 13}, {"modules", {i, i + 1, i + 2, i + 3, i + 4, i + 5}},
                              {"deckIdx", i % 4}, {"shipId", 1000 + i}});
         p["dock"] = {{"current", 3}, {"ships", ships}};
         nlohmann::json notices = nlohmann::json::array();

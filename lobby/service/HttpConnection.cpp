@@ -165,7 +165,9 @@ void HttpProxy::ProParsed(nlohmann::ordered_json reply) {
 
 void HttpConnection::Init() {
     ++initCount;
-    ++generation;
+    // Unique across instances: a reply to a connection that was destroyed
+    // and made again must never pass for one of the new connection's.
+    generation = ++lastGeneration_;
     for (auto* slot : {&currentMain, &currentBack})
         if (*slot) (*slot)->Abort();
     mainQueue.clear();
@@ -218,7 +220,9 @@ void HttpConnection::Request(bool useLzma, const std::string& order,
     proxy->preHsp = JsonRequestWriter(packs);
     proxy->reHsp = JsonRequestWriter(AddProperty(packs, "retry", true));
     proxy->preCallBack = std::move(callback);
-    proxy->changeState = [this](HttpProxyState st, bool isMain) { ChangeState(st, isMain); };
+    proxy->changeState = [](HttpProxyState st, bool isMain) {
+        if (HttpConnection::HasInstance()) HttpConnection::Instance().ChangeState(st, isMain);
+    };
     proxy->preOrder = order;
     proxy->preUrl = GameConfig::HTTP_URL;
     proxy->useLZMA = useLzma;

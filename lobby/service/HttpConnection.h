@@ -141,6 +141,7 @@ public:
 private:
     friend class Singleton<HttpConnection>;
     HttpConnection() = default;
+    static inline uint64_t lastGeneration_ = 0;
 
     std::vector<std::pair<NoReply, LobbyEnd>> endsDue_;
 

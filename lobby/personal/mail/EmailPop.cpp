@@ -9,6 +9,7 @@
 #include "core/ShipOutside.h"
 #include "core/TextTool.h"
 #include "engine/Registry.h"
+#include "widgets/Label.h"
 #include "lobby/personal/PersonalText.h"
 #include "lobby/personal/PersonalUi.h"
 #include "lobby/personal/mail/MailStore.h"
@@ -171,7 +172,7 @@ void EmailPop::ShowNotices() {
         SetPlain(Child(item, "LabelContent"), n.content);
         engine::GameObject* b = Child(item, "BtnURL");
         // A server-given address opens only as a web page.
-        SetActive(b, !n.url.empty());
+        SetActive(b, HostOpener::IsWebLink(n.url));
         SetPlain(Child(b, "LabelBN"), n.urlTitle);
         const std::string url = n.url;
         Bind(b, [url] { HostOpener::OpenUrl(url); });
@@ -211,7 +212,7 @@ void EmailPop::AddMail(const LegionNotice& n) {
         plainItem("You've been kicked out from the legion", "Sorry, we made a decision to kick you out from the legion",
                   {}, true);
         break;
-    case 7: plainItem("Join request rejected", "{0} has rejected your join request", {n.name}, true); break;
+    case 7: plainItem("Join request rejected", "{0} has rejected your join request", {widgets::Label::EscapeSymbols(n.name)}, true); break;
     case 10:
         plainItem("You have been promoted", "{0} has been promoted to Leader", {UIServices::Translate("You")}, false);
         break;
@@ -223,7 +224,7 @@ void EmailPop::AddMail(const LegionNotice& n) {
         engine::GameObject* item = Item("OutsiderPrefab/ItemED", "Delayed");
         if (!item) break;
         SetText(Child(item, "LabelTitle"), "Merchandise delayed arrival notice");
-        SetText(Child(item, "LabelContent"), "The {0} you purchased at {1} have arrived", {GetDelayGoodsName(n.name), age});
+        SetText(Child(item, "LabelContent"), "The {0} you purchased at {1} have arrived", {widgets::Label::EscapeSymbols(GetDelayGoodsName(n.name)), age});
         break;
     }
     case mail_store::kGift: {

@@ -115,10 +115,13 @@ void MailSystem::Filing(const std::shared_ptr<GetMailsRes>& r) {
         const std::string mailId = TextMember(mail, "mailId");
         const std::string category = TextMember(mail, "category");
         const auto content = mail.find("content");
+        // Acknowledged only once kept; other categories are dropped on purpose.
         bool taken = true;
         if (category == "DONATE") {
             DonateNotice dn;
-            if (content != mail.end() && kh_record::ReadRecord(*content, dn)) p->AddDonateNotices(dn);
+            taken = content != mail.end() && kh_record::ReadRecord(*content, dn);
+            if (taken) p->AddDonateNotices(dn);
+            else Outlog::Warn("mailbox: an unreadable donation was left on the server");
         } else if (category == "EMAIL") {
             if (emails.Add(mailId, text)) {
                 LegionNotice n;

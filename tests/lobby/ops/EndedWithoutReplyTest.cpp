@@ -199,6 +199,24 @@ TEST_F(EndedWithoutReply, ADroppedDuplicateHearsOnTheNextPump) {
     EXPECT_EQ(heard, std::vector<std::string>{"ended:dropped:0"});
 }
 
+// A reply still on the wire when the connection is destroyed and made again
+// belongs to no one: it is neither heard nor mistaken for the new one's.
+TEST_F(EndedWithoutReply, AReplyToADestroyedConnectionIsIgnored) {
+    OutsiderIO::RemoveMailsMsg(Answer<std::shared_ptr<GetMailsRes>>(), "p1", {"m1"}, Ended());
+    Pump();
+    ASSERT_EQ(client->live.size(), 1u);
+    HttpConnection::DestroyInstance();
+    HttpConnection::Instance().Init();
+    OutsiderIO::RemoveMailsMsg(Answer<std::shared_ptr<GetMailsRes>>(), "p1", {"m2"}, Ended());
+    Pump();
+    ASSERT_TRUE(client->Answer("removeMails", 200, Packed(kGood)));  // the old connection's
+    Pump();
+    EXPECT_TRUE(heard.empty());
+    ASSERT_TRUE(client->Answer("removeMails", 200, Packed(kGood)));
+    Pump();
+    EXPECT_EQ(heard, std::vector<std::string>{"answer"});
+}
+
 // Waiting team fetches keep their own actions: a refused one hears, and the
 // next one still goes out.
 TEST_F(EndedWithoutReply, QueuedTeamFetchesKeepTheirOwnActions) {

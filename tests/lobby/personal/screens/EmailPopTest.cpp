@@ -15,6 +15,7 @@
 #include "tests/lobby/personal/screens/PersonalFixture.h"
 #include "ui/TipTools.h"
 #include "lobby/personal/PersonalUi.h"
+#include "widgets/Label.h"
 #include "widgets/ScrollView.h"
 
 namespace {
@@ -210,11 +211,21 @@ TEST_F(Email, NoticeLinksOpenOnlyAsWebPages) {
     KeelhornFileMgr::Instance().SaveNoticeContents(std::vector<NoticeContent>{
         {"One", "text", "Go", "javascript:alert(1)"}, {"Two", "text", "Go", "https://example.test/n"}, {"Three", "t", "", ""}});
     ASSERT_TRUE(OpenMail());
+    EXPECT_FALSE(Shown("PopEmail/Scroll/TableItem/Notice0/BtnURL"));
+    EXPECT_TRUE(Shown("PopEmail/Scroll/TableItem/Notice1/BtnURL"));
     EXPECT_FALSE(Shown("PopEmail/Scroll/TableItem/Notice2/BtnURL"));
     ui.Tap("PopEmail/Scroll/TableItem/Notice0/BtnURL");
     ui.Tap("PopEmail/Scroll/TableItem/Notice1/BtnURL");
     ui.Frames(1);
     EXPECT_EQ(HostOpener::Urls(), std::vector<std::string>{"https://example.test/n"});
+}
+
+TEST_F(Email, AnotherPlayersNameInAMailLineIsShownAsTyped) {
+    Login();
+    KeelhornFileMgr::Instance().SaveEmail({Mail("r", 7, now - DAY, {{"name", "[FF0000]Evil[-]"}})});
+    ASSERT_TRUE(OpenMail());
+    const std::string shown = Text("PopEmail/Scroll/TableItem/Mail0/LabelContent");
+    EXPECT_NE(shown.find("[FF0000]Evil[-]"), std::string::npos) << shown;
 }
 
 TEST_F(Email, GoodsNamesOfDelayedPurchases) {

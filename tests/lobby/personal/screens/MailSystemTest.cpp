@@ -56,7 +56,8 @@ TEST_F(Sync, MailsAreFiledByCategoryAndAcknowledgedOnce) {
     KeelhornFileMgr::Instance().SaveEmail({Mail("e-old", "EMAIL", gift0)});
     Listed({Mail("e-old", "EMAIL", gift0), Mail("e-new", "EMAIL", gift0), Mail("d1", "DONATE", donate),
             Mail("d2", "DONATE", donate), Mail("", "EMAIL", gift0), Mail("p1", "PAYMENT", json{{"productId", "x"}}),
-            Mail("z", "SOMETHING"), "not json"});
+            Mail("z", "SOMETHING"), "not json", Mail("d-bad", "DONATE", json{{"realCount", "three"}}),
+            Mail("d-none", "DONATE")});
     Run();
     std::vector<std::string> stored;
     for (const auto& m : KeelhornFileMgr::Instance().LoadEmail()) stored.push_back(mail_store::MailIdOf(m));
@@ -67,7 +68,7 @@ TEST_F(Sync, MailsAreFiledByCategoryAndAcknowledgedOnce) {
     EXPECT_EQ(KeelhornFileMgr::Instance().LoadPayment().size(), 1u);
     EXPECT_TRUE(KeelhornFileMgr::Instance().LoadHasEmail());
     EXPECT_TRUE(KeelhornFileMgr::Instance().LoadHasPayment());
-    // The empty id and the unreadable text are not acknowledged.
+    // The empty id, the unreadable text and the donations that could not be read are not acknowledged.
     EXPECT_EQ(Acked(), (std::vector<std::string>{"e-old", "e-new", "d1", "d2", "p1", "z"}));
 }
 
