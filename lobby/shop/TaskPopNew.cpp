@@ -196,45 +196,15 @@ void TaskPopNew::DrawSteps(bool, bool isRefreshOnce, uint32_t& dailyRewHandle, u
     Raw(bg, "Liveness/livenessValue", std::to_string(curTotal));
     if (auto* bar = On<widgets::ProgressBar>(bg, "Progress"))
         bar->SetValue(maxLiveness > 0 ? std::clamp(static_cast<float>(curTotal) / static_cast<float>(maxLiveness), 0.0f, 1.0f) : 1.0f);
-    engine::Ref<TaskPopNew> self(this);
     const uint32_t dailyBits = d.statistic ? static_cast<uint32_t>(d.statistic->progress) : 0;
     const int dailyArena = d.statistic ? d.statistic->arena : 0;
     for (size_t i = 0; i < so.dailyRewards.size() && i < MAX_STEPS; ++i) {
         const TaskReward& r = so.dailyRewards[i];
-        const uint32_t m = 1u << i;
-        if (isRefreshOnce && (curTotal < r.progress || (dailyRewHandle & m))) continue;
+        if (isRefreshOnce && (curTotal < r.progress || (dailyRewHandle & (1u << i)))) continue;
         engine::Transform* step = At(bg, "Progress/Reward_" + std::to_string(i));
         if (!step) continue;
         Shown(step, "Point", true);
-        engine::Transform* icon = At(step, "Icon");
-        switch (LookOf(dailyBits, i, curTotal, r.progress)) {
-        case StepLook::Claimed:
-            Shown(step, "Task", false); Shown(step, "Mark", true);
-            Unbind(icon);
-            dailyRewHandle |= m;
-            Shown(step, "RedPoint", false);
-            if (curTotal < r.progress) Outlog::Debug("Task Liveness Data Error");
-            break;
-        case StepLook::Below:
-            Shown(step, "Task", false); Shown(step, "Mark", false); Shown(step, "Point", false);
-            BindRewardHint(icon, false, r.progress, GoldAt(r, dailyArena));
-            Shown(step, "RedPoint", false);
-            break;
-        case StepLook::Open:
-            Shown(step, "Task", true); Shown(step, "Mark", false);
-            if (icon) {
-                Unbind(icon);
-                const int index = static_cast<int>(i);
-                BtnBindChangeEvent(widgets::EventTrigger::Get(&icon->gameObject()),
-                                   [self, index, icon] {
-                                       if (self) self->ClaimStep(false, index, icon);
-                                   },
-                                   "ClickBtn", false, "_p");
-            }
-            dailyRewHandle |= m;
-            Shown(step, "RedPoint", true);
-            break;
-        }
+        DrawStep(false, i, step, At(step, "Icon"), r, dailyBits, curTotal, dailyArena, dailyRewHandle);
         Raw(step, "Label", std::to_string(r.progress));
     }
     const int weekTotal = (d.weekly ? d.weekly->total : 0) + curTotal;
@@ -243,40 +213,39 @@ void TaskPopNew::DrawSteps(bool, bool isRefreshOnce, uint32_t& dailyRewHandle, u
     const int weeklyArena = d.weekly ? d.weekly->arena : 0;
     for (size_t i = 0; i < so.weeklyRewards.size() && i < MAX_STEPS; ++i) {
         const TaskReward& r = so.weeklyRewards[i];
-        const uint32_t m = 1u << i;
-        if (isRefreshOnce && (weekTotal < r.progress || (weeklyRewHandle & m))) continue;
+        if (isRefreshOnce && (weekTotal < r.progress || (weeklyRewHandle & (1u << i)))) continue;
         engine::Transform* step = At(bg, "WeeklyLiveness/StepRew_" + std::to_string(i));
         if (!step) continue;
         Raw(step, "", "[C6FF00]" + std::to_string(r.progress) + "[-] Collect");
-        engine::Transform* target = At(step, "Reward");
-        switch (LookOf(weeklyBits, i, weekTotal, r.progress)) {
-        case StepLook::Claimed:
-            Shown(step, "Task", false); Shown(step, "Mark", true);
-            Unbind(target);
-            weeklyRewHandle |= m;
-            Shown(step, "RedPoint", false);
-            break;
-        case StepLook::Below:
-            Shown(step, "Task", false); Shown(step, "Mark", false);
-            BindRewardHint(target, true, r.progress, GoldAt(r, weeklyArena));
-            Shown(step, "RedPoint", false);
-            break;
-        case StepLook::Open:
-            Shown(step, "Task", true); Shown(step, "Mark", false);
-            if (target) {
-                Unbind(target);
-                const int index = static_cast<int>(i);
-                BtnBindChangeEvent(widgets::EventTrigger::Get(&target->gameObject()),
-                                   [self, index, target] {
-                                       if (self) self->ClaimStep(true, index, target);
-                                   },
-                                   "ClickBtn", false, "_p");
-            }
-            weeklyRewHandle |= m;
-            Shown(step, "RedPoint", true);
-            break;
-        }
+        DrawStep(true, i, step, At(step, "Reward"), r, weeklyBits, weekTotal, weeklyArena, weeklyRewHandle);
     }
+}
+
+void TaskPopNew::DrawStep(bool weekly, size_t i, engine::Transform* step, engine::Transform* target, const TaskReward& r,
+                          uint32_t bits, int shown, int arena, uint32_t& handle) {
+    const StepLook look = LookOf(bits, i, shown, r.progress);
+    Shown(step, "Task", look == StepLook::Open);
+    Shown(step, "Mark", look == StepLook::Claimed);
+    Shown(step, "RedPoint", look == StepLook::Open);
+    if (look == StepLook::Below) {
+        if (!weekly) Shown(step, "Point", false);
+        BindRewardHint(target, weekly, r.progress, GoldAt(r, arena));
+        return;
+    }
+    handle |= 1u << i;
+    Unbind(target);
+    if (look == StepLook::Claimed) {
+        if (!weekly && shown < r.progress) Outlog::Debug("Task Liveness Data Error");
+        return;
+    }
+    if (!target) return;
+    engine::Ref<TaskPopNew> self(this);
+    const int index = static_cast<int>(i);
+    BtnBindChangeEvent(widgets::EventTrigger::Get(&target->gameObject()),
+                       [self, weekly, index, target] {
+                           if (self) self->ClaimStep(weekly, index, target);
+                       },
+                       "ClickBtn", false, "_p");
 }
 
 void TaskPopNew::TotalTrellumData(int oldTotal, int newTotal) {

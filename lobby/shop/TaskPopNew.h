@@ -69,6 +69,8 @@ private:
     void TaskUpdateChanging(bool isForce);
     engine::Routine Changing(bool isForce);
     void DrawSteps(bool isForce, bool isRefreshOnce, uint32_t& dailyRewHandle, uint32_t& weeklyRewHandle);
+    void DrawStep(bool weekly, size_t i, engine::Transform* step, engine::Transform* target, const TaskReward& r,
+                  uint32_t bits, int shown, int arena, uint32_t& handle);
     void ClaimQuest(int index, engine::Transform* from);
     void ClaimStep(bool weekly, int index, engine::Transform* from);
     void RewardUpdate(int gold, const std::shared_ptr<Daily>& d, engine::Vector3 from);
