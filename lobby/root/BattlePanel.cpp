@@ -19,6 +19,7 @@
 #include "lobby/shop/AchPop.h"
 #include "lobby/shop/GoldenChestPop.h"
 #include "lobby/shop/SignPop.h"
+#include "lobby/shop/TaskPopNew.h"
 #include "platform/AnalyticsReport.h"
 #include "ui/OutsiderValue.h"
 #include "ui/StandInPop.h"
@@ -102,7 +103,9 @@ void BattlePanel::Init(MasterControl* mc) {
             StandInPop::Open(path, &self->transform(), self->root(), 1, call, detail);
         };
     };
-    bind(itemCrown.get(), "BtnCrown", pop("OutsiderPrefab/PopTaskNew", "TaskPopNew::Show", ""));
+    bind(itemCrown.get(), "BtnCrown", [self] {
+        if (self && self->root()) TaskPopNew::Open(&self->transform(), self->root());
+    });
     bind(itemAch.get(), "BtnAch", [self] {
         if (self && self->root()) AchPop::Open(&self->transform(), self->root());
     });

@@ -12,6 +12,7 @@
 #include "lobby/shop/ShopPanel.h"
 #include "lobby/shop/ShopPurchasePop.h"
 #include "lobby/shop/SignPop.h"
+#include "lobby/shop/TaskPopNew.h"
 
 void RegisterShopComponents(engine::ComponentRegistry& r) {
     if (!r.Has("NotEnoughPop")) r.Add<NotEnoughPop>("NotEnoughPop");
@@ -37,6 +38,7 @@ void RegisterShopComponents(engine::ComponentRegistry& r) {
         };
     RegisterGoldenChestPop(r);
     RegisterSignPop(r);
+    RegisterTaskPopNew(r);
     RegisterAchPop(r);
     RegisterLeagueRewardPop(r);
     if (!r.Has("FestivalPop")) r.Add<FestivalPop>("FestivalPop");

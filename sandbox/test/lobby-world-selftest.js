@@ -361,4 +361,16 @@ call('sandbox/inject', { path: 'getTeam', replies: [{ success: true, teamData: [
 assert.deepStrictEqual(world.handle('getTeam', { teamId: team.teamId }), { success: true, teamData: [1, 2] });
 assert.notDeepStrictEqual(world.handle('getTeam', { teamId: team.teamId }), { success: true, teamData: [1, 2] });
 
+// Ranks: pages of 20 with the ranking's version; seeding or a rebuild moves the version.
+const seeded = call('sandbox/ranks', { seed: 2500 });
+const r0 = call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: 0 });
+assert.strictEqual(r0.players.length, 20);
+assert.strictEqual(r0.pageSize, 20);
+assert.strictEqual(r0.listVersion, seeded.listVersion);
+const last = call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: Math.floor((seeded.players + 1) / 20) + 1 });
+assert(last.players.length < 20, 'the last page is short');
+assert(Number.isInteger(r0.rank) && r0.rank >= 20, 'own rank 0-based, below the seeded captains');
+assert.notStrictEqual(call('sandbox/ranks', { rebuild: true }).listVersion, r0.listVersion);
+assert.strictEqual(call('listTopClan', { id: a.id, area: 'GLOBAL', pageIdx: 0 }).pageSize, 20);
+
 process.stdout.write(`lobby world self-test ok (${world.paths().length} operations)\n`);

@@ -18,6 +18,8 @@ const T = require('./tables');
 const { createRooms } = require('./rooms');
 
 const PAGE_SIZE = 10;
+// Rank lists come in pages of 20; the version changes when the ranking is rebuilt.
+const RANK_PAGE_SIZE = 20;
 const MAX_FEED = 200;          // legion feed messages kept per legion
 const MAX_ROOM_MSGS = 100;
 const MAX_MAILS = 100;
@@ -747,21 +749,44 @@ function createWorld(opts = {}) {
     p.gold += offer.gold;
     return ok({ gold: p.gold, gem: p.gem });
   };
+  // Ranked players beside the logged-in ones (sandbox/ranks seeds them), and
+  // the ranking's version, moved on cue.
+  const rankedBots = [];
+  let rankVersion = 1;
+  function ranks(body) {
+    const b = body && typeof body === 'object' ? body : {};
+    const n = Math.min(100000, Math.max(0, int(b.seed)));
+    for (let i = 0; i < n; i++) {
+      const k = rankedBots.length;
+      rankedBots.push({ id: `rank-${k}`, name: `Captain ${k}`, region: str(b.region) || (k % 2 ? 'DE' : 'US'),
+        clan: '', clanName: '', arena: k % 10, score: 100000 - k, lastRank: k % 3 ? k - 1 : -1 });
+    }
+    if (n > 0 || b.rebuild === true) rankVersion += 1;
+    return ok({ players: rankedBots.length, listVersion: `r${rankVersion}` });
+  }
+  const rankPage = (all, b) => {
+    const page = Math.max(0, int(b.pageIdx));
+    return { page, slice: all.slice(page * RANK_PAGE_SIZE, page * RANK_PAGE_SIZE + RANK_PAGE_SIZE) };
+  };
   ops.listTopPlayer = (b, p) => {
     const area = str(b.area) === 'LOCAL' ? 'LOCAL' : 'GLOBAL';
-    const all = [...players.values()].filter((x) => area === 'GLOBAL' || x.region === p.region).sort((a, c) => c.score - a.score || (a.id < c.id ? -1 : 1));
-    const page = Math.max(0, int(b.pageIdx));
-    return ok({ players: all.slice(page * PAGE_SIZE, page * PAGE_SIZE + PAGE_SIZE).map((x) => JSON.stringify(pub(x))),
-      rank: all.indexOf(p) + 1, region: p.region, lastRank: p.lastRank, area, pageIdx: page, pageSize: PAGE_SIZE, listVersion: `v${all.length}` });
+    const entries = [...players.values()].map((x) => ({ x, view: pub(x) })).concat(rankedBots.map((x) => ({ x, view: x })));
+    const all = entries.filter((e) => area === 'GLOBAL' || e.x.region === p.region)
+      .sort((a, c) => c.x.score - a.x.score || (a.x.id < c.x.id ? -1 : 1));
+    const { page, slice } = rankPage(all, b);
+    // Ranks are 0-based; -1 is unranked.
+    return ok({ players: slice.map((e) => JSON.stringify(e.view)),
+      rank: all.findIndex((e) => e.x === p), region: p.region, lastRank: p.lastRank, area, pageIdx: page,
+      pageSize: RANK_PAGE_SIZE, listVersion: `r${rankVersion}` });
   };
   ops.listTopClan = (b, p) => {
     const area = str(b.area) === 'LOCAL' ? 'LOCAL' : 'GLOBAL';
     const all = [...clans.values()].filter((c) => area === 'GLOBAL' || c.region === p.region).sort((a, c) => clanScore(c) - clanScore(a));
-    const page = Math.max(0, int(b.pageIdx));
+    const { page, slice } = rankPage(all, b);
     const mine = clans.get(p.clan);
-    return ok({ clans: all.slice(page * PAGE_SIZE, page * PAGE_SIZE + PAGE_SIZE).map((c) => JSON.stringify(clanInfo(c))),
-      rank: mine ? all.indexOf(mine) + 1 : 0, lastRank: 0, region: p.region, members: mine ? mine.members.size : 0,
-      score: mine ? clanScore(mine) : 0, area, pageIdx: page, pageSize: PAGE_SIZE, listVersion: `v${all.length}` });
+    return ok({ clans: slice.map((c) => JSON.stringify(clanInfo(c))),
+      rank: mine ? all.indexOf(mine) : -1, lastRank: -1, region: p.region, members: mine ? mine.members.size : 0,
+      score: mine ? clanScore(mine) : 0, area, pageIdx: page, pageSize: RANK_PAGE_SIZE, listVersion: `r${rankVersion}` });
   };
 
   // ---------------------------------------------------------------- legions
@@ -1256,6 +1281,7 @@ function createWorld(opts = {}) {
       return ok();
     }
     if (path === 'sandbox/grant') return grant(body);
+    if (path === 'sandbox/ranks') return ranks(body);
     if (path === 'sandbox/order-mail') return orderMail(body);
     const fn = Object.prototype.hasOwnProperty.call(ops, path) ? ops[path] : null;
     if (!fn) return null;
