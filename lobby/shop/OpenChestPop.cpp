@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "battle/view/ViewCommon.h"
 #include "core/Outlog.h"
 #include "core/ResourceLoader.h"
 #include "core/StandInLog.h"
@@ -66,18 +67,7 @@ OpenChestPop::ModelLook OpenChestPop::LookOf(int q) {
 }
 
 float OpenChestPop::SmoothStep(float current, float target, float& v, float smoothTime, float dt) {
-    const float w = 2.0f / std::max(smoothTime, 0.0001f);
-    const float y = w * dt;
-    const float e = 1.0f / (1.0f + y + 0.48f * y * y + 0.235f * y * y * y);
-    const float c = current - target;
-    const float t = (v + w * c) * dt;
-    v = (v - w * t) * e;
-    float next = target + (c + t) * e;
-    if ((target - current > 0) == (next > target)) {
-        next = target;
-        v = 0;
-    }
-    return next;
+    return view::SmoothDamp(current, target, v, smoothTime, dt);
 }
 
 void OpenChestPop::Show(MasterControlBase* mc, int quality, int origin, int cost, int arena, bool isMvp,
