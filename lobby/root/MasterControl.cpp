@@ -34,6 +34,8 @@
 #include "lobby/root/NoReplyRoad.h"
 #include "lobby/root/TopInfo.h"
 #include "lobby/shop/NotEnoughPop.h"
+#include "lobby/shop/ChestReveal.h"
+#include "lobby/shop/ShopWidgets.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/OutsiderIO.h"
@@ -483,15 +485,20 @@ void MasterControl::ShowMatchPop() {
 
 engine::GameObject* MasterControl::OpenChestEffect(engine::GameObject* parent, int quality, int origin, int arena,
                                                    int cost, bool isMvp, const std::string& holiday) {
-    const int shownArena = quality == 7 || quality == 8 ? -1 : arena;
-    std::ostringstream d;
-    d << "quality " << quality << " origin " << origin << " cost " << cost << " arena " << shownArena << " mvp "
-      << (isMvp ? "true" : "false") << " holiday " << holiday;
-    // The opening is over when its pop-up goes.
-    StandInPop* pop = StandInPop::Open("OutsiderPrefab/PopOpenChest",
-                                       parent ? &parent->transform() : &transform(), this, 0, "OpenChestPop::Show",
-                                       d.str(), [] { OpenChestPopMarks::isOpen = false; });
-    return pop ? &pop->gameObject() : nullptr;
+    OpenChestPop* pop = shopui::MakePop<OpenChestPop>(OpenChestPop::TEMPLATE, parent ? &parent->transform() : &transform());
+    if (!pop) {
+        // Nothing to wait on.
+        OpenChestPopMarks::isOpen = false;
+        return nullptr;
+    }
+    engine::Ref<MasterControl> self(this);
+    pop->rollGold = [self](int partGold) {
+        if (!self || !self->topInfo || !self->player) return;
+        self->topInfo->RefreshGoldNotPlay(self->player->gold - partGold);
+        self->topInfo->RefreshGold(nullptr);
+    };
+    pop->Show(this, quality, origin, cost, quality == 7 || quality == 8 ? -1 : arena, isMvp, holiday);
+    return &pop->gameObject();
 }
 
 void MasterControl::ShowNotEnoughMark(int which, int gem, std::function<void()> ac) {

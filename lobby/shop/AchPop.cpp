@@ -189,9 +189,13 @@ void AchPop::Claim(int index) {
     auto player = PlayerSession::Profile();
     if (!player || index < 0 || static_cast<size_t>(index) >= Table().size()) return;
     const std::string type = Table()[static_cast<size_t>(index)].type;
+    if (claiming_) return;
+    // One claim at a time; its reply or its end without one frees the buttons.
+    claiming_ = true;
     engine::Ref<AchPop> self(this);
     OutsiderIO::AchievementMsg(
         [self, index, type](std::shared_ptr<AchievementRes> r) {
+            if (self) self->claiming_ = false;
             auto p = PlayerSession::Profile();
             if (!r || !r->success || !p) return;
             p->UpdateAchievements(*r);
@@ -200,7 +204,9 @@ void AchPop::Claim(int index) {
             BattlePanelMarks::achMarkRefresh = true;
             if (self) self->StartCoroutine(self->ClaimReward(index));
         },
-        player->id, index, type);
+        player->id, index, type, [self] {
+            if (self) self->claiming_ = false;
+        });
 }
 
 engine::Routine AchPop::ClaimReward(int index) {

@@ -53,6 +53,7 @@ public:
     static std::string TotalTrellumData(const std::string& type, int s);
 
 private:
+    bool claiming_ = false;
     engine::Transform* Row(int index) const;
     void RefreshItemAch(int index, bool animated);
     void ShowStar(engine::Transform* bg, int s);

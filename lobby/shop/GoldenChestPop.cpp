@@ -141,9 +141,13 @@ void GoldenChestPop::StartUnlock() {
         HideItemGuide();
         AnalyticsReport::PlayerGuideRecord(player->id, player->name, "unlock_chest");
     }
+    if (unlocking_) return;
+    // One unlock at a time; its reply or its end without one frees the button.
+    unlocking_ = true;
     engine::Ref<GoldenChestPop> self(this);
     OutsiderIO::SignChestMsg(
         [self](std::shared_ptr<SignChestRes> r) {
+            if (self) self->unlocking_ = false;
             auto p = PlayerSession::Profile();
             if (!r || !r->success || !p) return;
             p->UpdateChestInfo(*r);
@@ -152,7 +156,9 @@ void GoldenChestPop::StartUnlock() {
             self->Close();
             if (done) done();
         },
-        player->id, w_index);
+        player->id, w_index, [self] {
+            if (self) self->unlocking_ = false;
+        });
 }
 
 void GoldenChestPop::ChangeLockToUnlock() {

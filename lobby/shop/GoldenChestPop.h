@@ -45,6 +45,7 @@ public:
     static GoldenChestPop* Create(engine::Transform* parent);
 
 private:
+    bool unlocking_ = false;
     void Begin(MasterControlBase* mc, int index, engine::GameObject* shown);
     void FillCommon();
     void BindUnlock(engine::Transform* button);

@@ -224,17 +224,22 @@ void LeagueRewardPop::AddShipFrame() {
 
 void LeagueRewardPop::Claim(int i) {
     auto player = PlayerSession::Profile();
-    if (!player) return;
+    if (!player || claiming_) return;
+    // One claim at a time; its reply or its end without one frees the parts.
+    claiming_ = true;
     engine::Ref<LeagueRewardPop> self(this);
     OutsiderIO::GetRoadRewardMsg(
         [self, i](std::shared_ptr<GetRoadRewardRes> r) {
+            if (self) self->claiming_ = false;
             auto p = PlayerSession::Profile();
             if (!r || !r->success || !p) return;
             p->UpdateRoadInfo(*r);
             TopInfoMarks::arenaMarkRefresh = true;
             if (self) self->StartCoroutine(self->Collect(i));
         },
-        player->id);
+        player->id, [self] {
+            if (self) self->claiming_ = false;
+        });
 }
 
 engine::Routine LeagueRewardPop::Collect(int i) {

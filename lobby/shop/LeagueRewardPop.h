@@ -54,6 +54,7 @@ public:
     static float ScrollProgress(int k, bool hasReward, int score, const std::vector<int>& thresholds);
 
 private:
+    bool claiming_ = false;
     void InitItemArenaIcon();
     void AddReward(engine::Transform* holder, int i, int threshold);
     void RefreshRewardPart(engine::Transform* part, int i);

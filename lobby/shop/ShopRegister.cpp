@@ -36,6 +36,7 @@ void RegisterShopComponents(engine::ComponentRegistry& r) {
             if (auto* pop = ShopPurchasePop::Create(page.masterControl.get()))
                 pop->ShowItemGold(page.masterControl.get(), row, at, nullptr);
         };
+    RegisterOpenChestPop(r);
     RegisterGoldenChestPop(r);
     RegisterSignPop(r);
     RegisterTaskPopNew(r);

@@ -162,13 +162,19 @@ void SignPop::RefreshSignTime() {
 
 void SignPop::Claim() {
     auto player = PlayerSession::Profile();
-    if (!player || !CheckinOf(player.get()).active) return;
+    if (!player || !CheckinOf(player.get()).active || claiming_) return;
+    // One claim at a time; its reply or its end without one frees the button.
+    claiming_ = true;
     engine::Ref<SignPop> self(this);
     OutsiderIO::GetCheckinRewardMsg(
         [self](std::shared_ptr<GetCheckinRewardRes> r) {
-            if (r && r->success && self) self->Claimed(*r);
+            if (!self) return;
+            self->claiming_ = false;
+            if (r && r->success) self->Claimed(*r);
         },
-        player->id);
+        player->id, [self] {
+            if (self) self->claiming_ = false;
+        });
 }
 
 void SignPop::Claimed(const GetCheckinRewardRes& r) {

@@ -69,6 +69,10 @@ private:
     void Claimed(const GetCheckinRewardRes& r);
     engine::Routine Refresh();
     std::function<void()> gone_;
+    bool claiming_ = false;
+
+public:
+    bool Claiming() const { return claiming_; }
 };
 
 void RegisterSignPop(engine::ComponentRegistry& r);

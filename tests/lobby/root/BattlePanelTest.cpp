@@ -113,7 +113,7 @@ TEST_F(Chests, OpeningAReadyChestAndARefusalThatMustNotHoldTheBattleButton) {
     EXPECT_EQ(LabelText("MenuGold/LabelNum"), "1.1K");
     EXPECT_EQ(State(0), "empty");
     EXPECT_TRUE(BattlePanel::taskMarkRefresh);
-    StandInPop::Find("OpenChestPop")->Close();
+    ASSERT_TRUE(TapThroughOpening());
     ui.Frames(3);
     EXPECT_FALSE(OpenChestPopMarks::isOpen);
     EXPECT_TRUE(MatchPopUp());

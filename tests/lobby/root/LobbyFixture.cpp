@@ -9,6 +9,7 @@
 #include "core/ShipDB.h"
 #include "core/ShipOutside.h"
 #include "core/StandInLog.h"
+#include "lobby/shop/ChestReveal.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "lobby/root/BattlePanel.h"
@@ -192,4 +193,23 @@ MatchPop* LobbyFixture::MatchPopUp() const {
     for (MatchPop* p : Root()->gameObject().GetComponentsInChildren<MatchPop>())
         if (!p->gameObject().destroyPending()) return p;
     return nullptr;
+}
+
+OpenChestPop* LobbyFixture::Opening() const {
+    for (int i = 0; i < engine::SceneManager::sceneCount(); ++i)
+        if (engine::Scene* s = engine::SceneManager::GetSceneAt(i))
+            for (engine::GameObject* root : s->GetRootGameObjects())
+                for (OpenChestPop* p : root->GetComponentsInChildren<OpenChestPop>())
+                    if (!p->gameObject().destroyPending()) return p;
+    return nullptr;
+}
+
+bool LobbyFixture::TapThroughOpening(int taps) {
+    for (int i = 0; i < taps; ++i) {
+        OpenChestPop* pop = Opening();
+        if (!pop) return true;
+        pop->Tap();
+        ui.Seconds(0.5f);
+    }
+    return Opening() == nullptr;
 }

@@ -22,6 +22,7 @@
 
 class MasterControl;
 class MatchPop;
+class OpenChestPop;
 class Player;
 
 class LobbyFixture : public ::testing::Test {
@@ -57,6 +58,10 @@ protected:
     std::string Last(const std::string& standInCall) const;
     // The match pop-up on screen; null when none.
     MatchPop* MatchPopUp() const;
+    // The chest opening on screen; null when none.
+    OpenChestPop* Opening() const;
+    // Taps through the chest opening until it has closed; false when it stays.
+    bool TapThroughOpening(int taps = 40);
 
     std::unique_ptr<engine::testkit::ScopedEngine> eng;
     widgets::UIDriver ui;

@@ -199,7 +199,7 @@ TEST_F(LobbyRoot, AStorePurchaseWithAChestPlaysTheOpeningFirstAndRollsTheGainsAf
     EXPECT_EQ(top->gemRecord, 500);
     ui.Seconds(3);
     EXPECT_EQ(top->goldRecord, 1000);  // waits for the opening to close
-    StandInPop::Find("OpenChestPop")->Close();
+    ASSERT_TRUE(TapThroughOpening());
     ui.Seconds(2.5);
     EXPECT_FALSE(OpenChestPopMarks::isOpen);
     EXPECT_EQ(top->goldRecord, 1300);

@@ -107,6 +107,30 @@ TEST_F(Sign, TheThirdDayIsClaimedFromTheShortcut) {
     EXPECT_EQ(Pop(), nullptr);
 }
 
+TEST_F(Sign, AClaimInFlightTakesNoSecondTapAndOneEndedWithoutReplyFreesTheButton) {
+    Days();
+    OpenLobby(WithCheckin(1, true));
+    SignPop::Open(&Root()->transform(), Root(), false, nullptr);
+    ui.Frames(2);
+    holdPaths = {"getCheckinReward"};
+    ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnGet"));
+    ui.Frames(2);
+    ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnGet"));
+    ui.Frames(2);
+    EXPECT_EQ(Sent("getCheckinReward"), 1);
+    EXPECT_TRUE(Pop()->Claiming());
+    // The reply is unreadable: the claim ends without one and can be tried again.
+    Queue("getCheckinReward", json{{"no", "record"}});
+    Release("getCheckinReward");
+    ui.Frames(3);
+    EXPECT_FALSE(Pop()->Claiming());
+    EXPECT_FALSE(Signed(1));
+    holdPaths.clear();
+    ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnGet"));
+    ui.Frames(2);
+    EXPECT_EQ(Sent("getCheckinReward"), 2);
+}
+
 TEST_F(Sign, TheLoginPopUpClosesAfterItsClaimAndLetsTheQueueGoOn) {
     Days();
     OpenLobby(WithCheckin(0, true));
