@@ -4,98 +4,126 @@
 #include <cmath>
 
 #include "core/GameConfig.h"
-#include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "platform/host/HostDevice.h"
+#include "ui/TipTools.h"
 
 void NativeMgr::Init() {
-    // The host's bridge object only marks that the bridge exists; it answers
-    // through this manager.
-    if (engine::GameObject::Find(PROXY_NAME)) return;
-    engine::GameObject* proxy = engine::GameObject::Create(PROXY_NAME);
-    engine::SceneManager::DontDestroyOnLoad(proxy);
+    if (engine::GameObject* found = engine::GameObject::Find(PROXY_NAME)) {
+        // The facade lives for the process; a facade made anew finds the bridge again.
+        if (!proxy_) proxy_ = found->GetComponent<QVProxy>();
+        if (!proxy_) proxy_ = found->AddComponent<AndroidProxy>();
+        return;
+    }
+    engine::GameObject* go = engine::GameObject::Create(PROXY_NAME);
+    engine::SceneManager::DontDestroyOnLoad(go);
+    AndroidProxy::enable = true;  // decided again by SetDailogFont at this start
+    // The iOS bridge is chosen by the host's setting only; nothing creates it yet.
+    if (bridgeKind != "android") Outlog::Info("bridge kind " + bridgeKind + ": the Android bridge stands in");
+    proxy_ = go->AddComponent<AndroidProxy>();
 }
+
+QVProxy* NativeMgr::Proxy() {
+    if (proxy_ && engine::GameObject::Find(PROXY_NAME) == &proxy_->gameObject()) return proxy_;
+    proxy_ = nullptr;
+    Init();
+    return proxy_;
+}
+
+void NativeMgr::PumpHost() { Proxy()->DeliverHostMessages(); }
 
 void NativeMgr::Reset() {
-    StartBridgeLogin();
+    ++initCount;
+    Proxy()->Init();
 }
 
-std::string NativeMgr::GetBundleId() const {
-    const std::string& id = HostDevice::Current().bundleId;
-    return id.empty() ? GameConfig::TEST_BUNDLE_ID : id;
+void NativeMgr::SetDailogFont() { Proxy()->SetDailogFont(); }
+
+std::string NativeMgr::GetBundleId() {
+    try {
+        auto id = Proxy()->GetBundleId();
+        return id && !id->empty() ? *id : GameConfig::TEST_BUNDLE_ID;
+    } catch (const std::exception&) {
+        return GameConfig::TEST_BUNDLE_ID;
+    }
 }
 
-std::string NativeMgr::GetChanelId() const { return HostDevice::Current().channelId; }
+std::string NativeMgr::GetChanelId() { return Proxy()->GetChanelId(); }
 
-std::string NativeMgr::GetCountry() const {
-    if (!ShipOutsideDB::loaded) return "BC";
-    std::string country = HostDevice::Current().country;
-    if (country.empty()) country = "BC";
-    if (const std::string* region = ShipOutsideDB::shipOutside.specialRegion.Get(country)) return *region;
-    return country;
+std::string NativeMgr::GetCountry() {
+    try {
+        std::string country = Proxy()->GetCountry().value_or("");
+        if (country.empty()) country = "BC";
+        if (!ShipOutsideDB::loaded) return country;
+        if (const std::string* region = ShipOutsideDB::shipOutside.specialRegion.Get(country)) return *region;
+        return country;
+    } catch (const std::exception&) {
+        return "BC";
+    }
 }
 
-std::string NativeMgr::GetDeviceType() const { return HostDevice::Current().deviceType; }
-
-std::string NativeMgr::GetLanguage() const {
-    const std::string& lang = HostDevice::Current().language;
-    return lang.empty() ? "zh-Hans" : lang;
+std::string NativeMgr::GetDeviceType() {
+    auto t = Proxy()->GetDeviceType();
+    return t ? *t : std::string();
 }
 
-std::string NativeMgr::GetVersion() const { return HostDevice::Current().version; }
+std::string NativeMgr::GetLanguage() {
+    auto lang = Proxy()->GetLanguage();
+    return lang && !lang->empty() ? *lang : "zh-Hans";
+}
 
-std::vector<std::string> NativeMgr::GetDeviceIds() const { return HostDevice::Current().deviceIds; }
+std::string NativeMgr::GetVersion() { return Proxy()->GetVersion(); }
+
+std::vector<std::string> NativeMgr::GetUUID() { return Proxy()->GetUUID(); }
+
+void NativeMgr::HideInput() { Proxy()->HideInput(); }
+
+void NativeMgr::SendNotify(const std::string& content, int time, const std::string& timeStr) {
+    try {
+        Proxy()->SendNotify(content, time, timeStr);
+    } catch (const std::exception& e) {
+        Outlog::Debug(std::string("send notify ") + e.what());
+    }
+}
 
 void NativeMgr::SetCallback(std::function<void()> loginAction, std::function<void()> reLoginAction) {
-    loginAction_ = std::move(loginAction);
-    reLoginAction_ = std::move(reLoginAction);
-    StartBridgeLogin();
-}
-
-void NativeMgr::StartBridgeLogin() {
+    QVProxy* p = Proxy();
+    p->SetLogin(std::move(loginAction));
+    p->SetRelogin(std::move(reLoginAction));
     ++initCount;
-    // The host's channel login always succeeds at once, in every channel.
-    if (loginAction_) {
-        auto action = loginAction_;
-        action();
-    }
+    p->Init();
 }
 
 void NativeMgr::InitIap(std::function<void(const std::string&)> signInCallback,
                         std::function<void()> readyCallback, const std::string& packageId) {
-    (void)packageId;
-    signInCallback_ = std::move(signInCallback);
-    if (readyCallback) readyCallback();
+    Proxy()->InitIap(std::move(signInCallback), std::move(readyCallback), packageId);
+}
+
+bool NativeMgr::IapIsLoad() { return Proxy()->GetPriceLoaded(); }
+
+std::optional<std::string> NativeMgr::GetLocationPrice(const std::string& key) {
+    return Proxy()->GetLocationPrice(key);
 }
 
 void NativeMgr::YSDKLogin() {
-    Outlog::Info("store login: " + AndroidProxy::loginStr);
-    StartBridgeLogin();
+    if (auto* android = dynamic_cast<AndroidProxy*>(Proxy())) android->YSDKLogin();
 }
 
-void NativeMgr::LogOut() {}
-
-void NativeMgr::OnPlatformMessage(const std::string& message) {
-    if (message == "change") {
-        if (reLoginAction_) {
-            auto action = reLoginAction_;
-            action();
-        }
-    } else if (message.rfind("signIn:", 0) == 0) {
-        if (signInCallback_) signInCallback_(message.substr(7));
-    }
+void NativeMgr::LogOut() {
+    if (auto* android = dynamic_cast<AndroidProxy*>(Proxy())) android->YSDKLogOut();
 }
 
 void NativeMgr::ShowExitDialog() {
     Outlog::Info("ShowExitDialog");
     HostDevice::Current().ShowExitDialog();
 }
-float NativeMgr::GetBatteryLevel() const {
-    const float v = HostDevice::Current().batteryLevel;
+
+float NativeMgr::GetBatteryLevel() {
+    const float v = Proxy()->GetBatteryLevel();
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
 }
-bool NativeMgr::GetBatteryStatus() const { return HostDevice::Current().charging; }
+bool NativeMgr::GetBatteryStatus() { return Proxy()->GetBatteryStatus(); }
 bool NativeMgr::IsLocalAreaNetwork() const { return HostDevice::Current().onLocalNetwork; }

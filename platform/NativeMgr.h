@@ -1,63 +1,70 @@
 #pragma once
-// Bridge to the operating system and its outside services (channel login,
-// device information, store). On this platform the bridge object "QVProxy"
-// answers from the host's device description (platform/host/HostDevice.h).
+// The one facade from the game to the host: channel login, device
+// information, store. Behind it is the bridge component on the scene object
+// "QVProxy" (platform/bridge/), which takes the host's answers.
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Singleton.h"
+#include "platform/bridge/AndroidProxy.h"
+
+struct IAPRes;
 
 class NativeMgr : public Singleton<NativeMgr> {
 public:
     static constexpr const char* PROXY_NAME = "QVProxy";
     static constexpr const char* PROXY_TEMPLATE = "JD-Prefabs/AndroidProxy";
+    // Which bridge Init creates: "android" (the default) or "ios".
+    static inline std::string bridgeKind = "android";
+    static inline bool isShowReqeustAppPush = false;
 
     void Init();
     void Reset();
-    void SetDailogFont() {}
+    void SetDailogFont();
     void SetApplicationBade(int count) { (void)count; }
 
-    std::string GetBundleId() const;
-    std::string GetChanelId() const;
-    std::string GetCountry() const;
-    std::string GetDeviceType() const;
-    std::string GetLanguage() const;
-    std::string GetVersion() const;
-    std::vector<std::string> GetDeviceIds() const;
+    std::string GetBundleId();
+    std::string GetChanelId();
+    std::string GetCountry();
+    std::string GetDeviceType();
+    std::string GetLanguage();
+    std::string GetVersion();
+    std::vector<std::string> GetUUID();
+    std::vector<std::string> GetDeviceIds() { return GetUUID(); }
     // Battery level 0..1 and whether the device charges; whether it is on a local network (Wi-Fi).
-    float GetBatteryLevel() const;
-    bool GetBatteryStatus() const;
+    float GetBatteryLevel();
+    bool GetBatteryStatus();
     bool IsLocalAreaNetwork() const;
+    void HideInput();
+    void SendNotify(const std::string& content, int time, const std::string& timeStr);
 
-    // Login finished -> loginAction; the platform reports an account change
+    // Login finished -> loginAction; the host reports an account change
     // ("change") -> reLoginAction. Storing them starts the bridge's login.
     void SetCallback(std::function<void()> loginAction, std::function<void()> reLoginAction);
     void InitIap(std::function<void(const std::string&)> signInCallback,
                  std::function<void()> readyCallback, const std::string& packageId);
+    bool IapIsLoad();
+    std::optional<std::string> GetLocationPrice(const std::string& key);
     void YSDKLogin();
     void LogOut();
+    void TrellumTrack(const std::string& s) { (void)s; }
 
     // The activity's exit confirmation ("ShowExitDialog", no arguments).
     void ShowExitDialog();
 
-    // Messages the host delivers as the phone would.
-    void OnPlatformMessage(const std::string& message);
+    // The bridge, created by Init (or found again after the facade was made anew).
+    QVProxy* Proxy();
+    // Hands the host's waiting messages to the bridge now (tests without frames).
+    void PumpHost();
 
     int initCount = 0;  // how often the bridge's login has started
 
 private:
     friend class Singleton<NativeMgr>;
     NativeMgr() = default;
-    void StartBridgeLogin();
 
-    std::function<void()> loginAction_;
-    std::function<void()> reLoginAction_;
-    std::function<void(const std::string&)> signInCallback_;
-};
-
-// The store-channel login kind ("Login" or "Loginwx") used by the next
-// store-channel login.
-struct AndroidProxy {
-    static inline std::string loginStr = "Login";
+    QVProxy* proxy_ = nullptr;
 };

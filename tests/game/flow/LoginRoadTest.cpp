@@ -8,6 +8,8 @@
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/LoginInfo.h"
 #include "lobby/service/Player.h"
+#include "platform/NativeMgr.h"
+#include "platform/host/HostActivity.h"
 #include "lobby/service/LobbyMarks.h"
 
 namespace {
@@ -282,7 +284,8 @@ TEST_F(FlowFixture, StartRegistersWithTheBridgeOrOpensTheServerPicker) {
 
     // A platform account change restarts through the boot scene.
     LoadScene::id = "p-1";
-    NativeMgr::Instance().OnPlatformMessage("change");
+    HostActivity::Current().SendOrder({"change"});
+    NativeMgr::Instance().PumpHost();
     EXPECT_EQ(ActiveScene(), "NewLogin");
     EXPECT_TRUE(LoadScene::id.empty());
 }

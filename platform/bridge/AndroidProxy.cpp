@@ -1,0 +1,404 @@
+#include "platform/bridge/AndroidProxy.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameConfig.h"
+#include "core/GameTime.h"
+#include "core/Outlog.h"
+#include "core/ShipOutside.h"
+#include "core/TextTool.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "platform/host/HostActivity.h"
+#include "platform/host/HostDevice.h"
+#include "ui/TipTools.h"
+
+using namespace com::tarnwick::sdk;
+
+namespace {
+GameChannel Channel() { return GameConfig::GAME_CHANNEL; }
+bool NotifyChannel() { return Channel() == GameChannel::GOOGLEPLAY || Channel() == GameChannel::YJ; }
+
+std::vector<std::string> Split(const std::string& text, const std::string& sep) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        size_t at = text.find(sep, from);
+        if (at == std::string::npos) {
+            parts.push_back(text.substr(from));
+            return parts;
+        }
+        parts.push_back(text.substr(from, at - from));
+        from = at + sep.size();
+    }
+}
+
+std::string Lang(const char* key) { return TextTool::Instance().LanguageForUI(key); }
+}  // namespace
+
+void AndroidProxy::Awake() {
+    engine::SceneManager::DontDestroyOnLoad(&gameObject());
+    sdkId.clear();
+}
+
+void AndroidProxy::Update() {
+    DeliverHostMessages();
+    StepRetry(engine::Time::unscaledDeltaTime());
+}
+
+void AndroidProxy::FixedUpdate() { PollLoginCheck(); }
+
+void AndroidProxy::DeliverHostMessages() {
+    HostActivity& host = HostActivity::Current();
+    // Only what was waiting at the start: a handler's own answers wait for the next frame.
+    size_t n = host.inbox.size();
+    while (n-- > 0 && !host.inbox.empty()) {
+        HostMessage m = std::move(host.inbox.front());
+        host.inbox.pop_front();
+        if (m.handler == "JAVACallback") JAVACallback(m.arg);
+        else if (m.handler == "LoginResult") LoginResult(m.arg);
+        else if (m.handler == "HWLogin") HWLogin(m.arg);
+        else if (m.handler == "ReStart") ReStart();
+        else Outlog::Debug("host message without handler: " + m.handler);
+    }
+}
+
+void AndroidProxy::StepRetry(float seconds) {
+    if (restartIn_ >= 0) {
+        restartIn_ -= seconds;
+        if (restartIn_ < 0) Init();
+    }
+    if (retryIn_ >= 0) {
+        retryIn_ -= seconds;
+        if (retryIn_ < 0) Init();
+    }
+}
+
+void AndroidProxy::SetDailogFont() {
+    enable = true;
+    try {
+        HostActivity::Current().Call("setDailogFont", {Lang("Are you sure you want to quit?"), Lang("YES"), Lang("NO")});
+    } catch (const std::exception&) {
+        Outlog::Debug("set dailog font");
+        enable = false;
+    }
+}
+
+void AndroidProxy::Init() {
+    isLogin = false;
+    retryIn_ = -1;
+    restartIn_ = -1;
+    if (!enable || Channel() == GameChannel::TEST) {
+        loginRunning_ = false;
+        if (Login) {
+            isLogin = true;
+            auto run = Login;
+            run();
+        }
+        return;
+    }
+    loginRunning_ = true;
+    try {
+        if (Channel() == GameChannel::GOOGLEPLAY) {
+            HostActivity::Current().Call("init", {"", "", "", Lang("Are you sure you want to quit?"), Lang("YES"), Lang("NO")});
+            return;
+        }
+        if (Channel() == GameChannel::HWOVERSEA) {
+            if (!bsdk) bsdk = std::make_shared<HWOverSeaSDK>("QVProxy");
+            bsdk->Login({std::string("HWLogin")});
+            return;
+        }
+        const auto bundle = GetBundleId();
+        if (bundle && *bundle == GameConfig::BuildSettings().storeLoginBundleId) {
+            if (bsdk) {
+                // The player picks QQ or WeChat again; the button comes back through YSDKLogin.
+                bsdk.reset();
+                loginRunning_ = false;
+                if (showLoginChoice) showLoginChoice();
+                return;
+            }
+            bsdk = std::make_shared<YJSDK>("QVProxy");
+            bsdk->Login({loginStr});
+            return;
+        }
+        if (!bsdk) bsdk = std::make_shared<YJSDK>("QVProxy");
+        bsdk->Login({loginStr});
+    } catch (const std::exception& e) {
+        Outlog::Error(std::string("channel login failed: ") + e.what());
+        LoginFailed();
+    }
+}
+
+void AndroidProxy::LoginFailed() {
+    isLogin = false;
+    ScheduleRetry();
+}
+
+void AndroidProxy::ScheduleRetry() {
+    // Offered again, but not at once: a channel that keeps refusing must not spin.
+    retryDelay_ = retryDelay_ <= 0 ? RETRY_FIRST_S : std::min(retryDelay_ * 2, RETRY_MAX_S);
+    retryIn_ = retryDelay_;
+    loginRunning_ = false;
+}
+
+void AndroidProxy::YSDKLogin() {
+    isLogin = false;
+    loginRunning_ = true;
+    try {
+        if (!bsdk) bsdk = std::make_shared<YJSDK>("QVProxy");
+        bsdk->Login({loginStr});
+    } catch (const std::exception& e) {
+        Outlog::Error(std::string("channel login failed: ") + e.what());
+        LoginFailed();
+    }
+}
+
+void AndroidProxy::YSDKLogOut() {
+    try {
+        if (!bsdk) bsdk = std::make_shared<YJSDK>("QVProxy");
+        bsdk->Logout({std::string("logout")});
+    } catch (const std::exception& e) {
+        Outlog::Error(std::string("channel logout failed: ") + e.what());
+    }
+}
+
+void AndroidProxy::ReStart() {
+    TipTools::Reset();
+    restartIn_ = 2.0f;
+}
+
+void AndroidProxy::JAVACallback(const std::string& text) {
+    std::vector<std::string> parts = Split(text, proxySplit);
+    const std::string& order = parts[0];
+    // Only the order's name: its arguments carry account ids, typed text and receipts.
+    Outlog::Debug("call = " + order);
+    if (order == "LoginSuccess") {
+        if (!Login || isLogin || !loginRunning_) {
+            Outlog::Debug("login is null . is logoin");
+            return;
+        }
+        if (parts.size() < 2 || parts[1].empty()) {
+            TipTools::ShowTip("not found player id", 5);
+            return;
+        }
+        sdkId = parts[1];
+        isLogin = true;
+        loginRunning_ = false;
+        retryDelay_ = 0;
+        auto run = Login;
+        run();
+    } else if (order == "LoginFaild" || order == "InitFaild" || order == "UpdateFaild") {
+        if (isLogin) return;  // a late failure of a login that already ended
+        LoginFailed();
+    } else if (order == "change") {
+        if (Relogin) {
+            auto run = Relogin;
+            run();
+        }
+    } else if (order == "SDK_Login_Success") {
+        if (parts.size() < 2) return;
+        sdkId = parts[1];
+        if (sdkLoginCallback) sdkLoginCallback(parts[1]);
+    } else if (order == "GetInputText") {
+        if (inputRes) inputRes(parts.size() > 1 ? parts[1] : std::string());
+    } else if (order == "FinishSuccess" || order == "FinishFaild" || order == "SDK_Login_Faild") {
+        // nothing more to do
+    }
+}
+
+void AndroidProxy::LoginResult(const std::string& text) {
+    if (!loginRunning_ || waitCheckLogin || isLogin) {
+        Outlog::Debug("login result without a login under way");
+        return;
+    }
+    SFJSONObject json(text);
+    const auto result = json.get("result");
+    if (!result) return;
+    if (*result == LoginResult::LOGIN_SUCCESS) {
+        auto info = json.getObject("userinfo");
+        if (!info) return;
+        const std::string idText = info->get("id").value_or("");
+        char* end = nullptr;
+        errno = 0;
+        const long long id = std::strtoll(idText.c_str(), &end, 10);
+        if (idText.empty() || *end != '\0' || errno == ERANGE) return;
+        user = std::make_shared<SFOnlineUser>(id, info->get("channelid").value_or(""),
+                                              info->get("channeluserid").value_or(""),
+                                              info->get("username").value_or(""), info->get("token").value_or(""),
+                                              info->get("productcode").value_or(""));
+        waitCheckLogin = true;
+        try {
+            bsdk->LoginCheck(user);
+        } catch (const std::exception&) {
+            Outlog::Debug("check login error http err");
+        }
+    } else if (*result == LoginResult::LOGOUT || *result == LoginResult::LOGIN_FAILED) {
+        user.reset();
+        JAVACallback("LoginFaild");
+    }
+}
+
+void AndroidProxy::PollLoginCheck() {
+    if (!waitCheckLogin || !bsdk) return;
+    std::string r;
+    try {
+        r = bsdk->GetCheckLoginResult();
+    } catch (const std::exception&) {
+        r = LoginResult::LOGIN_FAILED;
+    }
+    if (r == "1") {
+        waitCheckLogin = false;
+        chanelid = user ? user->getChannelId() : std::string();
+        JAVACallback(std::string("LoginSuccess") + proxySplit + chanelid +
+                     (user ? user->getChannelUserId() : std::string()));
+    } else if (r == "2") {
+        waitCheckLogin = false;
+        JAVACallback("LoginFaild");
+    }
+}
+
+void AndroidProxy::HWLogin(const std::string& text) {
+    if (!loginRunning_ || isLogin) {
+        Outlog::Debug("login result without a login under way");
+        return;
+    }
+    TempUserData data = TempUserData::FromJson(text);
+    if (data.isAuth != 1 || data.id.empty()) {
+        user.reset();
+        JAVACallback("LoginFaild");
+        return;
+    }
+    user = std::make_shared<SFOnlineUser>(data.id);
+    products.clear();
+    const std::string bundle = GetBundleId().value_or("");
+    std::string list;
+    if (ShipOutsideDB::loaded)
+        for (const std::string& key : ShipOutsideDB::shipOutside.GetPayKeys()) {
+            products.push_back(bundle + "." + key);
+            list += products.back() + "|";
+        }
+    try {
+        bsdk->GetProduct({std::string("InitHWProduct"), list});
+    } catch (const std::exception& e) {
+        Outlog::Error(std::string("overseas products: ") + e.what());
+    }
+    JAVACallback(std::string("LoginSuccess") + proxySplit + data.id);
+}
+
+void AndroidProxy::ShowInput(const std::string& hint, int maxLenth, std::function<void(const std::string&)> ac) {
+    if (!enable) return;
+    inputRes = std::move(ac);
+    HostActivity::Current().Call("ShowInput", {hint, std::to_string(maxLenth)});
+}
+
+std::optional<std::string> AndroidProxy::GetCountry() {
+    if (!enable) return "BC";
+    return HostActivity::Current().Call("GetCountry");
+}
+
+std::optional<std::string> AndroidProxy::GetLanguage() {
+    if (!enable) return "zh";
+    return HostActivity::Current().Call("GetLanguage");
+}
+
+std::optional<std::string> AndroidProxy::GetBundleId() {
+    if (!enable) return "can't.get.bundle";
+    std::string id = HostActivity::Current().Call("GetPackageName");
+    Outlog::Debug("bundle id " + id);
+    return id;
+}
+
+std::string AndroidProxy::GetVersion() {
+    if (!enable) return HostDevice::Current().version;  // what the build knows of itself
+    return HostActivity::Current().Call("GetVersion");
+}
+
+std::optional<std::string> AndroidProxy::GetDeviceType() {
+    if (!enable) return "can't get android device type";
+    return HostActivity::Current().Call("GetDeviceType");
+}
+
+float AndroidProxy::GetBatteryLevel() {
+    if (!enable) return 1;
+    const std::string v = HostActivity::Current().Call("GetBatteryLevel");
+    char* end = nullptr;
+    const float level = std::strtof(v.c_str(), &end);
+    return end == v.c_str() ? 1.0f : level;
+}
+
+bool AndroidProxy::GetBatteryStatus() {
+    if (!enable) return false;
+    return HostActivity::Current().Call("IsCharging") == "true";
+}
+
+void AndroidProxy::SendNotify(const std::string& content, int time, const std::string& timeStr) {
+    (void)time;  // the activity takes the time text only
+    if (!NotifyChannel() || !enable) return;
+    HostActivity::Current().Call("StartNotify", {content, timeStr});
+}
+
+void AndroidProxy::ClearNotify() {
+    if (!NotifyChannel() || !enable) return;
+    HostActivity::Current().Call("ClearNotify");
+}
+
+std::vector<std::string> AndroidProxy::GetUUID() {
+    switch (Channel()) {
+        case GameChannel::YJ: return {"YJ_" + sdkId};
+        case GameChannel::HWOVERSEA: return {"HWOS_" + sdkId};
+        case GameChannel::APPSTORE: return {};
+        default: {
+            // The host's device identifier already carries its prefix.
+            const auto& ids = HostDevice::Current().deviceIds;
+            return ids;
+        }
+    }
+}
+
+void AndroidProxy::TrellumCustomTrack(const std::string& s) {
+    if (Channel() != GameChannel::GOOGLEPLAY) return;
+    try {
+        HostActivity::Current().Call("TrellumCustomTrack", {s});
+    } catch (const std::exception&) {
+    }
+}
+
+void AndroidProxy::InitIap(std::function<void(const std::string&)> sdkLogin, std::function<void()> cb,
+                           const std::string& iapName) {
+    (void)iapName;
+    sdkLoginCallback = std::move(sdkLogin);
+    Reset(std::move(cb));
+    if (Channel() == GameChannel::GOOGLEPLAY && enable) {
+        try {
+            HostActivity::Current().Call("signIn");
+        } catch (const std::exception& e) {
+            Outlog::Error(std::string("sign-in: ") + e.what());
+        }
+    } else if (Channel() == GameChannel::YJ) {
+        SetRoleInfo();
+    }
+}
+
+void AndroidProxy::SetRoleInfo() {
+    try {
+        if (!bsdk) throw std::runtime_error("no channel wrapper");
+        const RoleFacts f = roleFacts ? roleFacts() : RoleFacts{};
+        const std::string arena = std::to_string(f.arena);
+        bsdk->SetRoleData({f.tag, f.name, arena, std::string("1"), std::string("1")});
+        const std::string party = f.isRookie || f.clanName.empty() ? "无帮派" : f.clanName;
+        bsdk->SetData({std::string(f.isRookie ? "createrole" : "loginGameRole"), f.tag, f.name, arena,
+                       std::string("1"), std::string("1"), std::to_string(f.gem), std::string("1"), party,
+                       std::to_string(GameTime::getTime()), std::string("-1")});
+    } catch (const std::exception&) {
+        Outlog::Error("bsdk error, set role info ex");
+    }
+}
+
+void AndroidProxy::BuyProduct(const std::string& id, std::function<void(const IAPRes&)> refreshUI) {
+    // The store road is not on this bridge yet: nothing is bought.
+    (void)refreshUI;
+    Outlog::Info("store purchase not available: " + id);
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The bridge on Android: calls the app's activity by name, logs in through
+// the channel wrappers and takes every host answer as a named message to its
+// object "QVProxy" (platform/host/HostActivity.h on the desktop host).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/bridge/ChannelSdk.h"
+#include "platform/bridge/QVProxy.h"
+
+// What the aggregator's role data reports of the logged-in player; the game
+// fills the hook (the profile lives above this layer).
+struct RoleFacts {
+    std::string tag;  // the numeric player tag
+    std::string name;
+    int arena = 0;
+    int gem = 0;
+    bool isRookie = false;
+    std::string clanName;
+};
+
+class AndroidProxy : public QVProxy {
+public:
+    static inline std::string loginStr = "Login";
+    static inline bool enable = true;
+    static inline std::function<RoleFacts()> roleFacts;
+    // The store build's login choice on the boot scene (QQ and WeChat buttons).
+    static inline std::function<void()> showLoginChoice;
+    // A failed channel login is offered again after this delay, doubled on
+    // every failure in a row up to the cap.
+    static constexpr float RETRY_FIRST_S = 1.0f;
+    static constexpr float RETRY_MAX_S = 30.0f;
+
+    std::string productId;
+    bool isLogin = false;
+    std::function<void(const IAPRes&)> refresh;
+    std::function<void(const std::string&)> sdkLoginCallback;
+    std::function<void(const std::string&)> inputRes;
+    bool waitCheckLogin = false;
+    std::string sdkId;
+    std::string chanelid;
+    std::shared_ptr<com::tarnwick::sdk::SFOnlineUser> user;
+    std::shared_ptr<com::tarnwick::sdk::BaseSDK> bsdk;
+    std::string waitTrans;
+
+    void Awake() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+    void SetDailogFont() override;
+    void SetLogin(std::function<void()> init) override { Login = std::move(init); }
+    void SetRelogin(std::function<void()> re) override { Relogin = std::move(re); }
+    void Init() override;
+    void HideInput() override {}
+    std::string GetChanelId() override { return chanelid; }
+    void ShowInput(const std::string& hint, int maxLenth, std::function<void(const std::string&)> ac) override;
+    std::optional<std::string> GetCountry() override;
+    std::optional<std::string> GetLanguage() override;
+    std::optional<std::string> GetBundleId() override;
+    std::string GetVersion() override;
+    void SendNotify(const std::string& content, int time, const std::string& timeStr) override;
+    void CheckToServer(const std::string&) override {}
+    std::vector<std::string> GetUUID() override;
+    float GetBatteryLevel() override;
+    bool GetBatteryStatus() override;
+    void TrellumCustomTrack(const std::string& s) override;
+    void InitIap(std::function<void(const std::string&)> sdkLogin, std::function<void()> cb,
+                 const std::string& iapName) override;
+    void BuyProduct(const std::string& id, std::function<void(const IAPRes&)> refreshUI) override;
+    std::optional<std::string> GetDeviceType() override;
+    void DeliverHostMessages() override;
+
+    static void ClearNotify();
+    void YSDKLogin();
+    void YSDKLogOut();
+
+    // Host message handlers.
+    void JAVACallback(const std::string& text);
+    void LoginResult(const std::string& text);
+    void HWLogin(const std::string& text);
+    void ReStart();
+    // One step of the login-check poll (each fixed step).
+    void PollLoginCheck();
+    // Runs the retry that is due; the delay counts down in Update.
+    void StepRetry(float seconds);
+
+    bool retryPending() const { return retryIn_ >= 0; }
+    float retryDelay() const { return retryDelay_; }
+    bool loginRunning() const { return loginRunning_; }
+
+private:
+    void LoginFailed();
+    void ScheduleRetry();
+    void SetRoleInfo();
+
+    bool loginRunning_ = false;  // a channel login waits for its answer
+    float retryIn_ = -1;         // seconds to the next login attempt; < 0: none
+    float retryDelay_ = 0;
+    float restartIn_ = -1;       // the host's "ReStart": a new login 2 s later
+};
