@@ -2,9 +2,12 @@
 
 #include "game/GameCore.h"
 #include "game/GameMain.h"
+#include "lobby/service/BattleResultApply.h"
 #include "lobby/service/HttpClient.h"
 #include "lobby/service/Player.h"
 #include "platform/bridge/AndroidProxy.h"
+#include "platform/AnalyticsReport.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "platform/bridge/ChannelSdk.h"
 
 void InstallPlatformHooks() {
@@ -33,6 +36,28 @@ void InstallPlatformHooks() {
             f.clanName = pd->clanName;
         }
         return f;
+    };
+    Player::trackDiamondSpent = [](int diamonds) { TrellumSDK::TrackDiamondSpent(diamonds); };
+    AnalyticsReport::facts = [](const Player& p) {
+        AnalyticsReport::PlayerFacts f;
+        f.id = p.id;
+        f.name = p.name;
+        f.region = p.region;
+        f.clan = p.clan;
+        f.clanName = p.clanName;
+        f.gold = p.gold;
+        f.gem = p.gem;
+        f.score = p.score;
+        f.arena = p.arena;
+        f.isRookie = p.isRookie;
+        return f;
+    };
+    BattleResultApply::playerGuideRecord = [](const Player& p, int level) {
+        AnalyticsReport::PlayerGuideRecord(p.id, p.name, level, 0);
+    };
+    BattleResultApply::playerBattleRecord = [](const Player& p, const RefreshInfoRes& r) {
+        AnalyticsReport::PlayerBattleRecord(p.id, p.name, r.rank, r.mvp_score, r.kill, r.gameMode, r.team, r.map_id,
+                                            r.win, r.battle_secs, r.ts, r.ship_id, r.ship_level, r.mvp);
     };
     AndroidProxy::showLoginChoice = [] {
         if (GameMain::Instance) GameMain::Instance->Reset(false);

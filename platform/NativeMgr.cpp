@@ -57,7 +57,7 @@ std::string NativeMgr::GetCountry() {
     try {
         std::string country = Proxy()->GetCountry().value_or("");
         if (country.empty()) country = "BC";
-        if (!ShipOutsideDB::loaded) return country;
+        if (!ShipOutsideDB::loaded) return "BC";  // no region table yet to map the code
         if (const std::string* region = ShipOutsideDB::shipOutside.specialRegion.Get(country)) return *region;
         return country;
     } catch (const std::exception&) {
