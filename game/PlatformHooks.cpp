@@ -5,8 +5,10 @@
 #include "lobby/service/BattleResultApply.h"
 #include "lobby/service/HttpClient.h"
 #include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
 #include "platform/bridge/AndroidProxy.h"
 #include "platform/AnalyticsReport.h"
+#include "platform/VoiceChatSystem.h"
 #include "platform/analytics/TrellumSDK.h"
 #include "platform/bridge/ChannelSdk.h"
 
@@ -58,6 +60,20 @@ void InstallPlatformHooks() {
     BattleResultApply::playerBattleRecord = [](const Player& p, const RefreshInfoRes& r) {
         AnalyticsReport::PlayerBattleRecord(p.id, p.name, r.rank, r.mvp_score, r.kill, r.gameMode, r.team, r.map_id,
                                             r.win, r.battle_secs, r.ts, r.ship_id, r.ship_level, r.mvp);
+    };
+    VoiceChatSystem::profile = [] {
+        VoiceChatSystem::ProfileFacts f;
+        const auto& pd = PlayerSession::player;
+        if (!pd) return f;
+        f.hasProfile = true;
+        f.arena = pd->arena;
+        const auto& cc = pd->clientConfig;
+        if (cc.is_object()) {
+            if (cc.contains("voiceChat") && cc["voiceChat"].is_boolean()) f.voiceChat = cc["voiceChat"];
+            if (cc.contains("hearVolume") && cc["hearVolume"].is_number_integer()) f.hearVolume = cc["hearVolume"];
+            if (cc.contains("speakVolume") && cc["speakVolume"].is_number_integer()) f.speakVolume = cc["speakVolume"];
+        }
+        return f;
     };
     AndroidProxy::showLoginChoice = [] {
         if (GameMain::Instance) GameMain::Instance->Reset(false);
