@@ -1,6 +1,8 @@
 #include "game/PlatformHooks.h"
 
 #include "game/GameCore.h"
+#include "core/GameTime.h"
+#include "core/ShipOutside.h"
 #include "game/GameMain.h"
 #include "lobby/service/BattleResultApply.h"
 #include "lobby/service/HttpClient.h"
@@ -8,6 +10,7 @@
 #include "lobby/service/PlayerSession.h"
 #include "platform/bridge/AndroidProxy.h"
 #include "platform/AnalyticsReport.h"
+#include "platform/PushSystem.h"
 #include "platform/VoiceChatSystem.h"
 #include "platform/analytics/TrellumSDK.h"
 #include "platform/bridge/ChannelSdk.h"
@@ -74,6 +77,38 @@ void InstallPlatformHooks() {
             if (cc.contains("speakVolume") && cc["speakVolume"].is_number_integer()) f.speakVolume = cc["speakVolume"];
         }
         return f;
+    };
+    PushSystem::listenChestUpdates = [](std::function<void()> action) {
+        if (PlayerSession::player) PlayerSession::player->AddUpdateCheckListenner(std::move(action));
+    };
+    PushSystem::countdowns = [] {
+        PushSystem::Countdowns c;
+        const auto& pd = PlayerSession::player;
+        if (!pd) return c;
+        c.hasPlayer = true;
+        const int64_t now = GameTime::getTime();
+        if (pd->daily && pd->daily->raw.is_object()) {
+            const auto it = pd->daily->raw.find("refreshTs");
+            if (it != pd->daily->raw.end() && it->is_number_integer()) {
+                const int64_t refresh = it->get<int64_t>();
+                c.freeChest = refresh < now ? -1 : refresh - now;
+            }
+        }
+        if (pd->bonus && ShipOutsideDB::loaded) {
+            const auto& times = ShipOutsideDB::shipOutside.chestTime;
+            std::vector<int64_t> left;
+            for (const ResultChest& chest : pd->bonus->chests) {
+                if (chest.empty || chest.ts <= 0 || chest.quality < 0 ||
+                    static_cast<size_t>(chest.quality) >= times.size()) {
+                    left.push_back(-1);
+                    continue;
+                }
+                const int64_t end = chest.ts + times[static_cast<size_t>(chest.quality)];
+                left.push_back(end > now ? end - now : -1);
+            }
+            c.chests = std::move(left);
+        }
+        return c;
     };
     AndroidProxy::showLoginChoice = [] {
         if (GameMain::Instance) GameMain::Instance->Reset(false);

@@ -8,6 +8,7 @@
 #include "core/ShipOutside.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
+#include "platform/PushSystem.h"
 #include "platform/host/HostDevice.h"
 #include "ui/TipTools.h"
 
@@ -24,6 +25,7 @@ void NativeMgr::Init() {
     // The iOS bridge is chosen by the host's setting only; nothing creates it yet.
     if (bridgeKind != "android") Outlog::Info("bridge kind " + bridgeKind + ": the Android bridge stands in");
     proxy_ = go->AddComponent<AndroidProxy>();
+    go->AddComponent<XNotification>();  // the start-up object that schedules the reminders
 }
 
 QVProxy* NativeMgr::Proxy() {
