@@ -5,6 +5,7 @@
 #include "core/ShipOutside.h"
 #include "game/GameMain.h"
 #include "lobby/service/BattleResultApply.h"
+#include "lobby/service/CheckVersion.h"
 #include "lobby/service/HttpClient.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
@@ -14,6 +15,7 @@
 #include "platform/VoiceChatSystem.h"
 #include "platform/analytics/TrellumSDK.h"
 #include "platform/bridge/ChannelSdk.h"
+#include "platform/host/HostUrlOpener.h"
 
 void InstallPlatformHooks() {
     using com::tarnwick::sdk::YJSDK;
@@ -110,6 +112,7 @@ void InstallPlatformHooks() {
         }
         return c;
     };
+    CheckVersion::openUrl = [](const std::string& url) { HostUrlOpener::Current().Open(url); };
     AndroidProxy::showLoginChoice = [] {
         if (GameMain::Instance) GameMain::Instance->Reset(false);
     };

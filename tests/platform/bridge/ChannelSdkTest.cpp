@@ -128,3 +128,31 @@ TEST_F(Wrappers, TheOverseasWrapperCallsTheActivityAndRefusesWhatItDoesNotOffer)
 }
 
 }  // namespace
+
+#include "platform/host/HostUrlOpener.h"
+
+namespace {
+
+TEST(HostUrlOpener, OpensHttpHttpsAndTheFeedbackMailOnly) {
+    HostUrlOpener opener;
+    opener.feedbackAddress = "help@keelhorn.invalid";
+    const std::pair<const char*, bool> cases[] = {
+        {"https://keelhorn.invalid/page?a=1", true},
+        {"HTTP://keelhorn.invalid", true},
+        {"mailto:help@keelhorn.invalid?subject=Feedback", true},
+        {"mailto:other@keelhorn.invalid", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://a.invalid/ --flag", false},
+        {"https://a.invalid/\n", false},
+        {"", false},
+    };
+    for (auto [url, ok] : cases) EXPECT_EQ(opener.Open(url), ok) << url;
+    EXPECT_EQ(opener.asked.size(), std::size(cases));
+    opener.feedbackAddress.clear();
+    EXPECT_FALSE(opener.Allowed("mailto:"));
+}
+
+}  // namespace
