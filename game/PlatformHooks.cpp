@@ -7,6 +7,7 @@
 #include "lobby/service/BattleResultApply.h"
 #include "lobby/service/CheckVersion.h"
 #include "lobby/service/HttpClient.h"
+#include "lobby/service/PayHelper.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "platform/bridge/AndroidProxy.h"
@@ -113,6 +114,18 @@ void InstallPlatformHooks() {
         return c;
     };
     CheckVersion::openUrl = [](const std::string& url) { HostUrlOpener::Current().Open(url); };
+    AndroidProxy::saveOrder = [](const StoreOrder& o, std::function<void(bool)> done) {
+        OrderStruct order(o.iapType, o.productKey, o.transcationId, o.receipt);
+        if (!o.times.empty()) order.times = o.times;
+        if (!o.transKey.empty()) order.transKey = o.transKey;
+        PayHelper::Instance().AddWaitOrder(order, [done = std::move(done)](std::shared_ptr<OrderRes> res) {
+            done(res && res->success);
+        });
+    };
+    AndroidProxy::startOrder = [](std::function<void()> over, std::function<void(const IAPRes&)> refresh) {
+        PayHelper::Instance().StartOrder(std::move(over), std::move(refresh), true);
+    };
+    AndroidProxy::playerId = [] { return PlayerSession::player ? PlayerSession::player->id : std::string(); };
     AndroidProxy::showLoginChoice = [] {
         if (GameMain::Instance) GameMain::Instance->Reset(false);
     };

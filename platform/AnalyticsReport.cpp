@@ -192,6 +192,7 @@ void AnalyticsReport::PurchaseRecord(const std::string& item, int count, double 
 }
 
 void AnalyticsReport::ChargeBegin(const std::string& orderId, const std::string& key) {
+    StandInLog::Get().Add("AnalyticsReport::ChargeBegin", orderId + " " + key);
     if (!enable) return;
     // The amount is the shop table's, in the table's currency.
     double amount = 0, gems = 0;
@@ -208,6 +209,7 @@ void AnalyticsReport::ChargeBegin(const std::string& orderId, const std::string&
 }
 
 void AnalyticsReport::ChargeSuccess(const std::string& orderId) {
+    StandInLog::Get().Add("AnalyticsReport::ChargeSuccess", orderId);
     if (!enable) return;
     Analytics("chargeSuccess", {orderId});
     auto it = m_payData.find(orderId);

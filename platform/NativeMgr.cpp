@@ -6,6 +6,7 @@
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
+#include "core/StandInLog.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "platform/PushSystem.h"
@@ -108,6 +109,19 @@ bool NativeMgr::IapIsLoad() { return Proxy()->GetPriceLoaded(); }
 
 std::optional<std::string> NativeMgr::GetLocationPrice(const std::string& key) {
     return Proxy()->GetLocationPrice(key);
+}
+
+void NativeMgr::PayTrack(const std::string& productKey, const std::string& transId) {
+    StandInLog::Get().Add("NativeMgr::PayTrack", productKey);
+    Proxy()->PayTrack(productKey, transId);
+}
+
+void NativeMgr::BuyProduct(const std::string& id, std::function<void(const IAPRes&)> refreshUI) {
+    if (GameConfig::GAME_CHANNEL == GameChannel::TEST) {
+        TipTools::ShowDailog("提示", "该版本不支持支付", true, nullptr, nullptr, [] {}, true, true);
+        return;
+    }
+    Proxy()->BuyProduct(id, std::move(refreshUI));
 }
 
 void NativeMgr::YSDKLogin() {

@@ -48,9 +48,13 @@ public:
                  std::function<void()> readyCallback, const std::string& packageId);
     bool IapIsLoad();
     std::optional<std::string> GetLocationPrice(const std::string& key);
+    // The test channel has no store: a dialog, and the bridge is not asked.
+    void BuyProduct(const std::string& id, std::function<void(const IAPRes&)> refreshUI);
     void YSDKLogin();
     void LogOut();
     void TrellumTrack(const std::string& s) { (void)s; }
+    // A store order the server confirmed: its revenue is reported.
+    void PayTrack(const std::string& productKey, const std::string& transId);
 
     // The activity's exit confirmation ("ShowExitDialog", no arguments).
     void ShowExitDialog();

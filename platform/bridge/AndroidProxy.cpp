@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GameConfig.h"
+#include "platform/AnalyticsReport.h"
+#include "platform/BugReport.h"
 #include "core/GameTime.h"
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
@@ -204,6 +206,16 @@ void AndroidProxy::JAVACallback(const std::string& text) {
         if (sdkLoginCallback) sdkLoginCallback(parts[1]);
     } else if (order == "GetInputText") {
         if (inputRes) inputRes(parts.size() > 1 ? parts[1] : std::string());
+    } else if (order == "IAPSuccess") {
+        IAPSuccess(parts);
+    } else if (order == "IAPFaild") {
+        priceLoaded = false;
+    } else if (order == "PaySuccess") {
+        PaySuccess(parts);
+    } else if (order == "PayFaild") {
+        PayFaild();
+    } else if (order == "ReloadFaildReceipt") {
+        ReloadFaildReceipt(parts.size() > 1 ? parts[1] : std::string());
     } else if (order == "FinishSuccess" || order == "FinishFaild" || order == "SDK_Login_Faild") {
         // nothing more to do
     }
@@ -398,7 +410,148 @@ void AndroidProxy::SetRoleInfo() {
 }
 
 void AndroidProxy::BuyProduct(const std::string& id, std::function<void(const IAPRes&)> refreshUI) {
-    // The store road is not on this bridge yet: nothing is bought.
-    (void)refreshUI;
-    Outlog::Info("store purchase not available: " + id);
+    if (!enable) return;
+    if (buying) {
+        Outlog::Info("a purchase is under way");
+        return;  // one at a time: a second tap would lose the first's answer
+    }
+    if (Channel() != GameChannel::GOOGLEPLAY) {
+        Outlog::Info("no store on this channel yet");
+        return;
+    }
+    waitProcOrder.reset();
+    refresh = std::move(refreshUI);
+    TipTools::ShowMaskLoading();
+    productId = id;
+    buying = true;
+    try {
+        const std::string who = playerId ? playerId() : std::string();
+        HostActivity::Current().Call("pay", {"", id, "", "", "", who + std::to_string(GameTime::getTime())});
+    } catch (const std::exception& e) {
+        Outlog::Error(std::string("store pay: ") + e.what());
+        EndPurchase(true);
+    }
+}
+
+std::optional<AndroidProxy::GoogleOrders> AndroidProxy::GoogleOrders::FromJson(const std::string& text) {
+    auto j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    GoogleOrders o;
+    auto str = [&](const char* k) {
+        auto it = j.find(k);
+        return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    o.orderId = str("orderId");
+    o.productId = str("productId");
+    o.purchaseToken = str("purchaseToken");
+    return o;
+}
+
+void AndroidProxy::IAPSuccess(const std::vector<std::string>& parts) {
+    if (priceLoaded) return;
+    priceLoaded = true;
+    products = ShipOutsideDB::loaded ? ShipOutsideDB::shipOutside.GetPayKeys() : std::vector<std::string>{};
+    const size_t n = std::min(products.size(), parts.size() > 0 ? parts.size() - 1 : 0);
+    for (size_t i = 0; i < n; ++i) {
+        const std::vector<std::string> e = Split(parts[i + 1], "#");
+        if (e.size() < 4 || e[0].empty()) continue;
+        locationPrice.try_emplace(e[0], e[1]);
+        locationTruePrice.try_emplace(e[0], e[2]);
+        currencyCode = e[3];
+    }
+}
+
+void AndroidProxy::PaySuccess(const std::vector<std::string>& parts) {
+    if (!buying || waitProcOrder) {
+        Outlog::Debug("store answer without a purchase under way");
+        return;
+    }
+    if (parts.size() < 4) {
+        EndPurchase(true);
+        return;
+    }
+    const std::string bundle = GetBundleId().value_or("");
+    waitProcOrder = StoreOrder{bundle, productId, parts[1], parts[3], "", parts[2]};
+    StoreWaitOrder();
+}
+
+void AndroidProxy::PayFaild() {
+    if (!buying) return;
+    EndPurchase(true);
+}
+
+void AndroidProxy::EndPurchase(bool failed) {
+    buying = false;
+    waitProcOrder.reset();
+    TipTools::CloseMaskLoading();
+    if (failed) TipTools::ShowDailog(Lang("Warning"), Lang("Payment failed."), true, nullptr, nullptr, [] {}, true, true);
+}
+
+void AndroidProxy::StoreWaitOrder() {
+    if (!saveOrder) {
+        EndPurchase(true);
+        return;
+    }
+    const StoreOrder order = *waitProcOrder;
+    const std::string key = productId;
+    saveOrder(order, [this, order, key](bool stored) {
+        if (!stored) {
+            // Not finished with the store: it hands the purchase over again.
+            EndPurchase(true);
+            return;
+        }
+        if (Channel() == GameChannel::GOOGLEPLAY) FinishTransaction(order.transKey);
+        if (startOrder) {
+            startOrder([this] {
+                buying = false;
+                TipTools::CloseMaskLoading();
+            }, refresh);
+        } else {
+            buying = false;
+            TipTools::CloseMaskLoading();
+        }
+        AnalyticsReport::ChargeBegin(order.transcationId, key);
+    });
+}
+
+void AndroidProxy::ReloadFaildReceipt(const std::string& list) {
+    if (!saveOrder || list.empty()) return;
+    const std::string bundle = GetBundleId().value_or("");
+    for (const std::string& entry : Split(list, "#")) {
+        const std::vector<std::string> f = Split(entry, "*");
+        if (f.size() < 4 || f[0].empty()) continue;
+        const StoreOrder order{bundle, f[0], f[1], f[3], "", f[2]};
+        saveOrder(order, [token = order.transKey](bool stored) {
+            if (stored) FinishTransaction(token);
+        });
+    }
+}
+
+void AndroidProxy::FinishTransaction(const std::string& token) {
+    if (!enable) return;
+    Outlog::Debug("call android method = FinishTransaction");
+    try {
+        HostActivity::Current().Call("finishTransaction", {token});
+    } catch (const std::exception& e) {
+        Outlog::Error(std::string("finish transaction: ") + e.what());
+    }
+}
+
+void AndroidProxy::PayTrack(const std::string& productKey, const std::string& transId) {
+    if (!enable) return;
+    try {
+        if (Channel() == GameChannel::GOOGLEPLAY) {
+            const auto order = GoogleOrders::FromJson(transId);
+            if (!order) throw std::runtime_error("purchase data unreadable");
+            const double amount = std::strtod(GetLocationTruePrice(order->productId).c_str(), nullptr) / 1000000.0;
+            BugReport::PayTrack(amount, currencyCode);
+            HostActivity::Current().Call("TrellumTrack", {std::to_string(amount), currencyCode, order->orderId,
+                                                          order->productId, order->purchaseToken});
+            return;
+        }
+        const double amount = std::strtod(GetLocationTruePrice(productKey).c_str(), nullptr) / 1000000.0;
+        BugReport::PayTrack(amount, currencyCode);
+    } catch (const std::exception& e) {
+        Outlog::Error(std::string("adjust paytrack exception ") + e.what());
+    }
 }

@@ -21,8 +21,27 @@ struct RoleFacts {
     std::string clanName;
 };
 
+// A store order as the bridge prepares it; the order service above keeps it
+// as its own record.
+struct StoreOrder {
+    std::string iapType, productKey, transcationId, receipt, times, transKey;
+};
+
 class AndroidProxy : public QVProxy {
 public:
+    // The order service (above this layer), filled by the game: saves one
+    // order with the lobby ("saveOrder"; `done` true only for a stored one,
+    // false for a refusal or no reply), and starts a settlement run whose
+    // `over` closes the purchase.
+    static inline std::function<void(const StoreOrder&, std::function<void(bool stored)>)> saveOrder;
+    static inline std::function<void(std::function<void()> over, std::function<void(const IAPRes&)> refresh)> startOrder;
+    static inline std::function<std::string()> playerId;
+
+    struct GoogleOrders {
+        std::string orderId, productId, purchaseToken;
+        static std::optional<GoogleOrders> FromJson(const std::string& text);
+    };
+
     static inline std::string loginStr = "Login";
     static inline bool enable = true;
     static inline std::function<RoleFacts()> roleFacts;
@@ -44,6 +63,8 @@ public:
     std::shared_ptr<com::tarnwick::sdk::SFOnlineUser> user;
     std::shared_ptr<com::tarnwick::sdk::BaseSDK> bsdk;
     std::string waitTrans;
+    std::optional<StoreOrder> waitProcOrder;
+    bool buying = false;  // a purchase is under way, from BuyProduct to its end
 
     void Awake() override;
     void Update() override;
@@ -73,6 +94,13 @@ public:
     void DeliverHostMessages() override;
 
     static void ClearNotify();
+    static void FinishTransaction(const std::string& token);
+    void PayTrack(const std::string& productKey, const std::string& transId) override;
+    // Store answers (orders of the dispatcher).
+    void IAPSuccess(const std::vector<std::string>& parts);
+    void PaySuccess(const std::vector<std::string>& parts);
+    void PayFaild();
+    void ReloadFaildReceipt(const std::string& list);
     void YSDKLogin();
     void YSDKLogOut();
 
@@ -94,6 +122,8 @@ private:
     void LoginFailed();
     void ScheduleRetry();
     void SetRoleInfo();
+    void StoreWaitOrder();
+    void EndPurchase(bool failed);
 
     bool loginRunning_ = false;  // a channel login waits for its answer
     float retryIn_ = -1;         // seconds to the next login attempt; < 0: none

@@ -52,6 +52,8 @@ public:
                          const std::string& iapName) = 0;
     virtual void BuyProduct(const std::string& id, std::function<void(const IAPRes&)> refreshUI) = 0;
     virtual std::optional<std::string> GetDeviceType() = 0;
+    // Revenue of an order the server confirmed (its product key and transaction field).
+    virtual void PayTrack(const std::string& productKey, const std::string& transId) = 0;
 
     // Hands the host's waiting messages to their handlers (between frames).
     virtual void DeliverHostMessages() {}

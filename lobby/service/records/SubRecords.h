@@ -147,8 +147,24 @@ struct Quest {
     KH_RECORD(Quest, tid, count, arena)
 };
 
+// One pending store order, as the order service keeps it.
 struct OrderStruct {
     std::optional<std::string> iapType, productKey, transcationId, receipt, times, transKey;
+    OrderStruct() = default;
+    // App Store orders.
+    OrderStruct(std::string iap, std::string pkey, std::string tid, std::string reci)
+        : iapType(std::move(iap)), productKey(std::move(pkey)), transcationId(std::move(tid)),
+          receipt(std::move(reci)) {}
+    // Channel payments and ORDER mails: the server time of the purchase.
+    OrderStruct(std::string iap, std::string pkey, std::string tid, std::string reci, int64_t ts)
+        : OrderStruct(std::move(iap), std::move(pkey), std::move(tid), std::move(reci)) {
+        times = std::to_string(ts);
+    }
+    // Google Play: the purchase token that finishes the store transaction.
+    OrderStruct(std::string iap, std::string pkey, std::string tid, std::string reci, std::string tk)
+        : OrderStruct(std::move(iap), std::move(pkey), std::move(tid), std::move(reci)) {
+        transKey = std::move(tk);
+    }
     KH_RECORD(OrderStruct, iapType, productKey, transcationId, receipt, times, transKey)
 };
 

@@ -1,0 +1,140 @@
+// The store road on the store channel against the recording activity and a
+// stand-in order service: prices read once, one purchase at a time, an order
+// finished with the store only once it is stored, the failure roads (the
+// store's and an order that was not stored, which leaves the store
+// transaction open for its replay), the replay of unfinished receipts, and
+// the revenue in the store's currency.
+#include <gtest/gtest.h>
+
+#include "core/GameConfig.h"
+#include "core/ShipOutside.h"
+#include "engine/Testing.h"
+#include "platform/NativeMgr.h"
+#include "platform/bridge/AndroidProxy.h"
+#include "platform/host/HostActivity.h"
+
+namespace {
+
+struct Store : ::testing::Test {
+    engine::testkit::ScopedEngine engine;
+    std::vector<StoreOrder> saved;
+    std::vector<std::function<void(bool)>> saveReplies;
+    std::function<void()> runOver;
+    int runs = 0;
+
+    void SetUp() override {
+        NativeMgr::DestroyInstance();
+        HostActivity::Reset();
+        GameConfig::GAME_CHANNEL = GameChannel::GOOGLEPLAY;
+        HostActivity::Current().answers["GetPackageName"] = "com.keelhorn.gp";
+        AndroidProxy::saveOrder = [this](const StoreOrder& o, std::function<void(bool)> done) {
+            saved.push_back(o);
+            saveReplies.push_back(std::move(done));
+        };
+        AndroidProxy::startOrder = [this](std::function<void()> over, std::function<void(const IAPRes&)>) {
+            ++runs;
+            runOver = std::move(over);
+        };
+        AndroidProxy::playerId = [] { return std::string("p-1"); };
+        NativeMgr::Instance().Init();
+    }
+    void TearDown() override {
+        AndroidProxy::saveOrder = nullptr;
+        AndroidProxy::startOrder = nullptr;
+        AndroidProxy::playerId = nullptr;
+        GameConfig::GAME_CHANNEL = GameChannel::TEST;
+        NativeMgr::DestroyInstance();
+        HostActivity::Reset();
+    }
+    AndroidProxy& Proxy() { return dynamic_cast<AndroidProxy&>(*NativeMgr::Instance().Proxy()); }
+    HostActivity& Host() { return HostActivity::Current(); }
+    void Deliver() { NativeMgr::Instance().PumpHost(); }
+    const std::string data = R"({"orderId":"GPA.1","productId":"gem1","purchaseToken":"tok-fixture-1"})";
+};
+
+TEST_F(Store, PricesAreReadOnceUntilTheStoreFails) {
+    Proxy().products.clear();
+    Host().SendOrder({"IAPSuccess", "gem1#€ 4,99#4990000#EUR", "gem2#€ 9,99#9990000#EUR"});
+    Deliver();
+    EXPECT_TRUE(NativeMgr::Instance().IapIsLoad());
+    // Without a lobby table no pay key is known yet: nothing is stored, the prices count as loaded.
+    if (!ShipOutsideDB::loaded) EXPECT_FALSE(NativeMgr::Instance().GetLocationPrice("gem1"));
+    Host().SendOrder({"IAPFaild"});
+    Deliver();
+    EXPECT_FALSE(NativeMgr::Instance().IapIsLoad());
+}
+
+TEST_F(Store, APurchaseIsFinishedWithTheStoreOnlyOnceItsOrderIsStored) {
+    int refreshed = 0;
+    NativeMgr::Instance().BuyProduct("gem1", [&](const IAPRes&) { ++refreshed; });
+    ASSERT_EQ(Host().CountActivity("pay"), 1);
+    EXPECT_EQ(Host().activityCalls.back().args[1], "gem1");
+    NativeMgr::Instance().BuyProduct("gem2", nullptr);  // refused while the first runs
+    EXPECT_EQ(Host().CountActivity("pay"), 1);
+
+    Host().SendOrder({"PaySuccess", data, "tok-fixture-1", "receipt-fixture-1"});
+    Host().SendOrder({"PaySuccess", data, "tok-fixture-1", "receipt-fixture-1"});  // a repeat changes nothing
+    Deliver();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].iapType, "com.keelhorn.gp");
+    EXPECT_EQ(saved[0].productKey, "gem1");
+    EXPECT_EQ(saved[0].transcationId, data);
+    EXPECT_EQ(saved[0].receipt, "receipt-fixture-1");
+    EXPECT_EQ(saved[0].transKey, "tok-fixture-1");
+    EXPECT_EQ(Host().CountActivity("finishTransaction"), 0);
+
+    saveReplies[0](true);
+    EXPECT_EQ(Host().CountActivity("finishTransaction"), 1);
+    EXPECT_EQ(Host().activityCalls.back().args[0], "tok-fixture-1");
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(Proxy().buying);
+    runOver();
+    EXPECT_FALSE(Proxy().buying);
+
+    // The revenue: millionths of the store's currency.
+    Proxy().locationTruePrice["gem1"] = "4990000";
+    Proxy().currencyCode = "EUR";
+    NativeMgr::Instance().PayTrack("gem1", data);
+    const HostCall& track = Host().activityCalls.back();
+    ASSERT_EQ(track.name, "TrellumTrack");
+    EXPECT_NEAR(std::stod(track.args[0]), 4.99, 1e-9);
+    EXPECT_EQ(track.args[1], "EUR");
+    EXPECT_EQ(track.args[2], "GPA.1");
+}
+
+TEST_F(Store, AnOrderNotStoredOrAStoreFailureEndsThePurchaseAndLeavesTheTransactionOpen) {
+    NativeMgr::Instance().BuyProduct("gem1", nullptr);
+    Host().SendOrder({"PaySuccess", data, "tok-fixture-1", "receipt-fixture-1"});
+    Deliver();
+    saveReplies.at(0)(false);  // refused or ended without reply
+    EXPECT_EQ(Host().CountActivity("finishTransaction"), 0);
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(Proxy().buying);
+
+    NativeMgr::Instance().BuyProduct("gem1", nullptr);
+    Host().SendOrder({"PayFaild"});
+    Deliver();
+    EXPECT_FALSE(Proxy().buying);
+    Host().SendOrder({"PaySuccess", data, "tok-fixture-1", "receipt-fixture-1"});  // no purchase under way
+    Deliver();
+    EXPECT_EQ(saved.size(), 1u);
+
+    // The test channel never reaches the store.
+    GameConfig::GAME_CHANNEL = GameChannel::TEST;
+    NativeMgr::Instance().BuyProduct("gem1", nullptr);
+    EXPECT_EQ(Host().CountActivity("pay"), 2);
+}
+
+TEST_F(Store, UnfinishedReceiptsAreStoredAgainAndEachFinishedWithItsOwnToken) {
+    Host().SendOrder({"ReloadFaildReceipt", "gem1*{\"orderId\":\"a\"}*tok-a*rc-a#gem2*{\"orderId\":\"b\"}*tok-b*rc-b"});
+    Deliver();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1].productKey, "gem2");
+    saveReplies[1](true);
+    saveReplies[0](false);
+    ASSERT_EQ(Host().CountActivity("finishTransaction"), 1);
+    EXPECT_EQ(Host().activityCalls.back().args[0], "tok-b");
+    EXPECT_EQ(runs, 0);  // a replay starts no settlement
+}
+
+}  // namespace
