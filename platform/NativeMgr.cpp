@@ -11,21 +11,30 @@
 #include "engine/Scene.h"
 #include "platform/PushSystem.h"
 #include "platform/host/HostDevice.h"
+#include "platform/host/HostIos.h"
+#include "platform/host/HostNotify.h"
+#include "platform/bridge/IOSProxy.h"
 #include "ui/TipTools.h"
 
 void NativeMgr::Init() {
     if (engine::GameObject* found = engine::GameObject::Find(PROXY_NAME)) {
         // The facade lives for the process; a facade made anew finds the bridge again.
         if (!proxy_) proxy_ = found->GetComponent<QVProxy>();
-        if (!proxy_) proxy_ = found->AddComponent<AndroidProxy>();
+        if (!proxy_) {
+            if (bridgeKind == "ios") proxy_ = found->AddComponent<IOSProxy>();
+            else proxy_ = found->AddComponent<AndroidProxy>();
+        }
         return;
     }
     engine::GameObject* go = engine::GameObject::Create(PROXY_NAME);
     engine::SceneManager::DontDestroyOnLoad(go);
     AndroidProxy::enable = true;  // decided again by SetDailogFont at this start
-    // The iOS bridge is chosen by the host's setting only; nothing creates it yet.
-    if (bridgeKind != "android") Outlog::Info("bridge kind " + bridgeKind + ": the Android bridge stands in");
-    proxy_ = go->AddComponent<AndroidProxy>();
+    if (bridgeKind == "ios") {
+        proxy_ = go->AddComponent<IOSProxy>();
+    } else {
+        if (bridgeKind != "android") Outlog::Info("bridge kind " + bridgeKind + " unknown: the Android bridge");
+        proxy_ = go->AddComponent<AndroidProxy>();
+    }
     go->AddComponent<XNotification>();  // the start-up object that schedules the reminders
 }
 
@@ -143,3 +152,40 @@ float NativeMgr::GetBatteryLevel() {
 }
 bool NativeMgr::GetBatteryStatus() { return Proxy()->GetBatteryStatus(); }
 bool NativeMgr::IsLocalAreaNetwork() const { return HostDevice::Current().onLocalNetwork; }
+
+void NativeMgr::RequestAppPush() {
+    if (isShowReqeustAppPush) return;
+    isShowReqeustAppPush = true;
+    ++HostIos::Current().permissionRequests;
+}
+
+void NativeMgr::CancelNotify() {
+    ++HostIos::Current().cancels;
+    HostNotify::Current().CancelAll();
+}
+
+void NativeMgr::RegisterNotify() {
+    HostIos& host = HostIos::Current();
+    host.onDeviceToken = [](const std::string& token) { NativeMgr::OnTokenReceived(token); };
+    host.onScheduleResult = [](bool ok, int mask) { NativeMgr::OnNotificationScheduleResult(ok, mask); };
+}
+
+void NativeMgr::OnTokenReceived(const std::string& token) {
+    (void)token;  // the push token is neither logged nor shown
+    HostIos::Current().onDeviceToken = nullptr;
+}
+
+void NativeMgr::OnNotificationScheduleResult(bool ok, int allowedMask) {
+    HostIos& host = HostIos::Current();
+    host.onScheduleResult = nullptr;
+    std::string text;
+    if (ok) {
+        text = "Notification was successfully scheduled\n allowed notifications types: \n";
+        if (allowedMask & 4) text += "Alert ";
+        if (allowedMask & 2) text += "Sound ";
+        if (allowedMask & 1) text += "Badge ";
+    } else {
+        text = "Notification scheduling failed";
+    }
+    host.messages.push_back({"On Notification Schedule Result", text});
+}

@@ -56,6 +56,14 @@ public:
     // A store order the server confirmed: its revenue is reported.
     void PayTrack(const std::string& productKey, const std::string& transId);
 
+    // iOS notifications: permission asked once per process, every scheduled
+    // reminder cancelled, the token and schedule answers each taken once.
+    void RequestAppPush();
+    void CancelNotify();
+    void RegisterNotify();
+    static void OnTokenReceived(const std::string& token);
+    static void OnNotificationScheduleResult(bool ok, int allowedMask);
+
     // The activity's exit confirmation ("ShowExitDialog", no arguments).
     void ShowExitDialog();
 

@@ -21,22 +21,8 @@ struct RoleFacts {
     std::string clanName;
 };
 
-// A store order as the bridge prepares it; the order service above keeps it
-// as its own record.
-struct StoreOrder {
-    std::string iapType, productKey, transcationId, receipt, times, transKey;
-};
-
 class AndroidProxy : public QVProxy {
 public:
-    // The order service (above this layer), filled by the game: saves one
-    // order with the lobby ("saveOrder"; `done` true only for a stored one,
-    // false for a refusal or no reply), and starts a settlement run whose
-    // `over` closes the purchase.
-    static inline std::function<void(const StoreOrder&, std::function<void(bool stored)>)> saveOrder;
-    static inline std::function<void(std::function<void()> over, std::function<void(const IAPRes&)> refresh)> startOrder;
-    static inline std::function<std::string()> playerId;
-
     struct GoogleOrders {
         std::string orderId, productId, purchaseToken;
         static std::optional<GoogleOrders> FromJson(const std::string& text);

@@ -13,6 +13,12 @@
 
 struct IAPRes;
 
+// A store order as the bridge prepares it; the order service above keeps it
+// as its own record.
+struct StoreOrder {
+    std::string iapType, productKey, transcationId, receipt, times, transKey;
+};
+
 class QVProxy : public engine::Component {
 public:
     static constexpr const char* HW = "C826E32D4F9C1C68";
@@ -21,6 +27,14 @@ public:
     static inline std::string payCallback;   // the aggregator purchase's notify address
     static inline std::string payCallback2;  // the overseas store order's notify address
     static constexpr const char* proxySplit = "\u25CF";
+
+    // The order service (above this layer), filled by the game: saves one
+    // order with the lobby ("saveOrder"; `done` true only for a stored one,
+    // false for a refusal or no reply), and starts a settlement run whose
+    // `over` closes the purchase.
+    static inline std::function<void(const StoreOrder&, std::function<void(bool stored)>)> saveOrder;
+    static inline std::function<void(std::function<void()> over, std::function<void(const IAPRes&)> refresh)> startOrder;
+    static inline std::function<std::string()> playerId;
 
     bool priceLoaded = false;
     std::map<std::string, std::string> locationPrice;
