@@ -7,6 +7,7 @@
 #include "lobby/service/BattleResultApply.h"
 #include "lobby/service/CheckVersion.h"
 #include "lobby/service/HttpClient.h"
+#include "lobby/service/OutsiderIO.h"
 #include "lobby/service/PayHelper.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
@@ -124,6 +125,32 @@ void InstallPlatformHooks() {
     };
     AndroidProxy::startOrder = [](std::function<void()> over, std::function<void(const IAPRes&)> refresh) {
         PayHelper::Instance().StartOrder(std::move(over), std::move(refresh), true);
+    };
+    AndroidProxy::shopPrice = [](const std::string& key) -> std::optional<int> {
+        const auto& pd = PlayerSession::player;
+        if (!pd) return std::nullopt;
+        const auto it = pd->shopItems.find(key);
+        if (it == pd->shopItems.end()) return std::nullopt;
+        return it->second;
+    };
+    AndroidProxy::signAbroadOrder = [](const std::string& text,
+                                       std::function<void(std::optional<AndroidProxy::SignedOrder>)> done) {
+        auto once = std::make_shared<std::function<void(std::optional<AndroidProxy::SignedOrder>)>>(std::move(done));
+        OutsiderIO::SignHuaweiAbroad(
+            [once](std::shared_ptr<OrderRes> r) {
+                if (!*once) return;
+                auto run = std::move(*once);
+                *once = nullptr;
+                if (r && r->success) run(AndroidProxy::SignedOrder{r->orderId, r->sign});
+                else run(std::nullopt);
+            },
+            text,
+            [once] {
+                if (!*once) return;
+                auto run = std::move(*once);
+                *once = nullptr;
+                run(std::nullopt);
+            });
     };
     AndroidProxy::playerId = [] { return PlayerSession::player ? PlayerSession::player->id : std::string(); };
     AndroidProxy::showLoginChoice = [] {

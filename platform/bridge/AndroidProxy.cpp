@@ -64,6 +64,10 @@ void AndroidProxy::DeliverHostMessages() {
         else if (m.handler == "LoginResult") LoginResult(m.arg);
         else if (m.handler == "HWLogin") HWLogin(m.arg);
         else if (m.handler == "ReStart") ReStart();
+        else if (m.handler == "PayResultListener") PayResultListener(m.arg);
+        else if (m.handler == "InitHWProduct") InitHWProduct(m.arg);
+        else if (m.handler == "HWPayOrder") HWPayOrder(m.arg);
+        else if (m.handler == "HWPaySucess") HWPaySucess(m.arg);
         else Outlog::Debug("host message without handler: " + m.handler);
     }
 }
@@ -211,7 +215,11 @@ void AndroidProxy::JAVACallback(const std::string& text) {
     } else if (order == "IAPFaild") {
         priceLoaded = false;
     } else if (order == "PaySuccess") {
-        PaySuccess(parts);
+        if (Channel() == GameChannel::YJ) {
+            if (buying) PaySuccessPrepared();
+        } else {
+            PaySuccess(parts);
+        }
     } else if (order == "PayFaild") {
         PayFaild();
     } else if (order == "ReloadFaildReceipt") {
@@ -415,22 +423,124 @@ void AndroidProxy::BuyProduct(const std::string& id, std::function<void(const IA
         Outlog::Info("a purchase is under way");
         return;  // one at a time: a second tap would lose the first's answer
     }
-    if (Channel() != GameChannel::GOOGLEPLAY) {
-        Outlog::Info("no store on this channel yet");
+    const GameChannel ch = Channel();
+    if (ch != GameChannel::GOOGLEPLAY && ch != GameChannel::YJ && ch != GameChannel::HWOVERSEA) {
+        Outlog::Info("no store on this channel");
         return;
     }
     waitProcOrder.reset();
+    waitTrans.clear();
     refresh = std::move(refreshUI);
     TipTools::ShowMaskLoading();
     productId = id;
     buying = true;
+    const std::string who = playerId ? playerId() : std::string();
     try {
-        const std::string who = playerId ? playerId() : std::string();
-        HostActivity::Current().Call("pay", {"", id, "", "", "", who + std::to_string(GameTime::getTime())});
+        if (ch == GameChannel::GOOGLEPLAY) {
+            HostActivity::Current().Call("pay", {"", id, "", "", "", who + std::to_string(GameTime::getTime())});
+            return;
+        }
+        if (!bsdk) throw std::runtime_error("no channel wrapper");
+        const std::string bundle = GetBundleId().value_or("");
+        if (ch == GameChannel::YJ) {
+            const std::optional<int> price = shopPrice ? shopPrice(id) : std::nullopt;
+            if (!price) throw std::runtime_error("no shop price for the product");  // cannot be charged
+            const std::string name = ShipOutsideDB::loaded ? ShipOutsideDB::shipOutside.GetShopDescByKeys(id) : "";
+            nlohmann::ordered_json info;
+            info["id"] = who;
+            info["productId"] = id;
+            info["bundleId"] = bundle;
+            bsdk->Pay({static_cast<int64_t>(*price), name, int64_t{1}, info.dump(), payCallback});
+            return;
+        }
+        nlohmann::ordered_json ext;
+        ext["productId"] = id;
+        ext["playerId"] = who;
+        ext["bundleId"] = bundle;
+        ext["version"] = GameConfig::MAIN_VERSION;
+        bsdk->CreateOrder({std::string("HWPayOrder"), bundle + "." + id, ext.dump(), payCallback2});
     } catch (const std::exception& e) {
         Outlog::Error(std::string("store pay: ") + e.what());
         EndPurchase(true);
     }
+}
+
+void AndroidProxy::PayResultListener(const std::string& text) {
+    // The answer names the aggregator's order: only the result is logged.
+    SFJSONObject json(text);
+    const std::string result = json.get("result").value_or("");
+    Outlog::Debug("PayResult: " + result);
+    if (!buying) {
+        Outlog::Debug("store answer without a purchase under way");
+        return;
+    }
+    if (result == PayResult::PAY_ORDER_NO) {
+        waitTrans = json.get("data").value_or("");
+        if (waitTrans.empty()) return;
+        waitProcOrder = StoreOrder{GetBundleId().value_or(""), productId, waitTrans, "",
+                                   std::to_string(GameTime::getTime()), ""};
+    } else if (result == PayResult::PAY_SUCCESS) {
+        JAVACallback(std::string("PaySuccess") + proxySplit + waitTrans);
+    } else if (result == PayResult::PAY_FAILURE) {
+        JAVACallback("PayFaild");
+    }
+}
+
+void AndroidProxy::InitHWProduct(const std::string& text) {
+    auto list = nlohmann::json::parse(text, nullptr, false);
+    if (!list.is_array()) {
+        Outlog::Error("overseas products unreadable");
+        return;
+    }
+    for (const auto& item : list) {
+        if (!item.is_object()) continue;
+        const std::string no = item.value("productNo", "");
+        const size_t dot = no.rfind('.');
+        const std::string key = dot == std::string::npos ? no : no.substr(dot + 1);
+        if (key.empty()) continue;
+        const auto micros = item.find("microsPrice");
+        const std::string truePrice =
+            micros != item.end() && micros->is_number_integer() ? std::to_string(micros->get<int64_t>()) : "";
+        locationPrice.try_emplace(key, item.value("price", ""));
+        locationTruePrice.try_emplace(key, truePrice);
+        currencyCode = item.value("currency", "");
+    }
+    priceLoaded = true;
+}
+
+void AndroidProxy::HWPayOrder(const std::string& text) {
+    if (!buying || waitProcOrder) {
+        Outlog::Debug("store answer without a purchase under way");
+        return;
+    }
+    if (!signAbroadOrder) {
+        EndPurchase(true);
+        return;
+    }
+    signAbroadOrder(text, [this](std::optional<SignedOrder> signedOrder) {
+        if (!buying) return;
+        if (!signedOrder || signedOrder->orderId.empty()) {
+            EndPurchase(true);
+            return;
+        }
+        waitProcOrder = StoreOrder{GetBundleId().value_or(""), productId, signedOrder->orderId, "",
+                                   std::to_string(GameTime::getTime()), ""};
+        try {
+            bsdk->Pay({std::string("HWPaySucess"), signedOrder->sign});
+        } catch (const std::exception& e) {
+            Outlog::Error(std::string("overseas pay: ") + e.what());
+            EndPurchase(true);
+        }
+    });
+}
+
+void AndroidProxy::HWPaySucess(const std::string& text) {
+    if (!buying) return;
+    if (text != "success" || !waitProcOrder) {
+        EndPurchase(false);  // the overseas store said no: it showed its own message
+        return;
+    }
+    StoreWaitOrder();
 }
 
 std::optional<AndroidProxy::GoogleOrders> AndroidProxy::GoogleOrders::FromJson(const std::string& text) {
@@ -472,6 +582,15 @@ void AndroidProxy::PaySuccess(const std::vector<std::string>& parts) {
     }
     const std::string bundle = GetBundleId().value_or("");
     waitProcOrder = StoreOrder{bundle, productId, parts[1], parts[3], "", parts[2]};
+    StoreWaitOrder();
+}
+
+void AndroidProxy::PaySuccessPrepared() {
+    // The aggregator's success stores the order its number prepared; without one there is nothing to submit.
+    if (!waitProcOrder) {
+        EndPurchase(false);
+        return;
+    }
     StoreWaitOrder();
 }
 
@@ -547,6 +666,13 @@ void AndroidProxy::PayTrack(const std::string& productKey, const std::string& tr
             BugReport::PayTrack(amount, currencyCode);
             HostActivity::Current().Call("TrellumTrack", {std::to_string(amount), currencyCode, order->orderId,
                                                           order->productId, order->purchaseToken});
+            return;
+        }
+        if (Channel() == GameChannel::YJ) {
+            currencyCode = "CNY";
+            const std::optional<int> price = shopPrice ? shopPrice(productKey) : std::nullopt;
+            if (!price) throw std::runtime_error("no shop price for " + productKey);
+            BugReport::PayTrack(*price, "CNY");
             return;
         }
         const double amount = std::strtod(GetLocationTruePrice(productKey).c_str(), nullptr) / 1000000.0;

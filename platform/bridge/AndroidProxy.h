@@ -28,6 +28,17 @@ public:
         static std::optional<GoogleOrders> FromJson(const std::string& text);
     };
 
+    // The player's shop price of a product key (the aggregator charges it), or
+    // none when the table has no entry; and the lobby's signing of an overseas
+    // store order (its order id and signature, or none when it refused or did
+    // not answer). Both filled by the game.
+    static inline std::function<std::optional<int>(const std::string& key)> shopPrice;
+    struct SignedOrder {
+        std::string orderId, sign;
+    };
+    static inline std::function<void(const std::string& orderText, std::function<void(std::optional<SignedOrder>)>)>
+        signAbroadOrder;
+
     static inline std::string loginStr = "Login";
     static inline bool enable = true;
     static inline std::function<RoleFacts()> roleFacts;
@@ -87,6 +98,11 @@ public:
     void PaySuccess(const std::vector<std::string>& parts);
     void PayFaild();
     void ReloadFaildReceipt(const std::string& list);
+    // Aggregator and overseas store answers (host messages).
+    void PayResultListener(const std::string& text);
+    void InitHWProduct(const std::string& text);
+    void HWPayOrder(const std::string& text);
+    void HWPaySucess(const std::string& text);
     void YSDKLogin();
     void YSDKLogOut();
 
@@ -110,6 +126,7 @@ private:
     void SetRoleInfo();
     void StoreWaitOrder();
     void EndPurchase(bool failed);
+    void PaySuccessPrepared();
 
     bool loginRunning_ = false;  // a channel login waits for its answer
     float retryIn_ = -1;         // seconds to the next login attempt; < 0: none

@@ -12,6 +12,9 @@
 #include "platform/NativeMgr.h"
 #include "platform/bridge/AndroidProxy.h"
 #include "platform/host/HostActivity.h"
+#include "ui/TipTools.h"
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -42,6 +45,11 @@ struct Store : ::testing::Test {
         AndroidProxy::saveOrder = nullptr;
         AndroidProxy::startOrder = nullptr;
         AndroidProxy::playerId = nullptr;
+        AndroidProxy::shopPrice = nullptr;
+        AndroidProxy::signAbroadOrder = nullptr;
+        QVProxy::payCallback.clear();
+        QVProxy::payCallback2.clear();
+        TipTools::CloseMaskLoading();
         GameConfig::GAME_CHANNEL = GameChannel::TEST;
         NativeMgr::DestroyInstance();
         HostActivity::Reset();
@@ -135,6 +143,118 @@ TEST_F(Store, UnfinishedReceiptsAreStoredAgainAndEachFinishedWithItsOwnToken) {
     ASSERT_EQ(Host().CountActivity("finishTransaction"), 1);
     EXPECT_EQ(Host().activityCalls.back().args[0], "tok-b");
     EXPECT_EQ(runs, 0);  // a replay starts no settlement
+}
+
+TEST_F(Store, TheAggregatorChargesTheShopPriceAndStoresTheOrderItsNumberPrepared) {
+    GameConfig::GAME_CHANNEL = GameChannel::YJ;
+    Proxy().bsdk = std::make_shared<com::tarnwick::sdk::YJSDK>("QVProxy");
+    AndroidProxy::shopPrice = [](const std::string& key) -> std::optional<int> {
+        if (key == "gem1") return 30;
+        return std::nullopt;
+    };
+    QVProxy::payCallback = "https://127.0.0.1:1/pay/yj";
+
+    NativeMgr::Instance().BuyProduct("gem7", nullptr);  // no shop price: it cannot be charged
+    EXPECT_EQ(Host().CountLibrary("pay"), 0);
+    EXPECT_FALSE(Proxy().buying);
+    EXPECT_FALSE(TipTools::maskShown);
+
+    NativeMgr::Instance().BuyProduct("gem1", nullptr);
+    ASSERT_EQ(Host().CountLibrary("pay"), 1);
+    const HostCall& pay = Host().libraryCalls.back();
+    EXPECT_EQ(pay.args[1], "30");
+    EXPECT_EQ(pay.args[3], "1");
+    EXPECT_EQ(pay.args[4], R"({"id":"p-1","productId":"gem1","bundleId":"com.keelhorn.gp"})");
+    EXPECT_EQ(pay.args[5], "https://127.0.0.1:1/pay/yj");
+
+    // A success with no order number before it submits nothing and ends the purchase.
+    Host().Send("PayResultListener", R"({"result":"0","data":""})");
+    Deliver();
+    EXPECT_TRUE(saved.empty());
+    EXPECT_FALSE(Proxy().buying);
+    EXPECT_FALSE(TipTools::maskShown);
+
+    NativeMgr::Instance().BuyProduct("gem1", nullptr);
+    Host().Send("PayResultListener", R"({"result":"2","data":"YJ-order-7"})");
+    Host().Send("PayResultListener", R"({"result":"0","data":""})");
+    Deliver();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].productKey, "gem1");
+    EXPECT_EQ(saved[0].transcationId, "YJ-order-7");
+    EXPECT_TRUE(saved[0].receipt.empty());
+    EXPECT_FALSE(saved[0].times.empty());
+    saveReplies[0](true);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Host().CountActivity("finishTransaction"), 0);  // only the store channel finishes
+    runOver();
+    EXPECT_FALSE(TipTools::maskShown);
+
+    // The aggregator's failure: "Payment failed." and nothing stored.
+    NativeMgr::Instance().BuyProduct("gem1", nullptr);
+    Host().Send("PayResultListener", R"({"result":"1"})");
+    Deliver();
+    EXPECT_FALSE(Proxy().buying);
+    EXPECT_EQ(saved.size(), 1u);
+}
+
+TEST_F(Store, TheOverseasStoreOrderIsSignedByTheLobbyPaidAndStored) {
+    GameConfig::GAME_CHANNEL = GameChannel::HWOVERSEA;
+    GameConfig::MAIN_VERSION = "3.2";
+    Proxy().bsdk = std::make_shared<com::tarnwick::sdk::HWOverSeaSDK>("QVProxy");
+    QVProxy::payCallback2 = "https://127.0.0.1:1/pay/hw";
+    std::vector<std::string> signedTexts;
+    std::function<void(std::optional<AndroidProxy::SignedOrder>)> signReply;
+    AndroidProxy::signAbroadOrder = [&](const std::string& t, auto done) {
+        signedTexts.push_back(t);
+        signReply = std::move(done);
+    };
+
+    Host().Send("InitHWProduct",
+                R"([{"productNo":"com.keelhorn.gp.gem1","microsPrice":4990000,"price":"€4.99","currency":"EUR"},
+                    {"productNo":"com.keelhorn.gp.gem2","microsPrice":9990000,"price":"€9.99","currency":"EUR"}])");
+    Deliver();
+    EXPECT_TRUE(Proxy().priceLoaded);
+    EXPECT_EQ(NativeMgr::Instance().GetLocationPrice("gem2"), "€9.99");
+    EXPECT_EQ(Proxy().GetLocationTruePrice("gem1"), "4990000");
+
+    NativeMgr::Instance().BuyProduct("gem1", nullptr);
+    ASSERT_EQ(Host().CountActivity("createProductPayReq"), 1);
+    const HostCall& create = Host().activityCalls.back();
+    EXPECT_EQ(create.args[0], "HWPayOrder");
+    EXPECT_EQ(create.args[1], "com.keelhorn.gp.gem1");
+    EXPECT_EQ(create.args[2], R"({"productId":"gem1","playerId":"p-1","bundleId":"com.keelhorn.gp","version":"3.2"})");
+    EXPECT_EQ(create.args[3], "https://127.0.0.1:1/pay/hw");
+
+    Host().Send("HWPayOrder", "order-text-fixture");
+    Deliver();
+    ASSERT_EQ(signedTexts, std::vector<std::string>{"order-text-fixture"});
+    signReply(AndroidProxy::SignedOrder{"HW-77", "sign-fixture"});
+    EXPECT_EQ(Host().activityCalls.back().name, "pay");
+    EXPECT_EQ(Host().activityCalls.back().args, (std::vector<std::string>{"HWPaySucess", "sign-fixture"}));
+    Host().Send("HWPaySucess", "success");
+    Deliver();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].transcationId, "HW-77");
+    saveReplies[0](true);
+    EXPECT_EQ(runs, 1);
+    runOver();
+
+    // Any other answer ends the purchase silently, without an order; so does a signing that failed.
+    NativeMgr::Instance().BuyProduct("gem2", nullptr);
+    Host().Send("HWPayOrder", "order-text-2");
+    Deliver();
+    signReply(AndroidProxy::SignedOrder{"HW-78", "s"});
+    Host().Send("HWPaySucess", "cancel");
+    Deliver();
+    EXPECT_FALSE(Proxy().buying);
+    EXPECT_FALSE(TipTools::maskShown);
+    NativeMgr::Instance().BuyProduct("gem2", nullptr);
+    Host().Send("HWPayOrder", "order-text-3");
+    Deliver();
+    signReply(std::nullopt);
+    EXPECT_FALSE(Proxy().buying);
+    EXPECT_EQ(saved.size(), 1u);
+    GameConfig::MAIN_VERSION = "";
 }
 
 }  // namespace
