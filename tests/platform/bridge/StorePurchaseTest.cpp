@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameConfig.h"
+#include "core/Outlog.h"
 #include "core/ShipOutside.h"
 #include "engine/Testing.h"
 #include "platform/NativeMgr.h"
@@ -255,6 +256,49 @@ TEST_F(Store, TheOverseasStoreOrderIsSignedByTheLobbyPaidAndStored) {
     EXPECT_FALSE(Proxy().buying);
     EXPECT_EQ(saved.size(), 1u);
     GameConfig::MAIN_VERSION = "";
+}
+
+TEST_F(Store, WithDebugLogsOnNoReceiptTokenOrOrderTextReachesTheLog) {
+    std::vector<std::string> lines;
+    Outlog::consoleSink = [&](Outlog::ConsoleKind, const std::string& t) { lines.push_back(t); };
+    GameConfig::GAME_CONFIG_MODE = GameConfigMode::TEST;
+    Outlog::StartOutLog();
+
+    NativeMgr::Instance().BuyProduct("gem1", nullptr);
+    Host().SendOrder({"PaySuccess", data, "tok-fixture-1", "receipt-fixture-1"});
+    Host().SendOrder({"ReloadFaildReceipt", "gem2*{\"orderId\":\"b\"}*tok-fixture-2*receipt-fixture-2"});
+    Deliver();
+    for (auto& r : saveReplies) r(true);
+    if (runOver) runOver();
+
+    GameConfig::GAME_CHANNEL = GameChannel::YJ;
+    Proxy().bsdk = std::make_shared<com::tarnwick::sdk::YJSDK>("QVProxy");
+    AndroidProxy::shopPrice = [](const std::string&) -> std::optional<int> { return 30; };
+    NativeMgr::Instance().BuyProduct("gem1", nullptr);
+    Host().Send("PayResultListener", R"({"result":"2","data":"yj-order-fixture"})");
+    Host().Send("PayResultListener", R"({"result":"0"})");
+    Deliver();
+
+    GameConfig::GAME_CHANNEL = GameChannel::HWOVERSEA;
+    Proxy().buying = false;
+    Proxy().bsdk = std::make_shared<com::tarnwick::sdk::HWOverSeaSDK>("QVProxy");
+    AndroidProxy::signAbroadOrder = [](const std::string&, auto done) {
+        done(AndroidProxy::SignedOrder{"hw-order-fixture", "sign-fixture"});
+    };
+    NativeMgr::Instance().BuyProduct("gem1", nullptr);
+    Host().Send("HWPayOrder", "hw-text-fixture");
+    Host().Send("HWPaySucess", "success");
+    Deliver();
+
+    Outlog::StopOutLog();
+    GameConfig::GAME_CONFIG_MODE = GameConfigMode::RELEASE;
+    Outlog::consoleSink = nullptr;
+    EXPECT_GE(saved.size(), 4u);
+    EXPECT_FALSE(lines.empty());
+    for (const std::string& l : lines)
+        for (const char* secret : {"tok-fixture", "receipt-fixture", "GPA.1", "yj-order-fixture", "hw-order-fixture",
+                                   "sign-fixture", "hw-text-fixture"})
+            EXPECT_EQ(l.find(secret), std::string::npos) << l;
 }
 
 }  // namespace
