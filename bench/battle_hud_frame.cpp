@@ -18,7 +18,6 @@
 #include "bench/BenchRatio.h"
 #include "bench/ViewBattle.h"
 #include "core/GameCoreSeam.h"
-#include "core/GameCoreSeam.h"
 #include "core/ResourceLoader.h"
 #include "engine/Log.h"
 #include "engine/Registry.h"
@@ -82,7 +81,10 @@ void BindHud(Battle& b, Hud& h) {
 void HudStep(Battle& b, Hud& h) {
     auto own = b.world->GetPlayerShip();
     h.hub->UpdateUI(3000 - b.frame, 0, 0, true, 0, 1, b.frame / 20, 0, 0, 0, 0);
-    if (auto* m = h.map.get()) m->UpdateBattleMap();
+    if (auto* m = h.map.get()) {
+        m->AddShips(b.view->GetAllShips());
+        m->UpdateBattleMap();
+    }
     if (auto* pc = h.hub->pc.get()) pc->UpdateSpeedFillAmount(b.view->GetPlayerShip());
     if (b.frame % 20 == 0)
         h.hub->AddKillTip("[0FC8D1]Bot" + std::to_string(b.frame % 8) + "[-]",
@@ -173,8 +175,8 @@ void TenMinutes() {
     const size_t atTen = HeapInUse();
     std::printf(
         "HUD heap over a 10-minute battle (heap in use): %.1f KB after 1 minute, %.1f KB after 10 (%+.1f KB); "
-        "labels %zu then %zu, map marks %zu then %zu (the map keeps the ships it began with; those that left are "
-        "dropped), kill feed lines now %d\n",
+        "labels %zu then %zu, map marks %zu then %zu (those that left are dropped, those that came back marked again), "
+        "kill feed lines now %d\n",
         static_cast<double>(atOneMinute) / 1024.0, static_cast<double>(atTen) / 1024.0,
         (static_cast<double>(atTen) - static_cast<double>(atOneMinute)) / 1024.0, labelsAtOne,
         hb.hud->labels->shipUIDic.size(), marksAtOne, hb.hud->map->shipPoints.size(),
@@ -185,8 +187,6 @@ void TenMinutes() {
 
 int main(int argc, char** argv) {
     engine::SetLogLevel(engine::LogLevel::Error);
-    // The HUD is bound by hand here: its call for the battle goes nowhere.
-    FlowSeam::startBattle = [](engine::GameObject*, engine::GameObject*, engine::GameObject*) {};
     // The HUD is bound by hand here: its call for the battle goes nowhere.
     FlowSeam::startBattle = [](engine::GameObject*, engine::GameObject*, engine::GameObject*) {};
     bench_ratio::Initialize(&argc, argv, 9);

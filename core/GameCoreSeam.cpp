@@ -8,6 +8,7 @@ std::string CoreSeam::CurrentLanguage() { return TextTool::Instance().currentLan
 
 void CoreSeam::Reset() {
     chatMsgDataInit = nullptr;
+    chatMsgDataReset = nullptr;
     autoSaveCrewDecks = nullptr;
     createBattle = nullptr;
     createReplay = nullptr;

@@ -60,6 +60,8 @@ struct CoreSeam {
 
     // --- legion chat data: profile, has a legion ---
     static inline std::function<void(const std::shared_ptr<Player>&, bool)> chatMsgDataInit;
+    // Forgets the legion chat data (the player left the legion).
+    static inline std::function<void()> chatMsgDataReset;
 
     // The current language code (TextTool's).
     static std::string CurrentLanguage();
@@ -94,6 +96,14 @@ struct FlowSeam {
     static inline std::function<bool()> checkInChallenge;  // in a legion challenge room
     static inline std::function<bool()> hasInTeam;     // waiting in a team battle
     static inline std::function<void()> leaveClan;     // leave the legion locally (a kick notice)
+    // Announces the player on the push socket again ("REGISTER", "CHECK_IN").
+    static inline std::function<void(bool)> socketConnected;
+    // The legion team: leave the one named ("" any), start its battle, is it the player's.
+    static inline std::function<void(const std::string&)> leaveTeam;
+    static inline std::function<void(const std::string&)> joinTeam;
+    static inline std::function<void(const std::string&)> startTeamBattle;
+    static inline std::function<bool(const std::string&)> hasInTeamId;
+    static inline std::function<void()> logout;        // log the bound social account out and start over
     static inline std::function<void()> readyToBattle; // a team or test battle is about to start
     // The lobby root's three listeners: the team id changes, the legion changes, the match pop-up.
     static inline std::function<void(std::function<void(const std::string&)>, std::function<void(bool)>,
@@ -169,6 +179,13 @@ struct FlowSeam {
     static bool HasInTeam() { return hasInTeam && hasInTeam(); }
     static void LeaveClan() {
         if (leaveClan) leaveClan();
+    }
+    static void Logout() {
+        if (logout) logout();
+        else NoFlow("Logout");
+    }
+    static void SocketConnected(bool connected) {
+        if (socketConnected) socketConnected(connected);
     }
     static void ReadyToBattle() {
         if (readyToBattle) readyToBattle();

@@ -222,7 +222,7 @@ void Live(const std::vector<NetPacketPtr>& frames) {
     GameCore::Instance().battle.reset();
 }
 
-void Replay(const std::vector<NetPacketPtr>& frames) {
+void ReplayFrames(const std::vector<NetPacketPtr>& frames) {
     std::vector<std::uint8_t> content;
     Append(content, MT_PB_WS_SC_LoginSucceed, PB_WS_SC_LoginSucceed());
     Append(content, MT_PB_WS_SC_PrepareGameInfo, Prepare());
@@ -288,7 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StandInLog::Get().Clear();
     TipTools::dialogs.clear();
     WorldEventReport::Clear();
-    if (replay) Replay(frames);
+    if (replay) ReplayFrames(frames);
     else Live(frames);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "game/FlowSeamFill.h"
 #include "game/PlatformHooks.h"
 
+#include "battle/hud/HudCommon.h"
 #include "battle/protocol/NetTest.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
@@ -16,6 +17,9 @@
 #include "game/GameCore.h"
 #include "game/LoadScene.h"
 #include "game/MainMono.h"
+#include "lobby/legion/feed/ChatMsgData.h"
+#include "lobby/legion/feed/N_TeamBattleBox.h"
+#include "lobby/service/PlayerSession.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/LobbyRootRegister.h"
 #include "lobby/root/MasterControl.h"
@@ -52,6 +56,7 @@ void DelayWithoutRoot(std::function<void()> action, float seconds) {
 }  // namespace
 
 void InstallFlowSeam() {
+    InstallChatMsgDataHooks();
     InstallServiceUi();
     InstallPlatformHooks();
     FlowSeam::reStart = [] { GameCore::Instance().ReStart(); };
@@ -63,6 +68,22 @@ void InstallFlowSeam() {
     FlowSeam::checkInChallenge = [] { return GameCore::HasInstance() && GameCore::Instance().CheckInChallenge(); };
     FlowSeam::hasInTeam = [] { return GameCore::HasInstance() && GameCore::Instance().HasInTeam(); };
     FlowSeam::leaveClan = [] { GameCore::Instance().LeaveClan(); };
+    FlowSeam::socketConnected = [](bool c) { GameCore::Instance().SocketConnected(c); };
+    FlowSeam::leaveTeam = [](const std::string& teamId) {
+        if (!GameCore::HasInstance()) return;
+        if (teamId.empty()) GameCore::Instance().LeaveTeam();
+        else GameCore::Instance().LeaveTeam(teamId);
+    };
+    FlowSeam::joinTeam = [](const std::string& teamId) {
+        if (GameCore::HasInstance()) GameCore::Instance().JoinTeam(teamId);
+    };
+    FlowSeam::startTeamBattle = [](const std::string& teamId) {
+        if (GameCore::HasInstance()) GameCore::Instance().StartTeamBattle(teamId);
+    };
+    FlowSeam::hasInTeamId = [](const std::string& teamId) {
+        return GameCore::HasInstance() && GameCore::Instance().HasInTeam(teamId);
+    };
+    FlowSeam::logout = [] { GameCore::Instance().Logout(); };
     FlowSeam::readyToBattle = [] { GameCore::Instance().ReadyToBattle(); };
     FlowSeam::setSwitchMenuUIListenner = [](std::function<void(const std::string&)> menu, std::function<void(bool)> top,
                                             std::function<void()> matchPop) {
@@ -71,7 +92,19 @@ void InstallFlowSeam() {
     FlowSeam::handLobbyRoot = [](engine::Component* root) {
         AutoDebug::Instance().SetMasterControl(dynamic_cast<MasterControl*>(root));
     };
+    // The tool leaves the player's own team through its card, as a tap would.
+    AutoDebug::leaveOwnTeam = [](std::function<void()> done) {
+        auto me = PlayerSession::Profile();
+        if (!me) return false;
+        for (N_TeamBattleBox* card : N_TeamBattleBox::Live())
+            if (card->CheckInTeam(me->id)) {
+                card->AutoLeaveTeam(std::move(done));
+                return true;
+            }
+        return false;
+    };
     AutoDebug::matchReply = [](const std::shared_ptr<JoinMatchRes>& r) { BottomMenu::IsChangeShipSuccess(r); };
+    HudSeam::scoreBoardShown = [](engine::Object* board) { AutoDebug::Instance().SetScoreTotalPop(board); };
     InstallProfileView();
     FlowSeam::toBattle = [] { GameCore::Instance().ToBattle(); };
     FlowSeam::toReplay = [](std::string content) { GameCore::Instance().ToReplay(std::move(content)); };

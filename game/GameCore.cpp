@@ -21,6 +21,7 @@
 #include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "lobby/service/PayHelper.h"
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/CheckVersion.h"
 #include "lobby/service/HttpConnection.h"
@@ -244,6 +245,9 @@ void GameCore::InitSpSystem() {
     NativeMgr& bridge = NativeMgr::Instance();
     bridge.InitIap([this](const std::string& id) { CheckGameCenterID(id); },
                    [this] { ReadyToMainMenu(); }, bridge.GetBundleId());
+    // The store's purchases settle through the order service.
+    PayHelper::InstallStore();
+    bridge.ReportUnfinished();
     gcenter = std::make_shared<GameCenter>([this](const std::string& id) { CheckGameCenterID(id); });
     AnalyticsReport::Init(pd);
     VoiceChatSystem::Init();

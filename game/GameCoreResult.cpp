@@ -45,19 +45,7 @@ const std::vector<uint32_t>* GameCore::GetBattleLeavePlayerIds() const {
 
 namespace {
 
-const nlohmann::ordered_json* DockShip(const Player* pd, int shipIndex) {
-    if (!pd || shipIndex < 0 || !pd->dock.is_object()) return nullptr;
-    auto it = pd->dock.find("ships");
-    if (it == pd->dock.end() || !it->is_array() || static_cast<size_t>(shipIndex) >= it->size()) return nullptr;
-    const auto& ship = (*it)[static_cast<size_t>(shipIndex)];
-    return ship.is_object() ? &ship : nullptr;
-}
-
-const nlohmann::ordered_json* ListEntry(const nlohmann::ordered_json& o, const char* key, int index) {
-    auto it = o.find(key);
-    if (it == o.end() || !it->is_array() || index < 0 || static_cast<size_t>(index) >= it->size()) return nullptr;
-    return &(*it)[static_cast<size_t>(index)];
-}
+const Ship* DockShip(const Player* pd, int shipIndex) { return pd ? pd->dock.ShipAt(shipIndex) : nullptr; }
 
 const ShipBase* BaseOf(int shipIndex) {
     if (shipIndex < 0 || static_cast<size_t>(shipIndex) >= ShipOutsideDB::shipOutside.shipsBase.size()) return nullptr;
@@ -80,10 +68,8 @@ int GameCore::ShipQuality(int shipIndex) const {
 }
 
 int GameCore::ShipLv(int shipIndex) const {
-    const auto* ship = DockShip(pd.get(), shipIndex);
-    if (!ship) return 0;
-    auto it = ship->find("level");
-    return it != ship->end() && it->is_number_integer() ? it->get<int>() : 0;
+    const Ship* ship = DockShip(pd.get(), shipIndex);
+    return ship ? ship->level : 0;
 }
 
 const ShipCategory* GameCore::GetSHipCatgory(int shipId) const {
@@ -94,13 +80,10 @@ const ShipCategory* GameCore::GetSHipCatgory(int shipId) const {
 }
 
 std::string GameCore::DonateShipPropInfoNew(int shipIndex, int partIndex) const {
-    const auto* ship = DockShip(pd.get(), shipIndex);
-    if (!ship) return {};
-    const auto* module = ListEntry(*ship, "modules", partIndex);
-    if (!module || !module->is_number_integer()) return {};
-    std::string text = "[00FFFFFF]" + std::to_string(module->get<int>()) + "[-]";
-    const auto* active = ListEntry(*ship, "active", partIndex);
-    bool isActive = active && active->is_boolean() && active->get<bool>();
+    const Ship* ship = DockShip(pd.get(), shipIndex);
+    if (!ship || partIndex < 0 || static_cast<size_t>(partIndex) >= ship->modules.size()) return {};
+    std::string text = "[00FFFFFF]" + std::to_string(ship->modules[static_cast<size_t>(partIndex)]) + "[-]";
+    const bool isActive = static_cast<size_t>(partIndex) < ship->active.size() && ship->active[static_cast<size_t>(partIndex)];
     int level = ShipLv(shipIndex);
     int quality = ShipQuality(shipIndex);
     if (isActive || level < 0 || quality < 0 || static_cast<size_t>(quality) >= ShipOutsideDB::shipOutside.upgrade.size())
@@ -110,11 +93,7 @@ std::string GameCore::DonateShipPropInfoNew(int shipIndex, int partIndex) const 
     return text + "/" + std::to_string(steps[static_cast<size_t>(level)].count);
 }
 
-int GameCore::GetCurrentShipId() const {
-    if (!pd || !pd->dock.is_object()) return 0;
-    auto it = pd->dock.find("current");
-    return it != pd->dock.end() && it->is_number_integer() ? it->get<int>() : 0;
-}
+int GameCore::GetCurrentShipId() const { return pd ? pd->dock.current : 0; }
 
 void GameCore::ChangeControl(int mode) {
     // Only mode 1 steers: mode 0 wants a heading no control gives, so it is never stored.

@@ -97,6 +97,7 @@ void GameCore::LeaveClan() {
     pd->clanName.clear();
     pd->job = -1;
     SetTeamId("");
+    if (CoreSeam::chatMsgDataReset) CoreSeam::chatMsgDataReset();
     if (topUI) topUI(false);
 }
 

@@ -21,7 +21,9 @@
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "lobby/legion/LegionRegister.h"
 #include "lobby/login/LoginRegister.h"
+#include "lobby/personal/PersonalRegister.h"
 #include "lobby/root/LobbyRootRegister.h"
 #include "ui/ShellRegister.h"
 #include "ui/TipTools.h"
@@ -36,8 +38,11 @@ void RegisterCoreFlowComponents(engine::ComponentRegistry& registry) {
     registry.Add<DebugToolsUI>("DebugToolsUI");
     // The login choice screen and the LAN build's configuration picker.
     RegisterLoginComponents(registry);
+    RegisterLegionComponents(registry);
     // The lobby root, its bars and pages.
     RegisterLobbyRootComponents(registry);
+    // Mail, profile and settings.
+    RegisterPersonalComponents(registry);
     // The loading scene's widgets and spinner.
     if (!registry.Has("Texture")) widgets::RegisterWidgetComponents(registry);
     if (!registry.Has("LocalizedLabel")) RegisterShellComponents(registry);

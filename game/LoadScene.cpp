@@ -19,6 +19,7 @@
 #include "game/GameCore.h"
 #include "game/MainMono.h"
 #include "lobby/match/MatchGame.h"
+#include "lobby/match/MatchPop.h"
 #include "lobby/service/CheckVersion.h"
 #include "lobby/service/Player.h"
 #include "ui/LocalizedLabel.h"
@@ -295,6 +296,7 @@ void LoadScene::ShowPanelSearch() {
         panel = engine::GameObject::Create("PanelSearch", &gameObject().transform());
     }
     panel->name = "PanelSearch";
+    if (auto* search = panel->GetComponent<SearchOpponentPanel>()) search->Show();
 }
 
 void LoadScene::DestroyPanelSearch() {

@@ -17,7 +17,6 @@
 #include "platform/VoiceChatSystem.h"
 #include "platform/analytics/TrellumSDK.h"
 #include "platform/bridge/ChannelSdk.h"
-#include "platform/host/HostUrlOpener.h"
 
 void InstallPlatformHooks() {
     using com::tarnwick::sdk::YJSDK;
@@ -114,18 +113,7 @@ void InstallPlatformHooks() {
         }
         return c;
     };
-    CheckVersion::openUrl = [](const std::string& url) { HostUrlOpener::Current().Open(url); };
-    AndroidProxy::saveOrder = [](const StoreOrder& o, std::function<void(bool)> done) {
-        OrderStruct order(o.iapType, o.productKey, o.transcationId, o.receipt);
-        if (!o.times.empty()) order.times = o.times;
-        if (!o.transKey.empty()) order.transKey = o.transKey;
-        PayHelper::Instance().AddWaitOrder(order, [done = std::move(done)](std::shared_ptr<OrderRes> res) {
-            done(res && res->success);
-        });
-    };
-    AndroidProxy::startOrder = [](std::function<void()> over, std::function<void(const IAPRes&)> refresh) {
-        PayHelper::Instance().StartOrder(std::move(over), std::move(refresh), true);
-    };
+    PayHelper::InstallStore();
     AndroidProxy::shopPrice = [](const std::string& key) -> std::optional<int> {
         const auto& pd = PlayerSession::player;
         if (!pd) return std::nullopt;

@@ -10,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "platform/PushSystem.h"
+#include "platform/host/HostActivity.h"
 #include "platform/host/HostDevice.h"
 #include "platform/host/HostIos.h"
 #include "platform/host/HostNotify.h"
@@ -131,6 +132,12 @@ void NativeMgr::BuyProduct(const std::string& id, std::function<void(const IAPRe
         return;
     }
     Proxy()->BuyProduct(id, std::move(refreshUI));
+}
+
+void NativeMgr::ReportUnfinished() {
+    // Only the store channel's store keeps purchases unfinished on this host.
+    if (GameConfig::GAME_CHANNEL != GameChannel::GOOGLEPLAY || !dynamic_cast<AndroidProxy*>(Proxy())) return;
+    HostActivity::Current().ReplayUnfinished();
 }
 
 void NativeMgr::YSDKLogin() {

@@ -50,6 +50,9 @@ public:
     std::optional<std::string> GetLocationPrice(const std::string& key);
     // The test channel has no store: a dialog, and the bridge is not asked.
     void BuyProduct(const std::string& id, std::function<void(const IAPRes&)> refreshUI);
+    // At start: the store hands over each purchase it still holds unfinished;
+    // the bridge stores it with the order service and finishes it once stored.
+    void ReportUnfinished();
     void YSDKLogin();
     void LogOut();
     void TrellumTrack(const std::string& s) { (void)s; }

@@ -3,6 +3,7 @@
 #include "engine/Registry.h"
 #include "ui/Btn.h"
 #include "ui/CaptionPop.h"
+#include "ui/ClanWindowMag.h"
 #include "ui/Dialogs.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/NDragPanel.h"
@@ -54,6 +55,8 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
     r.Add<NSpriteAnimation>("NSpriteAnimation");
     r.Add<NSpringCountDown>("NSpringCountDown");
     r.Add<XUIManage>("XUIManage");
+    r.Add<ClanWindowMag>("ClanWindowMag");
+    r.Add<MessageWindowView>("MessageWindowView");
     r.Add<XAndroidBackClick>("XAndroidBackClick");
     r.Add<StandInPop>("StandInPop");
     r.Add<CaptionPop>("CaptionPop");

@@ -55,7 +55,24 @@ static std::vector<Widget*>& WidgetList() {
     static auto& v = *new std::vector<Widget*>();
     return v;
 }
-const std::vector<Widget*>& Widget::all() { return WidgetList(); }
+// Disabled widgets leave a hole in the list, closed up on the next read or
+// once holes are half the list: tearing down a long list stays linear and
+// the enable order is kept.
+static std::size_t g_holes = 0;
+void Widget::CloseHoles() {
+    auto& v = WidgetList();
+    if (g_holes == 0) return;
+    std::size_t out = 0;
+    for (Widget* w : v)
+        if (w) v[out++] = w;
+    v.resize(out);
+    for (std::size_t i = 0; i < v.size(); ++i) v[i]->slot_ = i;
+    g_holes = 0;
+}
+const std::vector<Widget*>& Widget::all() {
+    CloseHoles();
+    return WidgetList();
+}
 
 // The touch areas may have kept a pointer to it.
 Widget::~Widget() { EventSystem::Invalidate(); }
@@ -70,8 +87,8 @@ void Widget::OnEnable() {
 void Widget::OnDisable() {
     auto& v = WidgetList();
     if (slot_ < v.size() && v[slot_] == this) {
-        v.erase(v.begin() + static_cast<std::ptrdiff_t>(slot_));
-        for (std::size_t i = slot_; i < v.size(); ++i) v[i]->slot_ = i;
+        v[slot_] = nullptr;
+        if (++g_holes * 2 > v.size()) CloseHoles();
     }
     slot_ = static_cast<std::size_t>(-1);
     EventSystem::Invalidate();

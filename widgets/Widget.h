@@ -107,6 +107,7 @@ public:
     static const std::vector<Widget*>& all();
 
 private:
+    static void CloseHoles();
     std::size_t slot_ = static_cast<std::size_t>(-1);
 };
 

@@ -19,6 +19,7 @@
 #include "core/MapInfo.h"
 #include "core/Outlog.h"
 #include "core/ShipDB.h"
+#include "battle/hud/BattleHud.h"
 #include "core/ShowFps.h"
 #include "core/TextTool.h"
 #include "engine/Camera.h"
@@ -525,7 +526,10 @@ void GameBattle::UpdateHud(bool replay, bool recordMode) {
         }
         if (auto* m = batUI->battleMap.get()) {
             if (replay) m->UpdateReplayBattleMap(recordMode);
-            else m->UpdateBattleMap();
+            else {
+                if (viWorld) m->AddShips(viWorld->GetAllShips());
+                m->UpdateBattleMap();
+            }
         }
     }
     if (!replay && pc && viWorld) pc->UpdateSpeedFillAmount(viWorld->GetPlayerShip());
@@ -666,6 +670,9 @@ std::shared_ptr<GameBattle> Current() { return std::dynamic_pointer_cast<GameBat
 
 void InstallBattleSeams() {
     CoreSeam::createBattle = [](const std::string& pid) -> std::shared_ptr<GameBattleSeam> {
+        // A battle from the lobby's match: the pick and battle scenes are known before its first message.
+        if (!ShipDB::pros) ShipDB::Init();
+        RegisterBattleScenes();
         return std::make_shared<GameBattle>(pid);
     };
     // The HUD reaches the battle's chat room, its leavers and the live board through these.

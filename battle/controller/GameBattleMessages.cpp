@@ -4,6 +4,7 @@
 #include "battle/protocol/BatNet.h"
 #include "battle/protocol/SyncManager.h"
 #include "battle/controller/GameBattle.h"
+#include "battle/hud/ChooseShip.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/protocol/ReadyGameData.h"
 #include "battle/sim/RemoteWorldUtil.h"
@@ -101,7 +102,9 @@ void GameBattle::OnMatch(bool b, const MsgPtr<all_msg::PB_WS_SC_StaticGameInfo>&
 
 void GameBattle::LoadBattleScene() {
     const std::string scene = "battelSea_" + std::to_string(ReadyGameData::GetGameInfo()->map_id());
-    if (engine::GameObject::Find("UI Root")) {
+    engine::GameObject* pickRoot = engine::GameObject::Find("UI Root");
+    ChooseShip* pick = pickRoot ? pickRoot->GetComponent<ChooseShip>() : nullptr;
+    if (pickRoot) {
         // The ship pick is up: it shows both teams, then loads the battle scene.
         std::vector<ResultDataPtr> ally, enemy;
         const std::string mapName = map ? map->name : std::string();
@@ -109,9 +112,8 @@ void GameBattle::LoadBattleScene() {
             if (p) ally.push_back(std::make_shared<ResultData>(std::make_shared<PhysicsShipObj>(*p), -1, -1, nullptr, mode, mapName));
         for (const auto& p : ReadyGameData::GetEmyPlayerList())
             if (p) enemy.push_back(std::make_shared<ResultData>(std::make_shared<PhysicsShipObj>(*p), -1, -1, nullptr, mode, mapName));
-        StandInLog::Get().Add("ChooseShip::ShowBattleInfoPop",
-                              std::to_string(ally.size()) + "v" + std::to_string(enemy.size()));
-        engine::SceneManager::LoadScene(scene);
+        if (pick) pick->ShowBattleInfoPop(ally, enemy, static_cast<int>(ReadyGameData::GetGameInfo()->map_id()));
+        else engine::SceneManager::LoadScene(scene);
     } else if (engine::GameObject::Find("LoadAssert(Clone)")) {
         FlowSeam::loadingForwardScene = scene;
         FlowSeam::loadingCanForward = true;

@@ -1,5 +1,7 @@
 #include "battle/hud/BattleHud.h"
 
+#include "battle/hud/ChooseShip.h"
+
 #include "battle/view/BattleView.h"
 #include "battle/view/CameraFllow.h"
 #include "battle/view/ViewComponents.h"
@@ -13,6 +15,7 @@ void RegisterBattleHudComponents(engine::ComponentRegistry& r) {
     widgets::RegisterWidgetComponents(r);
     RegisterShellComponents(r);
     RegisterBattleViewComponents(r);
+    RegisterChooseShipComponents(r);
     r.Add<BatUISource>("BatUISource");
     r.Add<PlayerController>("PlayerController");
     r.Add<FireBtn>("FireBtn");
@@ -162,5 +165,4 @@ void RegisterBattleScenes() {
         const std::string name = "battelSea_" + std::to_string(id);
         engine::SceneManager::RegisterScene(name, BattleScene(name));
     }
-    engine::SceneManager::RegisterScene("ChooseShip", json{{"objects", json::array()}});
 }

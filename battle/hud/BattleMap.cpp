@@ -137,37 +137,52 @@ void BattleMap::InitBattleMap(const std::vector<std::shared_ptr<ViewShipObj>>& s
     isInit = true;  // the objective switches need the set-up done
     ActiveControlPoint(false);
     shipPoints.clear();
+    selfTeam_ = selfTeam;
+    for (const auto& v : ships) AddShipMark(v, playerShip);
+    RefreshPlayShipSight();
+}
+
+void BattleMap::AddShipMark(const std::shared_ptr<ViewShipObj>& v, const std::shared_ptr<PhysicsShipObj>& playerShip) {
+    if (!v) return;
     const std::string shipTemplate = std::string(ResourceLoader::UI_PATH) + "BMShip";
+    engine::GameObject* mark = mapTrans ? ResourceLoader::CreateAndInitObject(shipTemplate, mapTrans.get()) : nullptr;
+    auto* sprite = mark ? mark->GetComponent<widgets::Sprite>() : nullptr;
+    if (!sprite) {
+        Outlog::Debug("Builde BMShip Fatal");
+        return;
+    }
+    MapShip ms;
+    ms.point = sprite;
+    ms.shipObj = v;
+    ms.id = v->GetId();
+    ms.isSelfTeam = v->GetTeam() == selfTeam_;
+    sprite->depth = baseDepth;
+    if (playerShip && v->GetId() == playerShip->GetId()) {
+        selfShip = playerShip;
+        sprite->color = kWhite;
+        sprite->depth = baseDepth + 2;
+        if (auto* sight = ResourceLoader::CreateAndInitObject(std::string(ResourceLoader::UI_PATH) + "BMSight", &mark->transform())) {
+            sight->transform().SetLocalPosition({0, 0, 0});
+            sight->transform().SetLocalScale({1, 1, 1});
+            if (auto* w = sight->GetComponent<widgets::Widget>()) w->depth = baseDepth + 1;
+            selfSight = &sight->transform();
+        }
+    } else {
+        sprite->color = ms.isSelfTeam ? kFriend : kEnemy;
+    }
+    shipPoints.push_back(ms);
+}
+
+void BattleMap::AddShips(const std::vector<std::shared_ptr<ViewShipObj>>& ships) {
+    if (!isInit) return;
     for (const auto& v : ships) {
         if (!v) continue;
-        engine::GameObject* mark = mapTrans ? ResourceLoader::CreateAndInitObject(shipTemplate, mapTrans.get()) : nullptr;
-        auto* sprite = mark ? mark->GetComponent<widgets::Sprite>() : nullptr;
-        if (!sprite) {
-            Outlog::Debug("Builde BMShip Fatal");
-            continue;
-        }
-        MapShip ms;
-        ms.point = sprite;
-        ms.shipObj = v;
-        ms.id = v->GetId();
-        ms.isSelfTeam = v->GetTeam() == selfTeam;
-        sprite->depth = baseDepth;
-        if (playerShip && v->GetId() == playerShip->GetId()) {
-            selfShip = playerShip;
-            sprite->color = kWhite;
-            sprite->depth = baseDepth + 2;
-            if (auto* sight = ResourceLoader::CreateAndInitObject(std::string(ResourceLoader::UI_PATH) + "BMSight", &mark->transform())) {
-                sight->transform().SetLocalPosition({0, 0, 0});
-                sight->transform().SetLocalScale({1, 1, 1});
-                if (auto* w = sight->GetComponent<widgets::Widget>()) w->depth = baseDepth + 1;
-                selfSight = &sight->transform();
-            }
-        } else {
-            sprite->color = ms.isSelfTeam ? kFriend : kEnemy;
-        }
-        shipPoints.push_back(ms);
+        // By id: a ship that went and came back is marked anew once its old entry is dropped.
+        const uint32_t id = v->GetId();
+        const bool marked =
+            std::any_of(shipPoints.begin(), shipPoints.end(), [id](const MapShip& m) { return m.id == id; });
+        if (!marked) AddShipMark(v, nullptr);
     }
-    RefreshPlayShipSight();
 }
 
 void BattleMap::DropRemoved() {

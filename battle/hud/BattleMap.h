@@ -62,6 +62,8 @@ public:
 
     void InitBattleMap(const std::vector<std::shared_ptr<ViewShipObj>>& ships, const std::shared_ptr<PhysicsShipObj>& playerShip,
                        all_msg::TEAM_TYPE selfTeam, const MapInfo* map, all_msg::GAME_MODE mode, bool replayMode);
+    // Ships that joined after the set-up get their marker (the own ship has had one since the set-up).
+    void AddShips(const std::vector<std::shared_ptr<ViewShipObj>>& ships);
     void UpdateBattleMap();
     void UpdateReplayBattleMap(bool recordMode);
     void ActiveControlPoint(bool ac);
@@ -76,7 +78,9 @@ private:
     void DrawCameraLine(widgets::Sprite* line, engine::Vector3 from, engine::Vector3 to);
     // Entries of ships the view has removed go with their markers.
     void DropRemoved();
+    void AddShipMark(const std::shared_ptr<ViewShipObj>& v, const std::shared_ptr<PhysicsShipObj>& playerShip);
     float mapRot_ = 0.0f;
+    all_msg::TEAM_TYPE selfTeam_ = all_msg::TEAM_NEUTRAL;
 };
 
 class MiniMap : public engine::Component {

@@ -6,17 +6,29 @@
 #include "lobby/service/LobbyEnd.h"
 #include "lobby/service/OutsiderIO.h"
 
+namespace {
+std::weak_ptr<MatchGame> currentChain;
+}
+
 MatchGame::MatchGame(std::string playerId, Result onResult, Failed onFailed)
     : playerId_(std::move(playerId)), onResult_(std::move(onResult)), onFailed_(std::move(onFailed)) {}
 
+bool MatchGame::Current() const { return currentChain.lock().get() == this; }
+
 void MatchGame::StartMatch() {
     auto self = shared_from_this();
+    currentChain = self;
     OutsiderIO::JoinMatchMsg(
         [self](std::shared_ptr<JoinMatchRes> r) { self->JoinMatch(*r); }, playerId_,
         [self](const LobbyEnd& end) { self->Ended("joinMatch", end); });
 }
 
 void MatchGame::StartPolling() {
+    currentChain = shared_from_this();
+    Poll();
+}
+
+void MatchGame::Poll() {
     auto self = shared_from_this();
     OutsiderIO::PollingMatchMsg(
         [self](std::shared_ptr<PollingMatchRes> r) { self->PollingMatch(*r); }, playerId_,
@@ -24,6 +36,7 @@ void MatchGame::StartPolling() {
 }
 
 void MatchGame::JoinMatch(const JoinMatchRes& r) {
+    if (!Current()) return;
     if (!r.success) {
         Fail({Failure::Kind::Refused, "joinMatch", "the lobby refused the match"});
         return;
@@ -33,10 +46,11 @@ void MatchGame::JoinMatch(const JoinMatchRes& r) {
         return;
     }
     // "WAIT" or anything else: the first poll goes out at once.
-    StartPolling();
+    Poll();
 }
 
 void MatchGame::PollingMatch(const PollingMatchRes& r) {
+    if (!Current()) return;
     if (!r.success) {
         Fail({Failure::Kind::Refused, "pollingMatch", "the lobby refused the match poll"});
         return;
@@ -48,7 +62,9 @@ void MatchGame::PollingMatch(const PollingMatchRes& r) {
     if (r.serverUrl == MatchResult_Wait) {
         if (onResult_) onResult_(MatchResult_Wait, r.remain);
         auto self = shared_from_this();
-        FlowSeam::DelayInvoke([self] { self->StartPolling(); }, POLL_INTERVAL);
+        FlowSeam::DelayInvoke([self] {
+            if (self->Current()) self->Poll();
+        }, POLL_INTERVAL);
         return;
     }
     const BattleAddressResult address = ParseBattleAddress(r.serverUrl);
@@ -63,6 +79,7 @@ void MatchGame::PollingMatch(const PollingMatchRes& r) {
 }
 
 void MatchGame::Ended(const std::string& path, const LobbyEnd& end) {
+    if (!Current()) return;
     Fail({Failure::Kind::NoReply, path, std::string(path) + " ended without reply (" + LobbyEndName(end.kind) + ")"});
 }
 

@@ -8,6 +8,10 @@
 // transport's dialog is shown), or an address that does not parse. Without a
 // failure action a refusal and a lost reply end the chain quietly, and a bad
 // address ends it as "END".
+//
+// One chain runs at a time: starting a match or a poll makes that game the
+// current one, and the replies and the pending re-poll of an older game do
+// nothing (the re-poll delay cannot be cancelled, so it checks instead).
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,12 +40,14 @@ public:
     MatchGame(std::string playerId, Result onResult, Failed onFailed = nullptr);
     void StartMatch();
     void StartPolling();
+    bool Current() const;
 
     // The reply handlers.
     void JoinMatch(const JoinMatchRes& r);
     void PollingMatch(const PollingMatchRes& r);
 
 private:
+    void Poll();
     void Fail(Failure f);
     void Ended(const std::string& path, const LobbyEnd& end);
     std::string playerId_;

@@ -1,5 +1,7 @@
 #include "lobby/personal/PushMsgData.h"
 
+#include "lobby/personal/mail/MailSystem.h"
+
 #include <limits>
 
 #include "core/GameConfig.h"
@@ -50,6 +52,7 @@ std::optional<T> Take(std::deque<T>& q) {
 }  // namespace
 
 void PushMsgData::Init() {
+    MailSystem::Instance().Reset();
     joinRev.clear();
     kickRev.clear();
     donateRev.clear();
@@ -146,14 +149,10 @@ void PushMsgData::NewDonate(const BatAction& a) {
     if (!pd || op->id != pd->id) return;  // another player's request
     for (const char* key : {"shipId", "moduleIdx", "parts"})
         if (!a.GetPackage().contains(key) || a.GetPackage()[key].is_null()) return Drop(a, std::string("no ") + key);
-    auto* ships = pd->dock.is_object() && pd->dock.contains("ships") ? &pd->dock["ships"] : nullptr;
-    if (!ships || !ships->is_array() || op->shipId < 0 || static_cast<size_t>(op->shipId) >= ships->size())
-        return Drop(a, "ship " + std::to_string(op->shipId) + " is not in the fleet");
-    auto& ship = (*ships)[static_cast<size_t>(op->shipId)];
-    auto* modules = ship.is_object() && ship.contains("modules") ? &ship["modules"] : nullptr;
-    if (!modules || !modules->is_array() || op->moduleIdx < 0 || static_cast<size_t>(op->moduleIdx) >= modules->size())
+    Ship* ship = pd->dock.ShipAt(op->shipId);
+    if (!ship) return Drop(a, "ship " + std::to_string(op->shipId) + " is not in the fleet");
+    if (!ship->AddModule(op->moduleIdx, op->parts, op->donateCount))
         return Drop(a, "part slot " + std::to_string(op->moduleIdx) + " is not on the ship");
-    (*modules)[static_cast<size_t>(op->moduleIdx)] = op->parts;
     Keep(donateRev, *op);
 }
 

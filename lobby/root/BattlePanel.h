@@ -89,6 +89,8 @@ private:
     engine::Routine WaitBusy2(bool* a, engine::Ref<engine::GameObject> popA, bool* b, engine::Ref<engine::GameObject> popB);
     engine::Routine GoldenChestCountdown(int slot);
     engine::Routine PlayGetChest(int g);
+    template <class Pop>
+    engine::GameObject* OpenSmallPop(bool* flag);
     engine::GameObject* OpenQueuePop(const char* path, const char* call, int level, bool* flag,
                                      std::function<void()> alsoOnClose = {});
     void ShowTrainingBanner();

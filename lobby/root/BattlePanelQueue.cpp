@@ -12,6 +12,9 @@
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/TopInfo.h"
+#include "lobby/shop/FestivalPop.h"
+#include "lobby/personal/profile/ChangeNamePop.h"
+#include "lobby/personal/profile/SmallPops.h"
 #include "lobby/service/Player.h"
 #include "ui/StandInPop.h"
 
@@ -25,6 +28,16 @@ engine::GameObject* BattlePanel::OpenQueuePop(const char* path, const char* call
         *flag = false;
         if (alsoOnClose) alsoOnClose();
     });
+    return pop ? &pop->gameObject() : nullptr;
+}
+
+// The profile's own small pop-ups, with the same busy flag rule.
+template <class Pop>
+engine::GameObject* BattlePanel::OpenSmallPop(bool* flag) {
+    MasterControl* mc = root();
+    if (!mc) return nullptr;
+    *flag = true;
+    Pop* pop = Pop::Open(&mc->gameObject(), mc, [flag] { *flag = false; });
     return pop ? &pop->gameObject() : nullptr;
 }
 
@@ -46,10 +59,6 @@ engine::Routine BattlePanel::WaitBusy2(bool* a, engine::Ref<engine::GameObject> 
 }
 
 namespace {
-std::string Lower(std::string t) {
-    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return t;
-}
 bool Present(const nlohmann::json& j) { return !j.is_null() && !(j.is_object() && j.empty()); }
 }  // namespace
 
@@ -64,27 +73,35 @@ engine::Routine BattlePanel::EntryQueue() {
     if (p->arena == 0 && p->level == 2 && !p->CheckGuideFinish("name")) {
         HideGuide();
         engine::Ref<BattlePanel> self(this);
-        rename = OpenQueuePop("OutsiderPrefab/PopChangeName", "ChangeNamePop::Show", 2, &nameGuide, [self] {
+        nameGuide = true;
+        ChangeNamePop* pop = ChangeNamePop::Open(&mc->gameObject(), mc, [self] {
             if (self) self->ShowGuide();
         });
+        // The queue's flag goes down with the pop-up, whichever way it goes.
+        if (pop) {
+            pop->onClose = [] { BattlePanelMarks::nameGuide = false; };
+            rename = &pop->gameObject();
+        } else {
+            nameGuide = false;
+        }
     }
     if (p->arena > 0 && isLogin && Present(p->systemNotice))
-        notice = OpenQueuePop("OutsiderPrefab/PopLoginTP", "LoginThirdPartyPop::Show", 1, &loginTP);
+        notice = OpenSmallPop<LoginThirdPartyPop>(&loginTP);
     co_await WaitBusy2(&nameGuide, rename, &loginTP, notice);
 
     // 2. Account binding warning.
     if (p->accountBindingWarning) {
-        engine::Ref<engine::GameObject> pop = OpenQueuePop("OutsiderPrefab/PopGC", "GCenterPop::Show", 1, &warnBinding);
+        engine::Ref<engine::GameObject> pop = OpenSmallPop<GCenterPop>(&warnBinding);
         co_await WaitBusy(&warnBinding, pop);
     }
 
     // 3. Holiday advert.
     if (p->arena > 0 && isLogin && p->festivalNotice.is_object()) {
-        const std::string name = Lower(p->festivalNotice.value("name", std::string()));
-        const auto& festivals = ShipOutsideDB::shipOutside.festival;
-        if (!name.empty() && festivals.find(name) != festivals.end()) {
-            engine::Ref<engine::GameObject> pop =
-                OpenQueuePop("OutsiderPrefab/PopFestival", "FestivalPop::Show", 1, &hasFestival);
+        Festival f;
+        if (kh_record::ReadRecord(p->festivalNotice, f) && FestivalPop::HasAdvert(f)) {
+            hasFestival = true;
+            FestivalPop* shown = FestivalPop::Open(root(), f, [] { hasFestival = false; });
+            engine::Ref<engine::GameObject> pop(shown ? &shown->gameObject() : nullptr);
             co_await WaitBusy(&hasFestival, pop);
         }
     }
@@ -104,7 +121,7 @@ engine::Routine BattlePanel::EntryQueue() {
     } else if (p->arena >= 3 && TopInfo::scoreChangeByBattle >= 1 && store.LoadVersionReview() &&
                engine::Random::Range(0, 10) == 0) {
         store.SaveVersionReview(false);
-        five = OpenQueuePop("OutsiderPrefab/PopEvaluate", "EvaluatePop::Show", 1, &recieveOrReview);
+        five = OpenSmallPop<EvaluatePop>(&recieveOrReview);
     }
     co_await WaitBusy(&recieveOrReview, five);
 

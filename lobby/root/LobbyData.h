@@ -19,8 +19,8 @@ T As(const nlohmann::json& j) {
 }
 
 inline Daily DailyOf(const Player& p) { return p.daily ? As<Daily>(p.daily->raw) : Daily{}; }
-inline Dock DockOf(const Player& p) { return As<Dock>(p.dock); }
-inline Crew CrewOf(const Player& p) { return As<Crew>(p.crew); }
+inline const Dock& DockOf(const Player& p) { return p.dock; }
+inline const Crew& CrewOf(const Player& p) { return p.crew; }
 inline Statistic StatisticOf(const Player& p) { return As<Statistic>(p.statistic); }
 // The trophies the page thresholds are compared with.
 inline int Trophies(const Player& p) { return StatisticOf(p).score; }

@@ -1,7 +1,17 @@
 #include "lobby/root/LobbyRootRegister.h"
 
+#include "lobby/root/LimitPop.h"
+
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/fleet/CrewConfirmPop.h"
+#include "lobby/fleet/ShipModule.h"
+#include "lobby/fleet/ShipPanel.h"
+#include "lobby/fleet/ShipPops.h"
+#include "lobby/personal/PersonalRegister.h"
+#include "lobby/match/MatchPop.h"
+#include "lobby/shop/RewardPop.h"
+#include "lobby/legion/LegionRegister.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
@@ -11,11 +21,16 @@
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/TopInfo.h"
 #include "lobby/service/PlayerSession.h"
+#include "lobby/shop/ShopRegister.h"
 #include "ui/ProfileView.h"
 
 void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
+    RegisterShopComponents(r);
+    // The pop-ups the root opens itself (mail window, rename).
+    RegisterPersonalComponents(r);
     if (r.Has("MasterControl")) return;
     r.Add<MasterControl>("MasterControl");
+    r.Add<LimitPop>("LimitPop");
     r.Add<BottomMenu>("BottomMenu");
     r.Add<TopInfo>("TopInfo");
     r.Add<BattlePanel>("BattlePanel");
@@ -23,6 +38,14 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<LockPanel>("LockPanel");
     r.Add<StandInPage>("StandInPage");
     r.Add<CameraRotateAround>("CameraRotateAround");
+    r.Add<ShipPanel>("ShipPanel");
+    r.Add<BuildPop>("BuildPop");
+    r.Add<UpgradePop>("UpgradePop");
+    RegisterMatchComponents(r);
+    RegisterRewardPopView(r);
+    r.Add<ShipModule>("ShipModule");
+    r.Add<CrewConfirmPop>("CrewConfirmPop");
+    RegisterLegionComponents(r);  // page 1 is the legion tab
 }
 
 void InstallProfileView() {

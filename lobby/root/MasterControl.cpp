@@ -1,5 +1,8 @@
 #include "lobby/root/MasterControl.h"
 
+#include "lobby/personal/mail/MailSystem.h"
+#include "lobby/root/LimitPop.h"
+
 #include <sstream>
 
 #include "battle/protocol/NetTest.h"
@@ -15,22 +18,28 @@
 #include "core/TextTool.h"
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/match/MatchPop.h"
 #include "lobby/personal/PushMsgData.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/LobbyPage.h"
+#include "lobby/shop/ShopPanel.h"
 #include "lobby/root/LobbyRootRegister.h"
 #include "lobby/root/LockPanel.h"
 #include "lobby/root/NoReplyRoad.h"
 #include "lobby/root/TopInfo.h"
+#include "lobby/shop/NotEnoughPop.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/OutsiderIO.h"
+#include "lobby/service/PayHelper.h"
 #include "lobby/service/PlayerSession.h"
 #include "platform/NativeMgr.h"
 #include "ui/BasePop.h"
 #include "ui/StandInPop.h"
+#include "lobby/fleet/ShipPanel.h"
+#include "lobby/legion/tab/N_ClanPanel.h"
 #include "ui/TipTools.h"
 #include "ui/XUIManage.h"
 
@@ -116,6 +125,11 @@ void MasterControl::FillSeam() {
     MasterSeam::setShowCurrentIndex = with([](MasterControl& m, int ship) { m.SetShowCurrentIndex(ship); });
     MasterSeam::showCurrentShip = with([](MasterControl& m) { m.ShowCurrentShip(); });
     MasterSeam::refreshNowPanelGemOrGold = with([](MasterControl& m) { m.RefreshNowPanelGemOrGold(); });
+    MasterSeam::refreshTopCurrency = with([](MasterControl& m) {
+        if (!m.topInfo) return;
+        m.topInfo->RefreshGoldNotPlay(-1);
+        m.topInfo->RefreshGemNotPlay(-1);
+    });
     MasterSeam::forwardShopItem = with([](MasterControl& m, int item) { m.ForwardShopItem(item); });
     MasterSeam::forwardCrewItem = with([](MasterControl& m, int item) { m.ForwardCrewItem(item); });
     MasterSeam::forwardLegionChallenge = with([](MasterControl& m) { m.ForwardLegionChallenge(); });
@@ -127,6 +141,10 @@ void MasterControl::FillSeam() {
     });
     MasterSeam::startMatch = with([](MasterControl& m, MasterSeam::Action ac) { m.StartMatch(std::move(ac)); });
     MasterSeam::showMatchPop = with([](MasterControl& m) { m.ShowMatchPop(); });
+    MasterSeam::takeOnlineCount = []() -> std::optional<std::string> {
+        if (auto o = PushMsgData::GetOnLine()) return o->num;
+        return std::nullopt;
+    };
     MasterSeam::openChestEffect = [self](engine::GameObject* parent, int quality, int origin, int arena, int cost,
                                          bool isMvp, const std::string& holiday) -> engine::GameObject* {
         MasterControl* mc = self.get();
@@ -149,10 +167,12 @@ void MasterControl::FillSeam() {
     // The not-enough pop-up that BasePop::ShowNotEnough makes.
     BasePop::notEnoughShow = [](engine::GameObject* go, MasterControlBase* root, int which, int price,
                                 std::function<void()> ac) {
-        auto* pop = go ? go->GetComponent<StandInPop>() : nullptr;
-        if (!pop) return;
-        pop->Show(root, 3, "NotEnoughPop::Show", "which " + std::to_string(which) + " gem " + std::to_string(price),
-                  std::move(ac));
+        auto* pop = go ? go->GetComponent<NotEnoughPop>() : nullptr;
+        if (!pop) {
+            if (go) engine::DestroyImmediate(go);
+            return;
+        }
+        pop->Show(root, which, price, std::move(ac));
     };
     // The back key with no view to take it asks the app to close.
     XUIManage::exitDialog = [] { NativeMgr::Instance().ShowExitDialog(); };
@@ -214,6 +234,15 @@ engine::Routine MasterControl::CheckShowNow(int page) {
         if (auto* p = go ? go->GetComponent<LobbyPage>() : nullptr) {
             p->Init(this);
             activeMP = p;
+        } else if (auto* ship = go ? go->GetComponent<ShipPanel>() : nullptr) {
+            InitShipPanel(*ship);
+            activeMP = ship;
+        } else if (auto* shop = go ? go->GetComponent<ShopPanel>() : nullptr) {
+            InitShopPanel(*shop);
+            activeMP = shop;
+        } else if (auto* clan = go ? go->GetComponent<N_ClanPanel>() : nullptr) {
+            InitClanPanel(*clan);
+            activeMP = clan;
         } else {
             Outlog::Error("lobby page " + std::to_string(page) + ": its template makes no page");
             if (go) engine::DestroyImmediate(go);
@@ -223,6 +252,77 @@ engine::Routine MasterControl::CheckShowNow(int page) {
         co_return;
     }
     hasPanel = true;
+}
+
+void MasterControl::InitShipPanel(ShipPanel& page) {
+    engine::Ref<MasterControl> self(this);
+    page.rootCalls.switchAnimMode = [self](bool animated) {
+        if (self && self->around) self->around->SwitchAnimMode(animated);
+    };
+    page.rootCalls.refreshTip = [self](int button) {
+        if (self && self->bottomMenu) self->bottomMenu->RefreshTip(button);
+    };
+    page.rootCalls.showLockCrew = [self](engine::Transform* parent) {
+        if (!self) return;
+        if (auto* go = ResourceLoader::CreateAndInitObject(PANEL_LOCK, parent))
+            if (auto* lock = go->GetComponent<LockPanel>()) {
+                lock->Init(self.get());
+                lock->ShowLockCrew(true);
+            }
+    };
+    page.rootCalls.gone = [] { hasPanel = false; };
+    page.rootCalls.camera = [self]() -> CameraRotateAround* { return self ? self->around.get() : nullptr; };
+    page.rootCalls.menusAlpha = [self](float a) {
+        if (!self) return;
+        for (engine::Component* c : {static_cast<engine::Component*>(self->topInfo.get()),
+                                     static_cast<engine::Component*>(self->bottomMenu.get())})
+            if (c)
+                if (auto* panel = c->GetComponent<widgets::Panel>()) panel->SetAlpha(a);
+    };
+    page.Init(this);
+}
+
+void MasterControl::InitClanPanel(N_ClanPanel& page) {
+    engine::Ref<MasterControl> self(this);
+    page.rootCalls.gone = [] { hasPanel = false; };
+    page.rootCalls.showLockChallenge = [self](engine::Transform* parent) {
+        if (!self) return;
+        if (auto* go = ResourceLoader::CreateAndInitObject(PANEL_LOCK, parent))
+            if (auto* lock = go->GetComponent<LockPanel>()) {
+                lock->Init(self.get());
+                lock->ShowCloseChallenge();
+            }
+    };
+    page.rootCalls.refreshTopClan = [self] {
+        if (self && self->topInfo) self->topInfo->RefreshClan(false);
+    };
+    page.rootCalls.refreshGem = [self] {
+        if (self && self->topInfo) self->topInfo->RefreshGemNotPlay(-1);
+    };
+    page.rootCalls.refreshGold = [self] {
+        if (self && self->topInfo) self->topInfo->RefreshGoldNotPlay(-1);
+    };
+    page.rootCalls.clearLegionNewMsg = [self] {
+        if (self && self->bottomMenu) self->bottomMenu->HasNewMsg(false);
+    };
+    page.rootCalls.backClick = [self] {
+        if (self) self->BackClick();
+    };
+    page.Init(this);
+}
+
+void MasterControl::InitShopPanel(ShopPanel& page) {
+    engine::Ref<MasterControl> self(this);
+    ShopPanel::calls.back = [self] {
+        if (self) self->BackClick();
+    };
+    ShopPanel::calls.gone = [] { hasPanel = false; };
+    ShopPanel::calls.closePops = [self] {
+        if (!self) return;
+        for (engine::Ref<engine::GameObject>* level : {&self->ActiveOP, &self->ActiveTP})
+            if (engine::GameObject* go = level->get()) engine::Destroy(go);
+    };
+    page.Init(this);
 }
 
 void MasterControl::SwitchCamera(bool showScene) {
@@ -276,8 +376,8 @@ void MasterControl::ForwardShopItem(int item) {
     if (!unlock.empty() && Trophies() >= unlock[0]) ShopPanelMarks::hasOrder = item;
     if (!bottomMenu) return;
     if (!bottomMenu->CheckIsShop()) bottomMenu->ForwardMenu(SHOP_PANEL);
-    else if (auto* shop = dynamic_cast<StandInPage*>(activeMP.get()); shop && shop->pageName == "ShopPanel")
-        shop->Record("ForwardItem", item);
+    else if (auto* shop = dynamic_cast<ShopPanel*>(activeMP.get()))
+        shop->ForwardItem();
 }
 
 void MasterControl::ForwardCrewItem(int item) {
@@ -288,15 +388,14 @@ void MasterControl::ForwardCrewItem(int item) {
     if (!bottomMenu->CheckIsShip()) {
         ShipPanelMarks::hasMenuOrder = 1;
         bottomMenu->ForwardMenu(SHIP_PANEL);
-    } else if (auto* ship = dynamic_cast<StandInPage*>(activeMP.get()); ship && ship->pageName == "ShipPanel") {
-        ship->Record("ForwardSelectMenu", 1);
+    } else if (auto* ship = dynamic_cast<ShipPanel*>(activeMP.get())) {
+        ship->ForwardSelectMenu(ShipPanel::MENU_CREW_INDEX);
     }
 }
 
 void MasterControl::ForwardLegionChallenge() {
     if (!bottomMenu || !bottomMenu->CheckIsLegion()) return;
-    if (auto* clan = dynamic_cast<StandInPage*>(activeMP.get()); clan && clan->pageName == "N_ClanPanel")
-        clan->Record("Select", 2);
+    if (auto* clan = dynamic_cast<N_ClanPanel*>(activeMP.get())) clan->Select(ClanPanelType::Challenge);
 }
 
 void MasterControl::BackClick() {
@@ -316,9 +415,10 @@ void MasterControl::ShowSelctShipPop(std::function<void()> ac, bool) {
     ShowLimit(player && player->daily && player->daily->battleReward > 0, std::move(ac));
 }
 
-void MasterControl::ShowLimit(bool onlyChest, std::function<void()>) {
-    StandInPop::Open("OutsiderPrefab/PopLimit", &transform(), this, 1, "LimitPop::Show",
-                     std::string("onlyChest ") + (onlyChest ? "true" : "false"));
+void MasterControl::ShowLimit(bool onlyChest, std::function<void()> ac) {
+    engine::GameObject* go = ResourceLoader::CreateAndInitObject(LimitPop::TEMPLATE, &transform());
+    if (LimitPop* pop = go ? go->GetComponent<LimitPop>() : nullptr) pop->Show(this, onlyChest, std::move(ac));
+    else if (go) engine::DestroyImmediate(go);
 }
 
 void MasterControl::StartMatch(std::function<void()> ac) { StartCoroutine(CheckFrontEventFinish(std::move(ac))); }
@@ -334,7 +434,9 @@ engine::Routine MasterControl::CheckFrontEventFinish(std::function<void()> ac) {
 }
 
 void MasterControl::ShowMatchPop() {
-    StandInPop::Open("OutsiderPrefab/PopMatch", &transform(), this, 1, "MatchPop::Show", "");
+    engine::GameObject* go = ResourceLoader::CreateAndInitObject(MatchPop::TEMPLATE, &transform());
+    if (MatchPop* pop = go ? go->GetComponent<MatchPop>() : nullptr) pop->Show(this);
+    else if (go) engine::DestroyImmediate(go);
     if (XUIManage* m = XUIManage::m_Instance()) m->RemoveAll();
 }
 
@@ -354,9 +456,7 @@ engine::GameObject* MasterControl::OpenChestEffect(engine::GameObject* parent, i
 }
 
 void MasterControl::ShowNotEnoughMark(int which, int gem, std::function<void()> ac) {
-    StandInPop::Open("OutsiderPrefab/PopNotEnough", &transform(), this, 3, "NotEnoughPop::Show",
-                     "which " + std::to_string(which) + " gem " + std::to_string(GameConfig::GetGoldToGem(gem)),
-                     std::move(ac));
+    NotEnoughPop::Open(this, which, GameConfig::GetGoldToGem(gem), std::move(ac));
 }
 
 void MasterControl::DisableMenus() {
@@ -389,47 +489,41 @@ int MasterControl::GetTaskTotal(const std::string& type) const {
 void MasterControl::CheckFailOrder() {
     TipTools::ShowMaskLoading();
     engine::Ref<MasterControl> self(this);
-    // The order service's list of unfinished orders; the mask goes on every
-    // road, a refusal and a request that ends without reply too.
-    auto over = [self] {
-        if (self) self->CheckOver();
-        else TipTools::CloseMaskLoading();
-    };
-    SendWithNoReply(
-        KH_LOBBY_OP(RequestOrder), over, [over](std::shared_ptr<OrderRes> r) {
-            if (r && r->success && !r->orders.empty())
-                StandInLog::Get().Add("PayHelper::StartOrder", std::to_string(r->orders.size()) + " orders");
-            over();
-        });
+    // The run always ends (a refusal and a request without reply too), and the mask with it.
+    PayHelper::Instance().StartOrder(
+        [self] {
+            if (self) self->CheckOver();
+            else TipTools::CloseMaskLoading();
+        },
+        [self](const IAPRes& r) {
+            if (self) self->Refresh(r);
+        },
+        false);
 }
 
 void MasterControl::CheckOver() {
     TipTools::CloseMaskLoading();
+    // Orders the sync hands back to the order service are settled by the
+    // same pending-order check, which ends in another sync.
+    engine::Ref<MasterControl> self(this);
+    MailSystem::Instance().SetAction([self] {
+        if (self) self->CheckFailOrder();
+    });
     SyncMails();
 }
 
 void MasterControl::SyncMails() {
-    StandInLog::Get().Add("MailSystem::GetMails");
     if (!player) return;
-    OutsiderIO::GetMailsMsg(
-        [](std::shared_ptr<GetMailsRes> r) {
-            if (!r || !r->success || r->mails.empty()) return;
-            KeelhornFileMgr::Instance().SaveHasEmail(true);
-            TopInfoMarks::emailMarkRefresh = true;
-        },
-        player->id);
+    MailSystem::Instance().GetMails();
 }
 
 void MasterControl::Refresh(const IAPRes& r) {
     if (!r.packContent || !player) return;
     player->UpdateIpaInfo(r);
     const PackContent& content = *r.packContent;
-    if (content.chest.is_object()) {
-        int quality = 0, arena = 0;
-        if (auto q = content.chest.find("quality"); q != content.chest.end()) kh_record::ReadRecord(*q, quality);
-        if (auto a = content.chest.find("arena"); a != content.chest.end()) kh_record::ReadRecord(*a, arena);
+    if (content.chest) {
         OpenChestPopMarks::isOpen = true;
-        OpenChestEffect(&gameObject(), quality, 3, arena, 0, false, "");
+        OpenChestEffect(&gameObject(), content.chest->quality, 3, content.chest->arena, 0, false, "");
         if (topInfo) topInfo->RefreshGoldNotPlay(r.gold - content.gold - OpenChestPopMarks::outGold);
         OpenChestPopMarks::outGold = 0;
     }

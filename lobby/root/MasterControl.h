@@ -28,13 +28,17 @@
 class BottomMenu;
 class TopInfo;
 class CameraRotateAround;
+class ShipPanel;
 class Player;
+class ShopPanel;
 struct IAPRes;
 struct PollingMatchRes;
 struct GetRoomNoticeRes;
 struct LeaguePlayers;
 struct LeagueClans;
 struct ChallengeRes;
+
+class N_ClanPanel;
 
 class MasterControl : public MasterControlBase, public GetMessageHandler {
 public:
@@ -89,13 +93,17 @@ public:
     // --- pages ---
     void ShowWhichPanel(int page);
     void HideNowPanel();
+    void InitShopPanel(ShopPanel& page);
     void SwitchCamera(bool showScene);
     void SetShowCurrentIndex(int ship);
     void ShowCurrentShip();
     void RefreshNowPanelGemOrGold();
     void ForwardShopItem(int item);
     void ForwardCrewItem(int item);
+    // The ship page (a fleet feature) gets the root's calls it needs, then opens.
+    void InitShipPanel(ShipPanel& page);
     void ForwardLegionChallenge();
+    void InitClanPanel(N_ClanPanel& page);
     void BackClick();
     void GetMessage() override { BackClick(); }
     // The page's trophy threshold is above the player's trophies.

@@ -8,6 +8,8 @@
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/LobbyPage.h"
 #include "lobby/root/MasterControl.h"
+#include "lobby/personal/mail/EmailPop.h"
+#include "lobby/personal/profile/SetPop.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
 #include "ui/LocalizedLabel.h"
@@ -122,8 +124,12 @@ void TopInfo::BindButtons() {
         if (p) StandInLog::Get().Add("ClanWindowMag::OpenWindow", "Player " + p->id);
     });
     bind(menuArena.get(), pop("OutsiderPrefab/PopLeagueReward", "LeagueRewardPop::Show"));
-    bind(menuSet.get(), pop("OutsiderPrefab/PopSet", "SetPop::Show"));
-    bind(menuEmail.get(), pop("OutsiderPrefab/PopEmail", "EmailPop::Show"));
+    bind(menuSet.get(), [self] {
+        if (MasterControl* mc = self ? self->root() : nullptr) SetPop::Open(&mc->gameObject(), mc);
+    });
+    bind(menuEmail.get(), [self] {
+        if (MasterControl* mc = self ? self->root() : nullptr) EmailPop::Open(&mc->gameObject(), mc);
+    });
     bind(menuDebirs.get(), [self] {
         if (MasterControl* mc = self ? self->root() : nullptr) mc->ForwardCrewItem(1);
     });
@@ -287,6 +293,11 @@ void TopInfo::RefreshArenaMark() {
 }
 
 void TopInfo::RefreshGemBySpecial() {
+    // A rename marks the name and flag as well as the diamonds.
+    if (TopInfoMarks::nameRefresh) {
+        TopInfoMarks::nameRefresh = false;
+        RefreshName();
+    }
     if (!gemSpecialRefresh) return;
     gemSpecialRefresh = false;
     RefreshGemNotPlay(-1);

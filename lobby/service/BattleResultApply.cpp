@@ -39,9 +39,16 @@ std::optional<nlohmann::json> Record(const nlohmann::json& j, const char* name) 
 // table does not have.
 int TaskGold(int tid, int arena) {
     const auto& tasks = ShipOutsideDB::shipOutside.taskInfo;
-    if (tid < 0 || static_cast<size_t>(tid) >= tasks.size()) return 0;
+    if (tid < 0 || static_cast<size_t>(tid) >= tasks.size()) {
+        Outlog::Warn("finished quest skipped: no quest " + std::to_string(tid));
+        return 0;
+    }
     const auto& rewards = tasks[static_cast<size_t>(tid)].rewards;
-    if (arena < 0 || static_cast<size_t>(arena) >= rewards.size()) return 0;
+    if (arena < 0 || static_cast<size_t>(arena) >= rewards.size()) {
+        Outlog::Warn("finished quest skipped: quest " + std::to_string(tid) + " has no reward for arena " +
+                     std::to_string(arena));
+        return 0;
+    }
     return rewards[static_cast<size_t>(arena)];
 }
 
@@ -156,9 +163,11 @@ void BattleResultApply::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& 
             slotsFull = false;
         }
     }
+    // The battle's own gold is the rise less the quest rewards in it; below 0
+    // only at the daily limit ("Reward limit reached").
     int gold = std::max(0, result->gold - (pd ? pd->gold : 0));
     if (!result->daily) gold = 0;
-    else if (result->daily->battleReward != 0) gold -= GetFinishQuestsByDiff(result->finishedQuest);
+    else if (result->daily->battleReward != 0) gold = std::max(0, gold - GetFinishQuestsByDiff(result->finishedQuest));
     else gold = -1;
     ServiceUi::ShowBattleReward({result->win, result->hasNext, result->rank, result->battle_crystal, gold, slotsFull,
                                  quality, chestArena, pd ? pd->arena : 0, result->mvp, festival, showBg, parent},
@@ -193,8 +202,15 @@ void BattleResultApply::RefreshBattleResultData(const RefreshInfoRes& r) {
         diff = 0;
     }
     TopInfoMarks::goldAddByBattle = std::max(0, diff);
-    if (r.item) pd->item = *r.item;
-    if (r.dock) pd->dock = *r.dock;
+    // The battle's records replace the profile's without the fleet change flag.
+    if (r.item) {
+        if (auto it = kh_record::ParseRecord<Item>(*r.item)) pd->item = std::move(*it);
+        else Outlog::Warn("battle result: the item record cannot be read; the items stay");
+    }
+    if (r.dock) {
+        if (auto d = kh_record::ParseRecord<Dock>(*r.dock)) pd->dock = std::move(*d);
+        else Outlog::Warn("battle result: the fleet record cannot be read; the fleet stays");
+    }
     if (playerBattleRecord) playerBattleRecord(*pd, r);
     else Outlog::Info("analytics battle record " + pd->id + " rank " + std::to_string(r.rank) + " win " +
                       std::to_string(r.win));

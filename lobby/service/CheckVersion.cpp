@@ -1,5 +1,7 @@
 #include "lobby/service/CheckVersion.h"
 
+#include "platform/host/HostOpener.h"
+
 #include <nlohmann/json.hpp>
 
 #include "core/GameConfig.h"
@@ -17,21 +19,7 @@
 namespace {
 
 // A file name as a URL path segment.
-std::string EscapeSegment(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+std::string EscapeSegment(const std::string& s) { return EscapeUri(s); }
 
 const nlohmann::json* Member(const nlohmann::json& j, const char* name) {
     auto it = j.find(name);
@@ -451,13 +439,12 @@ void CheckVersion::DownloadNewPackage() {
         return;
     }
     // Only a web link goes to the browser.
-    const bool web = newPackageUrl.rfind("https://", 0) == 0 || newPackageUrl.rfind("http://", 0) == 0;
-    if (!web) {
+    if (!HostOpener::IsWebLink(newPackageUrl)) {
         Outlog::Warn("maintenance link refused: " + newPackageUrl.substr(0, 80));
         return;
     }
     openedUrls.push_back(newPackageUrl);
-    if (openUrl) openUrl(newPackageUrl);
+    HostOpener::OpenUrl(newPackageUrl);
 }
 
 void CheckVersion::CancelDownLoad() { engine::Application::Quit(); }

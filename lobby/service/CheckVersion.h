@@ -139,8 +139,6 @@ public:
 
     // Tests may answer the check themselves (no version service then).
     static inline std::function<void(CheckVersion&)> runner;
-    // Opens a link in the system browser (recorded on this host).
-    static inline std::function<void(const std::string&)> openUrl;
     static inline std::vector<std::string> openedUrls;
 
 private:

@@ -29,6 +29,7 @@ struct TopInfoMarks {
     static inline bool emailMarkRefresh = false;
     static inline bool arenaMarkRefresh = false;
     static inline bool gemSpecialRefresh = false;
+    static inline bool nameRefresh = false;  // a rename: redraw the name and flag
 };
 
 // The hall page's changes made while it is not looked at.
@@ -83,6 +84,7 @@ struct ShipPanelMarks {
 
 struct CrewModuleMarks {
     static inline int hasOrder = -1;
+    static inline bool needRefreshMark = false;  // a crew change the ship page's tick has not seen
 };
 
 // The league seasons' ends (server seconds, 0 none): the lobby asks again after them.

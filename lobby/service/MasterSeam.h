@@ -5,6 +5,7 @@
 // the root (lobby/root) fills them when it is created and empties them when it
 // goes. An empty hook does nothing and a query answers "none".
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,7 @@ struct MasterSeam {
     static inline std::function<void(int ship)> setShowCurrentIndex;
     static inline Action showCurrentShip;
     static inline Action refreshNowPanelGemOrGold;
+    static inline Action refreshTopCurrency;  // the top bar's gold and diamonds, without their count-up
     static inline std::function<void(int item)> forwardShopItem;
     static inline std::function<void(int item)> forwardCrewItem;
     static inline Action forwardLegionChallenge;
@@ -49,6 +51,8 @@ struct MasterSeam {
     static inline Action forwardRoomToBattle;
     static inline Action checkChallengeListRefresh;
     static inline Action updateLegionLeagueData;
+    // The next legion online count the push orders queued (none: nothing new).
+    static inline std::function<std::optional<std::string>()> takeOnlineCount;
 
     // The calls.
     static void ShowWhichPanel(int page) { Call(showWhichPanel, page); }
@@ -56,6 +60,7 @@ struct MasterSeam {
     static void SetShowCurrentIndex(int ship) { Call(setShowCurrentIndex, ship); }
     static void ShowCurrentShip() { Call(showCurrentShip); }
     static void RefreshNowPanelGemOrGold() { Call(refreshNowPanelGemOrGold); }
+    static void RefreshTopCurrency() { Call(refreshTopCurrency); }
     static void ForwardShopItem(int item) { Call(forwardShopItem, item); }
     static void ForwardCrewItem(int item) { Call(forwardCrewItem, item); }
     static void ForwardLegionChallenge() { Call(forwardLegionChallenge); }
@@ -86,6 +91,7 @@ struct MasterSeam {
         setShowCurrentIndex = nullptr;
         showCurrentShip = nullptr;
         refreshNowPanelGemOrGold = nullptr;
+        refreshTopCurrency = nullptr;
         forwardShopItem = nullptr;
         forwardCrewItem = nullptr;
         forwardLegionChallenge = nullptr;
@@ -105,6 +111,7 @@ struct MasterSeam {
         forwardRoomToBattle = nullptr;
         checkChallengeListRefresh = nullptr;
         updateLegionLeagueData = nullptr;
+        takeOnlineCount = nullptr;
     }
 
 private:

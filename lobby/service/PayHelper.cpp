@@ -4,18 +4,32 @@
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
+#include "core/GameTime.h"
 #include "core/Outlog.h"
 #include "core/StandInLog.h"
 #include "lobby/service/OutsiderIO.h"
 #include "platform/AnalyticsReport.h"
 #include "platform/BugReport.h"
 #include "platform/NativeMgr.h"
+#include "platform/bridge/QVProxy.h"
+#include "platform/host/HostActivity.h"
 
 namespace {
 
 std::string Text(const std::optional<std::string>& s) { return s.value_or(std::string()); }
+
+// What the sandbox store answers for a purchase.
+struct StoreReceipt {
+    bool success = false;
+    std::string receipt;
+    KH_RECORD(StoreReceipt, success, receipt)
+};
+
+uint64_t storeSeq = 0;
 
 }  // namespace
 
@@ -198,4 +212,38 @@ void PayHelper::Finish() {
     Over over = std::move(checkOver);
     checkOver = nullptr;
     if (over) over();
+}
+
+void PayHelper::InstallStore() {
+    HostActivity::storePay = [](const std::string& key, std::function<void(std::optional<HostPurchase>)> cb) {
+        auto shared = std::make_shared<std::function<void(std::optional<HostPurchase>)>>(std::move(cb));
+        OutsiderIO::SendMsg(
+            "sandbox/receipt",
+            [shared, key](std::shared_ptr<ResponsePackage> pkg) {
+                std::shared_ptr<StoreReceipt> r;
+                if (!pkg || !pkg->ParseData(r) || !r || !r->success || r->receipt.empty()) {
+                    (*shared)(std::nullopt);
+                    return;
+                }
+                // As the store hands it over: its purchase data names the order, the
+                // receipt rides in the signature's place, where the order service reads it.
+                const std::string tid = "sbx-" + std::to_string(GameTime::getTime()) + "-" + std::to_string(++storeSeq);
+                const std::string token = "tok-" + tid;
+                const nlohmann::json data = {{"orderId", tid}, {"productId", key}, {"purchaseToken", token}};
+                (*shared)(HostPurchase{key, data.dump(), token, r->receipt});
+            },
+            true, {OutsiderIO::Pack("id", OutsiderIO::PlayerId()), OutsiderIO::Pack("productId", key)},
+            [shared] { (*shared)(std::nullopt); });
+    };
+    QVProxy::saveOrder = [](const StoreOrder& o, std::function<void(bool)> done) {
+        OrderStruct order(o.iapType, o.productKey, o.transcationId, o.receipt);
+        if (!o.times.empty()) order.times = o.times;
+        if (!o.transKey.empty()) order.transKey = o.transKey;
+        PayHelper::Instance().AddWaitOrder(order, [done = std::move(done)](std::shared_ptr<OrderRes> res) {
+            if (done) done(res && res->success);
+        });
+    };
+    QVProxy::startOrder = [](std::function<void()> over, std::function<void(const IAPRes&)> refresh) {
+        PayHelper::Instance().StartOrder(std::move(over), std::move(refresh), true);
+    };
 }

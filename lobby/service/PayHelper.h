@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "platform/NativeMgr.h"
 #include "lobby/service/records/ReplyRecords.h"
 
 class PayHelper : public Singleton<PayHelper> {
@@ -50,6 +51,10 @@ public:
     void RemoveOrderCallback(const std::shared_ptr<BaseRes>& res);
 
     bool Running() const { return running_; }
+    // Gives the bridge its order road: the host store's purchases are paid
+    // with the sandbox lobby's test receipts, AddWaitOrder stores an order,
+    // StartOrder (long wait) settles it.
+    static void InstallStore();
     // The "pollingOrder" fields of an order on a channel: transId, receipt, sign, ts.
     // Empty on the test channel, which sends no poll.
     static std::vector<std::string> PollFields(const OrderStruct& order, int channel);

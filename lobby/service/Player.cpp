@@ -80,15 +80,6 @@ void Player::DealNoticeIds() {
 
 namespace {
 
-// The profile's decks; none when the crew record has none that read.
-std::vector<Deck> ProfileDecks(const nlohmann::ordered_json& crew) {
-    std::vector<Deck> decks;
-    if (!crew.is_object()) return decks;
-    auto it = crew.find("decks");
-    if (it == crew.end() || !kh_record::ReadRecord(*it, decks)) decks.clear();
-    return decks;
-}
-
 // Seat by seat over the saved deck's seats; a saved deck longer than the
 // profile's differs.
 bool SameDecks(const std::vector<Deck>& saved, const std::vector<Deck>& current) {
@@ -107,7 +98,7 @@ bool SameDecks(const std::vector<Deck>& saved, const std::vector<Deck>& current)
 
 void Player::AutoSaveCrewDecks(bool needLoading, bool isLogin) {
     KeelhornFileMgr& store = KeelhornFileMgr::Instance();
-    const std::vector<Deck> current = ProfileDecks(crew);
+    const std::vector<Deck>& current = crew.decks;
     const auto saved = store.LoadCrewDecks<Deck>();
     if (!saved) {
         store.SaveCrewDecks(current);
@@ -118,9 +109,12 @@ void Player::AutoSaveCrewDecks(bool needLoading, bool isLogin) {
     OutsiderIO::DeployCrewMsg(
         [self](std::shared_ptr<CrewDeployRes> r) {
             auto p = self.lock();
-            if (!p || !r || !r->success) return;
-            if (r->crew) p->crew = kh_record::ValueToJson<nlohmann::ordered_json>(*r->crew);
-            KeelhornFileMgr::Instance().SaveCrewDecks(ProfileDecks(p->crew));
+            if (!p || !r) return;
+            // A refusal carries the server's crew; either way the local copy
+            // becomes the profile's, so a refused line-up is not sent again.
+            if (r->crew) p->crew = *r->crew;
+            if (!r->success) Outlog::Warn("crew line-ups refused by the server; the server's are kept");
+            KeelhornFileMgr::Instance().SaveCrewDecks(p->crew.decks);
         },
         id, *saved, needLoading);
 }

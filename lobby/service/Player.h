@@ -6,7 +6,8 @@
 //
 // Sub-records whose own records live with their subsystems are kept as JSON
 // values here (null when the reply lacks them) until those records exist;
-// they keep the reply's member order.
+// they keep the reply's member order. The fleet, crew, items and personal
+// choices are records (records/SubRecords.h).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,10 +20,10 @@
 
 #include "lobby/service/BattleResultApply.h"
 #include "lobby/service/JsonRecord.h"
+#include "lobby/service/records/SubRecords.h"
 
 struct Statistic;
 struct Achievement;
-struct Dock;
 struct RewardSlot;
 struct ChangeNameRes;
 struct SignChestRes;
@@ -83,11 +84,11 @@ public:
     bool wordsFilter = false;
     bool controlTips = false;
     bool levelTips = false;
-    nlohmann::ordered_json dock;  // Dock: the fleet
+    Dock dock;  // the fleet
     std::optional<ResultBonus> bonus;  // chest slots
     nlohmann::ordered_json ach;
     std::optional<ResultDaily> daily;
-    nlohmann::ordered_json item;
+    Item item;  // repair kits and the owned crews
     kh_record::OrderedMap<int> shopItems;  // product key -> price
     std::vector<std::string> noticeIds;
     nlohmann::ordered_json reward;  // list of RewardSlot
@@ -96,8 +97,8 @@ public:
     nlohmann::ordered_json festivalNotice;
     nlohmann::ordered_json systemNotice;
     nlohmann::ordered_json clientConfig;
-    nlohmann::ordered_json crew;
-    nlohmann::ordered_json personal;
+    Crew crew;  // captain, decks, recruit counters
+    Personal personal;  // per-ship deck choice
     nlohmann::ordered_json checkinDate;
     int crystal = 0;
     int dust = 0;
@@ -188,7 +189,7 @@ public:
 
     // The chest reveal of the shop (contents, gold, diamonds and fleet
     // before the reply); empty: nothing is revealed.
-    static inline std::function<void(const nlohmann::json& chest, int gold, int gem,
+    static inline std::function<void(const SpecialChest& chest, int gold, int gem,
                                      const nlohmann::ordered_json& dock)>
         revealChest;
     // Set after a fleet change (the fleet page's change flag).

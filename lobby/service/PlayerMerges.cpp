@@ -12,6 +12,13 @@ void Replace(J& field, const std::shared_ptr<T>& value) {
     if (value) field = kh_record::ValueToJson<nlohmann::ordered_json>(*value);
 }
 
+// A record of the profile taken whole from the reply's.
+// (a copy moved in: the ordered maps inside cannot be copy-assigned).
+template <class T>
+void Replace(T& field, const std::shared_ptr<T>& value) {
+    if (value) field = T(*value);
+}
+
 // The profile's typed sub-records (daily, bonus) read again from the reply's.
 template <class R, class T>
 void Replace(std::optional<R>& field, const std::shared_ptr<T>& value) {
@@ -126,12 +133,8 @@ void Player::UpdateCrewBuyInfo(const CrewBuyRes& r) {
 
 void Player::UpdateCrewDeckName(const CrewRenameRes& r) {
     if (!kh_record::Has(r, "deckIdx") || !kh_record::Has(r, "name")) return;
-    if (!crew.is_object()) return;
-    auto decks = crew.find("decks");
-    if (decks == crew.end() || !decks->is_array()) return;
-    if (r.deckIdx < 0 || static_cast<size_t>(r.deckIdx) >= decks->size()) return;
-    nlohmann::ordered_json& deck = (*decks)[static_cast<size_t>(r.deckIdx)];
-    if (deck.is_object()) deck["name"] = r.name;
+    if (r.deckIdx < 0 || static_cast<size_t>(r.deckIdx) >= crew.decks.size()) return;
+    crew.decks[static_cast<size_t>(r.deckIdx)].name = r.name;
 }
 
 void Player::UpdateShopInfo(const RefreshShopRes& r) {
@@ -144,13 +147,13 @@ void Player::UpdateShopInfo(const RefreshShopRes& r) {
 
 namespace {
 
-void Reveal(const std::shared_ptr<PackContent>& pack, int gold, int gem, const nlohmann::ordered_json& dock,
-            const char* what) {
-    if (!pack || pack->chest.is_null()) {
+void Reveal(const std::shared_ptr<PackContent>& pack, int gold, int gem, const Dock& dock, const char* what) {
+    if (!pack || !pack->chest) {
         Outlog::Warn(std::string(what) + ": the reply carries no chest to reveal");
         return;
     }
-    if (Player::revealChest) Player::revealChest(pack->chest, gold, gem, dock);
+    if (Player::revealChest)
+        Player::revealChest(*pack->chest, gold, gem, kh_record::ValueToJson<nlohmann::ordered_json>(dock));
 }
 
 }  // namespace
@@ -176,7 +179,7 @@ void Player::UpdateBuyInfo(const BuyChestRes& r) {
 void Player::UpdateIpaInfo(const IAPRes& r) {
     if (!r.packContent) return;
     // A purchase of gold or diamonds alone has no chest.
-    if (!r.packContent->chest.is_null()) Reveal(r.packContent, gold, gem, dock, "store purchase");
+    if (r.packContent->chest) Reveal(r.packContent, gold, gem, dock, "store purchase");
     KH_TAKE(r, gold, gold);
     KH_TAKE_GEM(r);
     ModuleChanged(r.dock);

@@ -70,7 +70,7 @@ void Player::SetGameGuide(const std::string& which) {
 int Player::GetAchieveNum() const {
     const auto st = As<Statistic>(statistic).value_or(Statistic{});
     const auto progress = As<Achievement>(ach).value_or(Achievement{});
-    const auto fleet = As<Dock>(dock).value_or(Dock{});
+    const Dock& fleet = dock;
     int arms = 0;
     for (const Ship& s : fleet.ships) {
         if (s.level <= 0) continue;
@@ -125,7 +125,7 @@ bool AllActive(const Ship& s) {
 }  // namespace
 
 int Player::GetShipUpdateNum() const {
-    const auto fleet = As<Dock>(dock).value_or(Dock{});
+    const Dock& fleet = dock;
     int n = 0;
     for (size_t i = 0; i < fleet.ships.size(); ++i) {
         const Ship& s = fleet.ships[i];
@@ -137,7 +137,7 @@ int Player::GetShipUpdateNum() const {
 }
 
 int Player::GetShipEnhanceNum() const {
-    const auto fleet = As<Dock>(dock).value_or(Dock{});
+    const Dock& fleet = dock;
     int n = 0;
     for (size_t i = 0; i < fleet.ships.size(); ++i) {
         const Ship& s = fleet.ships[i];
@@ -156,7 +156,7 @@ int Player::GetShipEnhanceNum() const {
 }
 
 int Player::GetNewShipNum() const {
-    const auto fleet = As<Dock>(dock).value_or(Dock{});
+    const Dock& fleet = dock;
     int n = 0;
     for (size_t i = 0; i < fleet.ships.size(); ++i) {
         const Ship& s = fleet.ships[i];
@@ -189,16 +189,13 @@ Player::CrewCounts Player::GetTotalDic(const std::vector<std::string>& deck) {
 }
 
 Player::CrewCounts Player::GetCrewDic() const {
-    const auto it = As<Item>(item);
-    return it ? it->crew : CrewCounts{};
+    return item.crew;
 }
 
 Player::CrewCounts Player::GetViewCrewDic() const {
     std::map<std::string, int> used;
-    if (const auto c = As<Crew>(crew)) {
-        for (const Deck& d : c->decks)
-            for (const auto& [key, n] : GetTotalDic(d.crews)) used[key] = std::max(used[key], n);
-    }
+    for (const Deck& d : crew.decks)
+        for (const auto& [key, n] : GetTotalDic(d.crews)) used[key] = std::max(used[key], n);
     CrewCounts free;  // in the owned crew's order
     for (const auto& [key, owned] : GetCrewDic()) {
         auto u = used.find(key);

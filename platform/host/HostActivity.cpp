@@ -26,6 +26,15 @@ std::string HostActivity::Call(const std::string& method, std::vector<std::strin
         if (onCall) {
             HostCall call = activityCalls.back();  // the hook may record more calls
             onCall(call, *this);
+        } else if (method == "pay" && activityCalls.back().args.size() == 6) {
+            // The store's own purchase (the overseas store's "pay" has two arguments).
+            Pay(activityCalls.back().args[1]);
+        }
+        if (method == "finishTransaction" && !activityCalls.back().args.empty()) {
+            const std::string token = activityCalls.back().args[0];
+            unfinished.erase(std::remove_if(unfinished.begin(), unfinished.end(),
+                                            [&](const HostPurchase& p) { return p.token == token; }),
+                             unfinished.end());
         }
     }
     if (auto it = answers.find(method); it != answers.end()) return it->second;
@@ -47,6 +56,34 @@ void HostActivity::CallLibrary(const std::string& entry, std::vector<std::string
         HostCall call = libraryCalls.back();
         onCall(call, *this);
     }
+}
+
+void HostActivity::Pay(const std::string& key) {
+    if (!storePay) return;  // no store of its own: whoever plays the store answers
+    if (key.empty()) {
+        SendOrder({"PayFaild"});
+        return;
+    }
+    // Answered on the host there is when the store is done (a test may have made a new one).
+    storePay(key, [](std::optional<HostPurchase> paid) {
+        HostActivity& host = Current();
+        if (!paid) {
+            host.SendOrder({"PayFaild"});
+            return;
+        }
+        host.unfinished.push_back(*paid);
+        host.SendOrder({"PaySuccess", paid->purchaseData, paid->token, paid->sign});
+    });
+}
+
+void HostActivity::ReplayUnfinished() {
+    if (unfinished.empty()) return;
+    std::string list;
+    for (const HostPurchase& p : unfinished) {
+        if (!list.empty()) list += "#";
+        list += p.productKey + "*" + p.purchaseData + "*" + p.token + "*" + p.sign;
+    }
+    SendOrder({"ReloadFaildReceipt", list});
 }
 
 void HostActivity::SendOrder(const std::vector<std::string>& parts) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,8 +27,24 @@ struct HostUnreachable : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A store purchase as the host's store hands it to the bridge: its purchase
+// data, the token that finishes it and the purchase's signature.
+struct HostPurchase {
+    std::string productKey, purchaseData, token, sign;
+};
+
 class HostActivity {
 public:
+    // The host's store: pays a product key (none: not paid). Filled above the
+    // platform (the sandbox lobby's test receipts), kept across host resets.
+    // Without a test's `onCall`, the activity's "pay" is answered through it.
+    static inline std::function<void(const std::string& key, std::function<void(std::optional<HostPurchase>)>)>
+        storePay;
+    // Purchases the store paid and that were not finished yet, oldest first.
+    std::vector<HostPurchase> unfinished;
+    // The store hands its unfinished purchases over again ("ReloadFaildReceipt").
+    void ReplayUnfinished();
+
     static HostActivity& Current();
     static void Reset();  // a fresh host (tests)
 
@@ -57,4 +74,7 @@ public:
 
     int CountActivity(const std::string& method) const;
     int CountLibrary(const std::string& entry) const;
+
+private:
+    void Pay(const std::string& key);
 };

@@ -29,6 +29,7 @@
 //               error (500) | none (the connection closes unanswered) | hang   (default ok)
 //   delay-ms    extra delay before every lobby reply (default 0)
 //   rookie      on: new accounts log in as new players (their first match starts at once); default off
+//   arena       N: new accounts start in arena N (1 and up: past the tutorial battle); default 0
 //   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
 //   log         append one JSON line per request and push event to this file
 //
@@ -235,6 +236,7 @@ module.exports = {
       };
       const delayMs = Number(opts['delay-ms'] || 0);
       const rookie = String(opts.rookie || 'off');
+      const startArena = Math.max(0, Math.floor(Number(opts.arena) || 0));
       if (opts.log) logStream = fs.createWriteStream(String(opts.log), { flags: 'a' });
       tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kh-sandbox-ca-'));
       let tls;
@@ -333,6 +335,11 @@ module.exports = {
           if (reply && reply.success && rookie !== 'on') {
             reply = Object.assign({}, reply, { isRookie: false });
             if (typeof world.tweak === 'function') world.tweak(reply.id, (p) => { p.isRookie = false; });
+          }
+          if (reply && reply.success && startArena > 0 && reply.arena === 0 && reply.level <= 1 &&
+              typeof world.tweak === 'function') {
+            world.tweak(reply.id, (p) => { p.arena = startArena; });
+            reply = Object.assign({}, reply, { arena: startArena });
           }
         }
         if (!reply) {

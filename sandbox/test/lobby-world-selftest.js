@@ -57,6 +57,24 @@ assert.strictEqual(call('pollingOrder', { id: a.id, transId: 't1', receipt: rc.r
 assert.strictEqual(call('verifyOrder', { id: a.id, receipt: rc.receipt, sign: 'bad' }).status, 3);
 assert.strictEqual(call('removeOrder', { id: a.id, orderStruct: { transcationId: 't1' } }).success, true);
 
+// Store orders in the channels' shapes: Google Play sends the bundle id as
+// "transId", the transaction id as "receipt" and the receipt as "sign"; a
+// receipt stays pending for its polls, pays once, and a failed one says so.
+const gp = world.testReceipt('diamonds_80', { pendingPolls: 2 });
+const gpPoll = () => call('pollingOrder', { id: a.id, bundleId: 'app.id', transId: 'app.id', receipt: 'gp-1', sign: gp.receipt, ts: '' });
+assert.deepStrictEqual([gpPoll().status, gpPoll().status], [0, 0]);
+const gemBefore = call('login', { gameId: { udId: 'dev-a' } }).gem;
+const gpPaid = gpPoll();
+assert.strictEqual(gpPaid.status, 1);
+assert.strictEqual(gpPaid.gem, gemBefore + T.PRODUCTS.diamonds_80.gem);
+const again = gpPoll();  // the removal was lost: nothing more is delivered
+assert.strictEqual(again.status, 2);
+assert.strictEqual(again.packContent, undefined);
+assert.strictEqual(call('login', { gameId: { udId: 'dev-a' } }).gem, gpPaid.gem);
+const as = world.testReceipt('diamonds_80', { outcome: 'fail' });
+assert.strictEqual(call('pollingOrder', { id: a.id, bundleId: 'app.id', transId: 'app.id', receipt: as.receipt, sign: '', ts: '' }).status, 2);
+assert.strictEqual(call('pollingOrder', { id: a.id, bundleId: 'app.id', transId: 'app.id', receipt: 'made-up', sign: '', ts: '' }).status, 3);
+
 // Game centre: a refused bind says so.
 assert.strictEqual(call('bindGameCenter', { id: a.id, bundleId: 'x', gameId: { gcId: 'G1' } }).success, true);
 assert.strictEqual(call('bindGameCenter', { id: b.id, bundleId: 'x', gameId: { gcId: 'G1' } }).success, false);
@@ -86,6 +104,7 @@ assert.deepStrictEqual([card.id, card.max, card.receive.count], [b.id, 10, 10]);
 pushes.length = 0;
 const given = call('donate', { id: a.id, shipId: 0, moduleIdx: 1, targetId: b.id, donateCount: 2 });
 assert.strictEqual(given.success, true);
+assert.deepStrictEqual(given.result, { success: true, donateCount: 2, requestCount: 8, ts: clock }, 'the card reads its counters here');
 const d = pushed('NEW_DONATE', b.id)[0];
 assert.deepStrictEqual(d.ids.sort(), [a.id, b.id].sort(), 'the whole legion hears of it');
 assert.deepStrictEqual(d.payload, { id: b.id, from: a.id, name: 'Alicia', parts: 2, shipId: 0, moduleIdx: 1, count: 8,
@@ -99,7 +118,13 @@ assert.strictEqual(call('listDonate', { id: b.id, ids: [card] }).donates[0].dona
 
 // Mail: a player mail with gems is an "EMAIL" mail of type 15; mails go by "mailId".
 pushes.length = 0;
-assert.strictEqual(call('sendMail', { id: a.id, targetId: b.id, mailContent: 'fair winds', gem: 3 }).success, true);
+// The sender pays the gift and the postage (flat fee plus a share of the gift, in float, whole gems).
+const senderGems = world.player(a.id).gem;
+const sent = call('sendMail', { id: a.id, targetId: b.id, mailContent: 'fair winds', gem: 3 });
+assert.strictEqual(sent.success, true);
+assert.strictEqual(sent.gem, senderGems - 3 - Math.ceil(T.postage(3) - 1e-6));
+assert.strictEqual(T.postage(0), T.MAIL_FEE);
+assert.strictEqual(T.postage(100), Math.fround(T.MAIL_FEE + Math.fround(Math.fround(T.MAIL_FEE_RATE) * 100)));
 assert.strictEqual(pushed('NEW_MAIL', b.id).length, 1);
 const inbox = call('listMails', { id: b.id }).mails.map((m) => JSON.parse(m));
 const gift = inbox.find((m) => m.category === 'EMAIL');
@@ -229,8 +254,13 @@ world.tweak(c, (p) => { p.gold = 100000; p.gem = 1000; p.dust = 10000; p.dock.sh
 const built = call('buildShip', { id: c, shipId: 1 });
 assert.deepStrictEqual([built.dock.ships[1].level, built.gold], [1, 100000 - T.UPGRADE[q1][0].gold]);
 assert.deepStrictEqual(built.dock.ships[1].modules, new Array(4).fill(9 - T.UPGRADE[q1][0].count));
+const step = Math.round(T.UPGRADE[q1][1].gold * 0.8);
+// Short of gold by one enhancement: the rest is taken in diamonds.
+world.tweak(c, (p) => { p.gold = 3 * step; });
 const enhanced = call('upgradeModule', { id: c, shipId: 1, modules: [0, 1, 2, 3] });
-assert.strictEqual(enhanced.gold, built.gold - 4 * Math.round(T.UPGRADE[q1][1].gold * 0.8));
+assert.deepStrictEqual([enhanced.gold, enhanced.gem], [0, 1000 - T.gemForGold(step)]);
+world.tweak(c, (p) => { p.gold = built.gold - 4 * step; });
+enhanced.gold = built.gold - 4 * step;
 world.tweak(c, (p) => { p.dock.ships[1].modules = [100, 0, 0, 0]; });
 const sold = call('sellModule', { id: c, shipId: 1 });
 const partsLeft = T.UPGRADE[q1].slice(1).reduce((n, r) => n + r.count, 0);
@@ -241,14 +271,33 @@ const bought = call('buyCrew', { id: c, crewIdx: 0 });
 assert.deepStrictEqual([bought.gold, bought.crew.rate], [upgraded.gold - T.CREW_OFFERS[0].gold, [1, 0]]);
 assert(Object.prototype.hasOwnProperty.call(T.CREW, bought.crewContent[0]));
 const free = call('buyCrew', { id: c, crewIdx: 2 });
-assert.deepStrictEqual([free.crystal, free.crew.rate, free.daily.crewTs], [0, [1, 1], clock + 86400], 'offer 2 is free once a day');
-assert.strictEqual(call('buyCrew', { id: c, crewIdx: 2 }).success, false, 'then it costs crystals');
+assert.deepStrictEqual([free.gem, free.crew.rate, free.daily.crewTs], [upgraded.gem, [1, 1], clock + 86400], 'offer 2 is free once a day');
+const paidCrew = call('buyCrew', { id: c, crewIdx: 2 });
+assert.deepStrictEqual([paidCrew.gem, paidCrew.crew.rate], [free.gem - T.CREW_OFFERS[2].gem, [1, 2]], 'then it costs diamonds');
+assert.strictEqual(T.CREW_OFFERS.length, 4);
+// Every fifth purchase of offer 0 draws from the promised levels.
+let fifth = null;
+for (let k = 0; k < 4; k++) fifth = call('buyCrew', { id: c, crewIdx: 0 });
+assert.deepStrictEqual(fifth.crew.rate, [5, 2]);
+const lv = T.CREW[fifth.crewContent[0]].level;
+assert(lv >= 1 && lv <= 3, 'the guarantee of offer 0');
 const key = T.CREW_KEYS[0];
 assert.strictEqual(call('createCrew', { id: c, crewId: key }).dust, 10000 - T.CREW_PRICE[T.CREW[key].level].create);
 assert.strictEqual(call('createCrew', { id: c, crewId: 'crew_b' }).success, false, 'not a crew of the table');
 const decks = [{ name: 'A', crews: [key, '', ''] }, { name: '', crews: ['', '', ''] }];
+// Refused: a crew not owned, a crew of another colour, a closed seat; the
+// refusal carries the server's line-ups and changes nothing.
+const other = T.CREW_KEYS.find((k) => T.CREW[k].color !== T.CREW_SEATS[0]);
+world.tweak(c, (p) => { p.item.crew[other] = 1; });
+for (const bad of [[{ name: '', crews: ['crew_none', '', ''] }, decks[1]], [{ name: '', crews: [other, '', ''] }, decks[1]],
+  [{ name: '', crews: ['', '', '', key] }, decks[1]], [decks[0]]]) {
+  const r = call('deployCrews', { id: c, decks: bad });
+  assert.strictEqual(r.success, false, JSON.stringify(bad));
+  assert.deepStrictEqual(r.crew.decks, world.player(c).crew.decks);
+  assert.strictEqual(world.player(c).crew.decks[0].crews[0], '');
+}
 assert.strictEqual(call('deployCrews', { id: c, decks }).crew.decks[0].crews[0], key);
-const dismissed = call('destroyCrew', { id: c, crewIds: { [key]: 1 }, decks });
+const dismissed = call('destroyCrew', { id: c, crewIds: { [key]: world.player(c).item.crew[key] }, decks });
 assert.strictEqual(dismissed.crew.decks[0].crews[0], '', 'a dismissed crew leaves its seat');
 const shop = call('refreshShop', { id: c });
 const offer = shop.daily.modules[0];
@@ -258,7 +307,8 @@ const partBuy = call('buyModule', { id: c, shopModuleIdx: 0, shopModuleCount: of
 assert.strictEqual(partBuy.gold, goldBefore - offer.count * T.PART_PRICE[T.SHIPS[offer.shipId].quality].price);
 assert.strictEqual(partBuy.daily.modules[0].count, 0);
 const chestKey = Object.keys(T.CHEST_PRICES)[0];
-assert.strictEqual(call('buyChest', { id: c, chestId: chestKey }).gem, 1000 - T.CHEST_PRICES[chestKey][0]);
+const gemBeforeChest = world.player(c).gem;
+assert.strictEqual(call('buyChest', { id: c, chestId: chestKey }).gem, gemBeforeChest - T.CHEST_PRICES[chestKey][0]);
 // The daily reset comes with the world's clock.
 clock += 86400;
 assert.strictEqual(call('refreshShop', { id: c }).daily.modules[0].count, offer.count);

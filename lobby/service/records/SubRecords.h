@@ -15,18 +15,48 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameTime.h"
 #include "core/LobbyRecords.h"
 #include "lobby/service/JsonRecord.h"
 
 // Kept whole until a screen reads their members.
-using ExtData = nlohmann::json;
 using CheckinDate = nlohmann::json;
-using ShopModule = nlohmann::json;
 using NewQuest = nlohmann::json;
-using SpecialChest = nlohmann::json;
 using Activeness = nlohmann::json;
 
 KH_RECORD_OUTSIDE(RewardSlot, title, gem, gold)
+
+// One part offer of the day (`Daily.modules`, in display order).
+struct ShopModule {
+    int baseCount = 0;  // size of the offer
+    int count = 0;      // parts still for sale, and the count a purchase buys; 0 or less: sold out
+    int index = 0;      // part slot on the ship
+    int shipId = 0;     // index into the ship table
+    KH_RECORD(ShopModule, baseCount, count, index, shipId)
+};
+
+// Per offer key, server seconds; the first is the time until which the offer counts as bought.
+struct ExtData {
+    std::map<std::string, std::vector<int64_t>> pack;
+    KH_RECORD(ExtData, pack)
+
+    bool CheckOfferHasBuy(const std::string& key, int64_t now = GameTime::getTime()) const {
+        return CheckPartHasBuy(key, 0, now);
+    }
+    bool CheckPartHasBuy(const std::string& key, int p_index, int64_t now = GameTime::getTime()) const {
+        auto it = pack.find(key);
+        if (it == pack.end() || p_index < 0 || static_cast<size_t>(p_index) >= it->second.size()) return false;
+        return now < it->second[static_cast<size_t>(p_index)];
+    }
+    // The profile keeps its copy as JSON; one that does not read counts as nothing bought.
+    template <class J>
+    static ExtData Of(const J& j) {
+        ExtData e;
+        if (j.is_object() && !kh_record::ReadRecord(j, e)) e = ExtData();
+        return e;
+    }
+};
+
 
 // ------------------------------------------------------------ fleet and crew
 
@@ -38,6 +68,14 @@ struct Ship {
     std::vector<int> modules;     // parts held per slot
     int times = 0;                // the server's; carried as received
     int deckIdx = 0;
+
+    // A part pack is on offer for some slot.
+    bool CheckShipHasPack() const;
+    // A part pack is on offer for this slot; false outside the list.
+    bool CheckShipPartCanBuy(int p_index) const;
+    // A legion donation's new total for one slot (realCount is not used);
+    // false, with nothing written, for a slot the ship does not have.
+    bool AddModule(int m_index, int value, int realCount);
     KH_RECORD(Ship, cooldown, active, pack, level, modules, times, deckIdx)
 };
 
@@ -47,6 +85,18 @@ struct Dock {
     int GetLocalCurrent() const { return current; }
     // The crew deck of the current ship; 0 when the index is out of the fleet.
     int GetCurrentDeck() const;
+    // Enhanced slots of a ship; 0 for an index outside the fleet.
+    int GetActiveCount(int s_index) const;
+    // Built ships' names (ship table) -> level, in ship-index order; for the analytics reports.
+    kh_record::OrderedMap<std::string> GetShipsData() const;
+    const Ship* ShipAt(int s_index) const {
+        return s_index >= 0 && static_cast<size_t>(s_index) < ships.size() ? &ships[static_cast<size_t>(s_index)]
+                                                                           : nullptr;
+    }
+    Ship* ShipAt(int s_index) {
+        return s_index >= 0 && static_cast<size_t>(s_index) < ships.size() ? &ships[static_cast<size_t>(s_index)]
+                                                                           : nullptr;
+    }
     KH_RECORD(Dock, current, ships)
 };
 
@@ -58,7 +108,16 @@ struct Deck {
 
 struct Caption {
     int level = 0;
-    int exp = 0;
+    int exp = 0;  // cumulative, not reset at a level-up
+
+    // Experience within the current level (crewExp of the lobby table).
+    int GetViewExp() const;
+    int GetViewExp(const std::vector<int>& crewExp) const;
+    // One step of the top bar's experience count-up from (beginExp within beginLevel).
+    int GetViewExpDiff(int beginExp, int beginLevel) const;
+    int GetViewExpDiff(int beginExp, int beginLevel, const std::vector<int>& crewExp) const;
+    int GetNextLevel() const { return level + 1; }
+    std::string GetNextLevelText() const { return "Lv." + std::to_string(level + 1); }
     KH_RECORD(Caption, level, exp)
 };
 
@@ -69,11 +128,25 @@ struct Crew {
     // Recruit counters: [0] purchases of offer 0, [1] of offer 2; none when the reply has none.
     std::optional<std::vector<int>> rate;
     bool CheckHasAllot() const;
+    // Purchases left before the guarantee of offer 0 / offer 2.
+    int GetLowerTimes() const;
+    int GetHigherTimes() const;
+    const Deck* DeckAt(int deckIdx) const {
+        return deckIdx >= 0 && static_cast<size_t>(deckIdx) < decks.size() ? &decks[static_cast<size_t>(deckIdx)]
+                                                                           : nullptr;
+    }
     KH_RECORD(Crew, current, caption, decks, rate)
 };
 
 struct Personal {
     std::vector<int> shipAllotCrewData;  // per ship index: the crew deck chosen for it
+
+    // Pads the list with 0 to the ship table's length (a longer list stays).
+    void InitShipAllotCrewData();
+    void InitShipAllotCrewData(size_t ships);
+    // Both pad first; an index outside the list sets nothing and reads 0.
+    void SetChooseShipAllotCrewData(int shipId, int deckId);
+    int GetChooseShipAllotCrewData(int shipId);
     KH_RECORD(Personal, shipAllotCrewData)
 };
 
@@ -87,9 +160,16 @@ struct Achievement {
 struct Festival {
     std::string name;
     float plus = 0.0f;  // reward multiplier; 1: no bonus
-    std::string start;
-    std::string end;
+    std::string start;  // first day, "year-month-day"
+    std::string end;    // last day, the same form
     KH_RECORD(Festival, name, plus, start, end)
+
+    // " 12.20-01.03" from 2018-12-20 and 2019-01-03; empty when a date is malformed.
+    std::string GetSEDate() const;
+    // The lower-case name that builds the holiday's picture, sound and child
+    // names; empty (no holiday look) for a name that could leave its folder.
+    std::string LookName() const;
+    static std::string LookName(const std::string& name);
 };
 
 struct Chest {
@@ -102,11 +182,37 @@ struct Chest {
     KH_RECORD(Chest, quality, arena, ts, empty, mvp, festival)
 };
 
+// One part kind of an opened chest.
+struct Reward {
+    int shipId = 0;     // index into the ship table and the dock's ships
+    int moduleIdx = 0;  // part index within that ship
+    int count = 0;
+    int gold = 0;       // paid out with this entry, already in the new gold balance
+    KH_RECORD(Reward, shipId, moduleIdx, count, gold)
+};
+
+// The contents of a chest just opened or bought.
+struct SpecialChest {
+    int arena = 0;
+    int quality = 0;
+    int gold = 0;
+    int gem = 0;
+    std::vector<Reward> rewards;
+    KH_RECORD(SpecialChest, arena, quality, gold, gem, rewards)
+};
+
 struct PackContent {
     int gold = 0;
     int gem = 0;
-    SpecialChest chest;
+    std::shared_ptr<SpecialChest> chest;  // none: no chest in the goods
     KH_RECORD(PackContent, gold, gem, chest)
+};
+
+struct PurchaseRecord {
+    std::string productId;
+    std::shared_ptr<PackContent> packContent;
+    int64_t ts = 0;
+    KH_RECORD(PurchaseRecord, productId, packContent, ts)
 };
 
 struct DailyTaskStat {
@@ -256,6 +362,15 @@ struct ClientConfig {
     KH_RECORD(ClientConfig, voiceChat)
 };
 
+// The content of an "EMAIL" mail: a legion or gift message.
+struct LegionNotice {
+    std::string id, name, clan, clanName, region, content;
+    int gem = 0;
+    int64_t ts = 0;
+    int msgType = 0;
+    KH_RECORD(LegionNotice, id, name, clan, clanName, region, content, gem, ts, msgType)
+};
+
 struct NoticeContent {
     std::string title;
     std::string content;
@@ -266,11 +381,18 @@ struct NoticeContent {
 
 // ------------------------------------------------------------ legions
 
+// The text word-filtered when the configuration's language filter is on.
+std::string FilterText(const std::string& text);
+
 struct ClanInfo {
     int idx = 0, icon = 0, requirement = 0, publish = 0, location = 0, score = 0, members = 0, donations = 0,
         lastRank = 0, afk = 0, won = 0, gem = 0;
     std::string id, name, tag, region, description;
     std::vector<std::string> challenges;  // legion ids
+    // The join policy's language key: "Open", "Invite Only", "Closed", else empty.
+    static std::string GetPubType(int publish);
+    // Name and description word-filtered when the language filter is on.
+    void Filter();
     KH_RECORD(ClanInfo, idx, icon, requirement, publish, location, score, members, donations, lastRank, afk, won, gem,
               id, name, tag, region, description, challenges)
 };
@@ -293,8 +415,15 @@ struct PlayerList {
     KH_RECORD(PlayerList, players)
 };
 
-// Base of the legion feed records.
+// Base of the legion feed records; the feed holds its kinds by shared_ptr
+// (lobby/service/records/FeedRecords.h).
 struct BaseMsg {
+    BaseMsg() = default;
+    BaseMsg(const BaseMsg&) = default;
+    BaseMsg& operator=(const BaseMsg&) = default;
+    virtual ~BaseMsg() = default;
+    // Visible names and texts word-filtered when the language filter is on.
+    virtual void Filter();
     int msgType = 0;
     int idx = 0;
     std::string id;
@@ -327,6 +456,54 @@ struct DonateOption {
     int index = 0;
     KH_RECORD(DonateOption, id, shipId, index)
 };
+
+// ------------------------------------------------------------ rooms
+// The lobby sends each room and notice as a JSON text inside its reply.
+
+struct RoomPlayer {
+    std::string id, name, clan, clanName, region;
+    int status = 0;  // 0 open, 1 taken, 2 closed by the host
+    KH_RECORD(RoomPlayer, id, name, clan, clanName, region, status)
+};
+
+struct ChallengeInfo {
+    std::string targetId, targetName, targetRegion, sourceId, sourceName, sourceRegion;
+    KH_RECORD(ChallengeInfo, targetId, targetName, targetRegion, sourceId, sourceName, sourceRegion)
+};
+
+struct RoomInfo {
+    static constexpr size_t SLOTS = 10;
+    std::string roomId, leader;
+    // Only whether it is empty matters; a decoded room keeps a marker, never the code.
+    std::string password;
+    std::vector<RoomPlayer> players;
+    int64_t ts = 0;  // expiry, server seconds
+    std::shared_ptr<ChallengeInfo> challengeInfo;
+    int challengeStatus = 0;  // 0 waiting, 1 in battle, else finished
+    int winner = 0;           // 1 source legion, 2 target legion, else a draw
+    KH_RECORD(RoomInfo, roomId, leader, password, players, ts, challengeInfo, challengeStatus, winner)
+
+    bool HasPassword() const { return !password.empty(); }
+    bool IsChallenge() const { return challengeInfo != nullptr; }
+    // The room view draws only a room of ten slots.
+    bool Drawable() const { return players.size() == SLOTS; }
+    bool Alive(int64_t now) const { return now < ts; }
+    // Null for a text that is no room (logged without its content).
+    static std::shared_ptr<RoomInfo> FromText(const std::string& text);
+};
+
+struct RoomNotice {
+    static constexpr int CHAT = 0, JOIN = 1, LEAVE = 2, KICK = 3, DISSOLVE = 4, BATTLE = 6;
+    std::string id, name, message;
+    int memberIdx = 0;
+    int action = 0;
+    KH_RECORD(RoomNotice, id, name, message, memberIdx, action)
+    static std::shared_ptr<RoomNotice> FromText(const std::string& text);
+};
+
+// The readable rooms and notices of a reply's texts, in order; unreadable ones are left out.
+std::vector<RoomInfo> DecodeRooms(const std::vector<std::string>& texts);
+std::vector<RoomNotice> DecodeNotices(const std::vector<std::string>& texts);
 
 // ------------------------------------------------------------ teams
 

@@ -46,6 +46,7 @@ function createWorld(opts = {}) {
   const teams = new Map();       // team id (own part) -> team
   const usedReceipts = new Set();
   const knownOrders = new Map(); // transaction id -> { owner, productId, payAt, settled }
+  const storeReceipts = new Map(); // receipt of the sandbox store -> { productId, pending, outcome, paid }
   const battles = new Map();     // battle key -> what it was arranged for { kind, roomId | teamId, players }
   const injected = new Map();    // path -> [reply...], replies a test asked for
   let seq = 0;
@@ -103,6 +104,15 @@ function createWorld(opts = {}) {
   const pub = (p) => M.publicProfile(p);
   const clanMembers = (clan) => [...clan.members.keys()];
 
+  // Gold, with a shortfall made up from diamonds at the smallest gold pack's rate.
+  function spendMadeUp(p, gold) {
+    const short = Math.max(0, gold - p.gold);
+    const gem = short > 0 ? T.gemForGold(short) : 0;
+    if (p.gem < gem) return false;
+    p.gem -= gem;
+    p.gold -= gold - short;
+    return true;
+  }
   function spend(p, gold, gem) {
     if (p.gold < gold || p.gem < gem) return false;
     p.gold -= gold;
@@ -143,6 +153,7 @@ function createWorld(opts = {}) {
     if (usedReceipts.has(receipt)) return ok({ status: 2, error: 'receipt already used', productId: r.productId });
     if (!T.PRODUCTS[r.productId]) return ok({ status: 3, error: 'unknown product', productId: r.productId });
     usedReceipts.add(receipt);
+    if (storeReceipts.has(receipt)) storeReceipts.get(receipt).paid = true;
     return deliver(p, r.productId);
   }
 
@@ -155,6 +166,23 @@ function createWorld(opts = {}) {
     if (now() < o.payAt) return ok({ status: 0, error: '', productId: o.productId });
     o.settled = true;
     return deliver(p, o.productId);
+  }
+
+  // A store purchase of the sandbox's own store: pending for a set number
+  // of polls, then paid or failed; paid once however often it is polled
+  // after (a lost "removeOrder" brings it back), as the orders the server
+  // learned of by itself.
+  function settleStore(p, receipt, held) {
+    if (held.paid) return ok({ status: 2, error: 'order already delivered', productId: held.productId });
+    if (held.pending > 0) {
+      held.pending -= 1;
+      return ok({ status: 0, error: '', productId: held.productId });
+    }
+    if (held.outcome === 'fail') return ok({ status: 2, error: 'payment declined', productId: held.productId });
+    if (!T.PRODUCTS[held.productId]) return ok({ status: 3, error: 'unknown product', productId: held.productId });
+    held.paid = true;
+    usedReceipts.add(receipt);
+    return deliver(p, held.productId);
   }
 
   const ops = {};
@@ -222,12 +250,26 @@ function createWorld(opts = {}) {
     return ok();
   };
   ops.pollingOrder = (b, p) => {
+    // App Store and Google Play send the bundle id as "transId"; Google Play
+    // then the transaction id as "receipt" and the receipt as "sign".
+    if (str(b.transId) && str(b.transId) === str(b.bundleId)) {
+      const google = str(b.sign) !== '';
+      const tid = google ? str(b.receipt) : '';
+      const receipt = google ? str(b.sign) : str(b.receipt);
+      const known = tid ? knownOrders.get(tid) : null;
+      if (known) return settleKnown(p, known);
+      const held = storeReceipts.get(receipt);
+      if (held) return settleStore(p, receipt, held);
+      return receipt ? ok({ status: 3, error: 'receipt refused' }) : ok({ status: 0 });
+    }
     // The channels put the transaction id in "transId" or in "receipt".
     const known = knownOrders.get(str(b.transId)) || knownOrders.get(str(b.receipt));
     if (known) return settleKnown(p, known);
     if (!str(b.receipt) && !str(b.ts)) return ok({ status: 0 });
     const order = sideOf(p.id).orders.find((x) => x.transcationId === str(b.transId));
     const receipt = str(b.receipt) || (order && order.receipt) || '';
+    const held = storeReceipts.get(receipt);
+    if (held && !str(b.sign)) return settleStore(p, receipt, held);
     return settle(p, receipt, str(b.sign));
   };
   ops.verifyOrder = (b, p) => settle(p, str(b.receipt), str(b.sign));
@@ -316,7 +358,8 @@ function createWorld(opts = {}) {
     const gem = int(b.gem);
     if (!target || target.id === p.id || gem < 0) return refuse(13, { gem: p.gem });
     if (sideOf(target.id).spans.some((s) => s.id === p.id)) return refuse(36, { gem: p.gem });
-    if (!spend(p, 0, gem)) return refuse(13, { gem: p.gem });
+    // The gift and its postage; a fractional postage costs the next whole gem.
+    if (!spend(p, 0, gem + Math.ceil(T.postage(gem) - 1e-6))) return refuse(13, { gem: p.gem });
     target.gem += gem;
     noticeMail(target.id, p, 15, { content: str(b.mailContent).slice(0, 500), gem });
     return ok({ gem: p.gem });
@@ -498,7 +541,7 @@ function createWorld(opts = {}) {
     if (!s || s.level < 1 || s.level >= T.maxLevel(b.shipId) || !idxs || !idxs.length) return fleetRefuse(p);
     const need = T.need(b.shipId, s.level);
     for (const i of idxs) if (!Number.isInteger(i) || i < 0 || i >= T.SLOTS || s.active[i] || s.modules[i] < need) return fleetRefuse(p);
-    if (!spend(p, T.stepGold(b.shipId, s.level) * idxs.length, 0)) return fleetRefuse(p);
+    if (!spendMadeUp(p, T.stepGold(b.shipId, s.level) * idxs.length)) return fleetRefuse(p);
     for (const i of idxs) { s.modules[i] -= need; s.active[i] = true; }
     return fleetReply(p);
   };
@@ -521,48 +564,86 @@ function createWorld(opts = {}) {
     p.crew.decks[i].name = name;
     return ok({ deckIdx: i, name });
   };
-  // Two decks, one entry per open seat at most, each entry a crew key or "".
-  const DECKS = 2;
-  function validDecks(decks) {
-    return Array.isArray(decks) && decks.length === DECKS && decks.every((d) => d && typeof d.name === 'string' &&
-      Array.isArray(d.crews) && d.crews.length <= T.CREW_SEATS.length &&
-      d.crews.every((c) => c === '' || (typeof c === 'string' && Object.prototype.hasOwnProperty.call(T.CREW, c))));
-  }
-  ops.deployCrews = (b, p) => {
-    if (!validDecks(b.decks)) return refuse(13, { crew: M.clone(p.crew) });
-    for (const d of b.decks) {
+  // The profile's decks, each seat an owned crew of the seat's colour or "";
+  // a deck may not fill more seats than the captain has opened.
+  function decksError(p, decks) {
+    if (!Array.isArray(decks) || decks.length !== p.crew.decks.length) return 'deck count';
+    for (let d = 0; d < decks.length; d++) {
+      const deck = decks[d];
+      if (!deck || typeof deck.name !== 'string' || !Array.isArray(deck.crews)) return 'deck shape';
+      if (deck.crews.length > p.crew.decks[d].crews.length) return 'closed seat';
       const need = {};
-      for (const c of d.crews) if (c) need[c] = (need[c] || 0) + 1;
-      for (const [k, n] of Object.entries(need)) if ((p.item.crew[k] || 0) < n) return refuse(13, { crew: M.clone(p.crew) });
+      for (let i = 0; i < deck.crews.length; i++) {
+        const c = deck.crews[i];
+        if (c === '') continue;
+        if (typeof c !== 'string' || !Object.prototype.hasOwnProperty.call(T.CREW, c)) return 'unknown crew';
+        if (T.CREW[c].color !== T.CREW_SEATS[i]) return 'seat colour';
+        need[c] = (need[c] || 0) + 1;
+      }
+      for (const [k, n] of Object.entries(need)) if ((p.item.crew[k] || 0) < n) return 'crew not owned';
     }
-    p.crew.decks = b.decks.map((d) => ({ name: d.name, crews: d.crews.slice() }));
+    return '';
+  }
+  const takeDecks = (p, decks) => {
+    p.crew.decks = decks.map((d, i) => {
+      const crews = d.crews.slice();
+      while (crews.length < p.crew.decks[i].crews.length) crews.push('');
+      return { name: p.crew.decks[i].name, crews };
+    });
+  };
+  ops.deployCrews = (b, p) => {
+    const why = decksError(p, b.decks);
+    if (why) {
+      if (opts.log) opts.log({ ev: 'deploy-refused', id: p.id, why });
+      return refuse(13, { crew: M.clone(p.crew) });
+    }
+    takeDecks(p, b.decks);
     return ok({ crew: M.clone(p.crew) });
   };
-  // Recruit offers of the table: gold, else diamonds, else crystals; offer 2
-  // is free once the daily timer has run out. `rate` counts offers 0 and 2.
+  // Recruit offers of the table: gold, else diamonds; offer 2 is free once
+  // the daily timer has run out. `rate` counts offers 0 and 2; every fifth
+  // purchase of those draws from the promised level range.
   const FREE_OFFER = 2;
+  const PROMISED = { 0: [1, 3], 2: [3, 4] };  // crew levels (shown one higher)
+  function draw(offer, promised) {
+    let keys = T.CREW_KEYS;
+    if (promised) keys = keys.filter((k) => T.CREW[k].level >= promised[0] && T.CREW[k].level <= promised[1]);
+    else {
+      // The offer's weights by level band: low (0-1), middle (2), high (3-4).
+      const w = Array.isArray(offer.quality) ? offer.quality : [1];
+      const roll = ((seq * 7919) % 100) / 100;
+      let band = 0;
+      for (let acc = 0; band < w.length - 1 && roll >= (acc += w[band]); band++);
+      const bands = [[0, 1], [2, 2], [3, 4]];
+      const [lo, hi] = bands[Math.min(band, bands.length - 1)];
+      const inBand = keys.filter((k) => T.CREW[k].level >= lo && T.CREW[k].level <= hi);
+      if (inBand.length) keys = inBand;
+    }
+    return keys[seq % keys.length];
+  }
   ops.buyCrew = (b, p) => {
     const i = int(b.crewIdx, -1);
     const offer = T.CREW_OFFERS[i];
     if (!offer) return refuse(13);
     const free = i === FREE_OFFER && now() >= p.daily.crewTs;
-    if (!free) {
-      const ok1 = offer.gold > 0 ? spend(p, offer.gold, 0) : offer.gem > 0 ? spend(p, 0, offer.gem)
-        : (p.crystal >= offer.crystal ? ((p.crystal -= offer.crystal), true) : false);
-      if (!ok1) return refuse(13, { gold: p.gold, gem: p.gem, crystal: p.crystal });
-    } else {
-      p.daily.crewTs = now() + 86400;
+    if (free) p.daily.crewTs = now() + 86400;
+    else if (!(offer.gold > 0 ? spend(p, offer.gold, 0) : spend(p, 0, offer.gem | 0))) {
+      return refuse(13, { gold: p.gold, gem: p.gem });
     }
-    if (i === 0) p.crew.rate[0] += 1;
-    if (i === FREE_OFFER) p.crew.rate[1] += 1;
+    let promised = null;
+    if (i === 0 || i === FREE_OFFER) {
+      const at = i === 0 ? 0 : 1;
+      p.crew.rate[at] += 1;
+      if (p.crew.rate[at] % 5 === 0) promised = PROMISED[i];
+    }
     const drawn = [];
     for (let k = 0; k < Math.max(1, offer.cnt | 0); k++) {
-      const key = T.CREW_KEYS[(seq + k) % T.CREW_KEYS.length];
+      const key = draw(offer, k === 0 ? promised : null);
+      seq++;
       p.item.crew[key] = (p.item.crew[key] || 0) + 1;
       drawn.push(key);
     }
-    seq++;
-    return ok({ gold: p.gold, gem: p.gem, crystal: p.crystal, item: M.clone(p.item), crew: M.clone(p.crew),
+    return ok({ gold: p.gold, gem: p.gem, item: M.clone(p.item), crew: M.clone(p.crew),
       daily: M.clone(p.daily), crewContent: drawn });
   };
   const CREW_LIMIT = 10;  // copies of one crew member a player may hold
@@ -584,7 +665,7 @@ function createWorld(opts = {}) {
       if (!p.item.crew[k]) delete p.item.crew[k];
       p.dust += T.crewPrice(k).destroy * n;
     }
-    if (validDecks(b.decks)) p.crew.decks = b.decks.map((d) => ({ name: d.name, crews: d.crews.slice() }));
+    if (!decksError(p, b.decks)) takeDecks(p, b.decks);
     // A seat may not keep a copy the player no longer has.
     for (const d of p.crew.decks) {
       const held = Object.assign({}, p.item.crew);
@@ -923,7 +1004,9 @@ function createWorld(opts = {}) {
       moduleIdx: index, count: req.max - req.received, donateCount: count, realCount: count, ts: now() });
     mailTo(target.id, { category: 'DONATE', content: { from: p.id, fromName: p.name, shipId, moduleIdx: index, count, realCount: count } });
     if (req.received >= req.max) c.requests.delete(target.id);
-    return ok({ daily: M.clone(p.daily), dock: M.clone(p.dock), gold: p.gold, statistic: M.clone(p.statistic), result: req.received });
+    // The card reads the donor's running total and the parts still missing from "result".
+    return ok({ daily: M.clone(p.daily), dock: M.clone(p.dock), gold: p.gold, statistic: M.clone(p.statistic),
+      result: { success: true, donateCount: req.donors.get(p.id), requestCount: Math.max(0, req.max - req.received), ts: now() } });
   };
   // The state of each asked card, matched by its requester's id.
   ops.listDonate = (b, p) => {
@@ -1166,7 +1249,7 @@ function createWorld(opts = {}) {
     if (typeof path !== 'string') return null;
     R.sweep();
     if (path === 'sandbox/inject') return inject(body);
-    if (path === 'sandbox/receipt') return ok(testReceipt(str(body && body.productId)));
+    if (path === 'sandbox/receipt') return ok(testReceipt(str(body && body.productId), body || {}));
     if (path === 'sandbox/result') {
       if (!body || !players.has(str(body.id))) return refuse(13);
       recordResult(body.id, body.win === true, body);
@@ -1215,6 +1298,35 @@ function createWorld(opts = {}) {
       const s = shipAt(p, id);
       if (s && s.level < 1) s.level = 1;
     }
+    // {"crew": {key: copies}}: owned crews of the table.
+    if (body.crew && typeof body.crew === 'object') {
+      for (const [k, n] of Object.entries(body.crew)) {
+        if (Object.prototype.hasOwnProperty.call(T.CREW, k) && Number.isInteger(n) && n > 0) p.item.crew[k] = (p.item.crew[k] || 0) + n;
+      }
+    }
+    // {"captain": level}: the captain's level, its experience and open seats.
+    if (Number.isInteger(body.captain) && body.captain >= 0) {
+      p.crew.caption = { level: body.captain, exp: body.captain > 0 ? (T.CAPTAIN_EXP[body.captain - 1] || 0) : 0 };
+      const open = Math.min(T.CREW_SEATS.length, Math.max(M.SEATS, body.captain));
+      for (const d of p.crew.decks) while (d.crews.length < open) d.crews.push('');
+    }
+    // {"packs": [{"shipId", "pack": [bool x4]}]}: part packs on offer.
+    for (const pk of Array.isArray(body.packs) ? body.packs : []) {
+      const s = pk && shipAt(p, pk.shipId);
+      if (s && Array.isArray(pk.pack)) s.pack = pk.pack.slice(0, T.SLOTS).map(Boolean);
+    }
+    // {"donate": {"shipId", "moduleIdx", "count", "from"}}: a legion member's
+    // part donation, pushed to the player as the world's donations are.
+    const dn = body.donate;
+    if (dn && typeof dn === 'object') {
+      const s = shipAt(p, dn.shipId);
+      if (!s || !Number.isInteger(dn.moduleIdx) || dn.moduleIdx < 0 || dn.moduleIdx >= T.SLOTS || !Number.isInteger(dn.count)) {
+        return refuse(13);
+      }
+      s.modules[dn.moduleIdx] += dn.count;
+      push('NEW_DONATE', { id: p.id, from: str(dn.from) || 'ally', name: str(dn.from) || 'Ally', parts: s.modules[dn.moduleIdx],
+        shipId: dn.shipId, moduleIdx: dn.moduleIdx, count: 0, donateCount: dn.count, realCount: dn.count, ts: now() }, [p.id]);
+    }
     return ok();
   }
 
@@ -1238,8 +1350,11 @@ function createWorld(opts = {}) {
   }
 
   // For tests and the lobby service: what the sandbox's own store signs.
-  function testReceipt(productId) {
+  // {"productId", "pendingPolls": polls it stays pending, "outcome": "pay" | "fail"}.
+  function testReceipt(productId, how = {}) {
     const receipt = 'sandbox-receipt.' + Buffer.from(JSON.stringify({ productId, nonce: next('n') })).toString('base64');
+    storeReceipts.set(receipt, { productId, pending: Math.max(0, int(how.pendingPolls)),
+      outcome: how.outcome === 'fail' ? 'fail' : 'pay', paid: false });
     return { receipt, sign: crypto.createHmac('sha256', receiptKey).update(receipt).digest('hex') };
   }
 

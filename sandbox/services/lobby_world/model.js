@@ -26,7 +26,9 @@ function ship(level) {
 
 // One entry per ship of the table, the first one built.
 function dock() {
-  return { current: 0, ships: T.SHIPS.map((s) => ship(s.index === 0 ? 1 : 0)) };
+  const d = { current: 0, ships: T.SHIPS.map((s) => ship(s.index === 0 ? 1 : 0)) };
+  d.ships[0].pack[0] = true;  // a part pack on offer for the first ship's first slot
+  return d;
 }
 
 function chest(empty) {
@@ -177,6 +179,8 @@ function publicProfile(p) {
     id: p.id, tag: p.tag, name: p.name, region: p.region, clan: p.clan, clanName: p.clanName,
     score: p.score, arena: p.arena, level: p.level, exp: p.exp, job: p.job,
     statistic: clone(p.statistic), dock: clone(p.dock), ach: clone(p.ach), lastRank: p.lastRank, won: p.won,
+    // The card shows the captain's level and experience.
+    crew: p.crew && p.crew.caption ? { caption: clone(p.crew.caption) } : undefined,
   };
 }
 
@@ -186,5 +190,5 @@ function clone(v) {
 
 module.exports = {
   CHEST_SLOTS, CHEST_SECONDS, CREW_KEYS,
-  profile, publicProfile, ship, dock, bonus, daily, shopModules, statistic, achievement, item, crew, clone,
+  SEATS, profile, publicProfile, ship, dock, bonus, daily, shopModules, statistic, achievement, item, crew, clone,
 };

@@ -40,6 +40,11 @@ const CHEST_NAMES = outside.chestNames;
 const EXCHANGE = game.SHOP.EXCHANGE;       // gold packs for diamonds
 const PRODUCTS = game.PRODUCT;             // store product key -> offer
 const RENAME = game.RENAME;                // rename cost by rename count
+const MAIL_FEE = game.MAIL_FEE | 0;        // postage of every mail
+const MAIL_FEE_RATE = Number(game.MAIL_FEE_RATE) || 0;  // postage per gifted gem
+// The postage of a mail with that gift, in single precision as the client
+// shows it, never below the flat fee.
+const postage = (gem) => Math.max(Math.fround(MAIL_FEE + Math.fround(Math.fround(MAIL_FEE_RATE) * gem)), MAIL_FEE);
 
 const ship = (i) => (Number.isInteger(i) && i >= 0 && i < SHIPS.length ? SHIPS[i] : null);
 const steps = (i) => UPGRADE[ship(i).quality] || [];
@@ -47,6 +52,7 @@ const steps = (i) => UPGRADE[ship(i).quality] || [];
 const round = (x) => Math.sign(x) * Math.round(Math.abs(x));
 
 module.exports = {
+  MAIL_FEE, MAIL_FEE_RATE, postage,
   SLOTS, SHIPS, CREW, CREW_KEYS, UPGRADE, PART_PRICE, SALE_PRICE, CREW_OFFERS, CREW_PRICE, CREW_SEATS,
   CAPTAIN_EXP, CHEST_SECONDS, CHEST_PRICES, CHEST_REWARD, CHEST_NAMES, EXCHANGE, PRODUCTS, RENAME,
   ship,
@@ -58,6 +64,8 @@ module.exports = {
   need: (i, level) => steps(i)[level].count,
   // Parts slot p can still use from `level` to the top.
   remaining: (i, level) => steps(i).slice(level).reduce((a, r) => a + r.count, 0),
+  // Diamonds for a gold shortfall, at the smallest gold pack's rate, rounded up.
+  gemForGold: (gold) => Math.ceil(gold * EXCHANGE[0].gem / EXCHANGE[0].gold),
   crewPrice: (key) => CREW_PRICE[Math.max(0, Math.min(CREW_PRICE.length - 1, CREW[key].level))],
   chestSeconds: (quality) => CHEST_SECONDS[quality] | 0,
 };

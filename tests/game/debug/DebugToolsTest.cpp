@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle/hud/HudCommon.h"
 #include "battle/view/ViewComponents.h"
 #include "core/FileSystem.h"
 #include "core/GameConfig.h"
@@ -189,8 +190,9 @@ TEST_F(DebugTools, TheBattleLoopAsksForAMatchFiveSecondsAfterTheLobbyAndReturnsF
     a.SetMasterControl(root);
     Tick(5.1);
     EXPECT_EQ(Paths("joinMatch").size(), 2u);
-    // The score board shows: 5 s later back to the lobby (through the loading scene).
-    a.SetScoreTotalPop(nullptr);
+    // The score board shows and hands itself over: 5 s later back to the lobby (through the loading scene).
+    ASSERT_TRUE(HudSeam::scoreBoardShown);
+    HudSeam::scoreBoardShown(nullptr);
     Tick(4.9);
     auto* s = engine::SceneManager::GetActiveScene();
     EXPECT_NE(s ? s->name() : "", "NewLoading");

@@ -32,7 +32,7 @@ struct ShipQueries : FlowFixture {
             "ships": [{"level": 1, "modules": [3, 7, 9], "active": [false, true]},
                       {"level": 1, "modules": [6], "active": [false]},
                       {"level": 0, "modules": [1], "active": [false]}]
-        })");
+        })").get<Dock>();
     }
     void TearDown() override {
         ShipOutsideDB::shipOutside = ShipOutside{};

@@ -168,17 +168,17 @@ TEST_F(BootLobby, PushEventsOfTheServersShapesReachTheProfileAndBadOnesAreDroppe
     EXPECT_FALSE(PushMsgData::GetDonateRev());  // the donation was for another player
     EXPECT_TRUE(ChallengeModuleMarks::listRoomsRefresh);
 
-    ASSERT_TRUE(core.pd->dock["ships"][0]["modules"].is_array());
-    const auto modules = core.pd->dock["ships"][0]["modules"];
+    ASSERT_FALSE(core.pd->dock.ships.empty());
+    const auto modules = core.pd->dock.ships[0].modules;
     g_sb->Control("push", {{"event", "NEW_DONATE"}, {"to", {id}},
                              {"payload", {{"id", id}, {"shipId", 0}, {"moduleIdx", 1}, {"parts", "lots"}}}});
     ASSERT_TRUE(Run([&] { return PushMsgData::dropped > droppedBefore; }, 10));
-    EXPECT_EQ(core.pd->dock["ships"][0]["modules"], modules);
+    EXPECT_EQ(core.pd->dock.ships[0].modules, modules);
     g_sb->Control("push", {{"event", "NEW_DONATE"}, {"to", {id}},
                              {"payload", {{"id", id}, {"name", "Ally"}, {"shipId", 0}, {"moduleIdx", 1}, {"parts", 7},
                                           {"realCount", 2}}}});
     ASSERT_TRUE(Run([] { return !PushMsgData::donateRev.empty(); }, 10));
-    EXPECT_EQ(core.pd->dock["ships"][0]["modules"][1], 7);
+    EXPECT_EQ(core.pd->dock.ships[0].modules[1], 7);
     EXPECT_EQ(PushMsgData::GetDonateRev()->donateCount, 2);
 }
 

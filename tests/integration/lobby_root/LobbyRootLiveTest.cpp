@@ -217,9 +217,9 @@ TEST_F(LobbyLive, TheBackKeyClosesTheTopViewAndAtTheRootAsksToQuit) {
     ASSERT_TRUE(Tap("BtnGlory"));
     ASSERT_TRUE(Run([this] { return Page<HallPanel>() != nullptr; }, 3));
     ASSERT_TRUE(Tap("MenuSet"));
-    ASSERT_TRUE(Run([] { return StandInPop::Find("SetPop") != nullptr; }, 2));
+    ASSERT_TRUE(Run([] { return widgets::UIDriver::Find("PopSet") != nullptr; }, 2));
     Escape();
-    EXPECT_TRUE(Run([] { return StandInPop::Find("SetPop") == nullptr; }, 1));
+    EXPECT_TRUE(Run([] { return widgets::UIDriver::Find("PopSet") == nullptr; }, 1));
     Escape();
     ASSERT_TRUE(Run([this] { return Page<BattlePanel>() != nullptr; }, 3));
     EXPECT_EQ(HostDevice::Current().exitDialogs, 0);

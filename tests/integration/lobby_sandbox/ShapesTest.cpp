@@ -98,14 +98,13 @@ TEST_F(LobbySandboxShapes, FleetCrewMailDonationAndRoomsReadIntoTheRecords) {
     ASSERT_TRUE(a && b);
 
     // The fleet: one ship per ship of the client's table, four slots each.
-    auto dock = kh_record::ParseRecord<Dock>(a->dock);
-    ASSERT_TRUE(dock);
+    const Dock* dock = &a->dock;
     ASSERT_EQ(dock->ships.size(), so.shipsBase.size());
     for (const auto& s : dock->ships) {
         EXPECT_EQ(s.modules.size(), 4u);
         EXPECT_EQ(s.active.size(), 4u);
     }
-    auto crew = kh_record::ParseRecord<Crew>(a->crew);
+    const Crew* crew = &a->crew;
     ASSERT_TRUE(crew && crew->caption);
     EXPECT_EQ(crew->decks.size(), 2u);
 
@@ -179,7 +178,7 @@ TEST_F(LobbySandboxShapes, FleetCrewMailDonationAndRoomsReadIntoTheRecords) {
     EXPECT_EQ(rev->parts, 3);
     EXPECT_EQ(rev->donateCount, 3);
     EXPECT_EQ(rev->moduleIdx, 1);
-    EXPECT_EQ(b->dock["ships"][0]["modules"][1], 3);
+    EXPECT_EQ(b->dock.ships[0].modules[1], 3);
     mails = Mails(b);
     const json* donation = Category(mails, "DONATE");
     ASSERT_TRUE(donation);

@@ -12,6 +12,7 @@
 #include "core/GameCoreSeam.h"
 #include "lobby/match/MatchGame.h"
 #include "lobby/service/HttpConnection.h"
+#include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "tests/support/ScriptedLobby.h"
@@ -132,6 +133,34 @@ TEST_F(MatchChain, WithoutAFailureActionABadAddressEndsAsEnd) {
     Pump();
     EXPECT_EQ(failures, std::vector<std::string>{"no reply:pollingMatch"});
     EXPECT_EQ(LastText(), "Failed to connect to the game server, please try again.");
+}
+
+// A newer chain takes over: the older one's pending re-poll and late reply
+// do nothing, so two chains never poll side by side.
+TEST_F(MatchChain, ANewerChainMakesTheOlderOnesRepollAndReplyStale) {
+    auto older = Game();
+    older->StartPolling();
+    Reply("pollingMatch", R"({"ts":1,"success":true,"serverUrl":"WAIT","remain":9})");
+    ASSERT_EQ(delayed.size(), 1u);
+    auto newer = Game();
+    newer->StartPolling();
+    Pump();
+    const size_t sentBefore = client->sent.size();
+    delayed[0]();  // the older chain's re-poll comes due
+    Pump();
+    EXPECT_EQ(client->sent.size(), sentBefore);
+    older->PollingMatch([] {
+        PollingMatchRes r;
+        r.success = true;
+        r.serverUrl = "127.0.0.1:8102";
+        return r;
+    }());
+    EXPECT_EQ(battles, 0);
+    EXPECT_FALSE(older->Current());
+    EXPECT_TRUE(newer->Current());
+    Reply("pollingMatch", R"({"ts":1,"success":true,"serverUrl":"127.0.0.1:8102","remain":0})");
+    EXPECT_EQ(battles, 1);
+    EXPECT_EQ(results, (std::vector<std::string>{"WAIT/9", "127.0.0.1:8102/0"}));
 }
 
 }  // namespace

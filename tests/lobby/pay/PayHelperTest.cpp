@@ -18,6 +18,10 @@
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "tests/support/ScriptedLobby.h"
+#include "platform/NativeMgr.h"
+#include "platform/bridge/QVProxy.h"
+#include "platform/host/HostActivity.h"
+#include "ui/TipTools.h"
 
 namespace {
 
@@ -269,6 +273,91 @@ TEST_F(OrderRun, SavingAnOrderHandsOverTheReplyOrNothing) {
     EXPECT_EQ(heard, (std::vector<std::string>{"saved", "refused", "none"}));
     EXPECT_FALSE(PayHelper::Instance().Running());
     EXPECT_EQ(Sent("requestOrder"), 0);
+}
+
+// The host's store over the bridge's order road: paid with the sandbox's
+// receipt, saved, finished in the store, settled by a long-wait run, and a
+// purchase whose save failed handed over again at the next start.
+struct StoreRoad : OrderRun {
+    void SetUp() override {
+        OrderRun::SetUp();
+        NativeMgr::DestroyInstance();
+        HostActivity::Reset();
+        PayHelper::InstallStore();
+    }
+    void TearDown() override {
+        HostActivity::storePay = nullptr;
+        QVProxy::saveOrder = nullptr;
+        QVProxy::startOrder = nullptr;
+        NativeMgr::DestroyInstance();
+        HostActivity::Reset();
+        TipTools::CloseMaskLoading();
+        OrderRun::TearDown();
+    }
+    // The lobby's answer, then the host's messages handed to the bridge as between frames.
+    bool Reply(const char* path, const std::string& json, long status = 200) {
+        NativeMgr::Instance().PumpHost();
+        const bool ok = OrderRun::Reply(path, json, status);
+        NativeMgr::Instance().PumpHost();
+        Pump();
+        return ok;
+    }
+    std::vector<HostPurchase>& Unfinished() { return HostActivity::Current().unfinished; }
+    void Buy() {
+        NativeMgr::Instance().BuyProduct("diamonds_80", [this](const IAPRes& r) { goods.push_back(r.gem); });
+    }
+};
+
+TEST_F(StoreRoad, APurchaseIsPaidSavedFinishedAndSettled) {
+    Buy();
+    EXPECT_TRUE(TipTools::maskShown);
+    ASSERT_TRUE(Reply("sandbox/receipt", R"({"ts":1,"success":true,"receipt":"sandbox-receipt.X","sign":"s"})"));
+    ASSERT_EQ(Unfinished().size(), 1u);
+    Pump();
+    auto save = nlohmann::json::parse(client->sent.back().body)["orderStruct"];
+    EXPECT_EQ(save["productKey"], "diamonds_80");
+    EXPECT_EQ(save["receipt"], "sandbox-receipt.X");
+    EXPECT_EQ(nlohmann::json::parse(save["transcationId"].get<std::string>())["productId"], "diamonds_80");
+    EXPECT_FALSE(save["transKey"].get<std::string>().empty());  // Google Play's token
+    ASSERT_TRUE(Reply("saveOrder", R"({"ts":1,"success":true})"));
+    EXPECT_TRUE(Unfinished().empty());
+    EXPECT_EQ(StandInLog::Get().Count("AnalyticsReport::ChargeBegin"), 1);
+    ASSERT_TRUE(Reply("requestOrder", Orders(1)));
+    ASSERT_TRUE(Reply("pollingOrder", kPending));
+    Fire();  // long wait: polled again
+    ASSERT_TRUE(Reply("pollingOrder", kPaid));
+    EXPECT_EQ(goods, std::vector<int>{600});
+    EXPECT_FALSE(TipTools::maskShown);
+    for (const auto& e : StandInLog::Get().Entries()) EXPECT_EQ(e.detail.find("sandbox-receipt"), std::string::npos);
+}
+
+TEST_F(StoreRoad, AFailedSaveStartsNoRunAndTheNextStartSavesItAgain) {
+    Buy();
+    ASSERT_TRUE(Reply("sandbox/receipt", R"({"ts":1,"success":true,"receipt":"sandbox-receipt.X"})"));
+    ASSERT_TRUE(Reply("saveOrder", R"({"ts":1,"success":false})"));
+    EXPECT_FALSE(TipTools::maskShown);
+    Pump();
+    EXPECT_EQ(Sent("requestOrder"), 0);
+    ASSERT_EQ(Unfinished().size(), 1u);
+    NativeMgr::Instance().ReportUnfinished();
+    ASSERT_TRUE(Reply("saveOrder", R"({"ts":1,"success":true})"));
+    EXPECT_TRUE(Unfinished().empty());
+    EXPECT_EQ(Sent("saveOrder"), 2);
+}
+
+TEST_F(StoreRoad, NoReceiptNoPurchaseAndTheTestChannelOnlySaysSo) {
+    Buy();
+    ASSERT_TRUE(Reply("sandbox/receipt", "", 404));
+    EXPECT_FALSE(TipTools::maskShown);
+    EXPECT_TRUE(Unfinished().empty());
+    EXPECT_EQ(LastText(), "Payment failed.");
+    TipTools::dialogs.clear();  // the single-mode dialog would hold back the next
+    GameConfig::GAME_CHANNEL = GameChannel::TEST;
+    const size_t sent = client->sent.size();
+    Buy();
+    Pump();
+    EXPECT_EQ(client->sent.size(), sent);
+    EXPECT_EQ(LastText(), "该版本不支持支付");
 }
 
 }  // namespace

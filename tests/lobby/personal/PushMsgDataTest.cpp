@@ -30,7 +30,7 @@ struct PushMsgDataTest : ::testing::Test {
         pd = std::make_shared<Player>();
         pd->id = "p1";
         pd->job = 1;
-        pd->dock = json::parse(R"({"current":0,"ships":[{"modules":[1,1,1]},{"modules":[0,3,4]}]})");
+        pd->dock = json::parse(R"({"current":0,"ships":[{"modules":[1,1,1]},{"modules":[0,3,4]}]})").get<Dock>();
         PlayerSession::player = pd;
         FlowSeam::joinClan = [this] { ++joins; };
         FlowSeam::checkInRoom = [this] { return inRoom; };
@@ -59,7 +59,7 @@ struct PushMsgDataTest : ::testing::Test {
     void Push(const std::string& order, const std::string& payload) {
         PushMsgData::AddNewMsg(BatAction(order, payload.empty() ? json() : json::parse(payload)));
     }
-    json Modules(int ship) const { return pd->dock["ships"][ship]["modules"]; }
+    json Modules(int ship) const { return json(pd->dock.ships[static_cast<size_t>(ship)].modules); }
 };
 
 TEST_F(PushMsgDataTest, GoodPayloadsChangeTheProfileAndFillTheQueues) {
@@ -183,7 +183,7 @@ TEST_F(PushMsgDataTest, BadlyTypedPayloadsAreDroppedWithNothingChanged) {
         EXPECT_EQ(pd->job, 1);
         EXPECT_EQ(pd->clan, "");
         EXPECT_FALSE(pd->daily.has_value());
-        EXPECT_EQ(pd->dock, before);
+        EXPECT_EQ(json(pd->dock), json(before));
         EXPECT_TRUE(PushMsgData::joinRev.empty() && PushMsgData::kickRev.empty() && PushMsgData::donateRev.empty() &&
                     PushMsgData::newTeamRev.empty() && PushMsgData::onlineRev.empty());
         EXPECT_EQ(joins, 0);

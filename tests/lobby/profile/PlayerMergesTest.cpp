@@ -26,6 +26,12 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+// A profile record as JSON, for comparing whole records.
+template <class T>
+json J(const T& record) {
+    return kh_record::ValueToJson<json>(record);
+}
+
 template <class R>
 R Read(const char* text) {
     auto r = kh_record::ParseRecord<R>(json::parse(text));
@@ -40,11 +46,11 @@ std::shared_ptr<Player> Profile() {
     p->gem = 50;
     p->crystal = 7;
     p->deniedIAP = true;
-    p->dock = json::parse(R"({"current":0,"ships":[{"level":1}]})");
+    p->dock = json::parse(R"({"current":0,"ships":[{"level":1}]})").get<Dock>();
     p->statistic = json::parse(R"({"score":10})");
-    p->crew = json::parse(R"({"decks":[{"name":"A","crews":["c1",""]},{"name":"B","crews":["c2"]}]})");
-    p->item = json::parse(R"({"repair":1})");
-    p->extData = json::parse(R"({"offer":1})");
+    p->crew = json::parse(R"({"decks":[{"name":"A","crews":["c1",""]},{"name":"B","crews":["c2"]}]})").get<Crew>();
+    p->item = json::parse(R"({"repair":1})").get<Item>();
+    p->extData = json::parse(R"({"pack":{"new1":[1]}})");
     p->checkinDate = json::parse(R"({"day":1})");
     return p;
 }
@@ -59,8 +65,8 @@ struct Merges : ::testing::Test {
     std::vector<Reveal> reveals;
     void SetUp() override {
         Player::trackDiamondSpent = [this](int n) { spent.push_back(n); };
-        Player::revealChest = [this](const json& c, int gold, int gem, const json& dock) {
-            reveals.push_back({c, gold, gem, dock});
+        Player::revealChest = [this](const SpecialChest& c, int gold, int gem, const json& dock) {
+            reveals.push_back({kh_record::RecordToJson<json>(c), gold, gem, dock});
         };
         Player::propHasChange = false;
     }
@@ -119,15 +125,15 @@ TEST_F(Merges, FleetAndCrewMergesKeepPackOffersRecruitCountersAndTheCrewOrder) {
         auto p = Profile();
         c.apply(*p);
         if (c.dock) {
-            const auto& ship = p->dock["ships"][0];
+            const json ship = J(p->dock)["ships"][0];
             EXPECT_EQ(ship["pack"], json::parse("[true,false,false,true]"));
             EXPECT_EQ(ship["cooldown"], 30);
             EXPECT_EQ(ship["times"], 4);
             EXPECT_EQ(ship["deckIdx"], 1);
         }
         if (c.crew) {
-            EXPECT_EQ(p->crew["rate"], json::parse("[7,10]"));
-            EXPECT_EQ(p->crew["current"], 2);
+            EXPECT_EQ(J(p->crew)["rate"], json::parse("[7,10]"));
+            EXPECT_EQ(J(p->crew)["current"], 2);
         }
         if (c.item) {
             std::vector<std::string> owned, free;
@@ -141,7 +147,7 @@ TEST_F(Merges, FleetAndCrewMergesKeepPackOffersRecruitCountersAndTheCrewOrder) {
 }
 
 TEST_F(Merges, EachMergeTakesWhatTheReplyCarriesAndKeepsTheRest) {
-    const json oldDock = Profile()->dock, oldCrew = Profile()->crew;
+    const json oldDock = J(Profile()->dock), oldCrew = J(Profile()->crew);
     struct Case {
         const char* what;
         std::function<void(Player&)> apply;
@@ -153,23 +159,23 @@ TEST_F(Merges, EachMergeTakesWhatTheReplyCarriesAndKeepsTheRest) {
              EXPECT_EQ(p.gold, 90);
              EXPECT_EQ(p.gem, 40);
              EXPECT_EQ(t.spent, std::vector<int>{10});
-             EXPECT_EQ(p.item["repair"], 5);
+             EXPECT_EQ(J(p.item)["repair"], 5);
              EXPECT_EQ(p.daily->battleReward, 3);
-             EXPECT_EQ(p.crew["decks"], json::array());
+             EXPECT_EQ(J(p.crew)["decks"], json::array());
          }},
         {"crew draw, empty reply", [](Player& p) { p.UpdateCrewBuyInfo(Read<CrewBuyRes>(R"({"success":true})")); },
          [&](const Player& p, Merges& t) {
              EXPECT_EQ(p.gold, 100);
              EXPECT_EQ(p.gem, 50);
              EXPECT_TRUE(t.spent.empty());
-             EXPECT_EQ(p.item["repair"], 1);
+             EXPECT_EQ(J(p.item)["repair"], 1);
              EXPECT_FALSE(p.daily);
-             EXPECT_EQ(p.crew, oldCrew);
+             EXPECT_EQ(J(p.crew), oldCrew);
          }},
         {"deck rename", [](Player& p) { p.UpdateCrewDeckName(Read<CrewRenameRes>(R"({"deckIdx":1,"name":"Night"})")); },
          [](const Player& p, Merges&) {
-             EXPECT_EQ(p.crew["decks"][1]["name"], "Night");
-             EXPECT_EQ(p.crew["decks"][0]["name"], "A");
+             EXPECT_EQ(J(p.crew)["decks"][1]["name"], "Night");
+             EXPECT_EQ(J(p.crew)["decks"][0]["name"], "A");
          }},
         {"deck rename outside the decks",
          [](Player& p) {
@@ -178,13 +184,13 @@ TEST_F(Merges, EachMergeTakesWhatTheReplyCarriesAndKeepsTheRest) {
              p.UpdateCrewDeckName(Read<CrewRenameRes>(R"({"name":"X"})"));  // no number: not deck 0
              p.UpdateCrewDeckName(Read<CrewRenameRes>(R"({"deckIdx":0})"));
          },
-         [&](const Player& p, Merges&) { EXPECT_EQ(p.crew, oldCrew); }},
+         [&](const Player& p, Merges&) { EXPECT_EQ(J(p.crew), oldCrew); }},
         {"shop refresh",
          [](Player& p) { p.UpdateShopInfo(Read<RefreshShopRes>(
              R"({"deniedIAP":false,"dock":{"current":1,"ships":[]},"checkinDate":{"day":2},"festivalEvent":{"name":"F"}})")); },
          [](const Player& p, Merges&) {
              EXPECT_FALSE(p.deniedIAP);
-             EXPECT_EQ(p.dock["current"], 1);
+             EXPECT_EQ(J(p.dock)["current"], 1);
              EXPECT_TRUE(Player::propHasChange);
              EXPECT_EQ(p.checkinDate["day"], 2);
              EXPECT_EQ(p.festivalEvent["name"], "F");
@@ -192,23 +198,23 @@ TEST_F(Merges, EachMergeTakesWhatTheReplyCarriesAndKeepsTheRest) {
         {"shop refresh, empty reply", [](Player& p) { p.UpdateShopInfo(Read<RefreshShopRes>("{}")); },
          [&](const Player& p, Merges&) {
              EXPECT_TRUE(p.deniedIAP);
-             EXPECT_EQ(p.dock, oldDock);
+             EXPECT_EQ(J(p.dock), oldDock);
              EXPECT_FALSE(Player::propHasChange);
              EXPECT_EQ(p.checkinDate["day"], 1);
          }},
         {"chest opening",
          [](Player& p) { p.UpdateOpenInfo(Read<OpenChestRes>(
-             R"({"packContent":{"chest":{"kind":2}},"gold":300,"gem":20,"dock":{"current":4,"ships":[]},)"
+             R"({"packContent":{"chest":{"quality":2}},"gold":300,"gem":20,"dock":{"current":4,"ships":[]},)"
              R"("bonus":{"chests":[]}})")); },
          [&](const Player& p, Merges& t) {
              ASSERT_EQ(t.reveals.size(), 1u);
-             EXPECT_EQ(t.reveals[0].chest["kind"], 2);
+             EXPECT_EQ(t.reveals[0].chest["quality"], 2);
              EXPECT_EQ(t.reveals[0].gold, 100);  // what the player had before
              EXPECT_EQ(t.reveals[0].gem, 50);
              EXPECT_EQ(t.reveals[0].dock, oldDock);
              EXPECT_EQ(p.gold, 300);
              EXPECT_EQ(p.gem, 20);
-             EXPECT_EQ(p.dock["current"], 4);
+             EXPECT_EQ(J(p.dock)["current"], 4);
              EXPECT_TRUE(p.bonus.has_value());
          }},
         {"chest opening without pack or numbers", [](Player& p) { p.UpdateOpenInfo(Read<OpenChestRes>(R"({"success":true})")); },
@@ -216,24 +222,24 @@ TEST_F(Merges, EachMergeTakesWhatTheReplyCarriesAndKeepsTheRest) {
              EXPECT_TRUE(t.reveals.empty());
              EXPECT_EQ(p.gold, 100);
              EXPECT_EQ(p.gem, 50);
-             EXPECT_EQ(p.dock, oldDock);
+             EXPECT_EQ(J(p.dock), oldDock);
          }},
         {"chest purchase",
          [](Player& p) { p.UpdateBuyInfo(Read<BuyChestRes>(
-             R"({"packContent":{"chest":{"kind":1}},"gem":45,"extData":{"offer":2},"daily":{"battleReward":1}})")); },
+             R"({"packContent":{"chest":{"quality":1}},"gem":45,"extData":{"pack":{"new1":[2]}},"daily":{"battleReward":1}})")); },
          [](const Player& p, Merges& t) {
              EXPECT_EQ(t.reveals.size(), 1u);
              EXPECT_EQ(p.gold, 100);
              EXPECT_EQ(p.gem, 45);
-             EXPECT_EQ(p.extData["offer"], 2);
+             EXPECT_EQ(p.extData["pack"]["new1"][0], 2);
              EXPECT_TRUE(p.daily.has_value());
          }},
         {"store purchase without pack contents",
-         [](Player& p) { p.UpdateIpaInfo(Read<IAPRes>(R"({"gold":999,"gem":999,"extData":{"offer":9}})")); },
+         [](Player& p) { p.UpdateIpaInfo(Read<IAPRes>(R"({"gold":999,"gem":999,"extData":{"pack":{"new1":[9]}}})")); },
          [](const Player& p, Merges& t) {
              EXPECT_EQ(p.gold, 100);
              EXPECT_EQ(p.gem, 50);
-             EXPECT_EQ(p.extData["offer"], 1);
+             EXPECT_EQ(p.extData["pack"]["new1"][0], 1);
              EXPECT_TRUE(t.reveals.empty());
          }},
         {"store purchase of diamonds (no chest)",
@@ -242,10 +248,10 @@ TEST_F(Merges, EachMergeTakesWhatTheReplyCarriesAndKeepsTheRest) {
              EXPECT_TRUE(t.reveals.empty());
              EXPECT_EQ(p.gem, 550);
              EXPECT_EQ(p.gold, 100);
-             EXPECT_EQ(p.dock, oldDock);
+             EXPECT_EQ(J(p.dock), oldDock);
          }},
         {"store purchase of a chest",
-         [](Player& p) { p.UpdateIpaInfo(Read<IAPRes>(R"({"packContent":{"chest":{"kind":3}},"gold":150})")); },
+         [](Player& p) { p.UpdateIpaInfo(Read<IAPRes>(R"({"packContent":{"chest":{"quality":3}},"gold":150})")); },
          [](const Player& p, Merges& t) {
              EXPECT_EQ(t.reveals.size(), 1u);
              EXPECT_EQ(p.gold, 150);
@@ -254,12 +260,12 @@ TEST_F(Merges, EachMergeTakesWhatTheReplyCarriesAndKeepsTheRest) {
          [](Player& p) { p.UpdateRoadInfo(Read<GetRoadRewardRes>(R"({"statistic":{"road":3},"dock":{"current":2,"ships":[]}})")); },
          [](const Player& p, Merges&) {
              EXPECT_EQ(p.statistic["road"], 3);
-             EXPECT_EQ(p.dock["current"], 2);
+             EXPECT_EQ(J(p.dock)["current"], 2);
          }},
         {"trophy road, empty reply", [](Player& p) { p.UpdateRoadInfo(Read<GetRoadRewardRes>("{}")); },
          [&](const Player& p, Merges&) {
              EXPECT_EQ(p.statistic["score"], 10);
-             EXPECT_EQ(p.dock, oldDock);
+             EXPECT_EQ(J(p.dock), oldDock);
          }},
         {"league data", [](Player& p) { p.UpdateLeagueDataInfo(Read<LeaguePlayers>(R"({"crystal":12,"statistic":{"score":4}})")); },
          [](const Player& p, Merges&) {
@@ -423,18 +429,23 @@ TEST_F(Stored, TheDeviceDecksGoToTheServerAtLoginOnlyWhenTheyDiffer) {
         EXPECT_EQ(nlohmann::json(sent[0].second["decks"]), nlohmann::json::parse(c.saved));
         // The server's answer becomes the profile's and the device's line-ups.
         Answer(json::parse(R"({"success":true,"crew":{"decks":[{"name":"S","crews":["c5"]}]}})"));
-        EXPECT_EQ(pd->crew["decks"][0]["name"], "S");
+        EXPECT_EQ(J(pd->crew)["decks"][0]["name"], "S");
         EXPECT_EQ(json(*Store().LoadCrewDecks()), json::parse(R"([{"name":"S","crews":["c5"]}])"));
     }
 
-    // A refused save changes neither; a reply after logout reaches no profile.
+    // A refused save keeps the server's line-ups and drops the local copy for
+    // them, so the refused one is not sent again at the next login.
     Store().SaveCrewDecks(json::parse(R"([{"name":"A","crews":["c9"]}])").get<std::vector<Deck>>());
     pd->crew = Profile()->crew;
     pd->AutoSaveCrewDecks(true, false);
-    Answer({{"success", false}, {"crew", {{"decks", json::array()}}}});
-    EXPECT_EQ(pd->crew, Profile()->crew);
+    Answer({{"success", false}, {"crew", J(Profile()->crew)}});
+    EXPECT_EQ(J(pd->crew), J(Profile()->crew));
+    EXPECT_EQ(json(*Store().LoadCrewDecks()), J(Profile()->crew.decks));
+    sent.clear();
+    pd->AutoSaveCrewDecks(false, true);
+    Pump();
+    EXPECT_TRUE(sent.empty());
 
-    EXPECT_EQ(Store().LoadCrewDecks()->at(0).crews, std::vector<std::string>{"c9"});
     auto gone = Profile();  // a profile dropped while its save is on the way
     gone->AutoSaveCrewDecks(false, false);
     Pump();
@@ -444,7 +455,7 @@ TEST_F(Stored, TheDeviceDecksGoToTheServerAtLoginOnlyWhenTheyDiffer) {
     pending.clear();
     done(json::parse(R"({"success":true,"ts":1700000000,"crew":{"decks":[]}})"));
     Pump();
-    EXPECT_EQ(Store().LoadCrewDecks()->at(0).crews, std::vector<std::string>{"c9"});
+    EXPECT_EQ(json(*Store().LoadCrewDecks()), J(Profile()->crew.decks));  // untouched by the late reply
 }
 
 }  // namespace

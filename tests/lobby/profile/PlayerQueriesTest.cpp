@@ -79,8 +79,8 @@ TEST(PlayerQueries, CurrencyClasses) {
 
 TEST(PlayerQueries, CrewSeatedInSeveralDecksCountsAtItsLargestUse) {
     Player p;
-    p.item = json{{"crew", {{"a", 3}, {"b", 1}, {"c", 2}}}};
-    p.crew = json{{"decks", {{{"name", "1"}, {"crews", {"a", "a", "b"}}}, {{"name", "2"}, {"crews", {"a", "", ""}}}}}};
+    p.item = json{{"crew", {{"a", 3}, {"b", 1}, {"c", 2}}}}.get<Item>();
+    p.crew = json{{"decks", {{{"name", "1"}, {"crews", {"a", "a", "b"}}}, {{"name", "2"}, {"crews", {"a", "", ""}}}}}}.get<Crew>();
     auto free = p.GetViewCrewDic();
     EXPECT_EQ(free, (Player::CrewCounts{{"a", 1}, {"c", 2}}));
     EXPECT_EQ(Player::GetTotalDic({"a", "", "a", ""}), (Player::CrewCounts{{"a", 2}, {"", 2}}));
@@ -136,7 +136,7 @@ TEST_F(WithTable, ShipBadgesFollowTheUpgradeTable) {
                    {{{"level", 1}, {"active", {true, true}}, {"modules", {0, 0}}},     // ready to upgrade
                     {{"level", 1}, {"active", {true, false}}, {"modules", {0, 3}}},    // slot 1 can be activated
                     {{"level", 0}, {"active", {false, false}}, {"modules", {2, 2}}},   // ready to build
-                    {{"level", 0}, {"active", {false}}, {"modules", {9}}}}}};           // not in the ship table
+                    {{"level", 0}, {"active", {false}}, {"modules", {9}}}}}}.get<Dock>();           // not in the ship table
     EXPECT_EQ(p.GetShipUpdateNum(), 1);
     EXPECT_EQ(p.GetShipEnhanceNum(), 1);
     EXPECT_EQ(p.GetNewShipNum(), 1);

@@ -98,14 +98,14 @@ TEST_F(Chests, OpeningAReadyChestAndARefusalThatMustNotHoldTheBattleButton) {
     Release("openChest");
     ui.Frames(2);
     EXPECT_EQ(Last("OpenChestPop::Show"), "quality -1 origin 0 cost 0 arena 1 mvp false holiday ");
-    EXPECT_EQ(Count("MatchPop::Show"), 0);
+    EXPECT_FALSE(MatchPopUp());
     EXPECT_EQ(LabelText("MenuGold/LabelNum"), "1.1K");
     EXPECT_EQ(State(0), "empty");
     EXPECT_TRUE(BattlePanel::taskMarkRefresh);
     StandInPop::Find("OpenChestPop")->Close();
     ui.Frames(3);
     EXPECT_FALSE(OpenChestPopMarks::isOpen);
-    EXPECT_EQ(Count("MatchPop::Show"), 1);
+    EXPECT_TRUE(MatchPopUp());
 }
 
 TEST_F(Chests, AnOpeningThatEndsWithoutReplyReleasesTheBattleButton) {

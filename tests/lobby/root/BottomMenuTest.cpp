@@ -15,6 +15,7 @@
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
+#include "lobby/match/MatchPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
 
@@ -55,9 +56,10 @@ TEST_F(Bottom, EachButtonSwitchesToItsPageAndTheBigButtonSitsAtOnePlace) {
         TapPage(b);
         EXPECT_FLOAT_EQ(Bar()->btnBattle->transform().localPosition().y, low.y) << b;
         EXPECT_FLOAT_EQ(Bar()->btnBattle->transform().localPosition().x, low.x) << b;
+        // The ship page opens on its ship menu.
+        if (std::string(b) == "BtnShip") EXPECT_TRUE(widgets::UIDriver::Find("ShipModule"));
     }
     EXPECT_EQ(Count("ShopPanel::Init"), 2);
-    EXPECT_EQ(Count("ShipPanel::Init"), 1);
     EXPECT_EQ(SpriteOf("BtnGlory"), "bottom_btn_n");
     EXPECT_TRUE(Bar()->btnGlory->GetComponent<widgets::BoxCollider>()->enabled());
     TapPage("BtnBattle");
@@ -73,17 +75,17 @@ TEST_F(Bottom, TheBattleButtonOnTheBattlePageMatchesOrRefusesInARoom) {
     OpenLobby(p);
     ASSERT_TRUE(ui.Tap("BtnBattle"));
     ui.Frames(3);
-    EXPECT_EQ(Count("MatchPop::Show"), 1);
+    EXPECT_TRUE(MatchPopUp());
     EXPECT_TRUE(player->CheckGuideFinish("battle"));
     EXPECT_EQ(Sent("changeGuide"), 1);
     EXPECT_EQ(Count("AnalyticsReport::PlayerGuideRecord"), 1);
-    StandInPop::Find("MatchPop")->Close();
+    MatchPopUp()->DestroySelf();
     ui.Frames(1);
     player->roomId = "r-1";
     player->teamMode = 1;
     ASSERT_TRUE(ui.Tap("BtnBattle"));
     ui.Frames(3);
-    EXPECT_EQ(Count("MatchPop::Show"), 1);
+    EXPECT_FALSE(MatchPopUp());  // refused: none opened
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "ROOM_MATCH_ERROR");
     EXPECT_EQ(Sent("changeGuide"), 1);  // the step is done already

@@ -9,10 +9,15 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "lobby/root/BattlePanel.h"
+#include "lobby/personal/profile/ChangeNamePop.h"
+#include "lobby/personal/profile/SmallPops.h"
+#include "widgets/InputField.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
+#include "lobby/shop/FestivalPop.h"
+#include "widgets/Driver.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
 
@@ -21,10 +26,31 @@ namespace {
 struct EntryQueue : LobbyFixture {
     // The pop-ups of the queue in the order they opened.
     std::vector<std::string> opened;
+    // The profile's own pop-ups of the queue, by class.
+    static engine::GameObject* Real(const std::string& name) {
+        static const std::map<std::string, std::string> templates = {
+            {"LoginThirdPartyPop", "PopLoginTP"}, {"GCenterPop", "PopGC"}, {"EvaluatePop", "PopEvaluate"}};
+        auto it = templates.find(name);
+        engine::GameObject* go = it == templates.end() ? nullptr : widgets::UIDriver::Find(it->second);
+        return go && !go->destroyPending() ? go : nullptr;
+    }
+    static bool Up(const std::string& name) { return Real(name) || StandInPop::Find(name); }
     void CloseNext(const char* name) {
-        StandInPop* pop = StandInPop::Find(name);
-        ASSERT_TRUE(pop) << name;
-        pop->Close();
+        if (std::string(name) == "FestivalPop") {
+            auto* go = widgets::UIDriver::Find("PopFestival");
+            auto* advert = go ? go->GetComponent<FestivalPop>() : nullptr;
+            ASSERT_TRUE(advert) << name;
+            advert->Close();
+            ui.Frames(3);
+            return;
+        }
+        if (engine::GameObject* go = Real(name)) {
+            go->GetComponent<SmallPop>()->Close();
+        } else {
+            StandInPop* pop = StandInPop::Find(name);
+            ASSERT_TRUE(pop) << name;
+            pop->Close();
+        }
         ui.Frames(3);
     }
     std::vector<std::string> Open() const {
@@ -48,7 +74,8 @@ TEST_F(EntryQueue, AtLoginTheDuePopUpsComeOneAfterTheOther) {
     OpenLobby(p);
     player->AddDonateNotices({"ally", 0, 1, 2, 2});
     // Step 5 reads the donations when it comes.
-    EXPECT_EQ(Open(), (std::vector<std::string>{"LoginThirdPartyPop::Show"}));
+    EXPECT_TRUE(Open().empty());
+    EXPECT_TRUE(Up("LoginThirdPartyPop"));
     CloseNext("LoginThirdPartyPop");
     EXPECT_EQ(Open().back(), "FestivalPop::Show");
     CloseNext("FestivalPop");
@@ -57,7 +84,7 @@ TEST_F(EntryQueue, AtLoginTheDuePopUpsComeOneAfterTheOther) {
     EXPECT_EQ(Open().back(), "SignPop::Show");
     EXPECT_FALSE(BattlePanelMarks::isLogin);
     CloseNext("SignPop");
-    EXPECT_EQ(Open().size(), 4u);  // no review: the donations took step 5
+    EXPECT_EQ(Open().size(), 3u);  // no review: the donations took step 5
     EXPECT_EQ(Root()->ActiveOP.get() == nullptr, true);
 }
 
@@ -66,12 +93,13 @@ TEST_F(EntryQueue, AfterABattleOnlyTheStepsThatNeedNoLoginAreConsidered) {
     p["accountBindingWarning"] = true;
     p["levelTips"] = true;
     OpenLobby(p);
-    EXPECT_EQ(Open(), (std::vector<std::string>{"GCenterPop::Show"}));
+    EXPECT_TRUE(Open().empty());
+    EXPECT_TRUE(Up("GCenterPop"));
     CloseNext("GCenterPop");
     EXPECT_EQ(Open().back(), "LevelPromptPop::Show");
     EXPECT_TRUE(KeelhornFileMgr::Instance().LoadHasGuideLevel());  // saved when it opens
     CloseNext("LevelPromptPop");
-    EXPECT_EQ(Open().size(), 2u);
+    EXPECT_EQ(Open().size(), 1u);
 }
 
 TEST_F(EntryQueue, ATrainingPlayerAtLevelTwoIsAskedForANameWithTheChestArrowHidden) {
@@ -82,12 +110,20 @@ TEST_F(EntryQueue, ATrainingPlayerAtLevelTwoIsAskedForANameWithTheChestArrowHidd
     for (auto& c : p["bonus"]["chests"]) c = json{{"quality", 0}, {"arena", 0}, {"ts", 0}, {"empty", false}};
     BattlePanelMarks::isLogin = true;
     OpenLobby(p);
-    EXPECT_EQ(Open(), (std::vector<std::string>{"ChangeNamePop::Show"}));
+    auto* go = widgets::UIDriver::Find("PopChangeName");
+    ChangeNamePop* rename = go ? go->GetComponent<ChangeNamePop>() : nullptr;
+    ASSERT_TRUE(rename);
+    EXPECT_TRUE(Open().empty());
     EXPECT_FALSE(BattlePanel::isGuideShow);
-    EXPECT_TRUE(Root()->ActiveSP);
-    CloseNext("ChangeNamePop");
+    EXPECT_EQ(Root()->ActiveSP.get(), go);
+    rename->labelInput->SetValue("New Captain");
+    Queue("rename", {{"success", true}, {"name", "New Captain"}, {"region", "BC"}, {"gem", 500}, {"renameTime", 0}});
+    rename->BtnConfirmEvent();
+    ui.Frames(3);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopChangeName"));
+    EXPECT_FALSE(BattlePanelMarks::nameGuide);
     EXPECT_TRUE(BattlePanel::isGuideShow);  // back once the name is done
-    EXPECT_EQ(Open().size(), 1u);            // no notice, holiday or sign-in in training
+    EXPECT_TRUE(Open().empty());            // no notice, holiday or sign-in in training
 }
 
 TEST_F(EntryQueue, TheReviewPromptComesAtMostOncePerVersion) {
@@ -105,7 +141,7 @@ TEST_F(EntryQueue, TheReviewPromptComesAtMostOncePerVersion) {
     int shown = 0;
     for (uint32_t seed = 1; seed < 60 && shown == 0; ++seed) {
         enter(seed);
-        if (StandInPop::Find("EvaluatePop")) {
+        if (Up("EvaluatePop")) {
             ++shown;
             EXPECT_FALSE(KeelhornFileMgr::Instance().LoadVersionReview());
         }
@@ -113,7 +149,7 @@ TEST_F(EntryQueue, TheReviewPromptComesAtMostOncePerVersion) {
     ASSERT_EQ(shown, 1) << "no seed drew the 1 in 10";
     for (uint32_t seed = 1; seed < 30; ++seed) {
         enter(seed);
-        EXPECT_FALSE(StandInPop::Find("EvaluatePop")) << seed;
+        EXPECT_FALSE(Up("EvaluatePop")) << seed;
     }
 }
 
@@ -143,7 +179,7 @@ TEST_F(EntryQueue, RunsOncePerLoadOfTheLobby) {
     ui.Seconds(0.6);
     Root()->bottomMenu->ForwardMenu(MasterControl::BATTLE_PANEL);
     ui.Seconds(0.6);
-    EXPECT_EQ(Count("GCenterPop::Show"), 1);
+    EXPECT_FALSE(Up("GCenterPop"));
 }
 
 TEST_F(EntryQueue, APopUpGoneWithItsFlagStillSetDoesNotStallTheQueue) {
@@ -151,12 +187,13 @@ TEST_F(EntryQueue, APopUpGoneWithItsFlagStillSetDoesNotStallTheQueue) {
     p["accountBindingWarning"] = true;
     BattlePanelMarks::isLogin = true;
     OpenLobby(p);
-    StandInPop* notice = StandInPop::Find("LoginThirdPartyPop");
-    ASSERT_TRUE(notice);
+    engine::GameObject* go = Real("LoginThirdPartyPop");
+    ASSERT_TRUE(go);
+    auto* notice = go->GetComponent<LoginThirdPartyPop>();
     notice->onClose = nullptr;  // goes without clearing its flag
     notice->Close();
     ui.Frames(3);
-    EXPECT_EQ(Open().back(), "GCenterPop::Show");
+    EXPECT_TRUE(Up("GCenterPop"));
     EXPECT_EQ(BattlePanel::staleBusyFlags, 1);
     EXPECT_FALSE(BattlePanelMarks::loginTP);
 }

@@ -12,6 +12,7 @@
 #include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "lobby/root/BattlePanel.h"
+#include "lobby/match/MatchPop.h"
 #include "lobby/root/LobbyRootRegister.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/ChatSocket.h"
@@ -102,21 +103,7 @@ void LobbyFixture::SetUp() {
     };
     HttpConnection::DestroyInstance();
     HttpConnection::Instance().Init();
-    HttpConnection::transport = [this](const std::string& path, const json& params, HttpConnection::Reply done) {
-        sent.emplace_back(path, params);
-        auto answer = [this, path, done] {
-            json r{{"success", false}};
-            auto it = replies.find(path);
-            if (it != replies.end() && !it->second.empty()) {
-                r = it->second.front();
-                it->second.pop_front();
-            }
-            if (!r.contains("ts")) r["ts"] = now;
-            done(r);
-        };
-        if (std::find(holdPaths.begin(), holdPaths.end(), path) != holdPaths.end()) held[path].push_back(answer);
-        else answer();
-    };
+    server.Install([this] { return now; });
     FlowSeam::checkInRoom = [] {
         const Player* p = PlayerSession::player.get();
         return p && !p->deniedRoom && p->teamMode == 1 && !p->roomId.empty();
@@ -183,24 +170,8 @@ void LobbyFixture::OpenLobby(const json& profile) {
 
 MasterControl* LobbyFixture::Root() const { return MasterControl::current.get(); }
 
-void LobbyFixture::Queue(const std::string& path, json reply) { replies[path].push_back(std::move(reply)); }
 
-int LobbyFixture::Sent(const std::string& path) const {
-    return static_cast<int>(std::count_if(sent.begin(), sent.end(), [&](const auto& s) { return s.first == path; }));
-}
 
-LobbyFixture::json LobbyFixture::LastBody(const std::string& path) const {
-    for (auto it = sent.rbegin(); it != sent.rend(); ++it)
-        if (it->first == path) return it->second;
-    return nullptr;
-}
-
-void LobbyFixture::Release(const std::string& path) {
-    holdPaths.erase(std::remove(holdPaths.begin(), holdPaths.end(), path), holdPaths.end());
-    auto pending = std::move(held[path]);
-    held.erase(path);
-    for (auto& f : pending) f();
-}
 
 std::string LobbyFixture::LabelText(const std::string& path) {
     auto* go = widgets::UIDriver::Find(path);
@@ -215,3 +186,10 @@ bool LobbyFixture::Shown(const std::string& path) {
 
 int LobbyFixture::Count(const std::string& call) const { return StandInLog::Get().Count(call); }
 std::string LobbyFixture::Last(const std::string& call) const { return StandInLog::Get().Last(call); }
+
+MatchPop* LobbyFixture::MatchPopUp() const {
+    if (!Root()) return nullptr;
+    for (MatchPop* p : Root()->gameObject().GetComponentsInChildren<MatchPop>())
+        if (!p->gameObject().destroyPending()) return p;
+    return nullptr;
+}

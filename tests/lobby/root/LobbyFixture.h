@@ -16,10 +16,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/GameObject.h"
+#include "tests/support/StandInLobby.h"
 #include "engine/Testing.h"
 #include "widgets/All.h"
 
 class MasterControl;
+class MatchPop;
 class Player;
 
 class LobbyFixture : public ::testing::Test {
@@ -37,21 +39,24 @@ protected:
     std::shared_ptr<Player> player;
 
     // --- the stand-in server ---
-    void Queue(const std::string& path, json reply);
-    int Sent(const std::string& path) const;
-    json LastBody(const std::string& path) const;
-    std::vector<std::pair<std::string, json>> sent;
-    std::map<std::string, std::deque<json>> replies;
+    testing_support::StandInLobby server;
+    void Queue(const std::string& path, json reply) { server.Queue(path, std::move(reply)); }
+    int Sent(const std::string& path) const { return server.Sent(path); }
+    json LastBody(const std::string& path) const { return server.LastBody(path); }
+    void Release(const std::string& path) { server.Release(path); }
+    std::vector<std::pair<std::string, json>>& sent = server.sent;
+    std::map<std::string, std::deque<json>>& replies = server.replies;
     // Requests of these paths are held (never answered) until released.
-    std::map<std::string, std::vector<std::function<void()>>> held;
-    std::vector<std::string> holdPaths;
-    void Release(const std::string& path);
+    std::map<std::string, std::vector<std::function<void()>>>& held = server.held;
+    std::vector<std::string>& holdPaths = server.holdPaths;
 
     // --- the screen ---
     static std::string LabelText(const std::string& path);
     static bool Shown(const std::string& path);
     int Count(const std::string& standInCall) const;
     std::string Last(const std::string& standInCall) const;
+    // The match pop-up on screen; null when none.
+    MatchPop* MatchPopUp() const;
 
     std::unique_ptr<engine::testkit::ScopedEngine> eng;
     widgets::UIDriver ui;

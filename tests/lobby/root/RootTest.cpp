@@ -11,11 +11,13 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
 #include "lobby/root/LobbyPage.h"
 #include "lobby/root/LockPanel.h"
+#include "lobby/fleet/ShipPanel.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/NoReplyRoad.h"
 #include "lobby/root/TopInfo.h"
@@ -24,6 +26,7 @@
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "platform/host/HostDevice.h"
+#include "lobby/match/MatchPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
 #include "ui/TipTools.h"
@@ -108,8 +111,7 @@ TEST_F(LobbyRoot, APageBelowItsThresholdShowsTheLockAlsoForTheBattlePage) {
     EXPECT_FALSE(Root()->around->targetCam->enabled());
     EXPECT_EQ(Root()->spriteBg->alpha(), 0.0f);
     Switch(MasterControl::LEGION_PANEL);  // 500 trophies reach 400
-    EXPECT_EQ(Last("N_ClanPanel::Init"), "");
-    EXPECT_EQ(Count("N_ClanPanel::Init"), 1);
+    EXPECT_TRUE(Page<N_ClanPanel>());
     EXPECT_EQ(Root()->spriteBg->alpha(), 1.0f);
 }
 
@@ -143,10 +145,12 @@ TEST_F(LobbyRoot, GoingToTheShopOrTheCrewRecordsTheSectionOnlyAboveTheThreshold)
     Root()->ForwardCrewItem(1);
     ui.Seconds(0.6);
     EXPECT_EQ(CrewModuleMarks::hasOrder, 1);  // the hall's 400 is reached
-    EXPECT_EQ(ShipPanelMarks::hasMenuOrder, 1);
-    EXPECT_EQ(Count("ShipPanel::Init"), 1);
+    ASSERT_TRUE(Page<ShipPanel>());
+    EXPECT_EQ(Page<ShipPanel>()->menuIndex, ShipPanel::MENU_CREW_INDEX);  // the order, taken once
+    EXPECT_EQ(ShipPanelMarks::hasMenuOrder, -1);
+    Page<ShipPanel>()->ForwardSelectMenu(ShipPanel::MENU_SHIP_INDEX);
     Root()->ForwardCrewItem(2);  // already on the ship page: its crew menu
-    EXPECT_EQ(Last("ShipPanel::ForwardSelectMenu"), "1");
+    EXPECT_EQ(Page<ShipPanel>()->menuIndex, ShipPanel::MENU_CREW_INDEX);
 }
 
 TEST_F(LobbyRoot, TheMatchGateWaitsForAChestOpeningAndOpensTheLimitWhenTheSlotsAreFull) {
@@ -156,24 +160,23 @@ TEST_F(LobbyRoot, TheMatchGateWaitsForAChestOpeningAndOpensTheLimitWhenTheSlotsA
     OpenLobby(p);
     Root()->ShowSelctShipPop(nullptr, false);
     ui.Frames(2);
-    EXPECT_EQ(Count("LimitPop::Show"), 1);
-    EXPECT_EQ(Last("LimitPop::Show"), "onlyChest true");
-    EXPECT_EQ(Count("MatchPop::Show"), 0);
+    EXPECT_EQ(LabelText("PopLimit/SpriteBg/LabelTitle"), "Chest slots full");
+    EXPECT_FALSE(MatchPopUp());
 
     player->bonus->chests[2].empty = true;
     OpenChestPopMarks::isOpen = true;
     Root()->ShowSelctShipPop(nullptr, false);
     ui.Seconds(0.5);
-    EXPECT_EQ(Count("MatchPop::Show"), 0);
+    EXPECT_FALSE(MatchPopUp());
     OpenChestPopMarks::isOpen = false;
     ui.Frames(2);
-    EXPECT_EQ(Count("MatchPop::Show"), 1);
+    EXPECT_TRUE(MatchPopUp());
     // A caller's own road runs instead of the match pop-up.
     int ran = 0;
     MasterSeam::ShowSelctShipPop([&] { ++ran; }, true);
     ui.Frames(2);
     EXPECT_EQ(ran, 1);
-    EXPECT_EQ(Count("MatchPop::Show"), 1);
+    EXPECT_TRUE(MatchPopUp());
 }
 
 TEST_F(LobbyRoot, AStorePurchaseWithAChestPlaysTheOpeningFirstAndRollsTheGainsAfter) {
@@ -186,7 +189,9 @@ TEST_F(LobbyRoot, AStorePurchaseWithAChestPlaysTheOpeningFirstAndRollsTheGainsAf
     r.packContent = std::make_shared<PackContent>();
     r.packContent->gold = 300;
     r.packContent->gem = 100;
-    r.packContent->chest = json{{"quality", 7}, {"arena", 3}};
+    r.packContent->chest = std::make_shared<SpecialChest>();
+    r.packContent->chest->quality = 7;
+    r.packContent->chest->arena = 3;
     MasterSeam::Refresh(r);
     ui.Frames(1);
     EXPECT_EQ(Last("OpenChestPop::Show"), "quality 7 origin 3 cost 0 arena -1 mvp false holiday ");
@@ -210,14 +215,14 @@ TEST_F(LobbyRoot, TheOrderMaskGoesOnARefusalAndOnTheRoadWithoutReply) {
     Release("requestOrder");  // answered with a refusal
     ui.Frames(2);
     EXPECT_FALSE(TipTools::tempLoading);
-    EXPECT_EQ(Count("MailSystem::GetMails"), 1);
+    EXPECT_EQ(Sent("listMails"), 1);
     if (!TakesNoReply<decltype(KH_LOBBY_OP(RequestOrder)), std::function<void(std::shared_ptr<OrderRes>)>>)
         GTEST_SKIP() << "RequestOrder has no road without reply yet";
     Queue("requestOrder", json{{"nothing", 1}});  // no "success": ends without a usable reply
     Root()->CheckFailOrder();
     ui.Frames(3);
     EXPECT_FALSE(TipTools::tempLoading);
-    EXPECT_EQ(Count("MailSystem::GetMails"), 2);
+    EXPECT_EQ(Sent("listMails"), 2);
 }
 
 TEST_F(LobbyRoot, EveryHookOfTheSeamIsFilledWhileTheRootLivesAndEmptyAfter) {
@@ -274,16 +279,14 @@ TEST_F(LobbyRoot, TheBackKeyClosesTheNewestViewAndAtTheRootAsksToQuit) {
     ASSERT_TRUE(Page<HallPanel>());
     ASSERT_TRUE(ui.Tap("MenuSet"));
     ui.Frames(2);
-    ASSERT_TRUE(StandInPop::Find("SetPop"));
-    ui.Tap("MenuEmail");  // under the settings pop-up: it takes no touch
+    ASSERT_TRUE(widgets::UIDriver::Find("PopSet"));
     MasterSeam::ShowNotEnoughMark(3, 0, nullptr);
     ui.Frames(2);
-    EXPECT_EQ(Count("EmailPop::Show"), 0);
     Escape();  // the newest: the not-enough pop-up
-    EXPECT_FALSE(StandInPop::Find("NotEnoughPop"));
-    EXPECT_TRUE(StandInPop::Find("SetPop"));
+    EXPECT_FALSE(Root()->ActiveTP);  // the not-enough pop-up went
+    EXPECT_TRUE(widgets::UIDriver::Find("PopSet"));
     Escape();
-    EXPECT_FALSE(StandInPop::Find("SetPop"));
+    EXPECT_FALSE(widgets::UIDriver::Find("PopSet"));
     Escape();  // the hall goes back to the battle page
     ui.Seconds(0.8);
     EXPECT_TRUE(Page<BattlePanel>());
@@ -299,7 +302,7 @@ TEST_F(LobbyRoot, AfterTheMatchPopUpViewsOpenedBeforeNoLongerTakeTheKey) {
     Root()->ShowMatchPop();
     ui.Frames(1);
     Escape();
-    EXPECT_TRUE(StandInPop::Find("SetPop"));
+    EXPECT_TRUE(widgets::UIDriver::Find("PopSet"));
     EXPECT_EQ(HostDevice::Current().exitDialogs, 1);
 }
 

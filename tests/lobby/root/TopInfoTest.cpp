@@ -13,6 +13,8 @@
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/TopInfo.h"
+#include "lobby/personal/mail/EmailPop.h"
+#include "lobby/personal/profile/SetPop.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
@@ -87,10 +89,10 @@ TEST_F(Top, TheButtonsOpenTheirWindowsAndPages) {
     OpenLobby(p);
     ASSERT_TRUE(ui.Tap("MenuGold"));
     ui.Seconds(0.8);
-    EXPECT_EQ(ShopPanelMarks::hasOrder, 4);
+    EXPECT_EQ(Last("ShopPanel::ForwardItem"), "4");  // the new page glides to the gold
+    EXPECT_EQ(ShopPanelMarks::hasOrder, -1);
     EXPECT_TRUE(Root()->bottomMenu->CheckIsShop());
     ASSERT_TRUE(ui.Tap("MenuGem"));
-    EXPECT_EQ(ShopPanelMarks::hasOrder, 3);
     EXPECT_EQ(Last("ShopPanel::ForwardItem"), "3");  // on the shop already
     ASSERT_TRUE(ui.Tap("MenuDebirs"));
     ui.Seconds(0.8);
@@ -98,7 +100,7 @@ TEST_F(Top, TheButtonsOpenTheirWindowsAndPages) {
     ASSERT_TRUE(ui.Tap("MenuPlayerInfo"));
     EXPECT_EQ(Last("ClanWindowMag::OpenWindow"), "Player p-1");
     struct Case { const char* button; const char* pop; } cases[] = {
-        {"MenuArena", "LeagueRewardPop"}, {"MenuSet", "SetPop"}, {"MenuEmail", "EmailPop"}};
+        {"MenuArena", "LeagueRewardPop"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(ui.Tap(c.button));
         ui.Frames(1);
@@ -108,6 +110,19 @@ TEST_F(Top, TheButtonsOpenTheirWindowsAndPages) {
         pop->Close();
         ui.Frames(1);
     }
+    // The settings and mail windows are the real ones.
+    ASSERT_TRUE(ui.Tap("MenuSet"));
+    ui.Frames(1);
+    auto* set = widgets::UIDriver::Find("PopSet");
+    ASSERT_TRUE(set && set->GetComponent<SetPop>());
+    EXPECT_EQ(Root()->ActiveOP.get(), set);
+    set->GetComponent<SetPop>()->BackClick();
+    ui.Frames(1);
+    ASSERT_TRUE(ui.Tap("MenuEmail"));
+    ui.Frames(1);
+    auto* mail = widgets::UIDriver::Find("PopEmail");
+    ASSERT_TRUE(mail && mail->GetComponent<EmailPop>());
+    EXPECT_EQ(Root()->ActiveOP.get(), mail);
 }
 
 TEST_F(Top, TheMarksAreComputedOnTheTickOnceTheirFlagIsSet) {
@@ -144,7 +159,8 @@ TEST_F(Top, NewMailRaisesTheMailMark) {
     OpenLobby();
     ui.Seconds(1.1);
     EXPECT_FALSE(Shown("MenuEmail/SpriteMark"));
-    Queue("listMails", json{{"success", true}, {"mails", {json{{"id", "m-1"}}.dump()}}});
+    json mail{{"mailId", "m-1"}, {"category", "EMAIL"}, {"content", {{"msgType", 3}, {"ts", now}, {"id", "p-2"}}}};
+    Queue("listMails", json{{"success", true}, {"mails", {mail.dump()}}});
     PushMsgData::AddNewMsg(BatAction(ChatSocket::NEW_MAIL, json{{"id", "p-1"}}));  // the push handler
     ui.Seconds(1.1);
     EXPECT_TRUE(Shown("MenuEmail/SpriteMark"));
@@ -242,7 +258,7 @@ TEST_F(Top, CaptainExpOverTwoLevelUps) {
     json p = Profile();
     p["crew"]["caption"] = {{"level", 1}, {"exp", 10}};
     OpenLobby(p);
-    player->crew["caption"] = {{"level", 3}, {"exp", 300}};
+    player->crew.caption = std::make_shared<Caption>(Caption{.level = 3, .exp = 300});
     Bar()->RefreshCrewExp(nullptr);
     ui.Seconds(5);
     EXPECT_EQ(Bar()->levelRecord, 3);

@@ -103,14 +103,14 @@ TEST(Profile, MergesTakeOnlyTheNumbersAReplyCarries) {
     ASSERT_TRUE(deal);
     p.UpdateCrewDealInfo(*deal);
     EXPECT_EQ(p.dust, 9);
-    EXPECT_EQ(p.item["repair"], 2);
+    EXPECT_EQ(p.item.repair, 2);
     Player::propHasChange = false;
     p.ModuleChanged(nullptr);
     EXPECT_FALSE(Player::propHasChange);
     auto sell = kh_record::ParseRecord<UpgradeShipRes>(nlohmann::json::parse(R"({"gold":3,"dock":{"current":2,"ships":[]}})"));
     p.UpdateSellModule(*sell);
     EXPECT_TRUE(Player::propHasChange);
-    EXPECT_EQ(p.dock["current"], 2);
+    EXPECT_EQ(p.dock.current, 2);
 }
 
 TEST(PushEvents, PayloadsAreReadByTheirType) {

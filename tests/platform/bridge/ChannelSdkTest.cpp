@@ -129,18 +129,18 @@ TEST_F(Wrappers, TheOverseasWrapperCallsTheActivityAndRefusesWhatItDoesNotOffer)
 
 }  // namespace
 
-#include "platform/host/HostUrlOpener.h"
+#include "platform/host/HostOpener.h"
 
 namespace {
 
-TEST(HostUrlOpener, OpensHttpHttpsAndTheFeedbackMailOnly) {
-    HostUrlOpener opener;
-    opener.feedbackAddress = "help@keelhorn.invalid";
-    const std::pair<const char*, bool> cases[] = {
+// Web pages for http and https only, mail only through its own door; an
+// address with a blank or control character is never one address.
+TEST(HostOpener, OpensHttpHttpsAndMailOnlyThroughTheirOwnDoors) {
+    HostOpener::Clear();
+    const std::pair<const char*, bool> web[] = {
         {"https://keelhorn.invalid/page?a=1", true},
         {"HTTP://keelhorn.invalid", true},
-        {"mailto:help@keelhorn.invalid?subject=Feedback", true},
-        {"mailto:other@keelhorn.invalid", false},
+        {"mailto:help@keelhorn.invalid?subject=Feedback", false},
         {"https://", false},
         {"https:///path", false},
         {"file:///etc/passwd", false},
@@ -149,10 +149,14 @@ TEST(HostUrlOpener, OpensHttpHttpsAndTheFeedbackMailOnly) {
         {"https://a.invalid/\n", false},
         {"", false},
     };
-    for (auto [url, ok] : cases) EXPECT_EQ(opener.Open(url), ok) << url;
-    EXPECT_EQ(opener.asked.size(), std::size(cases));
-    opener.feedbackAddress.clear();
-    EXPECT_FALSE(opener.Allowed("mailto:"));
+    for (auto [url, ok] : web) EXPECT_EQ(HostOpener::OpenUrl(url), ok) << url;
+    EXPECT_EQ(HostOpener::Urls(), (std::vector<std::string>{"https://keelhorn.invalid/page?a=1", "HTTP://keelhorn.invalid"}));
+    EXPECT_TRUE(HostOpener::OpenMail("mailto:help@keelhorn.invalid?subject=Feedback"));
+    EXPECT_FALSE(HostOpener::OpenMail("https://keelhorn.invalid"));
+    EXPECT_FALSE(HostOpener::OpenMail("mailto:a@b.invalid\n-x"));
+    EXPECT_FALSE(HostOpener::OpenMail("mailto:"));
+    EXPECT_EQ(HostOpener::opened.size(), 3u);
+    HostOpener::Clear();
 }
 
 }  // namespace

@@ -402,6 +402,23 @@ TEST_F(ResultRules, LikesCountDistinctPlayersAndAnEmptyListHasNoLastLike) {
     EXPECT_EQ(own->GetTeamDesc(), "ESCORT");
 }
 
+TEST_F(ResultRules, ALikeIsSentOnlyInTheOwnNameAndNeverWithoutAnOwnRecord) {
+    auto mate = std::make_shared<ResultData>(Ship(4, all_msg::TEAM_1, false), -1, -1, nullptr, all_msg::GM_Escort, "m");
+    auto own = std::make_shared<ResultData>(Ship(2, all_msg::TEAM_1, true), -1, -1, nullptr, all_msg::GM_Escort, "m");
+    auto* button = Named("LikeBtn");
+    struct Case {
+        std::vector<ResultDataPtr> list;
+        int playerId, sent;
+    } cases[] = {{{mate}, -1, 0}, {{}, -1, 0}, {{mate, own}, 2, 1}};
+    for (auto& c : cases) {
+        auto* like = Make<LikePop>("LikePop");
+        like->Init(mate, c.list);
+        EXPECT_EQ(like->playerId, c.playerId) << c.list.size();
+        like->procTouchDown(button);
+        EXPECT_EQ(like->likesSent, c.sent) << c.list.size();
+    }
+}
+
 TEST_F(ResultRules, FinalRowsOrderByMvpScoreThenTheMvpThenTheNameAlike) {
     auto row = [&](uint32_t id, float score, bool mvp, const char* name) {
         all_msg::PB_WS_SC_PlayerScore s;

@@ -5,6 +5,8 @@
 // capture point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "battle/hud/BattleHud.h"
@@ -196,7 +198,7 @@ TEST_F(HudScreen, KillLinesLeaveOnTheirTimerOrEarlyAndNamesShowAsWritten) {
     EXPECT_EQ(widgets::Label::StripMarkup(shown.substr(0, shown.find(" > "))), hud::EscapeMarkup("[FF0000]Red[-]"));
 }
 
-TEST_F(HudScreen, LabelsAndMapMarksOfShipsThatGoAreDropped) {
+TEST_F(HudScreen, LabelsAndMapMarksOfShipsThatGoAreDroppedAndAShipThatJoinsIsMarked) {
     Start();
     auto* holder = engine::GameObject::Find("ShipObjects");
     auto* mag = holder ? holder->GetComponent<ShipUIMag>() : nullptr;
@@ -227,6 +229,13 @@ TEST_F(HudScreen, LabelsAndMapMarksOfShipsThatGoAreDropped) {
     EXPECT_EQ(mag->shipUIDic.size(), 1u);
     ui.Seconds(1.0);  // and the battle goes on with a label the ship no longer has
     EXPECT_EQ(battle->GetState(), BattleState::RUN_GAME);
+    // Ship 3 joins again: it is back on the map, once.
+    battle->GetViewWorld()->AddPlayer(battle->GetRemoteWorld()->GetShipById(3));
+    ui.Seconds(0.5);
+    EXPECT_EQ(map->shipPoints.size(), 4u);
+    EXPECT_EQ(std::count_if(map->shipPoints.begin(), map->shipPoints.end(),
+                            [](const BattleMap::MapShip& m) { return m.id == 3; }),
+              1);
 }
 
 TEST_F(HudScreen, ASecondEndCueOfTheMvpStageFinishesNothingMore) {

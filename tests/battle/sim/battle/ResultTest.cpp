@@ -1,5 +1,6 @@
 // Result rows, the game-over stage, the reward pop-up and the score board,
 // and how the lobby's result record is applied to the profile.
+#include "core/ShipOutside.h"
 #include "lobby/service/BattleResultApply.h"
 #include "lobby/service/LobbyMarks.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
@@ -116,7 +117,7 @@ TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
     pd->score = 1234;
     pd->gold = 500;
     pd->arena = 3;
-    pd->dock = nlohmann::json{{"current", 0}, {"ships", nlohmann::json::array()}};
+    pd->dock = Dock{};
     pd->statistic = nlohmann::json{{"wins", 4}};
     Player::propHasChange = false;
     // The reply of a custom room: the fleet and nothing else.
@@ -127,9 +128,10 @@ TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
     ASSERT_TRUE(TickToResults());
     EXPECT_EQ(Log("Player::UpdateRoomBattleData"), 1);
     EXPECT_EQ(Log("RewardPop::Show"), 0);
-    EXPECT_EQ(pd->dock["current"], 1);
-    EXPECT_EQ(pd->dock["ships"][0]["level"], 2);
-    EXPECT_EQ(pd->dock["ships"][0]["modules"], (nlohmann::ordered_json{3, 0}));
+    EXPECT_EQ(pd->dock.current, 1);
+    ASSERT_EQ(pd->dock.ships.size(), 1u);
+    EXPECT_EQ(pd->dock.ships[0].level, 2);
+    EXPECT_EQ(pd->dock.ships[0].modules, (std::vector<int>{3, 0}));
     EXPECT_TRUE(Player::propHasChange);  // the ship page refreshes its parts
     // Before the repair the whole-result road set these from the absent fields.
     EXPECT_EQ(pd->level, 7);
@@ -147,12 +149,14 @@ TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
         SetUp();
         pd = GameCore::Instance().pd;
         pd->level = 7;
-        pd->dock = nlohmann::json{{"current", 0}};
+        pd->dock = Dock{};
+        pd->dock.current = 3;
         Player::propHasChange = false;
         reply = {{"success", true}, {"data", data}};
         End(Over(5, 0, 1));
         EXPECT_EQ(pd->level, 7);
-        EXPECT_EQ(pd->dock, (nlohmann::ordered_json{{"current", 0}}));
+        EXPECT_EQ(pd->dock.current, 3);
+        EXPECT_TRUE(pd->dock.ships.empty());
         EXPECT_FALSE(Player::propHasChange);
     }
 }
@@ -226,6 +230,30 @@ TEST_F(ResultApply, GoldNeverGoesDownAndMarksADayWithoutReward) {
     EXPECT_EQ(pd.level, 9);
 }
 
+TEST_F(ResultApply, QuestGoldAboveTheBattlesRiseLeavesNoBattleGoldNotTheLimit) {
+    auto saved = ShipOutsideDB::shipOutside.taskInfo;
+    ShipOutsideDB::shipOutside.taskInfo.assign(2, {});
+    ShipOutsideDB::shipOutside.taskInfo[1].rewards = {0, 0, 400};
+    auto& pd = *GameCore::Instance().pd;
+    struct Case {
+        const char* name;
+        int gold;
+        nlohmann::json quests;
+        int shown;
+    } cases[] = {
+        {"quest gold above the rise", 800, {{{"tid", 1}, {"arena", 2}}}, 0},
+        {"rise above the quest gold", 1000, {{{"tid", 1}, {"arena", 2}}}, 100},
+        {"bad indexes count nothing", 600, {{{"tid", 9}, {"arena", 2}}, {{"tid", 1}, {"arena", 7}}}, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pd.gold = 500;
+        auto s = Shown({{"gold", c.gold}, {"daily", {{"battleReward", 1}}}, {"finishedQuest", c.quests}});
+        EXPECT_EQ(s.gold, c.shown);
+    }
+    ShipOutsideDB::shipOutside.taskInfo = saved;
+}
+
 TEST_F(ResultApply, CaptainMultipliersAndPlayerTags) {
     for (auto [level, factor] : std::vector<std::pair<int, float>>{{1, 1.0f}, {2, 1.05f}, {5, 1.2f}, {6, 1.0f}}) {
         EXPECT_FLOAT_EQ(BattleResultApply::GetCaptainShipAddition(level), factor);
@@ -243,7 +271,7 @@ TEST_F(ResultApply, TheResultsRecordsReplaceTheProfilesAndAbsentOnesAreKept) {
                                 {"gold", 100},
                                 {"tag", "#0000002A"},
                                 {"statistic", {{"score", 10}}},
-                                {"item", {{"a", 1}}},
+                                {"item", {{"repair", 4}}},
                                 {"bonus", {{"chests", {{{"empty", true}}, {{"empty", false}}}}}}});
     ASSERT_TRUE(pd && pd->bonus);
     GameCore::Instance().pd = pd;
@@ -253,8 +281,9 @@ TEST_F(ResultApply, TheResultsRecordsReplaceTheProfilesAndAbsentOnesAreKept) {
     core.RefreshBattleResultData(*Parse({{"gold", 100}, {"statistic", {{"score", 25}}}, {"dock", {{"ships", 3}}},
                                          {"daily", {{"battleReward", 1}}}}));
     EXPECT_EQ(pd->statistic, (nlohmann::ordered_json{{"score", 25}}));
-    EXPECT_EQ(pd->dock, (nlohmann::ordered_json{{"ships", 3}}));
-    EXPECT_EQ(pd->item, (nlohmann::ordered_json{{"a", 1}}));  // not in the result: kept
+    // A fleet that cannot be read leaves the profile's.
+    EXPECT_TRUE(pd->dock.ships.empty());
+    EXPECT_EQ(pd->item.repair, 4);  // not in the result: kept
     ASSERT_TRUE(pd->daily);
     EXPECT_EQ(pd->daily->battleReward, 1);
     ASSERT_TRUE(pd->bonus);

@@ -1,0 +1,145 @@
+// The mailbox as a long-time player has it: a sync filing 200 new mails into
+// a store already holding 2,000, and the mail window opened on the 2,200,
+// beside nlohmann's parse of the stored list plus one write of the save file
+// holding it, in the same run (aim: within 3x).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bench/BenchRatio.h"
+#include "core/FileSystem.h"
+#include "core/GameTime.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/ShipOutside.h"
+#include "engine/Registry.h"
+#include "engine/Testing.h"
+#include "lobby/personal/PersonalRegister.h"
+#include "lobby/personal/mail/EmailPop.h"
+#include "lobby/personal/mail/MailSystem.h"
+#include "lobby/service/HttpConnection.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
+#include "ui/ShellRegister.h"
+#include "widgets/All.h"
+
+namespace {
+
+constexpr int STORED = 2000, NEW = 200;
+constexpr int64_t NOW = 1'800'000'000;
+
+std::string Mail(int i) {
+    nlohmann::json content{{"msgType", i % 3 ? 15 : 3}, {"ts", NOW - 3600 - i}, {"id", "sender-" + std::to_string(i % 50)},
+                           {"name", "Captain " + std::to_string(i)}, {"region", "US"}, {"clan", "L1"},
+                           {"clanName", "Legion"}, {"content", "Fair winds and following seas, number " + std::to_string(i)},
+                           {"gem", i % 3 ? 100 : 0}};
+    return nlohmann::json{{"mailId", "m-" + std::to_string(i)}, {"category", "EMAIL"}, {"content", content}}.dump();
+}
+
+std::vector<std::string> Mails(int from, int n) {
+    std::vector<std::string> v;
+    for (int i = from; i < from + n; ++i) v.push_back(Mail(i));
+    return v;
+}
+
+struct World {
+    std::unique_ptr<engine::testkit::ScopedEngine> eng;
+    engine::GameObject* parent = nullptr;
+    nlohmann::json listReply;
+    World() {
+        eng = std::make_unique<engine::testkit::ScopedEngine>();
+        widgets::RegisterWidgetComponents();
+        RegisterShellComponents();
+        RegisterPersonalComponents(engine::ComponentRegistry::Instance());
+        FileSystem::dataPathOverride = eng->dataDir().string();
+        KeelhornFileMgr::Instance().Init();
+        ShipOutsideDB::Init();
+        GameDB::Init();
+        ShipOutsideDB::shipOutside.InitSpecialData();
+        GameTime::utcMsClock = [] { return NOW * 1000; };
+        auto p = Player::FromJson(nlohmann::ordered_json{{"id", "p-1"}, {"name", "Bench"}, {"arena", 2}});
+        PlayerSession::SetProfile(p);
+        KeelhornFileMgr::Instance().SetPlayerData(p);
+        auto* ui = engine::GameObject::Create("UI");
+        ui->AddComponent<widgets::Root>();
+        parent = engine::GameObject::Create("Panel", &ui->transform());
+        parent->AddComponent<widgets::Panel>();
+        listReply = {{"success", true}, {"mails", Mails(STORED, NEW)}, {"ts", NOW}};
+        HttpConnection::Instance().Init();
+        HttpConnection::transport = [this](const std::string& path, const nlohmann::json&, HttpConnection::Reply done) {
+            done(path == "listMails" ? listReply : nlohmann::json{{"success", true}, {"mails", nlohmann::json::array()}, {"ts", NOW}});
+        };
+    }
+    void Store(int n) { KeelhornFileMgr::Instance().SaveEmail(Mails(0, n)); }
+};
+
+World& TheWorld() {
+    static World w;
+    return w;
+}
+
+void BM_SyncFiling200Into2000(benchmark::State& state) {
+    World& w = TheWorld();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.Store(STORED);
+        MailSystem::Instance().Reset();
+        state.ResumeTiming();
+        MailSystem::Instance().GetMails();
+        for (int i = 0; i < 20 && (MailSystem::Instance().Running() || i < 2); ++i) HttpConnection::Instance().Update();
+        if (MailSystem::Instance().Running()) state.SkipWithError("the sync did not end");
+    }
+    if (KeelhornFileMgr::Instance().LoadEmail().size() != STORED + NEW) state.SkipWithError("mails were not filed");
+}
+BENCHMARK(BM_SyncFiling200Into2000)->Unit(benchmark::kMillisecond);
+
+void BM_MailWindowOn2200(benchmark::State& state) {
+    World& w = TheWorld();
+    w.Store(STORED + NEW);
+    for (auto _ : state) {
+        EmailPop* pop = EmailPop::Open(w.parent, nullptr);
+        if (!pop || pop->tableItem->transform().childCount() != STORED + NEW) state.SkipWithError("the inbox is not full");
+        state.PauseTiming();
+        if (pop) engine::DestroyImmediate(&pop->gameObject());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MailWindowOn2200)->Unit(benchmark::kMillisecond);
+
+// The same stored list: nlohmann's parse of its text and one write of a save
+// file holding it.
+void BM_RawParsePlusWrite(benchmark::State& state) {
+    World& w = TheWorld();
+    const std::string text = nlohmann::json(Mails(0, STORED + NEW)).dump();
+    const std::string path = (w.eng->dataDir() / "raw_save").string();
+    for (auto _ : state) {
+        nlohmann::json j = nlohmann::json::parse(text);
+        if (j.size() != STORED + NEW) state.SkipWithError("the list did not read");
+        const std::string file = nlohmann::json{{"saveFile", {{"email|p-1", text}}}}.dump();
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << file;
+        out.flush();
+        benchmark::DoNotOptimize(j);
+    }
+}
+BENCHMARK(BM_RawParsePlusWrite)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench_ratio::Initialize(&argc, argv, 5);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    bench_ratio::Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("sync filing 200 mails into 2,000, over the bare parse and write", "BM_SyncFiling200Into2000",
+                        "BM_RawParsePlusWrite", 3.0, 1e-6, "ms");
+    reporter.PrintRatio("mail window opened on 2,200 mails, over the bare parse and write", "BM_MailWindowOn2200",
+                        "BM_RawParsePlusWrite", 3.0, 1e-6, "ms");
+    HttpConnection::transport = nullptr;
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,241 @@
+#include "lobby/fleet/ShipPops.h"
+
+#include "core/Outlog.h"
+#include "core/StandInLog.h"
+#include "core/ShipOutside.h"
+#include "engine/Registry.h"
+#include "lobby/service/MasterSeam.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
+#include "lobby/service/records/ReplyRecords.h"
+#include "platform/AnalyticsReport.h"
+#include "ui/LocalizedLabel.h"
+#include "ui/UIServices.h"
+#include "widgets/EventTrigger.h"
+#include "widgets/Label.h"
+
+namespace {
+
+constexpr int GOLD = 4;
+
+void Bind(engine::GameObject* go, std::function<void()> action, bool onPress = false) {
+    if (!go) return;
+    auto* trig = widgets::EventTrigger::Get(go);
+    if (onPress) {
+        trig->onPress.clear();
+        trig->onPress.push_back(std::move(action));
+    } else {
+        BasePanel::BtnBindEvent(trig, std::move(action), "ClickBtn");
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ shared
+
+engine::GameObject* ShipPopBase::Child(const std::string& path) const {
+    engine::Transform* t = transform().Find(path);
+    if (!t) t = transform().FindDeep(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
+engine::Transform* ShipPopBase::ConfirmButton() const {
+    engine::GameObject* go = Child("BtnConfirm");
+    return go ? &go->transform() : nullptr;
+}
+
+void ShipPopBase::SetText(const std::string& path, const std::string& key, const std::vector<std::string>& args) {
+    if (engine::GameObject* go = Child(path))
+        if (auto* label = go->GetComponent<LocalizedLabel>()) label->SetText(key, args);
+}
+
+void ShipPopBase::Close() {
+    if (!gameObject().destroyPending()) engine::Destroy(&gameObject());
+}
+
+void ShipPopBase::BindClose() {
+    engine::Ref<ShipPopBase> self(this);
+    auto close = [self] {
+        if (self) self->Close();
+    };
+    Bind(Child("SpriteDark"), close, true);
+    Bind(Child("BtnClose"), close);
+}
+
+bool ShipPopBase::Settle(const std::shared_ptr<UpgradeShipRes>& r, const std::string& step, bool alwaysRecordPurchase) {
+    if (!r || !r->success) return false;
+    auto p = PlayerSession::Profile();
+    if (!p) return false;
+    const int gemBefore = p->gem;
+    p->UpdateShipInfo(*r);
+    ShipModuleMarks::isBuildOrUpdate = true;
+    const int spent = gemBefore - p->gem;
+    const bool first = !p->CheckGuideFinish(step);
+    if (first) {
+        p->SetGameGuide(step);
+        OutsiderIO::ChangeGuideMsg([](std::shared_ptr<ChangeGuideRes>) {}, p->id, p->gameNewGuide);
+        AnalyticsReport::PlayerGuideRecord(p->id, p->name, step + "_ship");
+    }
+    if ((first || alwaysRecordPurchase) && spent > 0) AnalyticsReport::Purchase(step + "_ship", 1, spent);
+    MasterSeam::RefreshTopCurrency();
+    return true;
+}
+
+// ------------------------------------------------------------ build
+
+void BuildPop::Show(MasterControlBase* mc, int s_index, std::function<void(int, bool)> ac) {
+    hasBuild = false;
+    SetMasterControl(mc, 1);
+    index = s_index;
+    callback = std::move(ac);
+    SetText("LabelTitle", "Build");
+    SetText("LabelShipName", ShipName(index));
+    SetText("LabelTypeName", ShipTypeName(index));
+    SetText("LabelCollect", "Parts Collected:");
+    SetText("BtnPack/LabelBN", "Buy {0}", {UIServices::Translate("Parts")});
+    Fill();
+    BindClose();
+    engine::Ref<BuildPop> self(this);
+    Bind(Child("BtnConfirm"), [self] {
+        if (self) self->Confirm();
+    });
+    Bind(Child("BtnPack"), [self] {
+        // The part packs are the shop's pop-up; it stands in until it is drawn.
+        if (self) StandInLog::Get().Add("ShipPackPop::Show", "ship " + std::to_string(self->index));
+    });
+    PopAnimation();
+}
+
+void BuildPop::Fill() {
+    const int s = static_cast<int>(ShipStatus(index));
+    const bool ready = s == 4;
+    if (engine::GameObject* go = Child("LabelProp"))
+        if (auto* l = go->GetComponent<widgets::Label>()) {
+            l->SetTextRaw(std::to_string(ready ? 4 : s) + "/4");
+            l->color = ready ? READY_COLOR : widgets::Rgba(255, 255, 255);
+        }
+    if (engine::GameObject* go = Child("LabelInfo"))
+        if (auto* l = go->GetComponent<LocalizedLabel>()) {
+            l->SetText(ready ? "Build" : "You can't build the ship due to some Parts are missing.");
+            l->color = ready ? READY_COLOR : MISSING_COLOR;
+        }
+    SetText("BtnConfirm/LabelBN", ready ? "" : "OK");
+    if (engine::GameObject* table = Child("TableCost")) {
+        table->SetActive(ready);
+        if (engine::GameObject* cost = Child("LabelCost"))
+            DealNotEnough(cost->GetComponent<LocalizedLabel>(), ShipUpgradeGold(index, "Build"), GOLD);
+    }
+    auto p = PlayerSession::Profile();
+    if (ready && p && p->CheckGuideFinish("enhance") && !p->CheckGuideFinish("build"))
+        ShowItemGuide(ConfirmButton(), {0, 35, 0}, true);
+    const Ship* ship = p ? p->dock.ShipAt(index) : nullptr;
+    if (engine::GameObject* pack = Child("BtnPack")) pack->SetActive(ship && ship->CheckShipHasPack());
+}
+
+void BuildPop::Confirm() {
+    HideItemGuide();
+    engine::GameObject* table = Child("TableCost");
+    if (!table || !table->activeSelf()) return Close();
+    auto p = PlayerSession::Profile();
+    if (!p) return;
+    const int cost = ShipUpgradeGold(index, "Build");
+    engine::Ref<BuildPop> self(this);
+    if (p->gold < cost) {
+        ShowNotEnough(GOLD, cost - p->gold, [self] {
+            if (self) self->Send();
+        });
+        return;
+    }
+    Send();
+}
+
+void BuildPop::Send() {
+    auto p = PlayerSession::Profile();
+    if (!p) return;
+    engine::Ref<BuildPop> self(this);
+    OutsiderIO::BuildShipMsg(
+        [self](std::shared_ptr<UpgradeShipRes> r) {
+            if (!self || !self->Settle(r, "build", true)) return;
+            Outlog::Info("tracker: ship built " + ShipTypeName(self->index) + " " + ShipName(self->index));
+            self->hasBuild = true;
+            self->Close();
+        },
+        p->id, index);
+}
+
+void BuildPop::OnDestroy() {
+    if (callback) callback(index, hasBuild);
+}
+
+// ------------------------------------------------------------ enhance and upgrade
+
+int UpgradePop::StepCost() const { return ShipUpgradeGold(index, which); }
+
+void UpgradePop::Show(MasterControlBase* mc, int s_index, const std::string& p_which, std::vector<int> modules,
+                      std::function<void(const std::string&, bool)> ac) {
+    hasUpgrade = false;
+    SetMasterControl(mc, 1);
+    index = s_index;
+    which = p_which;
+    module = std::move(modules);
+    callback = std::move(ac);
+    SetText("LabelTitle", which);
+    SetText("LabelInfo", "Confirm to {0}?", {UIServices::Translate(which)});
+    if (engine::GameObject* cost = Child("LabelCost"))
+        DealNotEnough(cost->GetComponent<LocalizedLabel>(), StepCost(), GOLD);
+    BindClose();
+    auto p = PlayerSession::Profile();
+    const bool known = which == "Upgrade" || which == "Enhance";
+    if (which == "Upgrade") {
+        effect = "PartLevelUp";
+        if (p && !p->CheckGuideFinish("upgrade") && p->CheckGuideFinish("legion") &&
+            (p->GetNewShipNum() == 0 || p->CheckGuideFinish("build")))
+            ShowItemGuide(ConfirmButton(), GUIDE_POS, true);
+    } else if (which == "Enhance") {
+        effect = "ChestOpenCardsStengthen";
+        if (p && p->CheckGuideFinish("open") && !p->CheckGuideFinish("enhance"))
+            ShowItemGuide(ConfirmButton(), GUIDE_POS, true);
+    }
+    if (known) {
+        engine::Ref<UpgradePop> self(this);
+        Bind(Child("BtnConfirm"), [self] {
+            if (self) self->Confirm();
+        });
+    }
+    PopAnimation();
+}
+
+void UpgradePop::Confirm() {
+    HideItemGuide();
+    auto p = PlayerSession::Profile();
+    if (!p) return;
+    const int n = which == "Enhance" ? static_cast<int>(module.size()) : 1;
+    const int cost = StepCost() * n;
+    engine::Ref<UpgradePop> self(this);
+    if (p->gold < cost) {
+        ShowNotEnough(GOLD, cost - p->gold, [self] {
+            if (self) self->Send();
+        });
+        return;
+    }
+    Send();
+}
+
+void UpgradePop::Send() {
+    auto p = PlayerSession::Profile();
+    if (!p) return;
+    engine::Ref<UpgradePop> self(this);
+    auto done = [self](std::shared_ptr<UpgradeShipRes> r) {
+        if (!self || !self->Settle(r, self->which == "Upgrade" ? "upgrade" : "enhance", false)) return;
+        UIServices::PlayOE(self->effect);
+        self->hasUpgrade = true;
+        self->Close();
+    };
+    if (which == "Upgrade") OutsiderIO::UpgradeShipMsg(done, p->id, index);
+    else OutsiderIO::UpgradeModuleMsg(done, p->id, module, index);
+}
+
+void UpgradePop::OnDestroy() {
+    if (callback) callback(which, hasUpgrade);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The ship page's build and upgrade pop-ups. BuildPop builds an unbuilt ship
+// once every part slot holds the first step's parts; UpgradePop confirms the
+// enhancement of part slots at the ship's level ("Enhance", upgradeModule) or
+// the ship's next level ("Upgrade", upgradeShip). Both check gold only to
+// offer the gold shortage pop-up, send one request, and on success take the
+// reply's gold, diamonds, crew and fleet into the profile.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "ui/BasePop.h"
+#include "ui/XUIManage.h"
+
+struct UpgradeShipRes;
+
+// Set by a build or an upgrade: the ship menu's next refresh skips its own
+// animation once (the pop-up's callback plays it).
+struct ShipModuleMarks {
+    static inline bool isBuildOrUpdate = false;
+};
+
+class ShipPopBase : public BasePop, public BackClickHandler {
+public:
+    int index = -1;  // ship index
+    void BackClick() override { Close(); }
+    void Close();
+
+protected:
+    // The reply taken in: records, the first-time guide step and its
+    // analytics (step "build", "enhance" or "upgrade"), the top bar.
+    bool Settle(const std::shared_ptr<UpgradeShipRes>& r, const std::string& step, bool alwaysRecordPurchase);
+    void BindClose();
+    void SetText(const std::string& path, const std::string& key, const std::vector<std::string>& args = {});
+    engine::GameObject* Child(const std::string& path) const;
+    engine::Transform* ConfirmButton() const;
+};
+
+class BuildPop : public ShipPopBase {
+public:
+    static constexpr const char* TEMPLATE = "OutsiderPrefab/PopBuild";
+    static constexpr engine::Color READY_COLOR{1.0f, 0.933f, 0.518f, 1.0f};
+    static constexpr engine::Color MISSING_COLOR{1.0f, 0.0f, 0.314f, 1.0f};
+    std::function<void(int ship, bool built)> callback;
+    bool hasBuild = false;
+
+    std::string GetChildPoolName() override { return "BuildPop"; }
+    void Show(MasterControlBase* mc, int s_index, std::function<void(int, bool)> ac);
+    void Fill();
+    void Confirm();
+    void OnDestroy() override;
+
+private:
+    void Send();
+};
+
+class UpgradePop : public ShipPopBase {
+public:
+    static constexpr const char* TEMPLATE = "OutsiderPrefab/PopPropUpgrade";
+    static constexpr engine::Vector3 GUIDE_POS{0, 35, 0};
+    std::string which;   // "Enhance" or "Upgrade"
+    std::string effect;  // the sound after a success
+    std::vector<int> module;
+    bool hasUpgrade = false;
+    std::function<void(const std::string& which, bool upgraded)> callback;
+
+    std::string GetChildPoolName() override { return "UpgradePop"; }
+    void Show(MasterControlBase* mc, int s_index, const std::string& p_which, std::vector<int> modules,
+              std::function<void(const std::string&, bool)> ac);
+    void Confirm();
+    void OnDestroy() override;
+    // The gold of the step for one slot or the upgrade: 0.8 of the level's, rounded.
+    int StepCost() const;
+
+private:
+    void Send();
+};

@@ -1,0 +1,60 @@
+#pragma once
+// The feed card of a part request: other members give parts by tapping it.
+// The card decides what the player is offered (not the own request, under
+// the per-request cap, parts in stock, daily budget left, no new-member
+// cooldown) and gathers taps into batches, one "donate" per batch, closed
+// half a second after the last tap or as soon as it reaches the limit. The
+// server keeps the authority over every count.
+#include <memory>
+#include <string>
+
+#include "engine/Object.h"
+#include "lobby/legion/feed/N_BaseBox.h"
+#include "lobby/service/records/SubRecords.h"
+#include "widgets/EventTrigger.h"
+#include "widgets/Label.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/Sprite.h"
+
+class N_RequestBox : public N_BaseBox {
+public:
+    static constexpr float BATCH_SECONDS = 0.5f;
+
+    std::shared_ptr<RequestMsg> rmsg;
+    int shipId = 0, partIndex = 0, partQuality = 0;
+    int curMax = 10;
+    int maxDonate = 0;
+    int donateRef = 0;
+    int donateCount = 0;
+    double lastDonateTime = 0;
+
+    engine::Ref<widgets::Label> nameLabel, receivedLabel, ownDonatedLabel, ownStockLabel, closeLabel, refNum,
+        countdownCaption, countdownLabel, shipNameLabel, partNameLabel;
+    engine::Ref<widgets::Sprite> donateBtn, partIcon;
+    engine::Ref<widgets::EventTrigger> donateTrigger, nameTrigger;
+    engine::Ref<widgets::ProgressBar> receivedBar;
+    engine::Ref<engine::GameObject> ownStock;
+
+    template <class V> void Visit(V& v) {
+        N_BaseBox::Visit(v);
+        v("nameLabel", nameLabel); v("receivedLabel", receivedLabel); v("ownDonatedLabel", ownDonatedLabel);
+        v("ownStockLabel", ownStockLabel); v("closeLabel", closeLabel); v("refNum", refNum);
+        v("countdownCaption", countdownCaption); v("countdownLabel", countdownLabel);
+        v("shipNameLabel", shipNameLabel); v("partNameLabel", partNameLabel); v("donateBtn", donateBtn);
+        v("partIcon", partIcon); v("donateTrigger", donateTrigger); v("nameTrigger", nameTrigger);
+        v("receivedBar", receivedBar); v("ownStock", ownStock);
+    }
+    void Deserialize(const engine::Fields& f) override;
+    void Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRemove) override;
+    void N_FixedUpdate() override;
+    void DonateRequest();
+
+    // 0: fits; 1: no budget or used up; 2: new-member cooldown; 4: less left than one part costs.
+    static int CheckDaily(int arena, int donates, int64_t donateTs, int cost);
+    // The player's parts of that ship and slot.
+    static int Stock(int shipId, int slot);
+
+private:
+    void Refresh();
+    void SendBatch(int count);
+};

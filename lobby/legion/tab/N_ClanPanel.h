@@ -1,0 +1,96 @@
+#pragma once
+// Page 1 of the lobby, the legion tab. A member sees the legion feed, the
+// legion search and the challenge module; a player without a legion sees
+// the recommended legions and the creation form. The page also shows the
+// push-socket state, puts up the first-visit guide, opens the part-request
+// pop-up under its cool-down, takes the creation reply into the profile and,
+// every fixed step while shown, drives the chat data and notices a kick.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "lobby/legion/ClanSelector.h"
+#include "ui/BasePanel.h"
+#include "ui/XUIManage.h"
+
+class N_ChatPanelView;
+class SearchPanelView;
+class CreatePanelView;
+class ResponsePackage;
+struct ClanInfo;
+struct Daily;
+
+class N_ClanPanel : public BasePanel, public BackClickHandler {
+public:
+    static constexpr int CREATE_GEM = 200;
+    static constexpr const char* REQUEST_BOX = "requestBox";
+    static constexpr const char* CHALLENGE_MODULE = "ChallengeModule";
+    static constexpr const char* PANEL_LOCK = "PanelLock";
+    static inline const engine::Vector3 MODULE_AT{162, 0, 0};
+
+    // What the lobby root does for the page (it fills them when it makes the page).
+    struct Root {
+        std::function<void()> gone;                             // the page's object went
+        std::function<void(engine::Transform* parent)> showLockChallenge;  // the root's lock panel
+        std::function<void()> refreshTopClan;                   // TopInfo::RefreshClan(false)
+        std::function<void()> refreshGem, refreshGold;          // the top bar's counters, at once
+        std::function<void()> clearLegionNewMsg;                // the bottom bar's legion mark
+        std::function<void()> backClick;                        // the root's own back road
+    };
+    Root rootCalls;
+
+    engine::Ref<engine::GameObject> leftPanel, rightPanel, downPanel, wifiIcon;
+    engine::Ref<widgets::Sprite> TotalBackDrop;
+    engine::Ref<N_ChatPanelView> chatPanelView;
+    engine::Ref<SearchPanelView> searchPanelView;
+    engine::Ref<CreatePanelView> createPanelView;
+    engine::Ref<ClanSelector> clanBtns, noClanBtns;
+    engine::Vector2 showOffset{-330, 1580};
+    static inline bool isGuideShow = false;
+    ClanPanelType curPanel = ClanPanelType::None;
+    bool InitOver = false;
+    float baseAsp = 0.5625f;
+    int baseWidth = 1922, baseHeight = 900, baseScrHeight = 1080;
+
+    std::string GetChildPoolName() override { return "N_ClanPanel"; }
+    void Deserialize(const engine::Fields& f) override;
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+    void Init(MasterControlBase* mc);
+    void InitView();
+    void Select(ClanPanelType type);
+    void SwitchPanel(ClanPanelType type, bool open);
+    void ShowChallengeModule(bool show);
+    void Show(std::function<void()> end);
+    void HideSelf() override;
+    void ResetUI();
+    void UpdateWifi(bool open);
+    void UpdateClan(const ClanInfo& clan);
+    void UpdateClanBar(const std::string& region);
+    void KickMySelf();
+    void CreateInitPlayer(std::shared_ptr<ResponsePackage> reply);
+    void procTouchUp(engine::GameObject* button) override;
+    std::string GetRequestWaitTime(int style) const;
+    void OpenRequestPanel();
+    void CloseRequestPanel();
+    static void UpdateDaily(const Daily& daily);
+    // The part-request pop-up's pick: asks for the part, the reply's daily
+    // record starts the next cool-down.
+    void SendRequest(int shipId, int part);
+    bool CreateGemAva() const;
+    void RefreshTopInfoClan();
+    void BackClick() override;
+    void ShowGuide();
+
+    // The backdrop height for a screen of that height / width ratio.
+    static int BackdropHeight(float ratio, float baseAsp, int baseHeight, int baseScrHeight);
+    static bool HasClan();
+
+private:
+    void RequestPart();
+    void CreateClan();
+};

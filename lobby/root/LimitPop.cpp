@@ -1,0 +1,161 @@
+#include "lobby/root/LimitPop.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/GameTime.h"
+#include "engine/Registry.h"
+#include "lobby/root/LobbyData.h"
+#include "lobby/root/MasterControl.h"
+#include "lobby/root/NoReplyRoad.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/records/ReplyRecords.h"
+#include "ui/LocalizedLabel.h"
+#include "ui/OutsiderValue.h"
+#include "ui/UIServices.h"
+
+namespace {
+
+engine::GameObject* Child(engine::GameObject* go, std::string_view path) {
+    if (!go) return nullptr;
+    engine::Transform* t = go->transform().Find(path);
+    return t ? &t->gameObject() : nullptr;
+}
+
+bool IsGuide(const ResultChest& c) { return c.quality == 0 && c.arena == 0; }
+
+int64_t Left(const ResultChest& c, int64_t now) {
+    const int64_t d = OutsiderValue::ChestDuration(c.quality, IsGuide(c));
+    return std::min(d, c.ts + d - now);
+}
+
+}  // namespace
+
+void LimitPop::Deserialize(const engine::Fields& f) { f.Read(*this); }
+
+int LimitPop::GetLowerChest(const std::vector<ResultChest>& chests, int64_t now) {
+    int index = 0;
+    int best = -1;
+    bool any = false;
+    for (size_t i = 0; i < chests.size(); ++i) {
+        const ResultChest& c = chests[i];
+        if (c.ts <= 0) {
+            if (!any || c.quality < best) {
+                best = c.quality;
+                index = static_cast<int>(i);
+                any = true;
+            }
+        } else if (Left(c, now) <= 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return index;
+}
+
+int LimitPop::ChestPrice(const ResultChest& chest, int unitPrice, int64_t now) {
+    const int64_t d = OutsiderValue::ChestDuration(chest.quality, IsGuide(chest));
+    const int64_t left = chest.ts <= 0 ? d : Left(chest, now);
+    if (left <= 0) return 0;
+    const float p = static_cast<float>(unitPrice > 0 ? unitPrice : 600);
+    return static_cast<int>(std::ceil(static_cast<float>(left) / p));
+}
+
+ResultChest LimitPop::Offered() const {
+    const Player* p = mc ? mc->player.get() : nullptr;
+    const auto& chests = p ? lobbydata::ChestsOf(*p) : std::vector<ResultChest>{};
+    return c_index >= 0 && c_index < static_cast<int>(chests.size()) ? chests[static_cast<size_t>(c_index)]
+                                                                      : ResultChest{};
+}
+
+void LimitPop::Show(MasterControl* root, bool onlyChest, std::function<void()> ac) {
+    mc = root;
+    SetMasterControl(root, 1);
+    if (labelTitle) labelTitle->SetTextRaw(UIServices::Translate(onlyChest ? "Chest slots full" : "Reward limit reached"));
+    if (labelInfo)
+        labelInfo->SetTextRaw(UIServices::Translate(onlyChest ? "Cannot receive chest from battle,\nplay anyway?"
+                                                              : "Cannot receive rewards from battle,\nplay anyway?"));
+    callback = std::move(ac);
+    const Player* p = mc ? mc->player.get() : nullptr;
+    // One reading of the clock for the whole choice.
+    const int64_t now = GameTime::getTime();
+    c_index = p ? GetLowerChest(lobbydata::ChestsOf(*p), now) : 0;
+    const ResultChest chest = Offered();
+    engine::GameObject* open = btnOpen ? &btnOpen->gameObject() : nullptr;
+    auto* caption = Child(open, "LabelOpen");
+    const bool finished = chest.ts > 0 && Left(chest, now) <= 0;
+    if (!finished) {
+        // Not started, or (every slot running) still running: it costs diamonds either way.
+        if (auto* l = caption ? caption->GetComponent<widgets::Label>() : nullptr)
+            l->SetTextRaw(UIServices::Translate("Open now"));
+        RefreshChestPrice();
+        InvokeRepeating([this] { RefreshChestPrice(); }, 1.0f, 1.0f);
+    } else {
+        costGem = 0;
+        if (auto* l = caption ? caption->GetComponent<widgets::Label>() : nullptr) {
+            l->SetTextRaw(UIServices::Translate("OPEN"));
+            l->color = engine::Color{180.0f / 255, 249.0f / 255, 5.0f / 255, 1};
+            caption->transform().SetLocalPosition({0, 0, 0});
+        }
+        if (auto* price = Child(open, "TablePrice")) price->SetActive(false);
+    }
+    if (spriteChest)
+        if (auto* s = spriteChest->GetComponent<widgets::Sprite>()) s->spriteName = ChestImg(chest.quality);
+    if (auto* mvp = Child(spriteChest.get(), "SpriteMvp")) mvp->SetActive(chest.mvp);
+    if (auto* bn = btnConfirm ? Child(&btnConfirm->gameObject(), "LabelBN") : nullptr)
+        if (auto* l = bn->GetComponent<widgets::Label>()) l->SetTextRaw(UIServices::Translate("Continue"));
+    if (btnDisable) btnDisable->onPress.push_back([this] { Close(); });
+    BtnBindChangeEvent(btnClose.get(), [this] { Close(); }, "ClickBtn", false, "");
+    BtnBindChangeEvent(btnConfirm.get(), [this] {
+        if (mc) mc->StartMatch(callback);
+        Close();
+    }, "ClickBtn", false, "");
+    BtnBindChangeEvent(btnOpen.get(), [this] { PressOpen(); }, "ClickBtn", false, "");
+    PopAnimation();
+}
+
+void LimitPop::RefreshChestPrice() {
+    const Player* p = mc ? mc->player.get() : nullptr;
+    const int unit = p ? lobbydata::DailyOf(*p).unitPrice : 0;
+    costGem = ChestPrice(Offered(), unit, GameTime::getTime());
+    if (costGem == shownPrice) return;
+    shownPrice = costGem;
+    engine::GameObject* table = btnOpen ? Child(&btnOpen->gameObject(), "TablePrice") : nullptr;
+    if (auto* label = Child(table, "LabelPrice"))
+        if (auto* l = label->GetComponent<widgets::Label>()) l->SetTextRaw(AutoAddComma(costGem));
+    if (auto* t = table ? table->GetComponent<widgets::Table>() : nullptr) t->Reposition();
+}
+
+void LimitPop::PressOpen() {
+    const Player* p = mc ? mc->player.get() : nullptr;
+    if (!p) return;
+    if (p->gem < costGem) {
+        ShowNotEnough(3, 0, nullptr);
+        return;
+    }
+    OpenChestPopMarks::isOpen = true;
+    // A refusal or a lost reply lowers the flag, else the match would wait for it.
+    SendWithNoReply(KH_LOBBY_OP(OpenChestMsg), [] { OpenChestPopMarks::isOpen = false; },
+                    [self = engine::Ref<LimitPop>(this)](std::shared_ptr<OpenChestRes> r) {
+                        if (self && r) self->Open(*r);
+                        else if (!r || !r->success) OpenChestPopMarks::isOpen = false;
+                    },
+                    p->id, c_index, costGem);
+}
+
+void LimitPop::Open(const OpenChestRes& res) {
+    if (!res.success) {
+        OpenChestPopMarks::isOpen = false;
+        return;
+    }
+    Player* p = mc ? mc->player.get() : nullptr;
+    if (!p) return;
+    p->UpdateOpenInfo(res);
+    const ResultChest chest = Offered();
+    mc->OpenChestEffect(&mc->gameObject(), chest.quality, 0, chest.arena, costGem, chest.mvp, chest.festival);
+    mc->StartMatch(callback);
+    Close();
+}
+
+void LimitPop::Close() { engine::Destroy(&gameObject()); }

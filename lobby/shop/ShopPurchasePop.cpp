@@ -1,0 +1,342 @@
+#include "lobby/shop/ShopPurchasePop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/Outlog.h"
+#include "core/ResourceLoader.h"
+#include "core/ShipOutside.h"
+#include "engine/Registry.h"
+#include "engine/Scene.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/MasterSeam.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
+#include "lobby/service/records/ReplyRecords.h"
+#include "lobby/shop/ShopWidgets.h"
+#include "ui/BasePanel.h"
+#include "ui/LocalizedLabel.h"
+#include "ui/ProfileView.h"
+#include "ui/UIServices.h"
+#include "widgets/EventTrigger.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
+#include "widgets/Table.h"
+
+namespace {
+
+using namespace shopui;
+
+// The templates' layouts are objects; the writes take their transforms.
+inline engine::Transform* T(engine::GameObject* go) { return go ? &go->transform() : nullptr; }
+
+void Bind(engine::Transform* t, std::function<void()> action, const std::string& sound) {
+    if (t) BasePanel::BtnBindChangeEvent(widgets::EventTrigger::Get(&t->gameObject()), std::move(action), sound, true, "_p");
+}
+
+std::string Id() {
+    auto p = PlayerSession::Profile();
+    return p ? p->id : std::string();
+}
+
+}  // namespace
+
+ShopPurchasePop* ShopPurchasePop::Create(MasterControlBase* root) {
+    engine::GameObject* go = ResourceLoader::CreateAndInitObject(TEMPLATE, root ? &root->transform() : nullptr);
+    auto* pop = go ? go->GetComponent<ShopPurchasePop>() : nullptr;
+    if (!pop && go) engine::DestroyImmediate(go);
+    return pop;
+}
+
+std::string ShopPurchasePop::Odds(float value) {
+    if (value >= 1 || value <= 0) return "";
+    if (value < 0.01f) return "<1%";
+    return std::to_string(static_cast<int>(std::floor(value * 100))) + "%";
+}
+
+void ShopPurchasePop::Layout(engine::GameObject* shown) {
+    for (engine::GameObject* go : {itemBuyProp.get(), itemBuyChest.get(), itemBuyGold.get()})
+        if (go) go->SetActive(go == shown);
+    engine::Ref<ShopPurchasePop> self(this);
+    auto close = [self] {
+        if (self) self->Close();
+    };
+    if (btnDisable) BasePanel::BtnBindEvent(widgets::EventTrigger::Get(btnDisable.get()), close, "");
+    if (btnClose) BasePanel::BtnBindEvent(widgets::EventTrigger::Get(btnClose.get()), close, "ClickBtn");
+}
+
+// --- parts -----------------------------------------------------------------------------
+
+void ShopPurchasePop::ShowItemProp(MasterControlBase* mc, int s, int p, int count, int price, std::function<void()> ac,
+                                   int index) {
+    SetMasterControl(mc, 1);
+    Layout(itemBuyProp.get());
+    w_s_index = s;
+    w_p_index = p;
+    w_left = count;
+    price_ = price;
+    index_ = index;
+    callback = std::move(ac);
+    engine::Transform* root = T(itemBuyProp.get());
+    const std::string q = std::to_string(BasePanel::ShipQuality(s));
+    Text(root, "LabelPart", "Parts");
+    SpriteName(root, "ItemPropInfo", "shop_part_bg_" + q);
+    Raw(root, "ItemPropInfo/LabelShipName", BasePanel::ShipName(s));
+    Text(root, "ItemPropInfo/LabelPropName", BasePanel::ShipPropName(s, p));
+    SpriteName(root, "ItemPropInfo/ItemProp/SpriteProp", BasePanel::ShipPropImg(s, p));
+    SpriteName(root, "ItemPropInfo/ItemProp/SpritePropBg", "shop_part_bg_circle_" + q);
+    Raw(root, "LabelSold", "");
+    const bool ofTheDay = index >= 0;
+    Shown(root, "BtnMore", ofTheDay);
+    Shown(root, "BtnGem", !ofTheDay);
+    const char* btn = ofTheDay ? "BtnMore" : "BtnGem";
+    Raw(root, std::string(btn) + "/TablePrice/LabelPrice", BasePanel::AutoAddComma(price));
+    engine::Ref<ShopPurchasePop> self(this);
+    Bind(At(root, btn),
+         [self, ofTheDay] {
+             if (!self) return;
+             if (ofTheDay) self->BuyModule();
+             else self->BuyPack();
+         },
+         "ClickBtn");
+    if (engine::Transform* icons = At(root, "TableProp")) {
+        for (int i = 0; i < icons->childCount(); ++i) {
+            engine::Transform* icon = icons->GetChild(i);
+            SpriteName(icon, "", "open_prop_bg_" + q);
+            SpriteName(icon, "SpritePP", BasePanel::ShipPropImg(s, p));
+            SpriteName(icon, "SpritePB", "shop_part_bg_circle_" + q);
+            icon->gameObject().SetActive(i < w_left);
+        }
+        Relayout(icons);
+    }
+    Raw(root, "LabelSurplus", "x" + std::to_string(w_left));
+    ShowPropData(BasePanel::ShipPropNum(s, p), true);
+    PopAnimation();
+}
+
+void ShopPurchasePop::ShowPropData(int now, bool dynamic) {
+    if (engine::Transform* t = At(T(itemBuyProp.get()), "ItemPropInfo/ItemProp"))
+        BasePanel::ShowUpgradeStatus(t, w_s_index, w_p_index, dynamic, now);
+}
+
+void ShopPurchasePop::Update() {
+    if (!toRefresh) return;
+    toRefresh = false;
+    if (itemBuyProp && itemBuyProp->activeSelf()) ShowPropData(0, false);
+}
+
+void ShopPurchasePop::BuyModule() {
+    auto player = PlayerSession::Profile();
+    if (!player) return;
+    engine::Ref<ShopPurchasePop> self(this);
+    if (player->gold < price_) {
+        // Made up with diamonds, the same request goes again.
+        ShowNotEnough(GOLD, price_ - player->gold, [self] {
+            if (self) self->BuyModule();
+        });
+        return;
+    }
+    OutsiderIO::BuyModuleMsg(
+        [self](std::shared_ptr<BuyModuleRes> r) {
+            if (self && r && r->success) self->PartBought(*r, false);
+        },
+        player->id, index_, w_left);
+}
+
+void ShopPurchasePop::BuyPack() {
+    auto player = PlayerSession::Profile();
+    if (!player) return;
+    if (player->gem < price_) {
+        ShowNotEnough(GEM, 0, nullptr);
+        return;
+    }
+    engine::Ref<ShopPurchasePop> self(this);
+    OutsiderIO::BuyShipMsg(
+        [self](std::shared_ptr<BuyModuleRes> r) {
+            if (self && r && r->success) self->PartBought(*r, true);
+        },
+        player->id, w_s_index, w_p_index);
+}
+
+void ShopPurchasePop::PartBought(const BuyModuleRes& r, bool pack) {
+    auto player = PlayerSession::Profile();
+    if (!player) return;
+    engine::Transform* root = T(itemBuyProp.get());
+    Shown(root, pack ? "BtnGem" : "BtnMore", false);
+    Text(root, "LabelSold", "Sold Out");
+    player->UpdateModuleInfo(r);
+    MasterSeam::RefreshTopCurrency();
+    if (pack) MasterSeam::RefreshNowPanelGemOrGold();
+    if (callback) callback();
+    // The parts flown in: the count left reads 0 and the progress the real count.
+    Raw(root, "LabelSurplus", "x0");
+    ShowPropData(BasePanel::ShipPropNum(w_s_index, w_p_index), true);
+}
+
+// --- chests ----------------------------------------------------------------------------
+
+void ShopPurchasePop::ShowItemChest(MasterControlBase* mc, const std::string& key, int q, int price, int type,
+                                    std::function<void()> ac) {
+    SetMasterControl(mc, 1);
+    Layout(itemBuyChest.get());
+    c_quality = q;
+    c_price = price;
+    currency_ = type;
+    chestKey_ = key;
+    callback = std::move(ac);
+    engine::Transform* root = T(itemBuyChest.get());
+    const int arena = ProfileView::Arena();
+    Text(root, "LabelChest", BasePanel::ChestName(q));
+    SpriteName(root, "SpriteChest", BasePanel::ChestImg(q));
+    if (engine::Transform* badge = At(root, "SpriteChest/SpriteArena"))
+        BasePanel::SetChestArenaImg(badge->gameObject().GetComponent<widgets::Sprite>(), arena, q);
+
+    const auto& table = ShipOutsideDB::shipOutside.chest;
+    const ChestInfo* info = nullptr;
+    if (q >= 0 && static_cast<size_t>(q) < table.size() && arena >= 0 && static_cast<size_t>(arena) < table[static_cast<size_t>(q)].size())
+        info = &table[static_cast<size_t>(q)][static_cast<size_t>(arena)];
+    else
+        Outlog::Warn("chest purchase: no contents for quality " + std::to_string(q) + " in arena " + std::to_string(arena));
+    Raw(root, "TableDesc/SpriteTwo/LabelPartsNum", "x" + std::to_string(info ? info->count : 0));
+    Text(root, "TableDesc/SpriteThree/LabelLeast", q == 7 || q == 8 ? "Contain:" : "Contains at least:");
+    Text(root, "TableDesc/SpriteFour/LabelProbability", "Probability:");
+    bool anySure = false, anyOdds = false;
+    engine::Transform* sure = At(root, "TableDesc/SpriteThree/TableContain");
+    engine::Transform* odds = At(root, "TableDesc/SpriteFour/TableProbability");
+    const size_t levels = info ? info->quality.size() : 0;
+    for (int j = 1; j <= std::max(sure ? sure->childCount() : 0, odds ? odds->childCount() : 0); ++j) {
+        const float v = static_cast<size_t>(j) < levels ? info->quality[static_cast<size_t>(j)] : 0.0f;
+        const int n = static_cast<int>(std::floor(v));
+        if (sure && j - 1 < sure->childCount()) {
+            engine::Transform* c = sure->GetChild(j - 1);
+            c->gameObject().SetActive(n > 0);
+            Raw(c, "LabelPartsNum", "x" + std::to_string(n));
+        }
+        anySure = anySure || n > 0;
+        const std::string text = Odds(v);
+        if (odds && j - 1 < odds->childCount()) {
+            engine::Transform* c = odds->GetChild(j - 1);
+            c->gameObject().SetActive(!text.empty());
+            Raw(c, "LabelPartsNum", text);
+        }
+        anyOdds = anyOdds || !text.empty();
+    }
+    Shown(root, "TableDesc/SpriteThree", anySure);
+    Shown(root, "TableDesc/SpriteFour", anyOdds);
+    Relayout(sure);
+    Relayout(odds);
+    Relayout(At(root, "TableDesc"));
+    SpriteName(root, "BtnChest/TablePrice/SpritePrice", type == GEM ? "gem_icon" : "gold_icon");
+    Raw(root, "BtnChest/TablePrice/LabelPrice", BasePanel::AutoAddComma(price));
+    engine::Ref<ShopPurchasePop> self(this);
+    Bind(At(root, "BtnChest"),
+         [self] {
+             if (self) self->BuyChest();
+         },
+         "ChestOpen");
+    PopAnimation();
+}
+
+void ShopPurchasePop::BuyChest() {
+    auto player = PlayerSession::Profile();
+    if (!player) return;
+    engine::Ref<ShopPurchasePop> self(this);
+    const int balance = currency_ == GEM ? player->gem : player->gold;
+    if (balance < c_price) {
+        if (currency_ == GEM) ShowNotEnough(GEM, 0, nullptr);
+        else
+            ShowNotEnough(GOLD, c_price - player->gold, [self] {
+                if (self) self->BuyChest();
+            });
+        return;
+    }
+    OpenChestPopMarks::isOpen = true;
+    // A refused or lost purchase lowers the flag again: the battle button waits on it.
+    OutsiderIO::BuyChestMsg(
+        [self](std::shared_ptr<BuyChestRes> r) {
+            if (!r || !r->success || !self) {
+                OpenChestPopMarks::isOpen = false;
+                return;
+            }
+            self->ChestBought(*r);
+        },
+        player->id, chestKey_, [] { OpenChestPopMarks::isOpen = false; });
+}
+
+void ShopPurchasePop::ChestBought(const BuyChestRes& r) {
+    auto player = PlayerSession::Profile();
+    if (!player) {
+        OpenChestPopMarks::isOpen = false;
+        return;
+    }
+    player->UpdateBuyInfo(r);
+    MasterSeam::RefreshTopCurrency();
+    if (callback) callback();
+    MasterControlBase* root = masterControl.get();
+    engine::GameObject* reveal = MasterSeam::OpenChestEffect(root ? &root->gameObject() : nullptr, c_quality, 2,
+                                                             ProfileView::Arena(), c_price, false, "");
+    if (!reveal) OpenChestPopMarks::isOpen = false;
+    Close();
+}
+
+// --- gold ------------------------------------------------------------------------------
+
+void ShopPurchasePop::ShowItemGold(MasterControlBase* mc, int i, engine::Vector3 pos, std::function<void()> ac) {
+    SetMasterControl(mc, 1);
+    Layout(itemBuyGold.get());
+    goldRow_ = i;
+    flyFrom_ = pos;
+    callback = std::move(ac);
+    const auto& rows = ShipOutsideDB::shipOutside.shop.buyGold;
+    if (i < 0 || static_cast<size_t>(i) >= rows.size()) {
+        Outlog::Warn("gold purchase: no row " + std::to_string(i));
+        Close();
+        return;
+    }
+    const ShopGoldInfo& r = rows[static_cast<size_t>(i)];
+    engine::Transform* root = T(itemBuyGold.get());
+    Text(root, "LabelGold", r.name);
+    if (engine::Transform* t = At(root, "LabelGet"))
+        if (auto* l = t->gameObject().GetComponent<LocalizedLabel>()) l->SetTextArgs("Buy {0}", UIServices::Translate("Gold"));
+    Raw(root, "LabelNum", "x" + BasePanel::AutoAddComma(r.gold));
+    SpriteName(root, "SpriteGold", "s_gold_" + std::to_string(i));
+    Shown(root, "SpriteValue", r.gold != r.original);
+    if (r.original > 0 && r.gold != r.original) {
+        const int tenths = static_cast<int>(std::floor(static_cast<double>(r.gold) / r.original * 10));
+        Raw(root, "SpriteValue/LabelNum", "x" + std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : ""));
+        Text(root, "SpriteValue/LabelValue", "VALUE");
+    }
+    Raw(root, "BtnGold/TablePrice/LabelPrice", BasePanel::AutoAddComma(r.gem));
+    engine::Ref<ShopPurchasePop> self(this);
+    Bind(At(root, "BtnGold"),
+         [self] {
+             if (self) self->Exchange();
+         },
+         "ClickBtn");
+    PopAnimation();
+}
+
+void ShopPurchasePop::Exchange() {
+    auto player = PlayerSession::Profile();
+    const auto& rows = ShipOutsideDB::shipOutside.shop.buyGold;
+    if (!player || goldRow_ < 0 || static_cast<size_t>(goldRow_) >= rows.size()) return;
+    if (player->gem < rows[static_cast<size_t>(goldRow_)].gem) {
+        ShowNotEnough(GEM, 0, nullptr);
+        return;
+    }
+    engine::Ref<ShopPurchasePop> self(this);
+    OutsiderIO::ExchangeMsg(
+        [self](std::shared_ptr<ExchangeRes> r) {
+            auto p = PlayerSession::Profile();
+            if (!self || !r || !r->success || !p) return;
+            p->UpdateExchangeInfo(*r);
+            MasterSeam::RefreshTopCurrency();
+            if (self->callback) self->callback();
+            self->Close();
+        },
+        player->id, goldRow_);
+}
+
+void ShopPurchasePop::Close() { engine::Destroy(&gameObject()); }

@@ -1,0 +1,69 @@
+#pragma once
+// The one confirmation pop-up for what the shop sells for gold or diamonds:
+// a part (of the day, or a ship's part pack), a chest with its contents and
+// odds, or a gold pack. It checks the balance (the shortage pop-up when it is
+// short), sends the purchase, merges the reply and calls its opener's
+// completion.
+#include <functional>
+#include <string>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+#include "engine/Registry.h"
+#include "ui/BasePop.h"
+#include "ui/XUIManage.h"
+
+struct BuyModuleRes;
+struct BuyChestRes;
+
+class ShopPurchasePop : public BasePop, public BackClickHandler {
+public:
+    static constexpr const char* TEMPLATE = "OutsiderPrefab/PopShopPurchase";
+    static constexpr int GEM = 3, GOLD = 4;  // CurrencyKind
+
+    // Legion members' donated parts arrived: an open part layout redraws its progress.
+    static inline bool toRefresh = false;
+
+    engine::Ref<engine::GameObject> btnDisable, btnClose, itemBuyProp, itemBuyChest, itemBuyGold;
+    int c_quality = 0, c_price = 0;
+    int w_s_index = 0, w_p_index = 0, w_left = 0;
+    std::function<void()> callback;
+
+    template <class V> void Visit(V& v) {
+        v("btnDisable", btnDisable); v("btnClose", btnClose); v("itemBuyProp", itemBuyProp);
+        v("itemBuyChest", itemBuyChest); v("itemBuyGold", itemBuyGold);
+    }
+    void Deserialize(const engine::Fields& f) override { f.Read(*this); }
+    std::string GetChildPoolName() { return "ShopPurchasePop"; }
+
+    void ShowItemProp(MasterControlBase* mc, int s_index, int p_index, int count, int price, std::function<void()> ac,
+                      int index);
+    void ShowItemChest(MasterControlBase* mc, const std::string& shopChestKey, int l_index, int p_price, int type,
+                       std::function<void()> ac);
+    void ShowItemGold(MasterControlBase* mc, int l_index, engine::Vector3 pos, std::function<void()> ac);
+    void BackClick() override { Close(); }
+    void Close();
+    void Update() override;
+
+    // Made under the root; null when the template cannot be made.
+    static ShopPurchasePop* Create(MasterControlBase* root);
+
+    // The odds text of one part level of a chest: "" for a sure or absent level.
+    static std::string Odds(float value);
+
+private:
+    void Layout(engine::GameObject* shown);
+    void ShowPropData(int now, bool dynamic);
+    void BuyModule();
+    void BuyPack();
+    void BuyChest();
+    void PartBought(const BuyModuleRes& r, bool pack);
+    void ChestBought(const BuyChestRes& r);
+    void Exchange();
+    int index_ = -1;
+    int price_ = 0;
+    int currency_ = GEM;
+    int goldRow_ = 0;
+    std::string chestKey_;
+    engine::Vector3 flyFrom_;
+};

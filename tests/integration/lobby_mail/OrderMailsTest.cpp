@@ -1,0 +1,86 @@
+// Order mails against the sandbox lobby: three paid orders mailed to the
+// player, the second "saveOrder" never answered; after the client starts
+// over, every order is saved with the lobby once and none is lost from the
+// mailbox before it was.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/KeelhornFileMgr.h"
+#include "lobby/personal/mail/MailSystem.h"
+#include "lobby/service/HttpConnection.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/PayHelper.h"
+#include "lobby/service/records/ReplyRecords.h"
+#include "ui/TipTools.h"
+#include "tests/support/SandboxLobby.h"
+
+namespace {
+
+struct OrderMails : testing_support::SandboxLobbyTest {
+    void TearDown() override {
+        MailSystem::Instance().Reset();
+        MailSystem::Instance().checkOrder = nullptr;
+        MailSystem::saveOrder = nullptr;
+        SandboxLobbyTest::TearDown();
+    }
+    std::set<std::string> ServerOrders() {
+        std::set<std::string> ids;
+        int n = 0;
+        std::shared_ptr<OrderRes> r;
+        OutsiderIO::RequestOrder(testing_support::Keep(r, n));
+        PumpUntil([&] { return n > 0; });
+        if (r)
+            for (const auto& o : r->orders) ids.insert(o.transcationId.value_or(""));
+        return ids;
+    }
+    size_t Mailbox() {
+        int n = 0;
+        std::shared_ptr<GetMailsRes> r;
+        OutsiderIO::GetMailsMsg(testing_support::Keep(r, n), current->id);
+        PumpUntil([&] { return n > 0; });
+        return r ? r->mails.size() : 99;
+    }
+};
+
+TEST_F(OrderMails, AnUnansweredSaveLosesNoOrderAndTheRestartSavesEachOnce) {
+    auto p = Login("orders");
+    ASSERT_TRUE(p);
+    current = p;
+    KeelhornFileMgr::Instance().SetPlayerData(p);
+    std::set<std::string> trans;
+    for (int i = 0; i < 3; ++i) {
+        auto r = sandbox->World("order-mail", {{"id", p->id}, {"productId", "pack_value_1"}});
+        ASSERT_TRUE(r.is_object() && r.contains("transId")) << r.dump();
+        trans.insert(r["transId"].get<std::string>());
+    }
+    // The second save is never answered: its retry dialog stays up.
+    int handed = 0;
+    MailSystem::saveOrder = [&](const OrderStruct& o, std::function<void(bool)> done) {
+        if (++handed == 2) EXPECT_TRUE(sandbox->FailNext("saveOrder", "hang", 1));
+        PayHelper::Instance().AddWaitOrder(o, [done](std::shared_ptr<OrderRes> r) { done(r && r->success); });
+    };
+    int saved = 0;
+    ended.clear();
+    MailSystem::Instance().GetMails();
+    ASSERT_TRUE(PumpUntil([&] {
+        saved = 0;
+        for (const auto& e : ended) saved += e == "recv saveOrder";
+        return saved == 1 && handed == 2 && Ended("recv", "removeMails");
+    })) << testing::PrintToString(ended);
+    EXPECT_EQ(Mailbox(), 2u);  // only the saved order's mail was acknowledged
+
+    // The client starts over (its transport and its session), and syncs again.
+    TipTools::Reset();
+    HttpConnection::Instance().Init();
+    MailSystem::Instance().Reset();
+    MailSystem::saveOrder = nullptr;
+    MailSystem::Instance().GetMails();
+    ASSERT_TRUE(PumpUntil([&] { return !MailSystem::Instance().Running(); }, 20));
+    PumpUntil([] { return false; }, 1.0);  // the last acknowledgement
+    EXPECT_EQ(Mailbox(), 0u);
+    EXPECT_EQ(ServerOrders(), trans);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// The whole road as a player walks it, in the executable on the wall clock:
+// keelhorn boots against one sandbox of lobby and battle server, and the
+// demo's UI script taps the battle button, waits out the match pop-up, steers
+// and fires the battle through the HUD, closes the reward pop-up and the
+// score board, and is back in the lobby with the battle's reward on the top bar.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include <unistd.h>
+
+#include "tests/support/Sandbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    pclose(p);
+    return out;
+}
+
+// The text of a top-bar label in the snapshot titled `title`.
+std::string TopBar(const std::string& out, const std::string& title, const std::string& label) {
+    const size_t at = out.find("== snapshot " + title + "\n");
+    if (at == std::string::npos) return "<no snapshot>";
+    const size_t end = out.find("== snapshot", at + 1);
+    const std::string part = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    std::smatch m;
+    const std::regex re("TopInfo/ItemTween/" + label + " d=\\d+ \"([^\"]*)\"");
+    return std::regex_search(part, m, re) ? m[1].str() : "<no label>";
+}
+
+TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
+    const fs::path exe = fs::current_path() / "app" / "keelhorn";
+    if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
+    const fs::path script = fs::path(KH_FIXTURES_DIR) / ".." / ".." / "scripts" / "demo-road.ui";
+    ASSERT_TRUE(fs::exists(script)) << script;
+    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-scenario", "skirmish", "--battle-frame-ms", "50"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    const std::string url = sb.Info()["lobby"]["url"].get<std::string>();
+    const std::string ca = sb.Info()["lobby"]["caFile"].get<std::string>();
+    const fs::path data = fs::temp_directory_path() / ("kh-road-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data);
+    const std::string out = RunCommand("'" + exe.string() + "' --data '" + data.string() +
+                                "' --seconds 240 --log-level warning --print-road --rudder wheel --version-server '" +
+                                url + "' --ca-file '" + ca + "' --ui-script '" + script.string() + "' 2>&1");
+    fs::remove_all(data);
+
+    EXPECT_NE(out.find("ui-script: all 35 steps done"), std::string::npos) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    // The pop-up's join, then polls until the address; the result asked after the battle.
+    const size_t join = out.find("lobby: send joinMatch");
+    const size_t poll = out.find("lobby: send pollingMatch", join == std::string::npos ? 0 : join);
+    const size_t result = out.find("lobby: send getBattleResult");
+    ASSERT_NE(join, std::string::npos);
+    EXPECT_NE(poll, std::string::npos);
+    EXPECT_NE(result, std::string::npos);
+    EXPECT_LT(out.find("== snapshot match pop-up"), join);
+    EXPECT_NE(out.find("PopMatch/TableName/LabelName d=46 \"Searching for opponent\""), std::string::npos);
+    EXPECT_NE(out.find("PopReward/SpriteBg/LabelTitle d=62 \"VICTORY\""), std::string::npos);
+    // The reward reached the profile: trophies and gold went up.
+    EXPECT_EQ(TopBar(out, "lobby", "MenuArena/LabelNum"), "0");
+    EXPECT_NE(TopBar(out, "lobby again", "MenuArena/LabelNum"), "0");
+    EXPECT_NE(TopBar(out, "lobby again", "MenuArena/LabelNum"), "<no label>");
+    EXPECT_NE(TopBar(out, "lobby", "MenuGold/LabelNum"), TopBar(out, "lobby again", "MenuGold/LabelNum"));
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The legion chat view on its template, fed from the chat data: the fill
+// ten cards a step, the card kind of every record, the header, the chat
+// line, the team-battle button and the scroll spring.
+#include <gtest/gtest.h>
+
+#include "core/GameCoreSeam.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "lobby/legion/LegionRegister.h"
+#include "lobby/legion/feed/ChatMsgData.h"
+#include "lobby/legion/feed/N_ChatPanelView.h"
+#include "lobby/service/HttpConnection.h"
+#include "lobby/service/MasterSeam.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
+#include "tests/lobby/legion/StubLobby.h"
+#include "tests/ui/ShellFixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+class FeedViewTest : public ShellFixture {
+protected:
+    std::shared_ptr<Player> me = std::make_shared<Player>();
+    N_ChatPanelView* view = nullptr;
+    StubLobby lobby;
+    std::vector<std::string> flow;
+    bool inRoom = false;
+
+    void SetUp() override {
+        ShellFixture::SetUp();
+        RegisterLegionComponents(engine::ComponentRegistry::Instance());
+        me->id = "p1";
+        me->clan = "c1";
+        PlayerSession::player = me;
+        lobby.Install();
+        FlowSeam::checkInRoom = [this] { return inRoom; };
+        FlowSeam::joinTeam = [this](const std::string& t) { flow.push_back("join " + t); };
+        FlowSeam::leaveTeam = [this](const std::string& t) { flow.push_back("leave " + t); };
+        MasterSeam::showSelctShipPop = [this](MasterSeam::Action go, bool host) {
+            flow.push_back(host ? "gate host" : "gate");
+            go();
+        };
+        ChatMsgData::DestroyInstance();
+        ChatMsgData& d = ChatMsgData::Instance();
+        d.player = me;
+        d.donatInit = d.teamBattleInit = true;
+        auto t = engine::Resources::LoadTemplate("OutsiderPrefab/ChatPanelView");
+        ASSERT_NE(t, nullptr);
+        view = t->Instantiate(&panelGo->transform())->GetComponent<N_ChatPanelView>();
+        ASSERT_NE(view, nullptr);
+        ui.Frames(1);
+        view->InitView(nullptr);
+    }
+    void TearDown() override {
+        ChatMsgData::DestroyInstance();
+        FlowSeam::checkInRoom = nullptr;
+        FlowSeam::joinTeam = nullptr;
+        FlowSeam::leaveTeam = nullptr;
+        MasterSeam::showSelctShipPop = nullptr;
+        lobby.Remove();
+        PlayerSession::player = nullptr;
+        ShellFixture::TearDown();
+    }
+    void Feed(const std::vector<json>& msgs) {
+        std::vector<std::string> texts;
+        for (const auto& m : msgs) texts.push_back(m.dump());
+        ChatMsgData::Instance().ParseBatch(texts, 0);
+    }
+    static json Chat(int idx, const std::string& who = "p2") {
+        return {{"msgType", 0}, {"idx", idx}, {"id", who}, {"name", "N" + std::to_string(idx)}, {"msg", "m"}};
+    }
+    int Cards() const { return view->table->transform().childCount() - 1; }  // the mask is first
+    void Pump() { lobby.Pump(); }
+};
+
+TEST_F(FeedViewTest, FillTakesTenAStepAndEndsWhenNothingWaits) {
+    std::vector<json> msgs;
+    for (int i = 1; i <= 25; ++i) msgs.push_back(Chat(i));
+    Feed(msgs);
+    EXPECT_EQ(view->table->transform().GetChild(0)->gameObject().name, "tablemask");
+    std::vector<int> after;
+    for (int step = 0; step < 3; ++step) {
+        view->Refresh();
+        after.push_back(Cards());
+    }
+    EXPECT_EQ(after, (std::vector<int>{10, 20, 25}));
+    EXPECT_TRUE(view->hasInit);
+    EXPECT_TRUE(view->chatBtn->gameObject().activeSelf());
+    // Steady: one record a step.
+    Feed({Chat(26), Chat(27)});
+    view->Refresh();
+    EXPECT_EQ(Cards(), 26);
+}
+
+TEST_F(FeedViewTest, EmptyFeedEndsTheFillAtOnceButNotBeforeTheDataIsLoaded) {
+    ChatMsgData::Instance().donatInit = false;
+    view->Refresh();
+    EXPECT_FALSE(view->hasInit);
+    ChatMsgData::Instance().donatInit = true;
+    view->Refresh();
+    EXPECT_TRUE(view->hasInit);
+    EXPECT_EQ(Cards(), 0);
+}
+
+TEST_F(FeedViewTest, CardKindOfEveryRecord) {
+    struct Case { json m; const char* name; };
+    auto ask = [](int type, int status, const std::string& source) {
+        return json{{"msgType", type}, {"idx", 1}, {"status", status}, {"msg", {{"sourceId", source}}}};
+    };
+    const Case cases[] = {
+        {Chat(1), "chatBox"},
+        {{{"msgType", 3}, {"idx", 1}, {"msg", {{"id", "x"}}}}, "msgBox"},
+        {{{"msgType", 14}, {"idx", 1}}, "msgBox"},
+        {{{"msgType", 9}, {"idx", 1}}, "battlerResBox"},
+        {{{"msgType", 8}, {"idx", 1}, {"teamId", "a|b|c"}}, "teambattleBox"},
+        {ask(17, 0, "c9"), "challengeBox"},
+        {ask(16, 3, "c9"), ""},
+        {ask(16, 4, "c9"), ""},
+        {{{"msgType", 12}, {"idx", 1}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m.dump());
+        auto rec = DecodeFeedMsg(nlohmann::ordered_json::parse(c.m.dump()));
+        std::string name;
+        if (rec)
+            if (auto k = view->KindOf(*rec)) name = k->name;
+        EXPECT_EQ(name, c.name);
+    }
+}
+
+TEST_F(FeedViewTest, RenameRecordUpdatesHeaderAndTheLegionName) {
+    view->Refresh();
+    ClanInfo c;
+    c.name = "[b]Alpha";
+    c.region = "DE";
+    c.score = 1200;
+    view->UpdateClan(c);
+    EXPECT_TRUE(ui.TextVisible("[b]Alpha"));
+    EXPECT_TRUE(ui.TextVisible("1200"));
+    Feed({{{"msgType", 14}, {"idx", 5}, {"id", "p2"}, {"name", "Ed"}, {"msg", {{"name", "Beta"}, {"region", "FR"}}}}});
+    view->Refresh();
+    EXPECT_EQ(me->clanName, "Beta");
+    EXPECT_EQ(view->clanIcon->spriteName, "FR");
+}
+
+TEST_F(FeedViewTest, ChatLineIsFilteredAndAnEmptyOneIsNotSent) {
+    view->Refresh();
+    view->chatBtn->SetValue("   ");
+    view->SendChatMsg();
+    view->chatBtn->SetValue("hi [ff0000]there");
+    view->SendChatMsg();
+    Pump();
+    ASSERT_EQ(lobby.sent.size(), 1u);
+    EXPECT_EQ(lobby.sent[0].path, "newChatMsg");
+    EXPECT_EQ(lobby.sent[0].params["chatMsg"], "hi there");
+    EXPECT_EQ(view->chatBtn->value(), "");
+}
+
+TEST_F(FeedViewTest, TeamButtonInARoomOnlyHintsAFailedCreationClearsTheTeam) {
+    view->Refresh();
+    inRoom = true;
+    view->procTouchUp(view->teamMatchBtn.get());
+    EXPECT_TRUE(flow.empty());
+    inRoom = false;
+    view->procTouchUp(view->teamMatchBtn.get());
+    EXPECT_EQ(flow, (std::vector<std::string>{"gate host", "join readyTeam"}));
+    Pump();
+    ASSERT_EQ(lobby.Count("createTeam"), 1);
+    ASSERT_TRUE(lobby.Reply("createTeam", {{"success", true}, {"teamId", "p1|s|3"}}));
+    EXPECT_EQ(flow.back(), "join p1|s|3");
+    // A refusal clears the team id the button set.
+    flow.clear();
+    view->procTouchUp(view->teamMatchBtn.get());
+    ASSERT_TRUE(lobby.Reply("createTeam", {{"success", false}}));
+    EXPECT_EQ(flow.back(), "leave ");
+}
+
+TEST(FeedSpring, AlwaysMoves) {
+    EXPECT_EQ(N_ChatPanelView::SpringStrength(9), 5.f);
+    EXPECT_EQ(N_ChatPanelView::SpringStrength(10), 5.f);
+    EXPECT_EQ(N_ChatPanelView::SpringStrength(19), 5.f);
+    EXPECT_EQ(N_ChatPanelView::SpringStrength(20), 10.f);
+}
+
+}  // namespace

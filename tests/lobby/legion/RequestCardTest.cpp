@@ -1,0 +1,156 @@
+// The part request card on its template, on the engine's exact clock: what
+// the player is offered, the batching of taps into one "donate", and the
+// reply roads (counts applied, a failure without counts, no reply).
+#include <gtest/gtest.h>
+
+#include "core/GameTime.h"
+#include "core/ShipOutside.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "lobby/legion/LegionRegister.h"
+#include "lobby/legion/feed/N_RequestBox.h"
+#include "lobby/service/HttpConnection.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
+#include "tests/lobby/legion/StubLobby.h"
+#include "tests/ui/ShellFixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+class RequestCardTest : public ShellFixture {
+protected:
+    std::shared_ptr<Player> me = std::make_shared<Player>();
+    StubLobby lobby;
+    std::shared_ptr<RequestMsg> req;
+    N_RequestBox* card = nullptr;
+
+    void SetUp() override {
+        ShellFixture::SetUp();
+        RegisterLegionComponents(engine::ComponentRegistry::Instance());
+        me->id = "p1";
+        me->arena = 2;
+        me->dock = nlohmann::ordered_json::parse(R"({"current":0,"ships":[{"modules":[0,0,0]},{"modules":[20,3,0]}]})");
+        me->daily = ResultDaily{};
+        me->daily->raw = json{{"donates", 0}, {"donateTs", 0}, {"refreshTs", 0}};
+        PlayerSession::player = me;
+        auto& so = ShipOutsideDB::shipOutside;
+        so.arenaDonate = {{0, 0}, {0, 0}, {10, 2}};
+        so.shipsBase.assign(2, ShipBase{});
+        so.shipsBase[1].name = "cruiser";
+        so.shipsBase[1].quality = 0;
+        so.shipsBase[1].part = {"Gun", "Armor", "Engine"};
+        lobby.Install();
+    }
+    void TearDown() override {
+        lobby.Remove();
+        PlayerSession::player = nullptr;
+        ShipOutsideDB::shipOutside.arenaDonate.clear();
+        ShipOutsideDB::shipOutside.shipsBase.clear();
+        ShellFixture::TearDown();
+    }
+    void Open(const std::string& who, int max, int quality = 0) {
+        ShipOutsideDB::shipOutside.shipsBase[1].quality = quality;
+        req = std::make_shared<RequestMsg>();
+        req->msgType = 6;
+        req->id = who;
+        req->name = "Req";
+        req->shipId = 1;
+        req->index = 0;
+        req->max = max;
+        req->receive = std::make_shared<DonateReceive>();
+        req->receive->count = max;
+        auto t = engine::Resources::LoadTemplate("OutsiderPrefab/RequestBox");
+        ASSERT_NE(t, nullptr);
+        card = t->Instantiate(&panelGo->transform())->GetComponent<N_RequestBox>();
+        card->Init(req, nullptr);
+        ui.Frames(2);
+    }
+    void Pump() { lobby.Pump(); }
+    int Donates() const { return lobby.Count("donate"); }
+};
+
+TEST_F(RequestCardTest, WhatThePlayerIsOffered) {
+    struct Case { const char* what; std::string who; int quality, donates, cooldown; int base; int ref; };
+    const Case cases[] = {
+        {"own request", "p1", 0, 0, 0, 10, 1},
+        {"allowed", "p2", 0, 0, 0, 10, 0},
+        {"no budget in this arena", "p2", 0, 0, 0, 0, 4},
+        {"budget used up", "p2", 0, 300, 0, 10, 4},
+        {"new member", "p2", 0, 0, 1000, 10, 5},
+        {"5 points left, rare part", "p2", 1, 295, 0, 10, 7},
+        {"5 points left, common part", "p2", 0, 295, 0, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShipOutsideDB::shipOutside.arenaDonate[2][0] = c.base;
+        me->daily->raw["donates"] = c.donates;
+        me->daily->raw["donateTs"] = c.cooldown ? GameTime::getTime() + c.cooldown : 0;
+        Open(c.who, 5, c.quality);
+        EXPECT_EQ(card->donateRef, c.ref);
+        EXPECT_EQ(card->donateBtn->isGrey, c.ref != 0);
+        engine::DestroyImmediate(&card->gameObject());
+    }
+}
+
+TEST_F(RequestCardTest, QuickTapsGoAsOneBatchAfterHalfASecond) {
+    Open("p2", 10);
+    for (int i = 0; i < 3; ++i) card->DonateRequest();
+    ui.Seconds(0.3);
+    Pump();
+    EXPECT_EQ(Donates(), 0);
+    ui.Seconds(0.4);
+    Pump();
+    ASSERT_EQ(Donates(), 1);
+    EXPECT_EQ(lobby.sent[0].params["donateCount"], 3);
+    EXPECT_EQ(lobby.sent[0].params["targetId"], "p2");
+}
+
+TEST_F(RequestCardTest, ABatchClosesAtItsLimitAndDropsTheSurplus) {
+    me->dock = nlohmann::ordered_json::parse(R"({"current":0,"ships":[{"modules":[0]},{"modules":[4]}]})");
+    Open("p2", 10);  // stock 4: the limit
+    for (int i = 0; i < 6; ++i) card->DonateRequest();
+    ui.Frames(1);
+    Pump();
+    ASSERT_EQ(Donates(), 1);
+    EXPECT_EQ(lobby.sent[0].params["donateCount"], 4);
+    EXPECT_EQ(card->donateCount, 0);
+}
+
+TEST_F(RequestCardTest, RepliesApplyTheirCountsAndAFailureWithoutCountsKeepsThem) {
+    Open("p2", 10);
+    card->DonateRequest();
+    ui.Seconds(0.6);
+    Pump();
+    ASSERT_TRUE(lobby.Reply("donate", {{"success", true}, {"gold", 77},
+                                       {"result", {{"success", true}, {"donateCount", 1}, {"requestCount", 6}}}}));
+    ui.Frames(2);
+    EXPECT_EQ(me->gold, 77);
+    EXPECT_EQ(req->receive->count, 6);
+    EXPECT_EQ(card->receivedLabel->text(), "4/10");
+    EXPECT_EQ(card->ownDonatedLabel->text(), "x1");
+
+    card->DonateRequest();
+    ui.Seconds(0.6);
+    Pump();
+    ASSERT_TRUE(lobby.Reply("donate", {{"success", true}, {"result", {{"success", false}}}}));
+    EXPECT_EQ(req->receive->count, 6);  // as it was
+    EXPECT_EQ(req->receive->donate, 1);
+
+    card->DonateRequest();
+    ui.Seconds(0.6);
+    Pump();
+    ASSERT_TRUE(lobby.Reply("donate", {{"success", false}}));  // refused: nothing changes
+    EXPECT_EQ(req->receive->count, 6);
+}
+
+TEST_F(RequestCardTest, ADestroyedRequestSaysOutOfDateAndGoes) {
+    Open("p2", 10);
+    req->destory = true;
+    ui.Frames(2);
+    EXPECT_EQ(ui.Find("RequestBox"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The mail window on its template: the inbox's age limit at opening, gift
+// mails and the junk report, purchase records, the gift code, the black
+// list's late replies, and the goods names of delayed purchases.
+#include <gtest/gtest.h>
+
+#include "core/KeelhornFileMgr.h"
+#include "core/ShipOutside.h"
+#include "lobby/personal/mail/EmailPop.h"
+#include "lobby/personal/mail/MailStore.h"
+#include "lobby/service/records/SubRecords.h"
+#include "platform/host/HostOpener.h"
+#include "tests/lobby/personal/screens/PersonalFixture.h"
+#include "ui/TipTools.h"
+
+namespace {
+
+struct Email : PersonalFixture {
+    static constexpr int64_t DAY = 86400;
+    std::string Mail(const std::string& id, int type, int64_t ts, json extra = json::object()) {
+        json content{{"msgType", type}, {"ts", ts}, {"id", "s-1"}, {"name", "Sender"}, {"region", "US"},
+                     {"clan", ""}, {"clanName", ""}, {"content", ""}, {"gem", 0}};
+        content.update(extra);
+        return json{{"mailId", id}, {"category", "EMAIL"}, {"content", content}}.dump();
+    }
+    engine::Ref<EmailPop> pop_;
+    EmailPop* OpenMail() {
+        pop_ = engine::Ref<EmailPop>(EmailPop::Open(panelGo, nullptr));
+        ui.Frames(2);
+        return pop_.get();
+    }
+    int Items() const { return pop_ && pop_->tableItem ? pop_->tableItem->transform().childCount() : -1; }
+    static std::vector<std::string> StoredIds() {
+        std::vector<std::string> ids;
+        for (const auto& m : KeelhornFileMgr::Instance().LoadEmail()) ids.push_back(mail_store::MailIdOf(m));
+        return ids;
+    }
+};
+
+TEST_F(Email, OpeningDropsInboxMailsOlderThanSevenDaysButKeepsDelayedNotices) {
+    Login();
+    KeelhornFileMgr::Instance().SaveEmail({Mail("a", 3, now - 6 * DAY), Mail("b", 3, now - 8 * DAY),
+                                           Mail("c", 7, now - 9 * DAY), Mail("d", 12, now - 30 * DAY),
+                                           Mail("e", 15, now - DAY)});
+    ASSERT_TRUE(OpenMail());
+    EXPECT_EQ(StoredIds(), (std::vector<std::string>{"a", "d", "e"}));
+    EXPECT_EQ(Items(), 3);
+    // Newest stored first: the gift mail heads the list.
+    EXPECT_EQ(widgets::UIDriver::Find("PopEmail/Scroll/TableItem")->transform().GetChild(0)->gameObject().name, "Gift0");
+    EXPECT_FALSE(KeelhornFileMgr::Instance().LoadHasEmail());
+}
+
+TEST_F(Email, GiftMailsShowTheirGiftAndDetailsOnlyWhenTheyNeedThem) {
+    Login();
+    const std::string thirty(30, 'x'), thirtyOne(31, 'y');
+    KeelhornFileMgr::Instance().SaveEmail(
+        {Mail("g1", 15, now - 10, {{"gem", 0}, {"content", thirty}}),
+         Mail("g2", 15, now - 5, {{"gem", 300}, {"content", thirtyOne}, {"name", "[FF0000]Red[-]"}})});
+    ASSERT_TRUE(OpenMail());
+    ASSERT_EQ(Items(), 2);
+    EXPECT_TRUE(Shown("PopEmail/Scroll/TableItem/Gift0/ItemGiftInfo"));
+    EXPECT_EQ(Text("PopEmail/Scroll/TableItem/Gift0/ItemGiftInfo/TableGift/LabelGift"), "300");
+    EXPECT_FALSE(Shown("PopEmail/Scroll/TableItem/Gift1/ItemGiftInfo"));
+    // Another player's name is shown as typed.
+    EXPECT_EQ(Text("PopEmail/Scroll/TableItem/Gift0/ItemSenderInfo/ItemNC/LabelName"), "[FF0000]Red[-]");
+    ui.Tap("PopEmail/Scroll/TableItem/Gift1/SpriteCB");
+    ui.Frames(1);
+    EXPECT_TRUE(TipTools::dialogs.empty());
+    ui.Tap("PopEmail/Scroll/TableItem/Gift0/SpriteCB");
+    ui.Frames(1);
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(TipTools::dialogs[0].title, "Details");
+    EXPECT_EQ(TipTools::dialogs[0].text, thirtyOne);
+}
+
+TEST_F(Email, AJunkReportDropsTheSendersGiftMailsOnlyAndOpensTheCardThroughItsButton) {
+    Login();
+    KeelhornFileMgr::Instance().SaveEmail({Mail("k", 3, now - 20, {{"id", "bad"}}),
+                                           Mail("g1", 15, now - 10, {{"id", "bad"}}),
+                                           Mail("g2", 15, now - 9, {{"id", "good"}}),
+                                           Mail("g3", 15, now - 8, {{"id", "bad"}})});
+    std::vector<std::string> cards;
+    EmailPop::openPlayerCard = [&](const std::string& id) { cards.push_back(id); };
+    ASSERT_TRUE(OpenMail());
+    ui.Tap("PopEmail/Scroll/TableItem/Gift0/ItemSenderInfo/BtnPlayerInfo");
+    ui.Frames(1);
+    EXPECT_EQ(cards, std::vector<std::string>{"bad"});
+    EmailPop::openPlayerCard = nullptr;
+
+    ui.Tap("PopEmail/Scroll/TableItem/Gift0/ItemSenderInfo/BtnReport");
+    ui.Frames(1);
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(TipTools::dialogs[0].title, "Mark As Junk Mail");
+    Queue("reportSpan", {{"success", true}});
+    ASSERT_TRUE(PressYes());
+    ui.Frames(3);
+    EXPECT_EQ(LastBody("reportSpan")["targetId"], "bad");
+    EXPECT_EQ(StoredIds(), (std::vector<std::string>{"k", "g2"}));
+    EXPECT_EQ(Items(), 2);
+}
+
+TEST_F(Email, PurchaseItemsShrinkByTheRowsTheyLeaveEmpty) {
+    Login();
+    json rewards = json::array();
+    for (int i = 0; i < 4; ++i) rewards.push_back({{"shipId", 0}, {"moduleIdx", i}, {"count", 2}});
+    auto purchase = [&](const std::string& id, int64_t ts, json pack) {
+        return json{{"mailId", id}, {"category", "PAYMENT"},
+                    {"content", {{"productId", "x"}, {"ts", ts}, {"packContent", pack}}}}.dump();
+    };
+    KeelhornFileMgr::Instance().SavePayment(
+        {purchase("p0", now - 100, {{"gem", 0}, {"gold", 0}, {"chest", nullptr}}),
+         purchase("p6", now - 50, {{"gem", 10}, {"gold", 20}, {"chest", {{"rewards", rewards}}}})});
+    KeelhornFileMgr::Instance().SaveHasPayment(true);
+    auto* pop = OpenMail();
+    ui.Tap("PopEmail/GridMenu/Tab2");
+    ui.Frames(2);
+    EXPECT_EQ(pop->nowMenuIndex, EmailPop::BTN_NOTICE);
+    EXPECT_FALSE(KeelhornFileMgr::Instance().LoadHasPayment());
+    ASSERT_EQ(Items(), 2);
+    auto height = [](const char* item) {
+        return widgets::UIDriver::Find(std::string("PopEmail/Scroll/TableItem/") + item + "/SpriteBg")
+            ->GetComponent<widgets::Sprite>()->height;
+    };
+    EXPECT_EQ(height("Purchase0"), 300 - 90);      // b = 6: one row short
+    EXPECT_EQ(height("Purchase1"), 300 - 3 * 90);  // b = 0: all three
+    EXPECT_TRUE(Shown("PopEmail/Scroll/TableItem/Purchase0/ItemProduct/Cell3"));
+    EXPECT_FALSE(Shown("PopEmail/Scroll/TableItem/Purchase0/ItemProduct/Cell4"));
+}
+
+TEST_F(Email, AShortGiftCodeIsNotSentAndLateBlackListRepliesAreIgnored) {
+    Login();
+    auto* pop = OpenMail();
+    ui.Tap("PopEmail/GridMenu/Tab3");
+    ui.Frames(1);
+    ASSERT_TRUE(Shown("PopEmail/ItemGift"));
+    widgets::UIDriver::Find("PopEmail/ItemGift/SpriteUN")->GetComponent<widgets::InputField>()->SetValue("  abc12 ");
+    ui.Tap("PopEmail/ItemGift/BtnConfirm");
+    ui.Frames(1);
+    EXPECT_EQ(Sent("giftCode"), 0);
+    EXPECT_EQ(warnings.back(), "GIFT_WRONG_CODE");
+    widgets::UIDriver::Find("PopEmail/ItemGift/SpriteUN")->GetComponent<widgets::InputField>()->SetValue("abc123");
+    ui.Tap("PopEmail/ItemGift/BtnConfirm");
+    ui.Frames(1);
+    EXPECT_EQ(Sent("giftCode"), 1);
+
+    holdPaths = {"listSpans"};
+    ui.Tap("PopEmail/GridMenu/Tab4");
+    ui.Frames(1);
+    EXPECT_EQ(widgets::UIDriver::Find("PopEmail/WidgetScroll")->transform().childCount(), 1);  // the loading line
+    ui.Tap("PopEmail/GridMenu/Tab0");
+    ui.Frames(1);
+    Queue("listSpans", {{"success", true}, {"spans", {json{{"id", "s"}, {"name", "n"}, {"region", "US"}, {"ts", now}}.dump()}}});
+    Release("listSpans");
+    ui.Frames(2);
+    EXPECT_EQ(pop->nowMenuIndex, EmailPop::BTN_EMAIL);
+    EXPECT_EQ(Items(), 0);
+
+    Queue("listSpans", {{"success", true},
+                        {"spans", {json{{"id", "old"}, {"name", "Old"}, {"region", "US"}, {"ts", now - 100}}.dump(),
+                                   json{{"id", "new"}, {"name", "New"}, {"region", "GB"}, {"ts", now - 10}}.dump()}}});
+    ui.Tap("PopEmail/GridMenu/Tab4");
+    ui.Frames(3);
+    ASSERT_EQ(Items(), 2);
+    EXPECT_EQ(Text("PopEmail/Scroll/TableItem/Blocked0/LabelName"), "New");
+    Queue("removeSpan", {{"success", true}, {"spans", {json{{"id", "old"}, {"name", "Old"}, {"region", "US"}, {"ts", now - 100}}.dump()}}});
+    ui.Tap("PopEmail/Scroll/TableItem/Blocked0/BtnRemove");
+    ui.Frames(3);
+    EXPECT_EQ(LastBody("removeSpan")["targetId"], "new");
+    EXPECT_EQ(Items(), 1);
+}
+
+TEST_F(Email, NoticeLinksOpenOnlyAsWebPages) {
+    Login();
+    KeelhornFileMgr::Instance().SaveNoticeContents(std::vector<NoticeContent>{
+        {"One", "text", "Go", "javascript:alert(1)"}, {"Two", "text", "Go", "https://example.test/n"}, {"Three", "t", "", ""}});
+    ASSERT_TRUE(OpenMail());
+    EXPECT_FALSE(Shown("PopEmail/Scroll/TableItem/Notice2/BtnURL"));
+    ui.Tap("PopEmail/Scroll/TableItem/Notice0/BtnURL");
+    ui.Tap("PopEmail/Scroll/TableItem/Notice1/BtnURL");
+    ui.Frames(1);
+    EXPECT_EQ(HostOpener::Urls(), std::vector<std::string>{"https://example.test/n"});
+}
+
+TEST_F(Email, GoodsNamesOfDelayedPurchases) {
+    auto& t = ShipOutsideDB::shipOutside;
+    t.chestNames = {"Wood", "Iron", "Gold"};
+    t.shop.buyOffer.collectOffer["new_pack1"].pack = "7";
+    t.shop.buyGem["diamonds_2"].name = "Heap of Diamonds";
+    language["Value Pack {0}"] = "Pack {0}";
+    struct Case { const char* key; const char* name; };
+    for (const Case& c : {Case{"new_pack1", "Pack 7"}, Case{"chest2", "Gold"}, Case{"chest9", ""}, Case{"chest", ""},
+                          Case{"chestx", ""}, Case{"diamonds_2", "Heap of Diamonds"}, Case{"diamonds_9", ""},
+                          Case{"other", ""}})
+        EXPECT_EQ(EmailPop::GetDelayGoodsName(c.key), c.name) << c.key;
+}
+
+TEST(MailStore, ListsAreBoundedOldestFirst) {
+    std::vector<std::string> list(mail_store::kMaxMails + 5, "x");
+    list[5] = "keep-first";
+    EXPECT_EQ(mail_store::Bound(list), 5u);
+    EXPECT_EQ(list.front(), "keep-first");
+    std::vector<std::string> big(3, std::string(mail_store::kMaxBytes / 2 + 1, 'a'));
+    EXPECT_EQ(mail_store::Bound(big), 2u);
+}
+
+}  // namespace

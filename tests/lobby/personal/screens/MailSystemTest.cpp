@@ -1,0 +1,144 @@
+// The mailbox sync against the stand-in server: filing by category, the
+// acknowledgements, orders handed back to the order service (acknowledged
+// only once saved, never lost), and one sync at a time.
+#include <gtest/gtest.h>
+
+#include "core/KeelhornFileMgr.h"
+#include "lobby/personal/mail/MailStore.h"
+#include "lobby/personal/mail/MailSystem.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/Player.h"
+#include "tests/lobby/personal/screens/PersonalFixture.h"
+
+namespace {
+
+struct Sync : PersonalFixture {
+    void SetUp() override {
+        PersonalFixture::SetUp();
+        MailSystem::Instance().Reset();
+        MailSystem::saveOrder = nullptr;
+        MailSystem::Instance().checkOrder = nullptr;
+        Login();
+    }
+    void TearDown() override {
+        MailSystem::saveOrder = nullptr;
+        MailSystem::Instance().checkOrder = nullptr;
+        MailSystem::Instance().Reset();
+        PersonalFixture::TearDown();
+    }
+    static std::string Mail(const std::string& id, const std::string& category, json content = nullptr,
+                            json extra = json::object()) {
+        json m{{"mailId", id}, {"category", category}};
+        if (!content.is_null()) m["content"] = content;
+        m.update(extra);
+        return m.dump();
+    }
+    static std::string Order(const std::string& id, const std::string& trans) {
+        return Mail(id, "ORDER", nullptr, {{"transId", trans}, {"productId", "diamonds_1"}});
+    }
+    void Listed(const std::vector<std::string>& mails) { Queue("listMails", {{"success", true}, {"mails", mails}}); }
+    std::vector<std::string> Acked() const {
+        std::vector<std::string> ids;
+        for (const auto& [path, body] : sent)
+            if (path == "removeMails")
+                for (const auto& id : body["mailIds"]) ids.push_back(id.get<std::string>());
+        return ids;
+    }
+    void Run() {
+        MailSystem::Instance().GetMails();
+        ui.Frames(8);
+    }
+};
+
+TEST_F(Sync, MailsAreFiledByCategoryAndAcknowledgedOnce) {
+    json gift0{{"msgType", 15}, {"gem", 0}, {"id", "a"}, {"ts", now}};
+    json donate{{"from", "d"}, {"shipId", 1}, {"moduleIdx", 2}, {"realCount", 3}};
+    KeelhornFileMgr::Instance().SaveEmail({Mail("e-old", "EMAIL", gift0)});
+    Listed({Mail("e-old", "EMAIL", gift0), Mail("e-new", "EMAIL", gift0), Mail("d1", "DONATE", donate),
+            Mail("d2", "DONATE", donate), Mail("", "EMAIL", gift0), Mail("p1", "PAYMENT", json{{"productId", "x"}}),
+            Mail("z", "SOMETHING"), "not json"});
+    Run();
+    std::vector<std::string> stored;
+    for (const auto& m : KeelhornFileMgr::Instance().LoadEmail()) stored.push_back(mail_store::MailIdOf(m));
+    EXPECT_EQ(stored, (std::vector<std::string>{"e-old", "e-new", ""}));
+    EXPECT_FALSE(EmailPopMarks::hasGiftMail);  // a gift of 0 gems
+    ASSERT_EQ(player->donateNotices.size(), 1u);
+    EXPECT_EQ(player->donateNotices[0].count, 6);
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadPayment().size(), 1u);
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadHasEmail());
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadHasPayment());
+    // The empty id and the unreadable text are not acknowledged.
+    EXPECT_EQ(Acked(), (std::vector<std::string>{"e-old", "e-new", "d1", "d2", "p1", "z"}));
+}
+
+TEST_F(Sync, AGiftWithGemsMarksTheTopBarAndARefusedListingFilesNothing) {
+    Listed({Mail("g", "EMAIL", json{{"msgType", 15}, {"gem", 200}, {"id", "a"}, {"ts", now}})});
+    Run();
+    EXPECT_TRUE(EmailPopMarks::hasGiftMail);
+    Run();  // refused
+    EXPECT_EQ(Sent("listMails"), 2);
+    EXPECT_EQ(Sent("removeMails"), 1);
+}
+
+TEST_F(Sync, OrdersAreAcknowledgedOnlyOnceSavedAndTheUnsavedOneStaysForALaterSync) {
+    std::vector<std::string> saves;
+    MailSystem::saveOrder = [&](const OrderStruct& o, std::function<void(bool)> done) {
+        saves.push_back(*o.transcationId);
+        done(*o.transcationId != "t2");  // the second ends without reply
+    };
+    int checks = 0;
+    MailSystem::Instance().SetAction([&] {
+        ++checks;
+        MailSystem::Instance().GetMails();  // the chain's follow-up sync
+    });
+    Listed({Order("o1", "t1"), Order("o2", "t2"), Order("o3", "t3")});
+    Listed({Order("o2", "t2")});  // what the server still holds
+    Run();
+    EXPECT_EQ(saves, (std::vector<std::string>{"t1", "t2", "t3"}));
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(Acked(), (std::vector<std::string>{"o1", "o3"}));
+    EXPECT_EQ(Sent("listMails"), 2);  // the follow-up left t2 alone
+    EXPECT_FALSE(MailSystem::Instance().Running());
+
+    // A later sync tries it again; now it is saved and acknowledged.
+    Listed({Order("o2", "t2")});
+    MailSystem::saveOrder = [&](const OrderStruct& o, std::function<void(bool)> done) {
+        saves.push_back(*o.transcationId);
+        done(true);
+    };
+    MailSystem::Instance().checkOrder = nullptr;
+    Run();
+    EXPECT_EQ(saves.back(), "t2");
+    EXPECT_EQ(Acked(), (std::vector<std::string>{"o1", "o3", "o2"}));
+}
+
+TEST_F(Sync, OrdersGoThroughTheOrderServiceAsSaveOrder) {
+    Listed({Order("o1", "t1")});
+    Queue("saveOrder", {{"success", true}});
+    Run();
+    ASSERT_EQ(Sent("saveOrder"), 1);
+    EXPECT_EQ(Acked(), std::vector<std::string>{"o1"});
+    Listed({Order("o1", "t1")});
+    Run();  // "saveOrder" refused this time
+    EXPECT_EQ(Sent("saveOrder"), 2);
+    EXPECT_EQ(Acked(), std::vector<std::string>{"o1"});
+}
+
+TEST_F(Sync, ANewMailDuringASyncRunsOneMoreAfterIt) {
+    holdPaths = {"listMails"};
+    MailSystem::Instance().GetMails();
+    ui.Frames(2);
+    MailSystem::Instance().GetMails();
+    MailSystem::Instance().GetMails();
+    ui.Frames(2);
+    EXPECT_EQ(Sent("listMails"), 1);
+    Listed({Mail("a", "PAYMENT", json{{"productId", "x"}})});
+    Release("listMails");
+    ui.Frames(4);
+    EXPECT_EQ(Sent("listMails"), 2);  // one more, not two
+    Release("listMails");
+    ui.Frames(4);
+    EXPECT_FALSE(MailSystem::Instance().Running());
+}
+
+}  // namespace

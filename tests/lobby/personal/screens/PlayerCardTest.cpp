@@ -1,0 +1,144 @@
+// The player card opened directly (the legion window stack is not in this
+// scene): own and other cards, the rank buttons per viewer, the captain
+// bar, a card whose record lacks its ship or crew, and the gift mail road.
+#include <gtest/gtest.h>
+
+#include "lobby/personal/mail/GemGift.h"
+#include "lobby/personal/profile/PlayerWindowView.h"
+#include "lobby/service/Player.h"
+#include "tests/lobby/personal/screens/PersonalFixture.h"
+#include "ui/TipTools.h"
+
+namespace {
+
+// Jobs as the server numbers them: 0 Recruit, 4 Regular, 1 Veteran, 2 Vice Commander, 3 Commander.
+constexpr int RECRUIT = 0, VETERAN = 1, VICE = 2, COMMANDER = 3;
+
+struct Card : PersonalFixture {
+    PlayerWindowView* card = nullptr;
+    void Viewer(int job, const std::string& clan = "L1", int highScore = 5000) {
+        auto p = Profile();
+        p["job"] = job;
+        p["clan"] = clan;
+        p["clanName"] = "Legion";
+        p["statistic"]["score"] = highScore;
+        Login(p);
+        card = OpenPop<PlayerWindowView>(PlayerWindowView::TEMPLATE);
+        ASSERT_TRUE(card);
+    }
+    json Other(int job, const std::string& clan = "L1") {
+        auto p = Profile();
+        p["id"] = "p-2";
+        p["name"] = "[00FF00]Other[-]";
+        p["job"] = job;
+        p["clan"] = clan;
+        p["clanName"] = clan.empty() ? "" : "Legion";
+        return p;
+    }
+    void Show(const json& other) {
+        json reply = other;
+        reply["success"] = true;
+        Queue("findPlayer", reply);
+        card->OpenView(other["id"]);
+        ui.Frames(3);
+    }
+    std::string Buttons() {
+        std::string s;
+        for (const char* b : {"ClanSelectBtn", "PromoteBtn", "DemoteBtn", "KickBtn", "EmailBtn"})
+            if (Shown(std::string("PlayerWindow/") + b)) s += std::string(s.empty() ? "" : " ") + b;
+        return s;
+    }
+};
+
+TEST_F(Card, OwnCardHasNoMailAndNoRankButtons) {
+    Viewer(COMMANDER);
+    card->OpenView("p-1");
+    ui.Frames(1);
+    EXPECT_EQ(Sent("findPlayer"), 0);
+    EXPECT_EQ(Buttons(), "ClanSelectBtn");
+    EXPECT_EQ(Text("PlayerWindow/LabelLevel"), "Lv.1");
+}
+
+TEST_F(Card, RankButtonsFollowTheViewersRank) {
+    struct Case { int viewer; int shown; const char* clan; const char* buttons; };
+    const Case cases[] = {
+        {VICE, RECRUIT, "L1", "ClanSelectBtn PromoteBtn KickBtn EmailBtn"},
+        {VICE, VETERAN, "L1", "ClanSelectBtn PromoteBtn DemoteBtn EmailBtn"},
+        {VICE, VICE, "L1", "ClanSelectBtn EmailBtn"},
+        {COMMANDER, VICE, "L1", "ClanSelectBtn PromoteBtn DemoteBtn EmailBtn"},
+        {VETERAN, RECRUIT, "L1", "ClanSelectBtn EmailBtn"},
+        {COMMANDER, RECRUIT, "L2", "ClanSelectBtn EmailBtn"},
+        {COMMANDER, RECRUIT, "", "EmailBtn"},
+    };
+    for (const Case& c : cases) {
+        Viewer(c.viewer);
+        Show(Other(c.shown, c.clan));
+        EXPECT_EQ(Buttons(), c.buttons) << c.viewer << " " << c.shown << " " << c.clan;
+        engine::DestroyImmediate(&card->gameObject());
+    }
+}
+
+TEST_F(Card, PromotingAViceCommanderWarnsTheViewerAndTheReplySetsTheButtons) {
+    Viewer(COMMANDER);
+    Show(Other(VICE));
+    EXPECT_EQ(Text("PlayerWindow/LabelName"), "[00FF00]Other[-]");  // shown as typed
+    ASSERT_TRUE(ui.Tap("PlayerWindow/PromoteBtn"));
+    ui.Frames(1);
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(TipTools::dialogs[0].title, "Promote");
+    EXPECT_EQ(TipTools::dialogs[0].text,
+              "Are you sure to promote [00FF00]Other[-] to Commander And you will be demoted.");
+    json promoted = Other(COMMANDER);
+    promoted["success"] = true;
+    Queue("promoteMember", promoted);
+    ASSERT_TRUE(PressYes());
+    ui.Frames(3);
+    EXPECT_EQ(LastBody("promoteMember")["targetId"], "p-2");
+    EXPECT_TRUE(card->updateplayer);
+    EXPECT_EQ(Buttons(), "ClanSelectBtn EmailBtn");
+}
+
+TEST_F(Card, ACardWithoutItsShipOrCrewStopsFillingWithoutAThrow) {
+    Viewer(COMMANDER);
+    auto noShip = Other(RECRUIT);
+    noShip["dock"]["current"] = 40;
+    Show(noShip);
+    EXPECT_EQ(Text("PlayerWindow/LabelScore"), "500");
+    EXPECT_EQ(Text("PlayerWindow/LabelShipName"), "");
+    EXPECT_EQ(Buttons(), "");
+    auto noCrew = Other(RECRUIT);
+    noCrew.erase("crew");
+    Show(noCrew);
+    EXPECT_EQ(Text("PlayerWindow/LabelName"), "[00FF00]Other[-]");
+    EXPECT_EQ(Text("PlayerWindow/LabelScore"), "");
+    auto level0 = Other(RECRUIT);
+    level0["crew"]["caption"]["level"] = 0;
+    Show(level0);
+    EXPECT_EQ(Text("PlayerWindow/LabelLevel"), "");
+    EXPECT_FALSE(Shown("PlayerWindow/ExpBar"));
+}
+
+TEST_F(Card, GiftMailNeedsFourThousandTrophiesAndTheCardComesBackAfterIt) {
+    Viewer(COMMANDER, "L1", 3999);
+    Show(Other(RECRUIT, ""));
+    EXPECT_TRUE(widgets::UIDriver::Find("PlayerWindow/EmailBtn")->GetComponent<widgets::Sprite>()->isGrey);
+    ASSERT_TRUE(ui.Tap("PlayerWindow/EmailBtn"));
+    ui.Frames(1);
+    EXPECT_EQ(warnings.back(), "MAIL_UNLOCK|4000");
+    EXPECT_FALSE(widgets::UIDriver::Find("PopGiveGifts"));
+
+    engine::DestroyImmediate(&card->gameObject());
+    Viewer(COMMANDER, "L1", 4000);
+    Show(Other(RECRUIT, ""));
+    ASSERT_TRUE(ui.Tap("PlayerWindow/EmailBtn"));
+    ui.Frames(2);
+    auto* composer = widgets::UIDriver::Find("PopGiveGifts");
+    ASSERT_TRUE(composer);
+    EXPECT_FALSE(card->gameObject().activeSelf());
+    EXPECT_EQ(composer->GetComponent<GiveGiftsPop>()->targetId, "p-2");
+    ui.Tap("PopGiveGifts/BtnClose");
+    ui.Frames(2);
+    EXPECT_TRUE(card->gameObject().activeSelf());
+}
+
+}  // namespace

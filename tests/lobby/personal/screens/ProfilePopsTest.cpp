@@ -1,0 +1,296 @@
+// The region and language list, the rename pop-up and the gem gift pop-ups,
+// driven through their templates by taps against the stand-in lobby server.
+#include <gtest/gtest.h>
+
+#include "core/GameConfig.h"
+#include "core/ShipOutside.h"
+#include "lobby/personal/mail/GemGift.h"
+#include "lobby/personal/profile/ChangeNamePop.h"
+#include "lobby/personal/profile/SelectRegionPop.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/Player.h"
+#include "platform/host/HostOpener.h"
+#include "tests/lobby/personal/screens/PersonalFixture.h"
+#include "widgets/InputField.h"
+
+namespace {
+
+struct ProfilePops : PersonalFixture {
+    std::vector<std::pair<std::string, std::string>> answers;
+    SelectRegionPop* OpenList(const std::string& type, const std::string& select) {
+        auto* pop = SelectRegionPop::Open(panelGo, [this](const std::string& k, const std::string& n) {
+            answers.emplace_back(k, n);
+        }, type, select);
+        ui.Frames(2);
+        return pop;
+    }
+};
+
+TEST_F(ProfilePops, RegionRepickAnswersLanguageRepickIsIgnoredOtherKindsAreEmpty) {
+    ASSERT_TRUE(OpenList("Region", "US"));
+    ASSERT_TRUE(widgets::UIDriver::Find("PopSelectRegion/Scroll/GridSR/US"));
+    EXPECT_EQ(widgets::UIDriver::Find("PopSelectRegion/Scroll/GridSR/US")->GetComponent<widgets::Sprite>()->spriteName,
+              "choose_country_btn");
+    EXPECT_EQ(Text("PopSelectRegion/LabelTitle"), "Select Region");
+    ASSERT_TRUE(ui.Tap("PopSelectRegion/Scroll/GridSR/US"));
+    ui.Frames(1);
+    EXPECT_EQ(answers, (std::vector<std::pair<std::string, std::string>>{{"US", "United States"}}));
+    EXPECT_FALSE(widgets::UIDriver::Find("PopSelectRegion"));
+
+    answers.clear();
+    ASSERT_TRUE(OpenList("Language", "en"));
+    ASSERT_TRUE(ui.Tap("PopSelectRegion/Scroll/GridSR/en"));
+    ui.Frames(1);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_TRUE(widgets::UIDriver::Find("PopSelectRegion"));
+    ASSERT_TRUE(ui.Tap("PopSelectRegion/Scroll/GridSR/zh"));
+    ui.Frames(1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].first, "zh");
+
+    answers.clear();
+    SelectRegionPop* other = OpenList("Colour", "x");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->gridSR->transform().childCount(), 0);
+    ASSERT_TRUE(ui.Tap("PopSelectRegion/BtnClose"));
+    ui.Frames(1);
+    EXPECT_TRUE(answers.empty());
+    EXPECT_FALSE(widgets::UIDriver::Find("PopSelectRegion"));
+}
+
+TEST(RenameCost, TheLastPriceRepeats) {
+    const std::vector<int> table{0, 100, 500};
+    EXPECT_EQ(ChangeNamePop::RenameCost(table, 0), 0);
+    EXPECT_EQ(ChangeNamePop::RenameCost(table, 1), 100);
+    EXPECT_EQ(ChangeNamePop::RenameCost(table, 2), 500);
+    EXPECT_EQ(ChangeNamePop::RenameCost(table, 7), 500);
+    EXPECT_EQ(ChangeNamePop::RenameCost({}, 3), 0);
+}
+
+struct Rename : PersonalFixture {
+    ChangeNamePop* OpenRename(std::function<void()> guide = nullptr) {
+        auto* pop = ChangeNamePop::Open(panelGo, nullptr, std::move(guide));
+        ui.Frames(2);
+        return pop;
+    }
+    void Type(ChangeNamePop* pop, const std::string& name) {
+        pop->labelInput->OnSelect(true);
+        pop->labelInput->SetValue(name);
+        ui.Frames(1);
+        pop->labelInput->RemoveFocus();
+        ui.Frames(2);
+    }
+};
+
+TEST_F(Rename, ShortNamesAreRefusedOnTheStatusLineAndNotSent) {
+    Login();
+    ShipOutsideDB::shipOutside.renameCost = {100};
+    auto* pop = OpenRename();
+    ASSERT_TRUE(pop);
+    for (const char* name : {"A", "", "   "}) {
+        Type(pop, name);
+        EXPECT_EQ(Text("PopChangeName/LabelContinue"), "Name is too short") << name;
+        ASSERT_TRUE(ui.Tap("PopChangeName/BtnConfirm"));
+        ui.Frames(1);
+        EXPECT_EQ(Sent("rename"), 0) << name;
+    }
+    Type(pop, "Bo");
+    EXPECT_EQ(Text("PopChangeName/LabelContinue"), "Continue");
+}
+
+TEST_F(Rename, PaidSameNameClosesWithoutARequestPaidNewNameIsSentAndTaken) {
+    Login();
+    ShipOutsideDB::shipOutside.renameCost = {100, 300};
+    auto* pop = OpenRename();
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(pop->cost, 100);
+    Type(pop, "Captain One");
+    ASSERT_TRUE(ui.Tap("PopChangeName/BtnConfirm"));
+    ui.Frames(2);
+    EXPECT_EQ(Sent("rename"), 0);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopChangeName"));
+
+    pop = OpenRename();
+    Type(pop, "Captain Two");
+    Queue("rename", {{"success", true}, {"name", "Captain Two"}, {"region", "BC"}, {"gem", 400}, {"renameTime", 1}});
+    ASSERT_TRUE(ui.Tap("PopChangeName/BtnConfirm"));
+    ui.Frames(3);
+    ASSERT_EQ(Sent("rename"), 1);
+    EXPECT_EQ(LastBody("rename")["name"], "Captain Two");
+    EXPECT_EQ(LastBody("rename")["region"], "BC");
+    EXPECT_EQ(player->name, "Captain Two");
+    EXPECT_EQ(player->gem, 400);
+    EXPECT_EQ(player->renameTime, 1);
+    EXPECT_TRUE(TopInfoMarks::nameRefresh);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopChangeName"));
+}
+
+TEST_F(Rename, TooFewDiamondsOpenNothingButTheNotEnoughRoad) {
+    auto p = Profile();
+    p["gem"] = 50;
+    Login(p);
+    ShipOutsideDB::shipOutside.renameCost = {100};
+    int notEnough = 0;
+    BasePop::notEnoughShow = [&](engine::GameObject*, MasterControlBase*, int which, int, std::function<void()>) {
+        EXPECT_EQ(which, 3);
+        ++notEnough;
+    };
+    auto* pop = OpenRename();
+    Type(pop, "Somebody");
+    ui.Tap("PopChangeName/BtnConfirm");
+    ui.Frames(1);
+    BasePop::notEnoughShow = nullptr;
+    EXPECT_EQ(Sent("rename"), 0);
+}
+
+TEST_F(Rename, TheGuideRenameIsFreeSentEvenUnchangedAndFinishesTheGuideStep) {
+    auto p = Profile();
+    p["gameNewGuide"] = "000000000000000";
+    Login(p);
+    ShipOutsideDB::shipOutside.renameCost = {100};
+    int resumed = 0;
+    auto* pop = OpenRename([&] { ++resumed; });
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(pop->cost, 0);
+    EXPECT_FALSE(Shown("PopChangeName/BtnClose"));
+    EXPECT_EQ(pop->labelInput->value(), "");
+    Type(pop, "Captain One");
+    Queue("rename", {{"success", true}, {"name", "Captain One"}, {"region", "BC"}, {"gem", 500}, {"renameTime", 0}});
+    Queue("changeGuide", {{"success", true}, {"gameGuide", 0}});
+    ui.Tap("PopChangeName/BtnConfirm");
+    ui.Frames(4);
+    EXPECT_EQ(Sent("rename"), 1);
+    EXPECT_EQ(Sent("changeGuide"), 1);
+    EXPECT_TRUE(player->CheckGuideFinish("name"));
+    EXPECT_EQ(resumed, 1);
+}
+
+TEST_F(Rename, WithTheFlagFilterTheRegionSentIsCNAndItsControlsAreHidden) {
+    Login();
+    GameConfig::FLAG_FILTER = true;
+    ShipOutsideDB::shipOutside.renameCost = {0};
+    auto* pop = OpenRename();
+    EXPECT_FALSE(Shown("PopChangeName/BtnRegion"));
+    Type(pop, "New Name");
+    Queue("rename", {{"success", true}, {"name", "New Name"}, {"region", "CN"}, {"gem", 500}, {"renameTime", 1}});
+    ui.Tap("PopChangeName/BtnConfirm");
+    ui.Frames(3);
+    EXPECT_EQ(LastBody("rename")["region"], "CN");
+}
+
+// ------------------------------------------------------------ gem gifts
+
+TEST(GemGiftSums, PostageAndTheTwoChecksInSinglePrecision) {
+    using namespace gem_gift;
+    EXPECT_EQ(PlainNumber(Postage(10, 0.05f, 100)), "15");
+    EXPECT_EQ(PlainNumber(Postage(10, 0.05f, 150)), "17.5");
+    EXPECT_EQ(PlainNumber(Postage(10, 0.05f, 0)), "10");
+    // The chooser: gift plus the rate part rounded down.
+    EXPECT_TRUE(ChooserAffords(105, 0.05f, 100));
+    EXPECT_FALSE(ChooserAffords(104, 0.05f, 100));
+    EXPECT_TRUE(ChooserAffords(1995, 0.05f, 1900));
+    EXPECT_FALSE(ChooserAffords(1994, 0.05f, 1900));
+    EXPECT_TRUE(ChooserAffords(100, 0.007f, 100));  // 0.7 of a gem counts as none
+    // The composer: the whole postage.
+    EXPECT_TRUE(CanSend(115, 10, 0.05f, 100, ""));
+    EXPECT_FALSE(CanSend(114, 10, 0.05f, 100, ""));
+    EXPECT_FALSE(CanSend(1000, 10, 0.05f, 0, "   "));
+    EXPECT_TRUE(CanSend(10, 10, 0.05f, 0, "hi"));
+    EXPECT_FALSE(CanSend(9, 10, 0.05f, 0, "hi"));
+    // The slider's steps.
+    EXPECT_EQ(AmountOf(StepUp(0.f)), 100);
+    EXPECT_EQ(AmountOf(StepDown(0.01f)), 0);
+    EXPECT_EQ(StepUp(1.f), 1.f);
+    EXPECT_EQ(StepDown(0.f), 0.f);
+    EXPECT_EQ(AmountOf(0.994f), 9900);
+}
+
+struct Gifts : PersonalFixture {
+    int reShown = 0;
+    GiveGiftsPop* OpenComposer() {
+        auto* pop = GiveGiftsPop::Open(panelGo, [this] { ++reShown; }, "p-2");
+        ui.Frames(2);
+        return pop;
+    }
+    GiftGemPop* Chooser() {
+        auto* go = widgets::UIDriver::Find("PopGiftGem");
+        return go ? go->GetComponent<GiftGemPop>() : nullptr;
+    }
+};
+
+TEST_F(Gifts, ChooserStepsByAHundredWithinItsLimitsAndHandsTheAmountBack) {
+    auto p = Profile();
+    p["gem"] = 1000;
+    Login(p);
+    auto* composer = OpenComposer();
+    ASSERT_TRUE(composer);
+    EXPECT_TRUE(Shown("PopGiveGifts/Gift/ItemNoGift"));
+    EXPECT_EQ(Text("PopGiveGifts/BtnSend/TableCost/LabelCost"), "10");
+    ASSERT_TRUE(ui.Tap("PopGiveGifts/Gift/ItemNoGift/BtnGift"));
+    ui.Frames(2);
+    GiftGemPop* chooser = Chooser();
+    ASSERT_TRUE(chooser);
+    EXPECT_TRUE(widgets::UIDriver::Find("PopGiftGem/BtnDown")->GetComponent<widgets::Sprite>()->isGrey);
+    ui.Tap("PopGiftGem/BtnUp");
+    ui.Frames(1);
+    ui.Tap("PopGiftGem/BtnUp");
+    ui.Frames(1);
+    EXPECT_EQ(chooser->currentGem, 200);
+    EXPECT_EQ(Text("PopGiftGem/LabelNum"), "200 / 10000");
+    chooser->SetSlider(1.f);
+    ui.Frames(1);
+    EXPECT_EQ(chooser->currentGem, 10000);
+    EXPECT_TRUE(widgets::UIDriver::Find("PopGiftGem/BtnUp")->GetComponent<widgets::Sprite>()->isGrey);
+    // Not enough for 10000 and its rate part: the chooser stays.
+    ui.Tap("PopGiftGem/BtnConfirm");
+    ui.Frames(1);
+    EXPECT_EQ(warnings.back(), "Not enough Diamonds");
+    ASSERT_TRUE(Chooser());
+    chooser->SetSlider(0.09f);
+    ui.Tap("PopGiftGem/BtnConfirm");
+    ui.Frames(2);
+    EXPECT_FALSE(Chooser());
+    EXPECT_EQ(composer->sendGem, 900);
+    EXPECT_TRUE(Shown("PopGiveGifts/Gift/ItemHasGift"));
+    EXPECT_EQ(Text("PopGiveGifts/BtnSend/TableCost/LabelCost"), "55");
+}
+
+TEST_F(Gifts, SendIsLiveOnlyForAMailThatIsPaidForAndASuccessChargesAndCloses) {
+    auto p = Profile();
+    p["gem"] = 114;
+    Login(p);
+    auto* composer = OpenComposer();
+    ASSERT_TRUE(composer);
+    auto sendLive = [&] {
+        ui.Frames(1);
+        return !widgets::UIDriver::Find("PopGiveGifts/BtnSend")->GetComponent<widgets::Sprite>()->isGrey;
+    };
+    EXPECT_FALSE(sendLive());  // nothing to send
+    composer->labelInput->SetValue("   ");
+    EXPECT_FALSE(sendLive());
+    composer->GetGiftGem(100);
+    EXPECT_FALSE(sendLive());  // 100 + 15 > 114
+    player->gem = 115;
+    EXPECT_TRUE(sendLive());
+
+    composer->labelInput->SetValue("  thanks  ");
+    ui.Tap("PopGiveGifts/BtnSend");  // refused: stays open
+    ui.Frames(2);
+    ASSERT_EQ(Sent("sendMail"), 1);
+    EXPECT_EQ(LastBody("sendMail")["mailContent"], "thanks");
+    EXPECT_EQ(LastBody("sendMail")["gem"], 100);
+    EXPECT_EQ(LastBody("sendMail")["targetId"], "p-2");
+    EXPECT_TRUE(widgets::UIDriver::Find("PopGiveGifts"));
+    EXPECT_EQ(reShown, 0);
+
+    Queue("sendMail", {{"success", true}, {"gem", 0}});
+    ui.Tap("PopGiveGifts/BtnSend");
+    ui.Frames(3);
+    EXPECT_EQ(player->gem, 0);
+    EXPECT_TRUE(TopInfoMarks::gemSpecialRefresh);
+    EXPECT_EQ(reShown, 1);
+    EXPECT_EQ(warnings.back(), "MAIL_SUCCESS");
+    EXPECT_FALSE(widgets::UIDriver::Find("PopGiveGifts"));
+}
+
+}  // namespace

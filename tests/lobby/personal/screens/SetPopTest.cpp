@@ -1,0 +1,173 @@
+// The settings window on its template: switches saved at once, the
+// matchmaking scope, the controls tab, the language change and its restart,
+// the feedback address, the social area per channel and the test area.
+#include <gtest/gtest.h>
+
+#include "core/GameConfig.h"
+#include "core/GameCoreSeam.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/TextTool.h"
+#include "lobby/personal/PersonalLinks.h"
+#include "lobby/personal/profile/SetPop.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/Player.h"
+#include "platform/host/HostOpener.h"
+#include "tests/lobby/personal/screens/PersonalFixture.h"
+#include "ui/TipTools.h"
+
+namespace {
+
+struct Settings : PersonalFixture {
+    int restarts = 0, logouts = 0, closed = 0;
+    SetPop* pop = nullptr;
+    void SetUp() override {
+        PersonalFixture::SetUp();
+        FlowSeam::reStart = [this] { ++restarts; };
+        FlowSeam::logout = [this] { ++logouts; };
+    }
+    void TearDown() override {
+        FlowSeam::reStart = nullptr;
+        FlowSeam::logout = nullptr;
+        PersonalLinks::supportMail.clear();
+        PersonalLinks::privacyPage.clear();
+        TextTool::Instance().currentLanguage = "en";
+        PersonalFixture::TearDown();
+    }
+    void OpenSet(json profile = Profile()) {
+        Login(profile);
+        pop = SetPop::Open(panelGo, nullptr, [this] { ++closed; });
+        ui.Frames(2);
+        ASSERT_TRUE(pop);
+    }
+    static float Knob(const char* sw) {
+        return widgets::UIDriver::Find(std::string("PopSet/ItemBaseSet/") + sw + "/SpriteSelect")
+            ->transform().localPosition().x;
+    }
+};
+
+TEST_F(Settings, SwitchesAreSavedAtOnceAndTheScopeIsGlobalOnlyFromTheFirstLeague) {
+    OpenSet();
+    EXPECT_NEAR(Knob("BtnMusic"), 62.f, 0.01f);
+    ui.Tap("PopSet/ItemBaseSet/BtnMusic");
+    ui.Tap("PopSet/ItemBaseSet/BtnSFX");
+    ui.Seconds(0.3);
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadBgm(), "close");
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadSe(), "close");
+    EXPECT_NEAR(Knob("BtnMusic"), -62.f, 0.01f);
+    ui.Tap("PopSet/ItemBaseSet/BtnServer");
+    ui.Frames(1);
+    EXPECT_FALSE(player->CheckIsLocal());
+    EXPECT_EQ(warnings.back(), "GLOBAL_MATCH_ON");
+    ui.Tap("PopSet/ItemBaseSet/BtnServer");
+    ui.Frames(1);
+    EXPECT_TRUE(player->CheckIsLocal());
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadMatchRegion(), std::optional<std::string>("0"));
+
+    engine::DestroyImmediate(&pop->gameObject());
+    auto rookie = Profile();
+    rookie["statistic"]["arena"] = 0;
+    rookie["arena"] = 0;
+    OpenSet(rookie);
+    warnings.clear();
+    ui.Tap("PopSet/ItemBaseSet/BtnServer");
+    ui.Tap("PopSet/ItemBaseSet/BtnCN");
+    ui.Frames(2);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(player->CheckIsLocal());
+    EXPECT_FALSE(widgets::UIDriver::Find("PopChangeName"));
+}
+
+TEST_F(Settings, TheControlsTabSavesItsModeAndClearsItsBadgeOnce) {
+    auto p = Profile();
+    p["controlTips"] = true;
+    OpenSet(p);
+    EXPECT_TRUE(Shown("PopSet/MenuRudder/SpriteMark"));
+    ui.Tap("PopSet/MenuRudder");
+    ui.Frames(1);
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadHasGuideRudder());
+    EXPECT_FALSE(Shown("PopSet/MenuRudder/SpriteMark"));
+    EXPECT_TRUE(Shown("PopSet/ItemRudder/BtnBR/SpriteBox/SpriteSelect"));
+    ui.Tap("PopSet/ItemRudder/BtnRR");
+    ui.Frames(1);
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadRudder(), 1);
+    EXPECT_FALSE(Shown("PopSet/ItemRudder/BtnBR/SpriteBox/SpriteSelect"));
+    ui.Tap("PopSet/BtnClose");
+    ui.Frames(2);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(BattlePanelMarks::achMarkRefresh);
+}
+
+TEST_F(Settings, ALanguageChangeAsksFirstAndRestartsInTheNewLanguage) {
+    OpenSet();
+    ui.Tap("PopSet/ItemBaseSet/BtnLanguage");
+    ui.Frames(2);
+    ui.Tap("PopSelectRegion/Scroll/GridSR/en");  // the current one: ignored by the list
+    ui.Frames(1);
+    EXPECT_TRUE(TipTools::dialogs.empty());
+    ui.Tap("PopSelectRegion/Scroll/GridSR/zh");
+    ui.Frames(1);
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(TipTools::dialogs[0].text, "CHANGE LANGUAGE");
+    EXPECT_EQ(restarts, 0);
+    ASSERT_TRUE(PressYes());
+    ui.Frames(1);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(TextTool::Instance().currentLanguage, "zh");
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadLanguage(), std::optional<std::string>("zh"));
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadChangeLanguage());
+}
+
+TEST_F(Settings, FeedbackEscapesEveryValueAndEmptyAddressesOpenNothing) {
+    const std::string url = SetPop::IOSFeedbackURL("help@example.test", "Keel horn", "#AB&C?", "1.0", "en", "x y");
+    EXPECT_EQ(url.rfind("mailto:help%40example.test?subject=Keel%20horn&body=", 0), 0u) << url;
+    EXPECT_NE(url.find("TAG%3A%20AB%26C%3F%0A"), std::string::npos) << url;
+    EXPECT_EQ(url.find(' '), std::string::npos);
+    EXPECT_EQ(SetPop::IOSFeedbackURL("", "K", "", "", "", ""), "");
+
+    OpenSet();
+    ui.Tap("PopSet/ItemBaseSet/BtnFeedback");
+    ui.Tap("PopSet/ItemBaseSet/BtnPrivacy");
+    ui.Tap("PopSet/ItemBaseSet/BtnShare");
+    ui.Frames(1);
+    EXPECT_TRUE(HostOpener::opened.empty());
+    PersonalLinks::supportMail = "help@example.test";
+    PersonalLinks::privacyPage = "https://example.test/privacy";
+    ui.Tap("PopSet/ItemBaseSet/BtnFeedback");
+    ui.Tap("PopSet/ItemBaseSet/BtnPrivacy");
+    ui.Frames(1);
+    ASSERT_EQ(HostOpener::opened.size(), 2u);
+    EXPECT_EQ(HostOpener::opened[0].kind, HostOpener::Kind::Mail);
+    EXPECT_EQ(HostOpener::Urls(), std::vector<std::string>{"https://example.test/privacy"});
+}
+
+TEST_F(Settings, TheSocialAreaPerChannelAndTheLogOut) {
+    auto p = Profile();
+    p["social"] = {{"saId", "s"}, {"id", "x"}, {"socialType", 3}, {"hasConflict", false}};
+    GameConfig::GAME_CHANNEL = GameChannel::TEST;
+    OpenSet(p);
+    EXPECT_FALSE(Shown("PopSet/ItemBaseSet/Bind/BtnFB"));
+    engine::DestroyImmediate(&pop->gameObject());
+    GameConfig::GAME_CHANNEL = GameChannel::GOOGLEPLAY;
+    OpenSet(p);
+    EXPECT_TRUE(Shown("PopSet/ItemBaseSet/Bind/BtnFB"));
+    EXPECT_FALSE(Shown("PopSet/ItemBaseSet/Bind/BtnChat"));
+    ui.Tap("PopSet/ItemBaseSet/Bind/BtnFB");
+    ui.Frames(1);
+    EXPECT_EQ(logouts, 1);
+}
+
+TEST_F(Settings, TheTestAreaOpensTheDebugToolsEverySecondDoubleTapOutsideRelease) {
+    OpenSet();
+    GameConfig::GAME_CONFIG_MODE = GameConfigMode::RELEASE;
+    for (int i = 0; i < 4; ++i) pop->DebugTap();
+    EXPECT_EQ(pop->debugCount, 0);
+    EXPECT_FALSE(GameConfig::GetSHOWPROFILER());
+    GameConfig::GAME_CONFIG_MODE = GameConfigMode::DEV;
+    pop->DebugTap();
+    EXPECT_TRUE(GameConfig::GetSHOWPROFILER());
+    EXPECT_FALSE(TipTools::debugToolsDailog);
+    pop->DebugTap();
+    EXPECT_EQ(pop->debugCount, 2);
+}
+
+}  // namespace

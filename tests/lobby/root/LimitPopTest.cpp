@@ -1,0 +1,104 @@
+// The chest-slot gate in front of the match: which chest it offers and for
+// how many diamonds, the diamond check before any open, and a refused open
+// that still leaves the way to the match.
+#include <gtest/gtest.h>
+
+#include "core/ShipOutside.h"
+#include "lobby/root/LimitPop.h"
+#include "lobby/root/MasterControl.h"
+#include "lobby/service/LobbyMarks.h"
+#include "tests/lobby/root/LobbyFixture.h"
+
+namespace {
+
+ResultChest Chest(int quality, int64_t ts, int arena = 1) {
+    ResultChest c;
+    c.quality = quality;
+    c.arena = arena;
+    c.ts = ts;
+    c.empty = false;
+    return c;
+}
+
+struct ChestTimes {
+    std::vector<int> saved = ShipOutsideDB::shipOutside.chestTime;
+    ChestTimes() { ShipOutsideDB::shipOutside.chestTime = {3600, 7200, 10800, 28800}; }
+    ~ChestTimes() { ShipOutsideDB::shipOutside.chestTime = saved; }
+};
+
+TEST(LimitRules, TheOfferedChestAndItsPrice) {
+    ChestTimes times;
+    const int64_t now = 1'800'000'000;
+    struct Case {
+        const char* what;
+        std::vector<ResultChest> slots;
+        int offered;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"first of the lowest quality", {Chest(3, 0), Chest(1, 0), Chest(1, 0), Chest(2, 0)}, 1},
+             {"a finished timer beats a lower chest", {Chest(1, 0), Chest(0, 0), Chest(2, now - 20000)}, 2},
+             {"every timer running: slot 0", {Chest(2, now - 10), Chest(1, now - 10)}, 0},
+             {"running slots are skipped", {Chest(2, now - 10), Chest(3, 0)}, 1}})
+        EXPECT_EQ(LimitPop::GetLowerChest(c.slots, now), c.offered) << c.what;
+
+    EXPECT_EQ(LimitPop::ChestPrice(Chest(2, 0), 0, now), 18);
+    EXPECT_EQ(LimitPop::ChestPrice(Chest(2, 0), 720, now), 15);
+    EXPECT_EQ(LimitPop::ChestPrice(Chest(0, 0, 0), 0, now), 1);       // the guide chest's 5 s
+    EXPECT_EQ(LimitPop::ChestPrice(Chest(2, now - 3600), 600, now), 12);  // what is left of a running timer
+    EXPECT_EQ(LimitPop::ChestPrice(Chest(2, now - 20000), 600, now), 0);
+}
+
+struct LimitGate : LobbyFixture {
+    std::unique_ptr<ChestTimes> times;
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        times = std::make_unique<ChestTimes>();
+        OpenChestPopMarks::isOpen = false;
+    }
+    void TearDown() override {
+        OpenChestPopMarks::isOpen = false;
+        times.reset();
+        LobbyFixture::TearDown();
+    }
+    // Every slot full and every timer running (unlocked an hour ago).
+    void Open(int unitPrice) {
+        json p = Profile();
+        for (auto& c : p["bonus"]["chests"]) {
+            c["empty"] = false;
+            c["quality"] = 2;
+            c["arena"] = 1;
+            c["ts"] = now - 3600;
+        }
+        p["daily"]["unitPrice"] = unitPrice;
+        OpenLobby(p);
+        Root()->ShowSelctShipPop(nullptr, false);
+        ui.Frames(2);
+    }
+};
+
+TEST_F(LimitGate, EveryTimerRunningStillCostsDiamondsAndTheyAreCheckedBeforeTheOpen) {
+    Open(6);  // 7200 s left at 6 s a diamond: 1200 > 500 held
+    EXPECT_EQ(LabelText("PopLimit/SpriteBg/LabelTitle"), "Reward limit reached");
+    EXPECT_EQ(LabelText("BtnOpen/TablePrice/LabelPrice"), "1,200");
+    ui.Tap("BtnOpen");
+    ui.Frames(2);
+    EXPECT_EQ(Sent("openChest"), 0);
+    EXPECT_EQ(Count("NotEnoughPop::Show"), 1);
+    EXPECT_FALSE(OpenChestPopMarks::isOpen);
+}
+
+TEST_F(LimitGate, ARefusedOpenLowersTheRevealFlagSoContinueStillReachesTheMatch) {
+    Open(600);  // 12 diamonds
+    ui.Tap("BtnOpen");
+    ui.Frames(3);
+    ASSERT_EQ(Sent("openChest"), 1);
+    EXPECT_EQ(LastBody("openChest")["chestIdx"], 0);
+    EXPECT_FALSE(OpenChestPopMarks::isOpen);  // the stand-in server refused
+    ASSERT_TRUE(Shown("PopLimit/SpriteBg/BtnConfirm"));
+    ui.Tap("BtnConfirm");
+    ui.Frames(3);
+    EXPECT_TRUE(MatchPopUp());
+    EXPECT_FALSE(Shown("PopLimit/SpriteBg"));
+}
+
+}  // namespace

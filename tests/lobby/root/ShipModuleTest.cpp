@@ -1,0 +1,380 @@
+// The ship menu: the list's cells and rows, the way into a built ship's
+// detail and back, the full view, the part slots and the upgrade block, the
+// sale of excess parts and the refresh after fleet changes.
+#include <gtest/gtest.h>
+
+#include "core/ShipOutside.h"
+#include "engine/Input.h"
+#include "lobby/fleet/CrewConfirmPop.h"
+#include "lobby/fleet/ShipModule.h"
+#include "lobby/fleet/ShipPanel.h"
+#include "lobby/fleet/ShipPops.h"
+#include "lobby/root/BottomMenu.h"
+#include "lobby/root/MasterControl.h"
+#include "lobby/service/Player.h"
+#include "tests/lobby/root/LobbyFixture.h"
+#include "ui/BasePanel.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "widgets/Tween.h"
+
+namespace {
+
+const ShipOutside& Table() { return ShipOutsideDB::shipOutside; }
+int Quality(int s) { return Table().shipsBase[static_cast<size_t>(s)].quality; }
+int Need(int s, int level) { return Table().upgrade[static_cast<size_t>(Quality(s))][static_cast<size_t>(level)].count; }
+
+struct ShipMenu : LobbyFixture {
+    // Twenty ships, none built, no parts; ship 0 at level 1.
+    static json Fleet() {
+        json p = Profile();
+        json ships = json::array();
+        for (int i = 0; i < 20; ++i)
+            ships.push_back({{"active", {false, false, false, false}}, {"level", i == 0 ? 1 : 0}, {"modules", {0, 0, 0, 0}},
+                             {"deckIdx", 0}});
+        p["dock"] = {{"current", 0}, {"ships", ships}};
+        return p;
+    }
+    void Open(const json& p) {
+        OpenLobby(p);
+        Root()->bottomMenu->ForwardMenu(MasterControl::SHIP_PANEL);
+        ui.Seconds(0.8);
+        ASSERT_TRUE(Menu());
+    }
+    ShipModule* Menu() const {
+        auto* go = widgets::UIDriver::Find("ShipModule");
+        return go ? go->GetComponent<ShipModule>() : nullptr;
+    }
+    ShipPanel* Page() const { return dynamic_cast<ShipPanel*>(Root()->activeMP.get()); }
+    // The cell body showing ship s in the list.
+    engine::Transform* Cell(int s) const {
+        const int c = Table().shipsBase[static_cast<size_t>(s)].category;
+        const auto& view = Table().viewShip;
+        for (size_t i = 0; i < view.size(); ++i) {
+            if (view[i] != c) continue;
+            engine::Transform* row = Menu()->gridQuality->transform().GetChild(static_cast<int>(i));
+            for (int k = 0; k < 4; ++k)
+                if (ShipModule::CellShip(c, k) == s) return row->Find("GridShip")->GetChild(k)->Find("SpriteBg");
+        }
+        return nullptr;
+    }
+    static std::string Text(engine::Transform* t) {
+        auto* l = t ? t->gameObject().GetComponent<widgets::Label>() : nullptr;
+        return l ? l->processedText() : "<none>";
+    }
+    static void Click(engine::Transform* t) {
+        ASSERT_TRUE(t);
+        for (auto& a : widgets::EventTrigger::Get(&t->gameObject())->onClick) a();
+    }
+    void Key() {
+        engine::Input::KeyDown(engine::KeyCode::Escape);
+        ui.Frames(1);
+        engine::Input::KeyUp(engine::KeyCode::Escape);
+        ui.Frames(2);
+    }
+};
+
+TEST_F(ShipMenu, CellsShowTheProgressOfEachShipInItsCategoryRow) {
+    json p = Fleet();
+    const int need3 = Need(3, 0), need6 = Need(6, 0);
+    p["dock"]["ships"][3]["modules"] = {need3, need3, need3, 0};          // 3/4
+    p["dock"]["ships"][6]["modules"] = {need6, need6, need6, need6};      // ready to build
+    p["dock"]["ships"][0]["modules"] = {Need(0, 1), 0, 0, 0};             // built, enhanceable
+    Open(p);
+    ShipModule* m = Menu();
+    EXPECT_TRUE(m->ListShown());
+    const auto& view = Table().viewShip;
+    ASSERT_EQ(static_cast<int>(view.size()), m->gridQuality->transform().childCount());
+
+    engine::Transform* three = Cell(3);
+    EXPECT_EQ(Text(three->Find("SpriteBuild/LabelProp")), "3/4");
+    EXPECT_FLOAT_EQ(three->gameObject().GetComponent<widgets::Sprite>()->color.a, 0.3f);
+    EXPECT_FALSE(three->Find("SpriteBuild/SpriteCan")->gameObject().activeSelf());
+    engine::Transform* six = Cell(6);
+    EXPECT_EQ(Text(six->Find("SpriteBuild/LabelProp")), "4/4");
+    EXPECT_FLOAT_EQ(six->gameObject().GetComponent<widgets::Sprite>()->color.a, 1.0f);
+    EXPECT_TRUE(six->Find("SpriteBuild/SpriteCan")->gameObject().activeSelf());
+    EXPECT_EQ(six->Find("SpriteBuild/LabelProp")->gameObject().GetComponent<widgets::Label>()->color,
+              ShipModule::READY_COLOR);
+    EXPECT_TRUE(Cell(0)->Find("SpriteUpgrade")->gameObject().activeSelf());
+
+    // Categories 3 and 4 hide their first two cells and show ships 4c + k.
+    for (size_t i = 0; i < view.size(); ++i) {
+        SCOPED_TRACE(i);
+        engine::Transform* row = m->gridQuality->transform().GetChild(static_cast<int>(i));
+        engine::Transform* cells = row->Find("GridShip");
+        const int c = view[i];
+        for (int k = 0; k < 4; ++k) {
+            const int s = ShipModule::CellShip(c, k);
+            EXPECT_EQ(cells->GetChild(k)->gameObject().activeSelf(), s >= 0) << k;
+        }
+        EXPECT_EQ(row->Find("SpriteFrame")->gameObject().GetComponent<widgets::Sprite>()->height == 520, i > 2);
+    }
+    EXPECT_EQ(ShipModule::CellShip(3, 2), 14);
+    EXPECT_EQ(ShipModule::CellShip(3, 3), 15);
+    EXPECT_EQ(ShipModule::CellShip(4, 2), 18);
+    EXPECT_EQ(ShipModule::CellShip(4, 3), 19);
+
+    // Unbuilt ships open the build pop-up, never the detail.
+    for (int s : {3, 6}) {
+        Click(Cell(s));
+        ui.Frames(2);
+        auto* pop = widgets::UIDriver::Find("PopBuild");
+        ASSERT_TRUE(pop) << s;
+        EXPECT_FALSE(m->DetailShown());
+        pop->GetComponent<BuildPop>()->Close();
+        ui.Frames(2);
+    }
+    EXPECT_TRUE(m->ListShown());
+}
+
+TEST_F(ShipMenu, TheBackKeyWalksFullViewDetailAndListThenLeavesThePage) {
+    Open(Fleet());
+    ShipModule* m = Menu();
+    Click(Cell(0));
+    ui.Frames(2);
+    EXPECT_TRUE(m->DetailShown());
+    EXPECT_FALSE(m->ListShown());
+    EXPECT_FALSE(Page()->itemLeft->activeSelf());
+    EXPECT_EQ(m->nowIndex, 0);
+    ui.Seconds(1.0);  // the camera settles into its still view
+    m->FullViewOn();
+    EXPECT_TRUE(m->m_isShowShip);
+    EXPECT_TRUE(m->itemView->activeSelf());
+    Key();
+    EXPECT_FALSE(m->m_isShowShip);
+    EXPECT_TRUE(m->DetailShown());
+    Key();
+    EXPECT_TRUE(m->ListShown());
+    EXPECT_TRUE(Page()->itemLeft->activeSelf());
+    Key();
+    ui.Seconds(1.5);
+    EXPECT_TRUE(Root()->bottomMenu->CheckIsBattle());
+}
+
+TEST_F(ShipMenu, SlotsAndTheUpgradeBlockFollowThePartsAndEnhancements) {
+    json p = Fleet();
+    const int need = Need(0, 1);
+    p["dock"]["ships"][0]["modules"] = {need, need - 1, 0, 0};
+    p["dock"]["ships"][0]["active"] = {false, false, true, true};
+    Open(p);
+    ShipModule* m = Menu();
+    Click(Cell(0));
+    ui.Seconds(0.5);
+    engine::Transform* ready = m->Slot(0);
+    engine::Transform* short1 = m->Slot(1);
+    EXPECT_NEAR(ready->localPosition().x, ShipModule::SLOT_IN_X, 0.01);
+    EXPECT_TRUE(ready->Find("SpritePropEB")->gameObject().activeSelf());
+    EXPECT_TRUE(ready->Find("SpriteArrow")->gameObject().activeSelf());
+    EXPECT_NEAR(short1->localPosition().x, ShipModule::SLOT_OUT_X, 0.01);
+    EXPECT_FALSE(short1->Find("SpritePropEB")->gameObject().activeSelf());
+    EXPECT_NE(Text(short1->Find("SpriteInfoBack/LabelLvInfo")).find('/'), std::string::npos);
+    // An enhanced slot: the plain count on the framed background.
+    auto* bg2 = m->Slot(2)->Find("SpritePropBg")->gameObject().GetComponent<widgets::Sprite>();
+    EXPECT_EQ(bg2->spriteName, "shop_part_bg_circle_" + std::to_string(Quality(0)) + "_frame");
+    EXPECT_EQ(LabelText("ItemNotUp/LabelDesc"), "Parts Enhanced:");
+    EXPECT_EQ(LabelText("ItemNotUp/LabelNum"), "2/4");
+
+    // The slot selection: another slot moves it, the same slot keeps it, a press elsewhere ends it.
+    ASSERT_TRUE(ui.Tap("GridProp/0/SpritePropBB"));
+    ui.Frames(1);
+    EXPECT_EQ(m->nowSelect.get(), &ready->gameObject());
+    ASSERT_TRUE(ui.Tap("GridProp/0/SpritePropBB"));
+    ui.Frames(1);
+    EXPECT_EQ(m->nowSelect.get(), &ready->gameObject());
+    ui.Tap(engine::Vector2{5, 5});
+    ui.Frames(2);
+    EXPECT_FALSE(m->nowSelect);
+
+    // Four slots enhanced: the upgrade is offered and every bar carries the yellow remainder.
+    player->dock.ships[0].active = {true, true, true, true};
+    m->RefreshItemUpgrade(false);
+    EXPECT_EQ(LabelText("ItemCanUp/LabelUpgrade"), "Upgrade Ship");
+    EXPECT_EQ(LabelText("ItemCanUp/UpgradeEffect/BtnUpgrade/TablePrice/LabelPrice"),
+              BasePanel::AutoAddComma(BasePanel::ShipUpgradeGold(0, "Upgrade")));
+    auto* add = m->Slot(3)->Find("Progress/ProgressAdd/LabelAdd")->gameObject().GetComponent<widgets::Label>();
+    EXPECT_EQ(add->color, ShipModule::UPGRADE_COLOR);
+    EXPECT_EQ(add->processedText().rfind("+", 0), 0u);
+}
+
+TEST_F(ShipMenu, TheSaleConfirmsTheExcessAndTakesOnlyASuccessfulReply) {
+    json p = Fleet();
+    int limit = 0;
+    for (size_t l = 1; l < Table().upgrade[static_cast<size_t>(Quality(0))].size(); ++l) limit += Need(0, static_cast<int>(l));
+    p["dock"]["ships"][0]["modules"] = {limit + 7, 0, 0, 0};
+    Open(p);
+    ShipModule* m = Menu();
+    Click(Cell(0));
+    ui.Frames(2);
+    ASSERT_EQ(BasePanel::ShipPropOverNum(0), 7);
+    EXPECT_TRUE(m->btnShipSell->activeSelf());
+    const int price = Table().overPartPrice[static_cast<size_t>(Quality(0))];
+    ASSERT_TRUE(ui.Tap("TableBtn/BtnShipSell"));
+    ui.Frames(2);
+    auto* confirm = widgets::UIDriver::Find("PopCrewConfirm");
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(LabelText("PopCrewConfirm/Bg/LabelContent"), "Sell 7 parts, " + std::to_string(price) +
+                                                               " gold per part, total " + std::to_string(7 * price) + " gold");
+    // A refusal (the fixture's default reply) changes nothing.
+    const int gold = player->gold;
+    confirm->GetComponent<CrewConfirmPop>()->Confirm();
+    ui.Seconds(0.5);
+    EXPECT_EQ(Sent("sellModule"), 1);
+    EXPECT_EQ(LastBody("sellModule")["shipId"], 0);
+    EXPECT_EQ(player->gold, gold);
+    EXPECT_EQ(player->dock.ships[0].modules[0], limit + 7);
+    EXPECT_TRUE(m->btnShipSell->activeSelf());
+    // A success takes the gold and the fleet and hides the sale.
+    json dock = p["dock"];
+    dock["ships"][0]["modules"] = {limit, 0, 0, 0};
+    Queue("sellModule", {{"success", true}, {"gold", gold + 7 * price}, {"dock", dock}});
+    m->CallbackSell();
+    ui.Seconds(0.5);
+    EXPECT_EQ(player->gold, gold + 7 * price);
+    EXPECT_FALSE(m->btnShipSell->activeSelf());
+}
+
+TEST_F(ShipMenu, AFleetChangeAfterABuildOrUpgradeIsSkippedOnceOnly) {
+    json p = Fleet();
+    Open(p);
+    ShipModule* m = Menu();
+    const int need = Need(1, 0);
+    player->dock.ships[1].modules = {need, need, need, need};
+    ShipModuleMarks::isBuildOrUpdate = true;
+    m->RefreshByShipDataChange();
+    EXPECT_FALSE(ShipModuleMarks::isBuildOrUpdate);
+    EXPECT_EQ(Text(Cell(1)->Find("SpriteBuild/LabelProp")), "0/4");
+    // The next change (a donation push, say) refreshes again.
+    m->RefreshByShipDataChange();
+    EXPECT_EQ(Text(Cell(1)->Find("SpriteBuild/LabelProp")), "4/4");
+}
+
+TEST_F(ShipMenu, TheConfirmRunsItsActionOnlyOnConfirm) {
+    OpenLobby();
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        auto t = engine::Resources::LoadTemplate(CrewConfirmPop::TEMPLATE);
+        auto* pop = t->Instantiate(&Root()->transform())->GetComponent<CrewConfirmPop>();
+        int runs = 0;
+        pop->Show(Root(), "Remove all", "Are you sure you want to remove all?", [&] { ++runs; });
+        ui.Frames(2);
+        EXPECT_EQ(LabelText("PopCrewConfirm/Bg/BtnConfirm/LabelBN"), "Confirm");
+        if (way == 0) {
+            for (auto& a : widgets::EventTrigger::Get(pop->btnDisable.get())->onPress) a();
+        } else if (way == 1) {
+            Key();
+        } else {
+            pop->Confirm();
+            pop->Confirm();
+        }
+        ui.Frames(2);
+        EXPECT_FALSE(widgets::UIDriver::Find("PopCrewConfirm"));
+        EXPECT_EQ(runs, way == 2 ? 1 : 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShipMenuRolls, RollsStepATwentiethRoundedUpAndLandOnTheTarget) {
+    EXPECT_EQ(ShipModule::RollStep(57), 3);
+    EXPECT_EQ(ShipModule::RollStep(0), 0);
+    struct Case {
+        const char* which;
+        int shown, base, amount, steps, step;
+    } cases[] = {
+        {"Enhance", 100, 100, 40, 20, 2},  // a bonus of 40: twenty steps of 2
+        {"Upgrade", 100, 105, 5, 5, 1},    // an upgrade that adds 5: steps of 1
+        {"Enhance", 10, 10, 7, 7, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        ProgressObj o;
+        o.b_num = c.shown;
+        o.l_num = c.base;
+        o.a_num = c.amount;
+        o.max = 200;
+        o.which = c.which;
+        const int target = std::string(c.which) == "Enhance" ? c.base + c.amount : c.base;
+        int steps = 1;
+        int last = o.b_num;
+        while (!ShipModule::AddProgress(o)) {
+            EXPECT_EQ(o.b_num - last, c.step);
+            last = o.b_num;
+            ++steps;
+            ASSERT_LT(steps, 100);
+        }
+        EXPECT_EQ(o.b_num, target);
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+TEST_F(ShipMenu, AnEnhanceSuccessRollsThePowerAndTheStatAndFramesTheSlot) {
+    json p = Fleet();
+    const int need = Need(0, 1);
+    p["dock"]["ships"][0]["modules"] = {need, 0, 0, 0};
+    Open(p);
+    ShipModule* m = Menu();
+    Click(Cell(0));
+    ui.Seconds(0.5);
+    engine::Transform* slot = m->Slot(0);
+    const std::string before = Text(slot->Find("Progress/LabelValue"));
+    // Closed without success: nothing rolls.
+    m->ShowBtnEnhanceGuide("Enhance", false);
+    EXPECT_FALSE(m->Running("PlayPower"));
+    // The pop-up took an enhanced slot into the profile.
+    m->nowSelect = &slot->gameObject();
+    player->dock.ships[0].active = {true, false, false, false};
+    m->ShowBtnEnhanceGuide("Enhance", true);
+    EXPECT_TRUE(m->Running("PlayPropEnhance"));
+    EXPECT_FALSE(m->nowSelect);
+    ui.Seconds(0.4);
+    EXPECT_FALSE(slot->Find("Progress/SpriteTween")->gameObject().activeSelf());  // the armour bar has no flash
+    ui.Seconds(2.0);
+    EXPECT_FALSE(m->Running("PlayPropEnhance"));
+    std::vector<bool> on{true, false, false, false};
+    EXPECT_EQ(Text(m->itemShipInfo->transform().Find("SpriteBg/LabelCP")),
+              std::to_string(BasePanel::GetCurrentShipPower(on, 0, 1)));
+    EXPECT_NE(Text(slot->Find("Progress/LabelValue")), before);
+    EXPECT_EQ(slot->Find("SpritePropBg")->gameObject().GetComponent<widgets::Sprite>()->spriteName,
+              "shop_part_bg_circle_" + std::to_string(Quality(0)) + "_frame");
+    EXPECT_EQ(LabelText("ItemNotUp/LabelNum"), "1/4");
+}
+
+TEST_F(ShipMenu, AnUpgradeSuccessRollsEveryBarAndEndsTheLevelPictureAtFourFifths) {
+    json p = Fleet();
+    p["dock"]["ships"][0]["active"] = {true, true, true, true};
+    Open(p);
+    ShipModule* m = Menu();
+    Click(Cell(0));
+    ui.Seconds(0.5);
+    player->dock.ships[0].level = 2;
+    player->dock.ships[0].active = {false, false, false, false};
+    m->ShowBtnEnhanceGuide("Upgrade", true);
+    ui.Frames(3);
+    EXPECT_TRUE(m->Running("PlayPropUpdate"));
+    ui.Seconds(2.5);
+    EXPECT_FALSE(m->Running("PlayPropUpdate"));
+    engine::Transform* lv = m->itemShipInfo->transform().Find("SpriteBg/SpriteLv");
+    EXPECT_NEAR(lv->localScale().x, 0.8f, 1e-4);
+    EXPECT_EQ(LabelText("ItemNotUp/LabelNum"), "0/4");
+    const auto& d = Table().allSD[0][2];
+    EXPECT_EQ(Text(m->Slot(1)->Find("Progress/LabelValue")), std::to_string(d.mDPS));
+}
+
+TEST_F(ShipMenu, TheScrollGuideRunsOnlyAtTheFirstOpening) {
+    json p = Fleet();
+    p["gameNewGuide"] = "000000000000000";
+    Open(p);
+    ui.Seconds(2.5);
+    EXPECT_TRUE(player->CheckGuideFinish("scroll"));
+    EXPECT_EQ(Sent("changeGuide"), 1);
+    Root()->bottomMenu->ForwardMenu(MasterControl::BATTLE_PANEL);
+    ui.Seconds(1.5);
+    Root()->bottomMenu->ForwardMenu(MasterControl::SHIP_PANEL);
+    ui.Seconds(2.5);
+    EXPECT_EQ(Sent("changeGuide"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The build and upgrade pop-ups: the gold shortage road, the request, the
+// reply taken into the profile, the first-time guide step and its analytics,
+// a refused reply, and a build that is not ready.
+#include <gtest/gtest.h>
+
+#include "core/ShipOutside.h"
+#include "core/StandInLog.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "lobby/fleet/ShipPops.h"
+#include "lobby/root/MasterControl.h"
+#include "lobby/service/Player.h"
+#include "tests/lobby/root/LobbyFixture.h"
+#include "ui/StandInPop.h"
+#include "widgets/Driver.h"
+
+namespace {
+
+struct ShipPops : LobbyFixture {
+    template <class P>
+    P* Open(const char* path) {
+        auto t = engine::Resources::LoadTemplate(path);
+        engine::GameObject* go = t ? t->Instantiate(&Root()->transform()) : nullptr;
+        return go ? go->GetComponent<P>() : nullptr;
+    }
+    // A fleet reply: ship 0 at `level` with the given slots enhanced, and the gold and diamonds after.
+    static json FleetReply(int level, std::vector<bool> active, int gold, int gem) {
+        json ships = json::array();
+        for (int i = 0; i < 6; ++i)
+            ships.push_back({{"active", i == 0 ? json(active) : json({false, false, false, false})},
+                             {"level", i == 0 ? level : 0}, {"modules", {0, 0, 0, 0}}, {"pack", {false, true, false, false}}});
+        return {{"success", true}, {"gold", gold}, {"gem", gem}, {"dock", {{"current", 0}, {"ships", ships}}}};
+    }
+    int StepGold(int ship, int level) const {
+        const auto& base = ShipOutsideDB::shipOutside.shipsBase[static_cast<size_t>(ship)];
+        return static_cast<int>(std::lround(ShipOutsideDB::shipOutside.upgrade[static_cast<size_t>(base.quality)]
+                                                                          [static_cast<size_t>(level)].gold * 0.8f));
+    }
+};
+
+TEST_F(ShipPops, AnEnhanceShortOfGoldGoesThroughTheShortagePopUpAndTakesTheReply) {
+    json p = Profile();
+    p["gameNewGuide"] = "000000000000000";  // the first enhancement of this player
+    OpenLobby(p);
+    player->gold = 10;
+    const int cost = StepGold(0, 1);
+    std::vector<std::pair<std::string, bool>> closed;
+    UpgradePop* pop = Open<UpgradePop>(UpgradePop::TEMPLATE);
+    ASSERT_TRUE(pop);
+    pop->Show(Root(), 0, "Enhance", {2}, [&](const std::string& w, bool ok) { closed.emplace_back(w, ok); });
+    ui.Frames(2);
+    pop->Confirm();
+    ui.Frames(1);
+    EXPECT_EQ(Sent("upgradeModule"), 0);
+    // The shortage pop-up for the missing gold.
+    ASSERT_TRUE(widgets::UIDriver::Find("PopNotEnough/SpriteBg/BtnGo")) << widgets::UIDriver::Snapshot();
+    EXPECT_GT(cost, 10);
+    // The shortage made up (its pop-up goes and runs the continuation): the same request.
+    Queue("upgradeModule", FleetReply(1, {false, false, true, false}, 0, 450));
+    ASSERT_TRUE(ui.Tap("PopNotEnough/SpriteBg/BtnGo"));
+    ui.Seconds(0.5);
+    ASSERT_EQ(Sent("upgradeModule"), 1);
+    EXPECT_EQ(LastBody("upgradeModule")["modules"], json::array({2}));
+    EXPECT_EQ(LastBody("upgradeModule")["shipId"], 0);
+    EXPECT_EQ(player->gold, 0);
+    EXPECT_EQ(player->gem, 450);
+    EXPECT_TRUE(player->dock.ships[0].active[2]);
+    EXPECT_TRUE(player->dock.ships[0].CheckShipPartCanBuy(1));  // the pack offers came with the fleet
+    EXPECT_TRUE(ShipModuleMarks::isBuildOrUpdate);
+    EXPECT_TRUE(player->CheckGuideFinish("enhance"));
+    EXPECT_EQ(Sent("changeGuide"), 1);
+    EXPECT_EQ(Count("AnalyticsReport::PlayerGuideRecord"), 1);
+    EXPECT_EQ(Last("AnalyticsReport::Purchase"), "enhance_ship 1 50");  // the diamonds that made up the gold
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0], (std::pair<std::string, bool>{"Enhance", true}));
+    EXPECT_NE(sounds.find("ChestOpenCardsStengthen"), std::string::npos);
+}
+
+TEST_F(ShipPops, ARefusedUpgradeLeavesThePopUpAndTheProfile) {
+    OpenLobby();
+    player->gold = 100000;
+    const int goldBefore = player->gold;
+    std::vector<bool> closed;
+    UpgradePop* pop = Open<UpgradePop>(UpgradePop::TEMPLATE);
+    ASSERT_TRUE(pop);
+    pop->Show(Root(), 0, "Upgrade", {}, [&](const std::string&, bool ok) { closed.push_back(ok); });
+    Queue("upgradeShip", {{"success", false}, {"errorCode", 13}});
+    pop->Confirm();
+    ui.Seconds(0.5);
+    EXPECT_EQ(Sent("upgradeShip"), 1);
+    EXPECT_EQ(player->gold, goldBefore);
+    EXPECT_TRUE(closed.empty());
+    EXPECT_FALSE(pop->gameObject().destroyPending());
+    pop->Close();
+    ui.Frames(1);
+    EXPECT_EQ(closed, std::vector<bool>{false});
+}
+
+TEST_F(ShipPops, ABuildIsSentOnlyWhenEverySlotIsReady) {
+    json p = Profile();
+    const auto& base = ShipOutsideDB::shipOutside.shipsBase[2];
+    const int need = ShipOutsideDB::shipOutside.upgrade[static_cast<size_t>(base.quality)][0].count;
+    p["dock"]["ships"][2]["modules"] = {need, need, need, 0};
+    p["dock"]["ships"][3]["modules"] = {need, need, need, need};
+    OpenLobby(p);
+    player->gold = 100000;
+    std::vector<std::pair<int, bool>> closed;
+    // Three slots of four: "OK" closes it, nothing is sent.
+    BuildPop* pop = Open<BuildPop>(BuildPop::TEMPLATE);
+    ASSERT_TRUE(pop);
+    pop->Show(Root(), 2, [&](int s, bool built) { closed.emplace_back(s, built); });
+    EXPECT_FALSE(pop->transform().FindDeep("TableCost")->gameObject().activeSelf());
+    pop->Confirm();
+    ui.Frames(1);
+    EXPECT_EQ(Sent("buildShip"), 0);
+    EXPECT_EQ(closed, (std::vector<std::pair<int, bool>>{{2, false}}));
+    // Four of four: built, the reply taken in.
+    pop = Open<BuildPop>(BuildPop::TEMPLATE);
+    pop->Show(Root(), 3, [&](int s, bool built) { closed.emplace_back(s, built); });
+    EXPECT_TRUE(pop->transform().FindDeep("TableCost")->gameObject().activeSelf());
+    json reply = FleetReply(0, {false, false, false, false}, 99000, 500);
+    reply["dock"]["ships"][3]["level"] = 1;
+    Queue("buildShip", reply);
+    pop->Confirm();
+    ui.Seconds(0.5);
+    EXPECT_EQ(LastBody("buildShip")["shipId"], 3);
+    EXPECT_EQ(player->dock.ships[3].level, 1);
+    EXPECT_EQ(player->gold, 99000);
+    EXPECT_EQ(closed.back(), (std::pair<int, bool>{3, true}));
+}
+
+}  // namespace

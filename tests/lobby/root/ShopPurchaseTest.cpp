@@ -1,0 +1,212 @@
+// The purchase confirmation on the lobby scene against the stand-in server:
+// the balance check and its shortage pop-ups, the requests' bodies, the reply
+// merged, and the chest flag that a refused purchase lowers again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ShipOutside.h"
+#include "engine/Scene.h"
+#include "lobby/root/MasterControl.h"
+#include "lobby/service/LobbyMarks.h"
+#include "lobby/service/Player.h"
+#include "lobby/shop/ShipPackPop.h"
+#include "lobby/shop/ShopPurchasePop.h"
+#include "tests/lobby/root/LobbyFixture.h"
+#include "widgets/Driver.h"
+
+namespace {
+
+struct Purchase : LobbyFixture {
+    ShipOutside saved;
+    int done = 0;
+    void SetUp() override {
+        LobbyFixture::SetUp();
+        saved = ShipOutsideDB::shipOutside;
+    }
+    void TearDown() override {
+        ShipOutsideDB::shipOutside = saved;
+        OpenChestPopMarks::isOpen = false;
+        LobbyFixture::TearDown();
+    }
+    void Tables() {
+        auto& t = ShipOutsideDB::shipOutside;
+        t.chest.assign(4, std::vector<ChestInfo>(4));
+        t.chest[3][2] = ChestInfo{0, 0, 40, {0, 2.5f, 0.5f, 0.004f}};
+        t.shop.buyGold = {ShopGoldInfo{1000, 1000, 100, "Bag of Gold"}, ShopGoldInfo{12000, 10000, 1000, "Chest of Gold"}};
+        t.chestNames = {"", "Giant Chest", "Golden Chest", "Platinum Chest"};
+    }
+    ShopPurchasePop* Pop() {
+        auto* p = ShopPurchasePop::Create(Root());
+        EXPECT_NE(p, nullptr);
+        return p;
+    }
+    std::function<void()> Done() {
+        return [this] { ++done; };
+    }
+    static bool Up() { return widgets::UIDriver::Find("PopShopPurchase") != nullptr; }
+};
+
+TEST(ShopOdds, ALevelsOddsText) {
+    struct Case {
+        float v;
+        const char* text;
+    };
+    for (const Case& c : {Case{0.004f, "<1%"}, Case{0.01f, "1%"}, Case{0.505f, "50%"}, Case{0.0f, ""}, Case{1.0f, ""},
+                          Case{2.5f, ""}, Case{-1.0f, ""}})
+        EXPECT_EQ(ShopPurchasePop::Odds(c.v), c.text) << c.v;
+}
+
+TEST_F(Purchase, AChestShowsItsContentsAndABoughtOneOpensTheReveal) {
+    OpenLobby();
+    Tables();
+    Pop()->ShowItemChest(Root(), "shop3", 3, 300, ShopPurchasePop::GEM, Done());
+    ui.Frames(2);
+    const std::string at = "PopShopPurchase/SpriteBg/ItemBuyChest/";
+    EXPECT_EQ(LabelText(at + "LabelChest"), "Platinum Chest");
+    EXPECT_EQ(LabelText(at + "TableDesc/SpriteTwo/LabelPartsNum"), "x40");
+    EXPECT_TRUE(Shown(at + "TableDesc/SpriteThree/TableContain/Level1"));   // 2.5: two sure
+    EXPECT_FALSE(Shown(at + "TableDesc/SpriteThree/TableContain/Level2"));  // 0.5: odds only
+    EXPECT_EQ(LabelText(at + "TableDesc/SpriteThree/TableContain/Level1/LabelPartsNum"), "x2");
+    EXPECT_FALSE(Shown(at + "TableDesc/SpriteFour/TableProbability/Level1"));
+    EXPECT_EQ(LabelText(at + "TableDesc/SpriteFour/TableProbability/Level2/LabelPartsNum"), "50%");
+    EXPECT_EQ(LabelText(at + "TableDesc/SpriteFour/TableProbability/Level3/LabelPartsNum"), "<1%");
+    EXPECT_EQ(LabelText(at + "BtnChest/TablePrice/LabelPrice"), "300");
+
+    // Refused: the flag the battle button waits on goes down, the pop-up stays.
+    Queue("buyChest", json{{"success", false}});
+    ASSERT_TRUE(ui.Tap(at + "BtnChest"));
+    ui.Frames(3);
+    EXPECT_EQ(LastBody("buyChest")["chestId"], "shop3");
+    EXPECT_FALSE(OpenChestPopMarks::isOpen);
+    EXPECT_TRUE(Up());
+    EXPECT_EQ(done, 0);
+
+    Queue("buyChest", json{{"success", true}, {"gem", 200}, {"gold", 1000}});
+    ASSERT_TRUE(ui.Tap(at + "BtnChest"));
+    ui.Frames(3);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(player->gem, 200);
+    EXPECT_TRUE(OpenChestPopMarks::isOpen);  // until the reveal closes
+    EXPECT_EQ(Last("OpenChestPop::Show"), "quality 3 origin 2 cost 300 arena 2 mvp false holiday ");
+    EXPECT_FALSE(Up());
+}
+
+TEST_F(Purchase, TooFewDiamondsOrGoldOpensTheShortageAndSendsNothing) {
+    OpenLobby();
+    Tables();
+    Pop()->ShowItemChest(Root(), "shop3", 3, 900, ShopPurchasePop::GEM, Done());
+    ui.Frames(2);
+    ASSERT_TRUE(ui.Tap("PopShopPurchase/SpriteBg/ItemBuyChest/BtnChest"));
+    ui.Frames(2);
+    EXPECT_EQ(Sent("buyChest"), 0);
+    EXPECT_FALSE(OpenChestPopMarks::isOpen);
+    EXPECT_TRUE(Shown("PopNotEnough/SpriteBg/BtnConfirm"));  // "Go to Shop"
+    EXPECT_TRUE(Up());
+    engine::Destroy(widgets::UIDriver::Find("PopNotEnough"));
+    engine::Destroy(widgets::UIDriver::Find("PopShopPurchase"));
+    ui.Frames(1);
+
+    // A part of the day for 2,500 gold with 1,000: the missing 1,500 made up.
+    Pop()->ShowItemProp(Root(), 1, 0, 3, 2500, Done(), 2);
+    ui.Frames(2);
+    ASSERT_TRUE(ui.Tap("PopShopPurchase/SpriteBg/ItemBuyProp/BtnMore"));
+    ui.Frames(2);
+    EXPECT_EQ(Sent("buyModule"), 0);
+    EXPECT_TRUE(Shown("PopNotEnough/SpriteBg/BtnGo"));
+}
+
+TEST_F(Purchase, APartOfTheDaySellsOutInThePopUp) {
+    json p = Profile();
+    p["gold"] = 5000;
+    OpenLobby(p);
+    Pop()->ShowItemProp(Root(), 1, 0, 3, 2500, Done(), 2);
+    ui.Frames(2);
+    const std::string at = "PopShopPurchase/SpriteBg/ItemBuyProp/";
+    EXPECT_TRUE(Shown(at + "BtnMore"));
+    EXPECT_FALSE(Shown(at + "BtnGem"));
+    EXPECT_EQ(LabelText(at + "BtnMore/TablePrice/LabelPrice"), "2,500");
+    EXPECT_EQ(LabelText(at + "LabelSurplus"), "x3");
+    EXPECT_TRUE(Shown(at + "TableProp/Icon2"));
+    EXPECT_FALSE(Shown(at + "TableProp/Icon3"));
+    Queue("buyModule", json{{"success", true}, {"gold", 2500}, {"gem", 500}});
+    ASSERT_TRUE(ui.Tap(at + "BtnMore"));
+    ui.Frames(3);
+    EXPECT_EQ(LastBody("buyModule")["shopModuleIdx"], 2);
+    EXPECT_EQ(LastBody("buyModule")["shopModuleCount"], 3);
+    EXPECT_EQ(player->gold, 2500);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(Shown(at + "BtnMore"));
+    EXPECT_EQ(LabelText(at + "LabelSold"), "Sold Out");
+    EXPECT_EQ(LabelText(at + "LabelSurplus"), "x0");
+    EXPECT_TRUE(Up());  // stays until closed
+    ASSERT_TRUE(ui.Tap("PopShopPurchase/SpriteBg/BtnClose"));
+    ui.Frames(2);
+    EXPECT_FALSE(Up());
+}
+
+TEST_F(Purchase, AGoldPackIsExchangedForDiamonds) {
+    OpenLobby();
+    Tables();
+    Pop()->ShowItemGold(Root(), 1, {}, Done());
+    ui.Frames(2);
+    const std::string at = "PopShopPurchase/SpriteBg/ItemBuyGold/";
+    EXPECT_EQ(LabelText(at + "LabelNum"), "x12,000");
+    EXPECT_EQ(LabelText(at + "SpriteValue/LabelNum"), "x1.2");
+    EXPECT_EQ(LabelText(at + "BtnGold/TablePrice/LabelPrice"), "1,000");
+    ASSERT_TRUE(ui.Tap(at + "BtnGold"));  // 500 diamonds of 1,000
+    ui.Frames(2);
+    EXPECT_EQ(Sent("exchange"), 0);
+    engine::Destroy(widgets::UIDriver::Find("PopNotEnough"));
+    engine::Destroy(widgets::UIDriver::Find("PopShopPurchase"));
+    ui.Frames(1);
+
+    Pop()->ShowItemGold(Root(), 0, {}, Done());
+    ui.Frames(2);
+    EXPECT_FALSE(Shown(at + "SpriteValue"));
+    Queue("exchange", json{{"success", true}, {"gold", 2000}, {"gem", 400}});
+    ASSERT_TRUE(ui.Tap(at + "BtnGold"));
+    ui.Frames(3);
+    EXPECT_EQ(LastBody("exchange")["exchangeIdx"], 0);
+    EXPECT_EQ(player->gold, 2000);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(Up());
+}
+
+TEST_F(Purchase, AShipsPacksOpenThePurchaseAndThePopUpGoesWhenNoneIsLeft) {
+    json p = Profile();
+    p["dock"]["ships"][0]["pack"] = {false, true, false, false};
+    OpenLobby(p);
+    ShipOutsideDB::shipOutside.shop.buyOffer.shipPack = {ShipPack{5, 120}, ShipPack{5, 120}, ShipPack{5, 120}};
+    int closed = 0;
+    ASSERT_NE(ShipPackPop::Open(Root(), 0, [&closed] { ++closed; }), nullptr);
+    ui.Frames(2);
+    const std::string grid = "PopShipPack/SpriteBg/ItemShopOP/GridOP/";
+    EXPECT_FALSE(Shown(grid + "Slot0/BtnProp"));
+    EXPECT_TRUE(Shown(grid + "Slot1/BtnProp"));
+    EXPECT_EQ(LabelText(grid + "Slot1/BtnProp/TablePrice/LabelPrice"), "120");
+    EXPECT_EQ(LabelText(grid + "Slot1/BtnProp/LabelNum"), "x5");
+    ASSERT_TRUE(ui.Tap(grid + "Slot1/SpriteBg"));
+    ui.Frames(2);
+    ASSERT_TRUE(Up());
+    EXPECT_TRUE(Shown("PopShopPurchase/SpriteBg/ItemBuyProp/BtnGem"));
+    EXPECT_FALSE(Shown("PopShopPurchase/SpriteBg/ItemBuyProp/BtnMore"));
+
+    json bought = Profile()["dock"];
+    bought["ships"][0]["pack"] = {false, false, false, false};
+    Queue("buyShip", json{{"success", true}, {"gem", 380}, {"gold", 1000}, {"dock", bought}});
+    ASSERT_TRUE(ui.Tap("PopShopPurchase/SpriteBg/ItemBuyProp/BtnGem"));
+    ui.Frames(3);
+    EXPECT_EQ(LastBody("buyShip")["shipId"], 0);
+    EXPECT_EQ(LastBody("buyShip")["shopModuleIdx"], 1);
+    EXPECT_EQ(player->gem, 380);
+    ui.Frames(90);  // the purchase pop-up still open: the packs stay
+    EXPECT_NE(widgets::UIDriver::Find("PopShipPack"), nullptr);
+    ASSERT_TRUE(ui.Tap("PopShopPurchase/SpriteBg/BtnClose"));
+    ui.Frames(120);  // then the one-second fade
+    EXPECT_EQ(widgets::UIDriver::Find("PopShipPack"), nullptr);
+    EXPECT_EQ(closed, 1);
+}
+
+}  // namespace

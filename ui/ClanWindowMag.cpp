@@ -1,0 +1,164 @@
+#include "ui/ClanWindowMag.h"
+
+#include <cmath>
+
+#include "core/ShipOutside.h"
+#include "core/TextTool.h"
+#include "engine/Registry.h"
+#include "engine/Scene.h"
+#include "engine/Transform.h"
+#include "ui/MasterControlBase.h"
+
+ClanWindowMag* ClanWindowMag::Get() {
+    if (ClanWindowMag* m = inst.get()) return m;
+    inst.reset();
+    if (engine::Scene* s = engine::SceneManager::GetActiveScene())
+        for (engine::GameObject* root : s->GetRootGameObjects())
+            if (auto found = root->GetComponentsInChildren<ClanWindowMag>(true); !found.empty()) {
+                inst = found.front();
+                break;
+            }
+    return inst.get();
+}
+
+void ClanWindowMag::Clear() { inst.reset(); }
+
+void ClanWindowMag::Deserialize(const engine::Fields& f) { f.Read(*this); }
+
+void ClanWindowMag::Awake() {
+    inst = this;
+    // Error-code hints of lobby replies show in this window layer while it is here.
+    TextTool::legionMessageArea = [] {
+        ClanWindowMag* m = Get();
+        engine::GameObject* grid = m ? m->msgGrid.get() : nullptr;
+        engine::Transform* p = grid ? grid->transform().parent() : nullptr;
+        return p ? p->parent() : nullptr;
+    };
+}
+
+void ClanWindowMag::OnDestroy() {
+    if (inst.get() == this) inst.reset();
+}
+
+void ClanWindowMag::FixedUpdate() {
+    if (ClanWindowInterface* w = CurrentWindow()) w->RefreshView();
+}
+
+ClanWindowInterface* ClanWindowMag::WindowOf(engine::GameObject* go) {
+    if (!engine::IsAlive(go)) return nullptr;
+    for (auto* c : go->GetComponents<engine::Component>())
+        if (auto* w = dynamic_cast<ClanWindowInterface*>(c)) return w;
+    return nullptr;
+}
+
+ClanWindowInterface* ClanWindowMag::CurrentWindow() const { return WindowOf(curWindow.get()); }
+
+engine::GameObject* ClanWindowMag::GetWindowPanel(ClanWindowType type) const {
+    switch (type) {
+        case ClanWindowType::Clan: return clanWindow.get();
+        case ClanWindowType::Setting: return settingWindow.get();
+        case ClanWindowType::Player: return playerWindow.get();
+        default: return nullptr;
+    }
+}
+
+void ClanWindowMag::ShowOutCurrent() {
+    if (ClanWindowInterface* w = CurrentWindow()) w->ShowOut();
+    curWindow.reset();
+}
+
+bool ClanWindowMag::CloseToWindow(ClanWindowType type) {
+    if (windowQueue.empty()) return false;
+    size_t first = windowQueue.size();
+    for (size_t i = 0; i < windowQueue.size(); ++i)
+        if (windowQueue[i].type == type) {
+            first = i;
+            break;
+        }
+    if (first + 1 >= windowQueue.size()) return false;  // none, or the top slot
+    size_t second = windowQueue.size();
+    for (size_t i = first + 1; i < windowQueue.size(); ++i)
+        if (windowQueue[i].type == type) {
+            second = i;
+            break;
+        }
+    if (second == windowQueue.size()) return false;
+    ShowOutCurrent();
+    while (windowQueue.size() > second + 1) windowQueue.pop_back();
+    curWindow = GetWindowPanel(type);
+    if (ClanWindowInterface* w = CurrentWindow()) w->ShowIn();
+    return true;
+}
+
+void ClanWindowMag::OpenWindow(ClanWindowType type, const std::string& id) {
+    if (CloseToWindow(type)) {
+        if (ClanWindowInterface* w = CurrentWindow()) w->OpenView(id);
+        return;
+    }
+    engine::GameObject* go = GetWindowPanel(type);
+    ClanWindowInterface* w = WindowOf(go);
+    if (!w) return;  // no such window in this scene
+    ShowOutCurrent();
+    windowQueue.emplace_back(type, id);
+    w->OpenView(id);
+    curWindow = go;
+    w->ShowIn();
+}
+
+void ClanWindowMag::BackWindow(bool isOpenView) {
+    while (!windowQueue.empty()) {
+        windowQueue.pop_back();
+        ShowOutCurrent();
+        if (windowQueue.empty()) return;
+        const WindowMagSlot& top = windowQueue.back();
+        engine::GameObject* go = GetWindowPanel(top.type);
+        if (ClanWindowInterface* w = WindowOf(go)) {
+            curWindow = go;
+            if (isOpenView) w->OpenView(top.id);
+            w->ShowIn();
+            return;
+        }
+    }
+}
+
+void ClanWindowMag::ClearWindow() {
+    ShowOutCurrent();
+    windowQueue.clear();
+}
+
+void ClanWindowMag::ShowHint(const std::string& warn, const std::vector<std::string>& args) {
+    if (!Get()) return;
+    TextTool::Instance().ShowWarnTip(nullptr, warn, args);
+}
+
+void ClanWindowMag::SetMasterControl(MasterControlBase* root) { mastercontrol = root; }
+
+namespace {
+// PR of the ship at the level; 0 outside the table.
+int PowerAt(int ship, int level) {
+    const auto& sd = ShipOutsideDB::shipOutside.allSD;
+    if (ship < 0 || ship >= static_cast<int>(sd.size())) return 0;
+    if (level < 0 || level >= static_cast<int>(sd[ship].size())) return 0;
+    return sd[ship][level].PR;
+}
+bool HasLevel(int ship, int level) {
+    const auto& sd = ShipOutsideDB::shipOutside.allSD;
+    return ship >= 0 && ship < static_cast<int>(sd.size()) && level >= 0 && level < static_cast<int>(sd[ship].size());
+}
+}  // namespace
+
+int ClanWindowMag::ShipPower(int ship, int level) { return PowerAt(ship, level); }
+
+int ClanWindowMag::ShipPowerInstensify(int ship, int level) {
+    // The last level has no next one to step toward: no step.
+    if (!HasLevel(ship, level) || !HasLevel(ship, level + 1)) return 0;
+    float step = static_cast<float>(PowerAt(ship, level + 1) - PowerAt(ship, level)) * 0.2f;
+    return static_cast<int>(std::ceil(step));
+}
+
+int ClanWindowMag::GetCurrentShipPower(const std::vector<bool>& active, int ship, int level) {
+    if (level == 0) return ShipPower(ship, 0);
+    int n = 0;
+    for (bool b : active) n += b ? 1 : 0;
+    return ShipPower(ship, level) + n * ShipPowerInstensify(ship, level);
+}
