@@ -170,6 +170,147 @@ void AnalyticsReport::PlayerBattleRecord(const std::string& id, const std::strin
            {"battle_get_mvp", mvp ? "True" : "False"}});
 }
 
+namespace {
+std::string Int(int v) { return std::to_string(v); }
+
+// The ship's name and the part's name at its index, from the lobby ship table.
+std::pair<std::string, std::string> ShipPart(int shipIndex, int partIndex) {
+    std::string ship = Int(shipIndex), part = Int(partIndex);
+    if (!ShipOutsideDB::loaded || shipIndex < 0) return {ship, part};
+    const auto& ships = ShipOutsideDB::shipOutside.shipsBase;
+    if (static_cast<size_t>(shipIndex) >= ships.size()) return {ship, part};
+    const auto& base = ships[static_cast<size_t>(shipIndex)];
+    ship = base.name;
+    if (partIndex >= 0 && static_cast<size_t>(partIndex) < base.part.size()) part = base.part[static_cast<size_t>(partIndex)];
+    return {ship, part};
+}
+}  // namespace
+
+std::string AnalyticsReport::ChestName(int quality) {
+    if (quality == -1) return "Training Chest";
+    if (ShipOutsideDB::loaded && quality >= 0 &&
+        static_cast<size_t>(quality) < ShipOutsideDB::shipOutside.chestNames.size())
+        return ShipOutsideDB::shipOutside.chestNames[static_cast<size_t>(quality)];
+    return Int(quality);
+}
+
+void AnalyticsReport::PlayerAchievementRecord(const std::string& id, const std::string& name, int gemBefore, int gemGot,
+                                              int achievementId) {
+    Event(PLAYER_ACHIEVEMENT_STATUS, {{"player_id", id},
+                                      {"player_name", name},
+                                      {"player_front_gem", Int(gemBefore)},
+                                      {"player_get_gem", Int(gemGot)},
+                                      {"player_achievement_id", Int(achievementId)}});
+}
+
+void AnalyticsReport::PlayerTaskRecord(const std::string& id, const std::string& name, int taskId, int taskArena) {
+    Event(PLAYER_TASK_STATUS,
+          {{"player_id", id}, {"player_name", name}, {"player_task_id", Int(taskId)}, {"player_task_arena", Int(taskArena)}});
+}
+
+void AnalyticsReport::PlayerOpenChestRecord(const std::string& id, const std::string& name, int arena, int quality,
+                                            int gemCost, int origin, const ChestContent& content, int outGold) {
+    if (!enable) return;
+    ReportParams m = {{"player_id", id},
+                      {"player_name", name},
+                      {"player_arena", Int(arena)},
+                      {"player_chest_id", Int(quality)},
+                      {"player_chest_name", ChestName(quality)},
+                      {"player_cost_gem", Int(gemCost)},
+                      {"player_chest_origin", Int(origin)}};
+    for (const auto& [index, count] : content) {
+        std::string key;
+        if (index == "4") {
+            key = "player_chest_gold";
+        } else if (index == "3") {
+            key = "player_chest_gem";
+        } else {
+            const size_t bar = index.find('|');
+            int ship = -1, part = -1;
+            if (bar != std::string::npos) {
+                std::from_chars(index.data(), index.data() + bar, ship);
+                std::from_chars(index.data() + bar + 1, index.data() + index.size(), part);
+            }
+            const auto [shipName, partName] = ShipPart(ship, part);
+            key = "player_chest_" + shipName + "_" + partName;
+        }
+        m.emplace_back(std::move(key), Int(count));
+    }
+    m.emplace_back("player_chest_out_gold", Int(outGold));
+    Event(PLAYER_OPEN_CHEST_STATUS, m);
+}
+
+void AnalyticsReport::PlayerBuyPropRecord(const std::string& id, const std::string& name, int goldBefore, int gemBefore,
+                                          int goldAfter, int gemAfter, int cost, int shipIndex, int partIndex, int count,
+                                          int success) {
+    if (!enable) return;
+    const auto [shipName, partName] = ShipPart(shipIndex, partIndex);
+    Event(PLAYER_BUY_PROP_STATUS, {{"player_id", id},
+                                   {"player_name", name},
+                                   {"player_front_gold", Int(goldBefore)},
+                                   {"player_front_gem", Int(gemBefore)},
+                                   {"player_gold", Int(goldAfter)},
+                                   {"player_gem", Int(gemAfter)},
+                                   {"player_cost_gold", Int(cost)},
+                                   {"player_prop_" + shipName + "_" + partName, Int(count)},
+                                   {"player_buy_success", Int(success)}});
+}
+
+void AnalyticsReport::PlayerBuyChestRecord(const std::string& id, const std::string& name, int gemBefore, int gemAfter,
+                                           int cost, int quality, const std::string& chestName, int success) {
+    Event(PLAYER_BUY_CHEST_STATUS, {{"player_id", id},
+                                    {"player_name", name},
+                                    {"player_front_gem", Int(gemBefore)},
+                                    {"player_gem", Int(gemAfter)},
+                                    {"player_cost_gem", Int(cost)},
+                                    {"player_chest_id", Int(quality)},
+                                    {"player_chest_name", chestName},
+                                    {"player_buy_success", Int(success)}});
+}
+
+void AnalyticsReport::PlayerBuyGoldRecord(const std::string& id, const std::string& name, int goldBefore, int gemBefore,
+                                          int goldAfter, int gemAfter, int cost, const std::string& goldName,
+                                          int success) {
+    Event(PLAYER_BUY_GOLD_STATUS, {{"player_id", id},
+                                   {"player_name", name},
+                                   {"player_front_gold", Int(goldBefore)},
+                                   {"player_front_gem", Int(gemBefore)},
+                                   {"player_gold", Int(goldAfter)},
+                                   {"player_gem", Int(gemAfter)},
+                                   {"player_cost_gem", Int(cost)},
+                                   {"player_gold_name", goldName},
+                                   {"player_buy_success", Int(success)}});
+}
+
+void AnalyticsReport::PlayerBuyGiftRecord(const std::string& id, const std::string& name, int goldBefore, int gemBefore,
+                                          int goldAfter, int gemAfter, int cost, const std::string& giftId,
+                                          int success) {
+    Event(PLAYER_BUY_GIFT_STATUS, {{"player_id", id},
+                                   {"player_name", name},
+                                   {"player_front_gold", Int(goldBefore)},
+                                   {"player_front_gem", Int(gemBefore)},
+                                   {"player_gold", Int(goldAfter)},
+                                   {"player_gem", Int(gemAfter)},
+                                   {"player_cost_gem", Int(cost)},
+                                   {"player_gift_id", giftId},
+                                   {"player_buy_success", Int(success)}});
+}
+
+void AnalyticsReport::PlayerBuyCrewRecord(const std::string& id, const std::string& name, int goldBefore, int gemBefore,
+                                          int goldAfter, int gemAfter, int currencyKind, int cost,
+                                          const std::string& crewId, int success) {
+    // Gold (kind 4) under its own key, any other currency as gems.
+    Event(PLAYER_BUY_CREW_STATUS, {{"player_id", id},
+                                   {"player_name", name},
+                                   {"player_front_gold", Int(goldBefore)},
+                                   {"player_front_gem", Int(gemBefore)},
+                                   {"player_gold", Int(goldAfter)},
+                                   {"player_gem", Int(gemAfter)},
+                                   {currencyKind == 4 ? "player_cost_gold" : "player_cost_gem", Int(cost)},
+                                   {"player_crew_id", crewId},
+                                   {"player_buy_success", Int(success)}});
+}
+
 void AnalyticsReport::PlayerBuyGemRecord(const std::string& id, const std::string& name, int gemBefore, int gemAfter,
                                          const std::string& key, int success) {
     Event(PLAYER_BUY_GEM_STATUS, {{"player_id", id},

@@ -33,8 +33,15 @@ public:
     static constexpr const char* PLAYER_OFFLINE_STATUS = "player_offline_status";
     static constexpr const char* PLAYER_GUIDE_PROCESS = "player_guide_process";
     static constexpr const char* PLAYER_BATTLE_STATUS = "player_battle_status";
+    static constexpr const char* PLAYER_ACHIEVEMENT_STATUS = "player_achievement_status";
+    static constexpr const char* PLAYER_TASK_STATUS = "player_task_status";
+    static constexpr const char* PLAYER_OPEN_CHEST_STATUS = "player_open_chest_status";
+    static constexpr const char* PLAYER_BUY_PROP_STATUS = "player_buy_prop_status";
+    static constexpr const char* PLAYER_BUY_CHEST_STATUS = "player_buy_chest_status";
     static constexpr const char* PLAYER_BUY_GEM_STATUS = "player_buy_gem_status";
+    static constexpr const char* PLAYER_BUY_GOLD_STATUS = "player_buy_gold_status";
     static constexpr const char* PLAYER_BUY_GIFT_STATUS = "player_buy_gift_status";
+    static constexpr const char* PLAYER_BUY_CREW_STATUS = "player_buy_crew_status";
     static constexpr const char* REWARD_BY_ROOKIE = "reward_by_rookie";
     static constexpr const char* REWARD_BY_FREE_CHEST = "reward_by_free_chest";
     static constexpr const char* REWARD_BY_ACHIEVEMENT = "reward_by_achievement";
@@ -70,8 +77,31 @@ public:
     static void PlayerBattleRecord(const std::string& id, const std::string& name, int score, float mvpScore, int kills,
                                    int gameMode, int team, int battleId, int result, int64_t durationSecs,
                                    int64_t endTs, int shipId, int shipLevel, bool mvp);
+    static void PlayerAchievementRecord(const std::string& id, const std::string& name, int gemBefore, int gemGot,
+                                        int achievementId);
+    static void PlayerTaskRecord(const std::string& id, const std::string& name, int taskId, int taskArena);
+    // One chest opening: its content entries in their order (index text "4"
+    // gold, "3" gems, else "ship|part") with their counts, and the gold
+    // outside the list.
+    using ChestContent = std::vector<std::pair<std::string, int>>;
+    static void PlayerOpenChestRecord(const std::string& id, const std::string& name, int arena, int quality,
+                                      int gemCost, int origin, const ChestContent& content = {}, int outGold = 0);
+    static void PlayerBuyPropRecord(const std::string& id, const std::string& name, int goldBefore, int gemBefore,
+                                    int goldAfter, int gemAfter, int cost, int shipIndex, int partIndex, int count,
+                                    int success);
+    static void PlayerBuyChestRecord(const std::string& id, const std::string& name, int gemBefore, int gemAfter,
+                                     int cost, int quality, const std::string& chestName, int success);
     static void PlayerBuyGemRecord(const std::string& id, const std::string& name, int gemBefore, int gemAfter,
                                    const std::string& key, int success);
+    static void PlayerBuyGoldRecord(const std::string& id, const std::string& name, int goldBefore, int gemBefore,
+                                    int goldAfter, int gemAfter, int cost, const std::string& goldName, int success);
+    static void PlayerBuyGiftRecord(const std::string& id, const std::string& name, int goldBefore, int gemBefore,
+                                    int goldAfter, int gemAfter, int cost, const std::string& giftId, int success);
+    static void PlayerBuyCrewRecord(const std::string& id, const std::string& name, int goldBefore, int gemBefore,
+                                    int goldAfter, int gemAfter, int currencyKind, int cost, const std::string& crewId,
+                                    int success);
+    // "Training Chest" for quality -1, else the lobby's chest name of the quality.
+    static std::string ChestName(int quality);
     static void RewardRecord(double amount, const std::string& reason);
     static void PurchaseRecord(const std::string& item, int count, double price);
     static void Purchase(const std::string& item, int count, int amount) { PurchaseRecord(item, count, amount); }

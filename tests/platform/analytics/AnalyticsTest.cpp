@@ -160,3 +160,57 @@ TEST(Tracker, MilestoneNamesAreUpperCaseAsciiAndEveryChestQualityReports) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shop, chest, crew and achievement records: each one's keys in order
+// after the player's id and name, the ship and part names from the lobby's
+// ship table (numbers when it has none), and the crew cost's key by currency.
+TEST_F(Analytics, ThePurchaseAndChestRecordsKeepTheirKeyOrder) {
+    AnalyticsReport::enable = true;
+    auto last = [this](const std::string& event) {
+        ReportParams out;
+        for (const auto& c : Calls("analytics"))
+            if (c.op == "event" && !c.args.empty() && c.args[0] == event) out = c.params;
+        if (out.size() >= 2) out.erase(out.begin(), out.begin() + 2);  // player_id, player_name
+        return out;
+    };
+    AnalyticsReport::PlayerAchievementRecord("p-1", "Nia", 10, 5, 3);
+    EXPECT_EQ(last("player_achievement_status"),
+              (ReportParams{{"player_front_gem", "10"}, {"player_get_gem", "5"}, {"player_achievement_id", "3"}}));
+    AnalyticsReport::PlayerOpenChestRecord("p-1", "Nia", 2, -1, 0, AnalyticsReport::FREE_CHEST,
+                                           {{"4", 120}, {"3", 2}, {"1|0", 4}}, 30);
+    EXPECT_EQ(last("player_open_chest_status"),
+              (ReportParams{{"player_arena", "2"},
+                            {"player_chest_id", "-1"},
+                            {"player_chest_name", "Training Chest"},
+                            {"player_cost_gem", "0"},
+                            {"player_chest_origin", "1"},
+                            {"player_chest_gold", "120"},
+                            {"player_chest_gem", "2"},
+                            {"player_chest_1_0", "4"},
+                            {"player_chest_out_gold", "30"}}));
+    AnalyticsReport::PlayerBuyPropRecord("p-1", "Nia", 100, 50, 100, 40, 10, 2, 1, 3, AnalyticsReport::BUY_SUCCESS);
+    EXPECT_EQ(last("player_buy_prop_status"),
+              (ReportParams{{"player_front_gold", "100"},
+                            {"player_front_gem", "50"},
+                            {"player_gold", "100"},
+                            {"player_gem", "40"},
+                            {"player_cost_gold", "10"},
+                            {"player_prop_2_1", "3"},
+                            {"player_buy_success", "1"}}));
+    AnalyticsReport::PlayerBuyCrewRecord("p-1", "Nia", 500, 9, 300, 9, 4, 200, "2", 1);
+    EXPECT_EQ(last("player_buy_crew_status")[4], (std::pair<std::string, std::string>{"player_cost_gold", "200"}));
+    AnalyticsReport::PlayerBuyCrewRecord("p-1", "Nia", 500, 9, 500, 4, 3, 5, "2", 1);
+    EXPECT_EQ(last("player_buy_crew_status")[4], (std::pair<std::string, std::string>{"player_cost_gem", "5"}));
+    AnalyticsReport::PlayerBuyGiftRecord("p-1", "Nia", 1, 2, 3, 4, 0, "chest7", 1);
+    EXPECT_EQ(last("player_buy_gift_status")[5], (std::pair<std::string, std::string>{"player_gift_id", "chest7"}));
+    // Nothing is sent before the services were started.
+    AnalyticsReport::enable = false;
+    const size_t before = Calls("analytics").size();
+    AnalyticsReport::PlayerBuyChestRecord("p-1", "Nia", 9, 4, 5, 2, "Rare", 1);
+    AnalyticsReport::PlayerTaskRecord("p-1", "Nia", 1, 2);
+    EXPECT_EQ(Calls("analytics").size(), before);
+}
+
+}  // namespace
