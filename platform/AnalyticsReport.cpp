@@ -173,6 +173,19 @@ void AnalyticsReport::PlayerBattleRecord(const std::string& id, const std::strin
 namespace {
 std::string Int(int v) { return std::to_string(v); }
 
+// The keys every gold-and-gem purchase starts with, then its own.
+ReportParams Wallet(const std::string& id, const std::string& name, int goldBefore, int gemBefore, int goldAfter,
+                    int gemAfter, ReportParams own) {
+    ReportParams m = {{"player_id", id},
+                      {"player_name", name},
+                      {"player_front_gold", Int(goldBefore)},
+                      {"player_front_gem", Int(gemBefore)},
+                      {"player_gold", Int(goldAfter)},
+                      {"player_gem", Int(gemAfter)}};
+    m.insert(m.end(), own.begin(), own.end());
+    return m;
+}
+
 // The ship's name and the part's name at its index, from the lobby ship table.
 std::pair<std::string, std::string> ShipPart(int shipIndex, int partIndex) {
     std::string ship = Int(shipIndex), part = Int(partIndex);
@@ -245,15 +258,9 @@ void AnalyticsReport::PlayerBuyPropRecord(const std::string& id, const std::stri
                                           int success) {
     if (!enable) return;
     const auto [shipName, partName] = ShipPart(shipIndex, partIndex);
-    Event(PLAYER_BUY_PROP_STATUS, {{"player_id", id},
-                                   {"player_name", name},
-                                   {"player_front_gold", Int(goldBefore)},
-                                   {"player_front_gem", Int(gemBefore)},
-                                   {"player_gold", Int(goldAfter)},
-                                   {"player_gem", Int(gemAfter)},
-                                   {"player_cost_gold", Int(cost)},
-                                   {"player_prop_" + shipName + "_" + partName, Int(count)},
-                                   {"player_buy_success", Int(success)}});
+    Event(PLAYER_BUY_PROP_STATUS, Wallet(id, name, goldBefore, gemBefore, goldAfter, gemAfter,
+                         {{"player_cost_gold", Int(cost)},
+                          {"player_prop_" + shipName + "_" + partName, Int(count)}, {"player_buy_success", Int(success)}}));
 }
 
 void AnalyticsReport::PlayerBuyChestRecord(const std::string& id, const std::string& name, int gemBefore, int gemAfter,
@@ -271,44 +278,26 @@ void AnalyticsReport::PlayerBuyChestRecord(const std::string& id, const std::str
 void AnalyticsReport::PlayerBuyGoldRecord(const std::string& id, const std::string& name, int goldBefore, int gemBefore,
                                           int goldAfter, int gemAfter, int cost, const std::string& goldName,
                                           int success) {
-    Event(PLAYER_BUY_GOLD_STATUS, {{"player_id", id},
-                                   {"player_name", name},
-                                   {"player_front_gold", Int(goldBefore)},
-                                   {"player_front_gem", Int(gemBefore)},
-                                   {"player_gold", Int(goldAfter)},
-                                   {"player_gem", Int(gemAfter)},
-                                   {"player_cost_gem", Int(cost)},
-                                   {"player_gold_name", goldName},
-                                   {"player_buy_success", Int(success)}});
+    Event(PLAYER_BUY_GOLD_STATUS, Wallet(id, name, goldBefore, gemBefore, goldAfter, gemAfter,
+                         {{"player_cost_gem", Int(cost)},
+                          {"player_gold_name", goldName}, {"player_buy_success", Int(success)}}));
 }
 
 void AnalyticsReport::PlayerBuyGiftRecord(const std::string& id, const std::string& name, int goldBefore, int gemBefore,
                                           int goldAfter, int gemAfter, int cost, const std::string& giftId,
                                           int success) {
-    Event(PLAYER_BUY_GIFT_STATUS, {{"player_id", id},
-                                   {"player_name", name},
-                                   {"player_front_gold", Int(goldBefore)},
-                                   {"player_front_gem", Int(gemBefore)},
-                                   {"player_gold", Int(goldAfter)},
-                                   {"player_gem", Int(gemAfter)},
-                                   {"player_cost_gem", Int(cost)},
-                                   {"player_gift_id", giftId},
-                                   {"player_buy_success", Int(success)}});
+    Event(PLAYER_BUY_GIFT_STATUS, Wallet(id, name, goldBefore, gemBefore, goldAfter, gemAfter,
+                         {{"player_cost_gem", Int(cost)},
+                          {"player_gift_id", giftId}, {"player_buy_success", Int(success)}}));
 }
 
 void AnalyticsReport::PlayerBuyCrewRecord(const std::string& id, const std::string& name, int goldBefore, int gemBefore,
                                           int goldAfter, int gemAfter, int currencyKind, int cost,
                                           const std::string& crewId, int success) {
     // Gold (kind 4) under its own key, any other currency as gems.
-    Event(PLAYER_BUY_CREW_STATUS, {{"player_id", id},
-                                   {"player_name", name},
-                                   {"player_front_gold", Int(goldBefore)},
-                                   {"player_front_gem", Int(gemBefore)},
-                                   {"player_gold", Int(goldAfter)},
-                                   {"player_gem", Int(gemAfter)},
-                                   {currencyKind == 4 ? "player_cost_gold" : "player_cost_gem", Int(cost)},
-                                   {"player_crew_id", crewId},
-                                   {"player_buy_success", Int(success)}});
+    Event(PLAYER_BUY_CREW_STATUS, Wallet(id, name, goldBefore, gemBefore, goldAfter, gemAfter,
+                         {{currencyKind == 4 ? "player_cost_gold" : "player_cost_gem", Int(cost)},
+                          {"player_crew_id", crewId}, {"player_buy_success", Int(success)}}));
 }
 
 void AnalyticsReport::PlayerBuyGemRecord(const std::string& id, const std::string& name, int gemBefore, int gemAfter,

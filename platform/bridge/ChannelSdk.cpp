@@ -4,6 +4,7 @@
 
 #include "core/Outlog.h"
 #include "platform/host/HostActivity.h"
+#include "platform/host/HostOpener.h"
 
 namespace com::tarnwick::sdk {
 
@@ -99,21 +100,7 @@ TempUserData TempUserData::FromJson(const std::string& text) {
     return d;
 }
 
-std::string ToUrlEncode(const std::string& value) {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    out.reserve(value.size() * 3);
-    for (unsigned char c : value) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
+std::string ToUrlEncode(const std::string& value) { return PercentEncode(value, false, false); }
 
 // --- the aggregator ---
 

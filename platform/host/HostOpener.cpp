@@ -27,13 +27,13 @@ bool Plain(const std::string& s) {
 std::vector<pid_t> children;  // started openers not yet reaped
 }  // namespace
 
-std::string EscapeUri(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
+std::string PercentEncode(const std::string& s, bool keepMarks, bool upperHex) {
+    const char* hex = upperHex ? "0123456789ABCDEF" : "0123456789abcdef";
     std::string out;
     out.reserve(s.size() * 3);
     for (unsigned char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        const bool mark = c == '-' || c == '.' || c == '_' || c == '~';
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (keepMarks && mark)) {
             out += static_cast<char>(c);
         } else {
             out += '%';

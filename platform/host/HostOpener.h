@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+// Every byte outside the letters and digits (and, with `keepMarks`, "-._~")
+// written as %XX in upper- or lower-case hex.
+std::string PercentEncode(const std::string& s, bool keepMarks, bool upperHex);
 // Every byte outside the unreserved URI characters written as %XX.
-std::string EscapeUri(const std::string& s);
+inline std::string EscapeUri(const std::string& s) { return PercentEncode(s, true, true); }
 
 struct HostOpener {
     HostOpener() = delete;
