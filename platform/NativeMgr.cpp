@@ -40,10 +40,10 @@ void NativeMgr::Init() {
 }
 
 QVProxy* NativeMgr::Proxy() {
-    if (proxy_ && engine::GameObject::Find(PROXY_NAME) == &proxy_->gameObject()) return proxy_;
+    if (QVProxy* p = proxy_.get(); p && engine::GameObject::Find(PROXY_NAME) == &p->gameObject()) return p;
     proxy_ = nullptr;
     Init();
-    return proxy_;
+    return proxy_.get();
 }
 
 void NativeMgr::PumpHost() { Proxy()->DeliverHostMessages(); }

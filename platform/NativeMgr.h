@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "engine/Object.h"
 #include "platform/bridge/AndroidProxy.h"
 
 struct IAPRes;
@@ -81,5 +82,5 @@ private:
     friend class Singleton<NativeMgr>;
     NativeMgr() = default;
 
-    QVProxy* proxy_ = nullptr;
+    engine::Ref<QVProxy> proxy_;  // null once its object is gone (a new scene or engine)
 };
