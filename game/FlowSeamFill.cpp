@@ -1,4 +1,5 @@
 #include "game/FlowSeamFill.h"
+#include "game/PlatformHooks.h"
 
 #include "battle/hud/HudCommon.h"
 #include "battle/protocol/NetTest.h"
@@ -57,6 +58,7 @@ void DelayWithoutRoot(std::function<void()> action, float seconds) {
 void InstallFlowSeam() {
     InstallChatMsgDataHooks();
     InstallServiceUi();
+    InstallPlatformHooks();
     FlowSeam::reStart = [] { GameCore::Instance().ReStart(); };
     FlowSeam::toOutSider = [] { GameCore::Instance().ToOutSider(); };
     FlowSeam::toStart = [] { GameCore::Instance().ToStart(); };
@@ -133,7 +135,7 @@ void InstallFlowSeam() {
         if (GameCore::HasInstance()) GameCore::Instance().DestoryShoot();
     };
     FlowSeam::device = [] {
-        const NativeMgr& bridge = NativeMgr::Instance();
+        NativeMgr& bridge = NativeMgr::Instance();
         return DeviceFacts{bridge.GetBundleId(), bridge.GetCountry(), bridge.GetDeviceType(), bridge.GetVersion()};
     };
     // The lobby's match, room, team and challenge requests send the region probes' results.

@@ -13,6 +13,10 @@ public:
         (void)level;
         (void)accountType;
     }
+    static void PayTrack(double amount, const std::string& currency) {
+        (void)amount;
+        (void)currency;
+    }
     static void AddEvent(const std::string& name, const std::string& content) {
         (void)name;
         (void)content;

@@ -3,157 +3,196 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/StandInLog.h"
 #include "core/GameConfig.h"
-#include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
+#include "core/StandInLog.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "platform/AnalyticsReport.h"
+#include "platform/PushSystem.h"
+#include "platform/host/HostActivity.h"
 #include "platform/host/HostDevice.h"
+#include "platform/host/HostIos.h"
+#include "platform/host/HostNotify.h"
+#include "platform/bridge/IOSProxy.h"
 #include "ui/TipTools.h"
 
 void NativeMgr::Init() {
-    // The host's bridge object only marks that the bridge exists; it answers
-    // through this manager.
-    if (engine::GameObject::Find(PROXY_NAME)) return;
-    engine::GameObject* proxy = engine::GameObject::Create(PROXY_NAME);
-    engine::SceneManager::DontDestroyOnLoad(proxy);
+    if (engine::GameObject* found = engine::GameObject::Find(PROXY_NAME)) {
+        // The facade lives for the process; a facade made anew finds the bridge again.
+        if (!proxy_) proxy_ = found->GetComponent<QVProxy>();
+        if (!proxy_) {
+            if (bridgeKind == "ios") proxy_ = found->AddComponent<IOSProxy>();
+            else proxy_ = found->AddComponent<AndroidProxy>();
+        }
+        return;
+    }
+    engine::GameObject* go = engine::GameObject::Create(PROXY_NAME);
+    engine::SceneManager::DontDestroyOnLoad(go);
+    AndroidProxy::enable = true;  // decided again by SetDailogFont at this start
+    if (bridgeKind == "ios") {
+        proxy_ = go->AddComponent<IOSProxy>();
+    } else {
+        if (bridgeKind != "android") Outlog::Info("bridge kind " + bridgeKind + " unknown: the Android bridge");
+        proxy_ = go->AddComponent<AndroidProxy>();
+    }
+    go->AddComponent<XNotification>();  // the start-up object that schedules the reminders
 }
+
+QVProxy* NativeMgr::Proxy() {
+    if (QVProxy* p = proxy_.get(); p && engine::GameObject::Find(PROXY_NAME) == &p->gameObject()) return p;
+    proxy_ = nullptr;
+    Init();
+    return proxy_.get();
+}
+
+void NativeMgr::PumpHost() { Proxy()->DeliverHostMessages(); }
 
 void NativeMgr::Reset() {
-    StartBridgeLogin();
+    ++initCount;
+    Proxy()->Init();
 }
 
-std::string NativeMgr::GetBundleId() const {
-    const std::string& id = HostDevice::Current().bundleId;
-    return id.empty() ? GameConfig::TEST_BUNDLE_ID : id;
+void NativeMgr::SetDailogFont() { Proxy()->SetDailogFont(); }
+
+std::string NativeMgr::GetBundleId() {
+    try {
+        auto id = Proxy()->GetBundleId();
+        return id && !id->empty() ? *id : GameConfig::TEST_BUNDLE_ID;
+    } catch (const std::exception&) {
+        return GameConfig::TEST_BUNDLE_ID;
+    }
 }
 
-void NativeMgr::PayTrack(const std::string& productKey, const std::string& transId) {
-    (void)transId;
-    StandInLog::Get().Add("NativeMgr::PayTrack", productKey);
+std::string NativeMgr::GetChanelId() { return Proxy()->GetChanelId(); }
+
+std::string NativeMgr::GetCountry() {
+    try {
+        std::string country = Proxy()->GetCountry().value_or("");
+        if (country.empty()) country = "BC";
+        if (!ShipOutsideDB::loaded) return "BC";  // no region table yet to map the code
+        if (const std::string* region = ShipOutsideDB::shipOutside.specialRegion.Get(country)) return *region;
+        return country;
+    } catch (const std::exception&) {
+        return "BC";
+    }
 }
 
-std::string NativeMgr::GetChanelId() const { return HostDevice::Current().channelId; }
-
-std::string NativeMgr::GetCountry() const {
-    if (!ShipOutsideDB::loaded) return "BC";
-    std::string country = HostDevice::Current().country;
-    if (country.empty()) country = "BC";
-    if (const std::string* region = ShipOutsideDB::shipOutside.specialRegion.Get(country)) return *region;
-    return country;
+std::string NativeMgr::GetDeviceType() {
+    auto t = Proxy()->GetDeviceType();
+    return t ? *t : std::string();
 }
 
-std::string NativeMgr::GetDeviceType() const { return HostDevice::Current().deviceType; }
-
-std::string NativeMgr::GetLanguage() const {
-    const std::string& lang = HostDevice::Current().language;
-    return lang.empty() ? "zh-Hans" : lang;
+std::string NativeMgr::GetLanguage() {
+    auto lang = Proxy()->GetLanguage();
+    return lang && !lang->empty() ? *lang : "zh-Hans";
 }
 
-std::string NativeMgr::GetVersion() const { return HostDevice::Current().version; }
+std::string NativeMgr::GetVersion() { return Proxy()->GetVersion(); }
 
-std::vector<std::string> NativeMgr::GetDeviceIds() const { return HostDevice::Current().deviceIds; }
+std::vector<std::string> NativeMgr::GetUUID() { return Proxy()->GetUUID(); }
+
+void NativeMgr::HideInput() { Proxy()->HideInput(); }
+
+void NativeMgr::SendNotify(const std::string& content, int time, const std::string& timeStr) {
+    try {
+        Proxy()->SendNotify(content, time, timeStr);
+    } catch (const std::exception& e) {
+        Outlog::Debug(std::string("send notify ") + e.what());
+    }
+}
 
 void NativeMgr::SetCallback(std::function<void()> loginAction, std::function<void()> reLoginAction) {
-    loginAction_ = std::move(loginAction);
-    reLoginAction_ = std::move(reLoginAction);
-    StartBridgeLogin();
-}
-
-void NativeMgr::StartBridgeLogin() {
+    QVProxy* p = Proxy();
+    p->SetLogin(std::move(loginAction));
+    p->SetRelogin(std::move(reLoginAction));
     ++initCount;
-    // The host's channel login always succeeds at once, in every channel.
-    if (loginAction_) {
-        auto action = loginAction_;
-        action();
-    }
+    p->Init();
 }
 
 void NativeMgr::InitIap(std::function<void(const std::string&)> signInCallback,
                         std::function<void()> readyCallback, const std::string& packageId) {
-    (void)packageId;
-    signInCallback_ = std::move(signInCallback);
-    if (readyCallback) readyCallback();
+    Proxy()->InitIap(std::move(signInCallback), std::move(readyCallback), packageId);
+}
+
+bool NativeMgr::IapIsLoad() { return Proxy()->GetPriceLoaded(); }
+
+std::optional<std::string> NativeMgr::GetLocationPrice(const std::string& key) {
+    return Proxy()->GetLocationPrice(key);
+}
+
+void NativeMgr::PayTrack(const std::string& productKey, const std::string& transId) {
+    StandInLog::Get().Add("NativeMgr::PayTrack", productKey);
+    Proxy()->PayTrack(productKey, transId);
+}
+
+void NativeMgr::BuyProduct(const std::string& id, std::function<void(const IAPRes&)> refreshUI) {
+    if (GameConfig::GAME_CHANNEL == GameChannel::TEST) {
+        TipTools::ShowDailog("提示", "该版本不支持支付", true, nullptr, nullptr, [] {}, true, true);
+        return;
+    }
+    Proxy()->BuyProduct(id, std::move(refreshUI));
+}
+
+void NativeMgr::ReportUnfinished() {
+    // Only the store channel's store keeps purchases unfinished on this host.
+    if (GameConfig::GAME_CHANNEL != GameChannel::GOOGLEPLAY || !dynamic_cast<AndroidProxy*>(Proxy())) return;
+    HostActivity::Current().ReplayUnfinished();
 }
 
 void NativeMgr::YSDKLogin() {
-    Outlog::Info("store login: " + AndroidProxy::loginStr);
-    StartBridgeLogin();
+    if (auto* android = dynamic_cast<AndroidProxy*>(Proxy())) android->YSDKLogin();
 }
 
-void NativeMgr::LogOut() {}
-
-void NativeMgr::OnPlatformMessage(const std::string& message) {
-    if (message == "change") {
-        if (reLoginAction_) {
-            auto action = reLoginAction_;
-            action();
-        }
-    } else if (message.rfind("signIn:", 0) == 0) {
-        if (signInCallback_) signInCallback_(message.substr(7));
-    }
+void NativeMgr::LogOut() {
+    if (auto* android = dynamic_cast<AndroidProxy*>(Proxy())) android->YSDKLogOut();
 }
 
 void NativeMgr::ShowExitDialog() {
     Outlog::Info("ShowExitDialog");
     HostDevice::Current().ShowExitDialog();
 }
-float NativeMgr::GetBatteryLevel() const {
-    const float v = HostDevice::Current().batteryLevel;
+
+float NativeMgr::GetBatteryLevel() {
+    const float v = Proxy()->GetBatteryLevel();
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
 }
-bool NativeMgr::GetBatteryStatus() const { return HostDevice::Current().charging; }
+bool NativeMgr::GetBatteryStatus() { return Proxy()->GetBatteryStatus(); }
 bool NativeMgr::IsLocalAreaNetwork() const { return HostDevice::Current().onLocalNetwork; }
 
-void NativeMgr::BuyProduct(const std::string& key, std::function<void(const IAPRes&)> refreshUI) {
-    if (GameConfig::GAME_CHANNEL == GameChannel::TEST) {
-        TipTools::ShowDailog("提示", "该版本不支持支付", true, nullptr, nullptr, [] {}, true, false);
-        return;
-    }
-    if (!storePay || !saveOrder || !startOrder) {
-        Outlog::Warn("store: no order road to settle a purchase");
-        return;
-    }
-    StandInLog::Get().Add("NativeMgr::BuyProduct", key);
-    TipTools::ShowMaskLoading();
-    storePay(key, [key, refreshUI = std::move(refreshUI)](std::optional<StorePurchase> paid) mutable {
-        if (!paid) {
-            TipTools::CloseMaskLoading();
-            return;
-        }
-        NativeMgr::Instance().unfinished.push_back(*paid);
-        StorePurchase p = *paid;
-        saveOrder(p, [p, key, refreshUI = std::move(refreshUI)](bool saved) mutable {
-            // A purchase the order service did not take stays unfinished in the store for the next start.
-            if (!saved) {
-                TipTools::CloseMaskLoading();
-                return;
-            }
-            NativeMgr::Instance().FinishTransaction(p.transcationId);
-            AnalyticsReport::ChargeBegin(p.transcationId, key);
-            startOrder(std::move(refreshUI), [] { TipTools::CloseMaskLoading(); });
-        });
-    });
+void NativeMgr::RequestAppPush() {
+    if (isShowReqeustAppPush) return;
+    isShowReqeustAppPush = true;
+    ++HostIos::Current().permissionRequests;
 }
 
-void NativeMgr::ReportUnfinished() {
-    if (!saveOrder) return;
-    for (const StorePurchase& p : std::vector<StorePurchase>(unfinished)) {
-        StandInLog::Get().Add("NativeMgr::ReportUnfinished", p.productKey);
-        saveOrder(p, [tid = p.transcationId](bool saved) {
-            if (saved) NativeMgr::Instance().FinishTransaction(tid);
-        });
-    }
+void NativeMgr::CancelNotify() {
+    ++HostIos::Current().cancels;
+    HostNotify::Current().CancelAll();
 }
 
-void NativeMgr::FinishTransaction(const std::string& transcationId) {
-    for (auto it = unfinished.begin(); it != unfinished.end(); ++it)
-        if (it->transcationId == transcationId) {
-            StandInLog::Get().Add("NativeMgr::FinishTransaction", it->productKey);
-            unfinished.erase(it);
-            return;
-        }
+void NativeMgr::RegisterNotify() {
+    HostIos& host = HostIos::Current();
+    host.onDeviceToken = [](const std::string& token) { NativeMgr::OnTokenReceived(token); };
+    host.onScheduleResult = [](bool ok, int mask) { NativeMgr::OnNotificationScheduleResult(ok, mask); };
+}
+
+void NativeMgr::OnTokenReceived(const std::string& token) {
+    (void)token;  // the push token is neither logged nor shown
+    HostIos::Current().onDeviceToken = nullptr;
+}
+
+void NativeMgr::OnNotificationScheduleResult(bool ok, int allowedMask) {
+    HostIos& host = HostIos::Current();
+    host.onScheduleResult = nullptr;
+    std::string text;
+    if (ok) {
+        text = "Notification was successfully scheduled\n allowed notifications types: \n";
+        if (allowedMask & 4) text += "Alert ";
+        if (allowedMask & 2) text += "Sound ";
+        if (allowedMask & 1) text += "Badge ";
+    } else {
+        text = "Notification scheduling failed";
+    }
+    host.messages.push_back({"On Notification Schedule Result", text});
 }

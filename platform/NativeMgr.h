@@ -1,95 +1,86 @@
 #pragma once
-// Bridge to the operating system and its outside services (channel login,
-// device information, store). On this platform the bridge object "QVProxy"
-// answers from the host's device description (platform/host/HostDevice.h).
+// The one facade from the game to the host: channel login, device
+// information, store. Behind it is the bridge component on the scene object
+// "QVProxy" (platform/bridge/), which takes the host's answers.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/Singleton.h"
+#include "engine/Object.h"
+#include "platform/bridge/AndroidProxy.h"
 
 struct IAPRes;
-
-// A store purchase paid and not yet finished in the store.
-struct StorePurchase {
-    std::string productKey;
-    std::string transcationId;
-    std::string receipt;
-    std::string transKey;  // the token that finishes it (Google Play)
-};
 
 class NativeMgr : public Singleton<NativeMgr> {
 public:
     static constexpr const char* PROXY_NAME = "QVProxy";
     static constexpr const char* PROXY_TEMPLATE = "JD-Prefabs/AndroidProxy";
+    // Which bridge Init creates: "android" (the default) or "ios".
+    static inline std::string bridgeKind = "android";
+    static inline bool isShowReqeustAppPush = false;
 
     void Init();
     void Reset();
-    void SetDailogFont() {}
+    void SetDailogFont();
     void SetApplicationBade(int count) { (void)count; }
 
-    std::string GetBundleId() const;
-    // A paid store order, for the platform's purchase tracking.
-    void PayTrack(const std::string& productKey, const std::string& transId);
-    std::string GetChanelId() const;
-    std::string GetCountry() const;
-    std::string GetDeviceType() const;
-    std::string GetLanguage() const;
-    std::string GetVersion() const;
-    std::vector<std::string> GetDeviceIds() const;
+    std::string GetBundleId();
+    std::string GetChanelId();
+    std::string GetCountry();
+    std::string GetDeviceType();
+    std::string GetLanguage();
+    std::string GetVersion();
+    std::vector<std::string> GetUUID();
+    std::vector<std::string> GetDeviceIds() { return GetUUID(); }
     // Battery level 0..1 and whether the device charges; whether it is on a local network (Wi-Fi).
-    float GetBatteryLevel() const;
-    bool GetBatteryStatus() const;
+    float GetBatteryLevel();
+    bool GetBatteryStatus();
     bool IsLocalAreaNetwork() const;
+    void HideInput();
+    void SendNotify(const std::string& content, int time, const std::string& timeStr);
 
-    // Login finished -> loginAction; the platform reports an account change
+    // Login finished -> loginAction; the host reports an account change
     // ("change") -> reLoginAction. Storing them starts the bridge's login.
     void SetCallback(std::function<void()> loginAction, std::function<void()> reLoginAction);
     void InitIap(std::function<void(const std::string&)> signInCallback,
                  std::function<void()> readyCallback, const std::string& packageId);
+    bool IapIsLoad();
+    std::optional<std::string> GetLocationPrice(const std::string& key);
+    // The test channel has no store: a dialog, and the bridge is not asked.
+    void BuyProduct(const std::string& id, std::function<void(const IAPRes&)> refreshUI);
+    // At start: the store hands over each purchase it still holds unfinished;
+    // the bridge stores it with the order service and finishes it once stored.
+    void ReportUnfinished();
     void YSDKLogin();
     void LogOut();
+    void TrellumTrack(const std::string& s) { (void)s; }
+    // A store order the server confirmed: its revenue is reported.
+    void PayTrack(const std::string& productKey, const std::string& transId);
+
+    // iOS notifications: permission asked once per process, every scheduled
+    // reminder cancelled, the token and schedule answers each taken once.
+    void RequestAppPush();
+    void CancelNotify();
+    void RegisterNotify();
+    static void OnTokenReceived(const std::string& token);
+    static void OnNotificationScheduleResult(bool ok, int allowedMask);
 
     // The activity's exit confirmation ("ShowExitDialog", no arguments).
     void ShowExitDialog();
 
-    // Messages the host delivers as the phone would.
-    void OnPlatformMessage(const std::string& message);
+    // The bridge, created by Init (or found again after the facade was made anew).
+    QVProxy* Proxy();
+    // Hands the host's waiting messages to the bridge now (tests without frames).
+    void PumpHost();
 
     int initCount = 0;  // how often the bridge's login has started
-
-    // The store stand-in. On the test channel a dialog says payment is not
-    // supported; on a store channel the store pays (storePay), the purchase is
-    // saved with the order service and, once saved, finished in the store and
-    // settled by an order run whose goods go to refreshUI.
-    void BuyProduct(const std::string& key, std::function<void(const IAPRes&)> refreshUI);
-    // At start: each purchase the store still holds unfinished is saved with
-    // the order service (and finished once saved); the next run settles it.
-    void ReportUnfinished();
-    void FinishTransaction(const std::string& transcationId);
-    std::vector<StorePurchase> unfinished;  // the store's own, kept for the process
-
-    // The order road, filled above the platform. storePay: the store's payment
-    // of a product (none: not paid); saveOrder: saves a purchase, true once
-    // saved; startOrder: a settlement run (long wait) with its goods and end.
-    static inline std::function<void(const std::string& key, std::function<void(std::optional<StorePurchase>)>)>
-        storePay;
-    static inline std::function<void(const StorePurchase&, std::function<void(bool saved)>)> saveOrder;
-    static inline std::function<void(std::function<void(const IAPRes&)> goods, std::function<void()> over)> startOrder;
 
 private:
     friend class Singleton<NativeMgr>;
     NativeMgr() = default;
-    void StartBridgeLogin();
 
-    std::function<void()> loginAction_;
-    std::function<void()> reLoginAction_;
-    std::function<void(const std::string&)> signInCallback_;
-};
-
-// The store-channel login kind ("Login" or "Loginwx") used by the next
-// store-channel login.
-struct AndroidProxy {
-    static inline std::string loginStr = "Login";
+    engine::Ref<QVProxy> proxy_;  // null once its object is gone (a new scene or engine)
 };

@@ -1,6 +1,7 @@
 #include "battle/hud/BattleHud.h"
 
 #include "battle/hud/ChooseShip.h"
+#include "battle/hud/VoiceChatButtons.h"
 
 #include "battle/view/BattleView.h"
 #include "battle/view/CameraFllow.h"
@@ -39,6 +40,7 @@ void RegisterBattleHudComponents(engine::ComponentRegistry& r) {
     r.Add<MiniMap>("MiniMap");
     r.Add<ResultItem>("ResultItem");
     r.Add<ScoreTotalPop>("ScoreTotalPop");
+    r.Add<VoiceChatButtons>("VoiceChatButtons");
     r.Add<ItemScoreAdaptation>("ItemScoreAdaptation");
     r.Add<LikePop>("LikePop");
     r.Add<GameOverSocreBoard>("GameOverSocreBoard");

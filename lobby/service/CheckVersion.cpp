@@ -445,7 +445,6 @@ void CheckVersion::DownloadNewPackage() {
     }
     openedUrls.push_back(newPackageUrl);
     HostOpener::OpenUrl(newPackageUrl);
-    if (openUrl) openUrl(newPackageUrl);
 }
 
 void CheckVersion::CancelDownLoad() { engine::Application::Quit(); }

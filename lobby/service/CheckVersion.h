@@ -22,6 +22,7 @@
 #include "core/FileSystem.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "platform/bridge/QVProxy.h"
 
 enum class AssertBundleState {
     DOWNLOAD_NEW_VERSION = 0,
@@ -83,9 +84,10 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    // Payment notification addresses of the YJ and HWOVERSEA channels, when the document names them.
-    static inline std::string payCallback;
-    static inline std::string payCallback2;
+    // Payment notification addresses of the YJ and HWOVERSEA channels, when the
+    // document names them: the bridge's own, which its purchases pass on.
+    static inline std::string& payCallback = QVProxy::payCallback;
+    static inline std::string& payCallback2 = QVProxy::payCallback2;
 
     // Requests of the check, for tests and the road print: "get <url>".
     static inline std::function<void(const std::string&)> trace;
@@ -137,8 +139,6 @@ public:
 
     // Tests may answer the check themselves (no version service then).
     static inline std::function<void(CheckVersion&)> runner;
-    // Opens a link in the system browser (recorded on this host).
-    static inline std::function<void(const std::string&)> openUrl;
     static inline std::vector<std::string> openedUrls;
 
 private:

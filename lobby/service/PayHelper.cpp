@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
@@ -13,6 +15,8 @@
 #include "platform/AnalyticsReport.h"
 #include "platform/BugReport.h"
 #include "platform/NativeMgr.h"
+#include "platform/bridge/QVProxy.h"
+#include "platform/host/HostActivity.h"
 
 namespace {
 
@@ -210,21 +214,9 @@ void PayHelper::Finish() {
     if (over) over();
 }
 
-OrderStruct PayHelper::StoreOrder(const StorePurchase& p) {
-    const std::string bundle = NativeMgr::Instance().GetBundleId();
-    switch (GameConfig::GAME_CHANNEL) {
-    case GameChannel::GOOGLEPLAY: return OrderStruct(bundle, p.productKey, p.transcationId, p.receipt, p.transKey);
-    case GameChannel::YJ:
-    case GameChannel::HWOVERSEA:
-        // Channel payments carry the receipt on the server's side, not in the order.
-        return OrderStruct(bundle, p.productKey, p.transcationId, p.receipt, GameTime::getTime());
-    default: return OrderStruct(bundle, p.productKey, p.transcationId, p.receipt);
-    }
-}
-
 void PayHelper::InstallStore() {
-    NativeMgr::storePay = [](const std::string& key, std::function<void(std::optional<StorePurchase>)> cb) {
-        auto shared = std::make_shared<std::function<void(std::optional<StorePurchase>)>>(std::move(cb));
+    HostActivity::storePay = [](const std::string& key, std::function<void(std::optional<HostPurchase>)> cb) {
+        auto shared = std::make_shared<std::function<void(std::optional<HostPurchase>)>>(std::move(cb));
         OutsiderIO::SendMsg(
             "sandbox/receipt",
             [shared, key](std::shared_ptr<ResponsePackage> pkg) {
@@ -233,18 +225,25 @@ void PayHelper::InstallStore() {
                     (*shared)(std::nullopt);
                     return;
                 }
+                // As the store hands it over: its purchase data names the order, the
+                // receipt rides in the signature's place, where the order service reads it.
                 const std::string tid = "sbx-" + std::to_string(GameTime::getTime()) + "-" + std::to_string(++storeSeq);
-                (*shared)(StorePurchase{key, tid, r->receipt, "tok-" + tid});
+                const std::string token = "tok-" + tid;
+                const nlohmann::json data = {{"orderId", tid}, {"productId", key}, {"purchaseToken", token}};
+                (*shared)(HostPurchase{key, data.dump(), token, r->receipt});
             },
             true, {OutsiderIO::Pack("id", OutsiderIO::PlayerId()), OutsiderIO::Pack("productId", key)},
             [shared] { (*shared)(std::nullopt); });
     };
-    NativeMgr::saveOrder = [](const StorePurchase& p, std::function<void(bool)> saved) {
-        PayHelper::Instance().AddWaitOrder(StoreOrder(p), [saved = std::move(saved)](std::shared_ptr<OrderRes> r) {
-            if (saved) saved(r && r->success);
+    QVProxy::saveOrder = [](const StoreOrder& o, std::function<void(bool)> done) {
+        OrderStruct order(o.iapType, o.productKey, o.transcationId, o.receipt);
+        if (!o.times.empty()) order.times = o.times;
+        if (!o.transKey.empty()) order.transKey = o.transKey;
+        PayHelper::Instance().AddWaitOrder(order, [done = std::move(done)](std::shared_ptr<OrderRes> res) {
+            if (done) done(res && res->success);
         });
     };
-    NativeMgr::startOrder = [](std::function<void(const IAPRes&)> goods, std::function<void()> over) {
-        PayHelper::Instance().StartOrder(std::move(over), std::move(goods), true);
+    QVProxy::startOrder = [](std::function<void()> over, std::function<void(const IAPRes&)> refresh) {
+        PayHelper::Instance().StartOrder(std::move(over), std::move(refresh), true);
     };
 }

@@ -51,11 +51,10 @@ public:
     void RemoveOrderCallback(const std::shared_ptr<BaseRes>& res);
 
     bool Running() const { return running_; }
-    // Gives the platform's store its order road: the sandbox store's test
-    // receipt pays, AddWaitOrder saves, StartOrder (long wait) settles.
+    // Gives the bridge its order road: the host store's purchases are paid
+    // with the sandbox lobby's test receipts, AddWaitOrder stores an order,
+    // StartOrder (long wait) settles it.
     static void InstallStore();
-    // The order of a store purchase on the current channel.
-    static OrderStruct StoreOrder(const StorePurchase& p);
     // The "pollingOrder" fields of an order on a channel: transId, receipt, sign, ts.
     // Empty on the test channel, which sends no poll.
     static std::vector<std::string> PollFields(const OrderStruct& order, int channel);

@@ -7,6 +7,7 @@
 
 struct HostDevice {
     std::string bundleId = "com.keelhorn.test";
+    std::string productName = "Keelhorn";  // the notification title
     std::string version = "1.0.0";
     std::string deviceType = "desktop";
     std::string language = "en-US";

@@ -1,16 +1,39 @@
 #include "platform/host/HostOpener.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cctype>
+
+#include "core/Outlog.h"
+
+extern char** environ;
+
 namespace {
-bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
+bool StartsWithNoCase(const std::string& s, const char* head) {
+    size_t i = 0;
+    for (; head[i]; ++i)
+        if (i >= s.size() || std::tolower(static_cast<unsigned char>(s[i])) != head[i]) return false;
+    return true;
+}
+
+// No blanks or control characters anywhere: the text is one address.
+bool Plain(const std::string& s) {
+    for (unsigned char c : s)
+        if (c <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+std::vector<pid_t> children;  // started openers not yet reaped
 }  // namespace
 
-std::string EscapeUri(const std::string& s) {
-    static const char* hex = "0123456789ABCDEF";
+std::string PercentEncode(const std::string& s, bool keepMarks, bool upperHex) {
+    const char* hex = upperHex ? "0123456789ABCDEF" : "0123456789abcdef";
     std::string out;
     out.reserve(s.size() * 3);
     for (unsigned char c : s) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        const bool mark = c == '-' || c == '.' || c == '_' || c == '~';
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (keepMarks && mark)) {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -22,18 +45,29 @@ std::string EscapeUri(const std::string& s) {
 }
 
 bool HostOpener::IsWebLink(const std::string& url) {
-    return (StartsWith(url, "https://") && url.size() > 8) || (StartsWith(url, "http://") && url.size() > 7);
+    if (url.empty() || !Plain(url)) return false;
+    for (const char* scheme : {"http://", "https://"}) {
+        if (!StartsWithNoCase(url, scheme)) continue;
+        const size_t host = std::char_traits<char>::length(scheme);
+        return url.size() > host && url[host] != '/' && url[host] != '?' && url[host] != '#';
+    }
+    return false;
 }
 
 bool HostOpener::OpenUrl(const std::string& url) {
-    if (!IsWebLink(url)) return false;
+    if (!IsWebLink(url)) {
+        Outlog::Warn("address refused: not an http or https link");
+        return false;
+    }
     Record({Kind::Browser, url, ""});
+    Launch(url);
     return true;
 }
 
 bool HostOpener::OpenMail(const std::string& mailto) {
-    if (!StartsWith(mailto, "mailto:") || mailto.size() <= 7) return false;
+    if (!StartsWithNoCase(mailto, "mailto:") || mailto.size() <= 7 || !Plain(mailto)) return false;
     Record({Kind::Mail, mailto, ""});
+    Launch(mailto);
     return true;
 }
 
@@ -55,4 +89,18 @@ void HostOpener::Record(Opened o) {
     if (opened.size() >= 256) opened.erase(opened.begin());
     opened.push_back(std::move(o));
     if (onOpen) onOpen(opened.back());
+}
+
+void HostOpener::Launch(const std::string& target) {
+    if (!launch) return;
+    // An argument vector, no shell: the address cannot become a command.
+    const char* argv[] = {"xdg-open", target.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+        Outlog::Warn("no browser on this host");
+        return;
+    }
+    children.push_back(pid);
+    for (auto it = children.begin(); it != children.end();)
+        it = waitpid(*it, nullptr, WNOHANG) != 0 ? children.erase(it) : it + 1;
 }

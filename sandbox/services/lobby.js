@@ -25,6 +25,8 @@
 //               the extra ones "f1".. sharing one small file)            (default good)
 //   login       ok | refuse | no-success | no-profile | no-id | empty-id | not-json | no-ts |
 //               404 | 500 | hang
+//   sdk-check   the aggregator's login check, GET /login1sdk: ok (body "0") | other (body "1") |
+//               error (500) | none (the connection closes unanswered) | hang   (default ok)
 //   delay-ms    extra delay before every lobby reply (default 0)
 //   rookie      on: new accounts log in as new players (their first match starts at once); default off
 //   arena       N: new accounts start in arena N (1 and up: past the tutorial battle); default 0
@@ -261,6 +263,7 @@ module.exports = {
         version: String(opts.version || 'normal'),
         files: String(opts.files || 'good'),
         login: String(opts.login || 'ok'),
+        sdkCheck: String(opts['sdk-check'] || 'ok'),
       };
       const delayMs = Number(opts['delay-ms'] || 0);
       const rookie = String(opts.rookie || 'off');
@@ -488,7 +491,7 @@ module.exports = {
             for (const [, s] of io.of('/').sockets) s.conn.close();
             return json({ ok: true });
           case '/sandbox/mode':
-            for (const k of ['version', 'files', 'login']) if (typeof body[k] === 'string') modes[k] = body[k];
+            for (const k of ['version', 'files', 'login', 'sdkCheck']) if (typeof body[k] === 'string') modes[k] = body[k];
             return json(modes);
           case '/sandbox/fault': {
             if (body.clear === true) {
@@ -529,6 +532,17 @@ module.exports = {
             if (m === '404' || m === '500') { res.writeHead(Number(m)); return res.end(); }
             if (m === 'garbage') return sendPieces(res, 200, Buffer.from('<html>not a version'), 'text/plain');
             return sendPieces(res, 200, Buffer.from(JSON.stringify(versionDocument())), 'application/json');
+          }
+          if (req.method === 'GET' && url.pathname === '/login1sdk') {
+            // The query carries the login token: only the names of its members are kept.
+            const keys = [...url.searchParams.keys()];
+            requests.push({ path: 'login1sdk', keys, uin: url.searchParams.get('uin') || '' });
+            log({ ev: 'sdk-check', keys });
+            const m = modes.sdkCheck;
+            if (m === 'hang') return hanging.add(res);
+            if (m === 'none') return res.destroy();
+            if (m === 'error') { res.writeHead(500); return res.end(); }
+            return sendPieces(res, 200, Buffer.from(m === 'other' ? '1' : '0'), 'text/plain');
           }
           if (req.method === 'GET' && url.pathname.startsWith('/res/and/')) {
             const name = decodeURIComponent(url.pathname.slice('/res/and/'.length));

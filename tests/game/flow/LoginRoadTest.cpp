@@ -8,6 +8,8 @@
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/LoginInfo.h"
 #include "lobby/service/Player.h"
+#include "platform/NativeMgr.h"
+#include "platform/host/HostActivity.h"
 #include "lobby/service/LobbyMarks.h"
 
 namespace {
@@ -42,13 +44,15 @@ TEST_F(FlowFixture, StoredIdentityKeepsItsMemberOrder) {
 }
 
 TEST_F(FlowFixture, EachChannelPicksItsIdentity) {
-    HostDevice::Current().deviceIds = {"uuid_dev1", "idfa_ad1", "YJ_chan1"};
+    HostDevice::Current().deviceIds = {"uuid_dev1", "idfa_ad1"};
+    // The channel logins' account: the channel id and user id on the aggregator, the overseas id.
+    dynamic_cast<AndroidProxy&>(*NativeMgr::Instance().Proxy()).sdkId = "chan1";
     LoginInfo::Save(StoredAccount());
-    struct Row { GameChannel channel; bool reusesStored; int loginType; };
+    struct Row { GameChannel channel; bool reusesStored; int loginType; const char* device; const char* account; };
     const Row rows[] = {
-        {GameChannel::TEST, false, 0},       {GameChannel::YJ, false, 1},
-        {GameChannel::HWOVERSEA, false, 1},  {GameChannel::APPSTORE, true, 1},
-        {GameChannel::GOOGLEPLAY, true, 1},
+        {GameChannel::TEST, false, 0, "uuid_dev1", nullptr},     {GameChannel::YJ, false, 1, nullptr, "YJ_chan1"},
+        {GameChannel::HWOVERSEA, false, 1, nullptr, "HWOS_chan1"}, {GameChannel::APPSTORE, true, 1, nullptr, nullptr},
+        {GameChannel::GOOGLEPLAY, true, 1, nullptr, nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(static_cast<int>(r.channel));
@@ -63,9 +67,14 @@ TEST_F(FlowFixture, EachChannelPicksItsIdentity) {
         } else {
             EXPECT_TRUE(core.loginInfo->needCreate);
             EXPECT_FALSE(core.loginInfo->logout);
-            EXPECT_EQ(core.loginInfo->gameId.udId, "uuid_dev1");
-            EXPECT_EQ(core.loginInfo->gameId.adId, "idfa_ad1");
-            EXPECT_EQ(core.loginInfo->gameId.gcId, "YJ_chan1");
+            if (r.device) {
+                EXPECT_EQ(core.loginInfo->gameId.udId, r.device);
+                EXPECT_EQ(core.loginInfo->gameId.adId, "idfa_ad1");
+            } else {
+                EXPECT_FALSE(core.loginInfo->gameId.udId);
+            }
+            if (r.account) EXPECT_EQ(core.loginInfo->gameId.gcId, r.account);
+            else EXPECT_FALSE(core.loginInfo->gameId.gcId);
             // Created identities are saved at once.
             EXPECT_EQ(Stored("loginInfo2"), core.loginInfo->ToJson());
         }
@@ -282,7 +291,8 @@ TEST_F(FlowFixture, StartRegistersWithTheBridgeOrOpensTheServerPicker) {
 
     // A platform account change restarts through the boot scene.
     LoadScene::id = "p-1";
-    NativeMgr::Instance().OnPlatformMessage("change");
+    HostActivity::Current().SendOrder({"change"});
+    NativeMgr::Instance().PumpHost();
     EXPECT_EQ(ActiveScene(), "NewLogin");
     EXPECT_TRUE(LoadScene::id.empty());
 }

@@ -19,6 +19,8 @@
 #include "lobby/service/PlayerSession.h"
 #include "tests/support/ScriptedLobby.h"
 #include "platform/NativeMgr.h"
+#include "platform/bridge/QVProxy.h"
+#include "platform/host/HostActivity.h"
 #include "ui/TipTools.h"
 
 namespace {
@@ -273,22 +275,34 @@ TEST_F(OrderRun, SavingAnOrderHandsOverTheReplyOrNothing) {
     EXPECT_EQ(Sent("requestOrder"), 0);
 }
 
-// The store stand-in over the order road: paid with the store's receipt,
-// saved, finished in the store, settled by a long-wait run, and a purchase
-// whose save failed reported again at the next start.
+// The host's store over the bridge's order road: paid with the sandbox's
+// receipt, saved, finished in the store, settled by a long-wait run, and a
+// purchase whose save failed handed over again at the next start.
 struct StoreRoad : OrderRun {
     void SetUp() override {
         OrderRun::SetUp();
         NativeMgr::DestroyInstance();
+        HostActivity::Reset();
         PayHelper::InstallStore();
     }
     void TearDown() override {
-        NativeMgr::storePay = nullptr;
-        NativeMgr::saveOrder = nullptr;
-        NativeMgr::startOrder = nullptr;
+        HostActivity::storePay = nullptr;
+        QVProxy::saveOrder = nullptr;
+        QVProxy::startOrder = nullptr;
         NativeMgr::DestroyInstance();
+        HostActivity::Reset();
+        TipTools::CloseMaskLoading();
         OrderRun::TearDown();
     }
+    // The lobby's answer, then the host's messages handed to the bridge as between frames.
+    bool Reply(const char* path, const std::string& json, long status = 200) {
+        NativeMgr::Instance().PumpHost();
+        const bool ok = OrderRun::Reply(path, json, status);
+        NativeMgr::Instance().PumpHost();
+        Pump();
+        return ok;
+    }
+    std::vector<HostPurchase>& Unfinished() { return HostActivity::Current().unfinished; }
     void Buy() {
         NativeMgr::Instance().BuyProduct("diamonds_80", [this](const IAPRes& r) { goods.push_back(r.gem); });
     }
@@ -298,14 +312,15 @@ TEST_F(StoreRoad, APurchaseIsPaidSavedFinishedAndSettled) {
     Buy();
     EXPECT_TRUE(TipTools::maskShown);
     ASSERT_TRUE(Reply("sandbox/receipt", R"({"ts":1,"success":true,"receipt":"sandbox-receipt.X","sign":"s"})"));
-    ASSERT_EQ(NativeMgr::Instance().unfinished.size(), 1u);
+    ASSERT_EQ(Unfinished().size(), 1u);
     Pump();
     auto save = nlohmann::json::parse(client->sent.back().body)["orderStruct"];
     EXPECT_EQ(save["productKey"], "diamonds_80");
     EXPECT_EQ(save["receipt"], "sandbox-receipt.X");
+    EXPECT_EQ(nlohmann::json::parse(save["transcationId"].get<std::string>())["productId"], "diamonds_80");
     EXPECT_FALSE(save["transKey"].get<std::string>().empty());  // Google Play's token
     ASSERT_TRUE(Reply("saveOrder", R"({"ts":1,"success":true})"));
-    EXPECT_TRUE(NativeMgr::Instance().unfinished.empty());
+    EXPECT_TRUE(Unfinished().empty());
     EXPECT_EQ(StandInLog::Get().Count("AnalyticsReport::ChargeBegin"), 1);
     ASSERT_TRUE(Reply("requestOrder", Orders(1)));
     ASSERT_TRUE(Reply("pollingOrder", kPending));
@@ -323,10 +338,10 @@ TEST_F(StoreRoad, AFailedSaveStartsNoRunAndTheNextStartSavesItAgain) {
     EXPECT_FALSE(TipTools::maskShown);
     Pump();
     EXPECT_EQ(Sent("requestOrder"), 0);
-    ASSERT_EQ(NativeMgr::Instance().unfinished.size(), 1u);
+    ASSERT_EQ(Unfinished().size(), 1u);
     NativeMgr::Instance().ReportUnfinished();
     ASSERT_TRUE(Reply("saveOrder", R"({"ts":1,"success":true})"));
-    EXPECT_TRUE(NativeMgr::Instance().unfinished.empty());
+    EXPECT_TRUE(Unfinished().empty());
     EXPECT_EQ(Sent("saveOrder"), 2);
 }
 
@@ -334,7 +349,9 @@ TEST_F(StoreRoad, NoReceiptNoPurchaseAndTheTestChannelOnlySaysSo) {
     Buy();
     ASSERT_TRUE(Reply("sandbox/receipt", "", 404));
     EXPECT_FALSE(TipTools::maskShown);
-    EXPECT_TRUE(NativeMgr::Instance().unfinished.empty());
+    EXPECT_TRUE(Unfinished().empty());
+    EXPECT_EQ(LastText(), "Payment failed.");
+    TipTools::dialogs.clear();  // the single-mode dialog would hold back the next
     GameConfig::GAME_CHANNEL = GameChannel::TEST;
     const size_t sent = client->sent.size();
     Buy();

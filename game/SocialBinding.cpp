@@ -1,0 +1,107 @@
+#include "game/SocialBinding.h"
+
+#include "core/GameCoreSeam.h"
+#include "core/GameTime.h"
+#include "core/Outlog.h"
+#include "core/ShipOutside.h"
+#include "core/TextTool.h"
+#include "game/GameCore.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/records/ReplyRecords.h"
+#include "lobby/service/records/SubRecords.h"
+#include "ui/TipTools.h"
+
+void SocialBinding::BindSocial(PlatformType platform) {
+    Authorize(platform, [](const LoginInfo* info) { SocialBinding::Instance().GetSocialInfo(info); });
+}
+
+void SocialBinding::Authorize(PlatformType platform, std::function<void(const LoginInfo*)> cb) {
+    TipTools::ShowMaskLoading();
+    currentPlatform = platform;
+    callback = std::move(cb);
+    FlowSeam::DelayInvoke([] { SocialBinding::Instance().GetUserInfo(); }, 2.0f);
+}
+
+void SocialBinding::GetSocialInfo(const LoginInfo* info) {
+    if (!info) {
+        TipTools::CloseMaskLoading();
+        return;
+    }
+    infos = *info;
+    OutsiderIO::FindSocial(
+        [](std::shared_ptr<Social> s) {
+            if (s) SocialBinding::Instance().FindSocialCallback(*s);
+            else SocialBinding::Instance().Cancel();
+        },
+        infos, [] { SocialBinding::Instance().Cancel(); });
+}
+
+void SocialBinding::FindSocialCallback(const Social& social) {
+    GameCore& core = GameCore::Instance();
+    if (social.hasConflict) {
+        TipTools::ShowDailog("Already connected",
+                             "The current progress has already been connected to a social account. The connecting "
+                             "can be done only once.",
+                             true, nullptr, nullptr, [] { SocialBinding::Instance().Cancel(); }, true, true);
+        return;
+    }
+    if (!social.saId.empty()) {
+        if (core.IsSelfId(social.id)) {
+            core.BindSocial(infos, social);
+            TipTools::CloseMaskLoading();
+            return;
+        }
+        OutsiderIO::GetPlayerInfo(
+            [](std::shared_ptr<Player> p) {
+                if (p) SocialBinding::Instance().TipChangeAccount(std::move(p));
+                else SocialBinding::Instance().Cancel();
+            },
+            social.id, [] { SocialBinding::Instance().Cancel(); });
+        return;
+    }
+    if (!core.HasSocial()) {
+        OutsiderIO::BindSocail(
+            [](std::shared_ptr<SocialRes> r) {
+                if (r) SocialBinding::Instance().BindSocailCallback(*r);
+                else SocialBinding::Instance().Cancel();
+            },
+            infos, [] { SocialBinding::Instance().Cancel(); });
+        return;
+    }
+    TipTools::ShowDailog("Continue?",
+                         "Your current progress is connected to another account. Are you sure you want to login and "
+                         "create a new game with this account?",
+                         true, [] { SocialBinding::Instance().LoginOrCreate(); },
+                         [] { SocialBinding::Instance().Cancel(); }, nullptr, false, true);
+}
+
+void SocialBinding::TipChangeAccount(std::shared_ptr<Player> player) {
+    tempPd = std::move(player);
+    std::string arena;
+    const auto& table = ShipOutsideDB::shipOutside.arenaInfo;
+    if (tempPd->arena >= 0 && static_cast<size_t>(tempPd->arena) < table.size())
+        arena = TextTool::Instance().LanguageForUI(table[static_cast<size_t>(tempPd->arena)].name);
+    TipTools::ShowDailog("Load Commander?", "CHANGE_GAMECENTER", true, [] { SocialBinding::Instance().ChangeAccount(); },
+                         [] { SocialBinding::Instance().Cancel(); }, nullptr, false, true, {tempPd->name, arena});
+}
+
+void SocialBinding::ChangeAccount() {
+    if (!tempPd) return Cancel();
+    TipTools::ShowDailog("Continue?", "CHANGE_WARNING", true, [] { SocialBinding::Instance().LoginOrCreate(); },
+                         [] { SocialBinding::Instance().Cancel(); }, nullptr, false, true, {tempPd->name});
+}
+
+void SocialBinding::BindSocailCallback(const SocialRes& res) {
+    if (res.social) GameCore::Instance().BindSocial(infos, *res.social);
+    TipTools::CloseMaskLoading();
+}
+
+void SocialBinding::LoginOrCreate() {
+    LoginInfo::Save(infos);
+    GameCore::Instance().ToStart();
+    TipTools::CloseMaskLoading();
+}
+
+void SocialBinding::Cancel() { TipTools::CloseMaskLoading(); }
+
+void SocialBinding::print(const std::string& text) { Outlog::Debug(text); }

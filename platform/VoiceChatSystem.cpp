@@ -1,0 +1,194 @@
+#include "platform/VoiceChatSystem.h"
+
+#include "core/FileSystem.h"
+#include "core/GameConfig.h"
+#include "core/KeelhornFileMgr.h"
+#include "core/Outlog.h"
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "platform/host/HostVoice.h"
+
+namespace {
+bool Engine() { return VoiceChatSystem::mInitialized; }
+}  // namespace
+
+void VoiceChatSystem::ResetForTests() {
+    mInitialized = false;
+    channel.clear();
+    voiceChatStatus = VOICE_CHAT_LEAVE_STATUS;
+    isAlone = true;
+    paused = false;
+    initCalls = leaves = 0;
+    VoiceChatDriver::localHearOrSpeakChange = true;
+}
+
+void VoiceChatSystem::Init() {
+    ++initCalls;
+    Outlog::Debug("voice chat init");
+    isAlone = true;
+    voiceChatStatus = VOICE_CHAT_LEAVE_STATUS;
+    if (!Facts().voiceChat || appId.empty()) return;
+    if (mInitialized) {
+        LeaveChannel();
+    } else {
+        mInitialized = true;
+        ++HostVoice::Current().engines;
+        HostVoice::Current().Record("create", {appId});
+        BindRtcEngineEvent();
+    }
+    AddVoiceChatDriver();
+}
+
+void VoiceChatSystem::BindRtcEngineEvent() {
+    // The engine's events only write console lines; none changes this state.
+    HostVoice::Current().Record("bindEvents");
+    HostVoice::Current().Record("setChannelProfile", {"2"});
+    SetLogStatus();
+    SetVolume();
+}
+
+void VoiceChatSystem::SetLogStatus() {
+    if (GameConfig::GAME_CONFIG_MODE == GameConfigMode::RELEASE) {
+        HostVoice::Current().Record("setLogFilter", {"0"});
+        return;
+    }
+    HostVoice::Current().Record("setLogFilter", {"2063"});
+    HostVoice::Current().Record("setLogFile", {FileSystem::PersistentDataPath() + "/VoiceChatSystem.log"});
+}
+
+void VoiceChatSystem::SetVolume() {
+    const ProfileFacts f = Facts();
+    if (!f.hasProfile) return;
+    HostVoice::Current().Record("adjustRecordingSignalVolume", {std::to_string(f.speakVolume)});
+    HostVoice::Current().Record("adjustPlaybackSignalVolume", {std::to_string(f.hearVolume)});
+}
+
+void VoiceChatSystem::AddVoiceChatDriver() {
+    if (engine::GameObject* found = engine::GameObject::Find("VoiceChatDriver"))
+        if (found->GetComponent<VoiceChatDriver>()) return;
+    engine::GameObject::Create("VoiceChatDriver")->AddComponent<VoiceChatDriver>();
+}
+
+void VoiceChatSystem::SetChannelId(const std::string& battleId, const std::string& teamId, bool alone) {
+    channel = battleId + teamId;
+    isAlone = alone;
+    if (!alone) voiceChatStatus = VOICE_CHAT_LEAVE_STATUS;
+    Outlog::Debug("voice channel " + channel + (alone ? " alone" : ""));
+}
+
+void VoiceChatSystem::JoinChannel() {
+    if (!Engine()) return;
+    voiceChatStatus = VOICE_CHAT_JOIN_STATUS;
+    HostVoice& v = HostVoice::Current();
+    v.Record("setParameters", {R"({"che.audio.keep.audiosession":true})"});
+    v.Record("setDefaultAudioRouteToSpeakerphone", {"true"});
+    // No lobby operation gives a token: the channel is joined without one.
+    v.Record("joinChannel", {channel, "keelhorn", "0"});
+    Outlog::Debug("voice join " + channel);
+}
+
+void VoiceChatSystem::LeaveChannel() {
+    ++leaves;
+    if (!Engine()) return;
+    voiceChatStatus = VOICE_CHAT_LEAVE_STATUS;
+    HostVoice::Current().Record("leaveChannel");
+    Outlog::Debug("voice leave");
+}
+
+void VoiceChatSystem::OpenOrCloseSpeak(bool open) {
+    if (!Engine()) return;
+    HostVoice::Current().Record("enableLocalAudio", {open ? "true" : "false"});
+}
+
+void VoiceChatSystem::PauseVoiceChat() {
+    paused = true;
+    if (Engine()) HostVoice::Current().Record("pause");
+}
+
+void VoiceChatSystem::ResumeVoiceChat() {
+    paused = false;
+    if (Engine()) HostVoice::Current().Record("resume");
+}
+
+void VoiceChatSystem::SetParametersOnOptimization() {
+    if (!Engine()) return;
+    for (const char* p : {R"({"che.audio.stream_type":3})", R"({"che.audio.audioMode":0})",
+                          R"({"che.audio.enable.aec":true})", R"({"che.audio.enable.agc":true})",
+                          R"({"che.audio.enable.ns":true})"})
+        HostVoice::Current().Record("setParameters", {p});
+}
+
+// --- the driver ---
+
+void VoiceChatDriver::Start() {
+    engine::SceneManager::DontDestroyOnLoad(&gameObject());
+    InitData();
+}
+
+void VoiceChatDriver::InitData() {
+    speakIsOpen = true;
+    localHearIsOpen = false;
+    localSpeakIsOpen = false;
+    localHearOrSpeakChange = true;
+}
+
+bool VoiceChatDriver::CheckCanRunVoiceChat() {
+    const auto f = VoiceChatSystem::Facts();
+    return f.hasProfile && f.arena > 0 && f.voiceChat && !VoiceChatSystem::isAlone;
+}
+
+void VoiceChatDriver::Update() {
+    if (!CheckCanRunVoiceChat()) return;
+    RefreshLocalHearOrSpeak();
+    JoinOrLeaveChannel();
+    OpenOrCloseSpeak();
+    localHearOrSpeakChange = false;
+}
+
+void VoiceChatDriver::RefreshLocalHearOrSpeak() {
+    if (!localHearOrSpeakChange) return;
+    localHearIsOpen = KeelhornFileMgr::Instance().LoadVoiceHear();
+    localSpeakIsOpen = KeelhornFileMgr::Instance().LoadVoiceSpeak();
+}
+
+void VoiceChatDriver::JoinOrLeaveChannel() {
+    const bool joined = VoiceChatSystem::voiceChatStatus == VoiceChatSystem::VOICE_CHAT_JOIN_STATUS;
+    if (localHearIsOpen && !joined) VoiceChatSystem::JoinChannel();
+    else if (!localHearIsOpen && joined) VoiceChatSystem::LeaveChannel();
+}
+
+void VoiceChatDriver::OpenOrCloseSpeak() {
+    if (localSpeakIsOpen == speakIsOpen && !localHearOrSpeakChange) return;
+    speakIsOpen = localSpeakIsOpen;
+    Outlog::Debug(speakIsOpen ? "voice speak open" : "voice speak close");
+    VoiceChatSystem::OpenOrCloseSpeak(speakIsOpen);
+}
+
+// --- the switches ---
+
+bool VoiceChatSwitches::CheckCanShowUI() {
+    const auto f = VoiceChatSystem::Facts();
+    return f.arena > 0 && f.voiceChat;
+}
+
+void VoiceChatSwitches::OpenOrCloseHear() {
+    KeelhornFileMgr& store = KeelhornFileMgr::Instance();
+    if (store.LoadVoiceHear()) {
+        store.SaveVoiceHear(false);
+        store.SaveVoiceSpeak(false);
+    } else {
+        store.SaveVoiceHear(true);
+    }
+    VoiceChatDriver::localHearOrSpeakChange = true;
+}
+
+void VoiceChatSwitches::OpenOrCloseSpeak() {
+    KeelhornFileMgr& store = KeelhornFileMgr::Instance();
+    if (store.LoadVoiceSpeak()) {
+        store.SaveVoiceSpeak(false);
+    } else {
+        store.SaveVoiceSpeak(true);
+        store.SaveVoiceHear(true);
+    }
+    VoiceChatDriver::localHearOrSpeakChange = true;
+}

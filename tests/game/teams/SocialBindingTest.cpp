@@ -1,0 +1,104 @@
+// The social binding's decision on the lobby's "findSocial" answer: a
+// conflict, the own account, another account (with its two dialogs), a new
+// binding, and a profile bound to another social account; a cancelled
+// sign-in closes the mask.
+#include "../flow/FlowFixture.h"
+
+#include "game/SocialBinding.h"
+#include "lobby/service/LoginInfo.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/records/SubRecords.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Binding : FlowFixture {
+    struct Sent {
+        std::string path;
+        json params;
+        HttpConnection::Reply done;
+    };
+    std::vector<Sent> sent;
+    GameCore* core = nullptr;
+
+    void SetUp() override {
+        FlowFixture::SetUp();
+        HttpConnection::transport = [this](const std::string& path, const json& params, HttpConnection::Reply done) {
+            sent.push_back({path, params, std::move(done)});
+        };
+        core = &GameCore::Instance();
+        core->pd = std::make_shared<Player>();
+        core->pd->id = "me";
+        core->loginInfo = std::make_shared<LoginInfo>();
+        HttpConnection::Instance().Init();
+        SocialBinding::DestroyInstance();
+        LoginInfo info;
+        info.loginType = 1;
+        SocialBinding::Instance().infos = info;
+        TipTools::ShowMaskLoading();
+    }
+    void Pump() { HttpConnection::Instance().Update(); }
+    void Answer(const json& reply) {
+        ASSERT_FALSE(sent.empty());
+        auto done = std::move(sent.front().done);
+        sent.erase(sent.begin());
+        done(reply);
+        Pump();
+    }
+    Social Found(std::string saId, std::string id, bool conflict = false) {
+        Social s;
+        s.saId = std::move(saId);
+        s.id = std::move(id);
+        s.hasConflict = conflict;
+        return s;
+    }
+};
+
+TEST_F(Binding, EachFindSocialAnswerTakesItsBranch) {
+    SocialBinding& b = SocialBinding::Instance();
+    b.FindSocialCallback(Found("sa", "me", true));
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(TipTools::dialogs.back().title, "Already connected");
+    EXPECT_TRUE(TipTools::maskShown);
+    EXPECT_TRUE(TipTools::PressConfirm());
+    EXPECT_FALSE(TipTools::maskShown);
+    TipTools::dialogs.clear();
+
+    // Another account: its profile is asked for first.
+    TipTools::ShowMaskLoading();
+    b.FindSocialCallback(Found("sa-2", "other"));
+    Pump();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].path, "getPlayerInfo");
+    EXPECT_TRUE(TipTools::maskShown);
+    sent.clear();
+
+    b.FindSocialCallback(Found("sa-1", "me"));  // the own account: bound at once
+    EXPECT_TRUE(core->HasSocial());
+    EXPECT_FALSE(TipTools::maskShown);
+
+    // The own profile bound to another social account: asked before a new game.
+    TipTools::ShowMaskLoading();
+    b.FindSocialCallback(Found("", ""));
+    Pump();
+    EXPECT_TRUE(sent.empty());
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(TipTools::dialogs.back().title, "Continue?");
+    TipTools::dialogs.clear();
+
+    // A cancelled sign-in ends the binding.
+    b.GetSocialInfo(nullptr);
+    EXPECT_FALSE(TipTools::maskShown);
+}
+
+TEST_F(Binding, AFreeProfileAsksForANewBinding) {
+    SocialBinding::Instance().FindSocialCallback(Found("", ""));
+    Pump();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].path, "bindSocial");
+    EXPECT_EQ(sent[0].params.value("loginType", -1), 1);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// A store purchase on the store channel from the shop's call to the order
+// settled at the sandbox lobby: the host's store pays with the sandbox's own
+// test receipt, the order is saved with "saveOrder", the store transaction
+// finished once and the settlement pays the goods; a purchase whose save
+// failed is handed over again after a restart and paid once; the same
+// receipt replayed pays nothing twice; a receipt the lobby refuses pays
+// nothing.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/FileSystem.h"
+#include "core/GameConfig.h"
+#include "core/Outlog.h"
+#include "core/Prolog.h"
+#include "game/PlatformHooks.h"
+#include "lobby/service/HttpConnection.h"
+#include "lobby/service/PayHelper.h"
+#include "lobby/service/records/ReplyRecords.h"
+#include "platform/NativeMgr.h"
+#include "platform/bridge/AndroidProxy.h"
+#include "platform/host/HostActivity.h"
+#include "tests/support/SandboxLobby.h"
+#include "ui/TipTools.h"
+
+namespace {
+
+struct StoreSettle : testing_support::SandboxLobbyTest {
+    void SetUp() override {
+        testing_support::SandboxLobbyTest::SetUp();
+        InstallPlatformHooks();  // the order road and the host's store with it
+        NativeMgr::DestroyInstance();
+        HostActivity::Reset();
+        HostActivity::Current().answers["GetPackageName"] = "com.keelhorn.gp";
+        GameConfig::GAME_CHANNEL = GameChannel::GOOGLEPLAY;
+    }
+    void TearDown() override {
+        HostActivity::storePay = nullptr;
+        GameConfig::GAME_CHANNEL = GameChannel::TEST;
+        NativeMgr::DestroyInstance();
+        HostActivity::Reset();
+        TipTools::CloseMaskLoading();
+        testing_support::SandboxLobbyTest::TearDown();
+    }
+    HostActivity& Host() { return HostActivity::Current(); }
+    // Pumps the lobby and hands the host's answers to the bridge, until `done`.
+    bool Until(const std::function<bool()>& done) {
+        return PumpUntil([&] {
+            NativeMgr::Instance().PumpHost();
+            return done();
+        }, 15);
+    }
+};
+
+TEST_F(StoreSettle, APurchaseIsSettledAtTheLobbyAndFinishedOnceAndItsReplayPaysNothingTwice) {
+    current = Login("store-" + std::to_string(::getpid()));
+    ASSERT_TRUE(current);
+    const nlohmann::json rc = sandbox->World("receipt", {{"productId", "diamonds_80"}});
+    ASSERT_TRUE(rc.value("success", false));
+    const std::string receipt = rc["receipt"];
+    const std::string data = R"({"orderId":"GPA.settle-1","productId":"diamonds_80","purchaseToken":"tok-store-1"})";
+    // The store answers the purchase with the lobby's test receipt in the signature's place.
+    Host().onCall = [&](const HostCall& c, HostActivity& h) {
+        if (c.name == "pay") h.SendOrder({"PaySuccess", data, "tok-store-1", receipt});
+    };
+    NativeMgr::Instance().Init();
+    std::vector<int> paid;
+    NativeMgr::Instance().BuyProduct("diamonds_80", [&](const IAPRes& r) { paid.push_back(r.status); });
+    auto& proxy = dynamic_cast<AndroidProxy&>(*NativeMgr::Instance().Proxy());
+    ASSERT_TRUE(Until([&] { return !proxy.buying; }));
+    EXPECT_EQ(paid, std::vector<int>{1});
+    EXPECT_EQ(Host().CountActivity("finishTransaction"), 1);
+    EXPECT_FALSE(TipTools::maskShown);
+
+    // A restart: the store replays the same unfinished receipt; it is stored and finished, never paid twice.
+    NativeMgr::DestroyInstance();
+    NativeMgr::Instance().Init();
+    Host().SendOrder({"ReloadFaildReceipt", "diamonds_80*" + data + "*tok-store-1*" + receipt});
+    ASSERT_TRUE(Until([&] { return Host().CountActivity("finishTransaction") == 2; }));
+    bool over = false;
+    PayHelper::Instance().StartOrder([&] { over = true; }, [&](const IAPRes& r) { paid.push_back(r.status); }, true);
+    ASSERT_TRUE(Until([&] { return over; }));
+    EXPECT_EQ(paid, std::vector<int>{1});
+
+    // A receipt the lobby refuses is stored but pays nothing.
+    Host().onCall = [&](const HostCall& c, HostActivity& h) {
+        if (c.name == "pay") h.SendOrder({"PaySuccess", R"({"orderId":"GPA.settle-2"})", "tok-store-2", receipt + "x"});
+    };
+    NativeMgr::Instance().BuyProduct("diamonds_80", [&](const IAPRes& r) { paid.push_back(r.status); });
+    auto& again = dynamic_cast<AndroidProxy&>(*NativeMgr::Instance().Proxy());
+    ASSERT_TRUE(Until([&] { return !again.buying; }));
+    EXPECT_EQ(paid, std::vector<int>{1});
+}
+
+// Debug logs on, written to their rolling file in a folder of the test's own.
+struct DebugLogFiles {
+    std::filesystem::path dir = engine::testkit::MakeTempDir("kh_store_log");
+    DebugLogFiles() {
+        FileSystem::dataPathOverride = dir.string();
+        PrologManager::Shutdown();
+        PrologManager::templateSource = [] {
+            return nlohmann::json::parse(R"({"name":"Prolog","components":[
+                {"type":"PrologSettings","fields":{"Threshold":"All"}},
+                {"type":"FileAppenderComponent","enabled":true,"fields":{"Threshold":"All","maxLogFiles":5}}]})");
+        };
+        GameConfig::GAME_CONFIG_MODE = GameConfigMode::TEST;
+        Outlog::StartOutLog();
+    }
+    ~DebugLogFiles() {
+        Outlog::StopOutLog();
+        GameConfig::GAME_CONFIG_MODE = GameConfigMode::RELEASE;
+        PrologManager::Shutdown();
+        PrologManager::templateSource = nullptr;
+        FileSystem::dataPathOverride.clear();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    // Every log file's text, joined.
+    std::string Text() {
+        PrologManager::Shutdown();  // flushed and closed
+        std::string all;
+        std::error_code ec;
+        for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file()) continue;
+            std::ifstream in(it->path(), std::ios::binary);
+            all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return all;
+    }
+};
+
+TEST_F(StoreSettle, TheHostsStorePaysSettlesOnceAndAPurchaseNotSavedIsHandedOverAfterARestart) {
+    current = Login("store-own-" + std::to_string(::getpid()));
+    ASSERT_TRUE(current);
+    DebugLogFiles logs;
+    std::vector<std::string> secrets;  // every receipt, token and order the host's store handed over
+    auto pay = HostActivity::storePay;
+    HostActivity::storePay = [&, pay](const std::string& key, std::function<void(std::optional<HostPurchase>)> cb) {
+        pay(key, [&, cb = std::move(cb)](std::optional<HostPurchase> p) {
+            if (p) secrets.insert(secrets.end(), {p->purchaseData, p->token, p->sign});
+            cb(std::move(p));
+        });
+    };
+    NativeMgr::Instance().Init();
+    std::vector<int> paid;
+    auto buy = [&] { NativeMgr::Instance().BuyProduct("diamonds_80", [&](const IAPRes& r) { paid.push_back(r.status); }); };
+    auto proxy = [] { return &dynamic_cast<AndroidProxy&>(*NativeMgr::Instance().Proxy()); };
+    buy();
+    ASSERT_TRUE(Until([&] { return !proxy()->buying; }));
+    EXPECT_EQ(paid, std::vector<int>{1});
+    EXPECT_EQ(Host().CountActivity("finishTransaction"), 1);
+    EXPECT_TRUE(Host().unfinished.empty());
+
+    // The save fails: "Payment failed.", the store keeps the purchase unfinished.
+    ASSERT_TRUE(sandbox->FailNext("saveOrder", "500", -1));
+    buy();
+    ASSERT_TRUE(Until([&] { return !proxy()->buying; }));
+    sandbox->ClearFaults();
+    EXPECT_EQ(paid, std::vector<int>{1});
+    ASSERT_EQ(Host().unfinished.size(), 1u);
+    EXPECT_EQ(Host().CountActivity("finishTransaction"), 1);
+
+    // After a restart (the lobby's error dialog starts the client over) the
+    // store hands it over: stored, finished, and settled once.
+    TipTools::Reset();
+    HttpConnection::Instance().Init();
+    NativeMgr::DestroyInstance();
+    NativeMgr::Instance().Init();
+    NativeMgr::Instance().ReportUnfinished();
+    ASSERT_TRUE(Until([&] { return Host().unfinished.empty(); })) << testing::PrintToString(ended);
+    EXPECT_EQ(Host().CountActivity("finishTransaction"), 2);
+    for (int run = 0; run < 2; ++run) {
+        bool over = false;
+        PayHelper::Instance().StartOrder([&] { over = true; }, [&](const IAPRes& r) { paid.push_back(r.status); }, true);
+        ASSERT_TRUE(Until([&] { return over; }));
+    }
+    EXPECT_EQ(paid, (std::vector<int>{1, 1}));
+
+    const std::string text = logs.Text();
+    EXPECT_FALSE(text.empty());
+    ASSERT_EQ(secrets.size(), 6u);
+    for (const std::string& secret : secrets) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(text.find("sandbox-receipt."), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The Android bridge behind the facade, against the recording host: the
+// order dispatcher, each channel's login road (and a failed one offered again
+// after a growing delay), the account change, the fallbacks of an activity
+// that cannot be reached, the facade's defaults, and no token or account id
+// in the log.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameConfig.h"
+#include "core/Outlog.h"
+#include "engine/GameObject.h"
+#include "engine/Testing.h"
+#include "platform/NativeMgr.h"
+#include "platform/bridge/AndroidProxy.h"
+#include "platform/host/HostActivity.h"
+#include "platform/host/HostDevice.h"
+
+namespace {
+
+using namespace com::tarnwick::sdk;
+const std::string DOT = "\u25CF";
+
+struct Bridge : ::testing::Test {
+    engine::testkit::ScopedEngine engine;
+    HostDevice savedDevice = HostDevice::Current();
+    int logins = 0, relogins = 0;
+    std::vector<std::string> checkUrls;
+
+    void SetUp() override {
+        NativeMgr::DestroyInstance();
+        HostActivity::Reset();
+        ChannelSettings::Current() = {};
+        ChannelSettings::Current().loginCheckUrl = "https://127.0.0.1:1/login1sdk";
+        YJSDK::httpGet = [this](const std::string& url, long, std::function<void(bool, long, std::string)> done) {
+            checkUrls.push_back(url);
+            done(true, 200, checkBody);
+        };
+        HostDevice::Current().deviceIds = {"ANDR_dev-7"};
+    }
+    void TearDown() override {
+        NativeMgr::DestroyInstance();
+        HostActivity::Reset();
+        YJSDK::httpGet = nullptr;
+        AndroidProxy::roleFacts = nullptr;
+        AndroidProxy::enable = true;
+        ChannelSettings::Current() = {};
+        GameConfig::GAME_CHANNEL = GameChannel::TEST;
+        HostDevice::Current() = savedDevice;
+    }
+    std::string checkBody = "0";
+
+    AndroidProxy& Proxy() { return dynamic_cast<AndroidProxy&>(*NativeMgr::Instance().Proxy()); }
+    void Start(GameChannel channel) {
+        GameConfig::GAME_CHANNEL = channel;
+        NativeMgr::Instance().Init();
+        NativeMgr::Instance().SetCallback([this] { ++logins; }, [this] { ++relogins; });
+    }
+    void Frames(int n = 2) { engine.Run(n); }
+    HostActivity& Host() { return HostActivity::Current(); }
+};
+
+TEST_F(Bridge, OrdersAreTakenOnlyWhileTheLoginWaitsAndUnknownOnesChangeNothing) {
+    Start(GameChannel::GOOGLEPLAY);
+    ASSERT_EQ(Host().CountActivity("init"), 1);
+    EXPECT_EQ(Host().activityCalls.back().args.size(), 6u);
+    EXPECT_EQ(logins, 0);
+
+    Host().SendOrder({"NoSuchOrder", "x"});
+    Host().SendOrder({"LoginSuccess", "g-1"});
+    Host().SendOrder({"LoginSuccess", "g-2"});  // a second one after the login ended
+    Frames();
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(Proxy().sdkId, "g-1");
+    EXPECT_EQ(NativeMgr::Instance().GetUUID(), (std::vector<std::string>{"ANDR_dev-7"}));
+
+    // An order without U+25CF is the whole text: the host changed the account.
+    Host().SendOrder({"change"});
+    Frames();
+    EXPECT_EQ(relogins, 1);
+
+    // After a new login starts, an id-less success logs nobody in.
+    NativeMgr::Instance().Reset();
+    Host().SendOrder({"LoginSuccess"});
+    Frames();
+    EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(Proxy().isLogin);
+    Host().SendOrder({"LoginSuccess", "g-3"});
+    Frames();
+    EXPECT_EQ(logins, 2);
+
+    // The typed text and the secondary sign-in reach their callbacks.
+    std::string typed, signedIn;
+    Proxy().ShowInput("hint", 12, [&](const std::string& t) { typed = t; });
+    NativeMgr::Instance().InitIap([&](const std::string& id) { signedIn = id; }, [] {}, "com.keelhorn.gp");
+    Host().SendOrder({"GetInputText", "Hello" + DOT + "x"});
+    Host().SendOrder({"SDK_Login_Success", "gp-9"});
+    Frames();
+    EXPECT_EQ(typed, "Hello");
+    EXPECT_EQ(signedIn, "gp-9");
+    EXPECT_EQ(Host().CountActivity("signIn"), 1);
+}
+
+TEST_F(Bridge, AFailedLoginIsOfferedAgainAfterADelayThatGrows) {
+    Start(GameChannel::GOOGLEPLAY);
+    Host().SendOrder({"LoginFaild"});
+    Frames(1);
+    EXPECT_EQ(Host().CountActivity("init"), 1);  // not at once
+    ASSERT_TRUE(Proxy().retryPending());
+    EXPECT_FLOAT_EQ(Proxy().retryDelay(), AndroidProxy::RETRY_FIRST_S);
+    Proxy().StepRetry(AndroidProxy::RETRY_FIRST_S + 0.01f);
+    EXPECT_EQ(Host().CountActivity("init"), 2);
+
+    Host().SendOrder({"InitFaild"});
+    Frames(1);
+    EXPECT_FLOAT_EQ(Proxy().retryDelay(), 2 * AndroidProxy::RETRY_FIRST_S);
+    for (int i = 0; i < 10; ++i) {
+        Proxy().StepRetry(Proxy().retryDelay() + 0.01f);
+        Host().SendOrder({"UpdateFaild"});
+        Frames(1);
+    }
+    EXPECT_FLOAT_EQ(Proxy().retryDelay(), AndroidProxy::RETRY_MAX_S);
+
+    // A success resets the delay; a late failure then changes nothing.
+    Proxy().StepRetry(AndroidProxy::RETRY_MAX_S + 0.01f);
+    Host().SendOrder({"LoginSuccess", "g-1"});
+    Host().SendOrder({"LoginFaild"});
+    Frames();
+    EXPECT_EQ(logins, 1);
+    EXPECT_FALSE(Proxy().retryPending());
+}
+
+TEST_F(Bridge, TheAggregatorLoginIsCheckedOnTheWebServerAndItsRoleDataReported) {
+    Host().onCall = [](const HostCall& c, HostActivity& h) {
+        if (c.name == "login")
+            h.Send("LoginResult", R"({"result":"1","customParams":"","userinfo":{"id":"9007199254740993",)"
+                                  R"("channelid":"A","channeluserid":"42","username":"u","token":"tok en",)"
+                                  R"("productcode":"pc"}})");
+    };
+    Start(GameChannel::YJ);
+    EXPECT_EQ(Host().libraryCalls.at(0).name, "setLoginListener");
+    EXPECT_EQ(Host().libraryCalls.at(1).args, (std::vector<std::string>{"Login"}));
+    Frames(4);
+    ASSERT_EQ(checkUrls.size(), 1u);
+    EXPECT_EQ(checkUrls[0], "https://127.0.0.1:1/login1sdk?app=pc&sdk=A&uin=42&sess=tok%20en");
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(Proxy().user->getId(), 9007199254740993LL);
+    EXPECT_EQ(NativeMgr::Instance().GetChanelId(), "A");
+    EXPECT_EQ(NativeMgr::Instance().GetUUID(), (std::vector<std::string>{"YJ_A42"}));
+
+    // A login result after the login ended starts no second check.
+    Host().Send("LoginResult", R"({"result":"1","userinfo":{"id":"1","token":"t"}})");
+    Frames(3);
+    EXPECT_EQ(checkUrls.size(), 1u);
+
+    AndroidProxy::roleFacts = [] { return RoleFacts{"1234", "Nia", 310, 55, false, ""}; };
+    bool ready = false;
+    NativeMgr::Instance().InitIap(nullptr, [&] { ready = true; }, "pkg");
+    EXPECT_TRUE(ready);  // before any price is known
+    const HostCall& data = Host().libraryCalls.back();
+    ASSERT_EQ(data.name, "setData");
+    EXPECT_EQ(data.args[0], "loginGameRole");
+    const auto role = nlohmann::json::parse(data.args[1]);
+    EXPECT_EQ(role["partyName"], "无帮派");
+    EXPECT_EQ(role["balance"], "55");
+    const HostCall& roleCall = Host().libraryCalls[Host().libraryCalls.size() - 2];
+    EXPECT_EQ(roleCall.args, (std::vector<std::string>{"1234", "Nia", "310", "1", "1"}));
+}
+
+TEST_F(Bridge, ARefusedOrMalformedAggregatorLoginLogsNobodyIn) {
+    struct Case { std::string result; std::string body; bool retry; };
+    const Case cases[] = {
+        {R"({"result":"1","userinfo":{"id":"7","channelid":"A","channeluserid":"1","token":"t"}})", "1", true},
+        {R"({"result":"2"})", "0", true},
+        {R"({"result":"0"})", "0", true},
+        {R"({"result":"1","userinfo":{"id":"7x"}})", "0", false},  // ignored, the login still waits
+        {R"({"result":"1"})", "0", false},
+        {R"({"result":"5"})", "0", false},
+    };
+    for (const Case& c : cases) {
+        NativeMgr::DestroyInstance();
+        HostActivity::Reset();
+        if (auto* go = engine::GameObject::Find("QVProxy")) engine::Destroy(go, 0);
+        Frames(1);
+        checkBody = c.body;
+        Start(GameChannel::YJ);
+        Host().Send("LoginResult", c.result);
+        Frames(4);
+        EXPECT_EQ(logins, 0) << c.result;
+        EXPECT_EQ(Proxy().retryPending(), c.retry) << c.result;
+    }
+}
+
+TEST_F(Bridge, TheOverseasLoginAsksForTheProductsAndLogsInWithItsId) {
+    Host().onCall = [](const HostCall& c, HostActivity& h) {
+        if (c.name == "login") h.Send("HWLogin", R"({"name":"n","id":"hw-5","isAuth":1,"level":3})");
+    };
+    Start(GameChannel::HWOVERSEA);
+    Frames();
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(Host().CountActivity("requestProduct"), 1);
+    EXPECT_EQ(NativeMgr::Instance().GetUUID(), (std::vector<std::string>{"HWOS_hw-5"}));
+
+    Host().onCall = [](const HostCall& c, HostActivity& h) {
+        if (c.name == "login") h.Send("HWLogin", R"({"id":"hw-5","isAuth":0})");
+    };
+    NativeMgr::Instance().Reset();
+    Frames();
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(Proxy().retryPending());
+}
+
+TEST_F(Bridge, AnActivityThatCannotBeReachedAtStartUpLeavesTheFallbacks) {
+    Host().reachable = false;
+    GameConfig::GAME_CHANNEL = GameChannel::GOOGLEPLAY;
+    NativeMgr& mgr = NativeMgr::Instance();
+    mgr.Init();
+    mgr.SetDailogFont();
+    EXPECT_FALSE(AndroidProxy::enable);
+    EXPECT_EQ(mgr.GetBundleId(), "can't.get.bundle");
+    EXPECT_EQ(mgr.GetLanguage(), "zh");
+    EXPECT_EQ(mgr.GetCountry(), "BC");
+    EXPECT_EQ(mgr.GetBatteryLevel(), 1.0f);
+    EXPECT_FALSE(mgr.GetBatteryStatus());
+    mgr.SendNotify("chest", 60, "60");
+    mgr.SetCallback([this] { ++logins; }, nullptr);
+    EXPECT_EQ(logins, 1);  // at once
+}
+
+TEST_F(Bridge, TheFacadeStandsInForWhatTheHostDoesNotReport) {
+    NativeMgr& mgr = NativeMgr::Instance();
+    mgr.Init();
+    QVProxy* first = mgr.Proxy();
+    mgr.Init();
+    EXPECT_EQ(mgr.Proxy(), first);  // one bridge object per process
+
+    Host().answers["GetPackageName"] = "";
+    Host().answers["GetLanguage"] = "";
+    EXPECT_EQ(mgr.GetBundleId(), "com.keelhorn.test");
+    EXPECT_EQ(mgr.GetLanguage(), "zh-Hans");
+    for (auto [reported, level] : {std::pair{"1.3", 1.0f}, {"-0.2", 0.0f}, {"0.5", 0.5f}}) {
+        Host().answers["GetBatteryLevel"] = reported;
+        EXPECT_FLOAT_EQ(mgr.GetBatteryLevel(), level) << reported;
+    }
+    EXPECT_EQ(first->GetLocationTruePrice("gem1"), "0.001");
+    EXPECT_FALSE(mgr.GetLocationPrice("gem1"));
+    first->locationTruePrice["gem1"] = "";
+    EXPECT_EQ(first->GetLocationTruePrice("gem1"), "0.001");
+}
+
+TEST_F(Bridge, WithDebugLogsOnNoTokenOrAccountIdReachesTheLog) {
+    std::vector<std::string> lines;
+    Outlog::consoleSink = [&](Outlog::ConsoleKind, const std::string& t) { lines.push_back(t); };
+    GameConfig::GAME_CONFIG_MODE = GameConfigMode::TEST;
+    Outlog::StartOutLog();
+    Host().onCall = [](const HostCall& c, HostActivity& h) {
+        if (c.name == "login")
+            h.Send("LoginResult", R"({"result":"1","userinfo":{"id":"3","channelid":"CH","channeluserid":"u77",)"
+                                  R"("token":"secret-token-1","productcode":"pc"}})");
+    };
+    Start(GameChannel::YJ);
+    Frames(4);
+    Proxy().ShowInput("h", 8, [](const std::string&) {});
+    Host().SendOrder({"GetInputText", "typed-secret"});
+    Frames(2);
+    Outlog::StopOutLog();
+    GameConfig::GAME_CONFIG_MODE = GameConfigMode::RELEASE;
+    Outlog::consoleSink = nullptr;
+    ASSERT_EQ(logins, 1);
+    EXPECT_FALSE(lines.empty());
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.find("secret-token-1"), std::string::npos) << l;
+        EXPECT_EQ(l.find("CHu77"), std::string::npos) << l;
+        EXPECT_EQ(l.find("typed-secret"), std::string::npos) << l;
+        EXPECT_EQ(l.find("login1sdk"), std::string::npos) << l;
+    }
+}
+
+}  // namespace

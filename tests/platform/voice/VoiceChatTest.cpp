@@ -1,0 +1,125 @@
+// Voice chat against the recording voice engine: the engine is made once and
+// only with an application id and the lobby's permission; the driver joins
+// the team channel (match id + team id) and follows the saved switches frame
+// by frame; a team of one real player joins nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/GameConfig.h"
+#include "core/KeelhornFileMgr.h"
+#include "engine/Testing.h"
+#include "platform/VoiceChatSystem.h"
+#include "platform/host/HostVoice.h"
+
+namespace {
+
+struct Voice : ::testing::Test {
+    engine::testkit::ScopedEngine engine;
+    VoiceChatSystem::ProfileFacts facts{true, 3, true, 80, 60};
+
+    void SetUp() override {
+        VoiceChatSystem::ResetForTests();
+        HostVoice::Current() = {};
+        VoiceChatSystem::appId = "0123456789abcdef0123456789abcdef";
+        VoiceChatSystem::profile = [this] { return facts; };
+        KeelhornFileMgr::Instance().SaveVoiceHear(false);
+        KeelhornFileMgr::Instance().SaveVoiceSpeak(false);
+    }
+    void TearDown() override {
+        VoiceChatSystem::profile = nullptr;
+        VoiceChatSystem::appId.clear();
+        VoiceChatSystem::ResetForTests();
+    }
+    std::vector<std::string> Ops() {
+        std::vector<std::string> ops;
+        for (const auto& c : HostVoice::Current().calls) ops.push_back(c.op);
+        return ops;
+    }
+    const VoiceCall* Last(const std::string& op) {
+        const auto& calls = HostVoice::Current().calls;
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->op == op) return &*it;
+        return nullptr;
+    }
+};
+
+TEST_F(Voice, TheEngineIsMadeOnceAndOnlyWithAnIdAndThePermission) {
+    facts.voiceChat = false;
+    VoiceChatSystem::Init();
+    EXPECT_EQ(HostVoice::Current().engines, 0);
+    VoiceChatSystem::JoinChannel();
+    VoiceChatSystem::PauseVoiceChat();
+    EXPECT_TRUE(HostVoice::Current().calls.empty());
+
+    facts.voiceChat = true;
+    VoiceChatSystem::appId.clear();
+    VoiceChatSystem::Init();
+    EXPECT_EQ(HostVoice::Current().engines, 0);
+
+    VoiceChatSystem::appId = "0123456789abcdef0123456789abcdef";
+    VoiceChatSystem::Init();
+    VoiceChatSystem::Init();  // a second login leaves the channel and keeps the engine
+    EXPECT_EQ(HostVoice::Current().engines, 1);
+    EXPECT_EQ(Last("adjustRecordingSignalVolume")->args[0], "60");
+    EXPECT_EQ(Last("adjustPlaybackSignalVolume")->args[0], "80");
+    EXPECT_EQ(HostVoice::Current().Count("leaveChannel"), 1);
+    // The engine's own log file only outside the release mode.
+    EXPECT_EQ(Last("setLogFilter")->args[0], GameConfig::GAME_CONFIG_MODE == GameConfigMode::RELEASE ? "0" : "2063");
+    EXPECT_EQ(Last("setLogFile") != nullptr, GameConfig::GAME_CONFIG_MODE != GameConfigMode::RELEASE);
+}
+
+TEST_F(Voice, TheDriverFollowsTheSwitchesFrameByFrameInTheTeamChannel) {
+    VoiceChatSystem::Init();
+    VoiceChatSystem::SetChannelId("ab12", "2", false);
+    engine.Run(2);
+    // A fresh installation: hear and speak off, nothing joined, the microphone closed.
+    EXPECT_EQ(HostVoice::Current().Count("joinChannel"), 0);
+    EXPECT_EQ(Last("enableLocalAudio")->args[0], "false");
+
+    VoiceChatSwitches::OpenOrCloseSpeak();  // speak needs hear: both on
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadVoiceHear());
+    engine.Run(1);
+    ASSERT_TRUE(Last("joinChannel"));
+    EXPECT_EQ(Last("joinChannel")->args, (std::vector<std::string>{"ab122", "keelhorn", "0"}));
+    EXPECT_EQ(Last("enableLocalAudio")->args[0], "true");
+
+    VoiceChatSwitches::OpenOrCloseSpeak();  // speak off, hear stays
+    engine.Run(1);
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadVoiceHear());
+    EXPECT_EQ(Last("enableLocalAudio")->args[0], "false");
+    EXPECT_EQ(HostVoice::Current().Count("joinChannel"), 1);
+
+    VoiceChatSwitches::OpenOrCloseHear();  // hear off: the channel is left on the next frame
+    engine.Run(1);
+    EXPECT_EQ(VoiceChatSystem::voiceChatStatus, "leave");
+    EXPECT_EQ(Ops().back(), "enableLocalAudio");
+    VoiceChatSwitches::OpenOrCloseHear();
+    engine.Run(1);
+    EXPECT_EQ(HostVoice::Current().Count("joinChannel"), 2);
+    EXPECT_EQ(Last("joinChannel")->args[0], "ab122");
+
+    // Nothing changes between frames without a press.
+    const size_t calls = HostVoice::Current().calls.size();
+    engine.Run(3);
+    EXPECT_EQ(HostVoice::Current().calls.size(), calls);
+}
+
+TEST_F(Voice, ATeamOfOneRealPlayerOrArenaZeroJoinsNothing) {
+    VoiceChatSystem::Init();
+    KeelhornFileMgr::Instance().SaveVoiceHear(true);
+    KeelhornFileMgr::Instance().SaveVoiceSpeak(true);
+    VoiceChatSystem::SetChannelId("m1", "1", true);
+    engine.Run(2);
+    EXPECT_EQ(HostVoice::Current().Count("joinChannel"), 0);
+    EXPECT_EQ(HostVoice::Current().Count("enableLocalAudio"), 0);
+    EXPECT_TRUE(VoiceChatSwitches::CheckCanShowUI());
+
+    facts.arena = 0;
+    VoiceChatSystem::SetChannelId("m1", "1", false);
+    engine.Run(2);
+    EXPECT_EQ(HostVoice::Current().Count("joinChannel"), 0);
+    EXPECT_FALSE(VoiceChatSwitches::CheckCanShowUI());
+}
+
+}  // namespace
