@@ -39,8 +39,9 @@ void SocketStream::Sort() {
         const std::string& name = a->GetCurrentOrder();
         if (name == ChatSocket::CLAN_CONFIRM) {
             kh_record::ReadError err;
-            auto c = a->GetPackage().is_object() ? kh_record::ParseRecord<ClanConfirm>(a->GetPackage(), &err)
-                                                 : std::nullopt;
+            std::shared_ptr<ClanConfirm> c;
+            if (a->GetPackage().is_object()) c = kh_record::ParseRecord<ClanConfirm>(a->GetPackage(), &err);
+            else err.what = "not an object";
             if (c) clanConfirm = std::move(*c);
             else Outlog::Warn("older panel: CLAN_CONFIRM dropped: " + err.where + " " + err.what);
         } else if (Is(name, {ChatSocket::LEAGUE_CHECK_IN, ChatSocket::LEAGUE_NEW_MSG})) {
