@@ -16,35 +16,13 @@
 
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/JsonRecord.h"
-
-// A donation received ("NEW_DONATE") or a team battle opened ("NEW_TEAM"),
-// built from the push payload's keys ("realCount" into donateCount).
-struct DonateRevOp {
-    std::string id;    // NEW_DONATE: the requester who receives; NEW_TEAM: the member who opened the team
-    std::string from;  // the donor
-    std::string name;  // the donor's (or the member's) display name
-    int parts = 0;     // the requester's new total of that part
-    int shipId = 0;
-    int moduleIdx = 0;
-    int donateCount = 0;  // the number just given
-    int64_t ts = 0;
-};
+#include "lobby/service/records/PushRecords.h"
 
 // The number of legion members online, as the feed shows it.
 struct OnlineMsg {
     static constexpr int Online = 13;
     int msgType = Online;
     std::string num;
-};
-
-// "CLAN_CONFIRM": the player was accepted into a legion.
-struct ClanConfirm {
-    int job = -1;
-    std::string clan;
-    std::string clanName;
-    int64_t donateTs = 0;
-    int statisticClan = 0;
-    KH_RECORD(ClanConfirm, job, clan, clanName, donateTs, statisticClan)
 };
 
 class PushMsgData {
