@@ -13,6 +13,7 @@
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/PlayerSession.h"
 #include "lobby/service/records/ReplyRecords.h"
+#include "platform/AnalyticsReport.h"
 #include "ui/OutsiderValue.h"
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
@@ -185,11 +186,8 @@ void CrewGainModules::CallbackBuy() {
             if (!r || !r->success || !pl) return;
             const int gold = pl->gold, gem = pl->gem;
             pl->UpdateCrewBuyInfo(*r);
-            // Analytics of the purchase stay in the log until the platform reports them.
-            Outlog::Info("crew recruit " + std::to_string(idx) + ": gold " + std::to_string(gold) + "->" +
-                         std::to_string(pl->gold) + ", diamonds " + std::to_string(gem) + "->" + std::to_string(pl->gem) +
-                         ", price " + std::to_string(GetGemOrGoldPrice(idx)) + " of kind " +
-                         std::to_string(GetGemOrGoldType(idx)));
+            AnalyticsReport::PlayerBuyCrewRecord(pl->id, pl->name, gold, gem, pl->gold, pl->gem, GetGemOrGoldType(idx),
+                                                 GetGemOrGoldPrice(idx), std::to_string(idx), 1);
             MasterSeam::RefreshTopCurrency();
             CrewModule::needRefreshMark = true;
             if (!self) return;

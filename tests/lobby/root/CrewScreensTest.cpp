@@ -3,6 +3,8 @@
 // with its reveal, against the stand-in lobby.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/CrewDB.h"
 #include "core/GameConfig.h"
 #include "core/KeelhornFileMgr.h"
@@ -18,6 +20,8 @@
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/Player.h"
 #include "lobby/shop/NotEnoughPop.h"
+#include "platform/AnalyticsReport.h"
+#include "platform/host/HostServices.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/InputField.h"
@@ -353,10 +357,34 @@ TEST_F(CrewScreens, RecruitingPricesOffersCountsGuaranteesAndRevealsTheCrews) {
     Queue("buyCrew", {{"success", true}, {"gold", 300}, {"gem", 10}, {"crew", crew},
                       {"item", {{"crew", {{"crew_0_0", 1}, {"crew_2_3", 1}}}}},
                       {"crewContent", {"crew_2_3", "crew_0_0", "crew_1_2", "crew_0_1", "crew_0_2"}}});
+    struct Reporting {
+        Reporting() {
+            AnalyticsReport::enable = true;
+            GameConfig::REPORT_ID = "0123456789ABCDEF0123456789ABCDEF";
+            HostServices::Current().calls.clear();
+        }
+        ~Reporting() {
+            AnalyticsReport::enable = false;
+            GameConfig::REPORT_ID.clear();
+        }
+    } reporting;
     Tap("GridOpen/2/BtnOpen");
     ui.Frames(2);
     ASSERT_EQ(Sent("buyCrew"), 1);
     EXPECT_EQ(LastBody("buyCrew")["crewIdx"], 2);
+    // The purchase is reported with the balances the reply left and the offer's index.
+    int reported = 0;
+    for (const ServiceCall& c : HostServices::Current().Of("analytics")) {
+        if (c.op != "event" || c.args.empty() || c.args[0] != "player_buy_crew_status") continue;
+        ++reported;
+        const auto has = [&](const char* k, const std::string& v) {
+            return std::find(c.params.begin(), c.params.end(), std::make_pair(std::string(k), v)) != c.params.end();
+        };
+        EXPECT_TRUE(has("player_crew_id", "2"));
+        EXPECT_TRUE(has("player_buy_success", "1"));
+        EXPECT_TRUE(has("player_gold", "300"));
+    }
+    EXPECT_EQ(reported, 1);
     EXPECT_EQ(LabelText("GridOpen/2/LabelDesc"), "Buy again 5 times, must get 4~5 level crew");
     ASSERT_TRUE(widgets::UIDriver::Find("PopCrewReward"));
     ui.Seconds(1.2);
