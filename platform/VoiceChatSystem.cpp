@@ -16,7 +16,7 @@ void VoiceChatSystem::ResetForTests() {
     mInitialized = false;
     channel.clear();
     voiceChatStatus = VOICE_CHAT_LEAVE_STATUS;
-    isAlone = true;
+    isSelfAlone = true;
     paused = false;
     initCalls = leaves = 0;
     VoiceChatDriver::localHearOrSpeakChange = true;
@@ -25,7 +25,7 @@ void VoiceChatSystem::ResetForTests() {
 void VoiceChatSystem::Init() {
     ++initCalls;
     Outlog::Debug("voice chat init");
-    isAlone = true;
+    isSelfAlone = true;
     voiceChatStatus = VOICE_CHAT_LEAVE_STATUS;
     if (!Facts().voiceChat || appId.empty()) return;
     if (mInitialized) {
@@ -71,7 +71,7 @@ void VoiceChatSystem::AddVoiceChatDriver() {
 
 void VoiceChatSystem::SetChannelId(const std::string& battleId, const std::string& teamId, bool alone) {
     channel = battleId + teamId;
-    isAlone = alone;
+    isSelfAlone = alone;
     if (!alone) voiceChatStatus = VOICE_CHAT_LEAVE_STATUS;
     Outlog::Debug("voice channel " + channel + (alone ? " alone" : ""));
 }
@@ -134,7 +134,7 @@ void VoiceChatDriver::InitData() {
 
 bool VoiceChatDriver::CheckCanRunVoiceChat() {
     const auto f = VoiceChatSystem::Facts();
-    return f.hasProfile && f.arena > 0 && f.voiceChat && !VoiceChatSystem::isAlone;
+    return f.hasProfile && f.arena > 0 && f.voiceChat && !VoiceChatSystem::isSelfAlone;
 }
 
 void VoiceChatDriver::Update() {

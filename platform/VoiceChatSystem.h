@@ -41,7 +41,7 @@ public:
     static inline bool mInitialized = false;
     static inline std::string channel;  // the team channel
     static inline std::string voiceChatStatus = VOICE_CHAT_LEAVE_STATUS;
-    static inline bool isAlone = true;  // fewer than two real players in the own team, or no battle
+    static inline bool isSelfAlone = true;  // fewer than two real players in the own team, or no battle
     static inline bool paused = false;
     static inline int initCalls = 0;
     static inline int leaves = 0;

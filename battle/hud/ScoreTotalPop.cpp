@@ -166,8 +166,8 @@ void ScoreTotalPop::InitBtnCloseByOver() {
 
 void ScoreTotalPop::OnClose() {
     if (XUIManage* m = XUIManage::m_Instance()) m->RemoveAll();
-    if (!VoiceChatSystem::isAlone) {
-        VoiceChatSystem::isAlone = true;
+    if (!VoiceChatSystem::isSelfAlone) {
+        VoiceChatSystem::isSelfAlone = true;
         VoiceChatSystem::LeaveChannel();
     }
     if (notGetBattleResult) {
