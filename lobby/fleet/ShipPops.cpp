@@ -277,14 +277,6 @@ LevelPromptPop* LevelPromptPop::Open(engine::Transform* parent, MasterControlBas
     return pop;
 }
 
-void LevelPromptPop::Deserialize(const engine::Fields& f) {
-    f.GetRef("btnDisable", btnDisable);
-    f.GetRef("btnConfrim", btnConfrim);
-    f.GetRef("labelTitle", labelTitle);
-    f.GetRef("labelDesc", labelDesc);
-    f.GetRef("gridLevel", gridLevel);
-}
-
 void LevelPromptPop::Show(MasterControlBase* mc) {
     SetMasterControl(mc, 1);
     auto text = [](engine::GameObject* go, const std::string& key, const std::vector<std::string>& args = {}) {

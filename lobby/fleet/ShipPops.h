@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Registry.h"
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
 
@@ -92,7 +93,11 @@ public:
     // Made from the template under `parent` and shown; null when the template cannot be made.
     static LevelPromptPop* Open(engine::Transform* parent, MasterControlBase* mc, std::function<void()> onClose);
     std::string GetChildPoolName() override { return "LevelPromptPop"; }
-    void Deserialize(const engine::Fields& f) override;
+    template <class V> void Visit(V& v) {
+        v("btnDisable", btnDisable); v("btnConfrim", btnConfrim); v("labelTitle", labelTitle);
+        v("labelDesc", labelDesc); v("gridLevel", gridLevel);
+    }
+    void Deserialize(const engine::Fields& f) override { f.Read(*this); }
     void Show(MasterControlBase* mc);
     void Close();
     void BackClick() override { Close(); }
