@@ -147,11 +147,6 @@ void AtlasResource::ClearSelectResource(const std::string& atlasName) {
     engine::Resources::UnloadUnusedAssets();
 }
 
-void AtlasResource::Install() {
-    widgets::Atlas::materialSource = [](const widgets::Atlas& a) { return GetAtlasMaterial(&a); };
-    widgets::Atlas::materialChanged = [](widgets::Atlas& a) { UpdateAtlasMaterial(&a); };
-}
-
 void AtlasResource::Reset() {
     TextureListSlot().reset();
     MaterialListSlot().reset();

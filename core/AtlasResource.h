@@ -3,7 +3,7 @@
 // an atlas listed in "TextureBg/AtlasConfig" ({"textureList": {atlas name:
 // texture file}}) gets, on first use, a copy of its material whose texture is
 // loaded from "TextureBg/", and the copies are dropped again when screens
-// change. Install() makes the widget layer's atlases ask this cache.
+// change. AtlasMaterialLoader (ui) makes the widget layer's atlases ask this cache.
 #include <map>
 #include <memory>
 #include <string>
@@ -35,9 +35,6 @@ public:
     static void UnloadUnusedResource(const std::vector<std::string>* keep = nullptr);
     static void ClearSelectResource(const std::string& atlasName);
 
-    // The widget layer's atlases draw with GetAtlasMaterial and report
-    // material changes to UpdateAtlasMaterial.
-    static void Install();
     // Back to a first run: no list, no cache (tests).
     static void Reset();
 

@@ -2,6 +2,7 @@
 // The crew archive table, read from the configuration "crew" at each login:
 // crew key to its record, in the order of the configuration's members.
 #include <string>
+#include <vector>
 
 #include "core/TableJson.h"
 
@@ -14,6 +15,15 @@ struct ArchivesProp {
         v("plane_reload", plane_reload); v("gun_defense", gun_defense); v("subgun_defense", subgun_defense);
         v("torpedo_defense", torpedo_defense); v("plane_defense", plane_defense); v("repair", repair);
         v("speed", speed);
+    }
+    // Adds twice each positive property to the total of the same index (ten
+    // totals in the order above); a property of 0 or less adds nothing, and
+    // a list shorter than ten takes only the indices it has.
+    void AddUpProp(std::vector<int>& propValues) const {
+        const int v[10] = {gun_reload, subgun_reload, torpedo_reload, plane_reload, gun_defense,
+                           subgun_defense, torpedo_defense, plane_defense, repair, speed};
+        for (std::size_t i = 0; i < 10 && i < propValues.size(); ++i)
+            if (v[i] >= 1) propValues[i] += 2 * v[i];
     }
 };
 
@@ -29,6 +39,9 @@ struct CrewArchives {
         v("use", use); v("name", name); v("man_id", man_id); v("color", color); v("level", level);
         v("ship", ship); v("prop", prop);
     }
+    // The level as shown (from 1) and the kind filter's index (gray 1, white 2, blue 3).
+    int GetViewLevel() const { return level + 1; }
+    int GetViewType() const { return color + 1; }
 };
 
 class CrewDB {

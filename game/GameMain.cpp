@@ -1,6 +1,7 @@
 #include "game/GameMain.h"
 
 #include "core/AtlasResource.h"
+#include "ui/AtlasMaterialLoader.h"
 #include "core/AudioTools.h"
 #include "core/CoreComponents.h"
 #include "core/GameConfig.h"
@@ -58,7 +59,7 @@ void GameMain::Start() {
     KeelhornFileMgr::Instance().Init();
     TextTool::Instance().Init();
     BindCoreUiServices();
-    AtlasResource::Install();
+    AtlasMaterialLoader::Install();
     TipTools::init();
     NativeMgr& bridge = NativeMgr::Instance();
     bridge.Init();

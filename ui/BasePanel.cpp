@@ -11,6 +11,8 @@
 #include "widgets/EventTrigger.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
+#include "widgets/Tween.h"
+#include "widgets/Widget.h"
 
 using widgets::EventSystem;
 using widgets::EventTrigger;
@@ -45,9 +47,9 @@ void BasePanel::HideItemGuide() {
 
 namespace {
 // Fires the action once per press, only while the touch is over the button.
-void FireOnce(const std::shared_ptr<bool>& armed, engine::GameObject* btn, const std::function<void()>& action) {
-    if (!action || EventSystem::hoveredObject.get() != btn || !*armed) return;
-    *armed = false;
+void FireOnce(const std::shared_ptr<bool>& notUse, engine::GameObject* btn, const std::function<void()>& action) {
+    if (!action || EventSystem::hoveredObject.get() != btn || !*notUse) return;
+    *notUse = false;
     action();
 }
 
@@ -59,16 +61,16 @@ void BindPressRelease(EventTrigger* btn, std::function<void()> action, const std
     if (!btn) return;
     for (auto* l : {&btn->onPress, &btn->onRelease, &btn->onDragEnd, &btn->onDragStart, &btn->onDragOut, &btn->onClick})
         l->clear();
-    auto armed = std::make_shared<bool>(true);
+    auto notUse = std::make_shared<bool>(true);
     engine::Ref<engine::GameObject> go(&btn->gameObject());
-    btn->onPress.push_back([armed, effect, pressLook] {
+    btn->onPress.push_back([notUse, effect, pressLook] {
         UIServices::PlayOE(effect);
         if (pressLook) pressLook();
-        *armed = true;
+        *notUse = true;
     });
-    auto release = [armed, go, action, restoreLook] {
+    auto release = [notUse, go, action, restoreLook] {
         if (restoreLook) restoreLook();
-        FireOnce(armed, go.get(), action);
+        FireOnce(notUse, go.get(), action);
     };
     btn->onRelease.push_back(release);
     btn->onDragEnd.push_back(release);
@@ -238,3 +240,15 @@ static void Grey(engine::Transform* t, bool on, bool gradient) {
 
 void BasePanel::DisableSprite(engine::Transform* t, bool closeGradient) { Grey(t, true, closeGradient); }
 void BasePanel::RestoreSprite(engine::Transform* t, bool openGradient) { Grey(t, false, openGradient); }
+
+void BasePanel::ShowAndHideSelf(engine::GameObject* go) {
+    auto* rect = go ? go->GetComponent<widgets::UIRect>() : nullptr;
+    if (!rect) return;
+    const bool in = rect->alpha() < 1.0f;
+    auto* t = widgets::TweenAlpha::Begin(go, 0.3f, in ? 1.0f : 0.0f);
+    t->method = in ? widgets::TweenMethod::EaseIn : widgets::TweenMethod::EaseOut;
+    engine::Ref<widgets::TweenAlpha> tween(t);
+    t->SetOnFinished([tween] {
+        if (tween) engine::Destroy(tween.get());
+    });
+}

@@ -60,6 +60,9 @@ public:
     void ShowLabelWarn(const std::string& key, const std::vector<std::string>& args);
     static void DisableSprite(engine::Transform* t, bool closeGradient);
     static void RestoreSprite(engine::Transform* t, bool openGradient);
+    // Fades the object in over 0.3 s (ease in) when its alpha is below 1, else
+    // out (ease out); the fade's tween goes when it ends.
+    static void ShowAndHideSelf(engine::GameObject* go);
 
     // --- ship and part display (the lobby table and the player's fleet; BasePanelShips.cpp) ---
     // ShipStatus: 0 to 4 parts slots ready on a ship not built; 5 built, none
@@ -91,6 +94,13 @@ public:
     static int ShipPropOverNum(int s);
     static bool ShipPropIsNew(int s, int p, int count);
     static std::string DonateShipPropInfoNew(int s, int p);
+    // Parts held over parts needed at the ship's level, in the donation orange.
+    static std::string DonateShipPropInfo(int s, int p);
+    // No ship is unlocked by anything but its parts.
+    static int ShipUnlock(int) { return -1; }
+    // How many of the player's ship quests ask for ship s: a quest row with a
+    // quality asks for that quality, one with quality -1 for its ship type.
+    static int CheckIsQuest(int s);
     static int GetShipPropMax(int s, int property);
     static int ShipUpgradeGold(int s, const std::string& kind);
     static int PropPrice(int s, int p, int count);
@@ -104,6 +114,9 @@ public:
     static void SetChestArenaImg(widgets::Sprite* badge, int arena, int index);
     static int ChestPrice(const std::string& shopKey);
     static std::string ChestProp(int index, int arena, bool isMvp, float plus);
+    // The chest's gold from 0.9 x min (down) to 1.1 x max (up); with an MVP
+    // or festival bonus the range carries it and shows in green.
+    static std::string ChestGold(int index, int arena, bool isMvp, float plus);
     static std::string ChestLeastDesc(int index);
     static std::vector<int> ChestLeast(int index, int arena, bool isMvp, float plus);
     static std::vector<std::string> ChestProbability(int index, int arena, bool isMvp, float plus);

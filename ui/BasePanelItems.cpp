@@ -67,6 +67,17 @@ std::string BasePanel::ChestProp(int index, int arena, bool isMvp, float plus) {
     return "x" + std::to_string(static_cast<int>(std::ceil(m * plus * static_cast<float>(info ? info->count : 0))));
 }
 
+std::string BasePanel::ChestGold(int index, int arena, bool isMvp, float plus) {
+    const ChestInfo* info = Chest(index, arena);
+    if (!info) return "";
+    // In double: 0.9 x 95 x 2 must stay 171, not fall to 170.99.
+    const double bonus = (isMvp ? 2.0 : 1.0) * static_cast<double>(plus);
+    const int low = static_cast<int>(std::floor(0.9 * info->min * bonus));
+    const int high = static_cast<int>(std::ceil(1.1 * info->max * bonus));
+    const std::string range = std::to_string(low) + "~" + std::to_string(high);
+    return bonus > 1.0 ? "[00FF00]" + range + "[-]" : range;
+}
+
 std::string BasePanel::ChestLeastDesc(int index) {
     return index == 7 || index == 8 ? "Contain:" : "Contains at least:";
 }

@@ -244,6 +244,25 @@ std::string BasePanel::DonateShipPropInfoNew(int s, int p) {
     return held;
 }
 
+std::string BasePanel::DonateShipPropInfo(int s, int p) {
+    const HeldShip h = Held(s);
+    return "[FFA953FF]" + std::to_string(Held(h, p)) + "[-]/" + std::to_string(Needed(s, h.level));
+}
+
+int BasePanel::CheckIsQuest(int s) {
+    const ShipBase* b = Base(s);
+    if (!b) return 0;
+    int n = 0;
+    for (int tid : ProfileView::QuestTids()) {
+        const TaskInfo* t = At(Table().taskInfo, tid);
+        if (!t) continue;  // a row the table lacks asks for nothing
+        if (t->shipQuality == -1 ? !t->shipType.empty() && ShipOutside::ConvertCategory(t->shipType) == b->category
+                                 : t->shipQuality == b->quality)
+            ++n;
+    }
+    return n;
+}
+
 int BasePanel::GetShipPropMax(int s, int property) {
     const ShipBase* b = Base(s);
     if (!b) return 0;

@@ -9,6 +9,7 @@
 #include "core/ResourceLoader.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/UIServices.h"
+#include "widgets/EventTrigger.h"
 #include "widgets/Grid.h"
 #include "widgets/Label.h"
 #include "widgets/Sorting.h"
@@ -31,6 +32,15 @@ void BasePop::PopAnimation() {
     t->method = widgets::TweenMethod::BounceIn;
     t->delay = 0.03f;
     t->ignoreTimeScale = false;
+}
+
+void BasePop::WidgetBindHideSelf(widgets::EventTrigger* area, engine::GameObject* target) {
+    if (!area) return;
+    engine::Ref<engine::GameObject> t(target);
+    area->onPress.clear();
+    area->onPress.push_back([t] {
+        if (t && !t->destroyPending()) engine::Destroy(t.get());
+    });
 }
 
 void BasePop::ShowNotEnough(int which, int amount, std::function<void()> onDone) {
@@ -58,7 +68,6 @@ const CrewArchives* Crew(const std::string& key) {
     auto it = CrewDB::crewDic.find(key);
     return it == CrewDB::crewDic.end() ? nullptr : &it->second;
 }
-int ViewLevel(const CrewArchives& c) { return c.level + 1; }
 
 // Through the localised label when the label is one (a key is translated,
 // other texts pass unchanged), else as plain text.
@@ -81,14 +90,14 @@ void BasePop::SetCrewIcon(widgets::Sprite* icon, const std::string& key) {
     const CrewArchives* c = Crew(key);
     if (!icon || !c) return;
     icon->spriteName = "crew_" + std::to_string(c->man_id);
-    Show(LabelUnder(*this, icon->transform().parent(), "LabelLevel"), std::to_string(ViewLevel(*c)));
+    Show(LabelUnder(*this, icon->transform().parent(), "LabelLevel"), std::to_string(c->GetViewLevel()));
 }
 
 void BasePop::SetArchivesIcon(widgets::Sprite* icon, const std::string& key) {
     const CrewArchives* c = Crew(key);
     if (!icon || !c) return;
     icon->spriteName = "crew_" + std::to_string(c->man_id);
-    Show(LabelUnder(*this, &icon->transform(), "LabelLevel"), "LV" + std::to_string(ViewLevel(*c)));
+    Show(LabelUnder(*this, &icon->transform(), "LabelLevel"), "LV" + std::to_string(c->GetViewLevel()));
 }
 
 void BasePop::SetCrewIconBg(widgets::Sprite* icon, const std::string& key) {
@@ -99,7 +108,7 @@ void BasePop::SetCrewIconBg(widgets::Sprite* icon, const std::string& key) {
 }
 
 void BasePop::SetArchivesName(widgets::Label* label, const std::string& key) {
-    if (const CrewArchives* c = Crew(key)) Show(label, "Crew Level {0}: {1}", {std::to_string(ViewLevel(*c)), c->name});
+    if (const CrewArchives* c = Crew(key)) Show(label, "Crew Level {0}: {1}", {std::to_string(c->GetViewLevel()), c->name});
 }
 
 void BasePop::SetArchivesName_Wendrift(widgets::Label* label, const std::string& key) {
@@ -107,18 +116,14 @@ void BasePop::SetArchivesName_Wendrift(widgets::Label* label, const std::string&
 }
 
 void BasePop::SetArchivesLevel_Wendrift(widgets::Label* label, const std::string& key) {
-    if (const CrewArchives* c = Crew(key)) Show(label, "LV" + std::to_string(ViewLevel(*c)));
+    if (const CrewArchives* c = Crew(key)) Show(label, "LV" + std::to_string(c->GetViewLevel()));
 }
 
 void BasePop::SetArchivesGridValue(widgets::Grid* grid, const std::string& key) {
     const CrewArchives* c = Crew(key);
     if (!grid || !c) return;
-    const ArchivesProp& p = c->prop;
-    const int points[10] = {p.gun_reload, p.subgun_reload, p.torpedo_reload, p.plane_reload, p.gun_defense,
-                            p.subgun_defense, p.torpedo_defense, p.plane_defense, p.repair, p.speed};
-    std::array<int, 10> values{};
-    for (int i = 0; i < 10; ++i)
-        if (points[i] > 0) values[static_cast<std::size_t>(i)] += 2 * points[i];
+    std::vector<int> values = GetCrewPropertyDefaultValues();
+    c->prop.AddUpProp(values);
     engine::Transform& g = grid->transform();
     int row = 0;
     for (std::size_t i = 0; i < values.size() && row < g.childCount(); ++i) {

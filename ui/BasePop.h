@@ -21,6 +21,8 @@ public:
 
     void SetMasterControl(MasterControlBase* root, int level);
     void PopAnimation();
+    // A press on the area destroys the target (once; a target already gone is left alone).
+    static void WidgetBindHideSelf(widgets::EventTrigger* area, engine::GameObject* target);
     // Opens the not-enough pop-up under the lobby root (which: 3 diamonds, 4 gold).
     void ShowNotEnough(int which, int amount, std::function<void()> onDone);
     // The not-enough pop-up's own Show (root, which, diamond price, action).

@@ -1,10 +1,15 @@
 #include "ui/Dialogs.h"
 
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "ui/UIServices.h"
+#include "widgets/EventSystem.h"
+#include "widgets/Root.h"
+#include "widgets/Tween.h"
 
 // --- BaseDailog ----------------------------------------------------------------
 
@@ -204,6 +209,28 @@ void BaseTips::ShowTip(const std::string& txt, float time) {
             t->alpha->PlayReverse();
         },
         time);
+}
+
+void BaseTips::ShowScrollTip(const std::string& txt) {
+    widgets::Label* l = label.get();
+    if (!l) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    l->SetTextRaw(txt);
+    if (border) border->SetAlpha(1);
+    engine::Transform& t = l->transform();
+    const float y = widgets::EventSystem::WorldToScreen(t.position()).y;
+    const float half = static_cast<float>(std::max(l->width, 0)) / 2.0f;
+    const float screenW = static_cast<float>(widgets::Root::ScreenW());
+    t.SetPosition(widgets::EventSystem::ScreenToWorld({screenW + half, y}));
+    auto* move = widgets::TweenPosition::Begin(&l->gameObject(), SCROLL_TIME,
+                                               widgets::EventSystem::ScreenToWorld({-half, y}), true);
+    move->method = widgets::TweenMethod::Linear;
+    engine::Ref<BaseTips> self(this);
+    move->SetOnFinished([self] {
+        if (BaseTips* tip = self.get()) engine::Destroy(&tip->gameObject());
+    });
 }
 
 void BaseTips::Deserialize(const engine::Fields& f) { f.Read(*this); }

@@ -86,6 +86,10 @@ public:
     engine::Ref<widgets::TweenPosition> postion;
 
     void ShowTip(const std::string& txt, float time);
+    // The scrolling form: the text enters at the right edge of the screen and
+    // moves left over SCROLL_TIME seconds until it has left on the left; then the tip goes.
+    static constexpr float SCROLL_TIME = 20.0f;
+    void ShowScrollTip(const std::string& txt);
     void Start() override;
     template <class V> void Visit(V& v) {
         v("border", border); v("label", label); v("alpha", alpha); v("postion", postion);

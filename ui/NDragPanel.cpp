@@ -220,14 +220,14 @@ void NaviGrid::SpringGrid(bool centerGrid, Vector3 posDest, Vector2 gridSize, bo
 void NaviGrid::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void NaviBar::Init() {
-    static const int pages[5] = {-2, -1, 0, 1, 2};
+    static void (NaviBar::*const pages[5])() = {&NaviBar::SwitchPage0, &NaviBar::SwitchPage1, &NaviBar::SwitchPage2,
+                                                 &NaviBar::SwitchPage3, &NaviBar::SwitchPage4};
     for (int i = 0; i < 5; ++i) {
         engine::Ref<NaviBar> self(this);
-        const int page = pages[i];
+        auto page = pages[i];
         EventManage::SetEvent("naviSelect" + std::to_string(i),
                               [self, page] {
-                                  if (NaviBar* b = self.get())
-                                      if (NaviPanel* p = b->naviPanel.get()) p->SwitchPage(page);
+                                  if (NaviBar* b = self.get()) (b->*page)();
                               },
                               0, false, this);
     }

@@ -142,11 +142,22 @@ public:
     void procTouchUp(engine::GameObject* n) override;
     void FixedUpdate() override;
     void SetPage(int page);
+    // The five "naviSelect" events: pages -2 to 2 of the pager.
+    void SwitchPage0() { SwitchTo(-2); }
+    void SwitchPage1() { SwitchTo(-1); }
+    void SwitchPage2() { SwitchTo(0); }
+    void SwitchPage3() { SwitchTo(1); }
+    void SwitchPage4() { SwitchTo(2); }
     template <class V> void Visit(V& v) {
         v("naviPanel", naviPanel); v("naviHighLight", naviHighLight); v("barCenterWidth", barCenterWidth);
         v("defaultHeight", defaultHeight); v("barLength", barLength);
     }
     void Deserialize(const engine::Fields& f) override;
+
+private:
+    void SwitchTo(int page) {
+        if (NaviPanel* p = naviPanel.get()) p->SwitchPage(page);
+    }
 };
 
 class NaviDrag : public engine::Component, public widgets::TouchHandler {

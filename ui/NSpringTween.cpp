@@ -11,19 +11,21 @@ using engine::GameObject;
 using engine::Vector3;
 using widgets::Keyframe;
 
+const std::vector<Keyframe> NSpringTween::linearLine{{0, 0, 0, 1}, {1, 1, 1, 0}};        // t
+const std::vector<Keyframe> NSpringTween::easeinLine{{0, 0, 0, 0}, {1, 1, 2, 0}};        // t^2
+const std::vector<Keyframe> NSpringTween::easeoutLine{{0, 0, 0, 2}, {1, 1, 0, 0}};       // 2t - t^2
+const std::vector<Keyframe> NSpringTween::easeinoutLine{{0, 0, 0, 0}, {1, 1, 0, 0}};     // 3t^2 - 2t^3
+const std::vector<Keyframe> NSpringTween::springLine{{0, 0}, {0.7f, 1.1f}, {0.85f, 0.95f}, {1, 1}};
+const std::vector<Keyframe> NSpringTween::springbackLine{{0, 0, 0, 1}, {1, 0, 1, 0}};    // 2t^3 - 3t^2 + t
+const std::vector<Keyframe> NSpringTween::springbackeaseinLine{{0, 0, 0, 1}, {1, 0, 2, 0}};   // 3t^3 - 4t^2 + t
+const std::vector<Keyframe> NSpringTween::springbackeaseoutLine{{0, 0, 0, 2}, {1, 0, 1, 0}};  // 3t^3 - 5t^2 + 2t
+
 const std::vector<Keyframe>& NSpringTween::Keys(TweenType type) {
-    static const std::vector<Keyframe> tables[8] = {
-        {{0, 0, 0, 1}, {1, 1, 1, 0}},                         // Linear: t
-        {{0, 0, 0, 0}, {1, 1, 2, 0}},                         // EaseIn: t^2
-        {{0, 0, 0, 2}, {1, 1, 0, 0}},                         // EaseOut: 2t - t^2
-        {{0, 0, 0, 0}, {1, 1, 0, 0}},                         // EaseInOut: 3t^2 - 2t^3
-        {{0, 0}, {0.7f, 1.1f}, {0.85f, 0.95f}, {1, 1}},       // Spring
-        {{0, 0, 0, 1}, {1, 0, 1, 0}},                         // SpringBack: 2t^3 - 3t^2 + t
-        {{0, 0, 0, 1}, {1, 0, 2, 0}},                         // SpringBackEaseIn: 3t^3 - 4t^2 + t
-        {{0, 0, 0, 2}, {1, 0, 1, 0}},                         // SpringBackEaseOut: 3t^3 - 5t^2 + 2t
-    };
+    static const std::vector<Keyframe>* const tables[8] = {&linearLine,     &easeinLine,           &easeoutLine,
+                                                           &easeinoutLine,  &springLine,           &springbackLine,
+                                                           &springbackeaseinLine, &springbackeaseoutLine};
     const int i = static_cast<int>(type);
-    return tables[(i >= 0 && i < 8) ? i : 0];
+    return *tables[(i >= 0 && i < 8) ? i : 0];
 }
 
 NSpringTween::NSpringTween() : curve(Keys(TweenType::Linear)) {}

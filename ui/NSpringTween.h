@@ -37,6 +37,9 @@ public:
     engine::Ref<engine::GameObject> followObj;
 
     NSpringTween();
+    // The key tables of the eight curve types (time, value, in-slope, out-slope).
+    static const std::vector<widgets::Keyframe> linearLine, easeinLine, easeoutLine, easeinoutLine, springLine,
+        springbackLine, springbackeaseinLine, springbackeaseoutLine;
     static const std::vector<widgets::Keyframe>& Keys(TweenType type);
     void SetTweenType(TweenType type);
     virtual void Tick() {}

@@ -4,6 +4,7 @@
 #include "ui/Btn.h"
 #include "ui/CaptionPop.h"
 #include "ui/ClanWindowMag.h"
+#include "ui/CoinRot.h"
 #include "ui/Dialogs.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/NDragPanel.h"
@@ -41,6 +42,7 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
     r.Add<WindowPanel>("WindowPanel");
     r.Add<XUIRectAlpha>("XUIRectAlpha");
     r.Add<XAutoRotation>("XAutoRotation");
+    r.Add<CoinRot>("CoinRot");
     r.Add<UILookAtCamera>("UILookAtCamera");
     r.Add<UICameraFace>("UICameraFace");
     r.Add<LabelTextSet>("LabelTextSet");

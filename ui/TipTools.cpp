@@ -198,6 +198,12 @@ void TipTools::ShowTip(const std::string& txt, float time) {
     if (auto* t = go->GetComponent<BaseTips>()) t->ShowTip(txt, time);
 }
 
+void TipTools::ShowScrollTip(const std::string& txt) {
+    engine::GameObject* go = Make(TIPS_PATH, TIP_SCALE);
+    if (!go) return;
+    if (auto* t = go->GetComponent<BaseTips>()) t->ShowScrollTip(txt);
+}
+
 void TipTools::ShowDebugToolsDailog() {
     if (GameConfig::GAME_CONFIG_MODE == GameConfigMode::RELEASE) return;
     engine::GameObject* go = Make(DEBUG_TOOLS_PATH, DIALOG_SCALE);

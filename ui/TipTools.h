@@ -71,6 +71,7 @@ public:
     static engine::GameObject* CreateLoading();
     static void DestoryLoading();
     static void ShowTip(const std::string& txt, float time);
+    static void ShowScrollTip(const std::string& txt);
     static void ShowDebugToolsDailog();
     static void DisposeDebugToolsDailog();
 

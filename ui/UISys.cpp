@@ -13,6 +13,7 @@
 #include "widgets/Panel.h"
 #include "widgets/Root.h"
 #include "widgets/Sprite.h"
+#include "widgets/Tween.h"
 #include "widgets/UICamera.h"
 #include "widgets/Widget.h"
 
@@ -64,13 +65,52 @@ widgets::Label* UISys::CreateLabel(const std::string& text) {
     return l;
 }
 
+static engine::Camera* RootCamera(engine::GameObject* go) {
+    widgets::Root* root = go ? widgets::Root::Find(go) : nullptr;
+    return root ? root->GetComponentInChildren<engine::Camera>() : nullptr;
+}
+
 void UISys::SpringWidgetScrPos(widgets::Widget* widget, float time, Vector2 from, Vector2 to) {
-    if (!widget) return;
-    widgets::Root* root = widgets::Root::Find(&widget->gameObject());
-    engine::Camera* cam = root ? root->GetComponentInChildren<engine::Camera>() : nullptr;
+    engine::Camera* cam = widget ? RootCamera(&widget->gameObject()) : nullptr;
     if (!cam) return;
     widget->transform().SetPosition(cam->ScreenToWorldPoint({from.x, from.y, 0}));
     NSpringPos::Begin(&widget->gameObject(), time, cam->ScreenToWorldPoint({to.x, to.y, 0}), TweenType::EaseIn, true);
+}
+
+bool UISys::SetScrPos(engine::GameObject* go, Vector2 scr) {
+    engine::Camera* cam = RootCamera(go);
+    if (!cam) return false;
+    go->transform().SetPosition(cam->ScreenToWorldPoint({scr.x, scr.y, 0}));
+    return true;
+}
+
+bool UISys::Flash(widgets::Widget* w, Vector2 scr, float time) {
+    engine::Camera* cam = w ? RootCamera(&w->gameObject()) : nullptr;
+    if (!cam) {
+        if (w) engine::Destroy(&w->gameObject());
+        return false;
+    }
+    w->color = {1, 0, 0, 1};
+    SetScrPos(&w->gameObject(), scr);
+    const float rise = static_cast<float>(widgets::Root::ScreenH()) / 10.0f;
+    const float t = std::max(time, 0.01f);
+    widgets::TweenPosition::Begin(&w->gameObject(), t, cam->ScreenToWorldPoint({scr.x, scr.y + rise, 0}), true);
+    auto* fade = widgets::TweenAlpha::Begin(&w->gameObject(), t, 0.0f);
+    engine::Ref<engine::GameObject> self(&w->gameObject());
+    fade->SetOnFinished([self] {
+        if (self) engine::Destroy(self.get());
+    });
+    return true;
+}
+
+widgets::Sprite* UISys::FlashSprite(const std::string& name, Vector2 scr, float time) {
+    widgets::Sprite* s = CreateSprite(name);
+    return Flash(s, scr, time) ? s : nullptr;
+}
+
+widgets::Label* UISys::FlashText(const std::string& text, Vector2 scr, float time) {
+    widgets::Label* l = CreateLabel(text);
+    return Flash(l, scr, time) ? l : nullptr;
 }
 
 void UISys::FullScreenRule(widgets::Root& root) {

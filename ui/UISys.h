@@ -29,11 +29,20 @@ public:
     static widgets::Sprite* CreateSprite(const std::string& name) { return CreateT<widgets::Sprite>(name); }
     static widgets::Label* CreateLabel(const std::string& text);
     static void SpringWidgetScrPos(widgets::Widget* widget, float time, engine::Vector2 from, engine::Vector2 to);
+    // Puts the object at the world point of a screen point (through the first
+    // camera of its UI root); false, and unmoved, without one.
+    static bool SetScrPos(engine::GameObject* go, engine::Vector2 scr);
+    // A red sprite (template "Prefab/" + name) or raw label that rises from a
+    // screen point by a tenth of the screen height while it fades over `time`
+    // seconds, then goes. Null when it cannot be made or placed.
+    static widgets::Sprite* FlashSprite(const std::string& name, engine::Vector2 scr, float time = 1.0f);
+    static widgets::Label* FlashText(const std::string& text, engine::Vector2 scr, float time = 1.0f);
     // The UI root's full-screen rule: sizes its UI cameras on screens wider than the design.
     static void FullScreenRule(widgets::Root& root);
 
 private:
     static engine::GameObject* CreateObject(const std::string& name);
+    static bool Flash(widgets::Widget* w, engine::Vector2 scr, float time);
 };
 
 class XUIRectAlpha : public engine::Component {

@@ -102,7 +102,9 @@ void CrewAllotModules::InitUI() {
 void CrewAllotModules::InitDisplayCells(int color) {
     if (color < 0 || color > 2 || !cellGrids[static_cast<size_t>(color)]) return;
     engine::Transform* g = &cellGrids[static_cast<size_t>(color)]->transform();
-    for (int i = 0; i < g->childCount(); ++i) SetOn(g->GetChild(i), i < CELLS);
+    const std::vector<int>& shown = CellsDic[static_cast<size_t>(color)];
+    for (int i = 0; i < g->childCount(); ++i)
+        SetOn(g->GetChild(i), std::find(shown.begin(), shown.end(), i) != shown.end());
 }
 
 void CrewAllotModules::SetSelectDeck(int deckIndex) {

@@ -19,6 +19,10 @@ class CrewAllotModules : public BasePop, public BackClickHandler {
 public:
     static constexpr int GRAY_INDEX = 0, WHITE_INDEX = 1, BLUE_INDEX = 2;
     static constexpr int CELLS = 10;  // cells per colour grid
+    // The cell positions each colour's grid shows: cell k holds the colour's k-th seat.
+    static inline const std::array<std::vector<int>, 3> CellsDic{std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+                                                                std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+                                                                std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}};
     static inline const std::array<std::string, 3> CELL_PREFIX{"sailor_gray_", "sailor_white_", "sailor_blue_"};
     static constexpr const char* LOCKED_CELL_SUFFIX = "lock";
     static inline const std::array<std::string, 3> CELL_PREFIX_NEW{"crew_icon_bg_gray", "crew_icon_bg_blue",

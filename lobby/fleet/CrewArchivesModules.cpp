@@ -110,7 +110,7 @@ void CrewArchivesModules::InitCards() {
         if (c.color >= 0 && c.color <= 2) SpriteName(t, CREW_BG[static_cast<size_t>(c.color)]);
         SetArchivesIcon(Get<widgets::Sprite>(t->Find("SpriteIcon")), key);
         Raw(t->Find("LabelName"), c.name);
-        Raw(t->Find("LabelName/lvLabel"), "LV" + std::to_string(c.level + 1));
+        Raw(t->Find("LabelName/lvLabel"), "LV" + std::to_string(c.GetViewLevel()));
         SetArchivesGridValue(Get<widgets::Grid>(t->Find("GridValue")), key);
         SetOn(t->Find("SpriteNotObtained"), false);
         const std::string k = key;
@@ -180,8 +180,8 @@ void CrewArchivesModules::ApplyFilter(const char* gridName, int selected) {
     for (int i = 0; grid && i < grid->childCount(); ++i) {
         engine::Transform* card = grid->GetChild(i);
         const CrewArchives* c = crewseats::Archive(card->gameObject().name);
-        const bool show = c && (selectLevel == WHOLE_LEVEL || c->level + 1 == selectLevel) &&
-                          (selectType == WHOLE_TYPE || c->color + 1 == selectType);
+        const bool show = c && (selectLevel == WHOLE_LEVEL || c->GetViewLevel() == selectLevel) &&
+                          (selectType == WHOLE_TYPE || c->GetViewType() == selectType);
         SetOn(card, show);
     }
     if (auto* g = Get<widgets::Grid>(grid)) g->Reposition();
@@ -233,7 +233,7 @@ void CrewDealPop::Fill() {
     if (animationBuy) animationBuy->SetActive(false);
     if (!c) return;  // a key the crew table lacks shows no card
     if (labelName) {
-        Raw(&labelName->transform(), "LV" + std::to_string(c->level + 1));
+        Raw(&labelName->transform(), "LV" + std::to_string(c->GetViewLevel()));
         Text(labelName->transform().Find("CrewName"), c->name);
     }
     if (m_itemBg && c->color >= 0 && c->color <= 2)

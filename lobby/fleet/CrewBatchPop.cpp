@@ -190,7 +190,7 @@ void CrewBatchPop::BatchSale() {
     bool top = false;
     for (const auto& [k, n] : chosen) {
         const CrewArchives* c = crewseats::Archive(k);
-        top = top || (c && c->level + 1 == rows);
+        top = top || (c && c->GetViewLevel() == rows);
     }
     if (!top) {
         Send();

@@ -67,7 +67,6 @@ void CrewGainModules::Show(MasterControlBase* mc) {
 }
 
 void CrewGainModules::InitGridOpen() {
-    engine::Ref<CrewGainModules> self(this);
     for (int i = 0; gridOpen && i < gridOpen->transform().childCount(); ++i) {
         engine::Transform* cell = Offer(i);
         const CrewGainInfo* o = OfferData(i);
@@ -82,13 +81,18 @@ void CrewGainModules::InitGridOpen() {
         if (btn) Text(btn->Find("LabelBN"), "Buy {0} times", {std::to_string(o->cnt)});
         SetOn(Child(btn, "SpriteMark"), false);
         SetOn(cell->Find("ItemFree"), false);
-        if (btn)
-            BtnBindChangeEvent(widgets::EventTrigger::Get(&btn->gameObject()), [self, i, price, kind] {
-                if (self) self->Press(i, price, kind);
-            }, "ClickBtn", true, "_p");
+        if (btn) BindBtnBuyEvent(&btn->gameObject(), i, price, kind);
         if (i == freeIndex) Text(cell->Find("ItemFree/LabelFree"), "Free");
     }
     RefreshFreeGain();
+}
+
+void CrewGainModules::BindBtnBuyEvent(engine::GameObject* button, int gainIndex, int price, int currency) {
+    if (!button) return;
+    engine::Ref<CrewGainModules> self(this);
+    BtnBindChangeEvent(widgets::EventTrigger::Get(button), [self, gainIndex, price, currency] {
+        if (self) self->Press(gainIndex, price, currency);
+    }, "ClickBtn", true, "_p");
 }
 
 void CrewGainModules::RefreshGainDesc(int i) {
@@ -269,7 +273,7 @@ engine::Routine CrewRewardPop::PlayReward() {
         engine::Transform* icon = slot->Find("SpriteIcon");
         SetArchivesIcon(Get<widgets::Sprite>(icon), key);
         SetArchivesBg(Get<widgets::Sprite>(icon), c->color);
-        SetOn(slot->Find("hight"), c->level + 1 >= 4);
+        SetOn(slot->Find("hight"), c->GetViewLevel() >= 4);
         if (icon) {
             icon->SetLocalScale({3, 3, 1});
             auto* t = widgets::TweenScale::Begin(&icon->gameObject(), 0.3f, {1, 1, 1});

@@ -29,6 +29,8 @@ public:
     void InitUI() { InitGridOpen(); }
     void InitGridOpen();
     void RefreshGainDesc(int gainIndex);
+    // The offer's buy button (on release, with its sound and pressed sprite).
+    void BindBtnBuyEvent(engine::GameObject* button, int gainIndex, int price, int currency);
     void RefreshFreeGain();
     void RefreshGold();
     static bool CheckHasFree();

@@ -17,9 +17,7 @@ void CrewModule::Deserialize(const engine::Fields& f) {
     f.GetRef("gridTitle", gridTitle);
 }
 
-engine::Transform* CrewModule::Tab(int i) const {
-    return gridTitle && i >= 0 && i < gridTitle->transform().childCount() ? gridTitle->transform().GetChild(i) : nullptr;
-}
+engine::Transform* CrewModule::Tab(int i) const { return fleetui::ChildAt(gridTitle, i); }
 
 void CrewModule::Show(MasterControlBase* mc) {
     masterControl = mc;

@@ -1,6 +1,9 @@
 #include "lobby/fleet/CrewSeats.h"
 
+#include <algorithm>
+
 #include "core/ShipOutside.h"
+#include "ui/BasePanel.h"
 
 namespace crewseats {
 
@@ -30,16 +33,11 @@ std::vector<std::optional<std::string>> KeysByColor(const std::vector<std::strin
 }
 
 std::array<int, 10> Totals(const std::vector<std::string>& deck) {
+    std::vector<int> totals = BasePanel::GetCrewPropertyDefaultValues();
+    for (const std::string& key : deck)
+        if (const CrewArchives* c = Archive(key)) c->prop.AddUpProp(totals);
     std::array<int, 10> t{};
-    for (const std::string& key : deck) {
-        const CrewArchives* c = Archive(key);
-        if (!c) continue;
-        const ArchivesProp& p = c->prop;
-        const int v[10] = {p.gun_reload, p.subgun_reload, p.torpedo_reload, p.plane_reload, p.gun_defense,
-                           p.subgun_defense, p.torpedo_defense, p.plane_defense, p.repair, p.speed};
-        for (size_t i = 0; i < 10; ++i)
-            if (v[i] > 0) t[i] += 2 * v[i];
-    }
+    std::copy(totals.begin(), totals.end(), t.begin());
     return t;
 }
 

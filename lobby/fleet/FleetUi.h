@@ -32,6 +32,11 @@ C* Get(engine::Transform* t) {
 
 inline engine::Transform* Child(engine::Transform* t, const std::string& path) { return t ? t->Find(path) : nullptr; }
 
+// Child i of the object; null for no object or an index outside its children.
+inline engine::Transform* ChildAt(const engine::Ref<engine::GameObject>& parent, int i) {
+    return parent && i >= 0 && i < parent->transform().childCount() ? parent->transform().GetChild(i) : nullptr;
+}
+
 // A language key (translated when shown) through a localised label; plain text otherwise.
 inline void Text(engine::Transform* t, const std::string& key, const std::vector<std::string>& args = {}) {
     if (auto* l = Get<LocalizedLabel>(t)) {

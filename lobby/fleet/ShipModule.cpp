@@ -1,5 +1,6 @@
 #include "lobby/fleet/ShipModule.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Outlog.h"
@@ -178,6 +179,12 @@ void ShipModule::Show(MasterControlBase* mc, engine::Transform* p_itemLeft) {
     StartCoroutine(Opening());
 }
 
+void ShipModule::SetScrollBarQuality(float value) {
+    scrollBarQuality = std::clamp(value, 0.0f, 1.0f);
+    if (auto* sv = scrollQuality ? scrollQuality->GetComponent<widgets::ScrollView>() : nullptr)
+        sv->SetDragAmount(0, scrollBarQuality);
+}
+
 engine::Routine ShipModule::Opening() {
     co_await engine::WaitForEndOfFrame{};
     co_await engine::WaitForEndOfFrame{};
@@ -191,14 +198,14 @@ engine::Routine ShipModule::Opening() {
     if (!p->CheckGuideFinish("scroll")) {
         // The list shows its end, then scrolls back to the top once.
         float at = 1.0f;
-        if (sv) sv->SetDragAmount(0, at);
+        SetScrollBarQuality(at);
         co_await engine::WaitForSeconds(1.0f);
         while (at > 0) {
             at -= 0.05f;
-            if (sv) sv->SetDragAmount(0, std::max(at, 0.0f));
+            SetScrollBarQuality(std::max(at, 0.0f));
             co_await engine::WaitForEndOfFrame{};
         }
-        if (sv) sv->SetDragAmount(0, 0);
+        SetScrollBarQuality(0);
         p->SetGameGuide("scroll");
         OutsiderIO::ChangeGuideMsg([](std::shared_ptr<ChangeGuideRes>) {}, p->id, p->gameNewGuide);
         co_return;
@@ -208,7 +215,7 @@ engine::Routine ShipModule::Opening() {
         static_cast<size_t>(guideBuildIndex) < bases.size() && sv) {
         const int c = bases[static_cast<size_t>(guideBuildIndex)].category;
         if (c >= 0 && static_cast<size_t>(c) < GUIDE_BUILD_VALUES.size())
-            sv->SetDragAmount(0, GUIDE_BUILD_VALUES[static_cast<size_t>(c)]);
+            SetScrollBarQuality(GUIDE_BUILD_VALUES[static_cast<size_t>(c)]);
     }
 }
 
@@ -413,8 +420,7 @@ void ShipModule::BuildShipAnimation(int s) {
     RefreshItemProp();
     RefreshItemUpgrade(true);
     // The stage camera's bloom pulse for the new ship.
-    if (CameraRotateAround* cam = page && page->rootCalls.camera ? page->rootCalls.camera() : nullptr)
-        if (auto* pulse = cam->GetComponent<GrayUnlock>()) pulse->Play();
+    if (GrayUnlock* pulse = page && page->rootCalls.grayUnlock ? page->rootCalls.grayUnlock() : nullptr) pulse->Play();
     UIServices::PlayOE("PartLevelUp");
 }
 
@@ -536,6 +542,20 @@ void ShipModule::OnDestroy() {
 
 int ShipModule::StatAt(int p, int level) const { return Stat(Data(nowIndex, level), p); }
 
+int ShipModule::StatNow(int p) const {
+    const Ship* ship = ShipOf(nowIndex);
+    return ship ? StatAt(p, ship->level) : 0;
+}
+
+int ShipModule::StatUp(int p) const {
+    const Ship* ship = ShipOf(nowIndex);
+    if (!ship) return 0;
+    const ShipData* next = Data(nowIndex, ship->level + 1);
+    return next ? Stat(next, p) : StatAt(p, ship->level);
+}
+
+int ShipModule::StatMax(int p) const { return std::max(1, GetShipPropMax(nowIndex, p)); }
+
 int ShipModule::Bonus(int p) const {
     const Ship* ship = ShipOf(nowIndex);
     if (!ship) return 0;
@@ -571,8 +591,8 @@ void ShipModule::FillStatBar(int p) {
     engine::Transform* slot = Slot(p);
     const Ship* ship = ShipOf(nowIndex);
     if (!slot || !ship) return;
-    const int max = std::max(1, GetShipPropMax(nowIndex, p));
-    const int v = StatAt(p, ship->level) + (Enhanced(nowIndex, p) ? Bonus(p) : 0);
+    const int max = StatMax(p);
+    const int v = StatNow(p) + (Enhanced(nowIndex, p) ? StatEnhance(p) : 0);
     Text(slot->Find("Progress/LabelName"), ShipPropName(nowIndex, p));
     Raw(slot->Find("Progress/LabelValue"), std::to_string(v));
     if (auto* add = Get<widgets::ProgressBar>(slot->Find("Progress/ProgressAdd"))) add->SetValue(float(v) / float(max));
@@ -585,13 +605,13 @@ void ShipModule::Preview(int p, bool yellow) {
     engine::Transform* slot = Slot(p);
     const Ship* ship = ShipOf(nowIndex);
     if (!slot || !ship) return;
-    const int max = std::max(1, GetShipPropMax(nowIndex, p));
-    const int base = StatAt(p, ship->level);
-    const int bonus = Bonus(p);
+    const int max = StatMax(p);
+    const int base = StatNow(p);
+    const int bonus = StatEnhance(p);
     const engine::Color c = yellow ? UPGRADE_COLOR : ENHANCE_COLOR;
     Tint(slot->Find("Progress/ProgressAdd/Fore"), c);
     Tint(slot->Find("Progress/ProgressAdd/LabelAdd"), c);
-    const int next = Stat(Data(nowIndex, ship->level + 1), p);
+    const int next = StatUp(p);
     const float fill = yellow ? float(next) / float(max) : float(base + bonus) / float(max);
     if (auto* add = Get<widgets::ProgressBar>(slot->Find("Progress/ProgressAdd"))) add->SetValue(fill);
     Raw(slot->Find("Progress/ProgressAdd/LabelAdd"), "+" + std::to_string(yellow ? next - base - bonus : bonus));
@@ -941,7 +961,7 @@ engine::Routine ShipModule::PlayPropEnhance(engine::Ref<engine::GameObject> slot
     const Ship* ship = ShipOf(nowIndex);
     if (ship)
         ProgressAnimation(Get<widgets::ProgressBar>(t->Find("Progress")), Get<widgets::Label>(t->Find("Progress/LabelValue")),
-                          StatAt(p, ship->level), "Enhance", std::max(1, GetShipPropMax(nowIndex, p)), RollName(p), Bonus(p));
+                          StatAt(p, ship->level), "Enhance", StatMax(p), RollName(p), Bonus(p));
     Text(t->Find("SpriteInfoBack/LabelLvInfo"), ShipPropInfo(nowIndex, p, false));
     Tint(t->Find("ProgressProp/SpriteBack"), UPGRADE_COLOR);
     auto* bar = Get<widgets::ProgressBar>(t->Find("ProgressProp"));
@@ -974,7 +994,7 @@ engine::Routine ShipModule::PlayPropUpdate() {
         Raw(slot->Find("Progress/ProgressAdd/LabelAdd"), "");
         ProgressAnimation(Get<widgets::ProgressBar>(slot->Find("Progress")),
                           Get<widgets::Label>(slot->Find("Progress/LabelValue")), StatAt(p, ship->level), "Upgrade",
-                          std::max(1, GetShipPropMax(nowIndex, p)), RollName(p), -1);
+                          StatMax(p), RollName(p), -1);
     }
     for (;;) {
         engine::Transform* first = Slot(0);

@@ -49,6 +49,9 @@ public:
         itemView, widgetView, btnBackChoose, btnShipPack, btnShipSell, btnFull, btnBack;
     engine::Ref<engine::Transform> itemLeft, m_bg;
     engine::Ref<ShipPanel> page;  // the ship page: the root's calls, the parent of its pop-ups
+    // The list's position (0 top, 1 end), kept with the list's scroll view.
+    float scrollBarQuality = 0;
+    void SetScrollBarQuality(float value);
     int nowIndex = 0;
     engine::Ref<engine::GameObject> nowSelect;
     bool m_isShowShip = false, canRetract = false, stopUpdate = true;
@@ -75,6 +78,30 @@ public:
     void RefreshCanUpdate();
     void RefreshUB();
     void ShowBtnEnhanceGuide(const std::string& which, bool hasUpgrade);
+
+    // The shown ship's stat p (0 armour, 1 main guns, 2 secondary guns, 3 air
+    // defence): at its level, at the next level (the level's own at the top),
+    // the enhancement bonus and the bar scale (never below 1).
+    int StatNow(int p) const;
+    int StatUp(int p) const;
+    int StatEnhance(int p) const { return Bonus(p); }
+    int StatMax(int p) const;
+    int ShipArmor() const { return StatNow(0); }
+    int ShipMDPS() const { return StatNow(1); }
+    int ShipSDPS() const { return StatNow(2); }
+    int ShipDF() const { return StatNow(3); }
+    int ShipArmorUp() const { return StatUp(0); }
+    int ShipMDPSUp() const { return StatUp(1); }
+    int ShipSDPSUp() const { return StatUp(2); }
+    int ShipDFUp() const { return StatUp(3); }
+    int ShipArmorEnhance() const { return StatEnhance(0); }
+    int ShipMDPSEnhance() const { return StatEnhance(1); }
+    int ShipSDPSEnhance() const { return StatEnhance(2); }
+    int ShipDFEnhance() const { return StatEnhance(3); }
+    int ShipArmorMax() const { return StatMax(0); }
+    int ShipMDPSMax() const { return StatMax(1); }
+    int ShipSDPSMax() const { return StatMax(2); }
+    int ShipDFMax() const { return StatMax(3); }
 
     // The timed routines, started and stopped by name.
     void StartNamed(const std::string& name, engine::Routine r);

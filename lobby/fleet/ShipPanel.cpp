@@ -6,6 +6,7 @@
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "lobby/fleet/CrewModule.h"
+#include "lobby/fleet/FleetUi.h"
 #include "lobby/fleet/ShipModule.h"
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/Player.h"
@@ -40,9 +41,7 @@ void ShipPanel::Deserialize(const engine::Fields& f) {
     f.GetRef("bg", bg);
 }
 
-engine::Transform* ShipPanel::Title(int i) const {
-    return gridTitle && i >= 0 && i < gridTitle->transform().childCount() ? gridTitle->transform().GetChild(i) : nullptr;
-}
+engine::Transform* ShipPanel::Title(int i) const { return fleetui::ChildAt(gridTitle, i); }
 
 void ShipPanel::Init(MasterControlBase* mc) {
     masterControl = mc;

@@ -38,6 +38,7 @@ public:
         std::function<void(engine::Transform* parent)> showLockCrew;
         std::function<void()> gone;                         // the page's object went
         std::function<class CameraRotateAround*()> camera;  // the hangar camera, for the full view
+        std::function<class GrayUnlock*()> grayUnlock;       // the stage camera's pulse after a build
         std::function<void(float alpha)> menusAlpha;        // the top bar's and bottom menu's panels
     };
     Root rootCalls;

@@ -1,9 +1,12 @@
 #include "lobby/fleet/ShipPops.h"
 
+#include "core/FontDB.h"
 #include "core/Outlog.h"
 #include "core/StandInLog.h"
 #include "core/ShipOutside.h"
 #include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
@@ -28,6 +31,12 @@ void Bind(engine::GameObject* go, std::function<void()> action, bool onPress = f
     } else {
         BasePanel::BtnBindEvent(trig, std::move(action), "ClickBtn");
     }
+}
+
+// The button's "LabelBN" text, translated when shown.
+LocalizedLabel* ButtonLabel(engine::GameObject* button) {
+    engine::Transform* t = button ? button->transform().Find("LabelBN") : nullptr;
+    return t ? t->gameObject().GetComponent<LocalizedLabel>() : nullptr;
 }
 
 }  // namespace
@@ -84,7 +93,14 @@ bool ShipPopBase::Settle(const std::shared_ptr<UpgradeShipRes>& r, const std::st
 
 // ------------------------------------------------------------ build
 
+void BuildPop::Deserialize(const engine::Fields& f) {
+    f.GetRef("btnOk", btnOk);
+    f.GetRef("btnPack", btnPack);
+}
+
 void BuildPop::Show(MasterControlBase* mc, int s_index, std::function<void(int, bool)> ac) {
+    if (!btnOk) btnOk = Child("BtnConfirm");
+    if (!btnPack) btnPack = Child("BtnPack");
     hasBuild = false;
     SetMasterControl(mc, 1);
     index = s_index;
@@ -93,14 +109,15 @@ void BuildPop::Show(MasterControlBase* mc, int s_index, std::function<void(int, 
     SetText("LabelShipName", ShipName(index));
     SetText("LabelTypeName", ShipTypeName(index));
     SetText("LabelCollect", "Parts Collected:");
-    SetText("BtnPack/LabelBN", "Buy {0}", {UIServices::Translate("Parts")});
+    if (btnPack)
+        if (auto* l = ButtonLabel(btnPack.get())) l->SetText("Buy {0}", {UIServices::Translate("Parts")});
     Fill();
     BindClose();
     engine::Ref<BuildPop> self(this);
-    Bind(Child("BtnConfirm"), [self] {
+    Bind(btnOk.get(), [self] {
         if (self) self->Confirm();
     });
-    Bind(Child("BtnPack"), [self] {
+    Bind(btnPack.get(), [self] {
         // The part packs are the shop's pop-up, reached through the root.
         if (!self) return;
         if (!MasterSeam::ShowShipPack(self->index, [self] {
@@ -124,7 +141,7 @@ void BuildPop::Fill() {
             l->SetText(ready ? "Build" : "You can't build the ship due to some Parts are missing.");
             l->color = ready ? READY_COLOR : MISSING_COLOR;
         }
-    SetText("BtnConfirm/LabelBN", ready ? "" : "OK");
+    if (auto* l = ButtonLabel(btnOk.get())) l->SetText(ready ? "" : "OK");
     if (engine::GameObject* table = Child("TableCost")) {
         table->SetActive(ready);
         if (engine::GameObject* cost = Child("LabelCost"))
@@ -132,9 +149,9 @@ void BuildPop::Fill() {
     }
     auto p = PlayerSession::Profile();
     if (ready && p && p->CheckGuideFinish("enhance") && !p->CheckGuideFinish("build"))
-        ShowItemGuide(ConfirmButton(), {0, 35, 0}, true);
+        ShowItemGuide(btnOk ? &btnOk->transform() : nullptr, {0, 35, 0}, true);
     const Ship* ship = p ? p->dock.ShipAt(index) : nullptr;
-    if (engine::GameObject* pack = Child("BtnPack")) pack->SetActive(ship && ship->CheckShipHasPack());
+    if (btnPack) btnPack->SetActive(ship && ship->CheckShipHasPack());
 }
 
 void BuildPop::Confirm() {
@@ -242,4 +259,52 @@ void UpgradePop::Send() {
 
 void UpgradePop::OnDestroy() {
     if (callback) callback(which, hasUpgrade);
+}
+
+// ------------------------------------------------------------ level tips
+
+LevelPromptPop* LevelPromptPop::Open(engine::Transform* parent, MasterControlBase* mc, std::function<void()> onClose) {
+    auto t = engine::Resources::LoadTemplate(TEMPLATE);
+    engine::GameObject* go = t ? t->Instantiate(parent) : nullptr;
+    LevelPromptPop* pop = go ? go->GetComponent<LevelPromptPop>() : nullptr;
+    if (!pop) {
+        if (go) engine::Destroy(go);
+        Outlog::Warn(std::string("the level tips cannot be made from ") + TEMPLATE);
+        return nullptr;
+    }
+    pop->onClose = std::move(onClose);
+    pop->Show(mc);
+    return pop;
+}
+
+void LevelPromptPop::Show(MasterControlBase* mc) {
+    SetMasterControl(mc, 1);
+    auto text = [](engine::GameObject* go, const std::string& key, const std::vector<std::string>& args = {}) {
+        if (auto* l = go ? go->GetComponent<LocalizedLabel>() : nullptr) l->SetText(key, args);
+    };
+    text(labelTitle.get(), "TIPS_NEW_SHIP_LEVELS");
+    text(labelDesc.get(), "TIPS_SIMPLFIELD_SHIP_LEVELS");
+    if (auto* l = ButtonLabel(btnConfrim.get())) l->SetText("I got it.");
+    // One row per ship quality; rows past the four qualities are left as authored.
+    for (int i = 0; gridLevel && i < gridLevel->transform().childCount() && i < static_cast<int>(FontDB::SHIP_QUALITY.size());
+         ++i)
+        if (engine::Transform* name = gridLevel->transform().GetChild(i)->Find("LabelShipName"))
+            text(&name->gameObject(), "{0} ship", {UIServices::Translate(FontDB::SHIP_QUALITY[static_cast<size_t>(i)])});
+    engine::Ref<LevelPromptPop> self(this);
+    auto close = [self] {
+        if (self) self->Close();
+    };
+    Bind(btnConfrim.get(), close);
+    Bind(btnDisable.get(), close, true);
+    PopAnimation();
+}
+
+void LevelPromptPop::Close() {
+    if (!gameObject().destroyPending()) engine::Destroy(&gameObject());
+}
+
+void LevelPromptPop::OnDestroy() {
+    auto done = std::move(onClose);
+    onClose = nullptr;
+    if (done) done();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Registry.h"
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
 
@@ -44,8 +45,12 @@ public:
     static constexpr engine::Color MISSING_COLOR{1.0f, 0.0f, 0.314f, 1.0f};
     std::function<void(int ship, bool built)> callback;
     bool hasBuild = false;
+    // The build button and the part packs button; a template that names
+    // neither gives its "BtnConfirm" and "BtnPack".
+    engine::Ref<engine::GameObject> btnOk, btnPack;
 
     std::string GetChildPoolName() override { return "BuildPop"; }
+    void Deserialize(const engine::Fields& f) override;
     void Show(MasterControlBase* mc, int s_index, std::function<void(int, bool)> ac);
     void Fill();
     void Confirm();
@@ -75,4 +80,26 @@ public:
 
 private:
     void Send();
+};
+
+// The one-time tip about the ship levels of each ship quality, opened by the
+// lobby's login pop-up queue. `onClose` runs once when it goes, whichever way.
+class LevelPromptPop : public BasePop, public BackClickHandler {
+public:
+    static constexpr const char* TEMPLATE = "OutsiderPrefab/PopLevelPrompt";
+    engine::Ref<engine::GameObject> btnDisable, btnConfrim, labelTitle, labelDesc, gridLevel;
+    std::function<void()> onClose;
+
+    // Made from the template under `parent` and shown; null when the template cannot be made.
+    static LevelPromptPop* Open(engine::Transform* parent, MasterControlBase* mc, std::function<void()> onClose);
+    std::string GetChildPoolName() override { return "LevelPromptPop"; }
+    template <class V> void Visit(V& v) {
+        v("btnDisable", btnDisable); v("btnConfrim", btnConfrim); v("labelTitle", labelTitle);
+        v("labelDesc", labelDesc); v("gridLevel", gridLevel);
+    }
+    void Deserialize(const engine::Fields& f) override { f.Read(*this); }
+    void Show(MasterControlBase* mc);
+    void Close();
+    void BackClick() override { Close(); }
+    void OnDestroy() override;
 };

@@ -9,6 +9,7 @@
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
 #include "engine/Random.h"
+#include "lobby/fleet/ShipPops.h"
 #include "lobby/personal/profile/ChangeNamePop.h"
 #include "lobby/personal/profile/SmallPops.h"
 #include "lobby/root/BattlePanel.h"
@@ -109,8 +110,14 @@ engine::Routine BattlePanel::EntryQueue() {
 
     // 4. Level tips, once per player on the device.
     if (p->levelTips && !store.LoadHasGuideLevel()) {
-        engine::Ref<engine::GameObject> pop =
-            OpenQueuePop("OutsiderPrefab/PopLevelPrompt", "LevelPromptPop::Show", 1, &hasLevelTips);
+        engine::Ref<engine::GameObject> pop;
+        if ((mc = root())) {
+            hasLevelTips = true;
+            // The tips lower the flag when they go, whichever way.
+            LevelPromptPop* tips = LevelPromptPop::Open(&mc->transform(), mc, [] { hasLevelTips = false; });
+            if (tips) pop = &tips->gameObject();
+            else hasLevelTips = false;
+        }
         store.SaveHasGuideLevel(true);
         co_await WaitBusy(&hasLevelTips, pop);
     }

@@ -11,6 +11,7 @@
 #include "lobby/fleet/CrewGainModules.h"
 #include "lobby/fleet/CrewModule.h"
 #include "lobby/fleet/CrewRenamePop.h"
+#include "lobby/fleet/GradientContainer.h"
 #include "lobby/fleet/GrayUnlock.h"
 #include "lobby/fleet/ShipModule.h"
 #include "lobby/fleet/ShipPanel.h"
@@ -50,12 +51,14 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<ShipPanel>("ShipPanel");
     r.Add<BuildPop>("BuildPop");
     r.Add<UpgradePop>("UpgradePop");
+    r.Add<LevelPromptPop>("LevelPromptPop");
     RegisterMatchComponents(r);
     RegisterRewardPopView(r);
     r.Add<ShipModule>("ShipModule");
     r.Add<CrewConfirmPop>("CrewConfirmPop");
     r.Add<CrewModule>("CrewModule");
     r.Add<GrayUnlock>("GrayUnlock");
+    r.Add<GradientContainer>("GradientContainer");
     r.Add<CrewAllotModules>("CrewAllotModules");
     r.Add<CrewRenamePop>("CrewRenamePop");
     r.Add<CrewGainModules>("CrewGainModules");
@@ -86,5 +89,17 @@ void InstallProfileView() {
         const Crew c = lobbydata::CrewOf(*PlayerSession::player);
         return deck >= 0 && static_cast<size_t>(deck) < c.decks.size() ? c.decks[static_cast<size_t>(deck)].name
                                                                          : std::string();
+    };
+    ProfileView::questTids = [] {
+        std::vector<int> tids;
+        const Player* p = PlayerSession::player.get();
+        if (!p || !p->daily || !p->daily->raw.is_object()) return tids;
+        const auto q = p->daily->raw.find("newQuest");
+        if (q == p->daily->raw.end() || !q->is_object() || !q->contains("quests") || !(*q)["quests"].is_array())
+            return tids;
+        for (const auto& quest : (*q)["quests"])
+            if (quest.is_object() && quest.contains("tid") && quest["tid"].is_number_integer())
+                tids.push_back(quest["tid"].get<int>());
+        return tids;
     };
 }

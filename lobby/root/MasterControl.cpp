@@ -18,6 +18,7 @@
 #include "core/TextTool.h"
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/fleet/GrayUnlock.h"
 #include "lobby/fleet/CrewConfirmPop.h"
 #include "lobby/match/ChallengeModule.h"
 #include "lobby/match/MatchPop.h"
@@ -59,6 +60,7 @@ void MasterControl::Deserialize(const engine::Fields& f) {
     f.GetRef("masterCamera", masterCamera);
     if (f.Has("grayScale")) f.GetRef("grayScale", grayScale);
     if (f.Has("around")) f.GetRef("around", around);
+    if (f.Has("grayUnlock")) f.GetRef("grayUnlock", grayUnlock);
     f.GetRef("spriteBg", spriteBg);
 }
 
@@ -308,6 +310,12 @@ void MasterControl::InitShipPanel(ShipPanel& page) {
     };
     page.rootCalls.gone = [] { hasPanel = false; };
     page.rootCalls.camera = [self]() -> CameraRotateAround* { return self ? self->around.get() : nullptr; };
+    page.rootCalls.grayUnlock = [self]() -> GrayUnlock* {
+        if (!self) return nullptr;
+        // Not authored: the pulse on the stage camera.
+        if (!self->grayUnlock && self->around) self->grayUnlock = self->around->GetComponent<GrayUnlock>();
+        return self->grayUnlock.get();
+    };
     page.rootCalls.menusAlpha = [self](float a) {
         if (!self) return;
         for (engine::Component* c : {static_cast<engine::Component*>(self->topInfo.get()),

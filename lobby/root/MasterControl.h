@@ -28,6 +28,7 @@
 class BottomMenu;
 class TopInfo;
 class CameraRotateAround;
+class GrayUnlock;
 class ShipPanel;
 class Player;
 class ShopPanel;
@@ -70,6 +71,7 @@ public:
     engine::Ref<engine::Camera> masterCamera;
     engine::Ref<engine::GameObject> grayScale;  // active: the stage is drawn grey
     engine::Ref<CameraRotateAround> around;
+    engine::Ref<GrayUnlock> grayUnlock;  // the stage camera's pulse after a build
     engine::Ref<widgets::Sprite> spriteBg;
 
     std::shared_ptr<Player> player;

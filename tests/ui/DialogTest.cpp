@@ -148,6 +148,24 @@ TEST_F(ShellFixture, ATimedTipFadesInWaitsAndGoes) {
     EXPECT_EQ(ui.Find("Tips"), nullptr);
 }
 
+TEST_F(ShellFixture, AScrollingTipCrossesTheScreenFromRightToLeftThenGoes) {
+    TipTools::ShowScrollTip("maintenance at noon");
+    ui.Frames(1);
+    engine::GameObject* tip = ui.Find("Tips");
+    ASSERT_NE(tip, nullptr);
+    auto* label = tip->GetComponentInChildren<widgets::Label>();
+    ASSERT_TRUE(label);
+    auto x = [&] { return widgets::EventSystem::WorldToScreen(label->transform().position()).x; };
+    const float half = static_cast<float>(label->width) / 2;
+    EXPECT_NEAR(x(), 1280 + half, 2);  // just past the right edge
+    ui.Seconds(10);
+    EXPECT_NEAR(x(), 640, 4);  // halfway
+    ui.Seconds(9.9);
+    ASSERT_NE(ui.Find("Tips"), nullptr);
+    ui.Seconds(0.3);
+    EXPECT_EQ(ui.Find("Tips"), nullptr);
+}
+
 TEST_F(ShellFixture, TheWarningLineRestartsFullyVisible) {
     auto t = engine::Resources::LoadTemplate("OutsiderPrefab/WarnTipModule");
     ASSERT_NE(t, nullptr);

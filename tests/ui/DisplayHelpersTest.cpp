@@ -94,6 +94,9 @@ TEST_F(DisplayHelpers, PartCountsTextsAndLimits) {
     EXPECT_TRUE(BasePanel::ShipPropReachLimit(0, 3, true));  // 70 >= 50 + the shop's 4
     EXPECT_EQ(BasePanel::DonateShipPropInfoNew(0, 1), "[00FFFFFF]3[-]/20");
     EXPECT_EQ(BasePanel::DonateShipPropInfoNew(0, 2), "[00FFFFFF]22[-]");
+    EXPECT_EQ(BasePanel::DonateShipPropInfo(0, 1), "[FFA953FF]3[-]/20");
+    EXPECT_EQ(BasePanel::DonateShipPropInfo(0, 2), "[FFA953FF]22[-]/20");  // enhanced or not
+    EXPECT_EQ(BasePanel::DonateShipPropInfo(5, 0), "[FFA953FF]0[-]/0");     // a ship outside the table
     Hold(3, {5, 0, 0, 0}, {true, true, true, true});
     EXPECT_EQ(BasePanel::ShipUpgrade(0, 0), -1);
     EXPECT_EQ(BasePanel::ShipPropInfo(0, 0, true), "FULL_LEVEL");
@@ -156,6 +159,15 @@ TEST_F(DisplayHelpers, ChestContentsGuaranteesAndChances) {
     EXPECT_EQ(BasePanel::ChestProbability(1, 0, true, 1)[0], "");
     EXPECT_EQ(BasePanel::ChestProp(1, 0, true, 1.5f), "x21");
     EXPECT_EQ(BasePanel::ChestProp(1, 0, false, 1.1f), "x8");
+    ShipOutsideDB::shipOutside.chest[1][0].min = 95;
+    ShipOutsideDB::shipOutside.chest[1][0].max = 201;
+    struct Gold { bool mvp; float plus; const char* text; } golds[] = {
+        {false, 1.0f, "85~222"},                 // 85.5 down, 221.1 up
+        {true, 1.0f, "[00FF00]171~443[-]"},      // the MVP bonus doubles the range
+        {false, 1.5f, "[00FF00]128~332[-]"},
+    };
+    for (const Gold& g : golds) EXPECT_EQ(BasePanel::ChestGold(1, 0, g.mvp, g.plus), g.text) << g.mvp << " " << g.plus;
+    EXPECT_EQ(BasePanel::ChestGold(9, 0, false, 1), "");  // no such chest
     EXPECT_EQ(BasePanel::ChestName(0), "Training Chest");
     EXPECT_EQ(BasePanel::ChestName(2), "Golden Chest");
     EXPECT_EQ(BasePanel::ChestLeastDesc(7), "Contain:");
@@ -193,6 +205,31 @@ TEST_F(DisplayHelpers, OffersLeaguesNamesAndDecks) {
     BasePanel::ShowNC(legion, name, "x", true);
     EXPECT_EQ(legion->text(), "");
     EXPECT_EQ(name->transform().localPosition().y, 0);
+}
+
+TEST_F(DisplayHelpers, ShipQuestsAskForTheQualityOrElseTheType) {
+    // Ship 0: quality 1, category 0 ("BB"); ship 1: quality 0, category 3 ("CV").
+    ShipOutsideDB::shipOutside.taskInfo = {
+        {"", "BB", -1}, {"", "CV", -1}, {"", "", 1}, {"", "CV", 1}, {"", "", -1}};
+    std::vector<int> tids;
+    ProfileView::questTids = [&tids] { return tids; };
+    struct Case { std::vector<int> tids; int ship0, ship1; } cases[] = {
+        {{}, 0, 0},
+        {{0}, 1, 0},           // the type decides
+        {{1}, 0, 1},
+        {{2, 3}, 2, 0},        // a quality wins over the type it names
+        {{4}, 0, 0},           // quality -1 without a type asks for nothing
+        {{0, 0, 7, -1}, 2, 0}, // rows the table lacks count for nothing
+    };
+    for (const Case& c : cases) {
+        tids = c.tids;
+        EXPECT_EQ(BasePanel::CheckIsQuest(0), c.ship0);
+        EXPECT_EQ(BasePanel::CheckIsQuest(1), c.ship1);
+        EXPECT_EQ(BasePanel::CheckIsQuest(9), 0);
+    }
+    ProfileView::questTids = nullptr;
+    EXPECT_EQ(BasePanel::CheckIsQuest(0), 0);
+    EXPECT_EQ(BasePanel::ShipUnlock(0), -1);
 }
 
 }  // namespace

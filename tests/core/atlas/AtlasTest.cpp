@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/AtlasResource.h"
+#include "ui/AtlasMaterialLoader.h"
 #include "core/CoreComponents.h"
 #include "core/TextureLoader.h"
 #include "engine/All.h"
@@ -111,8 +112,27 @@ TEST_F(AtlasTest, PageSwitchesKeepWhatLivePanelsShowAndTheKeepList) {
     AtlasManager::DestroyInstance();
 }
 
+TEST_F(AtlasTest, TheLoaderViewDrawsWithTheCopyAndRebuildsItOnAMaterialChange) {
+    auto bat = MakeAtlas("BatUI");
+    AtlasMaterialLoader loader(*bat);
+    EXPECT_EQ(loader.mMaterial(), bat->material);
+    auto copy = loader.spriteMaterial();
+    ASSERT_TRUE(copy && copy->mainTexture);
+    EXPECT_NE(copy, bat->material);
+    auto own = std::make_shared<engine::Material>();
+    own->name = "changed";
+    loader.SetSpriteMaterial(own);  // no hook installed: the view rebuilds the copy itself
+    EXPECT_EQ(loader.mMaterial(), own);
+    auto rebuilt = loader.spriteMaterial();
+    ASSERT_TRUE(rebuilt);
+    EXPECT_EQ(rebuilt->name, "changed");
+    EXPECT_EQ(rebuilt->mainTexture, copy->mainTexture);
+    auto common = MakeAtlas("Common");  // not listed: its own material
+    EXPECT_EQ(AtlasMaterialLoader(*common).spriteMaterial(), common->material);
+}
+
 TEST_F(AtlasTest, InstalledCacheServesTheWidgetAtlasesAndFollowsMaterialChanges) {
-    AtlasResource::Install();
+    AtlasMaterialLoader::Install();
     auto bat = MakeAtlas("BatUI");
     auto first = bat->spriteMaterial();
     ASSERT_TRUE(first && first->mainTexture);

@@ -295,4 +295,30 @@ TEST(FontAndGlobalValues, GameModeHintsAndTimeTexts) {
     EXPECT_EQ(GlobalValue::NextDayAt(86400 * 5 - 30), "");
 }
 
+TEST(CrewArchiveRules, PropertiesAddTwiceWhenPositiveAndLevelsShowFromOne) {
+    ArchivesProp p;
+    p.gun_reload = 2;
+    p.subgun_reload = 0;
+    p.torpedo_reload = -3;
+    p.plane_defense = 1;
+    p.speed = 5;
+    std::vector<int> totals(10, 0);
+    totals[0] = 7;  // a total already there is added to, not replaced
+    p.AddUpProp(totals);
+    p.AddUpProp(totals);
+    EXPECT_EQ(totals, (std::vector<int>{15, 0, 0, 0, 0, 0, 0, 4, 0, 20}));
+    std::vector<int> shortList(3, 0);  // only the indices the list has
+    p.AddUpProp(shortList);
+    EXPECT_EQ(shortList, (std::vector<int>{4, 0, 0}));
+
+    struct Case { int level, color, viewLevel, viewType; };
+    for (const Case& c : {Case{0, 0, 1, 1}, Case{4, 2, 5, 3}}) {
+        CrewArchives a;
+        a.level = c.level;
+        a.color = c.color;
+        EXPECT_EQ(a.GetViewLevel(), c.viewLevel);
+        EXPECT_EQ(a.GetViewType(), c.viewType);
+    }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/StandInLog.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "lobby/fleet/ShipPops.h"
 #include "lobby/personal/profile/ChangeNamePop.h"
 #include "lobby/personal/profile/SmallPops.h"
 #include "lobby/root/BattlePanel.h"
@@ -99,10 +100,15 @@ TEST_F(EntryQueue, AfterABattleOnlyTheStepsThatNeedNoLoginAreConsidered) {
     EXPECT_TRUE(Open().empty());
     EXPECT_TRUE(Up("GCenterPop"));
     CloseNext("GCenterPop");
-    EXPECT_EQ(Open().back(), "LevelPromptPop::Show");
+    engine::GameObject* tips = widgets::UIDriver::Find("PopLevelPrompt");
+    ASSERT_TRUE(tips && tips->GetComponent<LevelPromptPop>());
+    EXPECT_TRUE(BattlePanelMarks::hasLevelTips);
     EXPECT_TRUE(KeelhornFileMgr::Instance().LoadHasGuideLevel());  // saved when it opens
-    CloseNext("LevelPromptPop");
-    EXPECT_EQ(Open().size(), 1u);
+    ASSERT_TRUE(ui.Tap("BtnConfrim"));
+    ui.Frames(3);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopLevelPrompt"));
+    EXPECT_FALSE(BattlePanelMarks::hasLevelTips);
+    EXPECT_TRUE(Open().empty());
 }
 
 TEST_F(EntryQueue, ATrainingPlayerAtLevelTwoIsAskedForANameWithTheChestArrowHidden) {

@@ -3,10 +3,15 @@
 // sale of excess parts and the refresh after fleet changes.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 #include "core/ShipOutside.h"
 #include "engine/Input.h"
 #include "lobby/fleet/CrewConfirmPop.h"
+#include "lobby/fleet/GrayUnlock.h"
 #include "lobby/fleet/ShipModule.h"
+#include "lobby/fleet/CameraRotateAround.h"
 #include "lobby/fleet/ShipPanel.h"
 #include "lobby/fleet/ShipPops.h"
 #include "lobby/root/BottomMenu.h"
@@ -185,6 +190,51 @@ TEST_F(ShipMenu, SlotsAndTheUpgradeBlockFollowThePartsAndEnhancements) {
     auto* add = m->Slot(3)->Find("Progress/ProgressAdd/LabelAdd")->gameObject().GetComponent<widgets::Label>();
     EXPECT_EQ(add->color, ShipModule::UPGRADE_COLOR);
     EXPECT_EQ(add->processedText().rfind("+", 0), 0u);
+}
+
+TEST_F(ShipMenu, TheStatsOfTheShownShipAtItsLevelTheNextTheBonusAndTheScale) {
+    json p = Fleet();
+    p["dock"]["ships"][0]["active"] = {true, false, false, false};
+    Open(p);
+    ShipModule* m = Menu();
+    Click(Cell(0));
+    ui.Seconds(0.5);
+    const auto& rows = Table().allSD[0];
+    ASSERT_GE(rows.size(), 3u);
+    auto stats = [](const ShipData& d) { return std::array<int, 4>{d.armor, d.mDPS, d.sDPS, d.DF}; };
+    auto check = [&](int level) {
+        const bool top = static_cast<size_t>(level) + 1 >= rows.size();
+        const auto now = stats(rows[static_cast<size_t>(level)]);
+        const auto up = top ? now : stats(rows[static_cast<size_t>(level) + 1]);
+        const std::array<int, 4> named{m->ShipArmor(), m->ShipMDPS(), m->ShipSDPS(), m->ShipDF()};
+        const std::array<int, 4> namedUp{m->ShipArmorUp(), m->ShipMDPSUp(), m->ShipSDPSUp(), m->ShipDFUp()};
+        const std::array<int, 4> namedEnh{m->ShipArmorEnhance(), m->ShipMDPSEnhance(), m->ShipSDPSEnhance(),
+                                          m->ShipDFEnhance()};
+        const std::array<int, 4> namedMax{m->ShipArmorMax(), m->ShipMDPSMax(), m->ShipSDPSMax(), m->ShipDFMax()};
+        for (size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE("level " + std::to_string(level) + " stat " + std::to_string(i));
+            EXPECT_EQ(named[i], now[i]);
+            EXPECT_EQ(namedUp[i], up[i]);
+            EXPECT_EQ(namedEnh[i], static_cast<int>(std::ceil(static_cast<float>(up[i] - now[i]) * 0.8f)));
+            EXPECT_EQ(namedMax[i], std::max(1, BasePanel::GetShipPropMax(0, static_cast<int>(i))));
+        }
+    };
+    check(1);
+    // The enhanced armour slot shows the level's value with its bonus.
+    EXPECT_EQ(Text(m->Slot(0)->Find("Progress/LabelValue")), std::to_string(m->ShipArmor() + m->ShipArmorEnhance()));
+    // At the top level there is no next row: no rise and no bonus.
+    player->dock.ships[0].level = static_cast<int>(rows.size()) - 1;
+    check(static_cast<int>(rows.size()) - 1);
+    EXPECT_EQ(m->ShipMDPSEnhance(), 0);
+}
+
+TEST_F(ShipMenu, AShipJustBuiltPlaysTheStagePulseOfTheRoot) {
+    Open(Fleet());
+    ASSERT_TRUE(Root()->around);
+    Menu()->BuildShipAnimation(0);
+    ASSERT_TRUE(Root()->grayUnlock);  // found on the stage camera
+    EXPECT_EQ(&Root()->grayUnlock->gameObject(), &Root()->around->gameObject());
+    EXPECT_TRUE(Root()->grayUnlock->isUnlocking());
 }
 
 TEST_F(ShipMenu, TheSaleConfirmsTheExcessAndTakesOnlyASuccessfulReply) {

@@ -3,8 +3,11 @@
 // a refused reply, and a build that is not ready.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/ShipOutside.h"
 #include "core/StandInLog.h"
+#include "engine/Input.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "lobby/fleet/ShipPops.h"
@@ -12,6 +15,7 @@
 #include "lobby/service/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
+#include "ui/UIServices.h"
 #include "widgets/Driver.h"
 
 namespace {
@@ -127,6 +131,39 @@ TEST_F(ShipPops, ABuildIsSentOnlyWhenEverySlotIsReady) {
     EXPECT_EQ(player->dock.ships[3].level, 1);
     EXPECT_EQ(player->gold, 99000);
     EXPECT_EQ(closed.back(), (std::pair<int, bool>{3, true}));
+}
+
+TEST_F(ShipPops, TheLevelTipsNameEachQualityAndGoByConfirmBackgroundOrBackKeyOnce) {
+    OpenLobby(Profile());
+    struct Way { const char* what; std::function<void()> close; } ways[] = {
+        {"confirm", [this] { ASSERT_TRUE(ui.Tap("PopLevelPrompt/SpriteBg/BtnConfrim")); }},
+        {"background", [this] { ASSERT_TRUE(ui.Tap(engine::Vector2{20, 20})); }},
+        {"back key", [this] {
+             engine::Input::KeyDown(engine::KeyCode::Escape);
+             ui.Frames(1);
+             engine::Input::KeyUp(engine::KeyCode::Escape);
+         }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.what);
+        int closed = 0;
+        LevelPromptPop* pop = LevelPromptPop::Open(&Root()->transform(), Root(), [&closed] { ++closed; });
+        ASSERT_TRUE(pop);
+        ui.Frames(2);
+        EXPECT_EQ(Root()->ActiveOP.get(), &pop->gameObject());
+        auto tr = [](const char* k) { return UIServices::Translate(k); };
+        EXPECT_EQ(LabelText("PopLevelPrompt/SpriteBg/LabelTitle"), tr("TIPS_NEW_SHIP_LEVELS"));
+        EXPECT_EQ(LabelText("PopLevelPrompt/SpriteBg/LabelDesc"), tr("TIPS_SIMPLFIELD_SHIP_LEVELS"));
+        EXPECT_EQ(LabelText("PopLevelPrompt/SpriteBg/BtnConfrim/LabelBN"), tr("I got it."));
+        EXPECT_EQ(LabelText("PopLevelPrompt/SpriteBg/GridLevel/0/LabelShipName"),
+                  UIServices::Format(tr("{0} ship"), {tr("COMMON")}));
+        EXPECT_EQ(LabelText("PopLevelPrompt/SpriteBg/GridLevel/3/LabelShipName"),
+                  UIServices::Format(tr("{0} ship"), {tr("THREE_STAR")}));
+        w.close();
+        ui.Frames(3);
+        EXPECT_FALSE(widgets::UIDriver::Find("PopLevelPrompt"));
+        EXPECT_EQ(closed, 1);
+    }
 }
 
 }  // namespace
