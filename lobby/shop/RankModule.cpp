@@ -187,7 +187,7 @@ template <class Res, class Failed>
 static auto PageReply(engine::Ref<RankModule> self, bool first, Failed failed) {
     return [self, first, failed](std::shared_ptr<Res> r) {
         if (!self) return;
-        if (!r || !r->success) return failed();
+        if (!r || !r->success) return failed(LobbyEnd{LobbyEnd::Kind::Refused, 0, ""});
         if (first) self->OnFirstPage(r);
         else self->OnNextPage(r);
     };
@@ -198,7 +198,10 @@ void RankModule::RequestPage(bool first) {
     engine::Ref<RankModule> self(this);
     const int serial = serial_;
     // A refused or lost page ends its load: the loading line goes and the list may ask again.
-    auto failed = [self, first, serial] { if (self) self->EndFailed(first, serial); };
+    auto failed = [self, first, serial](const LobbyEnd& end) {
+        Outlog::Info(std::string("rank page ended without a usable reply: ") + LobbyEndName(end.kind));
+        if (self) self->EndFailed(first, serial);
+    };
     if (selectIndex == MENU_PLAYERS)
         OutsiderIO::ListTopPlayerMsg(PageReply<TopPlayers>(self, first, failed), OwnId(), area, pageIndex, failed);
     else

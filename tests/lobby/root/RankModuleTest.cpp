@@ -12,6 +12,7 @@
 #include "lobby/root/BottomMenu.h"
 #include "lobby/service/Player.h"
 #include "lobby/shop/RankModule.h"
+#include "tests/support/RankListRows.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/ClanWindowMag.h"
 #include "widgets/Label.h"
@@ -78,9 +79,8 @@ struct Ranks : LobbyFixture {
     void ScrollToEnd() {
         const int last = ranks->Entries() - 1, asked = Sent(Path());
         for (int i = 0; i < 12 && !RowOf(last) && Sent(Path()) == asked; ++i) {
-            engine::GameObject* row = RowOf(ranks->wrapRank->first() + 3);
-            ASSERT_TRUE(row);
-            const auto at = widgets::UIDriver::ScreenPointOf(row);
+            // From the middle of the list's view, where a row always is.
+            const auto at = widgets::UIDriver::ScreenPointOf(testing_support::MiddleRow(ranks));
             ASSERT_TRUE(at);
             ui.Drag(*at, *at + engine::Vector2{0, 300}, 6);
             ui.Seconds(0.5);
