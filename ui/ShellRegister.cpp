@@ -11,6 +11,7 @@
 #include "ui/NSpringTween.h"
 #include "ui/StandInPop.h"
 #include "ui/UISys.h"
+#include "ui/WrapList.h"
 #include "ui/XUIManage.h"
 #include "widgets/Register.h"
 
@@ -32,6 +33,7 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
     r.Add<NSpringSpriteSize>("NSpringSpriteSize");
     r.Add<NDragPanel>("NDragPanel");
     r.Add<NDragView>("NDragView");
+    r.Add<WrapList>("WrapList");
     r.Add<GlobalDragView>("GlobalDragView");
     r.Add<NaviPanel>("NaviPanel");
     r.Add<NaviGrid>("NaviGrid");

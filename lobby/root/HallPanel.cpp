@@ -10,6 +10,7 @@
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/LockPanel.h"
 #include "lobby/service/Player.h"
+#include "lobby/shop/RankModule.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/StandInPop.h"
 #include "ui/UIServices.h"
@@ -76,7 +77,8 @@ void HallPanel::BuildContent() {
     if (menuIndex == MENU_MY_LEAGUE_INDEX || menuIndex == MENU_LEGION_LEAGUE_INDEX) {
         StandInPop::Open("OutsiderPrefab/LeagueModule", right, mc, 0, "LeagueModule::Show", detail);
     } else if (menuIndex == MENU_MY_RANK_INDEX || menuIndex == MENU_LEGION_RANK_INDEX) {
-        StandInPop::Open("OutsiderPrefab/RankModule", right, mc, 0, "RankModule::Show", detail);
+        if (auto* go = ResourceLoader::CreateAndInitObject(RankModule::TEMPLATE, right))
+            if (auto* ranks = go->GetComponent<RankModule>()) ranks->Show(mc, menuIndex);
     } else if (menuIndex == MENU_ROOM_INDEX) {
         Player* p = mc ? mc->player.get() : nullptr;
         if (p && p->deniedRoom) {

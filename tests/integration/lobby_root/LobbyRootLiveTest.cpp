@@ -39,6 +39,8 @@
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
+#include "lobby/shop/RankModule.h"
+#include "tests/support/RankListRows.h"
 #include "platform/NativeMgr.h"
 #include "platform/host/HostDevice.h"
 #include "tests/support/BootStage.h"
@@ -287,6 +289,70 @@ TEST_F(LobbyLive, ARoomsPollingStartsTheBattleAtTheGivenAddressOrEndsInTheDialog
             EXPECT_FALSE(pd->roomId.empty());  // still waiting in the room
         }
     }
+}
+
+// Thousands of ranked captains paged as the list is dragged to its end; the
+// ranking rebuilt on the server between two pages starts the list over.
+TEST_F(LobbyLive, TheRanksPageAsTheListScrollsAndStartOverOnANewRanking) {
+    Boot();
+    json seeded = Control("sandbox/world/ranks", {{"seed", 3000}});
+    ASSERT_GE(seeded.value("players", 0), 3000) << seeded.dump();
+    ASSERT_TRUE(Tap("BtnGlory"));
+    ASSERT_TRUE(Run([this] { return Page<HallPanel>() != nullptr; }, 3));
+    ASSERT_TRUE(Tap("GridTitle/2"));
+    RankModule* ranks = nullptr;
+    ASSERT_TRUE(Run([&] {
+        engine::GameObject* go = widgets::UIDriver::Find("ItemRight/RankModule");
+        ranks = go ? go->GetComponent<RankModule>() : nullptr;
+        return ranks && !ranks->isInitLoading;
+    }, 5));
+    ASSERT_TRUE(Tap("RankModule/BtnGL"));
+    engine::Ref<RankModule> alive(ranks);
+    ASSERT_TRUE(Run([&] { return alive && ranks->area == RankModule::RANK_GLOBAL && ranks->Entries() == 20; }, 5));
+    EXPECT_EQ(ranks->wrapRank->transform().childCount(), RankModule::WRAP_ITEM_NUM);
+    const std::string first = ranks->listVersion;
+    // Drags the list up until the last entry held is on a row and the next page is in.
+    auto dragUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 30 && alive && !done(); ++i) {
+            // From the middle of the list's view, where a row always is.
+            engine::GameObject* row = testing_support::MiddleRow(ranks);
+            auto at = row ? widgets::UIDriver::ScreenPointOf(row) : std::nullopt;
+            if (!at) {  // no rows while the first page is on its way
+                RunFor(0.3);
+                continue;
+            }
+            engine::Input::PressTouch(0, *at);
+            RunFor(0.05);
+            for (int step = 1; step <= 6; ++step) {
+                engine::Input::MoveTouch(0, *at + engine::Vector2{0, 50.0f * static_cast<float>(step)});
+                RunFor(0.04);
+            }
+            engine::Input::ReleaseTouch(0);
+            RunFor(0.4);
+        }
+        return alive && done();
+    };
+    auto state = [&] {
+        if (!alive) return std::string("the list is gone");
+        std::string asked;
+        for (const auto& r : Control("sandbox/requests", json::object(), "GET"))
+            if (r.value("path", "") == "listTopPlayer") asked += " " + r.dump();
+        return "entries " + std::to_string(ranks->Entries()) + ", page " + std::to_string(ranks->pageIndex) +
+               ", version " + ranks->listVersion + ", loading " + std::to_string(ranks->isInitLoading) +
+               std::to_string(ranks->isNextPageLoading) + asked.substr(asked.size() > 600 ? asked.size() - 600 : 0);
+    };
+    ASSERT_TRUE(dragUntil([&] { return ranks->Entries() >= 40; })) << state();
+    EXPECT_EQ(ranks->pageIndex, 2);
+    EXPECT_EQ(ranks->listVersion, first);
+    json rebuilt = Control("sandbox/world/ranks", {{"rebuild", true}});
+    ASSERT_NE(rebuilt.value("listVersion", ""), first);
+    // The next page comes from the new ranking: the list starts again from its first page.
+    const std::string next = rebuilt["listVersion"];
+    ASSERT_TRUE(dragUntil([&] { return ranks->listVersion == next && !ranks->isInitLoading; })) << state();
+    EXPECT_EQ(ranks->Entries(), 20);
+    EXPECT_EQ(ranks->pageIndex, 1);
+    ASSERT_TRUE(dragUntil([&] { return ranks->Entries() >= 40; })) << state();
+    EXPECT_EQ(ranks->listVersion, next);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
+#include "lobby/shop/RankModule.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
 
@@ -30,6 +31,7 @@ struct Hall : LobbyFixture {
         engine::Transform* right = &Page()->itemRight->transform();
         if (right->childCount() == 0) return "none";
         engine::GameObject& m = right->GetChild(right->childCount() - 1)->gameObject();
+        if (auto* ranks = m.GetComponent<RankModule>()) return "RankModule menu " + std::to_string(ranks->selectIndex);
         if (auto* pop = m.GetComponent<StandInPop>()) return pop->detail.empty() ? pop->popName : pop->popName + " " + pop->detail;
         return m.name;
     }
@@ -92,13 +94,13 @@ TEST_F(Hall, ATabPressBuildsItsModuleAfreshAndTheSelectedTabTakesNone) {
     EXPECT_EQ(widgets::UIDriver::Find("GridTitle/2")->GetComponent<widgets::Sprite>()->spriteName, HallPanel::MENU_PRESS);
     EXPECT_FLOAT_EQ(widgets::UIDriver::Find("GridTitle/2")->transform().localPosition().x, 18);
     EXPECT_FALSE(widgets::UIDriver::Find("GridTitle/2")->GetComponent<widgets::BoxCollider>()->enabled());
-    const int shown = Count("RankModule::Show");
+    const int shown = Sent("listTopPlayer");
     ui.Tap("GridTitle/2");
-    EXPECT_EQ(Count("RankModule::Show"), shown);
+    EXPECT_EQ(Sent("listTopPlayer"), shown);
     ASSERT_TRUE(ui.Tap("GridTitle/3"));
     ui.Frames(1);
     EXPECT_EQ(Module(), "RankModule menu 3");
-    EXPECT_EQ(Count("RankModule::Close"), 1);
+    EXPECT_EQ(Page()->itemRight->transform().childCount(), 1);  // the players' list went
     EXPECT_NE(sounds.find("ClickBtn"), std::string::npos);
 }
 
