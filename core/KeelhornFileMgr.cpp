@@ -252,11 +252,32 @@ KH_BOOL_PAIR(HasPayment, HAS_PAYMENT, "Load has payment = ", "save has payment =
              KH_MARK(onEmailMarkRefresh))
 KH_BOOL_PAIR(ChangeLanguage, HAS_CHANGE_LANGUAGE, "Load change language = ",
              "save change language = ", (void)0)
-KH_BOOL_PAIR(VoiceSpeak, VOICE_SPEAK, "Load voice speak = ", "save voice speak = ", (void)0)
-KH_BOOL_PAIR(VoiceHear, VOICE_HEAR, "Load voice hear = ", "save voice hear = ", (void)0)
-KH_BOOL_PAIR(VoiceGuide, VOICE_GUIDE, "Load voice guide = ", "save voice guide = ", (void)0)
 #undef KH_BOOL_PAIR
 #undef KH_MARK
+
+// A switch saved by an earlier build under the shorter key is carried over the
+// first time it is read, so a player keeps the voice settings chosen before.
+bool KeelhornFileMgr::LoadVoiceChatSwitch(const char* key, const char* earlierKey, const char* logPrefix,
+                                          void (KeelhornFileMgr::*save)(bool)) {
+    if (auto v = LoadBoolById(key, logPrefix)) return *v;
+    const bool carried = LoadBoolById(earlierKey, nullptr).value_or(false);
+    (this->*save)(carried);
+    return carried;
+}
+
+bool KeelhornFileMgr::LoadVoiceChatHear() {
+    return LoadVoiceChatSwitch(VOICE_CHAT_HEAR, VOICE_HEAR, "Load voice hear = ", &KeelhornFileMgr::SaveVoiceChatHear);
+}
+void KeelhornFileMgr::SaveVoiceChatHear(bool v) { SaveBoolById(VOICE_CHAT_HEAR, v, "save voice hear = "); }
+bool KeelhornFileMgr::LoadVoiceChatSpeak() {
+    return LoadVoiceChatSwitch(VOICE_CHAT_SPEAK, VOICE_SPEAK, "Load voice speak = ",
+                               &KeelhornFileMgr::SaveVoiceChatSpeak);
+}
+void KeelhornFileMgr::SaveVoiceChatSpeak(bool v) { SaveBoolById(VOICE_CHAT_SPEAK, v, "save voice speak = "); }
+bool KeelhornFileMgr::LoadVoiceChatGuide() {
+    return LoadVoiceChatSwitch(VOICE_CHAT_GUIDE, VOICE_GUIDE, nullptr, &KeelhornFileMgr::SaveVoiceChatGuide);
+}
+void KeelhornFileMgr::SaveVoiceChatGuide(bool v) { SaveBoolById(VOICE_CHAT_GUIDE, v, "save voice guide = "); }
 
 // Per player, a map of main version to the "may still ask for a review" flag.
 bool KeelhornFileMgr::LoadVersionReview() {

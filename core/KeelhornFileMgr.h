@@ -67,6 +67,9 @@ public:
     static constexpr const char* VOICE_SPEAK = "voiceSpeak";
     static constexpr const char* VOICE_HEAR = "voiceHear";
     static constexpr const char* VOICE_GUIDE = "voiceGuide";
+    static constexpr const char* VOICE_CHAT_HEAR = "voiceChatHear";
+    static constexpr const char* VOICE_CHAT_SPEAK = "voiceChatSpeak";
+    static constexpr const char* VOICE_CHAT_GUIDE = "voiceChatGuide";
     static constexpr const char* CREW_DECKS = "crewDecks";
     static constexpr const char* EMAIL = "email";
     static constexpr const char* VIEW_RECORD = "viewRecord";
@@ -180,12 +183,20 @@ public:
     void SaveChangeLanguage(bool v);
     bool LoadVersionReview();
     void SaveVersionReview(bool v);
-    bool LoadVoiceSpeak();
-    void SaveVoiceSpeak(bool v);
-    bool LoadVoiceHear();
-    void SaveVoiceHear(bool v);
-    bool LoadVoiceGuide();
-    void SaveVoiceGuide(bool v);
+    // The voice chat's switches, one each: kept under the voice chat's keys;
+    // the shorter names read and write the same switches.
+    bool LoadVoiceChatHear();
+    void SaveVoiceChatHear(bool v);
+    bool LoadVoiceChatSpeak();
+    void SaveVoiceChatSpeak(bool v);
+    bool LoadVoiceChatGuide();
+    void SaveVoiceChatGuide(bool v);
+    bool LoadVoiceSpeak() { return LoadVoiceChatSpeak(); }
+    void SaveVoiceSpeak(bool v) { SaveVoiceChatSpeak(v); }
+    bool LoadVoiceHear() { return LoadVoiceChatHear(); }
+    void SaveVoiceHear(bool v) { SaveVoiceChatHear(v); }
+    bool LoadVoiceGuide() { return LoadVoiceChatGuide(); }
+    void SaveVoiceGuide(bool v) { SaveVoiceChatGuide(v); }
 
     // --- lists of texts ---
     TextList LoadChallengListInfo();
@@ -256,6 +267,8 @@ private:
     std::optional<bool> LoadBoolById(const char* key, const char* logPrefix);
     bool LoadBoolDefault(const char* key, const char* logPrefix, void (KeelhornFileMgr::*save)(bool));
     void SaveBoolById(const char* key, bool v, const char* logPrefix);
+    bool LoadVoiceChatSwitch(const char* key, const char* earlierKey, const char* logPrefix,
+                             void (KeelhornFileMgr::*save)(bool));
     std::optional<int> LoadIntKey(const std::string& key, bool perPlayer, const char* logPrefix);
     TextList LoadListDefault(const char* key, const char* logPrefix,
                              void (KeelhornFileMgr::*save)(const TextList&));

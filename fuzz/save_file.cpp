@@ -70,9 +70,9 @@ void ReadEverything(KeelhornFileMgr& store) {
     (void)store.LoadHasPayment();
     (void)store.LoadChangeLanguage();
     (void)store.LoadVersionReview();
-    (void)store.LoadVoiceSpeak();
-    (void)store.LoadVoiceHear();
-    (void)store.LoadVoiceGuide();
+    (void)store.LoadVoiceChatSpeak();
+    (void)store.LoadVoiceChatHear();
+    (void)store.LoadVoiceChatGuide();
     (void)store.LoadChallengListInfo();
     (void)store.LoadFrontNotice();
     (void)store.LoadEmail();
@@ -178,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         (void)store.LoadLanguage();
         (void)store.LoadAvgFps();
-        (void)store.LoadVoiceHear();
+        (void)store.LoadVoiceChatHear();
         (void)store.LoadNoticeContents<nlohmann::json>();
         if (auto info = store.LoadLoginInfo<LoginInfo>()) store.SaveLoginInfo(*info);
     }

@@ -30,6 +30,7 @@
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
 #include "platform/NativeMgr.h"
+#include "platform/analytics/AttributionStarter.h"
 #include "widgets/Register.h"
 
 void RegisterCoreFlowComponents(engine::ComponentRegistry& registry) {
@@ -37,6 +38,7 @@ void RegisterCoreFlowComponents(engine::ComponentRegistry& registry) {
     registry.Add<MainMono>("MainMono");
     registry.Add<LoadScene>("LoadScene");
     registry.Add<DebugToolsUI>("DebugToolsUI");
+    registry.Add<AttributionStarter>("AttributionStarter");
     // The login choice screen and the LAN build's configuration picker.
     RegisterLoginComponents(registry);
     RegisterLegionComponents(registry);

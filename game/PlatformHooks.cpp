@@ -13,6 +13,7 @@
 #include "lobby/service/PlayerSession.h"
 #include "platform/bridge/AndroidProxy.h"
 #include "platform/AnalyticsReport.h"
+#include "platform/BugReport.h"
 #include "platform/PushSystem.h"
 #include "platform/VoiceChatSystem.h"
 #include "platform/analytics/TrellumSDK.h"
@@ -67,6 +68,11 @@ void InstallPlatformHooks() {
         AnalyticsReport::PlayerBattleRecord(p.id, p.name, r.rank, r.mvp_score, r.kill, r.gameMode, r.team, r.map_id,
                                             r.win, r.battle_secs, r.ts, r.ship_id, r.ship_level, r.mvp);
     };
+    BugReport::player = [] {
+        BugReport::PlayerFacts f;
+        if (const auto& pd = PlayerSession::player) f = {pd->id, pd->arena, pd->level};
+        return f;
+    };
     VoiceChatSystem::profile = [] {
         VoiceChatSystem::ProfileFacts f;
         const auto& pd = PlayerSession::player;
@@ -89,6 +95,7 @@ void InstallPlatformHooks() {
         const auto& pd = PlayerSession::player;
         if (!pd) return c;
         c.hasPlayer = true;
+        c.arena = pd->arena;
         const int64_t now = GameTime::getTime();
         if (pd->daily && pd->daily->raw.is_object()) {
             const auto it = pd->daily->raw.find("refreshTs");

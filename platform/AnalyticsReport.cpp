@@ -33,6 +33,8 @@ std::string Number(double v) {
 }
 }  // namespace
 
+std::string AnalyticsReport::NumberText(double v) { return Number(v); }
+
 AnalyticsSettings& AnalyticsSettings::Current() {
     static AnalyticsSettings settings;
     return settings;
@@ -91,8 +93,8 @@ std::string AnalyticsReport::AmountStatus(int amount) {
 
 ReportParams AnalyticsReport::Snapshot(const Player& p) {
     const PlayerFacts f = facts(p);
-    ReportParams m = {{"player_id", f.id},
-                      {"player_name", f.name},
+    ReportParams m = {{PLAYER_ID, f.id},
+                      {PLAYER_NAME, f.name},
                       {"player_gold", AmountStatus(f.gold)},
                       {"player_gem", AmountStatus(f.gem)},
                       {"player_score", std::to_string(f.score)},
@@ -116,7 +118,7 @@ void AnalyticsReport::PlayerOfflineRecord(const std::shared_ptr<Player>& profile
 
 void AnalyticsReport::PlayerGuideRecord(const std::string& id, const std::string& name, const std::string& step) {
     StandInLog::Get().Add("AnalyticsReport::PlayerGuideRecord", step);
-    Event(PLAYER_GUIDE_PROCESS, {{"player_id", id}, {"player_name", name}, {"player_outside_step", step}});
+    Event(PLAYER_GUIDE_PROCESS, {{PLAYER_ID, id}, {PLAYER_NAME, name}, {"player_outside_step", step}});
 }
 
 void AnalyticsReport::PlayerGuideRecord(const std::string& id, const std::string& name, int level, int step) {
@@ -124,7 +126,7 @@ void AnalyticsReport::PlayerGuideRecord(const std::string& id, const std::string
     const std::string text = std::to_string(level) + "," + std::to_string(step);
     if (guideRecords.size() >= 1000) guideRecords.erase(guideRecords.begin());
     guideRecords.push_back(text);
-    Event(PLAYER_GUIDE_PROCESS, {{"player_id", id}, {"player_name", name}, {"player_battle_step", text}});
+    Event(PLAYER_GUIDE_PROCESS, {{PLAYER_ID, id}, {PLAYER_NAME, name}, {"player_battle_step", text}});
 }
 
 std::string AnalyticsReport::EnUsDateTime(const std::tm& t) {
@@ -156,8 +158,8 @@ void AnalyticsReport::PlayerBattleRecord(const std::string& id, const std::strin
         static_cast<size_t>(shipId) < ShipOutsideDB::shipOutside.shipsBase.size())
         ship = ShipOutsideDB::shipOutside.shipsBase[static_cast<size_t>(shipId)].name;
     Event(PLAYER_BATTLE_STATUS,
-          {{"player_id", id},
-           {"player_name", name},
+          {{PLAYER_ID, id},
+           {PLAYER_NAME, name},
            {"battle_get_score", std::to_string(score)},
            {"battle_self_mvp_score", MvpText(mvpScore)},
            {"battle_self_kill", std::to_string(kills)},
@@ -176,8 +178,8 @@ std::string Int(int v) { return std::to_string(v); }
 // The keys every gold-and-gem purchase starts with, then its own.
 ReportParams Wallet(const std::string& id, const std::string& name, int goldBefore, int gemBefore, int goldAfter,
                     int gemAfter, ReportParams own) {
-    ReportParams m = {{"player_id", id},
-                      {"player_name", name},
+    ReportParams m = {{AnalyticsReport::PLAYER_ID, id},
+                      {AnalyticsReport::PLAYER_NAME, name},
                       {"player_front_gold", Int(goldBefore)},
                       {"player_front_gem", Int(gemBefore)},
                       {"player_gold", Int(goldAfter)},
@@ -209,8 +211,8 @@ std::string AnalyticsReport::ChestName(int quality) {
 
 void AnalyticsReport::PlayerAchievementRecord(const std::string& id, const std::string& name, int gemBefore, int gemGot,
                                               int achievementId) {
-    Event(PLAYER_ACHIEVEMENT_STATUS, {{"player_id", id},
-                                      {"player_name", name},
+    Event(PLAYER_ACHIEVEMENT_STATUS, {{PLAYER_ID, id},
+                                      {PLAYER_NAME, name},
                                       {"player_front_gem", Int(gemBefore)},
                                       {"player_get_gem", Int(gemGot)},
                                       {"player_achievement_id", Int(achievementId)}});
@@ -218,14 +220,14 @@ void AnalyticsReport::PlayerAchievementRecord(const std::string& id, const std::
 
 void AnalyticsReport::PlayerTaskRecord(const std::string& id, const std::string& name, int taskId, int taskArena) {
     Event(PLAYER_TASK_STATUS,
-          {{"player_id", id}, {"player_name", name}, {"player_task_id", Int(taskId)}, {"player_task_arena", Int(taskArena)}});
+          {{PLAYER_ID, id}, {PLAYER_NAME, name}, {"player_task_id", Int(taskId)}, {"player_task_arena", Int(taskArena)}});
 }
 
 void AnalyticsReport::PlayerOpenChestRecord(const std::string& id, const std::string& name, int arena, int quality,
                                             int gemCost, int origin, const ChestContent& content, int outGold) {
     if (!enable) return;
-    ReportParams m = {{"player_id", id},
-                      {"player_name", name},
+    ReportParams m = {{PLAYER_ID, id},
+                      {PLAYER_NAME, name},
                       {"player_arena", Int(arena)},
                       {"player_chest_id", Int(quality)},
                       {"player_chest_name", ChestName(quality)},
@@ -265,8 +267,8 @@ void AnalyticsReport::PlayerBuyPropRecord(const std::string& id, const std::stri
 
 void AnalyticsReport::PlayerBuyChestRecord(const std::string& id, const std::string& name, int gemBefore, int gemAfter,
                                            int cost, int quality, const std::string& chestName, int success) {
-    Event(PLAYER_BUY_CHEST_STATUS, {{"player_id", id},
-                                    {"player_name", name},
+    Event(PLAYER_BUY_CHEST_STATUS, {{PLAYER_ID, id},
+                                    {PLAYER_NAME, name},
                                     {"player_front_gem", Int(gemBefore)},
                                     {"player_gem", Int(gemAfter)},
                                     {"player_cost_gem", Int(cost)},
@@ -302,8 +304,8 @@ void AnalyticsReport::PlayerBuyCrewRecord(const std::string& id, const std::stri
 
 void AnalyticsReport::PlayerBuyGemRecord(const std::string& id, const std::string& name, int gemBefore, int gemAfter,
                                          const std::string& key, int success) {
-    Event(PLAYER_BUY_GEM_STATUS, {{"player_id", id},
-                                  {"player_name", name},
+    Event(PLAYER_BUY_GEM_STATUS, {{PLAYER_ID, id},
+                                  {PLAYER_NAME, name},
                                   {"player_front_gem", std::to_string(gemBefore)},
                                   {"player_gem", std::to_string(gemAfter)},
                                   {"player_gem_id", key},

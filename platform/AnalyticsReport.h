@@ -48,6 +48,27 @@ public:
     static constexpr int BATTLE_CHEST = 0, FREE_CHEST = 1, SHOP_CHEST = 2, OFFER_CHEST = 3, MY_LEAGUE_CHEST = 4,
                          LEGION_LEAGUE_CHEST = 5;
     static constexpr int BUY_SUCCESS = 1, BUY_FALSE = 0;
+    // The keys every event starts with.
+    static constexpr const char* PLAYER_ID = "player_id";
+    static constexpr const char* PLAYER_NAME = "player_name";
+    // Lobby guide steps ("player_outside_step").
+    static constexpr const char* OUTSIDE_GUIDE_UNLOCK_CHEST = "unlock_chest";
+    static constexpr const char* OUTSIDE_GUIDE_OPEN_CHEST = "open_chest";
+    static constexpr const char* OUTSIDE_GUIDE_ENHANCE_SHIP = "enhance_ship";
+    static constexpr const char* OUTSIDE_GUIDE_BATTLE = "battle";
+    static constexpr const char* OUTSIDE_GUIDE_CHANGE_NAME = "change_name";
+    static constexpr const char* OUTSIDE_GUIDE_UPGRADE_SHIP = "upgrade_ship";
+    static constexpr const char* OUTSIDE_GUIDE_BUILD_SHIP = "build_ship";
+    static constexpr const char* OUTSIDE_GUIDE_UNLOCK_LEGION = "unlock_legion";
+    // Items of the virtual-currency purchase records; the battle and shop ones are prefixes of a chest name.
+    static constexpr const char* PURCHASE_BY_CHANGE_NAME = "change_name";
+    static constexpr const char* PURCHASE_BY_BATTLE = "battle_";
+    static constexpr const char* PURCHASE_BY_SHOP = "shop_";
+    static constexpr const char* PURCHASE_BY_BUY_PART = "buy_part";
+    static constexpr const char* PURCHASE_BY_BUILD_SHIP = "build_ship";
+    static constexpr const char* PURCHASE_BY_ENHANCE_SHIP = "enhance_ship";
+    static constexpr const char* PURCHASE_BY_UPGRADE_SHIP = "upgrade_ship";
+    static constexpr const char* PURCHASE_BY_CREATE_LEGION = "create_legion";
 
     // What the player snapshot events read of the profile; the game fills the
     // hook (the profile lives above this layer).
@@ -113,6 +134,8 @@ public:
     // The en-US general date and time (month/day/year h:mm:ss AM|PM), whatever the locale.
     static std::string EnUsDateTime(const std::tm& t);
     static std::string MvpText(float score);
+    // Shortest decimal text of an amount; an integral one as plain digits.
+    static std::string NumberText(double v);
 
     static inline bool enable = false;
     static inline std::map<std::string, PayData> m_payData;

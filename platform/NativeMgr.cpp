@@ -6,7 +6,6 @@
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
-#include "core/StandInLog.h"
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "platform/PushSystem.h"
@@ -102,10 +101,10 @@ void NativeMgr::SendNotify(const std::string& content, int time, const std::stri
     }
 }
 
-void NativeMgr::SetCallback(std::function<void()> loginAction, std::function<void()> reLoginAction) {
+void NativeMgr::SetCallback(std::function<void()> login, std::function<void()> reLogin) {
     QVProxy* p = Proxy();
-    p->SetLogin(std::move(loginAction));
-    p->SetRelogin(std::move(reLoginAction));
+    p->SetLogin(std::move(login));
+    p->SetRelogin(std::move(reLogin));
     ++initCount;
     p->Init();
 }
@@ -122,7 +121,8 @@ std::optional<std::string> NativeMgr::GetLocationPrice(const std::string& key) {
 }
 
 void NativeMgr::PayTrack(const std::string& productKey, const std::string& transId) {
-    StandInLog::Get().Add("NativeMgr::PayTrack", productKey);
+    if (payTracked.size() >= 100) payTracked.erase(payTracked.begin());
+    payTracked.push_back(productKey);
     Proxy()->PayTrack(productKey, transId);
 }
 

@@ -42,9 +42,9 @@ public:
     void HideInput();
     void SendNotify(const std::string& content, int time, const std::string& timeStr);
 
-    // Login finished -> loginAction; the host reports an account change
-    // ("change") -> reLoginAction. Storing them starts the bridge's login.
-    void SetCallback(std::function<void()> loginAction, std::function<void()> reLoginAction);
+    // Login finished -> login; the host reports an account change
+    // ("change") -> reLogin. Storing them starts the bridge's login.
+    void SetCallback(std::function<void()> login, std::function<void()> reLogin);
     void InitIap(std::function<void(const std::string&)> signInCallback,
                  std::function<void()> readyCallback, const std::string& packageId);
     bool IapIsLoad();
@@ -77,6 +77,7 @@ public:
     void PumpHost();
 
     int initCount = 0;  // how often the bridge's login has started
+    std::vector<std::string> payTracked;  // product keys of the paid orders tracked, newest 100
 
 private:
     friend class Singleton<NativeMgr>;

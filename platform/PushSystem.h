@@ -18,6 +18,7 @@ public:
     // the game fills it, the profile lives above this layer.
     struct Countdowns {
         bool hasPlayer = false;
+        int arena = 0;
         int64_t freeChest = -1;
         std::optional<int64_t> questChest;
         std::optional<std::vector<int64_t>> chests;
@@ -27,18 +28,24 @@ public:
     static inline std::function<void(std::function<void()>)> listenChestUpdates;
 
     PushSystem();
-    // A delayed call of 1 s on the root whose action does nothing here.
+    // Schedules DelyaIOSPushRequest 1 s later on the root.
     void RequestPush();
+    // The iOS host's push request; nothing to ask on this platform.
+    void DelyaIOSPushRequest() { ++delayedRequests; }
     void ResetNotify();
     void SendNotif_ANDROID();
+    // The iOS form: the host's own schedule, without a title, for a player past the first arena.
+    void SendNotif_IPHONE();
     void ClearNotify();
     static std::string SplitString(const std::vector<std::string>& parts);
 
     int requests = 0;
+    int delayedRequests = 0;
     int resets = 0;
     int clears = 0;
 
 private:
+    static void ForEachReminder(const Countdowns& c, const std::function<void(const std::string&, int64_t)>& send);
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

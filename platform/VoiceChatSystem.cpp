@@ -9,12 +9,14 @@
 #include "platform/host/HostVoice.h"
 
 namespace {
-bool Engine() { return VoiceChatSystem::mInitialized; }
+HostVoice* Engine() { return VoiceChatSystem::mRtcEngine; }
 }  // namespace
 
 void VoiceChatSystem::ResetForTests() {
     mInitialized = false;
-    channel.clear();
+    mRtcEngine = nullptr;
+    channelId.clear();
+    voiceChatDriver = nullptr;
     voiceChatStatus = VOICE_CHAT_LEAVE_STATUS;
     isSelfAlone = true;
     paused = false;
@@ -32,8 +34,9 @@ void VoiceChatSystem::Init() {
         LeaveChannel();
     } else {
         mInitialized = true;
-        ++HostVoice::Current().engines;
-        HostVoice::Current().Record("create", {appId});
+        mRtcEngine = &HostVoice::Current();
+        ++mRtcEngine->engines;
+        mRtcEngine->Record("create", {appId});
         BindRtcEngineEvent();
     }
     AddVoiceChatDriver();
@@ -41,73 +44,72 @@ void VoiceChatSystem::Init() {
 
 void VoiceChatSystem::BindRtcEngineEvent() {
     // The engine's events only write console lines; none changes this state.
-    HostVoice::Current().Record("bindEvents");
-    HostVoice::Current().Record("setChannelProfile", {"2"});
+    Engine()->Record("bindEvents");
+    Engine()->Record("setChannelProfile", {"2"});
     SetLogStatus();
     SetVolume();
 }
 
 void VoiceChatSystem::SetLogStatus() {
     if (GameConfig::GAME_CONFIG_MODE == GameConfigMode::RELEASE) {
-        HostVoice::Current().Record("setLogFilter", {"0"});
+        Engine()->Record("setLogFilter", {"0"});
         return;
     }
-    HostVoice::Current().Record("setLogFilter", {"2063"});
-    HostVoice::Current().Record("setLogFile", {FileSystem::PersistentDataPath() + "/VoiceChatSystem.log"});
+    Engine()->Record("setLogFilter", {"2063"});
+    Engine()->Record("setLogFile", {FileSystem::PersistentDataPath() + "/VoiceChatSystem.log"});
 }
 
 void VoiceChatSystem::SetVolume() {
     const ProfileFacts f = Facts();
     if (!f.hasProfile) return;
-    HostVoice::Current().Record("adjustRecordingSignalVolume", {std::to_string(f.speakVolume)});
-    HostVoice::Current().Record("adjustPlaybackSignalVolume", {std::to_string(f.hearVolume)});
+    Engine()->Record("adjustRecordingSignalVolume", {std::to_string(f.speakVolume)});
+    Engine()->Record("adjustPlaybackSignalVolume", {std::to_string(f.hearVolume)});
 }
 
 void VoiceChatSystem::AddVoiceChatDriver() {
-    if (engine::GameObject* found = engine::GameObject::Find("VoiceChatDriver"))
-        if (found->GetComponent<VoiceChatDriver>()) return;
-    engine::GameObject::Create("VoiceChatDriver")->AddComponent<VoiceChatDriver>();
+    if (voiceChatDriver) return;
+    voiceChatDriver = engine::GameObject::Create("VoiceChatDriver")->AddComponent<VoiceChatDriver>();
 }
 
 void VoiceChatSystem::SetChannelId(const std::string& battleId, const std::string& teamId, bool alone) {
-    channel = battleId + teamId;
+    channelId = battleId + teamId;
     isSelfAlone = alone;
     if (!alone) voiceChatStatus = VOICE_CHAT_LEAVE_STATUS;
-    Outlog::Debug("voice channel " + channel + (alone ? " alone" : ""));
+    Outlog::Debug("voice channel " + channelId + (alone ? " alone" : ""));
 }
 
 void VoiceChatSystem::JoinChannel() {
     if (!Engine()) return;
     voiceChatStatus = VOICE_CHAT_JOIN_STATUS;
-    HostVoice& v = HostVoice::Current();
+    HostVoice& v = *Engine();
     v.Record("setParameters", {R"({"che.audio.keep.audiosession":true})"});
     v.Record("setDefaultAudioRouteToSpeakerphone", {"true"});
     // No lobby operation gives a token: the channel is joined without one.
-    v.Record("joinChannel", {channel, "keelhorn", "0"});
-    Outlog::Debug("voice join " + channel);
+    v.Record("joinChannel", {channelId, "keelhorn", "0"});
+    Outlog::Debug("voice join " + channelId);
 }
 
 void VoiceChatSystem::LeaveChannel() {
     ++leaves;
     if (!Engine()) return;
     voiceChatStatus = VOICE_CHAT_LEAVE_STATUS;
-    HostVoice::Current().Record("leaveChannel");
+    Engine()->Record("leaveChannel");
     Outlog::Debug("voice leave");
 }
 
 void VoiceChatSystem::OpenOrCloseSpeak(bool open) {
     if (!Engine()) return;
-    HostVoice::Current().Record("enableLocalAudio", {open ? "true" : "false"});
+    Engine()->Record("enableLocalAudio", {open ? "true" : "false"});
 }
 
 void VoiceChatSystem::PauseVoiceChat() {
     paused = true;
-    if (Engine()) HostVoice::Current().Record("pause");
+    if (Engine()) Engine()->Record("pause");
 }
 
 void VoiceChatSystem::ResumeVoiceChat() {
     paused = false;
-    if (Engine()) HostVoice::Current().Record("resume");
+    if (Engine()) Engine()->Record("resume");
 }
 
 void VoiceChatSystem::SetParametersOnOptimization() {
@@ -115,7 +117,7 @@ void VoiceChatSystem::SetParametersOnOptimization() {
     for (const char* p : {R"({"che.audio.stream_type":3})", R"({"che.audio.audioMode":0})",
                           R"({"che.audio.enable.aec":true})", R"({"che.audio.enable.agc":true})",
                           R"({"che.audio.enable.ns":true})"})
-        HostVoice::Current().Record("setParameters", {p});
+        Engine()->Record("setParameters", {p});
 }
 
 // --- the driver ---
@@ -147,8 +149,8 @@ void VoiceChatDriver::Update() {
 
 void VoiceChatDriver::RefreshLocalHearOrSpeak() {
     if (!localHearOrSpeakChange) return;
-    localHearIsOpen = KeelhornFileMgr::Instance().LoadVoiceHear();
-    localSpeakIsOpen = KeelhornFileMgr::Instance().LoadVoiceSpeak();
+    localHearIsOpen = KeelhornFileMgr::Instance().LoadVoiceChatHear();
+    localSpeakIsOpen = KeelhornFileMgr::Instance().LoadVoiceChatSpeak();
 }
 
 void VoiceChatDriver::JoinOrLeaveChannel() {
@@ -173,22 +175,22 @@ bool VoiceChatSwitches::CheckCanShowUI() {
 
 void VoiceChatSwitches::OpenOrCloseHear() {
     KeelhornFileMgr& store = KeelhornFileMgr::Instance();
-    if (store.LoadVoiceHear()) {
-        store.SaveVoiceHear(false);
-        store.SaveVoiceSpeak(false);
+    if (store.LoadVoiceChatHear()) {
+        store.SaveVoiceChatHear(false);
+        store.SaveVoiceChatSpeak(false);
     } else {
-        store.SaveVoiceHear(true);
+        store.SaveVoiceChatHear(true);
     }
     VoiceChatDriver::localHearOrSpeakChange = true;
 }
 
 void VoiceChatSwitches::OpenOrCloseSpeak() {
     KeelhornFileMgr& store = KeelhornFileMgr::Instance();
-    if (store.LoadVoiceSpeak()) {
-        store.SaveVoiceSpeak(false);
+    if (store.LoadVoiceChatSpeak()) {
+        store.SaveVoiceChatSpeak(false);
     } else {
-        store.SaveVoiceSpeak(true);
-        store.SaveVoiceHear(true);
+        store.SaveVoiceChatSpeak(true);
+        store.SaveVoiceChatHear(true);
     }
     VoiceChatDriver::localHearOrSpeakChange = true;
 }

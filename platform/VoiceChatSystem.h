@@ -7,6 +7,10 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Object.h"
+
+class HostVoice;
+class VoiceChatDriver;
 
 class VoiceChatSystem {
 public:
@@ -38,8 +42,10 @@ public:
     static ProfileFacts Facts() { return profile ? profile() : ProfileFacts{}; }
 
     static inline std::string appId;  // 32 lowercase hexadecimal digits; empty: voice off
+    static inline HostVoice* mRtcEngine = nullptr;  // the voice engine, created once per process
     static inline bool mInitialized = false;
-    static inline std::string channel;  // the team channel
+    static inline std::string channelId;  // the team channel
+    static inline engine::Ref<VoiceChatDriver> voiceChatDriver;
     static inline std::string voiceChatStatus = VOICE_CHAT_LEAVE_STATUS;
     static inline bool isSelfAlone = true;  // fewer than two real players in the own team, or no battle
     static inline bool paused = false;

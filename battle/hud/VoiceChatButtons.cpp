@@ -32,8 +32,8 @@ bool VoiceChatButtons::CheckCanShowUI() { return VoiceChatSwitches::CheckCanShow
 
 void VoiceChatButtons::ShowSwitches() {
     KeelhornFileMgr& store = KeelhornFileMgr::Instance();
-    hud::SetSprite(SpriteOf(btnHear), store.LoadVoiceHear() ? BTN_HEAR_ENABLED : BTN_HEAR_DISABLE);
-    hud::SetSprite(SpriteOf(btnSpeak), store.LoadVoiceSpeak() ? BTN_SPEAK_ENABLED : BTN_SPEAK_DISABLE);
+    hud::SetSprite(SpriteOf(btnHear), store.LoadVoiceChatHear() ? BTN_HEAR_ENABLED : BTN_HEAR_DISABLE);
+    hud::SetSprite(SpriteOf(btnSpeak), store.LoadVoiceChatSpeak() ? BTN_SPEAK_ENABLED : BTN_SPEAK_DISABLE);
 }
 
 void VoiceChatButtons::InitUI() {
@@ -74,7 +74,7 @@ void VoiceChatButtons::OpenOrCloseSpeak() {
 void VoiceChatButtons::SendState() {
     KeelhornFileMgr& store = KeelhornFileMgr::Instance();
     // The battle data's road to the server (BatNet), as its own state reports go.
-    ReadyGameData::Voice().sendVoiceState(ReadyGameData::PlayerId(), store.LoadVoiceHear(), store.LoadVoiceSpeak());
+    ReadyGameData::Voice().sendVoiceState(ReadyGameData::PlayerId(), store.LoadVoiceChatHear(), store.LoadVoiceChatSpeak());
 }
 
 void VoiceChatButtons::MakePixel() {
@@ -92,7 +92,7 @@ void VoiceChatButtons::MakePixel() {
 void VoiceChatButtons::ShowItemGuide() {
     engine::GameObject* guide = hud::Child(&gameObject(), "ItemGuide");
     KeelhornFileMgr& store = KeelhornFileMgr::Instance();
-    if (!guide || store.LoadVoiceGuide() || store.LoadVoiceHear()) return;
+    if (!guide || store.LoadVoiceChatGuide() || store.LoadVoiceChatHear()) return;
     hud::Show(guide, true);
     hud::SetAlpha(guide, 1.0f);
     hud::SetKey(hud::ChildComp<widgets::Label>(guide, "LabelDesc"), "Click to open Voice chat");
@@ -108,7 +108,7 @@ void VoiceChatButtons::ShowItemGuide() {
                 hud::SetAlpha(g, 1.0f - static_cast<float>(i) / steps);
                 if (i < steps) return;
                 hud::Show(g, false);
-                KeelhornFileMgr::Instance().SaveVoiceGuide(true);
+                KeelhornFileMgr::Instance().SaveVoiceChatGuide(true);
             },
             GUIDE_SHOWN_S + GUIDE_FADE_S * static_cast<float>(i) / steps);
 }

@@ -35,6 +35,7 @@ void ReadyGameData::Init() {
     gameInfo = nullptr;
     voiceJoin = VoiceJoin::None;
     voiceMid.clear();
+    voiceAlone = true;
 }
 
 bool ReadyGameData::OwnRecordKnown() {
@@ -45,9 +46,17 @@ bool ReadyGameData::OwnRecordKnown() {
 
 // Once per battle: records that come after the join leave the channel as it was set.
 void ReadyGameData::JoinVoiceWhenReady() {
+    const bool alone = GetTeamRealPlayerCnt(gameInfo, static_cast<int>(myTeam)) < 2;
+    // A team mate whose record follows the own one still makes the team: the
+    // channel, set alone, is set again once, with company.
+    if (voiceJoin == VoiceJoin::Joined && voiceAlone && !alone) {
+        voiceAlone = false;
+        Voice().setChannelId(voiceMid, static_cast<int>(myTeam), false);
+        return;
+    }
     if (voiceJoin != VoiceJoin::Waiting || !OwnRecordKnown()) return;
     voiceJoin = VoiceJoin::Joined;
-    const bool alone = GetTeamRealPlayerCnt(gameInfo, static_cast<int>(myTeam)) < 2;
+    voiceAlone = alone;
     Voice().setChannelId(voiceMid, static_cast<int>(myTeam), alone);
     Voice().sendVoiceState(playerId, Voice().loadHear(), Voice().loadSpeak());
 }

@@ -69,4 +69,5 @@ private:
     enum class VoiceJoin { None, Waiting, Joined };
     static inline VoiceJoin voiceJoin = VoiceJoin::None;
     static inline std::string voiceMid;
+    static inline bool voiceAlone = true;  // as the channel was last set
 };

@@ -13,6 +13,7 @@
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/TopInfo.h"
 #include "lobby/service/Player.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/UIRevRes.h"
 #include "ui/UIServices.h"
@@ -213,7 +214,7 @@ engine::Routine TopInfo::RollExp(engine::Vector3 from) {
         UIServices::PlayOE("LevelUpFx");
         RestartEffect(Effect(itemLevel.get(), "ParticleEffectUp"));
         ++levelRecord;
-        StandInLog::Get().Add("TrellumSDK::TrackCharcterLevel", std::to_string(levelRecord));
+        TrellumSDK::TrackCharcterLevel(levelRecord);
         expRecord = 0;
         limit = limitNow();
     }

@@ -10,7 +10,6 @@
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
 #include "core/Outlog.h"
-#include "core/StandInLog.h"
 #include "lobby/service/OutsiderIO.h"
 #include "platform/AnalyticsReport.h"
 #include "platform/BugReport.h"
@@ -193,7 +192,6 @@ void PayHelper::Failed(const OrderStruct& order, const std::string& error) {
     RemoveWaitOrder();
     const std::string event = "IAP Error Server send Error : " + error + " : gamechanel " + GameConfig::GetChannelName();
     BugReport::AddEvent(event, "");
-    StandInLog::Get().Add("BugReport::AddEvent", event);
 }
 
 void PayHelper::RemoveWaitOrder() {

@@ -152,12 +152,12 @@ void YJSDK::SetData(const SdkValues& v) {
 void YJSDK::LoginCheck(const std::shared_ptr<SFOnlineUser>& user) {
     loginCheckResult = "0";
     const ChannelSettings& settings = ChannelSettings::Current();
-    if (!user || settings.loginCheckUrl.empty() || !httpGet) {
+    if (!user || CP_LOGIN_CHECK_URL.empty() || !httpGet) {
         loginCheckResult = "2";
         return;
     }
     // The address carries the login token: it is never logged.
-    const std::string url = settings.loginCheckUrl + "?app=" + ToUrlEncode(user->getProductCode()) +
+    const std::string url = CP_LOGIN_CHECK_URL + "?app=" + ToUrlEncode(user->getProductCode()) +
                             "&sdk=" + ToUrlEncode(user->getChannelId()) + "&uin=" +
                             ToUrlEncode(user->getChannelUserId()) + "&sess=" + ToUrlEncode(user->getToken());
     std::weak_ptr<int> alive = alive_;

@@ -22,8 +22,7 @@ std::string SdkText(const SdkValue& v);
 // The wrappers' own settings; all empty by default, and an empty one leaves
 // its service off. None is compiled in.
 struct ChannelSettings {
-    std::string loginCheckUrl;  // the login check on the game's web server (".../login1sdk")
-    long loginCheckTimeoutMs = 10000;
+    long loginCheckTimeoutMs = 10000;  // the aggregator's login check
     std::string hwAppId;
     std::string hwCpId;
     static ChannelSettings& Current();
@@ -151,6 +150,9 @@ public:
     using HttpGet = std::function<void(const std::string& url, long timeoutMs,
                                        std::function<void(bool responded, long status, std::string body)> done)>;
     static inline HttpGet httpGet;
+    // The login check on the game's web server (".../login1sdk"); a setting,
+    // empty by default: without it every check is refused.
+    static inline std::string CP_LOGIN_CHECK_URL;
 
     explicit YJSDK(std::string listener);
     void Login(const SdkValues& v) override;

@@ -5,7 +5,6 @@
 #include "core/Outlog.h"
 #include "core/ResourceLoader.h"
 #include "core/ShipOutside.h"
-#include "core/StandInLog.h"
 #include "engine/Engine.h"
 #include "engine/Registry.h"
 #include "lobby/legion/LegionState.h"
@@ -22,6 +21,7 @@
 #include "lobby/service/PlayerSession.h"
 #include "lobby/service/ResponsePackage.h"
 #include "platform/AnalyticsReport.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "ui/ClanWindowMag.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/OutsiderValue.h"
@@ -383,7 +383,7 @@ void N_ClanPanel::CreateInitPlayer(std::shared_ptr<ResponsePackage> reply) {
     }
     InitView();
     ClanWindowMag::ShowHint("You created a new legion");
-    StandInLog::Get().Add("TrellumSDK::TrackEvent", "LEGION_CREATE");
+    TrellumSDK::TrackEvent(TrellumSDK::LEGION_CREATE);
     HallPanelMarks::hasJoinOrLeaveLegion = true;
     MasterSeam::CheckChallengeListRefresh();
     Outlog::Debug("id: " + me->id);

@@ -5,7 +5,6 @@
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
 #include "core/ShipOutside.h"
-#include "core/StandInLog.h"
 #include "core/TextTool.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
@@ -17,6 +16,7 @@
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/PlayerSession.h"
 #include "lobby/service/ResponsePackage.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
 
@@ -275,7 +275,7 @@ void ClanWindowView::Join() {
                 if (ClanWindowMag* w = ClanWindowMag::Get()) w->ClearWindow();
                 return;
             }
-            StandInLog::Get().Add("TrellumSDK::TrackEvent", "LEGION_JOIN");
+            TrellumSDK::TrackEvent(TrellumSDK::LEGION_JOIN);
             self->UpdatePlayer(p);
         },
         me->id, clan);

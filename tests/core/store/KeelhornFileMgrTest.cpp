@@ -206,6 +206,27 @@ TEST_F(StoreTest, DefaultsThatAreSavedAndThoseThatAreNot) {
     EXPECT_FALSE(Raw("matchRegion|9"));
 }
 
+TEST_F(StoreTest, VoiceSwitchesAreOneSwitchEachAndKeepWhatAnEarlierBuildSaved) {
+    Store().Init();
+    Login("4");
+    // Fresh: false, written at once under the voice chat's keys.
+    EXPECT_FALSE(Store().LoadVoiceChatHear());
+    EXPECT_EQ(Raw("voiceChatHear|4"), "False");
+    // The shorter names are the same switches.
+    Store().SaveVoiceHear(true);
+    EXPECT_TRUE(Store().LoadVoiceChatHear());
+    EXPECT_EQ(Raw("voiceChatHear|4"), "True");
+    Store().SaveVoiceChatSpeak(true);
+    EXPECT_TRUE(Store().LoadVoiceSpeak());
+    // A switch saved under the earlier key is carried over once, then the new key rules.
+    Login("5");
+    Store().SaveById("voiceGuide", std::string("True"));
+    EXPECT_TRUE(Store().LoadVoiceChatGuide());
+    EXPECT_EQ(Raw("voiceChatGuide|5"), "True");
+    Store().SaveVoiceChatGuide(false);
+    EXPECT_FALSE(Store().LoadVoiceGuide());
+}
+
 TEST_F(StoreTest, ListsAndRecordsAreCompactJson) {
     Store().Init();
     Login("9");

@@ -21,6 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using com::tarnwick::sdk::ChannelSettings;
+using com::tarnwick::sdk::YJSDK;
 
 struct LoginCheck : ::testing::Test {
     std::unique_ptr<testing_support::Sandbox> sandbox;
@@ -35,7 +36,7 @@ struct LoginCheck : ::testing::Test {
         GameConfig::TLS_CA_FILE = sandbox->Info()["lobby"]["caFile"];
         HttpClient::SetShared(MakeCurlHttpClient());  // with the sandbox's authority
         InstallPlatformHooks();
-        ChannelSettings::Current().loginCheckUrl = sandbox->Info()["lobby"]["url"].get<std::string>() + "login1sdk";
+        YJSDK::CP_LOGIN_CHECK_URL = sandbox->Info()["lobby"]["url"].get<std::string>() + "login1sdk";
         ChannelSettings::Current().loginCheckTimeoutMs = 1500;
         NativeMgr::DestroyInstance();
         HostActivity::Reset();
@@ -49,6 +50,7 @@ struct LoginCheck : ::testing::Test {
     void TearDown() override {
         GameConfig::GAME_CHANNEL = GameChannel::TEST;
         ChannelSettings::Current() = {};
+        YJSDK::CP_LOGIN_CHECK_URL.clear();
         NativeMgr::DestroyInstance();
         HostActivity::Reset();
         eng.reset();

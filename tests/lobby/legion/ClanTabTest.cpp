@@ -4,6 +4,8 @@
 // guide's leave without slide-out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
@@ -21,6 +23,7 @@
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "ui/ClanWindowMag.h"
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
@@ -44,6 +47,7 @@ protected:
         ShellFixture::SetUp();
         RegisterLegionComponents(engine::ComponentRegistry::Instance());
         StandInLog::Get().Clear();
+        TrellumSDK::events.clear();
         me->id = "p1";
         me->gem = 500;
         me->statistic = {{"score", 5000}};
@@ -249,7 +253,7 @@ TEST_F(ClanTabTest, CreationNeedsTwoHundredDiamondsAndTakesTheReply) {
     EXPECT_EQ(me->job, 3);
     EXPECT_EQ(me->gem, 0);
     EXPECT_EQ(tab->curPanel, ClanPanelType::Chat);
-    EXPECT_EQ(StandInLog::Get().Count("TrellumSDK::TrackEvent"), 1);
+    EXPECT_EQ(std::count(TrellumSDK::events.begin(), TrellumSDK::events.end(), "LEGION_CREATE"), 1);
 }
 
 TEST_F(ClanTabTest, KickClosesTheRequestPopAndRebuildsWithoutLegion) {

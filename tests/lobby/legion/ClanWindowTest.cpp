@@ -4,6 +4,8 @@
 // the stack, refused or not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
 #include "core/ShipOutside.h"
@@ -11,6 +13,7 @@
 #include "core/TextTool.h"
 #include "lobby/legion/feed/ChatMsgData.h"
 #include "lobby/legion/windows/ClanWindowView.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "tests/lobby/legion/LegionPageFixture.h"
 
 namespace {
@@ -44,6 +47,7 @@ protected:
             hints += key + (a.empty() ? "" : "(" + a[0] + ")") + "|";
         };
         StandInLog::Get().Clear();
+        TrellumSDK::events.clear();
         ChatMsgData::DestroyInstance();
         ui.Frames(1);
     }
@@ -209,7 +213,7 @@ TEST_F(ClanWindowTest, JoinAndLeaveRebuildTheTabAndClearTheStack) {
     EXPECT_EQ(leaves, 1);
     EXPECT_TRUE(mag->windowQueue.empty());
     EXPECT_NE(hints.find("{0} joined the legion(You)"), std::string::npos) << hints;
-    EXPECT_EQ(StandInLog::Get().Count("TrellumSDK::TrackEvent"), 1);
+    EXPECT_EQ(std::count(TrellumSDK::events.begin(), TrellumSDK::events.end(), "LEGION_JOIN"), 1);
 
     ChatMsgData::Instance().waitMsg = true;
     OpenOn(Legion("c1", 0));

@@ -18,6 +18,7 @@
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "tests/support/ScriptedLobby.h"
+#include "platform/BugReport.h"
 #include "platform/NativeMgr.h"
 #include "platform/bridge/QVProxy.h"
 #include "platform/host/HostActivity.h"
@@ -51,6 +52,7 @@ struct OrderRun : ::testing::Test, testing_support::ScriptedLobby {
             waits.push_back(s);
         };
         StandInLog::Get().Clear();
+        BugReport::events.clear();
         PayHelper::DestroyInstance();
     }
     void TearDown() override {
@@ -137,7 +139,8 @@ TEST_F(OrderRun, AfterAPaidOrderTheRestArePolledOnce) {
     ASSERT_TRUE(Reply("requestOrder", Orders(2)));
     ASSERT_TRUE(Reply("pollingOrder", kPaid));
     EXPECT_EQ(goods, std::vector<int>{600});
-    EXPECT_EQ(StandInLog::Get().Last("NativeMgr::PayTrack"), "diamonds_0");
+    ASSERT_FALSE(NativeMgr::Instance().payTracked.empty());
+    EXPECT_EQ(NativeMgr::Instance().payTracked.back(), "diamonds_0");
     EXPECT_EQ(StandInLog::Get().Last("AnalyticsReport::ChargeSuccess"), "T0");
     // The removal is not awaited: the next poll is already queued behind it,
     // and a refused removal changes nothing.
@@ -156,7 +159,8 @@ TEST_F(OrderRun, RetryPositionBelongsToTheRun) {
     Fire();
     ASSERT_TRUE(Reply("pollingOrder", R"({"ts":1,"success":true,"status":2,"error":"bad receipt"})"));
     ASSERT_TRUE(Reply("removeOrder", R"({"ts":1,"success":true})"));
-    EXPECT_EQ(StandInLog::Get().Last("BugReport::AddEvent"),
+    ASSERT_FALSE(BugReport::events.empty());
+    EXPECT_EQ(BugReport::events.back().first,
               "IAP Error Server send Error : bad receipt : gamechanel GooglePlay");
     waits.clear();
     StayPending(7);

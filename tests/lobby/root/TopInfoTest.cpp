@@ -5,6 +5,9 @@
 // from the push queues.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/ShipOutside.h"
@@ -18,6 +21,7 @@
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
 #include "lobby/shop/LeagueRewardPop.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "ui/ClanWindowMag.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
@@ -262,6 +266,7 @@ TEST_F(Top, CaptainExpOverTwoLevelUps) {
     p["crew"]["caption"] = {{"level", 1}, {"exp", 10}};
     OpenLobby(p);
     player->crew.caption = std::make_shared<Caption>(Caption{.level = 3, .exp = 300});
+    TrellumSDK::events.clear();
     Bar()->RefreshCrewExp(nullptr);
     ui.Seconds(5);
     EXPECT_EQ(Bar()->levelRecord, 3);
@@ -270,7 +275,10 @@ TEST_F(Top, CaptainExpOverTwoLevelUps) {
     size_t ups = 0;
     for (size_t at = sounds.find("LevelUpFx"); at != std::string::npos; at = sounds.find("LevelUpFx", at + 1)) ++ups;
     EXPECT_EQ(ups, 2u);
-    EXPECT_EQ(Count("TrellumSDK::TrackCharcterLevel"), 2);
+    std::vector<std::string> levels;
+    for (const auto& e : TrellumSDK::events)
+        if (e.rfind("CHARACTER_LEVEL_", 0) == 0) levels.push_back(e);
+    EXPECT_EQ(levels, (std::vector<std::string>{"CHARACTER_LEVEL_2", "CHARACTER_LEVEL_3"}));
 }
 
 TEST_F(Top, NoticesComeOneAtATimeAndShowOtherPlayersNamesAsText) {

@@ -1,15 +1,21 @@
 // The analytics fan-out against the recording host services: names, key
 // order and values of the events, the sub-channel that switches everything
-// off, the charge pair, the en-US dates, and the tracker's milestone names.
+// off, the charge pair, the en-US dates, the tracker's milestone names, the
+// reporter's missions and the attribution starter.
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "core/GameConfig.h"
+#include "engine/GameObject.h"
 #include "engine/Testing.h"
 #include "lobby/service/Player.h"
 #include "platform/AnalyticsReport.h"
+#include "platform/BugReport.h"
 #include "platform/NativeMgr.h"
+#include "platform/analytics/AttributionStarter.h"
 #include "platform/analytics/TrellumSDK.h"
 #include "platform/host/HostServices.h"
 
@@ -211,6 +217,119 @@ TEST_F(Analytics, ThePurchaseAndChestRecordsKeepTheirKeyOrder) {
     AnalyticsReport::PlayerBuyChestRecord("p-1", "Nia", 9, 4, 5, 2, "Rare", 1);
     AnalyticsReport::PlayerTaskRecord("p-1", "Nia", 1, 2);
     EXPECT_EQ(Calls("analytics").size(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The reporter's missions, which the game does not start: their names from the
+// player's arena, level and ship, the spending mission's charge pair, and
+// nothing at all while the analytics service is off.
+TEST_F(Analytics, TheReportersMissionsNameTheirStepsAndReportOnlyWithTheService) {
+    BugReport::PlayerFacts player{"p-1", 3, 7};
+    BugReport::player = [&] { return player; };
+    BugReport::ResetForTests();
+    const auto ops = [&] {
+        std::vector<std::vector<std::string>> out;
+        for (const auto& c : Calls("analytics")) {
+            std::vector<std::string> row{c.op};
+            row.insert(row.end(), c.args.begin(), c.args.end());
+            out.push_back(row);
+        }
+        HostServices::Current().calls.clear();
+        return out;
+    };
+    using Rows = std::vector<std::vector<std::string>>;
+
+    BugReport::Pay();
+    BugReport::EndPay(false, "cancelled");
+    BugReport::EndPay(true, "");
+    EXPECT_EQ(ops(), (Rows{{"missionBegin", "付费等级3"},
+                           {"missionFailed", "付费等级3", "cancelled"},
+                           {"missionCompleted", "付费等级3"}}));
+
+    // Past the first arena: the ranked battle and the ship; completing ends the first only.
+    BugReport::StartBattleMission(3, "Iris");
+    BugReport::BattleCompleted();
+    BugReport::BattleFailed();
+    EXPECT_EQ(ops(), (Rows{{"missionBegin", "战斗等级3"},
+                           {"missionBegin", "使用战舰_Iris"},
+                           {"missionCompleted", "战斗等级3"},
+                           {"missionFailed", "战斗等级3", ""},
+                           {"missionFailed", "使用战舰_Iris", ""}}));
+    // A new player in the first arena at level 2: the tutorial mission.
+    player = {"p-1", 0, 2};
+    BugReport::StartBattleMission(0, "Iris");
+    BugReport::BattleCompleted();
+    EXPECT_EQ(ops(), (Rows{{"missionBegin", "新手引导2"}, {"missionCompleted", "新手引导2"}}));
+
+    // A reply without pack content reports nothing; one with it a charge pair inside the mission.
+    BugReport::AddGem({false, "gems.100", "6", 100});
+    EXPECT_TRUE(ops().empty());
+    BugReport::AddGem({true, "gems.100", "6.5", 100});
+    const Rows gem = ops();
+    ASSERT_EQ(gem.size(), 4u);
+    EXPECT_EQ(gem[0], (std::vector<std::string>{"missionBegin", "消费等级0"}));
+    ASSERT_EQ(gem[1].size(), 7u);
+    EXPECT_EQ(gem[1][0], "chargeRequest");
+    EXPECT_EQ(gem[1][1].rfind("p-1", 0), 0u);  // the player id, the time, "-" and 1..99
+    const std::string tail = gem[1][1].substr(gem[1][1].rfind('-') + 1);
+    EXPECT_GE(std::stoi(tail), 1);
+    EXPECT_LE(std::stoi(tail), 99);
+    EXPECT_EQ(std::vector<std::string>(gem[1].begin() + 2, gem[1].end()),
+              (std::vector<std::string>{"gems.100", "6.5", "CNY", "100", "test"}));
+    EXPECT_EQ(gem[2], (std::vector<std::string>{"chargeSuccess", gem[1][1]}));
+    EXPECT_EQ(gem[3], (std::vector<std::string>{"missionCompleted", "消费等级0"}));
+
+    // Rewards and items by index; an index past the names is dropped.
+    BugReport::RewardGem(30, 7);
+    BugReport::Purchase(3, 1, 12.5);
+    BugReport::RewardGem(1, 9);
+    BugReport::Purchase(-1, 1, 1);
+    BugReport::End();
+    EXPECT_EQ(ops(), (Rows{{"reward", "30", "成就奖励"},
+                           {"missionBegin", "消费等级0"},
+                           {"purchase", "购买模块", "1", "12.5"},
+                           {"missionCompleted", "消费等级0"},
+                           {"stop"}}));
+
+    GameConfig::REPORT_ID.clear();  // the service off
+    BugReport::Pay();
+    BugReport::AddGem({true, "gems.100", "6", 100});
+    BugReport::End();
+    EXPECT_TRUE(ops().empty());
+    BugReport::player = nullptr;
+}
+
+// The start-up object starts the app events and the attribution service once,
+// whatever the channel; without its key the attribution service stays off.
+TEST_F(Analytics, TheAttributionStarterStartsTheServicesOncePerProcess) {
+    AttributionStarter::awoken = AttributionStarter::started = false;
+    AppEventReport::initialised = false;
+    engine::GameObject::Create("AttributionStarter")->AddComponent<AttributionStarter>();
+    engine.Run(1);
+    std::vector<std::string> attribution, appEvents;
+    for (const auto& c : Calls("attribution")) attribution.push_back(c.op);
+    for (const auto& c : Calls("appevent")) appEvents.push_back(c.op);
+    EXPECT_EQ(attribution, (std::vector<std::string>{"start", "startTracking"}));
+    EXPECT_EQ(Calls("attribution")[0].args,
+              (std::vector<std::string>{"devkey0123456789abcdef", "store-1", "AttributionStarter"}));
+    EXPECT_EQ(appEvents, (std::vector<std::string>{"activate"}));
+    // The boot scene loaded again: nothing more.
+    engine::GameObject::Create("AttributionStarter")->AddComponent<AttributionStarter>();
+    engine.Run(1);
+    EXPECT_EQ(Calls("attribution").size(), 2u);
+    EXPECT_EQ(Calls("appevent").size(), 1u);
+
+    // A process without the key: app events still start, attribution does not.
+    AttributionStarter::awoken = AttributionStarter::started = false;
+    AnalyticsSettings::Current().attributionDevKey.clear();
+    HostServices::Current().calls.clear();
+    engine::GameObject::Create("AttributionStarter")->AddComponent<AttributionStarter>();
+    engine.Run(1);
+    EXPECT_TRUE(Calls("attribution").empty());
+    EXPECT_EQ(Calls("appevent").size(), 1u);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ struct Bridge : ::testing::Test {
         NativeMgr::DestroyInstance();
         HostActivity::Reset();
         ChannelSettings::Current() = {};
-        ChannelSettings::Current().loginCheckUrl = "https://127.0.0.1:1/login1sdk";
+        YJSDK::CP_LOGIN_CHECK_URL = "https://127.0.0.1:1/login1sdk";
         YJSDK::httpGet = [this](const std::string& url, long, std::function<void(bool, long, std::string)> done) {
             checkUrls.push_back(url);
             done(true, 200, checkBody);
@@ -45,6 +45,7 @@ struct Bridge : ::testing::Test {
         AndroidProxy::roleFacts = nullptr;
         AndroidProxy::enable = true;
         ChannelSettings::Current() = {};
+        YJSDK::CP_LOGIN_CHECK_URL.clear();
         GameConfig::GAME_CHANNEL = GameChannel::TEST;
         HostDevice::Current() = savedDevice;
     }

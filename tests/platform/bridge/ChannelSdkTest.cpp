@@ -51,10 +51,12 @@ struct Wrappers : ::testing::Test {
     void SetUp() override {
         HostActivity::Reset();
         ChannelSettings::Current() = {};
+        YJSDK::CP_LOGIN_CHECK_URL.clear();
     }
     void TearDown() override {
         YJSDK::httpGet = nullptr;
         ChannelSettings::Current() = {};
+        YJSDK::CP_LOGIN_CHECK_URL.clear();
         HostActivity::Reset();
     }
 };
@@ -80,7 +82,7 @@ TEST_F(Wrappers, RoleDataIsOneObjectOfTenTextMembersUnderItsKey) {
 }
 
 TEST_F(Wrappers, TheLoginCheckIsValidOnlyForABodyOfExactlyZero) {
-    ChannelSettings::Current().loginCheckUrl = "https://127.0.0.1:1/login1sdk";
+    YJSDK::CP_LOGIN_CHECK_URL = "https://127.0.0.1:1/login1sdk";
     std::string asked;
     struct Answer { bool responded; long status; std::string body; std::string result; };
     const Answer answers[] = {
@@ -105,7 +107,7 @@ TEST_F(Wrappers, TheLoginCheckIsValidOnlyForABodyOfExactlyZero) {
     EXPECT_EQ(waiting.GetCheckLoginResult(), "0");
     waiting.LoginCheck(nullptr);
     EXPECT_EQ(waiting.GetCheckLoginResult(), "2");
-    ChannelSettings::Current().loginCheckUrl.clear();
+    YJSDK::CP_LOGIN_CHECK_URL.clear();
     waiting.LoginCheck(std::make_shared<SFOnlineUser>(7, "A", "42", "n", "t", "pc"));
     EXPECT_EQ(waiting.GetCheckLoginResult(), "2");
 }

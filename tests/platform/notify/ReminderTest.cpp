@@ -1,9 +1,16 @@
 // Chest reminders: one set while in the background (a new set replaces the
 // one before), in list order, on the "brisnel" channel; nothing without the
-// notification object; all cleared on the return to the foreground.
+// notification object; all cleared on the return to the foreground; the push
+// request a second later on the root.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "core/GameConfig.h"
+#include "core/GameCoreSeam.h"
 #include "engine/Testing.h"
 #include "platform/NativeMgr.h"
 #include "platform/PushSystem.h"
@@ -68,9 +75,52 @@ TEST_F(Reminders, OneSetInTheBackgroundInListOrderClearedOnReturn) {
     EXPECT_TRUE(HostNotify::Current().scheduled.empty());
 }
 
+TEST_F(Reminders, TheIosFormCancelsTheHostsScheduleFirstAndWaitsForTheFirstArena) {
+    GameConfig::GAME_CHANNEL = GameChannel::GOOGLEPLAY;  // the bridge that hands reminders to the host
+    NativeMgr::Instance().Init();
+    engine.Run(1);
+    PushSystem push;
+    const int cancels = HostNotify::Current().cancels;
+    push.SendNotif_IPHONE();  // arena 0: nothing, not even the cancel
+    EXPECT_EQ(HostActivity::Current().CountActivity("StartNotify"), 0);
+    EXPECT_EQ(HostNotify::Current().cancels, cancels);
+
+    c.arena = 2;
+    push.SendNotif_IPHONE();
+    EXPECT_EQ(HostNotify::Current().cancels, cancels + 1);
+    std::vector<std::vector<std::string>> sent;
+    for (const auto& call : HostActivity::Current().activityCalls)
+        if (call.name == "StartNotify") sent.push_back(call.args);
+    EXPECT_EQ(sent, (std::vector<std::vector<std::string>>{{"Free chest is ready for you.", ""},
+                                                           {"Chest has been opened.", ""},
+                                                           {"Chest has been opened.", ""}}));
+}
+
 TEST(PushSystemSplit, JoinsWithTheBridgeSeparatorAndNoneAfterTheLast) {
     EXPECT_EQ(PushSystem::SplitString({"a", "b"}), "a\u25CFb");
     EXPECT_EQ(PushSystem::SplitString({}), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The push request is a delayed call on the root; one whose system went away does nothing.
+TEST(PushRequest, RunsOneSecondLaterOnTheRootAndNotAfterItsSystemWentAway) {
+    std::vector<std::pair<std::function<void()>, float>> delayed;
+    const auto saved = FlowSeam::delayInvoke;
+    FlowSeam::delayInvoke = [&](std::function<void()> a, float s) { delayed.emplace_back(std::move(a), s); };
+    auto push = std::make_unique<PushSystem>();
+    push->RequestPush();
+    push->RequestPush();
+    ASSERT_EQ(delayed.size(), 2u);
+    EXPECT_EQ(delayed[0].second, 1.0f);
+    EXPECT_EQ(push->delayedRequests, 0);
+    delayed[0].first();
+    EXPECT_EQ(push->delayedRequests, 1);
+    push.reset();
+    delayed[1].first();  // the system of the login before: nothing to reach
+    FlowSeam::delayInvoke = saved;
 }
 
 }  // namespace

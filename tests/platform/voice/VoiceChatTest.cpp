@@ -23,8 +23,8 @@ struct Voice : ::testing::Test {
         HostVoice::Current() = {};
         VoiceChatSystem::appId = "0123456789abcdef0123456789abcdef";
         VoiceChatSystem::profile = [this] { return facts; };
-        KeelhornFileMgr::Instance().SaveVoiceHear(false);
-        KeelhornFileMgr::Instance().SaveVoiceSpeak(false);
+        KeelhornFileMgr::Instance().SaveVoiceChatHear(false);
+        KeelhornFileMgr::Instance().SaveVoiceChatSpeak(false);
     }
     void TearDown() override {
         VoiceChatSystem::profile = nullptr;
@@ -78,7 +78,7 @@ TEST_F(Voice, TheDriverFollowsTheSwitchesFrameByFrameInTheTeamChannel) {
     EXPECT_EQ(Last("enableLocalAudio")->args[0], "false");
 
     VoiceChatSwitches::OpenOrCloseSpeak();  // speak needs hear: both on
-    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadVoiceHear());
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadVoiceChatHear());
     engine.Run(1);
     ASSERT_TRUE(Last("joinChannel"));
     EXPECT_EQ(Last("joinChannel")->args, (std::vector<std::string>{"ab122", "keelhorn", "0"}));
@@ -86,7 +86,7 @@ TEST_F(Voice, TheDriverFollowsTheSwitchesFrameByFrameInTheTeamChannel) {
 
     VoiceChatSwitches::OpenOrCloseSpeak();  // speak off, hear stays
     engine.Run(1);
-    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadVoiceHear());
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadVoiceChatHear());
     EXPECT_EQ(Last("enableLocalAudio")->args[0], "false");
     EXPECT_EQ(HostVoice::Current().Count("joinChannel"), 1);
 
@@ -107,8 +107,8 @@ TEST_F(Voice, TheDriverFollowsTheSwitchesFrameByFrameInTheTeamChannel) {
 
 TEST_F(Voice, ATeamOfOneRealPlayerOrArenaZeroJoinsNothing) {
     VoiceChatSystem::Init();
-    KeelhornFileMgr::Instance().SaveVoiceHear(true);
-    KeelhornFileMgr::Instance().SaveVoiceSpeak(true);
+    KeelhornFileMgr::Instance().SaveVoiceChatHear(true);
+    KeelhornFileMgr::Instance().SaveVoiceChatSpeak(true);
     VoiceChatSystem::SetChannelId("m1", "1", true);
     engine.Run(2);
     EXPECT_EQ(HostVoice::Current().Count("joinChannel"), 0);

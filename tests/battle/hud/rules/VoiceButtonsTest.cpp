@@ -31,9 +31,9 @@ struct VoiceButtons : ::testing::Test {
     void SetUp() override {
         VoiceChatSystem::profile = [this] { return facts; };
         ReadyGameData::Voice().sendVoiceState = [this](uint32_t id, bool h, bool s) { sent.emplace_back(id, h, s); };
-        KeelhornFileMgr::Instance().SaveVoiceHear(false);
-        KeelhornFileMgr::Instance().SaveVoiceSpeak(false);
-        KeelhornFileMgr::Instance().SaveVoiceGuide(false);
+        KeelhornFileMgr::Instance().SaveVoiceChatHear(false);
+        KeelhornFileMgr::Instance().SaveVoiceChatSpeak(false);
+        KeelhornFileMgr::Instance().SaveVoiceChatGuide(false);
         root = engine::GameObject::Create("Voice");
         buttons = root->AddComponent<VoiceChatButtons>();
         buttons->btnHear = Button("BtnHear");
@@ -86,8 +86,8 @@ TEST_F(VoiceButtons, EachPressSavesShowsAndSendsTheSwitches) {
     KeelhornFileMgr& store = KeelhornFileMgr::Instance();
     for (const auto& s : steps) {
         Press(s.speakButton ? buttons->btnSpeak.get() : buttons->btnHear.get());
-        EXPECT_EQ(store.LoadVoiceHear(), s.hear);
-        EXPECT_EQ(store.LoadVoiceSpeak(), s.speak);
+        EXPECT_EQ(store.LoadVoiceChatHear(), s.hear);
+        EXPECT_EQ(store.LoadVoiceChatSpeak(), s.speak);
         EXPECT_EQ(Shown(buttons->btnHear), s.hearSprite);
         EXPECT_EQ(Shown(buttons->btnSpeak), s.speakSprite);
         EXPECT_EQ(sent.back(), std::make_tuple(ReadyGameData::PlayerId(), s.hear, s.speak));
@@ -110,7 +110,7 @@ TEST_F(VoiceButtons, TheGuideShowsOnceWhileHearingIsOffAndIsGoneAfterItsFade) {
     EXPECT_TRUE(hud::Shown(guide));
     eng.Run(120, 1.0 / 30);  // four seconds
     EXPECT_FALSE(hud::Shown(guide));
-    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadVoiceGuide());
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadVoiceChatGuide());
     buttons->ShowItemGuide();
     EXPECT_FALSE(hud::Shown(guide));
 }

@@ -1,24 +1,31 @@
 // The battle HUD on the battle scene, driven by touches through the widget
-// driver: the live score board and its ways out, the settings dialog, the
-// kill feed, labels and map marks of ships that go, the MVP stage's end, the
-// map's sight of submarines, and the tutorial's waits and its turn toward the
-// capture point.
+// driver: the live score board and its ways out, the voice buttons and the
+// team channel, the settings dialog, the kill feed, labels and map marks of
+// ships that go, the MVP stage's end, the map's sight of submarines, and the
+// tutorial's waits and its turn toward the capture point.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include <cmath>
+#include <tuple>
 
 #include "battle/hud/BattleHud.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/view/CameraFllow.h"
 #include "battle/view/ViewShipObj.h"
 #include "battle/view/ViewWorld.h"
+#include "battle/hud/VoiceChatButtons.h"
+#include "core/KeelhornFileMgr.h"
 #include "engine/Scene.h"
+#include "platform/VoiceChatSystem.h"
+#include "platform/host/HostVoice.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
 #include "ui/XUIManage.h"
 #include "ui/Btn.h"
 #include "widgets/Driver.h"
+#include "widgets/EventSystem.h"
+#include "widgets/Sprite.h"
 
 namespace battletest {
 namespace {
@@ -136,6 +143,101 @@ TEST_F(HudScreen, TheScoreButtonOpensTheLiveBoardAndTheMaskTheBackKeyOrItsOwnEnd
     ASSERT_TRUE(ui.Tap("ScoreBtn"));
     ui.Frames(2);
     EXPECT_TRUE(Hub()->tempScoreBoard);
+}
+
+// Two real players in the own team: the buttons on the HUD switch, save and
+// send the state (message 315) and the driver joins, opens and leaves the team
+// channel on the next frame; the score board's close leaves it.
+TEST_F(HudScreen, TheVoiceButtonsSaveTheSwitchesSendThemAndTheDriverFollowsThemInTheTeamChannel) {
+    VoiceChatSystem::ResetForTests();
+    const std::string savedAppId = VoiceChatSystem::appId;
+    VoiceChatSystem::appId = "0123456789abcdef0123456789abcdef";
+    VoiceChatSystem::profile = [] { return VoiceChatSystem::ProfileFacts{true, 2, true, 80, 60}; };
+    HostVoice::Current().calls.clear();
+    // The battle's own voice hooks (the store, the channel, BatNet), watched on the way.
+    ReadyGameData::Voice() = savedVoice;
+    std::vector<std::tuple<uint32_t, bool, bool>> sent;
+    ReadyGameData::Voice().sendVoiceState = [&](uint32_t id, bool h, bool sp) {
+        sent.emplace_back(id, h, sp);
+        savedVoice.sendVoiceState(id, h, sp);
+    };
+    KeelhornFileMgr& store = KeelhornFileMgr::Instance();
+    VoiceChatSystem::Init();  // the login: the engine and its driver
+    ui.Frames(1);
+
+    Start();
+    const std::string channel = "m1" + std::to_string(static_cast<int>(TEAM_1));
+    EXPECT_EQ(VoiceChatSystem::channelId, channel);
+    EXPECT_FALSE(VoiceChatSystem::isSelfAlone);
+    // A fresh install: both off, shown so, sent by the preparation and again by the HUD; nothing joined.
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent.back(), std::make_tuple(ReadyGameData::PlayerId(), false, false));
+    EXPECT_EQ(link.Count(315), static_cast<int>(sent.size()));
+    auto sprite = [](const char* path) { return widgets::UIDriver::Find(path)->GetComponent<widgets::Sprite>()->spriteName; };
+    EXPECT_EQ(sprite("VoiceChat/BtnHear"), VoiceChatButtons::BTN_HEAR_DISABLE) << Screen();
+    EXPECT_EQ(sprite("VoiceChat/BtnSpeak"), VoiceChatButtons::BTN_SPEAK_DISABLE);
+    EXPECT_EQ(HostVoice::Current().Count("joinChannel"), 0);
+    EXPECT_FALSE(widgets::UIDriver::Find("VoiceChat/ItemGuide"));  // the bubble starts hidden
+
+    const auto lastJoin = [] {
+        for (auto it = HostVoice::Current().calls.rbegin(); it != HostVoice::Current().calls.rend(); ++it)
+            if (it->op == "joinChannel") return it->args;
+        return std::vector<std::string>{};
+    };
+    const auto lastMicrophone = [] {
+        for (auto it = HostVoice::Current().calls.rbegin(); it != HostVoice::Current().calls.rend(); ++it)
+            if (it->op == "enableLocalAudio") return it->args.at(0);
+        return std::string();
+    };
+    // Speak while hearing is off turns both on: the channel is joined, the microphone opened.
+    const size_t before = sent.size();
+    ASSERT_TRUE(ui.Tap("VoiceChat/BtnSpeak")) << Screen();
+    ui.Frames(2);
+    EXPECT_TRUE(store.LoadVoiceChatHear());
+    EXPECT_TRUE(store.LoadVoiceChatSpeak());
+    EXPECT_EQ(sprite("VoiceChat/BtnHear"), VoiceChatButtons::BTN_HEAR_ENABLED);
+    EXPECT_EQ(sprite("VoiceChat/BtnSpeak"), VoiceChatButtons::BTN_SPEAK_ENABLED);
+    ASSERT_EQ(sent.size(), before + 1);
+    EXPECT_EQ(sent.back(), std::make_tuple(ReadyGameData::PlayerId(), true, true));
+    EXPECT_EQ(link.Count(315), static_cast<int>(sent.size()));
+    EXPECT_EQ(lastJoin(), (std::vector<std::string>{channel, "keelhorn", "0"}));
+    EXPECT_EQ(lastMicrophone(), "true");
+    // Hear off turns speak off too: the channel is left, the microphone closed.
+    ASSERT_TRUE(ui.Tap("VoiceChat/BtnHear"));
+    ui.Frames(2);
+    EXPECT_FALSE(store.LoadVoiceChatHear());
+    EXPECT_FALSE(store.LoadVoiceChatSpeak());
+    EXPECT_EQ(sent.back(), std::make_tuple(ReadyGameData::PlayerId(), false, false));
+    EXPECT_EQ(VoiceChatSystem::voiceChatStatus, VoiceChatSystem::VOICE_CHAT_LEAVE_STATUS);
+    EXPECT_EQ(lastMicrophone(), "false");
+    // Hear on again joins the same channel, the microphone stays closed.
+    ASSERT_TRUE(ui.Tap("VoiceChat/BtnHear"));
+    ui.Frames(2);
+    EXPECT_EQ(HostVoice::Current().Count("joinChannel"), 2);
+    EXPECT_EQ(lastJoin().at(0), channel);
+    EXPECT_EQ(lastMicrophone(), "false");
+
+    // The final score board's close leaves the channel; the driver idles until the next battle.
+    reply = {{"success", true}, {"data", {{"win", 1}, {"gold", 150}, {"rank", 12}}}};
+    battle->SetOverData(Over(static_cast<uint32_t>(battle->GetRemoteWorld()->GetFrame() + 5), 2, 1));
+    ASSERT_GT(TickUntil(BattleState::END, 1500), 0);
+    ASSERT_TRUE(TickToResults());
+    if (RewardPop::current) RewardPop::current->Close();  // the battle's reward comes first
+    ASSERT_TRUE(ui.WaitUntil([&] { return Hub()->finalBoard && Hub()->finalBoard->btnClose; }, 5.0)) << Screen();
+    ScoreTotalPop* board = Hub()->finalBoard.get();
+    const int leaves = HostVoice::Current().Count("leaveChannel");
+    widgets::EventSystem::hoveredObject = engine::Ref<engine::GameObject>(&board->btnClose->gameObject());
+    board->btnClose->OnPress(true);
+    board->btnClose->OnPress(false);
+    widgets::EventSystem::hoveredObject = {};
+    ui.Frames(2);
+    EXPECT_TRUE(VoiceChatSystem::isSelfAlone);
+    EXPECT_EQ(HostVoice::Current().Count("leaveChannel"), leaves + 1);
+    EXPECT_EQ(HostVoice::Current().Count("joinChannel"), 2);
+
+    VoiceChatSystem::profile = nullptr;
+    VoiceChatSystem::appId = savedAppId;
+    VoiceChatSystem::ResetForTests();
 }
 
 TEST_F(HudScreen, TheSettingsDialogHoldsTheControlsCancelGivesThemBackConfirmLeaves) {

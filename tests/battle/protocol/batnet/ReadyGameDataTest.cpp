@@ -173,9 +173,9 @@ TEST_F(PreGame, PreparationBeforeTheRecordsJoinsOnceTheOwnRecordIsIn) {
     EXPECT_EQ(sentVoice.size(), 1u);
 }
 
-// The channel is set once per battle: team mates whose records come after
-// the join do not set it again.
-TEST_F(PreGame, TeamMateRecordsAfterTheJoinLeaveTheChannelAsSet) {
+// The channel is set once per battle, and once more when a real team mate's
+// record after the own one ends the player's being alone; no more after that.
+TEST_F(PreGame, ARealTeamMateAfterTheJoinSetsTheChannelOnceMoreWithCompany) {
     auto info = std::make_shared<PB_WS_SC_PrepareGameInfo>();
     info->set_mid("room-4");
     ReadyGameData::SetPrePareGameInfo(info);
@@ -183,8 +183,10 @@ TEST_F(PreGame, TeamMateRecordsAfterTheJoinLeaveTheChannelAsSet) {
     ReadyGameData::AddPlayerInfo(Record(1, TEAM_1, false, IS_ROBOT));
     ReadyGameData::AddPlayerInfo(Record(2, TEAM_1, false));
     ReadyGameData::AddPlayerInfo(Record(3, TEAM_1, false));
+    ReadyGameData::AddPlayerInfo(Record(4, TEAM_2, false));
     ReadyGameData::SetPrePareGameInfo(info);
-    EXPECT_EQ(channels, (std::vector<std::tuple<std::string, int, bool>>{{"room-4", TEAM_1, true}}));
+    EXPECT_EQ(channels, (std::vector<std::tuple<std::string, int, bool>>{{"room-4", TEAM_1, true},
+                                                                         {"room-4", TEAM_1, false}}));
     EXPECT_EQ(sentVoice, (std::vector<std::tuple<uint32_t, bool, bool>>{{0, true, false}}));
 
     // The next battle joins its own channel once again.
@@ -193,7 +195,7 @@ TEST_F(PreGame, TeamMateRecordsAfterTheJoinLeaveTheChannelAsSet) {
     ReadyGameData::AddPlayerInfo(Record(5, TEAM_2, false));
     info->set_mid("room-5");
     ReadyGameData::SetPrePareGameInfo(info);
-    EXPECT_EQ(channels.size(), 2u);
+    EXPECT_EQ(channels.size(), 3u);
     EXPECT_EQ(channels.back(), (std::tuple<std::string, int, bool>{"room-5", TEAM_2, false}));
 }
 
