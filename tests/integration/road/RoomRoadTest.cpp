@@ -2,7 +2,8 @@
 // (its own --data, its own --ui-script) against one sandbox of lobby and
 // battle server: the host creates a room on the hall page, the guest joins
 // it from the room list, the host's battle start takes both into one battle,
-// and each score board lists both of them.
+// and each score board lists both of them. And a recorded battle opened from
+// the battle page's replay list plays at 1x and at 2x to the same score board.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -87,6 +88,11 @@ std::string OwnName(const std::string& out) {
     return std::regex_search(lobby, m, re) ? m[1].str() : std::string();
 }
 
+std::string RunCommand(const std::string& command) {
+    Child run(command);
+    return run.Finish();
+}
+
 std::string Tail(const std::string& out) { return out.substr(out.size() > 5000 ? out.size() - 5000 : 0); }
 
 TEST(RoomRoad, TwoClientsOfOneRoomPlayOneBattle) {
@@ -148,6 +154,49 @@ TEST(RoomRoad, TwoClientsOfOneRoomPlayOneBattle) {
     // Both asked for the result of the battle they played.
     EXPECT_NE(hostOut.find("lobby: send getBattleResult"), std::string::npos);
     EXPECT_NE(guestOut.find("lobby: send getBattleResult"), std::string::npos);
+}
+
+TEST(ReplayRoad, AReplayFromTheListPlaysAtOneAndTwiceTheSpeedToTheSameEnd) {
+    const fs::path exe = fs::current_path() / "app" / "keelhorn";
+    if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
+    const fs::path scripts = fs::path(KH_FIXTURES_DIR) / "road";
+    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-frame-ms", "50", "--battle-over-frame", "100"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    const std::string url = sb.Info()["lobby"]["url"].get<std::string>();
+    const std::string ca = sb.Info()["lobby"]["caFile"].get<std::string>();
+    const std::string battle = "127.0.0.1:" + std::to_string(sb.Info()["battle"]["port"].get<int>());
+    const fs::path base = fs::temp_directory_path() / ("kh-replay-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    auto data = [&](const char* who) {
+        fs::create_directories(base / who);
+        return (base / who).string();
+    };
+    // The battle the list offers: one played against the sandbox's battle server.
+    const std::string played = RunCommand("'" + exe.string() + "' --data '" + data("battle") + "' --battle " + battle +
+                                          " --seconds 60 2>&1");
+    ASSERT_NE(played.find("final state END"), std::string::npos) << Tail(played);
+    // The demo's own script watches at 2x.
+    const fs::path demoList = fs::path(KH_FIXTURES_DIR) / ".." / ".." / "scripts" / "demo-replay-list.ui";
+    std::string out[3];
+    for (int speed : {1, 2}) {
+        const std::string name = std::to_string(speed) + "x";
+        out[speed] = RunCommand("'" + exe.string() + "' --data '" + data(name.c_str()) +
+                                "' --seconds 120 --log-level warning --print-road --version-server '" + url +
+                                "' --ca-file '" + ca + "' --ui-script '" + (speed == 1 ? scripts / "replay-1x.ui" : demoList).string() +
+                                "' 2>/dev/null");
+    }
+    fs::remove_all(base);
+    ASSERT_NE(out[1].find("ui-script: all 17 steps done"), std::string::npos) << Tail(out[1]);
+    ASSERT_NE(out[2].find("ui-script: all 19 steps done"), std::string::npos) << Tail(out[2]);
+    for (int speed : {1, 2}) {
+        SCOPED_TRACE(speed);
+        EXPECT_NE(out[speed].find("lobby: send getReplayContent"), std::string::npos);
+        EXPECT_NE(Snapshot(out[speed], "replay start").find("ItemReplayToolbar/LabelSpeed d=31 \"1x\""), std::string::npos);
+    }
+    // The same battle to the same end: the score boards read alike.
+    const std::string end1 = Snapshot(out[1], "replay end"), end2 = Snapshot(out[2], "replay end");
+    EXPECT_NE(end1.find("PopScoreTotal/ItemSelf/GridScore/ItemScore"), std::string::npos) << end1;
+    EXPECT_EQ(end1.substr(0, end1.find("\nkeelhorn:")), end2.substr(0, end2.find("\nkeelhorn:")));
 }
 
 }  // namespace
