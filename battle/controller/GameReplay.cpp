@@ -24,6 +24,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "core/Outlog.h"
+#include "battle/hud/BattleHud.h"
 #include "core/ShipDB.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -470,8 +471,11 @@ void GameReplay::StartReplayUI() {
         m->InitBattleMap(viWorld->GetAllShips(), shown, selfTeamId, map.get(), mode, true);
         if (level < 2) hud::Show(&m->gameObject(), false);
     }
-    if (shown && shown->isFirstTime) {
+    // A recorded battle need not carry the first-time flag: without its first
+    // activation's toolbar the viewer could neither speed up nor leave.
+    if (shown && (shown->isFirstTime || !replayUiStarted)) {
         shown->isFirstTime = false;
+        replayUiStarted = true;
         AddReplayToolbar();
         std::vector<ResultDataPtr> mine, theirs;
         const std::string mapName = map ? map->name : std::string();
@@ -645,6 +649,9 @@ all_msg::PB_WS_UserCmd GameReplay::InitUserCmd() {
 
 void InstallReplaySeam() {
     CoreSeam::createReplay = [](std::string content) -> std::shared_ptr<GameBattleSeam> {
+        // A replay from the lobby's list may be the process's first battle: its scenes must be known.
+        if (!ShipDB::pros) ShipDB::Init();
+        RegisterBattleScenes();
         return std::make_shared<GameReplay>(std::move(content));
     };
 }

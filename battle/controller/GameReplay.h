@@ -151,6 +151,8 @@ private:
     float stalled = 0.0f;
     // The content held no usable frame: the replay ends at once.
     bool noFrames = false;
+    // The replay's first activation has shown its start and its toolbar, whatever first-time flag was recorded.
+    bool replayUiStarted = false;
 };
 
 // The core's hook for replays.

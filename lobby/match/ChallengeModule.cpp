@@ -102,7 +102,7 @@ void ChallengeModule::BindBtnsEvent() {
     });
     if (auto* in = btnChat ? Child(btnChat.get(), "Input") : nullptr)
         if (auto* field = in->GetComponent<widgets::InputField>())
-            field->onSubmit.push_back([self] { if (self) self->SendChat(); });
+            field->onSubmit.push_back([self] { if (self) SendRoomChat(self->btnChat.get()); });
 }
 
 void ChallengeModule::CheckShowInOrOut() {
@@ -268,18 +268,9 @@ void ChallengeModule::JoinClick(const RoomInfo& room) {
     Player* me = Me();
     if (!me) return;
     engine::Ref<ChallengeModule> self(this);
-    OutsiderIO::JoinChallengeRoomMsg([self](std::shared_ptr<RoomIdRes> res) {
-        ChallengeModule* m = self.get();
-        Player* p = Me();
-        if (!res || !p) return;
-        if (!res->success) {
-            if (m) m->RefreshRooms();
-            return;
-        }
-        p->roomId = res->roomId;
-        p->teamMode = res->teamMode;
-        if (m) m->ShowInRoom(true);
-    }, me->id, room.roomId);
+    OutsiderIO::JoinChallengeRoomMsg(JoinReply([self] { if (self) self->RefreshRooms(); },
+                                               [self] { if (self) self->ShowInRoom(true); }),
+                                     me->id, room.roomId);
 }
 
 void ChallengeModule::CreateClick() {
@@ -303,22 +294,13 @@ void ChallengeModule::ShowInRoom(bool checkIn) {
     engine::Ref<ChallengeModule> self(this);
     OutsiderIO::GetChallengeRoomMsg([self, checkIn](std::shared_ptr<GetRoomRes> res) {
         ChallengeModule* m = self.get();
-        if (!m || !m->RoomRead(res)) return;
+        if (!m || !RoomRead(res, [m] { m->ShowRoomList(); })) return;
         if (checkIn) MasterSeam::SendRoomCheckIn();
         Shown(m->itemList.get(), false);
         Shown(m->itemRoom.get(), true);
         m->RefreshRoomPlayers(*res->room);
         ChallengeModuleMarks::hasNewNotice = true;
     }, me->id, me->roomId, true);
-}
-
-bool ChallengeModule::RoomRead(const std::shared_ptr<GetRoomRes>& res) {
-    if (!res || !res->success) return false;
-    if (res->room) return true;
-    // The lobby no longer has the room: out of it.
-    MasterSeam::SendCheckOut();
-    ShowRoomList();
-    return false;
 }
 
 void ChallengeModule::RefreshRoomPlayers(const std::string& text) {
@@ -330,35 +312,12 @@ void ChallengeModule::RefreshRoomPlayers(const std::string& text) {
     if (!room->Drawable() || !grid) return;
     for (int i = 0; i < grid->transform().childCount() && i < ROOM_PLAYERS_LIMIT; ++i) {
         engine::GameObject* item = &grid->transform().GetChild(i)->gameObject();
-        const RoomPlayer& p = room->players[static_cast<size_t>(i)];
         Shown(Child(item, "BtnOption"), false);
-        engine::GameObject* info = Child(item, "ItemInfo");
-        engine::GameObject* status = Child(item, "SpriteStatus");
-        if (p.status == 1) {
-            // The source legion on the left, the target on the right.
-            SpriteOf(item, i < 5 ? RoomModule::SELF_PLAYER_BG : RoomModule::OTHER_PLAYER_BG);
-            Shown(info, true);
-            SpriteOf(Child(info, "SpriteRegion"), p.region);
-            Plain(Child(info, "LabelName"), p.name);
-            Plain(Child(info, "LabelClan"), p.clan.empty() ? std::string() : p.clanName);
-            Shown(Child(info, "SpriteHost"), !p.id.empty() && p.id == room->leader);
-            Shown(status, false);
-        } else {
-            SpriteOf(item, p.status == 0 ? RoomModule::OPEN_STATUS_BG : RoomModule::CLOSE_STATUS_BG);
-            Shown(info, false);
-            Shown(status, true);
-            if (status && status->transform().childCount() > 0)
-                status->transform().GetChild(0)->gameObject().SetActive(p.status == 2);
-        }
+        // The source legion on the left, the target on the right.
+        DrawMember(item, room->players[static_cast<size_t>(i)], room->leader,
+                   i < 5 ? RoomModule::SELF_PLAYER_BG : RoomModule::OTHER_PLAYER_BG);
     }
     Shown(btnBattle.get(), !MyId().empty() && MyId() == room->leader);
-}
-
-void ChallengeModule::SendChat() {
-    const std::string text = TakeChat(btnChat.get());
-    Player* me = Me();
-    if (text.empty() || !me) return;
-    OutsiderIO::SendRoomChatMsg([](std::shared_ptr<GetRoomRes>) {}, me->id, me->roomId, me->name, text, me->teamMode);
 }
 
 // --- the per-frame watch ---
@@ -370,69 +329,39 @@ void ChallengeModule::LateUpdate() {
 
 void ChallengeModule::CheckNotices() {
     if (!InChallenge()) return;
-    if (ChallengeModuleMarks::roomCountdownTime > 0) {
-        const int64_t now = GameTime::getTime();
-        if (now < ChallengeModuleMarks::roomCountdownTime) {
-            Plain(labelCountdown.get(), Remaining(ChallengeModuleMarks::roomCountdownTime));
-        } else {
-            MasterSeam::SendCheckOut();
-            ShowRoomList();
-            return;
-        }
+    if (!CountDown(ChallengeModuleMarks::roomCountdownTime, labelCountdown.get())) {
+        ShowRoomList();
+        return;
     }
     if (!ChallengeModuleMarks::hasNewNotice) return;
     ChallengeModuleMarks::hasNewNotice = false;
-    Player* me = Me();
-    if (noticeInFlight_ || !me) return;
+    if (noticeInFlight_ || !Me()) return;
     noticeInFlight_ = true;
     engine::Ref<ChallengeModule> self(this);
-    OutsiderIO::GetRoomNoticeMsg(
-        [self](std::shared_ptr<GetRoomNoticeRes> res) {
-            ChallengeModule* m = self.get();
-            if (!m) return;
-            // A refused read must not stop the watch for the rest of the stay.
-            m->noticeInFlight_ = false;
-            if (!res || !res->success) return;
-            if (res->total > 0) m->msgActionTotal = res->total;
-            m->HandleNotices(DecodeNotices(res->messages));
-        },
-        me->id, me->roomId, msgActionTotal, me->teamMode, [self](const LobbyEnd&) {
-            if (ChallengeModule* m = self.get()) m->noticeInFlight_ = false;
-        });
+    ReadNotices(msgActionTotal, [self] { if (self) self->noticeInFlight_ = false; },
+                [self](int total, std::vector<RoomNotice> batch) {
+                    ChallengeModule* m = self.get();
+                    if (!m) return;
+                    if (total > 0) m->msgActionTotal = total;
+                    m->HandleNotices(batch);
+                });
 }
 
 void ChallengeModule::HandleNotices(const std::vector<RoomNotice>& batch) {
-    switch (NoticeOutcome(batch)) {
-        case RoomModule::Outcome::Battle:
-            if (root_) Make(RoomModule::MASK_LOADING, &root_->gameObject());
-            MasterSeam::ForwardRoomToBattle();
-            return;
-        case RoomModule::Outcome::Leave:
-            MasterSeam::SendCheckOut();
-            ShowRoomList();
-            return;
-        case RoomModule::Outcome::Changed:
-            if (Player* me = InChallenge() ? Me() : nullptr) {
-                engine::Ref<ChallengeModule> self(this);
-                OutsiderIO::GetChallengeRoomMsg([self](std::shared_ptr<GetRoomRes> res) {
-                    ChallengeModule* m = self.get();
-                    if (!m || !m->RoomRead(res)) return;
-                    if (m->roomShown()) m->RefreshRoomPlayers(*res->room);
-                }, me->id, me->roomId, false);
-            }
-            break;
-        case RoomModule::Outcome::None: break;
-    }
-    if (roomShown()) AddNoticeLines(batch);
-}
-
-void ChallengeModule::AddNoticeLines(const std::vector<RoomNotice>& batch) {
-    const std::string self = MyId();
-    for (const RoomNotice& n : batch) {
-        std::string line = NoticeLine(n, self);
-        if (!line.empty()) roomNoticeMsg.push_back(std::move(line));
-    }
-    NoticeLabels(gridNotice.get(), roomNoticeMsg, static_cast<size_t>(WRAP_NOTICE_LIMIT));
+    engine::Ref<ChallengeModule> self(this);
+    const auto toList = [self] { if (self) self->ShowRoomList(); };
+    const auto reread = [self, toList] {
+        Player* me = InChallenge() ? Me() : nullptr;
+        if (!me) return;
+        OutsiderIO::GetChallengeRoomMsg([self, toList](std::shared_ptr<GetRoomRes> res) {
+            ChallengeModule* m = self.get();
+            if (!m || !RoomRead(res, toList)) return;
+            if (m->roomShown()) m->RefreshRoomPlayers(*res->room);
+        }, me->id, me->roomId, false);
+    };
+    if (!Follow(NoticeOutcome(batch), root_ ? &root_->gameObject() : nullptr, toList, reread)) return;
+    if (roomShown())
+        AddNoticeLines(roomNoticeMsg, gridNotice.get(), batch, &ChallengeModule::NoticeLine, WRAP_NOTICE_LIMIT);
 }
 
 void ChallengeModule::Leave() {
@@ -442,11 +371,7 @@ void ChallengeModule::Leave() {
         return;
     }
     engine::Ref<ChallengeModule> self(this);
-    OutsiderIO::LeaveChallengeRoomMsg([self](std::shared_ptr<RoomIdRes> res) {
-        if (!res || !res->success) return;
-        MasterSeam::SendCheckOut();
-        if (ChallengeModule* m = self.get()) m->ShowRoomList();
-    }, me->id, me->roomId);
+    OutsiderIO::LeaveChallengeRoomMsg(LeftReply([self] { if (self) self->ShowRoomList(); }), me->id, me->roomId);
 }
 
 void ChallengeModule::BackClick() {

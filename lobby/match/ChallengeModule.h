@@ -66,13 +66,10 @@ private:
     void JoinClick(const RoomInfo& room);
     void CreateClick();
     void ShowInRoom(bool checkIn);
-    bool RoomRead(const std::shared_ptr<GetRoomRes>& res);
     void RefreshRoomPlayers(const std::string& text);
-    void SendChat();
     void RefreshRoomsByTime();
     void CheckNotices();
     void HandleNotices(const std::vector<RoomNotice>& batch);
-    void AddNoticeLines(const std::vector<RoomNotice>& batch);
     void Leave();
 
     bool listShown() const;

@@ -2,7 +2,14 @@
 
 #include "core/ResourceLoader.h"
 #include "core/TextTool.h"
+#include "core/GameTime.h"
+#include "lobby/match/RoomModule.h"
+#include "lobby/service/MasterSeam.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
 #include "ui/BasePanel.h"
+#include "ui/OutsiderValue.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
@@ -94,6 +101,119 @@ void NoticeLabels(engine::GameObject* grid, const std::vector<std::string>& line
         l->SetTextRaw(lines[i]);
     }
     Layout(grid);
+}
+
+namespace {
+Player* Me() { return PlayerSession::player.get(); }
+}  // namespace
+
+RoomIdCb JoinReply(std::function<void()> refused, std::function<void()> enter) {
+    return [refused = std::move(refused), enter = std::move(enter)](std::shared_ptr<RoomIdRes> res) {
+        Player* p = Me();
+        if (!res || !p) return;
+        if (!res->success) {
+            refused();
+            return;
+        }
+        p->roomId = res->roomId;
+        p->teamMode = res->teamMode;
+        enter();
+    };
+}
+
+RoomIdCb LeftReply(std::function<void()> toList) {
+    return [toList = std::move(toList)](std::shared_ptr<RoomIdRes> res) {
+        if (!res || !res->success) return;
+        MasterSeam::SendCheckOut();
+        toList();
+    };
+}
+
+bool RoomRead(const std::shared_ptr<GetRoomRes>& res, const std::function<void()>& toList) {
+    if (!res || !res->success) return false;
+    if (res->room) return true;
+    MasterSeam::SendCheckOut();
+    toList();
+    return false;
+}
+
+bool CountDown(int64_t expiry, engine::GameObject* label) {
+    if (expiry <= 0) return true;
+    if (GameTime::getTime() < expiry) {
+        Plain(label, OutsiderValue::TimeLeft(expiry, -1, false, false));
+        return true;
+    }
+    MasterSeam::SendCheckOut();
+    return false;
+}
+
+void ReadNotices(int from, std::function<void()> done, std::function<void(int, std::vector<RoomNotice>)> batch) {
+    Player* me = Me();
+    if (!me) {
+        done();
+        return;
+    }
+    OutsiderIO::GetRoomNoticeMsg(
+        [done, batch = std::move(batch)](std::shared_ptr<GetRoomNoticeRes> res) {
+            // A refused read must not stop the watch for the rest of the stay.
+            done();
+            if (res && res->success) batch(res->total, DecodeNotices(res->messages));
+        },
+        me->id, me->roomId, from, me->teamMode, [done](const LobbyEnd&) { done(); });
+}
+
+bool Follow(Outcome outcome, engine::GameObject* root, const std::function<void()>& toList,
+            const std::function<void()>& reread) {
+    switch (outcome) {
+        case Outcome::Battle:
+            if (root) Make(RoomModule::MASK_LOADING, root);
+            MasterSeam::ForwardRoomToBattle();
+            return false;
+        case Outcome::Leave:
+            MasterSeam::SendCheckOut();
+            toList();
+            return false;
+        case Outcome::Changed: reread(); return true;
+        case Outcome::None: return true;
+    }
+    return true;
+}
+
+void AddNoticeLines(std::vector<std::string>& log, engine::GameObject* grid, const std::vector<RoomNotice>& batch,
+                    std::string (*line)(const RoomNotice&, const std::string&), size_t limit) {
+    const std::string self = Me() ? Me()->id : std::string();
+    for (const RoomNotice& n : batch) {
+        std::string text = line(n, self);
+        if (!text.empty()) log.push_back(std::move(text));
+    }
+    NoticeLabels(grid, log, limit);
+}
+
+void SendRoomChat(engine::GameObject* chatButton) {
+    const std::string text = TakeChat(chatButton);
+    Player* me = Me();
+    if (text.empty() || !me) return;
+    OutsiderIO::SendRoomChatMsg([](std::shared_ptr<GetRoomRes>) {}, me->id, me->roomId, me->name, text, me->teamMode);
+}
+
+void DrawMember(engine::GameObject* item, const RoomPlayer& p, const std::string& leader, const char* takenBg) {
+    engine::GameObject* info = Child(item, "ItemInfo");
+    engine::GameObject* status = Child(item, "SpriteStatus");
+    if (p.status == 1) {
+        SpriteOf(item, takenBg);
+        Shown(info, true);
+        SpriteOf(Child(info, "SpriteRegion"), p.region);
+        Plain(Child(info, "LabelName"), p.name);
+        Plain(Child(info, "LabelClan"), p.clan.empty() ? std::string() : p.clanName);
+        Shown(Child(info, "SpriteHost"), !p.id.empty() && p.id == leader);
+        Shown(status, false);
+        return;
+    }
+    SpriteOf(item, p.status == 0 ? RoomModule::OPEN_STATUS_BG : RoomModule::CLOSE_STATUS_BG);
+    Shown(info, false);
+    Shown(status, true);
+    if (status && status->transform().childCount() > 0)
+        status->transform().GetChild(0)->gameObject().SetActive(p.status == 2);
 }
 
 }  // namespace match_ui

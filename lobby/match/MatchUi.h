@@ -1,12 +1,16 @@
 #pragma once
 // Small view helpers the match screens share: children by path, shown or
 // hidden, text by language key or as typed, sprite names, button binding.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "lobby/service/records/ReplyRecords.h"
+#include "lobby/service/records/SubRecords.h"
 
 namespace match_ui {
 
@@ -38,5 +42,34 @@ std::string TakeChat(engine::GameObject* chatButton);
 // The newest lines of a notice log, one label each, at most the limit.
 void NoticeLabels(engine::GameObject* grid, const std::vector<std::string>& lines, size_t limit);
 void Layout(engine::GameObject* holder);
+
+// --- the roads both room screens (custom and challenge) share ---
+
+// What a batch of notices means for the own player, first match wins.
+enum class Outcome { None, Battle, Leave, Changed };
+using RoomIdCb = std::function<void(std::shared_ptr<RoomIdRes>)>;
+// A join reply: `enter` when the own player took the room, `refused` (a re-read list) when not.
+RoomIdCb JoinReply(std::function<void()> refused, std::function<void()> enter);
+// A leave reply: checked out and back to the list; a refused leave keeps the room.
+RoomIdCb LeftReply(std::function<void()> toList);
+// A read room: true when it holds one to draw. A room the lobby no longer has
+// (or no longer seats the player in) checks out and goes back to the list.
+bool RoomRead(const std::shared_ptr<GetRoomRes>& res, const std::function<void()>& toList);
+// The room's expiry as a countdown on the label; at the expiry the player is checked out (false).
+bool CountDown(int64_t expiry, engine::GameObject* label);
+// Reads the notice log from `from`. `done` runs on every end, a refused or lost
+// read too (the in-flight mark); `batch` hears a good read with the log's total.
+void ReadNotices(int from, std::function<void()> done, std::function<void(int, std::vector<RoomNotice>)> batch);
+// The outcome's road: the battle start (the loading mask over the root) and a
+// leave end the batch (false); a change asks `reread`.
+bool Follow(Outcome outcome, engine::GameObject* root, const std::function<void()>& toList,
+            const std::function<void()>& reread);
+// The batch's lines added to the log, the newest drawn up to the limit.
+void AddNoticeLines(std::vector<std::string>& log, engine::GameObject* grid, const std::vector<RoomNotice>& batch,
+                    std::string (*line)(const RoomNotice&, const std::string&), size_t limit);
+// The typed chat line sent to the own room.
+void SendRoomChat(engine::GameObject* chatButton);
+// One slot item: a member (on the given background) or an open or closed slot.
+void DrawMember(engine::GameObject* item, const RoomPlayer& p, const std::string& leader, const char* takenBg);
 
 }  // namespace match_ui

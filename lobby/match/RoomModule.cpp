@@ -166,7 +166,7 @@ void RoomModule::BindBtnsEvent() {
     });
     if (auto* in = btnChat ? Child(btnChat.get(), "Input") : nullptr)
         if (auto* field = in->GetComponent<widgets::InputField>())
-            field->onSubmit.push_back([self] { if (self) self->SendChat(); });
+            field->onSubmit.push_back([self] { if (self) SendRoomChat(self->btnChat.get()); });
     for (size_t i = 0; option_ && i < BUTTONS.size(); ++i) {
         const int operate = static_cast<int>(i);
         Bind(Child(option_.get(), "GridChoose/Btn" + BUTTONS[i]), [self, operate] {
@@ -314,18 +314,9 @@ void RoomModule::ShowInRoomByJoin(const std::string& roomId, const std::string& 
     Player* me = Me();
     if (!me) return;
     engine::Ref<RoomModule> self(this);
-    OutsiderIO::JoinRoomMsg([self](std::shared_ptr<RoomIdRes> res) {
-        RoomModule* m = self.get();
-        Player* p = Me();
-        if (!res || !p) return;
-        if (!res->success) {
-            if (m) m->RefreshRooms(false);
-            return;
-        }
-        p->roomId = res->roomId;
-        p->teamMode = res->teamMode;
-        if (m) m->ShowInRoom(true);
-    }, me->id, roomId, password);
+    OutsiderIO::JoinRoomMsg(JoinReply([self] { if (self) self->RefreshRooms(false); },
+                                      [self] { if (self) self->ShowInRoom(true); }),
+                            me->id, roomId, password);
 }
 
 // --- in the room ---
@@ -336,22 +327,13 @@ void RoomModule::ShowInRoom(bool checkIn) {
     engine::Ref<RoomModule> self(this);
     OutsiderIO::GetRoomMsg([self, checkIn](std::shared_ptr<GetRoomRes> res) {
         RoomModule* m = self.get();
-        if (!m || !m->RoomRead(res)) return;
+        if (!m || !RoomRead(res, [m] { m->ShowRoomList(); })) return;
         if (checkIn) MasterSeam::SendRoomCheckIn();
         Shown(m->itemList.get(), false);
         Shown(m->itemRoom.get(), true);
         m->RefreshRoomPlayers(*res->room);
         RoomModuleMarks::hasNewNotice = true;
     }, me->id, me->roomId, true);
-}
-
-bool RoomModule::RoomRead(const std::shared_ptr<GetRoomRes>& res) {
-    if (!res || !res->success) return false;
-    if (res->room) return true;
-    // The lobby no longer has the room: out of it.
-    MasterSeam::SendCheckOut();
-    ShowRoomList();
-    return false;
 }
 
 void RoomModule::RefreshRoomPlayers(const std::string& text) {
@@ -363,44 +345,29 @@ void RoomModule::RefreshRoomPlayers(const std::string& text) {
     RoomSlots(grid, ITEM_PLAYER, ROOM_PLAYERS_LIMIT);
     if (!room->Drawable() || !grid) return;
     if (showOptionIndex >= 0) OpenHostMenu(showOptionIndex);
-    for (int i = 0; i < grid->transform().childCount() && i < ROOM_PLAYERS_LIMIT; ++i)
-        DrawSlot(&grid->transform().GetChild(i)->gameObject(), *room, i);
-    Shown(btnBattle.get(), !MyId().empty() && MyId() == room->leader);
+    const bool host = !MyId().empty() && MyId() == room->leader;
+    for (int i = 0; i < grid->transform().childCount() && i < ROOM_PLAYERS_LIMIT; ++i) {
+        engine::GameObject* item = &grid->transform().GetChild(i)->gameObject();
+        BindSlotMenu(item, i, host);
+        DrawMember(item, room->players[static_cast<size_t>(i)], room->leader,
+                   item->transform().localPosition().x < 600 ? SELF_PLAYER_BG : OTHER_PLAYER_BG);
+    }
+    Shown(btnBattle.get(), host);
 }
 
-void RoomModule::DrawSlot(engine::GameObject* item, const RoomInfo& room, int slot) {
-    const RoomPlayer& p = room.players[static_cast<size_t>(slot)];
-    const bool host = !MyId().empty() && MyId() == room.leader;
+void RoomModule::BindSlotMenu(engine::GameObject* item, int slot, bool host) {
     engine::GameObject* option = Child(item, "BtnOption");
     Shown(option, host);
-    if (host && option) {
-        engine::Ref<RoomModule> self(this);
-        auto* t = widgets::EventTrigger::Get(option);
-        t->onPress.clear();
-        t->onPress.push_back([self, slot] {
-            RoomModule* m = self.get();
-            if (!m) return;
-            if (m->showOptionIndex == slot) m->CloseHostMenu();
-            else m->OpenHostMenu(slot);
-        });
-    }
-    engine::GameObject* info = Child(item, "ItemInfo");
-    engine::GameObject* status = Child(item, "SpriteStatus");
-    if (p.status == 1) {
-        SpriteOf(item, item->transform().localPosition().x < 600 ? SELF_PLAYER_BG : OTHER_PLAYER_BG);
-        Shown(info, true);
-        SpriteOf(Child(info, "SpriteRegion"), p.region);
-        Plain(Child(info, "LabelName"), p.name);
-        Plain(Child(info, "LabelClan"), p.clan.empty() ? std::string() : p.clanName);
-        Shown(Child(info, "SpriteHost"), !p.id.empty() && p.id == room.leader);
-        Shown(status, false);
-    } else if (p.status == 0 || p.status == 2) {
-        SpriteOf(item, p.status == 0 ? OPEN_STATUS_BG : CLOSE_STATUS_BG);
-        Shown(info, false);
-        Shown(status, true);
-        if (status && status->transform().childCount() > 0)
-            status->transform().GetChild(0)->gameObject().SetActive(p.status == 2);
-    }
+    if (!host || !option) return;
+    engine::Ref<RoomModule> self(this);
+    auto* t = widgets::EventTrigger::Get(option);
+    t->onPress.clear();
+    t->onPress.push_back([self, slot] {
+        RoomModule* m = self.get();
+        if (!m) return;
+        if (m->showOptionIndex == slot) m->CloseHostMenu();
+        else m->OpenHostMenu(slot);
+    });
 }
 
 void RoomModule::OpenHostMenu(int slot) {
@@ -434,85 +401,43 @@ void RoomModule::CloseHostMenu() {
     option_->transform().SetLocalPosition(engine::Vector3{0, 0, 0});
 }
 
-void RoomModule::SendChat() {
-    const std::string text = TakeChat(btnChat.get());
-    Player* me = Me();
-    if (text.empty() || !me) return;
-    OutsiderIO::SendRoomChatMsg([](std::shared_ptr<GetRoomRes>) {}, me->id, me->roomId, me->name, text, me->teamMode);
-}
-
 // --- the notice watch ---
 
 void RoomModule::LateUpdate() { CheckNotices(); }
 
 void RoomModule::CheckNotices() {
-    if (InCustomRoom() && RoomModuleMarks::roomCountdownTime > 0) {
-        const int64_t now = GameTime::getTime();
-        if (now < RoomModuleMarks::roomCountdownTime) {
-            Plain(labelCountdown.get(), OutsiderValue::TimeLeft(RoomModuleMarks::roomCountdownTime, -1, false, false));
-        } else {
-            MasterSeam::SendCheckOut();
-            ShowRoomList();
-            return;
-        }
+    if (InCustomRoom() && !CountDown(RoomModuleMarks::roomCountdownTime, labelCountdown.get())) {
+        ShowRoomList();
+        return;
     }
     if (!RoomModuleMarks::hasNewNotice || !InCustomRoom()) return;
     RoomModuleMarks::hasNewNotice = false;
-    Player* me = Me();
-    if (noticeInFlight_ || !me) return;
+    if (noticeInFlight_ || !Me()) return;
     noticeInFlight_ = true;
     engine::Ref<RoomModule> self(this);
-    OutsiderIO::GetRoomNoticeMsg(
-        [self](std::shared_ptr<GetRoomNoticeRes> res) {
-            RoomModule* m = self.get();
-            if (!m) return;
-            // A refused read must not stop the watch for the rest of the stay.
-            m->noticeInFlight_ = false;
-            if (!res || !res->success) return;
-            if (res->total > 0) m->msgActionTotal = res->total;
-            m->HandleNotices(DecodeNotices(res->messages));
-        },
-        me->id, me->roomId, msgActionTotal, me->teamMode, [self](const LobbyEnd&) {
-            if (RoomModule* m = self.get()) m->noticeInFlight_ = false;
-        });
+    ReadNotices(msgActionTotal, [self] { if (self) self->noticeInFlight_ = false; },
+                [self](int total, std::vector<RoomNotice> batch) {
+                    RoomModule* m = self.get();
+                    if (!m) return;
+                    if (total > 0) m->msgActionTotal = total;
+                    m->HandleNotices(batch);
+                });
 }
 
 void RoomModule::HandleNotices(const std::vector<RoomNotice>& batch) {
-    switch (NoticeOutcome(batch, MyId())) {
-        case Outcome::Battle:
-            if (root_) Make(MASK_LOADING, &root_->gameObject());
-            MasterSeam::ForwardRoomToBattle();
-            return;
-        case Outcome::Leave:
-            MasterSeam::SendCheckOut();
-            ShowRoomList();
-            return;
-        case Outcome::Changed:
-            if (InCustomRoom()) {
-                Player* me = Me();
-                engine::Ref<RoomModule> self(this);
-                if (me)
-                    OutsiderIO::GetRoomMsg([self](std::shared_ptr<GetRoomRes> res) {
-                        RoomModule* m = self.get();
-                        if (!m || !m->RoomRead(res)) return;
-                        if (m->roomShown()) m->RefreshRoomPlayers(*res->room);
-                    }, me->id, me->roomId, false);
-            }
-            break;
-        case Outcome::None: break;
-    }
-    if (roomShown()) AddNoticeLines(batch);
-}
-
-void RoomModule::AddNoticeLines(const std::vector<RoomNotice>& batch) {
-    const std::string self = MyId();
-    for (const RoomNotice& n : batch) {
-        std::string line = NoticeLine(n, self);
-        if (line.empty()) continue;
-        roomNoticeMsg.push_back(line);
-    }
-    // The newest lines, at most one label each up to the recycled limit.
-    NoticeLabels(gridNotice.get(), roomNoticeMsg, static_cast<size_t>(WRAP_NOTICE_LIMIT));
+    engine::Ref<RoomModule> self(this);
+    const auto toList = [self] { if (self) self->ShowRoomList(); };
+    const auto reread = [self, toList] {
+        Player* me = InCustomRoom() ? Me() : nullptr;
+        if (!me) return;
+        OutsiderIO::GetRoomMsg([self, toList](std::shared_ptr<GetRoomRes> res) {
+            RoomModule* m = self.get();
+            if (!m || !RoomRead(res, toList)) return;
+            if (m->roomShown()) m->RefreshRoomPlayers(*res->room);
+        }, me->id, me->roomId, false);
+    };
+    if (!Follow(NoticeOutcome(batch, MyId()), root_ ? &root_->gameObject() : nullptr, toList, reread)) return;
+    if (roomShown()) AddNoticeLines(roomNoticeMsg, gridNotice.get(), batch, &RoomModule::NoticeLine, WRAP_NOTICE_LIMIT);
 }
 
 void RoomModule::Leave() {
@@ -523,11 +448,7 @@ void RoomModule::Leave() {
     }
     if (auto* back = GetComponent<XAndroidBackClick>()) back->Remove();
     engine::Ref<RoomModule> self(this);
-    OutsiderIO::LeaveRoomMsg([self](std::shared_ptr<RoomIdRes> res) {
-        if (!res || !res->success) return;
-        MasterSeam::SendCheckOut();
-        if (RoomModule* m = self.get()) m->ShowRoomList();
-    }, me->id, me->roomId);
+    OutsiderIO::LeaveRoomMsg(LeftReply([self] { if (self) self->ShowRoomList(); }), me->id, me->roomId);
 }
 
 void RoomModule::BackClick() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Routine.h"
+#include "lobby/match/MatchUi.h"
 #include "lobby/service/records/ReplyRecords.h"
 #include "lobby/service/records/SubRecords.h"
 #include "ui/BasePop.h"
@@ -56,8 +57,7 @@ public:
     void BackClick() override;
     void LateUpdate() override;
 
-    // What a batch of notices means for the own player, first match wins.
-    enum class Outcome { None, Battle, Leave, Changed };
+    using Outcome = match_ui::Outcome;
     static Outcome NoticeOutcome(const std::vector<RoomNotice>& batch, const std::string& selfId);
     // The notice log line of one notice; empty when it shows none. Names and
     // chat are other players' text: they never read as markup.
@@ -78,16 +78,12 @@ private:
     void JoinClick(const RoomInfo& room);
     void CreateClick();
     void ShowInRoom(bool checkIn);
-    // A read room that came back: true when it holds a room to draw.
-    bool RoomRead(const std::shared_ptr<GetRoomRes>& res);
     void RefreshRoomPlayers(const std::string& text);
-    void DrawSlot(engine::GameObject* item, const RoomInfo& room, int slot);
+    void BindSlotMenu(engine::GameObject* item, int slot, bool host);
     void OpenHostMenu(int slot);
     void CloseHostMenu();
-    void SendChat();
     void CheckNotices();
     void HandleNotices(const std::vector<RoomNotice>& batch);
-    void AddNoticeLines(const std::vector<RoomNotice>& batch);
     void Leave();
     engine::Routine RefreshRoomsByTime();
 

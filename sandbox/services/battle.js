@@ -267,6 +267,7 @@ function arrangedPlayers(s, arrangement) {
     people.forEach((x, row) => {
       const p = makePlayer(s, list.length, team, row, 'IS_PLAYER', x.name || `Player${list.length}`);
       p.userId = x.userId;
+      if (x.shipId) p.ship.ship_id = x.shipId;
       list.push(p);
     });
     if (!people.length) list.push(makePlayer(s, list.length, team, 0, 'IS_ROBOT', `Bot${list.length}`));
@@ -609,6 +610,11 @@ class Battle {
     this.s = s;
     this.server = server;
     this.arrangement = arrangement;
+    // The lobby's match names its map and mode; the start options fill what it leaves out.
+    if (arrangement && (arrangement.mapId !== undefined || arrangement.mode !== undefined)) {
+      this.s = s = Object.assign({}, s, arrangement.mapId !== undefined ? { mapId: arrangement.mapId } : {},
+        arrangement.mode !== undefined ? { mode: arrangement.mode } : {});
+    }
     this.mid = `sandbox-${process.pid}-${this.n}`;
     this.players = arrangement ? arrangedPlayers(s, arrangement) : playersOf(s);
     const firstPerson = this.players.find((p) => p.type === 'IS_PLAYER');
@@ -1028,16 +1034,22 @@ module.exports = {
   replayIds() { return [...replays.keys()]; },
   // "host:port" of the listening server, for the lobby's match replies; null when down.
   address,
-  // One battle for several players ([{userId, name, team 1 | 2}]): their
-  // logins meet in it. { address, key }, or null while the server is down.
-  arrange(players) {
+  // One battle for several players ([{userId, name, team 1 | 2, shipId}]) on
+  // the match's map and mode (info {mapId, mode}, each optional): their logins
+  // meet in it. { address, key }, or null while the server is down.
+  arrange(players, info) {
     if (!server || !Array.isArray(players) || !players.length) return null;
     const now = Date.now();
     for (const [k, a] of arrangements) if (a.done || now - a.at > 3600000) arrangements.delete(k);
     const key = `battle-${process.pid}-${++arrangeCount}`;
     const list = players.filter((x) => x && typeof x.userId === 'string' && x.userId)
-      .map((x) => ({ userId: x.userId, name: String(x.name || ''), team: x.team === 2 ? 2 : 1 }));
-    arrangements.set(key, { key, players: list, battle: null, done: false, at: now });
+      .map((x) => ({ userId: x.userId, name: String(x.name || ''), team: x.team === 2 ? 2 : 1,
+        shipId: Number.isInteger(x.shipId) && x.shipId > 0 ? x.shipId : 0 }));
+    const a = { key, players: list, battle: null, done: false, at: now };
+    const i = info || {};
+    if (Number.isInteger(i.mapId) && i.mapId > 0) a.mapId = i.mapId;
+    if (Number.isInteger(i.mode) || (typeof i.mode === 'string' && i.mode)) a.mode = i.mode;
+    arrangements.set(key, a);
     for (const x of list) arrangedUser.set(x.userId, key);
     return { address: address(), key };
   },

@@ -30,6 +30,7 @@
 //   delay-ms    extra delay before every lobby reply (default 0)
 //   rookie      on: new accounts log in as new players (their first match starts at once); default off
 //   arena       N: new accounts start in arena N (1 and up: past the tutorial battle); default 0
+//   score       N: new accounts start with N trophies (4000 opens the custom rooms); default 0
 //   seasoned    on: new accounts start as a seasoned test player: gold, diamonds and dust to spare,
 //               the parts to build ship 1 and enhance it once, a few crews of each colour; default off
 //   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
@@ -269,6 +270,7 @@ module.exports = {
       const rookie = String(opts.rookie || 'off');
       const startArena = Math.max(0, Math.floor(Number(opts.arena) || 0));
       const seasoned = String(opts.seasoned || 'off') === 'on';
+      const startScore = Math.max(0, Math.floor(Number(opts.score) || 0));
       if (opts.log) logStream = fs.createWriteStream(String(opts.log), { flags: 'a' });
       tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kh-sandbox-ca-'));
       let tls;
@@ -307,7 +309,7 @@ module.exports = {
           push, now, log,
           serverList: probeList,
           battleAddress: () => (battle && battle.address ? battle.address() : null),
-          arrangeBattle: (players) => (battle && battle.arrange ? battle.arrange(players) : null),
+          arrangeBattle: (players, info) => (battle && battle.arrange ? battle.arrange(players, info) : null),
           replayIds: () => (battle && battle.replayIds ? battle.replayIds() : []),
           replayContent: (id) => (battle ? battle.replayContent(id) : null),
         });
@@ -367,6 +369,11 @@ module.exports = {
             world.handle('sandbox/grant', seasonedGoods(reply.id), {});
             if (typeof world.tweak === 'function') world.tweak(reply.id, (p) => { p.isRookie = true; });
             reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
+          }
+          if (reply && reply.success && startScore > 0 && reply.score === 0) {
+            const rookieNow = reply.isRookie;
+            world.handle('sandbox/grant', { id: reply.id, score: startScore }, {});
+            reply = Object.assign(world.handle('login', body, {}), { isRookie: rookieNow });
           }
           // A new account plays its first match at once; without a battle to
           // hand out the sandbox logs in as a returning player unless asked.

@@ -89,7 +89,8 @@ async function arrangedMeeting() {
   const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '6', 'run-on': '1', 'prepare-ms': '20' });
   const reports = [];
   battle.onResult((r) => reports.push(r));
-  const { address, key } = battle.arrange([{ userId: 'ann', name: 'Ann', team: 1 }, { userId: 'bo', name: 'Bo', team: 2 }]);
+  const { address, key } = battle.arrange([{ userId: 'ann', name: 'Ann', team: 1 }, { userId: 'bo', name: 'Bo', team: 2, shipId: 3 }],
+    { mapId: 2, mode: 'GM_CapturePoint' });
   assert.strictEqual(address, `127.0.0.1:${info.port}`);
   // Each sends a move word that says who it is (forward 1 or 2).
   const mover = (forward) => (name, msg, send) => {
@@ -104,6 +105,12 @@ async function arrangedMeeting() {
   assert.strictEqual(self(bo).msg.prepare_info.team, 'TEAM_2');
   const mids = [ann, bo].map((got) => got.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg.mid);
   assert.strictEqual(mids[0], mids[1], 'one battle');
+  // The match's map, mode and each one's ship, as the lobby handed them
+  const game = ann.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg;
+  assert.deepStrictEqual([game.map_id, game.mode], [2, 'GM_CapturePoint']);
+  // (before the picks: each one's pick then takes its place)
+  const bosShip = ann.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.player_id === 1 && g.msg.prepare_info);
+  assert.strictEqual(bosShip.msg.prepare_info.ship_datas[0].ship_id, 3);
   // Relayed words carry the sender's id in their low bits, whatever it sent.
   const batches = ann.filter((g) => g.name === 'PB_WS_MoveCmdExs').map((g) => g.msg.movecmds);
   assert(batches.every((ws) => ws.length === 2 && (ws[0] & 15) === 0 && (ws[1] & 15) === 1));

@@ -23,6 +23,9 @@ const RANK_PAGE_SIZE = 20;
 const MAX_FEED = 200;          // legion feed messages kept per legion
 const MAX_ROOM_MSGS = 100;
 const MAX_MAILS = 100;
+// The map and mode of a room's or a team's battle (GAME_MODE GM_TeamDeath).
+const ROOM_MAP = 1;
+const ROOM_MODE = 0;
 
 function createWorld(opts = {}) {
   // Pushes name their players; one that would reach nobody is not sent (an
@@ -455,11 +458,16 @@ function createWorld(opts = {}) {
 
   // ---------------------------------------------------------------- rooms
 
-  // A battle for these players ({userId, team}) on the battle server: each
-  // one's next "pollingMatch" hands out the same address and battle key.
+  // A battle for these players ({userId, team}) on the battle server, each
+  // with the ship it has chosen, on the match's map and mode: each one's next
+  // "pollingMatch" hands out the same address and battle key.
   function arrange(list, info) {
-    const entries = list.map((x) => ({ userId: x.userId, team: x.team, name: players.has(x.userId) ? players.get(x.userId).name : '' }));
-    const got = arrangeBattle(entries, info || {}) || null;
+    const entries = list.map((x) => {
+      const p = players.get(x.userId);
+      const ship = p && p.dock ? T.SHIPS[p.dock.current] : null;
+      return { userId: x.userId, team: x.team, name: p ? p.name : '', shipId: ship ? ship.shipId : 0 };
+    });
+    const got = arrangeBattle(entries, Object.assign({ mapId: ROOM_MAP, mode: ROOM_MODE }, info || {})) || null;
     if (got) battles.set(got.key, Object.assign({ players: entries }, info || {}));
     for (const x of list) {
       const s = sideOf(x.userId);

@@ -1,0 +1,202 @@
+// A custom room played by two people, each in a keelhorn process of its own
+// (its own --data, its own --ui-script) against one sandbox of lobby and
+// battle server: the host creates a room on the hall page, the guest joins
+// it from the room list, the host's battle start takes both into one battle,
+// and each score board lists both of them. And a recorded battle opened from
+// the battle page's replay list plays at 1x and at 2x to the same score board.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include "tests/support/Sandbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One child process whose output is collected while it runs.
+class Child {
+public:
+    explicit Child(std::string command) : command_(std::move(command)) {
+        thread_ = std::thread([this] {
+            FILE* p = popen(command_.c_str(), "r");
+            if (p) {
+                std::array<char, 4096> buf{};
+                ssize_t n;
+                while ((n = ::read(fileno(p), buf.data(), buf.size())) > 0) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    out_.append(buf.data(), static_cast<size_t>(n));
+                }
+                pclose(p);
+            }
+            done_ = true;
+        });
+    }
+    ~Child() {
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string Output() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return out_;
+    }
+    // True once the output holds `text`; false at the process's end or the bound.
+    bool WaitFor(const std::string& text, double seconds) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            if (Output().find(text) != std::string::npos) return true;
+            if (done_) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    std::string Finish() {
+        if (thread_.joinable()) thread_.join();
+        return Output();
+    }
+
+private:
+    std::string command_;
+    std::mutex mutex_;
+    std::string out_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+// The part of a run's output under the snapshot titled `title`.
+std::string Snapshot(const std::string& out, const std::string& title) {
+    const size_t at = out.find("== snapshot " + title + "\n");
+    if (at == std::string::npos) return {};
+    const size_t end = out.find("== snapshot", at + 1);
+    return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+// The own name on the top bar of the lobby snapshot.
+std::string OwnName(const std::string& out) {
+    std::smatch m;
+    const std::string lobby = Snapshot(out, "lobby");
+    static const std::regex re("MenuPlayerInfo/LabelName d=\\d+ \"([^\"]+)\"");
+    return std::regex_search(lobby, m, re) ? m[1].str() : std::string();
+}
+
+std::string RunCommand(const std::string& command) {
+    Child run(command);
+    return run.Finish();
+}
+
+std::string Tail(const std::string& out) { return out.substr(out.size() > 5000 ? out.size() - 5000 : 0); }
+
+TEST(RoomRoad, TwoClientsOfOneRoomPlayOneBattle) {
+    const fs::path exe = fs::current_path() / "app" / "keelhorn";
+    if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
+    const fs::path scripts = fs::path(KH_FIXTURES_DIR) / "road";
+    testing_support::Sandbox sb({"--lobby-arena", "1", "--lobby-score", "4000", "--battle-frame-ms", "50",
+                                 "--battle-over-frame", "100"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    const std::string url = sb.Info()["lobby"]["url"].get<std::string>();
+    const std::string ca = sb.Info()["lobby"]["caFile"].get<std::string>();
+    const fs::path base = fs::temp_directory_path() / ("kh-room-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    auto command = [&](const char* who) {
+        const fs::path data = base / who;
+        fs::create_directories(data);
+        return "'" + exe.string() + "' --data '" + data.string() +
+               "' --seconds 150 --log-level warning --print-road --rudder wheel --version-server '" + url +
+               "' --ca-file '" + ca + "' --ui-script '" + (scripts / (std::string("room-") + who + ".ui")).string() +
+               "' 2>&1";
+    };
+    std::string hostOut, guestOut;
+    {
+        Child host(command("host"));
+        // The guest opens the room list once the host is in its room.
+        const bool inRoom = host.WaitFor("push: emit ROOM_CHECK_IN", 60);
+        if (inRoom) {
+            Child guest(command("guest"));
+            guestOut = guest.Finish();
+        }
+        hostOut = host.Finish();
+        ASSERT_TRUE(inRoom) << Tail(hostOut);
+    }
+    fs::remove_all(base);
+
+    ASSERT_NE(hostOut.find("ui-script: all 27 steps done"), std::string::npos) << Tail(hostOut);
+    ASSERT_NE(guestOut.find("ui-script: all 24 steps done"), std::string::npos) << Tail(guestOut);
+    EXPECT_NE(hostOut.find("lobby: send createRoom"), std::string::npos);
+    EXPECT_NE(guestOut.find("lobby: send joinRoom"), std::string::npos);
+    EXPECT_NE(hostOut.find("lobby: send roomMatch"), std::string::npos);
+    EXPECT_EQ(guestOut.find("lobby: send roomMatch"), std::string::npos);
+    const std::string hostName = OwnName(hostOut), guestName = OwnName(guestOut);
+    ASSERT_FALSE(hostName.empty());
+    ASSERT_FALSE(guestName.empty());
+    ASSERT_NE(hostName, guestName);
+    // The host's room showed the guest in the next slot.
+    EXPECT_NE(Snapshot(hostOut, "room of two").find("GridPlayers/1/ItemInfo/LabelName d=14 \"" + guestName + "\""),
+              std::string::npos)
+        << Snapshot(hostOut, "room of two");
+    // One battle: each one's score board names both, on the same side.
+    for (const std::string* out : {&hostOut, &guestOut}) {
+        const std::string board = Snapshot(*out, "score board");
+        for (const std::string& name : {hostName, guestName})
+            EXPECT_NE(board.find("PopScoreTotal/ItemSelf/GridScore/ItemScore/SpriteScoreBg/TableScore/ItemName/"
+                                 "LabelName d=10 \"" + name + "\""),
+                      std::string::npos)
+                << name << " missing from\n" << board;
+    }
+    // Both asked for the result of the battle they played.
+    EXPECT_NE(hostOut.find("lobby: send getBattleResult"), std::string::npos);
+    EXPECT_NE(guestOut.find("lobby: send getBattleResult"), std::string::npos);
+}
+
+TEST(ReplayRoad, AReplayFromTheListPlaysAtOneAndTwiceTheSpeedToTheSameEnd) {
+    const fs::path exe = fs::current_path() / "app" / "keelhorn";
+    if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
+    const fs::path scripts = fs::path(KH_FIXTURES_DIR) / "road";
+    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-frame-ms", "50", "--battle-over-frame", "100"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    const std::string url = sb.Info()["lobby"]["url"].get<std::string>();
+    const std::string ca = sb.Info()["lobby"]["caFile"].get<std::string>();
+    const std::string battle = "127.0.0.1:" + std::to_string(sb.Info()["battle"]["port"].get<int>());
+    const fs::path base = fs::temp_directory_path() / ("kh-replay-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    auto data = [&](const char* who) {
+        fs::create_directories(base / who);
+        return (base / who).string();
+    };
+    // The battle the list offers: one played against the sandbox's battle server.
+    const std::string played = RunCommand("'" + exe.string() + "' --data '" + data("battle") + "' --battle " + battle +
+                                          " --seconds 60 2>&1");
+    ASSERT_NE(played.find("final state END"), std::string::npos) << Tail(played);
+    // The demo's own script watches at 2x.
+    const fs::path demoList = fs::path(KH_FIXTURES_DIR) / ".." / ".." / "scripts" / "demo-replay-list.ui";
+    std::string out[3];
+    for (int speed : {1, 2}) {
+        const std::string name = std::to_string(speed) + "x";
+        out[speed] = RunCommand("'" + exe.string() + "' --data '" + data(name.c_str()) +
+                                "' --seconds 120 --log-level warning --print-road --version-server '" + url +
+                                "' --ca-file '" + ca + "' --ui-script '" + (speed == 1 ? scripts / "replay-1x.ui" : demoList).string() +
+                                "' 2>/dev/null");
+    }
+    fs::remove_all(base);
+    ASSERT_NE(out[1].find("ui-script: all 17 steps done"), std::string::npos) << Tail(out[1]);
+    ASSERT_NE(out[2].find("ui-script: all 19 steps done"), std::string::npos) << Tail(out[2]);
+    for (int speed : {1, 2}) {
+        SCOPED_TRACE(speed);
+        EXPECT_NE(out[speed].find("lobby: send getReplayContent"), std::string::npos);
+        EXPECT_NE(Snapshot(out[speed], "replay start").find("ItemReplayToolbar/LabelSpeed d=31 \"1x\""), std::string::npos);
+    }
+    // The same battle to the same end: the score boards read alike.
+    const std::string end1 = Snapshot(out[1], "replay end"), end2 = Snapshot(out[2], "replay end");
+    EXPECT_NE(end1.find("PopScoreTotal/ItemSelf/GridScore/ItemScore"), std::string::npos) << end1;
+    EXPECT_EQ(end1.substr(0, end1.find("\nkeelhorn:")), end2.substr(0, end2.find("\nkeelhorn:")));
+}
+
+}  // namespace
