@@ -949,7 +949,8 @@ function createWorld(opts = {}) {
     them.job = job;
     target.job = job;
     push('CLAN_JOB', String(job), [target.id]);
-    feed(c, { msgType: delta > 0 ? 4 : 5, id: target.id, name: target.name });
+    // Promote (4) or demote (5): the officer who acted, the member in "msg".
+    feed(c, { msgType: delta > 0 ? 4 : 5, id: p.id, name: p.name, msg: { id: target.id, name: target.name, region: target.region } });
     return ok(pub(target));
   }
   ops.promoteMember = (b, p) => setJob(b, p, 1);
@@ -980,7 +981,8 @@ function createWorld(opts = {}) {
     target.daily.clanTs = now() + 43200;
     push('CLAN_JOB', '-1', [target.id]);
     noticeMail(target.id, p, 3);
-    feed(c, { msgType: 10, id: target.id, name: target.name });
+    // Kick (3): the officer who acted, the member kicked in "msg".
+    feed(c, { msgType: 3, id: p.id, name: p.name, msg: { id: target.id, name: target.name, region: target.region } });
     return ok();
   };
   // A part request: one open request per member, its feed card carries the
@@ -1343,6 +1345,7 @@ function createWorld(opts = {}) {
     if (Number.isInteger(body.score)) p.statistic.score = p.score;
     // {"name": text}: kept as given, markup symbols and all, as a player may type them.
     if (typeof body.name === 'string' && body.name) p.name = body.name.slice(0, 40);
+    if (Number.isInteger(body.arena) && body.arena >= 0) p.arena = body.arena;  // the trophy league
     for (const part of Array.isArray(body.parts) ? body.parts : []) {
       const s = part && shipAt(p, part.shipId);
       if (s && Number.isInteger(part.index) && part.index >= 0 && part.index < s.modules.length && Number.isInteger(part.count)) {
