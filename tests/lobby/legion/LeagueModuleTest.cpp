@@ -79,7 +79,7 @@ protected:
     static std::string Text(engine::Transform* t, const char* name) {
         engine::Transform* c = t ? t->FindDeep(name) : nullptr;
         auto* l = c ? c->gameObject().GetComponent<widgets::Label>() : nullptr;
-        return l ? l->text() : "?";
+        return l ? l->processedText() : "?";
     }
     static std::string SpriteOf(engine::Transform* t, const char* name) {
         engine::Transform* c = t ? t->FindDeep(name) : nullptr;
@@ -312,13 +312,13 @@ TEST_F(LeagueModuleTest, MemberCardLayouts) {
     box->regionFlag = engine::GameObject::Create("Flag", &go->transform())->AddComponent<widgets::Sprite>();
     box->SetBox({1, "c5", "<x>", "c5", "Tide", "DE", 10});  // a legion
     EXPECT_EQ(box->regionLabel->fontSize, 40);
-    EXPECT_EQ(box->nameLabel->text(), "<x>");
+    EXPECT_EQ(box->nameLabel->processedText(), "<x>");
     EXPECT_EQ(box->posDrop->color, widgets::Rgba(255, 176, 9, 255));
     box->procTouchUp(go);
     EXPECT_EQ(mag->GetLastWindowQueue()->type, ClanWindowType::Clan);
     box->SetBox({4, "p7", "[ff0000]N", "", "", "FR", 3});  // a player without a legion
     EXPECT_EQ(box->nameLabel->fontSize, 40);
-    EXPECT_EQ(box->nameLabel->text(), "[ff0000]N");
+    EXPECT_EQ(box->nameLabel->processedText(), "[ff0000]N");
     EXPECT_EQ(box->nameLabel->transform().localPosition().y, 0);
     EXPECT_EQ(box->posDrop->color, widgets::Rgba(128, 128, 128, 255));
     box->procTouchUp(go);
@@ -330,7 +330,7 @@ TEST_F(LeagueModuleTest, MemberCardLayouts) {
     box->procTouchUp(go);
     EXPECT_EQ(mag->GetLastWindowQueue()->id, "p8");
     box->Reset();
-    EXPECT_EQ(box->nameLabel->text(), "");
+    EXPECT_EQ(box->nameLabel->processedText(), "");
     EXPECT_TRUE(box->id.empty());
     box->procTouchUp(go);  // no id: nothing opens
     EXPECT_EQ(mag->GetLastWindowQueue()->id, "p8");

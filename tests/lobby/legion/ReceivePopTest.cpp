@@ -43,7 +43,7 @@ protected:
     static std::string Text(engine::Transform* t, const char* name) {
         engine::Transform* c = t ? t->FindDeep(name) : nullptr;
         auto* l = c ? c->gameObject().GetComponent<widgets::Label>() : nullptr;
-        return l ? l->text() : "?";
+        return l ? l->processedText() : "?";
     }
     bool DragOn() const { return pop->dragArea->GetComponent<widgets::BoxCollider>()->enabled(); }
     std::vector<std::string> Donors() const {
