@@ -9,6 +9,7 @@
 // With KH_PRINT_FEEDS set each step prints the feed of whoever's turn it is.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -79,6 +80,11 @@ struct LegionRoad : testing_support::ScreensLive {
             current->job = -1;
         };
         MasterSeam::showSelctShipPop = [](MasterSeam::Action go, bool) { go(); };
+        // The flow's delayed calls (a failed load asked again), run by the pump when due.
+        FlowSeam::delayInvoke = [this](std::function<void()> fn, float seconds) {
+            delayed.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000)),
+                               std::move(fn)});
+        };
         PushMsgData::getMails = [] { MailSystem::Instance().GetMails(); };
     }
     void TearDown() override {
@@ -88,6 +94,7 @@ struct LegionRoad : testing_support::ScreensLive {
         FlowSeam::hasInTeamId = nullptr;
         FlowSeam::hasInTeam = nullptr;
         FlowSeam::leaveClan = nullptr;
+        FlowSeam::delayInvoke = nullptr;
         TextTool::legionMessageArea = nullptr;
         TextTool::warnTipShow = nullptr;
         PushMsgData::getMails = nullptr;
@@ -95,6 +102,26 @@ struct LegionRoad : testing_support::ScreensLive {
         ScreensLive::TearDown();
     }
 
+    struct Delayed {
+        std::chrono::steady_clock::time_point due;
+        std::function<void()> fn;
+    };
+    std::vector<Delayed> delayed;
+    bool Pump(const std::function<bool()>& done, double seconds = 10) {
+        return ScreensLive::Pump([&] {
+            const auto now = std::chrono::steady_clock::now();
+            for (size_t i = 0; i < delayed.size();) {
+                if (delayed[i].due > now) {
+                    ++i;
+                    continue;
+                }
+                auto fn = std::move(delayed[i].fn);
+                delayed.erase(delayed.begin() + static_cast<std::ptrdiff_t>(i));
+                if (fn) fn();
+            }
+            return done();
+        }, seconds);
+    }
     void CloseTab() {
         if (page) engine::DestroyImmediate(page.get());
         tab = nullptr;
@@ -123,7 +150,7 @@ struct LegionRoad : testing_support::ScreensLive {
             ASSERT_TRUE(Pump([&] {
                 return !who->HasLegion() || ChatMsgData::Instance().NeedKick() ||
                        (tab->chatPanelView && tab->chatPanelView->hasInit);
-            })) << "the feed loads";
+            })) << "the feed loads: " << DataState();
     }
     // For the demo: both feeds as each captain's tab shows them now.
     void Both(const char* step) {
@@ -132,6 +159,14 @@ struct LegionRoad : testing_support::ScreensLive {
             Turn(who);
             PrintFeed(step);
         }
+    }
+    std::string DataState() const {
+        const ChatMsgData& d = ChatMsgData::Instance();
+        std::string s = "start " + std::to_string(d.isStart) + " msg " + std::to_string(d.msgInit) + " donate " +
+                        std::to_string(d.donatInit) + " team " + std::to_string(d.teamBattleInit) + " wait " +
+                        std::to_string(d.waitMsg) + " roads:";
+        for (size_t i = ended.size() > 12 ? ended.size() - 12 : 0; i < ended.size(); ++i) s += " " + ended[i];
+        return s;
     }
     N_ChatPanelView* Feed() const { return tab ? tab->chatPanelView.get() : nullptr; }
     template <class Card> std::vector<Card*> Cards() const {
