@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/BenchRatio.h"
+#include "bench/FeedReply.h"
 #include "engine/All.h"
 #include "engine/Testing.h"
 #include "lobby/legion/LegionRegister.h"
@@ -103,16 +104,7 @@ void BM_FeedStep200(benchmark::State& state) {
 BENCHMARK(BM_FeedStep200)->Unit(benchmark::kMicrosecond);
 
 // The same bytes: the reply and each message text parsed, nothing more.
-void BM_RawParse200(benchmark::State& state) {
-    const std::string& reply = Reply();
-    for (auto _ : state) {
-        auto j = nlohmann::ordered_json::parse(reply);
-        size_t n = 0;
-        for (const auto& t : j["messages"]) n += nlohmann::ordered_json::parse(t.get_ref<const std::string&>()).size();
-        benchmark::DoNotOptimize(n);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reply.size()));
-}
+void BM_RawParse200(benchmark::State& state) { feed_bench::RawParseLoop(state, Reply()); }
 BENCHMARK(BM_RawParse200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

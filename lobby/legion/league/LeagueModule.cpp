@@ -192,21 +192,7 @@ void LeagueModule::HandleMyLeagueData(const LeaguePlayers& r) {
         ShowChestOpenPanel(r.leagueChest);
         return;
     }
-    if (r.llvl <= 0) {
-        store.SaveLeagueLv(0);
-        ShowIntroPanel("Complete any multiplayer battle to unlock League",
-                       "The amount of trophies credited after the multiplayer battle determines your League level",
-                       "Each league season lasts for one week");
-        return;
-    }
-    const int saved = store.LoadLeagueLv();
-    if (saved != r.llvl) {
-        store.SaveLeagueLv(r.llvl);
-        StartCoroutine(ShowRankUpPanel(r.llvl, saved));
-        return;
-    }
-    ShowBoardPanel(r);
-    my_end_time = r.endTime + 5;
+    ShowLevel(r, false);
 }
 
 void LeagueModule::HandleClanLeagueData(const LeagueClans& r) {
@@ -218,22 +204,40 @@ void LeagueModule::HandleClanLeagueData(const LeagueClans& r) {
         ShowChestOpenPanel(r.leagueChest);
         return;
     }
+    ShowLevel(r, true);
+}
+
+// After the chest check, the same for both leagues: no level yet shows the
+// introduction, a level other than the one last shown the level change,
+// else the board with the season's countdown.
+template <class Reply>
+void LeagueModule::ShowLevel(const Reply& r, bool legion) {
+    auto& store = KeelhornFileMgr::Instance();
+    auto save = [&](int level) {
+        if (legion) store.SaveClanLeagueLv(level);
+        else store.SaveLeagueLv(level);
+    };
     if (r.llvl <= 0) {
-        store.SaveClanLeagueLv(0);
-        ShowIntroPanel("Complete a multiplayer battle to enter legion league",
-                       "The number of trophies your legion get after the multiplayer battle determines your legion "
-                       "league level",
-                       "Each legion league season lasts for one month");
+        save(0);
+        if (legion)
+            ShowIntroPanel("Complete a multiplayer battle to enter legion league",
+                           "The number of trophies your legion get after the multiplayer battle determines your "
+                           "legion league level",
+                           "Each legion league season lasts for one month");
+        else
+            ShowIntroPanel("Complete any multiplayer battle to unlock League",
+                           "The amount of trophies credited after the multiplayer battle determines your League level",
+                           "Each league season lasts for one week");
         return;
     }
-    const int saved = store.LoadClanLeagueLv();
+    const int saved = legion ? store.LoadClanLeagueLv() : store.LoadLeagueLv();
     if (saved != r.llvl) {
-        store.SaveClanLeagueLv(r.llvl);
+        save(r.llvl);
         StartCoroutine(ShowRankUpPanel(r.llvl, saved));
         return;
     }
     ShowBoardPanel(r);
-    legion_end_time = r.endTime + 5;
+    (legion ? legion_end_time : my_end_time) = r.endTime + 5;
 }
 
 void LeagueModule::ShowLoadFailed() {
@@ -268,22 +272,38 @@ void LeagueModule::FillRow(engine::Transform* row, int n, bool own, int lastRank
     Raw(row, "LabelScore", std::to_string(score));
 }
 
-void LeagueModule::ShowBoardPanel(const LeaguePlayers& r) {
+// The board of either league: the own panel, then one row per entry in list
+// order; `names` writes the row's player and legion labels.
+template <class Entry, class Names>
+void LeagueModule::BuildBoard(int llvl, const std::vector<Entry>& entries, bool legion, Names names) {
     engine::GameObject* board = Create(ITEM_BOARD);
     if (!board) return;
     engine::Transform* b = &board->transform();
-    ShowBoardSelf(Child(b, "PanelSelf"), r.llvl);
+    ShowBoardSelf(Child(b, "PanelSelf"), llvl);
     engine::Transform* grid = Child(b, "GridRank");
     std::shared_ptr<Player> me = PlayerSession::player;
+    const std::string ownId = me ? (legion ? me->clan : me->id) : std::string();
     int own = 0, n = 0;
-    for (const Player& e : r.players) {
+    for (const Entry& e : entries) {
         ++n;
         engine::GameObject* go = grid ? ResourceLoader::CreateAndInitObject(ITEM_ROW, grid) : nullptr;
         if (!go) continue;
         engine::Transform* row = &go->transform();
-        const bool isOwn = me && e.id == me->id;
+        const bool isOwn = !ownId.empty() && e.id == ownId;
         if (isOwn) own = n;
         FillRow(row, n, isOwn, e.lastRank, e.region, e.won, e.score);
+        names(e, row);
+        engine::Ref<LeagueModule> self(this);
+        const std::string id = e.id;
+        BasePanel::BtnBindScrollItemEvent(widgets::EventTrigger::Get(go), [self, id, legion] {
+            if (self) self->OpenCard(legion, id);
+        }, "ClickBtn", "");
+    }
+    StartScroll(b, own, n);
+}
+
+void LeagueModule::ShowBoardPanel(const LeaguePlayers& r) {
+    BuildBoard(r.llvl, r.players, false, [](const Player& e, engine::Transform* row) {
         auto* legion = Get<widgets::Label>(row, "LabelLegion");
         auto* name = Get<widgets::Label>(row, "LabelName");
         if (name) {
@@ -292,31 +312,11 @@ void LeagueModule::ShowBoardPanel(const LeaguePlayers& r) {
         }
         if (legion) legion->supportEncoding = false;
         BasePanel::ShowNC(legion, name, e.clanName, e.clan.empty() || e.clanName.empty());
-        engine::Ref<LeagueModule> self(this);
-        const std::string id = e.id;
-        BasePanel::BtnBindScrollItemEvent(widgets::EventTrigger::Get(go), [self, id] {
-            if (self) self->OpenCard(false, id);
-        }, "ClickBtn", "");
-    }
-    StartScroll(b, own, n);
+    });
 }
 
 void LeagueModule::ShowBoardPanel(const LeagueClans& r) {
-    engine::GameObject* board = Create(ITEM_BOARD);
-    if (!board) return;
-    engine::Transform* b = &board->transform();
-    ShowBoardSelf(Child(b, "PanelSelf"), r.llvl);
-    engine::Transform* grid = Child(b, "GridRank");
-    std::shared_ptr<Player> me = PlayerSession::player;
-    int own = 0, n = 0;
-    for (const ClanInfo& e : r.clans) {
-        ++n;
-        engine::GameObject* go = grid ? ResourceLoader::CreateAndInitObject(ITEM_ROW, grid) : nullptr;
-        if (!go) continue;
-        engine::Transform* row = &go->transform();
-        const bool isOwn = me && !me->clan.empty() && e.id == me->clan;
-        if (isOwn) own = n;
-        FillRow(row, n, isOwn, e.lastRank, e.region, e.won, e.score);
+    BuildBoard(r.llvl, r.clans, true, [](const ClanInfo& e, engine::Transform* row) {
         Raw(row, "LabelName", "");
         if (auto* legion = Get<widgets::Label>(row, "LabelLegion")) {
             legion->supportEncoding = false;
@@ -325,13 +325,7 @@ void LeagueModule::ShowBoardPanel(const LeagueClans& r) {
             legion->height = 35;
             legion->transform().SetLocalPosition({0, 0, 0});
         }
-        engine::Ref<LeagueModule> self(this);
-        const std::string id = e.id;
-        BasePanel::BtnBindScrollItemEvent(widgets::EventTrigger::Get(go), [self, id] {
-            if (self) self->OpenCard(true, id);
-        }, "ClickBtn", "");
-    }
-    StartScroll(b, own, n);
+    });
 }
 
 void LeagueModule::StartScroll(engine::Transform* board, int own, int count) {

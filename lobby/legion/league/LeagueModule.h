@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -101,6 +102,9 @@ private:
     void FillRow(engine::Transform* row, int n, bool own, int lastRank, const std::string& region, int won, int score);
     void OpenCard(bool legion, const std::string& id);
     void StartScroll(engine::Transform* board, int own, int count);
+    template <class Reply> void ShowLevel(const Reply& r, bool legion);
+    template <class Entry, class Names>
+    void BuildBoard(int llvl, const std::vector<Entry>& entries, bool legion, Names names);
 };
 
 // One league entry (player or legion) as a card; no window creates it.
