@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/BenchRatio.h"
+#include "bench/FeedReply.h"
 #include "lobby/legion/feed/ChatMsgData.h"
 #include "lobby/service/Player.h"
 
@@ -55,16 +56,7 @@ void BM_FeedFullLoad300(benchmark::State& state) {
 BENCHMARK(BM_FeedFullLoad300)->Unit(benchmark::kMicrosecond);
 
 // The same bytes: the reply and each message text parsed, nothing more.
-void BM_RawParse300(benchmark::State& state) {
-    const std::string& reply = Reply();
-    for (auto _ : state) {
-        auto j = nlohmann::ordered_json::parse(reply);
-        size_t n = 0;
-        for (const auto& t : j["messages"]) n += nlohmann::ordered_json::parse(t.get_ref<const std::string&>()).size();
-        benchmark::DoNotOptimize(n);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reply.size()));
-}
+void BM_RawParse300(benchmark::State& state) { feed_bench::RawParseLoop(state, Reply()); }
 BENCHMARK(BM_RawParse300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

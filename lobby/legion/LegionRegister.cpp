@@ -4,6 +4,7 @@
 #include "lobby/legion/ClanSelector.h"
 #include "lobby/legion/feed/FeedCards.h"
 #include "lobby/legion/league/IntroducePop.h"
+#include "lobby/legion/league/LeagueModule.h"
 #include "lobby/legion/feed/N_BaseBox.h"
 #include "lobby/legion/feed/N_ChatPanelView.h"
 #include "lobby/legion/feed/N_RequestBox.h"
@@ -12,6 +13,7 @@
 #include "lobby/legion/windows/CreatePanelView.h"
 #include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/legion/windows/SearchPanelView.h"
+#include "lobby/legion/windows/ReceivePop.h"
 #include "lobby/legion/windows/SelectRequestPop.h"
 #include "lobby/legion/windows/SettingWindowView.h"
 
@@ -35,6 +37,10 @@ void RegisterLegionComponents(engine::ComponentRegistry& r) {
     if (!r.Has("ClanWindowView")) r.Add<ClanWindowView>("ClanWindowView");
     if (!r.Has("SettingWindowView")) r.Add<SettingWindowView>("SettingWindowView");
     if (!r.Has("IntroducePop")) r.Add<IntroducePop>("IntroducePop");
+    if (!r.Has("LeagueModule")) r.Add<LeagueModule>("LeagueModule");
+    if (!r.Has("LeagueMemBox")) r.Add<LeagueMemBox>("LeagueMemBox");
+    if (!r.Has("LeagueRankBox")) r.Add<LeagueRankBox>("LeagueRankBox");
+    if (!r.Has("ReceivePop")) r.Add<ReceivePop>("ReceivePop");
     if (!r.Has("SelectRequestPop")) r.Add<SelectRequestPop>("SelectRequestPop");
     if (!r.Has("CreatePanelView")) r.Add<CreatePanelView>("CreatePanelView");
     if (!r.Has("N_TeamBattlePlayer")) r.Add<N_TeamBattlePlayer>("N_TeamBattlePlayer");

@@ -10,6 +10,7 @@
 #include "core/ShipOutside.h"
 #include "engine/Random.h"
 #include "lobby/fleet/ShipPops.h"
+#include "lobby/legion/windows/ReceivePop.h"
 #include "lobby/personal/profile/ChangeNamePop.h"
 #include "lobby/personal/profile/SmallPops.h"
 #include "lobby/root/BattlePanel.h"
@@ -125,7 +126,7 @@ engine::Routine BattlePanel::EntryQueue() {
     // 5. Donations received, or (1 in 10, once per version) the review prompt.
     engine::Ref<engine::GameObject> five;
     if (!p->donateNotices.empty()) {
-        five = OpenQueuePop("OutsiderPrefab/PopReceive", "ReceivePop::Show", 1, &recieveOrReview);
+        five = OpenSmallPop<ReceivePop>(&recieveOrReview);
     } else if (p->arena >= 3 && TopInfo::scoreChangeByBattle >= 1 && store.LoadVersionReview() &&
                engine::Random::Range(0, 10) == 0) {
         store.SaveVersionReview(false);

@@ -6,6 +6,7 @@
 #include "core/ResourceLoader.h"
 #include "engine/Registry.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/legion/league/LeagueModule.h"
 #include "lobby/match/RoomModule.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/LockPanel.h"
@@ -75,7 +76,8 @@ void HallPanel::BuildContent() {
     MasterControl* mc = root();
     const std::string detail = "menu " + std::to_string(menuIndex);
     if (menuIndex == MENU_MY_LEAGUE_INDEX || menuIndex == MENU_LEGION_LEAGUE_INDEX) {
-        StandInPop::Open("OutsiderPrefab/LeagueModule", right, mc, 0, "LeagueModule::Show", detail);
+        if (auto* go = ResourceLoader::CreateAndInitObject(LeagueModule::TEMPLATE, right))
+            if (auto* league = go->GetComponent<LeagueModule>()) league->Show(mc, menuIndex);
     } else if (menuIndex == MENU_MY_RANK_INDEX || menuIndex == MENU_LEGION_RANK_INDEX) {
         if (auto* go = ResourceLoader::CreateAndInitObject(RankModule::TEMPLATE, right))
             if (auto* ranks = go->GetComponent<RankModule>()) ranks->Show(mc, menuIndex);

@@ -195,6 +195,12 @@ void MasterControl::FillSeam() {
         engine::GameObject* go = ResourceLoader::CreateAndInitObject(CrewConfirmPop::TEMPLATE, &m.gameObject().transform());
         if (auto* pop = go ? go->GetComponent<CrewConfirmPop>() : nullptr) pop->Show(&m, title, text, std::move(ac));
     });
+    MasterSeam::refreshArenaByLeague = with([](MasterControl& m, int score, int arena) {
+        if (m.topInfo) m.topInfo->RefreshArenaByLeague(score, arena);
+    });
+    MasterSeam::forwardMenu = with([](MasterControl& m, int page) {
+        if (m.bottomMenu) m.bottomMenu->ForwardMenu(page);
+    });
     MasterSeam::refreshTopClan = [self] {
         if (self && self->topInfo) self->topInfo->RefreshClan(false);
     };

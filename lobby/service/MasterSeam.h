@@ -65,6 +65,8 @@ struct MasterSeam {
     static inline Action checkChallengeListRefresh;
     static inline Action updateLegionLeagueData;
     static inline Action refreshTopClan;  // the top bar's legion display
+    static inline std::function<void(int score, int arena)> refreshArenaByLeague;  // the top bar after a season
+    static inline std::function<void(int page)> forwardMenu;  // the bottom bar's page switch
     // The lobby's region / language pick-one list under a parent: the answer
     // gets the chosen key and its display name (nothing when closed without one).
     using RegionAnswer = std::function<void(const std::string& key, const std::string& name)>;
@@ -117,6 +119,8 @@ struct MasterSeam {
     }
     static void UpdateLegionLeagueData() { Call(updateLegionLeagueData); }
     static void RefreshTopClan() { Call(refreshTopClan); }
+    static void RefreshArenaByLeague(int score, int arena) { Call(refreshArenaByLeague, score, arena); }
+    static void ForwardMenu(int page) { Call(forwardMenu, page); }
     static void OpenRegionChoice(engine::GameObject* parent, RegionAnswer answer, const std::string& type,
                                  const std::string& select) {
         Call(openRegionChoice, parent, std::move(answer), type, select);
@@ -157,6 +161,8 @@ struct MasterSeam {
         updateLegionLeagueData = nullptr;
         openRegionChoice = nullptr;
         refreshTopClan = nullptr;
+        refreshArenaByLeague = nullptr;
+        forwardMenu = nullptr;
         takeOnlineCount = nullptr;
     }
 

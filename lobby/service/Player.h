@@ -52,7 +52,8 @@ struct DonateNotice {
     int moduleIdx = 0;
     int count = 0;
     int realCount = 0;
-    KH_RECORD(DonateNotice, from, shipId, moduleIdx, count, realCount)
+    std::string fromName;  // the donor's name as entered
+    KH_RECORD(DonateNotice, from, shipId, moduleIdx, count, realCount, fromName)
 };
 
 class Player : public std::enable_shared_from_this<Player> {

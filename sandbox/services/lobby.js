@@ -58,7 +58,7 @@
 // GET|POST /sandbox/clock {"advance": s} | {"set": unix s} | {"freeze": bool}
 //   (the lobby's clock: every reply's "ts" and the world's timers),
 // POST /sandbox/world/<control> (the world's own controls, answered as plain
-//   JSON: grant, ranks, result, receipt, order-mail, inject), GET /sandbox/world/player?id=.
+//   JSON: grant, ranks, result, receipt, order-mail, inject, league), GET /sandbox/world/player?id=.
 const crypto = require('crypto');
 const fs = require('fs');
 const https = require('https');
@@ -576,6 +576,11 @@ module.exports = {
             if (p === 'login') return login(res, body);
             const reply = world ? world.handle(p, body, {}) : null;
             if (!reply) { res.writeHead(404); return res.end(); }
+            // An injected entry that asks for a failure instead of a reply.
+            if (typeof reply.sandboxFault === 'string') {
+              if (!FAULT_KINDS.includes(reply.sandboxFault)) { res.writeHead(400); return res.end('bad fault kind'); }
+              return fail(req, res, p, { kind: reply.sandboxFault });
+            }
             // The one reply that goes out as plain UTF-8 JSON, not LZMA.
             if (p === 'getReplayContent') {
               return sendPieces(res, 200, Buffer.from(JSON.stringify(Object.assign({ ts: now() }, reply))), 'application/json');
@@ -591,7 +596,15 @@ module.exports = {
 
       const { Server } = require('socket.io');
       io = new Server(server, { allowEIO3: opts['push-eio3'] !== 'off', serveClient: false, pingInterval: 5000, pingTimeout: 4000 });
+      // "ONLINE" to a legion's members: how many of them have a push connection.
+      const tellOnline = (id) => {
+        const mates = world && world.clanMates ? world.clanMates(id) : [];
+        if (!mates.length) return;
+        const online = mates.filter((m) => { const r = io.sockets.adapter.rooms.get('player:' + m); return r && r.size > 0; });
+        push('ONLINE', online.length, online);
+      };
       io.on('connection', (socket) => {
+        socket.on('disconnect', () => { if (socket.data.playerId) tellOnline(socket.data.playerId); });
         pushLog.connections += 1;
         log({ ev: 'push-connect', eio: socket.conn.protocol });
         const record = (event) => (payload) => {
@@ -604,6 +617,8 @@ module.exports = {
             for (const room of socket.rooms) if (room.startsWith('player:')) socket.leave(room);
             socket.join('player:' + payload.id);
             pushLog.registrations.push(payload.id);
+            socket.data.playerId = payload.id;
+            tellOnline(payload.id);
           }
         });
         for (const e of ['CHECK_IN', 'CHECK_OUT', 'ROOM_CHECK_IN', 'ROOM_CHECK_OUT', 'LEAGUE_CHECK_IN']) socket.on(e, record(e));

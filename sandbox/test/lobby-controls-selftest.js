@@ -80,6 +80,24 @@ async function main() {
   await control('fault', { clear: true });
   assert.strictEqual((await op('getPlayerAccount', { id: ann.id })).success, true);
   assert.strictEqual((await request('POST', 'sandbox/fault', { path: 'x', kind: 'boom' }, { raw: true })).status, 400);
+  // Injected entries may fail too, in turn with canned replies.
+  await control('world/inject', { path: 'getLeagueData', replies: [{ sandboxFault: 'hang' }, { sandboxFault: '404' }, { success: false }] });
+  assert.strictEqual((await request('POST', 'lobby/getLeagueData', { id: ann.id }, { timeoutMs: 400 })).timedOut, true);
+  assert.strictEqual((await request('POST', 'lobby/getLeagueData', { id: ann.id }, { raw: true })).status, 404);
+  assert.strictEqual((await op('getLeagueData', { id: ann.id })).success, false);
+
+  // League seasons a test sets: their ends, a level and a waiting chest.
+  const end = (await control('clock')).now + 30;
+  await control('world/league', { seasonEnd: end, id: ann.id, llvl: 4, chest: 3 });
+  const lg = await op('getLeagueData', { id: ann.id });
+  assert.deepStrictEqual([lg.endTime, lg.llvl, lg.leagueChest], [end, 4, 3]);
+  assert.strictEqual((await op('getLeagueReward', { id: ann.id, leagueType: 0 })).success, true);
+  assert.strictEqual((await op('getLeagueData', { id: ann.id })).leagueChest, 0, 'claimed once');
+  await control('world/league', { seasonEnd: 0 });
+  assert.notStrictEqual((await op('getLeagueData', { id: ann.id })).endTime, end, 'the clock again');
+  // Names keep their markup symbols.
+  await control('world/grant', { id: bo.id, name: '[ff0000]Bo[-]' });
+  assert.strictEqual((await control('world/player?id=' + bo.id)).name, '[ff0000]Bo[-]');
 
   // The clock: replies' "ts" and the world's daily refresh move with it.
   const t0 = (await control('clock')).now;

@@ -957,7 +957,8 @@ function createWorld(opts = {}) {
     them.job = job;
     target.job = job;
     push('CLAN_JOB', String(job), [target.id]);
-    feed(c, { msgType: delta > 0 ? 4 : 5, id: target.id, name: target.name });
+    // Promote (4) or demote (5): the officer who acted, the member in "msg".
+    feed(c, { msgType: delta > 0 ? 4 : 5, id: p.id, name: p.name, msg: { id: target.id, name: target.name, region: target.region } });
     return ok(pub(target));
   }
   ops.promoteMember = (b, p) => setJob(b, p, 1);
@@ -988,7 +989,8 @@ function createWorld(opts = {}) {
     target.daily.clanTs = now() + 43200;
     push('CLAN_JOB', '-1', [target.id]);
     noticeMail(target.id, p, 3);
-    feed(c, { msgType: 10, id: target.id, name: target.name });
+    // Kick (3): the officer who acted, the member kicked in "msg".
+    feed(c, { msgType: 3, id: p.id, name: p.name, msg: { id: target.id, name: target.name, region: target.region } });
     return ok();
   };
   // A part request: one open request per member, its feed card carries the
@@ -1246,17 +1248,23 @@ function createWorld(opts = {}) {
     p.daily.statistic.total += 20;
     return ok({ daily: M.clone(p.daily) });
   };
-  const seasonEnd = () => (Math.floor(now() / 604800) + 1) * 604800;
+  // Season ends follow the world's clock unless a test set them ("sandbox/league").
+  const league = { seasonEnd: 0, legionSeasonEnd: 0, llvl: new Map(), clanLlvl: new Map(), chest: new Map(), clanChest: new Map() };
+  const weekEnd = () => (Math.floor(now() / 604800) + 1) * 604800;
+  const seasonEnd = () => league.seasonEnd || weekEnd();
+  const legionSeasonEnd = () => league.legionSeasonEnd || weekEnd() + 2419200;
+  const got = (map, key, d) => (map.has(key) ? map.get(key) : d);
   ops.getLeagueData = (b, p) => {
     const all = [...players.values()].filter((x) => x.arena === p.arena).sort((a, c) => c.score - a.score).slice(0, 30);
-    return ok({ llvl: p.arena, players: all.map(pub), leagueChest: 0, endTime: seasonEnd(), score: p.score, arena: p.arena,
-      crystal: p.crystal, statistic: M.clone(p.statistic) });
+    return ok({ llvl: got(league.llvl, p.id, p.arena), players: all.map(pub), leagueChest: got(league.chest, p.id, 0),
+      endTime: seasonEnd(), score: p.score, arena: p.arena, crystal: p.crystal, statistic: M.clone(p.statistic) });
   };
   ops.getClanLeagueData = (b, p) => {
     const mine = clans.get(p.clan);
     if (!mine) return refuse(9, { llvl: 0, clans: [], leagueChest: 0, endTime: 0 });
     const all = [...clans.values()].sort((a, c) => clanScore(c) - clanScore(a)).slice(0, 30);
-    return ok({ llvl: 0, clans: all.map(clanInfo), leagueChest: 0, endTime: seasonEnd() + 2419200 });
+    return ok({ llvl: got(league.clanLlvl, mine.id, 0), clans: all.map(clanInfo), leagueChest: got(league.clanChest, mine.id, 0),
+      endTime: legionSeasonEnd() });
   };
   ops.getLeagueReward = (b, p) => {
     const type = int(b.leagueType, -1);
@@ -1264,12 +1272,30 @@ function createWorld(opts = {}) {
     if (type === 1 && !p.clan) return refuse(9, { gold: p.gold, gem: p.gem, crystal: p.crystal });
     const key = `league${type}`;
     const s = sideOf(p.id);
-    if (s[key] === seasonEnd()) return refuse(6, { gold: p.gold, gem: p.gem, crystal: p.crystal });
-    s[key] = seasonEnd();
+    const end = type ? legionSeasonEnd() : seasonEnd();
+    if (s[key] === end) return refuse(6, { gold: p.gold, gem: p.gem, crystal: p.crystal });
+    s[key] = end;
     p.gold += type ? 300 : 200;
     p.crystal += 5;
+    if (type) league.clanChest.delete(p.clan); else league.chest.delete(p.id);
     return ok({ gold: p.gold, gem: p.gem, crystal: p.crystal });
   };
+  // {"seasonEnd", "legionSeasonEnd": unix s (0: the clock's again), "id" with "llvl", "chest",
+  //  "clanId" with "clanLlvl", "clanChest"}: what the next league replies say.
+  function leagueControl(body) {
+    const b = body && typeof body === 'object' ? body : {};
+    if (Number.isInteger(b.seasonEnd)) league.seasonEnd = Math.max(0, b.seasonEnd);
+    if (Number.isInteger(b.legionSeasonEnd)) league.legionSeasonEnd = Math.max(0, b.legionSeasonEnd);
+    if (str(b.id)) {
+      if (Number.isInteger(b.llvl)) league.llvl.set(b.id, b.llvl);
+      if (Number.isInteger(b.chest)) league.chest.set(b.id, b.chest);
+    }
+    if (str(b.clanId)) {
+      if (Number.isInteger(b.clanLlvl)) league.clanLlvl.set(b.clanId, b.clanLlvl);
+      if (Number.isInteger(b.clanChest)) league.clanChest.set(b.clanId, b.clanChest);
+    }
+    return ok({ seasonEnd: seasonEnd(), legionSeasonEnd: legionSeasonEnd() });
+  }
 
   // ---------------------------------------------------------------- dispatch
 
@@ -1291,12 +1317,15 @@ function createWorld(opts = {}) {
     if (path === 'sandbox/grant') return grant(body);
     if (path === 'sandbox/ranks') return ranks(body);
     if (path === 'sandbox/order-mail') return orderMail(body);
+    if (path === 'sandbox/league') return leagueControl(body);
     const fn = Object.prototype.hasOwnProperty.call(ops, path) ? ops[path] : null;
     if (!fn) return null;
     const queued = injected.get(path);
     if (queued && queued.length) {
       const r = queued.shift();
       if (!queued.length) injected.delete(path);
+      // {"sandboxFault": "hang" | "404" | ...}: the lobby service fails that request instead.
+      if (r && typeof r === 'object' && typeof r.sandboxFault === 'string') return { sandboxFault: r.sandboxFault };
       return M.clone(r);
     }
     const b = body && typeof body === 'object' && !Array.isArray(body) ? body : {};
@@ -1322,6 +1351,9 @@ function createWorld(opts = {}) {
     if (!p) return refuse(13);
     for (const k of ['gold', 'gem', 'dust', 'score']) if (Number.isInteger(body[k])) p[k] += body[k];
     if (Number.isInteger(body.score)) p.statistic.score = p.score;
+    // {"name": text}: kept as given, markup symbols and all, as a player may type them.
+    if (typeof body.name === 'string' && body.name) p.name = body.name.slice(0, 40);
+    if (Number.isInteger(body.arena) && body.arena >= 0) p.arena = body.arena;  // the trophy league
     for (const part of Array.isArray(body.parts) ? body.parts : []) {
       const s = part && shipAt(p, part.shipId);
       if (s && Number.isInteger(part.index) && part.index >= 0 && part.index < s.modules.length && Number.isInteger(part.count)) {
@@ -1431,6 +1463,8 @@ function createWorld(opts = {}) {
   return {
     handle, login, ensure, testReceipt, recordResult, battleResult,
     paths: () => Object.keys(ops),
+    // The members of the player's legion (the player too), none without one.
+    clanMates: (id) => { const p = players.get(id); const c = p && clans.get(p.clan); return c ? clanMembers(c) : []; },
     player: (id) => M.clone(players.get(id) || null),
     // Direct changes for tests: fields of the world's own record.
     tweak(id, fn) { const p = players.get(id); if (p) fn(p, { clans, teams }); },

@@ -169,7 +169,7 @@ TEST_F(LobbyLive, TheBootLandsOnTheBattlePageAndTheMenuSwitchesPagesByTaps) {
     EXPECT_NE(widgets::Snapshot().find("\"BATTLE\""), std::string::npos);
     ASSERT_TRUE(Tap("BtnGlory"));
     ASSERT_TRUE(Run([this] { return Page<HallPanel>() != nullptr; }, 3));
-    EXPECT_TRUE(StandInPop::Find("LeagueModule"));
+    EXPECT_TRUE(widgets::UIDriver::Find("LeagueModule(Clone)") || widgets::UIDriver::Find("LeagueModule"));
     ASSERT_TRUE(Tap("BtnShop"));
     ASSERT_TRUE(Run([] { return widgets::UIDriver::Find("ContainerShop(Clone)") || widgets::UIDriver::Find("ContainerShop"); }, 3));
     // A new player's trophies are below the legion page's threshold.

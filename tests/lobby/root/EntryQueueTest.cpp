@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "lobby/fleet/ShipPops.h"
+#include "lobby/legion/windows/ReceivePop.h"
 #include "lobby/personal/profile/ChangeNamePop.h"
 #include "lobby/personal/profile/SmallPops.h"
 #include "lobby/root/BattlePanel.h"
@@ -32,7 +33,7 @@ struct EntryQueue : LobbyFixture {
     static engine::GameObject* Real(const std::string& name) {
         static const std::map<std::string, std::string> templates = {
             {"LoginThirdPartyPop", "PopLoginTP"}, {"GCenterPop", "PopGC"}, {"EvaluatePop", "PopEvaluate"},
-            {"SignPop", "PopSign"}};
+            {"SignPop", "PopSign"}, {"ReceivePop", "PopReceive"}};
         auto it = templates.find(name);
         engine::GameObject* go = it == templates.end() ? nullptr : widgets::UIDriver::Find(it->second);
         return go && !go->destroyPending() ? go : nullptr;
@@ -49,6 +50,7 @@ struct EntryQueue : LobbyFixture {
         }
         if (engine::GameObject* go = Real(name)) {
             if (auto* sign = go->GetComponent<SignPop>()) sign->Close();
+            else if (auto* receive = go->GetComponent<ReceivePop>()) receive->Close();
             else go->GetComponent<SmallPop>()->Close();
         } else {
             StandInPop* pop = StandInPop::Find(name);
@@ -83,12 +85,14 @@ TEST_F(EntryQueue, AtLoginTheDuePopUpsComeOneAfterTheOther) {
     CloseNext("LoginThirdPartyPop");
     EXPECT_EQ(Open().back(), "FestivalPop::Show");
     CloseNext("FestivalPop");
-    EXPECT_EQ(Open().back(), "ReceivePop::Show");
+    EXPECT_TRUE(Up("ReceivePop"));
+    EXPECT_FALSE(Up("SignPop"));
     CloseNext("ReceivePop");
+    EXPECT_TRUE(player->donateNotices.empty());  // closing consumes them
     EXPECT_EQ(Open().back(), "SignPop::Show");
     EXPECT_FALSE(BattlePanelMarks::isLogin);
     CloseNext("SignPop");
-    EXPECT_EQ(Open().size(), 3u);  // no review: the donations took step 5
+    EXPECT_EQ(Open().size(), 2u);  // no review: the donations took step 5
     EXPECT_EQ(Root()->ActiveOP.get() == nullptr, true);
 }
 

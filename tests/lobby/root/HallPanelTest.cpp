@@ -7,6 +7,7 @@
 #include "core/ShipOutside.h"
 #include "engine/Input.h"
 #include "lobby/fleet/CameraRotateAround.h"
+#include "lobby/legion/league/LeagueModule.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
 #include "lobby/root/LockPanel.h"
@@ -33,6 +34,7 @@ struct Hall : LobbyFixture {
         engine::GameObject& m = right->GetChild(right->childCount() - 1)->gameObject();
         if (auto* ranks = m.GetComponent<RankModule>()) return "RankModule menu " + std::to_string(ranks->selectIndex);
         if (auto* pop = m.GetComponent<StandInPop>()) return pop->detail.empty() ? pop->popName : pop->popName + " " + pop->detail;
+        if (auto* league = m.GetComponent<LeagueModule>()) return "LeagueModule menu " + std::to_string(league->selectIndex);
         return m.name;
     }
     static json WithTrophies(int score) {
@@ -108,11 +110,11 @@ TEST_F(Hall, ALegionChangeRebuildsTheLeagueTabButNotTheRoomsAndReloadsTheLegionL
     json p = WithTrophies(4000);
     p["clan"] = "c-1";
     OpenHall(p);
-    const int built = Count("LeagueModule::Show");
+    const int built = Sent("getLeagueData");
     const int asked = Sent("getClanLeagueData");
     HallPanelMarks::hasJoinOrLeaveLegion = true;
     ui.Seconds(1.1);
-    EXPECT_EQ(Count("LeagueModule::Show"), built + 1);
+    EXPECT_EQ(Sent("getLeagueData"), built + 1);  // the league tab built again
     EXPECT_EQ(Sent("getClanLeagueData"), asked + 1);
     ui.Tap("GridTitle/4");
     const int rooms = Count("RoomModule::Show");

@@ -1,0 +1,401 @@
+// Two captains against the sandbox lobby, driven in turn through the legion
+// tab on its page template: A creates a legion that admits on request, B
+// asks to join from the legion window, A accepts from the ask card; each
+// reads the other's chat; B asks for parts, A donates from the request card,
+// and B's card, banner and received-parts pop-up follow; A opens a team, B
+// joins it from the team card, A starts it and both match polls answer with
+// one battle; A kicks B and B's tab is rebuilt without the legion.
+// The push socket is B's; A's tab catches up by its full load at each turn.
+// With KH_PRINT_FEEDS set each step prints the feed of whoever's turn it is.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "core/GameConfig.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "lobby/legion/LegionRegister.h"
+#include "lobby/legion/feed/ChatMsgData.h"
+#include "lobby/legion/feed/FeedCards.h"
+#include "lobby/legion/feed/N_ChatPanelView.h"
+#include "lobby/legion/feed/N_RequestBox.h"
+#include "lobby/legion/feed/N_TeamBattleBox.h"
+#include "lobby/legion/tab/N_ClanPanel.h"
+#include "lobby/legion/windows/ClanWindowView.h"
+#include "lobby/legion/windows/CreatePanelView.h"
+#include "lobby/legion/windows/ReceivePop.h"
+#include "lobby/legion/windows/SelectRequestPop.h"
+#include "lobby/personal/PushMsgData.h"
+#include "lobby/personal/mail/MailSystem.h"
+#include "lobby/service/ChatSocket.h"
+#include "lobby/service/OutsiderIO.h"
+#include "lobby/service/records/ReplyRecords.h"
+#include "tests/integration/lobby_mail/ScreensLive.h"
+#include "ui/ClanWindowMag.h"
+
+namespace {
+
+struct LegionRoad : testing_support::ScreensLive {
+    std::shared_ptr<Player> a, b;
+    std::vector<BatAction> bSocket;  // B's pushes, applied on B's turn
+    engine::Ref<engine::GameObject> page, mag;
+    N_ClanPanel* tab = nullptr;
+    engine::GameObject* area = nullptr;
+    std::vector<std::string> started;  // team battles the flow was asked to start
+    std::string hints;
+    bool print = std::getenv("KH_PRINT_FEEDS") != nullptr;
+
+    void SetUp() override {
+        ScreensLive::SetUp();
+        if (HasFatalFailure()) return;
+        RegisterLegionComponents(engine::ComponentRegistry::Instance());
+        area = engine::GameObject::Create("Area", &panelGo->transform());
+        engine::GameObject::Create(TextTool::WARN_TIP, &area->transform());
+        TextTool::legionMessageArea = [this] { return &area->transform(); };
+        TextTool::warnTipShow = [this](engine::GameObject*, const std::string& key, const std::vector<std::string>&) {
+            hints += key + "|";
+        };
+        // The lobby scene's window stack with the real legion window.
+        auto* stack = engine::GameObject::Create("ClanWindows", &panelGo->transform())->AddComponent<ClanWindowMag>();
+        mag = &stack->gameObject();
+        stack->clanWindow = engine::Resources::LoadTemplate("OutsiderPrefab/ClanWindow")->Instantiate(&stack->transform());
+        stack->clanWindow->SetActive(false);
+        stack->playerWindow = engine::GameObject::Create("Player", &stack->transform());
+        stack->playerWindow->AddComponent<MessageWindowView>();
+        // The flow's team record: the profile of whoever's turn it is.
+        FlowSeam::joinTeam = [this](const std::string& t) { current->teamId = t; };
+        FlowSeam::leaveTeam = [this](const std::string& t) {
+            if (t.empty() || current->teamId == t) current->teamId.clear();
+        };
+        FlowSeam::hasInTeamId = [this](const std::string& t) { return !current->teamId.empty() && current->teamId == t; };
+        FlowSeam::hasInTeam = [this] { return !current->teamId.empty(); };
+        FlowSeam::startTeamBattle = [this](const std::string& t) { started.push_back(t); };
+        FlowSeam::leaveClan = [this] {
+            current->clan.clear();
+            current->clanName.clear();
+            current->job = -1;
+        };
+        MasterSeam::showSelctShipPop = [](MasterSeam::Action go, bool) { go(); };
+        // The flow's delayed calls (a failed load asked again), run by the pump when due.
+        FlowSeam::delayInvoke = [this](std::function<void()> fn, float seconds) {
+            delayed.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000)),
+                               std::move(fn)});
+        };
+        PushMsgData::getMails = [] { MailSystem::Instance().GetMails(); };
+    }
+    void TearDown() override {
+        CloseTab();
+        ChatMsgData::DestroyInstance();
+        for (auto* hook : {&FlowSeam::joinTeam, &FlowSeam::leaveTeam, &FlowSeam::startTeamBattle}) *hook = nullptr;
+        FlowSeam::hasInTeamId = nullptr;
+        FlowSeam::hasInTeam = nullptr;
+        FlowSeam::leaveClan = nullptr;
+        FlowSeam::delayInvoke = nullptr;
+        TextTool::legionMessageArea = nullptr;
+        TextTool::warnTipShow = nullptr;
+        PushMsgData::getMails = nullptr;
+        MailSystem::Instance().Reset();
+        ScreensLive::TearDown();
+    }
+
+    struct Delayed {
+        std::chrono::steady_clock::time_point due;
+        std::function<void()> fn;
+    };
+    std::vector<Delayed> delayed;
+    bool Pump(const std::function<bool()>& done, double seconds = 10) {
+        return ScreensLive::Pump([&] {
+            const auto now = std::chrono::steady_clock::now();
+            for (size_t i = 0; i < delayed.size();) {
+                if (delayed[i].due > now) {
+                    ++i;
+                    continue;
+                }
+                auto fn = std::move(delayed[i].fn);
+                delayed.erase(delayed.begin() + static_cast<std::ptrdiff_t>(i));
+                if (fn) fn();
+            }
+            return done();
+        }, seconds);
+    }
+    void CloseTab() {
+        if (page) engine::DestroyImmediate(page.get());
+        tab = nullptr;
+    }
+    // Whoever's turn it is opens the legion tab: B's pushes heard meanwhile
+    // are applied, the chat data starts again for the profile, and the tab's
+    // full load brings what the other did.
+    void Turn(const std::shared_ptr<Player>& who) {
+        CloseTab();
+        current = who;
+        KeelhornFileMgr::Instance().SetPlayerData(who);
+        if (who == b)
+            for (const BatAction& e : std::exchange(bSocket, {})) PushMsgData::AddNewMsg(e);
+        // As at a leave: what was asked for the other profile reaches nothing.
+        ChatMsgData::Instance().Reset();
+        ChatMsgData::Instance().Init(who, who->HasLegion());
+        auto t = engine::Resources::LoadTemplate("OutsiderPrefab/N_ContainerClan");
+        ASSERT_TRUE(t);
+        page = t->Instantiate(&panelGo->transform());
+        tab = page->GetComponent<N_ClanPanel>();
+        ASSERT_TRUE(tab);
+        tab->Init(nullptr);
+        ASSERT_TRUE(Pump([&] { return tab && tab->InitOver; }));
+        // The feed loads, unless the load finds the player out of the legion.
+        if (who->HasLegion())
+            ASSERT_TRUE(Pump([&] {
+                return !who->HasLegion() || ChatMsgData::Instance().NeedKick() ||
+                       (tab->chatPanelView && tab->chatPanelView->hasInit);
+            })) << "the feed loads: " << DataState();
+    }
+    // For the demo: both feeds as each captain's tab shows them now.
+    void Both(const char* step) {
+        if (!print) return;
+        for (const auto& who : {a, b}) {
+            Turn(who);
+            PrintFeed(step);
+        }
+    }
+    std::string DataState() const {
+        const ChatMsgData& d = ChatMsgData::Instance();
+        std::string s = "start " + std::to_string(d.isStart) + " msg " + std::to_string(d.msgInit) + " donate " +
+                        std::to_string(d.donatInit) + " team " + std::to_string(d.teamBattleInit) + " wait " +
+                        std::to_string(d.waitMsg) + " roads:";
+        for (size_t i = ended.size() > 12 ? ended.size() - 12 : 0; i < ended.size(); ++i) s += " " + ended[i];
+        return s;
+    }
+    N_ChatPanelView* Feed() const { return tab ? tab->chatPanelView.get() : nullptr; }
+    template <class Card> std::vector<Card*> Cards() const {
+        std::vector<Card*> out;
+        N_ChatPanelView* v = Feed();
+        if (!v || !v->table) return out;
+        engine::Transform& table = v->table->transform();
+        for (int i = 0; i < table.childCount(); ++i)
+            if (auto* c = table.GetChild(i)->gameObject().GetComponent<Card>())
+                if (!table.GetChild(i)->gameObject().destroyPending()) out.push_back(c);
+        return out;
+    }
+    // Every text a card shows, card by card.
+    std::vector<std::string> FeedLines() const {
+        std::vector<std::string> lines;
+        N_ChatPanelView* v = Feed();
+        if (!v || !v->table) return lines;
+        engine::Transform& table = v->table->transform();
+        for (int i = 0; i < table.childCount(); ++i) {
+            engine::GameObject& card = table.GetChild(i)->gameObject();
+            if (card.name == "tablemask" || card.destroyPending()) continue;
+            std::string line;
+            std::vector<engine::Transform*> todo{&card.transform()};
+            while (!todo.empty()) {
+                engine::Transform* t = todo.back();
+                todo.pop_back();
+                if (!t->gameObject().activeSelf()) continue;
+                if (auto* l = t->gameObject().GetComponent<widgets::Label>())
+                    if (!l->processedText().empty()) line += (line.empty() ? "" : " | ") + l->processedText();
+                for (int c = t->childCount() - 1; c >= 0; --c) todo.push_back(t->GetChild(c));
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    bool FeedShows(const std::string& text) const {
+        for (const auto& l : FeedLines())
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    void PrintFeed(const char* step) const {
+        std::printf("== %s: %s's feed%s\n", step, current == a ? "A" : "B", current->HasLegion() ? "" : " (no legion)");
+        for (const auto& l : FeedLines()) std::printf("  %s\n", l.c_str());
+        std::fflush(stdout);
+    }
+    bool Says(const std::string& text) {
+        N_ChatPanelView* v = Feed();
+        if (!v || !v->chatBtn) return false;
+        const size_t from = ended.size();
+        v->chatBtn->SetValue(text);
+        v->SendChatMsg();
+        return Pump([&] { return Ended("recv", "newChatMsg", from); });
+    }
+    bool BHears(const std::string& event) {
+        return Pump([&] {
+            for (const auto& e : bSocket)
+                if (e.currentOrder == event) return true;
+            return false;
+        });
+    }
+    nlohmann::json Grant(const nlohmann::json& body) { return sandbox->World("grant", body); }
+};
+
+TEST_F(LegionRoad, JoinChatDonateTeamAndKick) {
+    a = Login("legion-a");
+    b = Login("legion-b");
+    ASSERT_TRUE(a && b);
+    // B's name carries markup symbols: every screen shows it as typed.
+    const std::string bName = "[ff0000]Bo[-]";
+    // Both past the legion page's trophy threshold.
+    Grant({{"id", a->id}, {"gem", 500}, {"score", 3000}, {"arena", 3}});
+    Grant({{"id", b->id}, {"name", bName}, {"score", 3000}, {"arena", 3}});
+    a = Login("legion-a");
+    b = Login("legion-b");
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(b->name, bName);
+    ListenPush(b->id);
+    ChatSocket::AddNewMsgListenner("B", [this](const BatAction& e) { bSocket.push_back(e); });
+    Pump([] { return false; }, 1.0);  // B's socket registers
+
+    // A creates a legion that admits on request.
+    Turn(a);
+    tab->Select(ClanPanelType::Create);
+    ASSERT_EQ(tab->curPanel, ClanPanelType::Create);
+    tab->createPanelView->nameInput->SetValue("Harbor");
+    tab->createPanelView->clanPubPlus();
+    ASSERT_EQ(tab->createPanelView->clanPub, 1);
+    size_t from = ended.size();
+    tab->procTouchUp(&page->transform().FindDeep("CreateClanBtn")->gameObject());
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "createClan", from); })) << hints;
+    ASSERT_TRUE(a->HasLegion());
+    const std::string clanId = a->clan;
+    Both("A created the legion");
+    Turn(a);
+    EXPECT_TRUE(FeedShows(a->name));
+
+    // B asks to join from the legion window.
+    Turn(b);
+    ClanWindowMag::Get()->OpenWindow(ClanWindowType::Clan, clanId);
+    auto* window = mag->GetComponent<ClanWindowMag>()->clanWindow->GetComponent<ClanWindowView>();
+    ASSERT_TRUE(Pump([&] { return window->requestJoinBtn && window->requestJoinBtn->activeInHierarchy(); }));
+    from = ended.size();
+    window->procTouchUp(window->requestJoinBtn.get());
+    ui.Frames(1);
+    ASSERT_TRUE(testing_support::PressYes());
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "joinClan", from); }));
+    EXPECT_FALSE(b->HasLegion());  // asked, not yet in
+    mag->GetComponent<ClanWindowMag>()->ClearWindow();
+
+    // A accepts from the ask card; B hears the confirmation.
+    Both("B asked to join");
+    Turn(a);
+    std::vector<N_AskBox*> asks = Cards<N_AskBox>();
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_TRUE(FeedShows(bName)) << testing::PrintToString(FeedLines());  // the name as typed, no colour read from it
+    from = ended.size();
+    asks[0]->Answer(true);
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "confirmClan", from); }));
+    ASSERT_TRUE(BHears("CLAN_CONFIRM"));
+
+    // Chat both ways.
+    Both("A accepted");
+    Turn(b);
+    ASSERT_TRUE(b->HasLegion());
+    EXPECT_EQ(b->clan, clanId);
+    EXPECT_TRUE(PushMsgData::GetJoinRev().has_value());
+    ASSERT_TRUE(Says("ahoy from B"));
+    Turn(a);
+    ASSERT_TRUE(Says("welcome aboard"));
+    Both("A and B chatted");
+    Turn(a);
+    EXPECT_TRUE(FeedShows("ahoy from B"));
+    Turn(b);
+    EXPECT_TRUE(FeedShows("welcome aboard"));
+    EXPECT_TRUE(FeedShows("ahoy from B"));
+
+    // B asks for parts of the first ship's first slot.
+    tab->OpenRequestPanel();
+    engine::Transform* pick = page->transform().Find(N_ClanPanel::REQUEST_BOX);
+    ASSERT_TRUE(pick);
+    from = ended.size();
+    pick->gameObject().GetComponent<SelectRequestPop>()->Choose(0, 0);
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "request", from); })) << hints;
+
+    // A donates from the request card.
+    Grant({{"id", a->id}, {"parts", {{{"shipId", 0}, {"index", 0}, {"count", 5}}}}});
+    a = Login("legion-a");
+    Both("B asked for parts");
+    Turn(a);
+    std::vector<N_RequestBox*> requests = Cards<N_RequestBox>();
+    ASSERT_EQ(requests.size(), 1u);
+    from = ended.size();
+    requests[0]->DonateRequest();
+    requests[0]->DonateRequest();
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "donate", from); }, 15))
+        << "card state " << requests[0]->donateRef << " " << testing::PrintToString(FeedLines());
+    ASSERT_TRUE(BHears("NEW_DONATE"));
+
+    // B: the banner's record, the card's count, the mail's notice and its pop-up.
+    Both("A donated");
+    Turn(b);
+    auto banner = PushMsgData::GetDonateRev();
+    ASSERT_TRUE(banner.has_value());
+    EXPECT_EQ(banner->donateCount, 2);
+    ASSERT_EQ(Cards<N_RequestBox>().size(), 1u);
+    EXPECT_TRUE(Pump([&] { return FeedShows("2/10"); })) << testing::PrintToString(FeedLines());  // B's own card
+    MailSystem::Instance().GetMails();
+    ASSERT_TRUE(Pump([&] { return !MailSystem::Instance().Running() && !b->donateNotices.empty(); }));
+    EXPECT_EQ(b->donateNotices.back().fromName, a->name);
+    ReceivePop* received = ReceivePop::Open(panelGo, nullptr);
+    ASSERT_TRUE(received);
+    ui.Seconds(1);
+    received->Close();
+    ui.Frames(2);
+    EXPECT_TRUE(b->donateNotices.empty());
+
+    // A opens a team, B joins from its card, A starts it: one battle for both.
+    Turn(a);
+    from = ended.size();
+    ASSERT_TRUE(Feed()->teamMatchBtn);
+    Feed()->procTouchUp(Feed()->teamMatchBtn.get());
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "createTeam", from); }));
+    ASSERT_FALSE(a->teamId.empty());
+    const std::string teamId = a->teamId;
+    Both("A opened a team");
+    Turn(b);
+    std::vector<N_TeamBattleBox*> teams = Cards<N_TeamBattleBox>();
+    ASSERT_EQ(teams.size(), 1u);
+    from = ended.size();
+    teams[0]->SelectJoinTeam();
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "joinTeam", from); })) << hints;
+    EXPECT_EQ(b->teamId, teamId);
+    Both("B joined the team");
+    Turn(a);
+    teams = Cards<N_TeamBattleBox>();
+    ASSERT_EQ(teams.size(), 1u);
+    from = ended.size();
+    teams[0]->BattleReady();
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "teamMatch", from); }));
+    std::shared_ptr<PollingMatchRes> pa, pb;
+    int na = 0, nb = 0;
+    OutsiderIO::PollingMatchMsg(testing_support::Keep(pa, na), a->id);
+    ASSERT_TRUE(Pump([&] { return na > 0; }));
+    current = b;
+    OutsiderIO::PollingMatchMsg(testing_support::Keep(pb, nb), b->id);
+    ASSERT_TRUE(Pump([&] { return nb > 0; }));
+    ASSERT_TRUE(pa && pb);
+    EXPECT_FALSE(pa->serverUrl.empty());
+    EXPECT_NE(pa->serverUrl, "WAIT");
+    EXPECT_EQ(pa->serverUrl, pb->serverUrl);  // one arranged battle
+    a->teamId.clear();
+    b->teamId.clear();
+    // Out of the battle, B leaves the team: a member in a team cannot be removed.
+    from = ended.size();
+    OutsiderIO::N_LeaveTeamMsg([](std::shared_ptr<TeamBattleMsg>) {}, b->id, 0, teamId);
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "leaveTeam", from); }));
+
+    // A kicks B; B's tab notices and is rebuilt without the legion.
+    Turn(a);
+    int kicked = 0;
+    from = ended.size();
+    OutsiderIO::KickMemberMsg([&kicked] { ++kicked; }, a->id, b->id);
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "kickMember", from); }));
+    ASSERT_EQ(kicked, 1);
+    ASSERT_TRUE(BHears("CLAN_JOB"));
+    Both("A kicked B");
+    Turn(b);
+    EXPECT_TRUE(PushMsgData::GetKickRev().has_value());
+    ASSERT_TRUE(Pump([&] { return !b->HasLegion() && tab->curPanel != ClanPanelType::Chat; }));
+}
+
+}  // namespace
