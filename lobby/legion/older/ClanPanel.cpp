@@ -19,6 +19,9 @@
 #include "lobby/legion/older/ChatPanelView.h"
 #include "lobby/legion/older/SocketStream.h"
 #include "lobby/legion/older/msgbase.h"
+#include "lobby/legion/LegionState.h"
+#include "lobby/legion/tab/N_ClanPanel.h"
+#include "lobby/legion/windows/SelectRequestPop.h"
 #include "lobby/legion/windows/CreatePanelView.h"
 #include "lobby/legion/windows/SearchPanelView.h"
 #include "lobby/service/ChatSocket.h"
@@ -152,10 +155,11 @@ void ClanPanel::Init(MasterControlBase* root) {
     ChatSocket::AddStateListenner("ClanPanel.UpdateWifi", [self](bool open) {
         if (self) self->UpdateWifi(open);
     });
+    UpdateWifi(ChatSocket::IsOpen());
     inst = this;
     masterControl = root;
     canInitView = true;
-    isGuideShow = false;
+    ShowGuide();
     InitView(true);
     SendSocket("REGISTER", true);
 }
@@ -932,8 +936,74 @@ void ClanPanel::CreateInitPlayer(std::shared_ptr<ResponsePackage> reply) {
 }
 
 void ClanPanel::OpenRequestPanel() {
-    // The part-request pick of the legion tab is that tab's; this panel only asks.
-    StandInLog::Get().Add("ClanPanel::OpenRequestPanel", "");
+    engine::GameObject* go = ResourceLoader::CreateAndInitObject(SelectRequestPop::TEMPLATE, &transform());
+    auto* pop = go ? go->GetComponent<SelectRequestPop>() : nullptr;
+    if (!pop) return;
+    pop->Show([](int ship, int part) {
+        auto me = Me();
+        if (!me) return;
+        OutsiderIO::ReqeustStuffMsg(
+            [](std::shared_ptr<Daily> d) {
+                if (d) N_ClanPanel::UpdateDaily(*d);
+            },
+            me->id, ship, part);
+    }, masterControl.get());
+}
+
+void ClanPanel::CreateClan() {
+    if (!createPanelView) return;
+    createPanelView->RefreshView();
+    switch (createPanelView->createRef) {
+    case 0: {
+        auto me = Me();
+        const int gem = me ? me->gem : 0;
+        if (gem >= N_ClanPanel::CREATE_GEM) {
+            createPanelView->Create();
+        } else {
+            engine::Ref<CreatePanelView> form = createPanelView;
+            MasterSeam::ShowNotEnoughMark(3, N_ClanPanel::CREATE_GEM - gem, [form] {
+                if (form) form->Create();
+            });
+        }
+        break;
+    }
+    case 1: ClanWindowMag::ShowHint("You need input your legion name"); break;
+    case 2: ClanWindowMag::ShowHint("Description contains illegal characters."); break;
+    case 3: ClanWindowMag::ShowHint("Name contains illegal characters."); break;
+    default: break;
+    }
+}
+
+void ClanPanel::HideSelf() {
+    if (isGuideShow) {
+        engine::Destroy(&gameObject());
+        return;
+    }
+    engine::Ref<ClanPanel> self(this);
+    Slide(leftPanel.get(), {showOffset.x, 0, 0}, widgets::TweenMethod::EaseOut);
+    Slide(rightPanel.get(), {showOffset.y, 0, 0}, widgets::TweenMethod::EaseOut, [self] {
+        if (self) engine::Destroy(&self->gameObject());
+    });
+}
+
+void ClanPanel::ShowGuide() {
+    isGuideShow = false;
+    auto me = Me();
+    if (!me || !LegionState::ClanIsOpen(*me) || !me->CheckGuideFinish("enhance") || me->CheckGuideFinish("legion")) return;
+    engine::GameObject* guide = ResourceLoader::CreateAndInitObject("OutsiderPrefab/PanelLG", &transform());
+    if (!guide) return;
+    isGuideShow = true;
+    guide->transform().SetLocalPosition({0, 0, 0});
+    engine::Transform* btn = guide->transform().FindDeep("BtnContinue");
+    if (!btn) return;
+    engine::Ref<engine::GameObject> g(guide);
+    BtnBindChangeEvent(widgets::EventTrigger::Get(&btn->gameObject()), [g] {
+        if (g) engine::Destroy(g.get(), SLIDE);
+        auto me = Me();
+        if (!me) return;
+        me->SetGameGuide("legion");
+        OutsiderIO::ChangeGuideMsg(nullptr, me->id, me->gameNewGuide);
+    }, "ClickBtn", true, "_p");
 }
 
 // ------------------------------------------------------------ reads
@@ -1009,7 +1079,15 @@ void ClanPanel::procTouchUp(engine::GameObject* button) {
     else if (n == "CreateBtn") Select(ClanPanelType::Create);
     else if (n == "SearchClanBtn") { if (searchPanelView) searchPanelView->Search(); }
     else if (n == "SelectBadgeBtn") { if (createPanelView) createPanelView->OpenLocationSelect(); }
-    else if (n == "CreateClanBtn") { if (createPanelView) createPanelView->Create(); }
+    else if (n == "CreateClanBtn") CreateClan();
+    else if (n == "AdSearchBtn") { if (searchPanelView) searchPanelView->OpenAdSearch(); }
+    else if (n == "AdSearchCloseBtn") { if (searchPanelView) searchPanelView->CloseAdSearch(false); }
+    else if (n == "SelectLocBtn") { if (searchPanelView) searchPanelView->OpenLocationSelect(); }
+    else if (n == "PubOpenBtn") { if (searchPanelView) searchPanelView->SwitchPubOpen(); }
+    else if (n == "TypeRedBtn") { if (createPanelView) createPanelView->clanPubRed(); }
+    else if (n == "TypePlusBtn") { if (createPanelView) createPanelView->clanPubPlus(); }
+    else if (n == "RequiredRedBtn") { if (createPanelView) createPanelView->trophiesReqRed(); }
+    else if (n == "RequiredPlusBtn") { if (createPanelView) createPanelView->trophiesReqPlus(); }
     else if (n == "SendBtn") SendChatMsg();
     else if (n == "TeamBattleBtn") ShowSelectShip();
     else if (n == "ScrollDown") { if (chatPanelView) chatPanelView->ScrollDwon(false); }

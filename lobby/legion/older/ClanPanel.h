@@ -108,6 +108,8 @@ public:
     void PlayerUpdate(std::shared_ptr<ResponsePackage>) { canInitView = true; }
     void CreateInitPlayer(std::shared_ptr<ResponsePackage> reply);
     void OpenRequestPanel();
+    void HideSelf() override;
+    void ShowGuide();
     static void UpdateDaily(const nlohmann::json& daily);
 
     // Reads for the cards.
@@ -142,6 +144,7 @@ private:
     void ApplyTeamPushes();
     void DropExpired();
     void StartFeedFetch();
+    void CreateClan();
     void FetchFeed(bool init);
     void PollMatch(bool lockRule);
     void EnterMatch();

@@ -461,5 +461,5 @@ void TeamBattleBox::BoxRefresh(const kh_record::OrderedMap<std::string>& table) 
 }
 
 void TeamBattleBox::procTouchUp(engine::GameObject* button) {
-    if (button && button->name == "SwitchBtn") ClanWindowMag::ShowHint("Teaming mode: Local/Global by captain selection");
+    if (button && button == switchBtn.get()) ClanWindowMag::ShowHint("Teaming mode: Local/Global by captain selection");
 }
