@@ -386,10 +386,11 @@ void TeamBattleBox::SetBox(const std::shared_ptr<BaseMsg>& msg) {
     if (measureOnly) return;
     if (!isbattle) {
         if (t->leader.empty()) {
+            // A pooled card may show another team by the time the answer comes.
             engine::Ref<TeamBattleBox> self(this);
             OutsiderIO::GetTeamMsg(
-                [self](std::shared_ptr<updateMsg> u) {
-                    if (self) self->UpdateBox(u);
+                [self, asked = id](std::shared_ptr<updateMsg> u) {
+                    if (self && self->id == asked) self->UpdateBox(u);
                 },
                 id);
         } else {

@@ -5,6 +5,7 @@
 
 #include "lobby/legion/older/OlderCards.h"
 #include "lobby/legion/older/RequestPanelView.h"
+#include "lobby/legion/windows/SelectRequestPop.h"
 #include "tests/lobby/legion/OlderPanelFixture.h"
 
 namespace older_test {
@@ -165,6 +166,8 @@ TEST_F(OlderListTest, RequestButtonFacesFollowTheTimer) {
     view->RefreshView();
     EXPECT_EQ(view->requestRef, 0);
     EXPECT_EQ(view->requestBtn->spriteName, "PromoteBtn");
+    panel->procTouchUp(&view->requestBtn->gameObject());  // ready: the part-request pick opens
+    EXPECT_NE(panel->GetComponentInChildren<SelectRequestPop>(true), nullptr);
     view->PressRequest();
     view->RefreshView();
     EXPECT_EQ(view->requestBtn->spriteName, "PromoteBtnDown");
