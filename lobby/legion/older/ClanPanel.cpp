@@ -114,18 +114,7 @@ void ClanPanel::Clear() {
     isGuideShow = false;
 }
 
-void ClanPanel::Deserialize(const engine::Fields& f) {
-    f.GetRef("leftPanel", leftPanel);
-    f.GetRef("rightPanel", rightPanel);
-    f.GetRef("downPanel", downPanel);
-    f.GetRef("wifiIcon", wifiIcon);
-    f.GetRef("TotalBackDrop", TotalBackDrop);
-    f.GetRef("chatPanelView", chatPanelView);
-    f.GetRef("searchPanelView", searchPanelView);
-    f.GetRef("createPanelView", createPanelView);
-    f.GetRef("clanBtns", clanBtns);
-    f.GetRef("noClanBtns", noClanBtns);
-}
+void ClanPanel::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void ClanPanel::Awake() {
     if (!TotalBackDrop) return;

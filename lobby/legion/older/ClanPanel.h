@@ -71,6 +71,11 @@ public:
     std::function<void(int start, int count)> removeAction;
     std::function<void()> clearAction;
 
+    template <class V> void Visit(V& v) {
+        v("leftPanel", leftPanel); v("rightPanel", rightPanel); v("downPanel", downPanel); v("wifiIcon", wifiIcon);
+        v("TotalBackDrop", TotalBackDrop); v("chatPanelView", chatPanelView); v("searchPanelView", searchPanelView);
+        v("createPanelView", createPanelView); v("clanBtns", clanBtns); v("noClanBtns", noClanBtns);
+    }
     std::string GetChildPoolName() override { return "ClanPanel"; }
     void Deserialize(const engine::Fields& f) override;
     void Awake() override;
