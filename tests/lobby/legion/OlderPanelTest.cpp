@@ -84,8 +84,9 @@ TEST_F(OlderPanelTest, StartedTeamOfThePlayerLocksAndEntersTheMatch) {
     ASSERT_EQ(lobby.Count("pollingMatch"), 1);
     lobby.Reply("pollingMatch", {{"success", true}, {"serverUrl", "WAIT"}});
     EXPECT_TRUE(panel->shouldJoinMatch);
-    Frame();
-    EXPECT_FALSE(panel->shouldJoinMatch);
+    Frame();  // the loading scene replaces the lobby, the panel with it
+    panel = nullptr;
+    view = nullptr;
     EXPECT_FALSE(ClanPanel::TeamBattleLock);
     EXPECT_EQ(FlowSeam::loadingBgIndex, 1);
     EXPECT_EQ(FlowSeam::loadingId, "p1");
