@@ -5,6 +5,11 @@
 #include "lobby/legion/feed/FeedCards.h"
 #include "lobby/legion/league/IntroducePop.h"
 #include "lobby/legion/league/LeagueModule.h"
+#include "lobby/legion/older/ChatPanelView.h"
+#include "lobby/legion/older/ClanPanel.h"
+#include "lobby/legion/older/ClanPanelView.h"
+#include "lobby/legion/older/OlderCards.h"
+#include "lobby/legion/older/RequestPanelView.h"
 #include "lobby/legion/feed/N_BaseBox.h"
 #include "lobby/legion/feed/N_ChatPanelView.h"
 #include "lobby/legion/feed/N_RequestBox.h"
@@ -44,4 +49,20 @@ void RegisterLegionComponents(engine::ComponentRegistry& r) {
     if (!r.Has("SelectRequestPop")) r.Add<SelectRequestPop>("SelectRequestPop");
     if (!r.Has("CreatePanelView")) r.Add<CreatePanelView>("CreatePanelView");
     if (!r.Has("N_TeamBattlePlayer")) r.Add<N_TeamBattlePlayer>("N_TeamBattlePlayer");
+    // The older legion panel and its cards.
+    if (!r.Has("ClanPanel")) r.Add<ClanPanel>("ClanPanel");
+    if (!r.Has("ClanPanelView")) r.Add<ClanPanelView>("ClanPanelView");
+    if (!r.Has("ClanUI")) r.Add<ClanUI>("ClanUI");
+    if (!r.Has("ChatPanelView")) r.Add<ChatPanelView>("ChatPanelView");
+    if (!r.Has("ChatBox")) r.Add<ChatBox>("ChatBox");
+    if (!r.Has("SysBox")) r.Add<SysBox>("SysBox");
+    if (!r.Has("battleresbox")) r.Add<battleresbox>("battleresbox");
+    if (!r.Has("RequestBox")) r.Add<RequestBox>("RequestBox");
+    if (!r.Has("AskBox")) r.Add<AskBox>("AskBox");
+    if (!r.Has("AskConfirmBox")) r.Add<AskConfirmBox>("AskConfirmBox");
+    if (!r.Has("TeamBattleSlot")) r.Add<TeamBattleSlot>("TeamBattleSlot");
+    if (!r.Has("TeamBattleBox")) r.Add<TeamBattleBox>("TeamBattleBox");
+    if (!r.Has("RequestPanelView")) r.Add<RequestPanelView>("RequestPanelView");
+    if (!r.Has("RequestSlot")) r.Add<RequestSlot>("RequestSlot");
+    if (!r.Has("ItemRequest")) r.Add<ItemRequest>("ItemRequest");
 }

@@ -18,6 +18,17 @@ enum class msgBoxType { none = 0, chat = 1, sys = 2, request = 3, ask = 4, askco
 
 class msgbaseop;
 
+// A part request's new state for its older card: parts still missing, the
+// player's own donated count (-1: unchanged) and the time of the state.
+struct RequestUpdateMsg : updateMsg {
+    int count = 0;
+    int donate = -1;
+    RequestUpdateMsg() = default;
+    RequestUpdateMsg(int c, int d, int64_t time) : count(c), donate(d) { ts = time; }
+};
+
+class msgbaseop;
+
 class msgbase : public ButtonInterface {
 public:
     engine::Ref<widgets::Sprite> box;
@@ -27,6 +38,8 @@ public:
     int64_t timestamp = 0;
     bool isactive = false;
     msgbaseop* originParent = nullptr;  // the entry holding the card; the list clears it when it takes the card
+    // Filled only to be measured (the list's master copies): nothing is asked of the lobby.
+    bool measureOnly = false;
 
     virtual void Refresh() {}
     virtual void SetBox(const std::shared_ptr<BaseMsg>& msg);
@@ -46,6 +59,7 @@ public:
     std::string id;
     std::shared_ptr<updateMsg> uMsg;
     bool uMsgupdated = false;
+    msgBoxType boxKind = msgBoxType::none;  // the pool the attached card came from
 
     msgbaseop(std::shared_ptr<BaseMsg> msg, engine::Vector3 pos, int h);
 
