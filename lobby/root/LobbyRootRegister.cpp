@@ -17,7 +17,6 @@
 #include "lobby/fleet/ShipPops.h"
 #include "lobby/personal/PersonalRegister.h"
 #include "lobby/match/MatchPop.h"
-#include "lobby/shop/RewardPop.h"
 #include "lobby/legion/LegionRegister.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BattleRecordPop.h"
@@ -51,7 +50,6 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<BuildPop>("BuildPop");
     r.Add<UpgradePop>("UpgradePop");
     RegisterMatchComponents(r);
-    RegisterRewardPopView(r);
     r.Add<ShipModule>("ShipModule");
     r.Add<CrewConfirmPop>("CrewConfirmPop");
     r.Add<CrewModule>("CrewModule");

@@ -8,6 +8,7 @@
 #include "lobby/shop/GoldenChestPop.h"
 #include "lobby/shop/LeagueRewardPop.h"
 #include "lobby/shop/NotEnoughPop.h"
+#include "lobby/shop/RewardPop.h"
 #include "lobby/shop/ShipPackPop.h"
 #include "lobby/shop/ShopPanel.h"
 #include "lobby/shop/ShopPurchasePop.h"
@@ -42,6 +43,7 @@ void RegisterShopComponents(engine::ComponentRegistry& r) {
     RegisterTaskPopNew(r);
     RegisterAchPop(r);
     RegisterLeagueRewardPop(r);
+    RegisterRewardPop(r);
     if (!r.Has("FestivalPop")) r.Add<FestivalPop>("FestivalPop");
     // Every reply that opens or sells a chest builds its reveal list while it is merged.
     if (!Player::revealChest) Player::revealChest = &OpenChestPop::SetOpenInfo;
