@@ -44,6 +44,7 @@ public:
 
 BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
     BattleDemoReport r;
+    RewardPop::lastShown = {};
     if (o.resetEngine) {
         engine::EngineSettings s;
         if (!o.contentDir.empty()) s.contentDir = o.contentDir;
@@ -147,7 +148,7 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
         r.enemyScore = battle->batUI->finalEnemyScore;
     }
     r.gameOverStage = battle->batUI && battle->batUI->overStage && battle->batUI->overStage->started;
-    if (RewardPop::current) r.rewardTitle = RewardPop::current->shown.title;
+    r.rewardTitle = RewardPop::lastShown.title;
     for (const auto& d : TipTools::dialogs) r.dialogs.push_back(d.title + " / " + d.text);
     r.diagnostics = WorldEventReport::Count();
     for (const auto& e : WorldEventReport::Recent()) r.recentDiagnostics.push_back(e.name + ": " + e.text);

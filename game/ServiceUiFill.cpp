@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/Outlog.h"
+#include "engine/Registry.h"
 #include "lobby/service/ServiceUi.h"
 #include "lobby/shop/RewardPop.h"
 #include "ui/Dialogs.h"
@@ -27,11 +29,18 @@ void InstallServiceUi() {
         if (shown) TipTools::ShowLoading();
         else TipTools::DisLoading();
     };
+    // The battle's end shows the reward pop-up also where no lobby registered its components.
+    RegisterRewardPop(engine::ComponentRegistry::Instance());
     ServiceUi::showBattleReward = [](const BattleRewardShow& r, ServiceUi::Action close) {
-        // One reward pop-up at a time; it lives until the next one.
-        static std::shared_ptr<RewardPop> shown;
-        shown = std::make_shared<RewardPop>();
-        shown->parent = r.parent;
-        shown->Show(r, std::move(close));
+        // Without the pop-up the road after it goes on at once.
+        auto shared = std::make_shared<ServiceUi::Action>(std::move(close));
+        if (!RewardPop::Open(r, [shared] {
+                if (*shared) (*shared)();
+            }) && *shared) {
+            Outlog::Error("battle reward pop-up could not be made");
+            auto action = std::move(*shared);
+            *shared = nullptr;
+            action();
+        }
     };
 }

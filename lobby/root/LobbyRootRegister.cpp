@@ -18,7 +18,6 @@
 #include "lobby/fleet/ShipPops.h"
 #include "lobby/personal/PersonalRegister.h"
 #include "lobby/match/MatchPop.h"
-#include "lobby/shop/RewardPop.h"
 #include "lobby/legion/LegionRegister.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BattleRecordPop.h"
@@ -53,7 +52,6 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<UpgradePop>("UpgradePop");
     r.Add<LevelPromptPop>("LevelPromptPop");
     RegisterMatchComponents(r);
-    RegisterRewardPopView(r);
     r.Add<ShipModule>("ShipModule");
     r.Add<CrewConfirmPop>("CrewConfirmPop");
     r.Add<CrewModule>("CrewModule");

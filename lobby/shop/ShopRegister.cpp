@@ -9,6 +9,7 @@
 #include "lobby/shop/LeagueRewardPop.h"
 #include "lobby/shop/NotEnoughPop.h"
 #include "lobby/shop/RankModule.h"
+#include "lobby/shop/RewardPop.h"
 #include "lobby/shop/ShipPackPop.h"
 #include "lobby/shop/ShopPanel.h"
 #include "lobby/shop/ShopPurchasePop.h"
@@ -44,6 +45,7 @@ void RegisterShopComponents(engine::ComponentRegistry& r) {
     RegisterAchPop(r);
     RegisterLeagueRewardPop(r);
     RegisterRankModule(r);
+    RegisterRewardPop(r);
     if (!r.Has("FestivalPop")) r.Add<FestivalPop>("FestivalPop");
     // Every reply that opens or sells a chest builds its reveal list while it is merged.
     if (!Player::revealChest) Player::revealChest = &OpenChestPop::SetOpenInfo;

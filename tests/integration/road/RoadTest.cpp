@@ -68,7 +68,7 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
     EXPECT_NE(result, std::string::npos);
     EXPECT_LT(out.find("== snapshot match pop-up"), join);
     EXPECT_NE(out.find("PopMatch/TableName/LabelName d=46 \"Searching for opponent\""), std::string::npos);
-    EXPECT_NE(out.find("PopReward/SpriteBg/LabelTitle d=62 \"VICTORY\""), std::string::npos);
+    EXPECT_NE(out.find("PopReward/Result/LabelResult d=66 \"VICTORY\""), std::string::npos);
     // The reward reached the profile: trophies and gold went up.
     EXPECT_EQ(TopBar(out, "lobby", "MenuArena/LabelNum"), "0");
     EXPECT_NE(TopBar(out, "lobby again", "MenuArena/LabelNum"), "0");
