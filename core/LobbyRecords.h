@@ -181,6 +181,38 @@ struct RechargeInfo {
     template <class V> void Visit(V& v) { v("gem", gem); v("price", price); }
 };
 
+// The rest of the shop data reply's records: decoded when a reply carries
+// them, read by no screen.
+struct ExchangeInfo {
+    int gold = 0, gem = 0;
+    template <class V> void Visit(V& v) { v("gold", gold); v("gem", gem); }
+};
+
+struct BaseStuffPrice {
+    int basePrice = 0;
+    std::vector<int> list;
+    template <class V> void Visit(V& v) { v("basePrice", basePrice); v("list", list); }
+};
+
+struct StuffInfo {
+    int s = 0, l = 0, c = 0;
+    template <class V> void Visit(V& v) { v("s", s); v("l", l); v("c", c); }
+};
+
+struct StuffShopInfo {
+    int64_t ts = 0;
+    std::vector<int> stuff;
+    template <class V> void Visit(V& v) { v("ts", ts); v("stuff", stuff); }
+};
+
+struct ShopData {
+    BaseStuffPrice stuff;
+    std::vector<int> chest;
+    std::vector<RechargeInfo> recharge;
+    std::vector<ExchangeInfo> exchange;
+    template <class V> void Visit(V& v) { v("stuff", stuff); v("chest", chest); v("recharge", recharge); v("exchange", exchange); }
+};
+
 // Element of the reward lists of the profile and purchase replies.
 struct RewardSlot {
     std::string title;

@@ -11,6 +11,7 @@
 
 #include "game/CoreState.h"
 #include "core/GameCoreSeam.h"
+#include "core/LobbyRecords.h"
 #include "core/Singleton.h"
 #include "lobby/service/PlayerSession.h"
 #include "engine/Object.h"
@@ -34,7 +35,6 @@ class PushSystem;
 class CheckVersion;
 class GameCenter;
 class MatchGame;
-struct ShopData {};
 
 class GameCore : public Singleton<GameCore> {
 public:

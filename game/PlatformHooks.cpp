@@ -11,6 +11,7 @@
 #include "lobby/service/PayHelper.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
+#include "lobby/service/records/SubRecords.h"
 #include "platform/bridge/AndroidProxy.h"
 #include "platform/AnalyticsReport.h"
 #include "platform/BugReport.h"
@@ -104,17 +105,21 @@ void InstallPlatformHooks() {
                 c.freeChest = refresh < now ? -1 : refresh - now;
             }
         }
+        if (pd->daily && pd->daily->raw.is_object()) {
+            const auto q = pd->daily->raw.find("newQuest");
+            NewQuest quests;
+            if (q != pd->daily->raw.end() && q->is_object() && kh_record::ReadRecord(*q, quests))
+                c.questChest = quests.GetCrownCountDownTime();
+        }
         if (pd->bonus && ShipOutsideDB::loaded) {
-            const auto& times = ShipOutsideDB::shipOutside.chestTime;
             std::vector<int64_t> left;
-            for (const ResultChest& chest : pd->bonus->chests) {
-                if (chest.empty || chest.ts <= 0 || chest.quality < 0 ||
-                    static_cast<size_t>(chest.quality) >= times.size()) {
-                    left.push_back(-1);
-                    continue;
-                }
-                const int64_t end = chest.ts + times[static_cast<size_t>(chest.quality)];
-                left.push_back(end > now ? end - now : -1);
+            for (const ResultChest& slot : pd->bonus->chests) {
+                Chest chest;
+                chest.quality = slot.quality;
+                chest.arena = slot.arena;
+                chest.ts = slot.ts;
+                chest.empty = slot.empty;
+                left.push_back(chest.GetCountDownTime(now));
             }
             c.chests = std::move(left);
         }

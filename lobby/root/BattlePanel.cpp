@@ -393,7 +393,7 @@ void BattlePanel::Open(const std::shared_ptr<OpenChestRes>& r) {
     ResultChest c;
     if (c_index >= 0 && static_cast<size_t>(c_index) < chests.size()) c = chests[static_cast<size_t>(c_index)];
     if (p.gem < gemBefore) AnalyticsReport::Purchase("battle_" + ChestName(c.quality), 1, gemBefore - p.gem);
-    mc->OpenChestEffect(&gameObject(), c.quality == 0 ? -1 : c.quality, 0, c.arena, costGem, c.mvp, c.festival);
+    mc->OpenChestEffect(&gameObject(), c.quality == 0 ? -1 : c.quality, ChestOrigin::CHEST_SLOT, c.arena, costGem, c.mvp, c.festival);
     taskMarkRefresh = true;
 }
 

@@ -153,7 +153,7 @@ void LimitPop::Open(const OpenChestRes& res) {
     if (!p) return;
     p->UpdateOpenInfo(res);
     const ResultChest chest = Offered();
-    mc->OpenChestEffect(&mc->gameObject(), chest.quality, 0, chest.arena, costGem, chest.mvp, chest.festival);
+    mc->OpenChestEffect(&mc->gameObject(), chest.quality, ChestOrigin::CHEST_SLOT, chest.arena, costGem, chest.mvp, chest.festival);
     mc->StartMatch(callback);
     Close();
 }

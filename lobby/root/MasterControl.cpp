@@ -583,7 +583,7 @@ void MasterControl::Refresh(const IAPRes& r) {
     const PackContent& content = *r.packContent;
     if (content.chest) {
         OpenChestPopMarks::isOpen = true;
-        OpenChestEffect(&gameObject(), content.chest->quality, 3, content.chest->arena, 0, false, "");
+        OpenChestEffect(&gameObject(), content.chest->quality, ChestOrigin::PACK_CHEST, content.chest->arena, 0, false, "");
         if (topInfo) topInfo->RefreshGoldNotPlay(r.gold - content.gold - OpenChestPopMarks::outGold);
         OpenChestPopMarks::outGold = 0;
     }

@@ -129,7 +129,7 @@ void PayHelper::CheckToServer() {
             // A late reply of a replaced run: its paid goods are still
             // handed over and its order removed, but the run is not driven.
             if (!r) return;
-            if (r->status == 1) {
+            if (r->status == OrderStatus::PAID) {
                 OrderStruct keep = waitProcOrder;
                 waitProcOrder = order;
                 RemoveWaitOrder();
@@ -153,8 +153,8 @@ void PayHelper::ProcOrder(const std::shared_ptr<IAPRes>& br) {
     const uint64_t run = run_;
     bool scheduled = false;
     try {
-        const int status = br ? br->status : 0;
-        if (status == 1) {
+        const int status = br ? br->status : OrderStatus::PENDING;
+        if (status == OrderStatus::PAID) {
             delayIndex = 99;
             RemoveWaitOrder();
             NativeMgr::Instance().PayTrack(Text(waitProcOrder.productKey), Text(waitProcOrder.transcationId));
@@ -163,7 +163,7 @@ void PayHelper::ProcOrder(const std::shared_ptr<IAPRes>& br) {
                 Goods goods = refresh;  // the callback may start another run
                 goods(*br);
             }
-        } else if (status == 0) {
+        } else if (status == OrderStatus::PENDING) {
             if (longWait) {
                 ++delayIndex;
                 if (delayIndex < static_cast<int>(delayTimes.size())) {

@@ -67,7 +67,7 @@ void Player::SetGameGuide(const std::string& which) {
 
 // --- badge counts
 
-Player::AchProgressOf Player::AchProgress(const std::string& type) const {
+Player::AchProgressOf Player::DealSelectAch(const std::string& type) const {
     const auto st = As<Statistic>(statistic).value_or(Statistic{});
     const auto progress = As<Achievement>(ach).value_or(Achievement{});
     if (type == "combat") return {st.mvp, progress.combat};
@@ -94,7 +94,7 @@ int Player::GetAchieveNum() const {
         // The mark counts the types it always did.
         static const char* const kCounted[] = {"combat", "trembling", "steady", "team", "timely", "ever", "arms"};
         if (std::find(std::begin(kCounted), std::end(kCounted), row.type) == std::end(kCounted)) continue;
-        const auto [value, step] = AchProgress(row.type);
+        const auto [value, step] = DealSelectAch(row.type);
         if (step < 0 || step > 8) continue;
         const size_t level = static_cast<size_t>(step / 3), at = static_cast<size_t>(step % 3);
         if (level >= row.condition.size() || at >= row.condition[level].size()) continue;

@@ -129,7 +129,7 @@ void AchPop::RefreshItemAch(int index, bool animated) {
     auto player = PlayerSession::Profile();
     if (!bg || !player || index < 0 || static_cast<size_t>(index) >= Table().size()) return;
     const AchievementInfo& info = Table()[static_cast<size_t>(index)];
-    const auto [counter, s] = player->AchProgress(info.type);
+    const auto [counter, s] = player->DealSelectAch(info.type);
     const Stage st = StageOf(info, s);
     Text(bg, "TableName/LabelAchName", info.name);
     if (index >= 2 && static_cast<size_t>(st.tier) < ach_num.size()) Text(bg, "TableName/LabelStage", ach_num[static_cast<size_t>(st.tier)]);
@@ -199,7 +199,7 @@ void AchPop::Claim(int index) {
             auto p = PlayerSession::Profile();
             if (!r || !r->success || !p) return;
             p->UpdateAchievements(*r);
-            const std::string track = TotalTrellumData(type, p->AchProgress(type).stage);
+            const std::string track = TotalTrellumData(type, p->DealSelectAch(type).stage);
             if (!track.empty()) TrellumSDK::TrackEvent(track);
             BattlePanelMarks::achMarkRefresh = true;
             if (self) self->StartCoroutine(self->ClaimReward(index));
@@ -218,7 +218,7 @@ engine::Routine AchPop::ClaimReward(int index) {
     if (engine::Transform* btn = At(item, "BtnAch")) widgets::TweenAlpha::Begin(&btn->gameObject(), 0.3f, 0);
     engine::Transform* gem = At(item, "SpriteGem");
     MasterSeam::RollCurrencyFrom(false, gem ? gem->position() : bg->position());
-    const int s = player->AchProgress(Table()[static_cast<size_t>(index)].type).stage;
+    const int s = player->DealSelectAch(Table()[static_cast<size_t>(index)].type).stage;
     if (index >= 2) co_await ShowStarAniamtion(bg, s);
     else co_await ShowSpecialAnimation(bg);
     Shown(item, "BtnAch", false);

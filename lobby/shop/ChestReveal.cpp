@@ -71,26 +71,3 @@ std::vector<OpenInfo> OpenChestPop::RevealOrder() {
     return v;
 }
 
-int ChestDuration(const Chest& chest) {
-    if (chest.quality == 0 && chest.arena == 0) return 5;  // the guide chest
-    const auto& times = ShipOutsideDB::shipOutside.chestTime;
-    if (chest.quality < 0 || static_cast<size_t>(chest.quality) >= times.size()) return 0;
-    return times[static_cast<size_t>(chest.quality)];
-}
-
-int64_t ChestRemaining(const Chest& chest, int64_t now) {
-    const int64_t d = ChestDuration(chest);
-    return std::min(d, chest.ts + d - now);
-}
-
-int64_t ChestCountDownTime(const Chest& chest, int64_t now) {
-    if (chest.empty) return -1;
-    if (chest.ts <= 0) return chest.ts;
-    if (ChestRemaining(chest, now) <= 0) return -1;
-    // The configured duration of the quality, for the guide chest too.
-    const auto& times = ShipOutsideDB::shipOutside.chestTime;
-    const int64_t d = chest.quality >= 0 && static_cast<size_t>(chest.quality) < times.size()
-                          ? times[static_cast<size_t>(chest.quality)]
-                          : 0;
-    return chest.ts + d - now;
-}

@@ -64,6 +64,12 @@ public:
 
     engine::Ref<engine::GameObject> btnNext, spriteCount, itemGold, itemProp, itemGet, showParticle, spriteFrame;
     engine::Ref<engine::GameObject> models;  // holds the six chest models "0" .. "5"
+    // The chest models by number (taken from models), their skins and the MVP
+    // badge (Chinese, other languages).
+    std::vector<engine::Ref<engine::GameObject>> chestModel;
+    static inline const std::array<const char*, MODELS> chestTexture = {"chest_skin_0", "chest_skin_1", "chest_skin_2",
+                                                                        "chest_skin_3", "chest_skin_4", "chest_skin_5"};
+    static inline const std::array<const char*, 2> mvpIcons = {"mvp_icon_zh", "mvp_icon"};
     engine::Ref<engine::GameObject> chestParticle;
     int s_count = 0;
     int now = 0;
@@ -118,9 +124,3 @@ private:
 
 void RegisterOpenChestPop(engine::ComponentRegistry& r);
 
-// Seconds until a slot's chest is ready, as the notification planner reads it:
-// -1 empty or ready, the start time itself when unlocking has not started.
-int64_t ChestCountDownTime(const Chest& chest, int64_t now);
-// Seconds left of an unlocking chest (guide chest: 5 s), at most its duration.
-int64_t ChestRemaining(const Chest& chest, int64_t now);
-int ChestDuration(const Chest& chest);

@@ -70,7 +70,7 @@ void PlaceX(engine::Transform* t, float x) {
 
 }  // namespace
 
-float LeagueRewardPop::RewardProgress(int arena, int score, const std::vector<int>& th) {
+float LeagueRewardPop::ShowRewardProgress(int arena, int score, const std::vector<int>& th) {
     const int n = static_cast<int>(th.size());
     if (n <= 1 || arena >= n - 1) return 1;
     if (arena < 0) return 0;
@@ -79,7 +79,7 @@ float LeagueRewardPop::RewardProgress(int arena, int score, const std::vector<in
     return within + static_cast<float>(arena) / static_cast<float>(n - 1);
 }
 
-float LeagueRewardPop::ScrollProgress(int k, bool hasReward, int score, const std::vector<int>& th) {
+float LeagueRewardPop::ShowScrollProgress(int k, bool hasReward, int score, const std::vector<int>& th) {
     const int n = static_cast<int>(th.size());
     if (k < 3) return 0;
     if (k >= n - 1) return 1;
@@ -137,14 +137,14 @@ void LeagueRewardPop::InitItemArenaIcon() {
         if (static_cast<size_t>(i) < rewards.size()) AddReward(At(icon, "ItemReward"), i, t);
     }
     AddShipFrame();
-    if (progressReward) progressReward->SetValue(RewardProgress(player->arena, player->score, th));
+    if (progressReward) progressReward->SetValue(ShowRewardProgress(player->arena, player->score, th));
     if (itemThumb) Raw(&itemThumb->transform(), "TableScore/LabelScore", std::to_string(player->score));
     engine::Transform* road = progressReward && progressReward->transform().parent() ? progressReward->transform().parent()->parent() : nullptr;
     auto* view = road ? road->gameObject().GetComponent<widgets::ScrollView>() : nullptr;
     if (view) view->ResetPosition();
     const bool reward = player->CheckArenaRoadHasReward();
     const int k = reward ? StatOf(*player).road : player->arena;
-    scrollBar = ScrollProgress(k, reward, player->score, th);
+    scrollBar = ShowScrollProgress(k, reward, player->score, th);
     if (view) view->SetDragAmount(scrollBar, 0);
 }
 

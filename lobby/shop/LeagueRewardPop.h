@@ -50,8 +50,8 @@ public:
 
     // The bar's and the scroll's values (n arenas, thresholds by arena); equal
     // thresholds or a single arena divide nothing.
-    static float RewardProgress(int arena, int score, const std::vector<int>& thresholds);
-    static float ScrollProgress(int k, bool hasReward, int score, const std::vector<int>& thresholds);
+    static float ShowRewardProgress(int arena, int score, const std::vector<int>& thresholds);
+    static float ShowScrollProgress(int k, bool hasReward, int score, const std::vector<int>& thresholds);
 
 private:
     bool claiming_ = false;

@@ -120,14 +120,21 @@ void OpenChestPop::DressModel(int quality, int arena, bool isMvp, const std::str
     if (!models) return;
     engine::Transform* all = &models->transform();
     for (int i = 0; i < all->childCount(); ++i) all->GetChild(i)->gameObject().SetActive(false);
+    if (chestModel.empty())
+        for (int i = 0; i < MODELS; ++i) {
+            engine::Transform* t = all->Find(std::to_string(i));
+            chestModel.emplace_back(t ? &t->gameObject() : nullptr);
+        }
     const ModelLook look = LookOf(quality);
-    engine::Transform* m = all->Find(std::to_string(look.model));
+    engine::GameObject* model =
+        look.model >= 0 && look.model < static_cast<int>(chestModel.size()) ? chestModel[static_cast<size_t>(look.model)].get() : nullptr;
+    engine::Transform* m = model ? &model->transform() : nullptr;
     if (!m) {
         Outlog::Warn("chest opening: no model " + std::to_string(look.model));
         return;
     }
-    if (look.skin >= 0) {
-        const std::string skin = "chest_skin_" + std::to_string(look.skin);
+    if (look.skin >= 0 && look.skin < MODELS) {
+        const std::string skin = chestTexture[static_cast<size_t>(look.skin)];
         for (const char* part : {"", "chest_up", "chest_down01"}) {
             if (std::string_view(part) == "chest_down01" && !look.lowerPart) continue;
             engine::Transform* t = At(m, part);
@@ -148,7 +155,7 @@ void OpenChestPop::DressModel(int quality, int arena, bool isMvp, const std::str
     }
     if (engine::Transform* mvp = m->Find("chest_up/MVPIcon")) {
         mvp->gameObject().SetActive(isMvp);
-        SpriteName(mvp, "", TextTool::Instance().IsChinese() ? "mvp_icon_zh" : "mvp_icon");
+        SpriteName(mvp, "", mvpIcons[TextTool::Instance().IsChinese() ? 0 : 1]);
     }
     m->gameObject().SetActive(true);
     if (PlainName(holiday))

@@ -44,8 +44,8 @@ struct OfferStyle {
 };
 
 OfferStyle StyleOf(int q) {
-    if (q == 7) return {"shop_bg_twostar", widgets::Rgba(231, 159, 231, 255), widgets::Rgba(157, 96, 163, 255), GOLD};
-    if (q == 8) return {"shop_bg_threestar", widgets::Rgba(235, 208, 162, 255), widgets::Rgba(176, 154, 115, 255), GEM};
+    if (q == ShopPanel::TWO_STAR_CHEST_INDEX) return {"shop_bg_twostar", widgets::Rgba(231, 159, 231, 255), widgets::Rgba(157, 96, 163, 255), GOLD};
+    if (q == ShopPanel::THREE_STAR_CHEST_INDEX) return {"shop_bg_threestar", widgets::Rgba(235, 208, 162, 255), widgets::Rgba(176, 154, 115, 255), GEM};
     return {"shop_bg_common", widgets::Rgba(186, 238, 255, 255), widgets::Rgba(60, 160, 186, 255), GEM};
 }
 
@@ -71,7 +71,7 @@ std::string CnyPrice(int price) { return "CNY " + std::to_string(price) + ".00";
 std::string PriceText(int tablePrice) { return CnyPrice(tablePrice); }
 
 std::string ChestArena(int q, int arena) {
-    return q == 7 || q == 8 || arena <= 0 ? std::string() : "chest_arena_" + std::to_string(arena);
+    return q == ShopPanel::TWO_STAR_CHEST_INDEX || q == ShopPanel::THREE_STAR_CHEST_INDEX || arena <= 0 ? std::string() : "chest_arena_" + std::to_string(arena);
 }
 
 void ArenaBadge(engine::Transform* root, std::string_view path, int q, int arena) {
@@ -180,7 +180,7 @@ void ShopPanel::OpenFreeChest() {
                 self->RefreshPart();
                 if (self->masterControl) parent = &self->masterControl->gameObject();
             }
-            if (!MasterSeam::OpenChestEffect(parent, 0, 1, ProfileView::Arena(), 0, false, ""))
+            if (!MasterSeam::OpenChestEffect(parent, 0, ChestOrigin::FREE_CHEST, ProfileView::Arena(), 0, false, ""))
                 OpenChestPopMarks::isOpen = false;
         },
         player->id, FREE_CHEST_SLOT, 0, [] { OpenChestPopMarks::isOpen = false; });

@@ -21,6 +21,8 @@ class ShopPanel : public BasePanel, public BackClickHandler {
 public:
     static constexpr int partIndex = 0, offerIndex = 1, chestIndex = 2, gemIndex = 3, goldIndex = 4, freeIndex = 5;
     static constexpr int STOCK_FULL = 20;
+    // The shop's star chests, which carry no arena.
+    static constexpr int TWO_STAR_CHEST_INDEX = 7, THREE_STAR_CHEST_INDEX = 8;
     static constexpr const char* PREFAB = "OutsiderPrefab/";
 
     // Outlive the page (the lobby root sets them).

@@ -242,7 +242,7 @@ void ShopPurchasePop::ChestBought(const BuyChestRes& r) {
     MasterSeam::RefreshTopCurrency();
     if (callback) callback();
     MasterControlBase* root = masterControl.get();
-    engine::GameObject* reveal = MasterSeam::OpenChestEffect(root ? &root->gameObject() : nullptr, c_quality, 2,
+    engine::GameObject* reveal = MasterSeam::OpenChestEffect(root ? &root->gameObject() : nullptr, c_quality, ChestOrigin::SHOP_CHEST,
                                                              ProfileView::Arena(), c_price, false, "");
     if (!reveal) OpenChestPopMarks::isOpen = false;
     Close();

@@ -168,7 +168,7 @@ engine::Routine TaskPopNew::Changing(bool isForce) {
     engine::Transform* bg = At(&transform(), "SpriteBg");
     Text(bg, "Liveness/livenessTitle", "Today Quest Points");
     Text(bg, "WeeklyLiveness/WeekTotal", "Week Quest Points");
-    const int rise = std::max(static_cast<int>(std::ceil((toTotal - curTotal) / 2.0)), 1);
+    const int totalRise = std::max(static_cast<int>(std::ceil((toTotal - curTotal) / 2.0)), 1);
     if (isForce || curTotal == toTotal) curTotal = toTotal - 1;
     uint32_t dailyRewHandle = 0, weeklyRewHandle = 0;
     if (!isForce && !isChanging) co_await engine::WaitForSeconds(1.0f);
@@ -182,7 +182,7 @@ engine::Routine TaskPopNew::Changing(bool isForce) {
             co_return;
         }
         curTotal = isForce ? toTotal
-                           : std::min(curTotal + static_cast<int>(std::ceil(engine::Time::deltaTime() * static_cast<float>(rise))), toTotal);
+                           : std::min(curTotal + static_cast<int>(std::ceil(engine::Time::deltaTime() * static_cast<float>(totalRise))), toTotal);
         DrawSteps(isForce, isRefreshOnce, dailyRewHandle, weeklyRewHandle);
         isRefreshOnce = true;
     }
@@ -190,16 +190,18 @@ engine::Routine TaskPopNew::Changing(bool isForce) {
 
 void TaskPopNew::DrawSteps(bool, bool isRefreshOnce, uint32_t& dailyRewHandle, uint32_t& weeklyRewHandle) {
     const ShipOutside& so = ShipOutsideDB::shipOutside;
+    const std::vector<TaskReward>& dailyRevs = so.dailyRewards;
+    const std::vector<TaskReward>& weeklyRevs = so.weeklyRewards;
     const Daily d = Current();
     engine::Transform* bg = At(&transform(), "SpriteBg");
-    const int maxLiveness = so.dailyRewards.empty() ? 0 : so.dailyRewards.back().progress;
+    const int maxLiveness = dailyRevs.empty() ? 0 : dailyRevs.back().progress;
     Raw(bg, "Liveness/livenessValue", std::to_string(curTotal));
     if (auto* bar = On<widgets::ProgressBar>(bg, "Progress"))
         bar->SetValue(maxLiveness > 0 ? std::clamp(static_cast<float>(curTotal) / static_cast<float>(maxLiveness), 0.0f, 1.0f) : 1.0f);
     const uint32_t dailyBits = d.statistic ? static_cast<uint32_t>(d.statistic->progress) : 0;
     const int dailyArena = d.statistic ? d.statistic->arena : 0;
-    for (size_t i = 0; i < so.dailyRewards.size() && i < MAX_STEPS; ++i) {
-        const TaskReward& r = so.dailyRewards[i];
+    for (size_t i = 0; i < dailyRevs.size() && i < MAX_STEPS; ++i) {
+        const TaskReward& r = dailyRevs[i];
         if (isRefreshOnce && (curTotal < r.progress || (dailyRewHandle & (1u << i)))) continue;
         engine::Transform* step = At(bg, "Progress/Reward_" + std::to_string(i));
         if (!step) continue;
@@ -209,15 +211,15 @@ void TaskPopNew::DrawSteps(bool, bool isRefreshOnce, uint32_t& dailyRewHandle, u
     }
     const int weekTotal = (d.weekly ? d.weekly->total : 0) + curTotal;
     Raw(bg, "WeeklyLiveness/WeekTotal/Label", std::to_string(weekTotal));
-    const uint32_t weeklyBits = d.weekly ? static_cast<uint32_t>(d.weekly->progress) : 0;
+    const uint32_t weeklyProgress = d.weekly ? static_cast<uint32_t>(d.weekly->progress) : 0;
     const int weeklyArena = d.weekly ? d.weekly->arena : 0;
-    for (size_t i = 0; i < so.weeklyRewards.size() && i < MAX_STEPS; ++i) {
-        const TaskReward& r = so.weeklyRewards[i];
+    for (size_t i = 0; i < weeklyRevs.size() && i < MAX_STEPS; ++i) {
+        const TaskReward& r = weeklyRevs[i];
         if (isRefreshOnce && (weekTotal < r.progress || (weeklyRewHandle & (1u << i)))) continue;
         engine::Transform* step = At(bg, "WeeklyLiveness/StepRew_" + std::to_string(i));
         if (!step) continue;
         Raw(step, "", "[C6FF00]" + std::to_string(r.progress) + "[-] Collect");
-        DrawStep(true, i, step, At(step, "Reward"), r, weeklyBits, weekTotal, weeklyArena, weeklyRewHandle);
+        DrawStep(true, i, step, At(step, "Reward"), r, weeklyProgress, weekTotal, weeklyArena, weeklyRewHandle);
     }
 }
 

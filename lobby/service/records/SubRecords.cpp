@@ -112,6 +112,30 @@ bool Crew::CheckHasAllot() const {
     return false;
 }
 
+int ChestDuration(const Chest& chest) {
+    if (chest.quality == 0 && chest.arena == 0) return 5;  // the guide chest
+    const auto& times = ShipOutsideDB::shipOutside.chestTime;
+    if (chest.quality < 0 || static_cast<size_t>(chest.quality) >= times.size()) return 0;
+    return times[static_cast<size_t>(chest.quality)];
+}
+
+int64_t ChestRemaining(const Chest& chest, int64_t now) {
+    const int64_t d = ChestDuration(chest);
+    return std::min(d, chest.ts + d - now);
+}
+
+int64_t Chest::GetCountDownTime() const { return GetCountDownTime(GameTime::getTime()); }
+
+int64_t Chest::GetCountDownTime(int64_t now) const {
+    if (empty) return -1;
+    if (ts <= 0) return ts;
+    if (ChestRemaining(*this, now) <= 0) return -1;
+    // The configured duration of the quality, for the guide chest too.
+    const auto& times = ShipOutsideDB::shipOutside.chestTime;
+    const int64_t d = quality >= 0 && static_cast<size_t>(quality) < times.size() ? times[static_cast<size_t>(quality)] : 0;
+    return ts + d - now;
+}
+
 bool Daily::CheckIsRefresh() const { return CheckIsRefresh(GameTime::getTime()); }
 
 int64_t Daily::GetFreeCountDownTime() const { return GetFreeCountDownTime(GameTime::getTime()); }

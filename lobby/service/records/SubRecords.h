@@ -21,10 +21,15 @@
 
 // Kept whole until a screen reads their members.
 using CheckinDate = nlohmann::json;
-using NewQuest = nlohmann::json;
 using Activeness = nlohmann::json;
 
 KH_RECORD_OUTSIDE(RewardSlot, title, gem, gold)
+KH_RECORD_OUTSIDE(RechargeInfo, gem, price)
+KH_RECORD_OUTSIDE(ExchangeInfo, gold, gem)
+KH_RECORD_OUTSIDE(BaseStuffPrice, basePrice, list)
+KH_RECORD_OUTSIDE(StuffInfo, s, l, c)
+KH_RECORD_OUTSIDE(StuffShopInfo, ts, stuff)
+KH_RECORD_OUTSIDE(ShopData, stuff, chest, recharge, exchange)
 
 // One part offer of the day (`Daily.modules`, in display order).
 struct ShopModule {
@@ -172,6 +177,14 @@ struct Festival {
     static std::string LookName(const std::string& name);
 };
 
+// Where an opened chest came from.
+struct ChestOrigin {
+    static constexpr int CHEST_SLOT = 0;  // a battle chest slot, also through the chest-slot gate
+    static constexpr int FREE_CHEST = 1;  // the shop's free chest
+    static constexpr int SHOP_CHEST = 2;  // a chest bought in the shop
+    static constexpr int PACK_CHEST = 3;  // a chest inside a real-money pack
+};
+
 struct Chest {
     int quality = 0;
     int arena = 0;
@@ -179,7 +192,26 @@ struct Chest {
     bool empty = false;
     bool mvp = false;
     std::shared_ptr<Festival> festival;
+
+    // Seconds until the chest is ready, as the notification planner reads it:
+    // -1 empty or ready, the start time itself when unlocking has not started.
+    int64_t GetCountDownTime() const;
+    int64_t GetCountDownTime(int64_t now) const;
     KH_RECORD(Chest, quality, arena, ts, empty, mvp, festival)
+};
+
+// Seconds of a slot chest's unlock (the guide chest: 5), 0 for an unknown quality.
+int ChestDuration(const Chest& chest);
+// Seconds left of an unlocking chest, at most its duration.
+int64_t ChestRemaining(const Chest& chest, int64_t now);
+
+// A chest slot as an older reply family writes it; decoded, read by no screen.
+struct ChestMsg {
+    int arena = 0;
+    int64_t ts = 0;
+    int quality = 0;
+    bool open = false;
+    KH_RECORD(ChestMsg, arena, ts, quality, open)
 };
 
 // One part kind of an opened chest.
@@ -251,6 +283,22 @@ struct Quest {
     int count = 0;
     int arena = 0;
     KH_RECORD(Quest, tid, count, arena)
+};
+
+// The ship quests; carried, not read by the screens.
+struct NewQuest {
+    std::vector<Quest> quests;
+    int64_t questTs = 0;
+    int64_t changeTs = 0;
+    // The crown chest has no timer of its own: never a reminder.
+    int64_t GetCrownCountDownTime() const { return 0; }
+    KH_RECORD(NewQuest, quests, questTs, changeTs)
+};
+
+// The status of an order poll's reply; any other value is a failure.
+struct OrderStatus {
+    static constexpr int PENDING = 0;  // the store payment is not confirmed yet
+    static constexpr int PAID = 1;     // paid and delivered
 };
 
 // One pending store order, as the order service keeps it.

@@ -79,9 +79,9 @@ TEST_F(Ach, TheFleetCountOfTheArmsRace) {
     json p = Profile();
     p["dock"]["ships"] = json::array({{{"level", 3}, {"active", {true, false, true, false}}}, {{"level", 0}, {"active", {true}}}});
     OpenLobby(p);
-    EXPECT_EQ(player->AchProgress("arms").counter, 13);  // 1 + 2 x 5 + 2
-    EXPECT_EQ(player->AchProgress("honors").counter, 0);
-    EXPECT_EQ(player->AchProgress("nothing").stage, 0);
+    EXPECT_EQ(player->DealSelectAch("arms").counter, 13);  // 1 + 2 x 5 + 2
+    EXPECT_EQ(player->DealSelectAch("honors").counter, 0);
+    EXPECT_EQ(player->DealSelectAch("nothing").stage, 0);
 }
 
 TEST_F(Ach, RowsShowProgressOrTheirClaimAndTheFinishedOne) {

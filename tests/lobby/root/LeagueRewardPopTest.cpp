@@ -23,14 +23,14 @@ TEST(RoadValues, BarAndScroll) {
         float bar;
     };
     for (const Case& c : {Case{2, 650, 0.375f}, Case{7, 3000, 1.0f}, Case{0, 0, 0.0f}, Case{3, 800, 3.0f / 7}})
-        EXPECT_NEAR(LeagueRewardPop::RewardProgress(c.arena, c.score, kThresholds), c.bar, 1e-5f) << c.arena;
-    EXPECT_FLOAT_EQ(LeagueRewardPop::ScrollProgress(2, false, 650, kThresholds), 0);
-    EXPECT_FLOAT_EQ(LeagueRewardPop::ScrollProgress(4, true, 5000, kThresholds), 4.0f / 7);
-    EXPECT_FLOAT_EQ(LeagueRewardPop::ScrollProgress(7, false, 0, kThresholds), 1);
+        EXPECT_NEAR(LeagueRewardPop::ShowRewardProgress(c.arena, c.score, kThresholds), c.bar, 1e-5f) << c.arena;
+    EXPECT_FLOAT_EQ(LeagueRewardPop::ShowScrollProgress(2, false, 650, kThresholds), 0);
+    EXPECT_FLOAT_EQ(LeagueRewardPop::ShowScrollProgress(4, true, 5000, kThresholds), 4.0f / 7);
+    EXPECT_FLOAT_EQ(LeagueRewardPop::ShowScrollProgress(7, false, 0, kThresholds), 1);
     // One arena, or two with the same threshold, divide nothing.
-    EXPECT_FLOAT_EQ(LeagueRewardPop::RewardProgress(0, 10, {0}), 1);
-    EXPECT_FLOAT_EQ(LeagueRewardPop::RewardProgress(0, 10, {0, 0, 5}), 0);
-    EXPECT_FLOAT_EQ(LeagueRewardPop::ScrollProgress(3, false, 10, {0, 0, 0, 9, 9, 9}), 3.0f / 5);
+    EXPECT_FLOAT_EQ(LeagueRewardPop::ShowRewardProgress(0, 10, {0}), 1);
+    EXPECT_FLOAT_EQ(LeagueRewardPop::ShowRewardProgress(0, 10, {0, 0, 5}), 0);
+    EXPECT_FLOAT_EQ(LeagueRewardPop::ShowScrollProgress(3, false, 10, {0, 0, 0, 9, 9, 9}), 3.0f / 5);
 }
 
 struct Road : LobbyFixture {

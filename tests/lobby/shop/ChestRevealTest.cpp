@@ -121,7 +121,7 @@ TEST_F(Reveal, SlotCountdownFollowsItsRules) {
         ch.arena = c.arena;
         ch.ts = c.ts;
         ch.empty = c.empty;
-        EXPECT_EQ(ChestCountDownTime(ch, c.now), c.countdown);
+        EXPECT_EQ(ch.GetCountDownTime(c.now), c.countdown);
         EXPECT_EQ(ChestRemaining(ch, c.now), c.remaining);
     }
 }

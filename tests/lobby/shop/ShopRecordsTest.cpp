@@ -54,3 +54,24 @@ TEST(ShopRecords, ChestKeysNameTheirSectionAndQuality) {
 }
 
 }  // namespace
+
+// Records no screen reads still decode from a reply that carries them.
+TEST(ShopRecords, TheUnreadShopAndQuestRecordsDecode) {
+    ShopData shop;
+    ASSERT_TRUE(kh_record::ReadRecord(nlohmann::json::parse(R"({"stuff":{"basePrice":40,"list":[1,2]},"chest":[3],
+        "recharge":[{"gem":60,"price":6}],"exchange":[{"gold":1000,"gem":100}]})"), shop));
+    EXPECT_EQ(shop.stuff.basePrice, 40);
+    EXPECT_EQ(shop.stuff.list, (std::vector<int>{1, 2}));
+    ASSERT_EQ(shop.exchange.size(), 1u);
+    EXPECT_EQ(shop.exchange[0].gold, 1000);
+    EXPECT_EQ(shop.recharge[0].price, 6);
+    ChestMsg chest;
+    ASSERT_TRUE(kh_record::ReadRecord(nlohmann::json::parse(R"({"arena":2,"ts":1800000000,"quality":3,"open":true})"), chest));
+    EXPECT_TRUE(chest.open);
+    EXPECT_EQ(chest.ts, 1800000000);
+    // The crown chest never asks for a reminder.
+    NewQuest quests;
+    ASSERT_TRUE(kh_record::ReadRecord(nlohmann::json::parse(R"({"quests":[{"tid":1,"count":2,"arena":0}],"changeTs":5})"), quests));
+    EXPECT_EQ(quests.quests.size(), 1u);
+    EXPECT_EQ(quests.GetCrownCountDownTime(), 0);
+}
