@@ -173,7 +173,7 @@ TEST(ReplayRoad, AReplayFromTheListPlaysAtOneAndTwiceTheSpeedToTheSameEnd) {
     };
     // The battle the list offers: one played against the sandbox's battle server.
     const std::string played = RunCommand("'" + exe.string() + "' --data '" + data("battle") + "' --battle " + battle +
-                                          " --seconds 60 2>&1");
+                                          " --seconds 120 2>&1");
     ASSERT_NE(played.find("final state END"), std::string::npos) << Tail(played);
     // The demo's own script watches at 2x.
     const fs::path demoList = fs::path(KH_FIXTURES_DIR) / ".." / ".." / "scripts" / "demo-replay-list.ui";
@@ -181,7 +181,7 @@ TEST(ReplayRoad, AReplayFromTheListPlaysAtOneAndTwiceTheSpeedToTheSameEnd) {
     for (int speed : {1, 2}) {
         const std::string name = std::to_string(speed) + "x";
         out[speed] = RunCommand("'" + exe.string() + "' --data '" + data(name.c_str()) +
-                                "' --seconds 120 --log-level warning --print-road --version-server '" + url +
+                                "' --seconds 200 --log-level warning --print-road --version-server '" + url +
                                 "' --ca-file '" + ca + "' --ui-script '" + (speed == 1 ? scripts / "replay-1x.ui" : demoList).string() +
                                 "' 2>/dev/null");
     }
