@@ -198,7 +198,11 @@ void AchPop::Claim(int index) {
             if (self) self->claiming_ = false;
             auto p = PlayerSession::Profile();
             if (!r || !r->success || !p) return;
+            const int gemBefore = p->gem;
             p->UpdateAchievements(*r);
+            const int reward = p->gem - gemBefore;
+            AnalyticsReport::RewardRecord(reward, AnalyticsReport::REWARD_BY_ACHIEVEMENT);
+            AnalyticsReport::PlayerAchievementRecord(p->id, p->name, gemBefore, reward, index);
             const std::string track = TotalTrellumData(type, p->DealSelectAch(type).stage);
             if (!track.empty()) TrellumSDK::TrackEvent(track);
             BattlePanelMarks::achMarkRefresh = true;

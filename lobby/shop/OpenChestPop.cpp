@@ -15,6 +15,9 @@
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/shop/ChestReveal.h"
 #include "lobby/shop/ShopWidgets.h"
+#include "lobby/service/Player.h"
+#include "lobby/service/PlayerSession.h"
+#include "platform/AnalyticsReport.h"
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
 
@@ -81,6 +84,13 @@ void OpenChestPop::Show(MasterControlBase* mc, int quality, int origin, int cost
                                                     " arena " + std::to_string(arena) + " mvp " +
                                                     (isMvp ? "true" : "false") + " holiday " + holiday);
     DressModel(quality, arena, isMvp, holiday);
+    TrellumSDK::TrackCheckOpen(quality);
+    if (auto p = PlayerSession::Profile()) {
+        AnalyticsReport::ChestContent content;
+        for (const OpenInfo& card : order_) content.emplace_back(card.index, card.count);
+        AnalyticsReport::PlayerOpenChestRecord(p->id, p->name, arena, quality, cost, origin, content,
+                                               OpenChestPopMarks::outGold);
+    }
     Shown(&transform(), "", true);
     if (spriteCount) {
         spriteCount->SetActive(false);

@@ -22,6 +22,7 @@
 #include "lobby/shop/ShopPanel.h"
 #include "lobby/shop/ShopRecords.h"
 #include "lobby/shop/ShopWidgets.h"
+#include "platform/AnalyticsReport.h"
 #include "platform/NativeMgr.h"
 #include "ui/ProfileView.h"
 #include "ui/UIServices.h"
@@ -171,9 +172,11 @@ void ShopPanel::OpenFreeChest() {
                 OpenChestPopMarks::isOpen = false;
                 return;
             }
+            const int gemBefore = p->gem;
             p->UpdateOpenInfo(*r);
             MasterSeam::RefreshTopCurrency();
             MasterSeam::RefreshTip(0);
+            if (p->gem > gemBefore) AnalyticsReport::RewardRecord(p->gem - gemBefore, AnalyticsReport::REWARD_BY_FREE_CHEST);
             engine::GameObject* parent = nullptr;
             if (self) {
                 self->RefreshFree();
@@ -425,10 +428,18 @@ void ShopPanel::StartPurchase(const std::string& key, engine::Transform* button)
     record = key;
     MasterSeam::SetGemPos({button ? button->position() : engine::Vector3{}});
     engine::Ref<ShopPanel> self(this);
-    NativeMgr::Instance().BuyProduct(key, [self](const IAPRes& ap) {
-        // The goods land even when the page has gone meanwhile.
+    NativeMgr::Instance().BuyProduct(key, [self, key](const IAPRes& ap) {
+        // The goods land, and are reported, even when the page has gone meanwhile.
+        auto p = Me();
+        const int goldBefore = p ? p->gold : 0, gemBefore = p ? p->gem : 0;
         if (self) self->RefreshOnShop(ap);
         else MasterSeam::Refresh(ap);
+        if (!p) return;
+        if (key.find("diamonds") != std::string::npos)
+            AnalyticsReport::PlayerBuyGemRecord(p->id, p->name, gemBefore, p->gem, key, AnalyticsReport::BUY_SUCCESS);
+        else
+            AnalyticsReport::PlayerBuyGiftRecord(p->id, p->name, goldBefore, gemBefore, p->gold, p->gem, 0, key,
+                                                 AnalyticsReport::BUY_SUCCESS);
     });
 }
 

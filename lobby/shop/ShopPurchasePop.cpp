@@ -17,6 +17,7 @@
 #include "lobby/service/records/ReplyRecords.h"
 #include "lobby/shop/ChestContents.h"
 #include "lobby/shop/ShopWidgets.h"
+#include "platform/AnalyticsReport.h"
 #include "ui/BasePanel.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/ProfileView.h"
@@ -167,7 +168,11 @@ void ShopPurchasePop::PartBought(const BuyModuleRes& r, bool pack) {
     engine::Transform* root = T(itemBuyProp.get());
     Shown(root, pack ? "BtnGem" : "BtnMore", false);
     Text(root, "LabelSold", "Sold Out");
+    const int goldBefore = player->gold, gemBefore = player->gem;
     player->UpdateModuleInfo(r);
+    AnalyticsReport::PlayerBuyPropRecord(player->id, player->name, goldBefore, gemBefore, player->gold, player->gem,
+                                         price_, w_s_index, w_p_index, w_left, AnalyticsReport::BUY_SUCCESS);
+    if (player->gem < gemBefore) AnalyticsReport::PurchaseRecord("buy_part", 1, gemBefore - player->gem);
     MasterSeam::RefreshTopCurrency();
     if (pack) MasterSeam::RefreshNowPanelGemOrGold();
     if (callback) callback();
@@ -238,7 +243,18 @@ void ShopPurchasePop::ChestBought(const BuyChestRes& r) {
         OpenChestPopMarks::isOpen = false;
         return;
     }
+    const int goldBefore = player->gold, gemBefore = player->gem;
     player->UpdateBuyInfo(r);
+    const std::string chestName = BasePanel::ChestName(c_quality);
+    // The star chests are reported as gifts.
+    if (c_quality > 6)
+        AnalyticsReport::PlayerBuyGiftRecord(player->id, player->name, goldBefore, gemBefore, player->gold, player->gem, 0,
+                                             "chest" + std::to_string(c_quality), AnalyticsReport::BUY_SUCCESS);
+    else
+        AnalyticsReport::PlayerBuyChestRecord(player->id, player->name, gemBefore, player->gem, c_price, c_quality,
+                                              chestName, AnalyticsReport::BUY_SUCCESS);
+    if (c_quality != 7) AnalyticsReport::PurchaseRecord("shop_" + chestName, 1, c_price);
+    else if (player->gem < gemBefore) AnalyticsReport::PurchaseRecord("shop_" + chestName, 1, gemBefore - player->gem);
     MasterSeam::RefreshTopCurrency();
     if (callback) callback();
     MasterControlBase* root = masterControl.get();
@@ -295,10 +311,14 @@ void ShopPurchasePop::Exchange() {
     }
     engine::Ref<ShopPurchasePop> self(this);
     OutsiderIO::ExchangeMsg(
-        [self](std::shared_ptr<ExchangeRes> r) {
+        [self, row = rows[static_cast<size_t>(goldRow_)]](std::shared_ptr<ExchangeRes> r) {
             auto p = PlayerSession::Profile();
             if (!self || !r || !r->success || !p) return;
+            const int goldBefore = p->gold, gemBefore = p->gem;
             p->UpdateExchangeInfo(*r);
+            AnalyticsReport::PurchaseRecord(row.name, 1, row.gem);
+            AnalyticsReport::PlayerBuyGoldRecord(p->id, p->name, goldBefore, gemBefore, p->gold, p->gem, row.gem, row.name,
+                                                 AnalyticsReport::BUY_SUCCESS);
             MasterSeam::RefreshTopCurrency();
             if (self->callback) self->callback();
             self->Close();
