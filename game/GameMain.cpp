@@ -30,6 +30,7 @@
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
 #include "platform/NativeMgr.h"
+#include "platform/VoiceChatSystem.h"
 #include "platform/analytics/AttributionStarter.h"
 #include "widgets/Register.h"
 
@@ -39,6 +40,7 @@ void RegisterCoreFlowComponents(engine::ComponentRegistry& registry) {
     registry.Add<LoadScene>("LoadScene");
     registry.Add<DebugToolsUI>("DebugToolsUI");
     registry.Add<AttributionStarter>("AttributionStarter");
+    registry.Add<VoiceChatDriver>("VoiceChatDriver");
     // The login choice screen and the LAN build's configuration picker.
     RegisterLoginComponents(registry);
     RegisterLegionComponents(registry);

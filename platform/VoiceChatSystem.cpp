@@ -5,6 +5,9 @@
 #include "core/KeelhornFileMgr.h"
 #include "core/Outlog.h"
 #include "engine/GameObject.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
 #include "engine/Scene.h"
 #include "platform/host/HostVoice.h"
 
@@ -68,6 +71,16 @@ void VoiceChatSystem::SetVolume() {
 
 void VoiceChatSystem::AddVoiceChatDriver() {
     if (voiceChatDriver) return;
+    // The driver comes from its template; without content (or its component) it is made in place.
+    if (engine::ComponentRegistry::Instance().Has("VoiceChatDriver"))
+        if (auto t = engine::Resources::LoadTemplate(DRIVER_TEMPLATE))
+            if (engine::GameObject* go = t->Instantiate()) {
+                if (VoiceChatDriver* d = go->GetComponent<VoiceChatDriver>()) {
+                    voiceChatDriver = d;
+                    return;
+                }
+                engine::Destroy(go);
+            }
     voiceChatDriver = engine::GameObject::Create("VoiceChatDriver")->AddComponent<VoiceChatDriver>();
 }
 

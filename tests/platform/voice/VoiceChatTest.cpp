@@ -8,6 +8,8 @@
 
 #include "core/GameConfig.h"
 #include "core/KeelhornFileMgr.h"
+#include "engine/Registry.h"
+#include "engine/Resources.h"
 #include "engine/Testing.h"
 #include "platform/VoiceChatSystem.h"
 #include "platform/host/HostVoice.h"
@@ -120,6 +122,22 @@ TEST_F(Voice, ATeamOfOneRealPlayerOrArenaZeroJoinsNothing) {
     engine.Run(2);
     EXPECT_EQ(HostVoice::Current().Count("joinChannel"), 0);
     EXPECT_FALSE(VoiceChatSwitches::CheckCanShowUI());
+}
+
+}  // namespace
+
+namespace {
+
+// With its type known, the driver is made from its content template, once.
+TEST_F(Voice, TheDriverComesFromItsTemplateOnce) {
+    auto& registry = engine::ComponentRegistry::Instance();
+    if (!registry.Has("VoiceChatDriver")) registry.Add<VoiceChatDriver>("VoiceChatDriver");
+    ASSERT_TRUE(engine::Resources::LoadTemplate(VoiceChatSystem::DRIVER_TEMPLATE));
+    VoiceChatSystem::Init();
+    ASSERT_TRUE(VoiceChatSystem::voiceChatDriver);
+    VoiceChatDriver* first = VoiceChatSystem::voiceChatDriver.get();
+    VoiceChatSystem::Init();
+    EXPECT_EQ(VoiceChatSystem::voiceChatDriver.get(), first);
 }
 
 }  // namespace
