@@ -939,29 +939,7 @@ void ClanPanel::OpenRequestPanel() {
     }, masterControl.get());
 }
 
-void ClanPanel::CreateClan() {
-    if (!createPanelView) return;
-    createPanelView->RefreshView();
-    switch (createPanelView->createRef) {
-    case 0: {
-        auto me = Me();
-        const int gem = me ? me->gem : 0;
-        if (gem >= N_ClanPanel::CREATE_GEM) {
-            createPanelView->Create();
-        } else {
-            engine::Ref<CreatePanelView> form = createPanelView;
-            MasterSeam::ShowNotEnoughMark(3, N_ClanPanel::CREATE_GEM - gem, [form] {
-                if (form) form->Create();
-            });
-        }
-        break;
-    }
-    case 1: ClanWindowMag::ShowHint("You need input your legion name"); break;
-    case 2: ClanWindowMag::ShowHint("Description contains illegal characters."); break;
-    case 3: ClanWindowMag::ShowHint("Name contains illegal characters."); break;
-    default: break;
-    }
-}
+void ClanPanel::CreateClan() { N_ClanPanel::CreateClanFrom(createPanelView); }
 
 void ClanPanel::HideSelf() {
     if (isGuideShow) {

@@ -340,17 +340,19 @@ void N_ClanPanel::UpdateDaily(const Daily& daily) {
     me->daily->raw = nlohmann::json::parse(j.dump());
 }
 
-void N_ClanPanel::CreateClan() {
-    if (!createPanelView) return;
-    createPanelView->RefreshView();
-    switch (createPanelView->createRef) {
+void N_ClanPanel::CreateClan() { CreateClanFrom(createPanelView); }
+
+void N_ClanPanel::CreateClanFrom(const engine::Ref<CreatePanelView>& form) {
+    if (!form) return;
+    form->RefreshView();
+    switch (form->createRef) {
     case 0: {
-        if (CreateGemAva()) {
-            createPanelView->Create();
+        auto me = PlayerSession::Profile();
+        const int gem = me ? me->gem : 0;
+        if (gem >= CREATE_GEM) {
+            form->Create();
         } else {
-            auto me = PlayerSession::Profile();
-            engine::Ref<CreatePanelView> form = createPanelView;
-            MasterSeam::ShowNotEnoughMark(3, CREATE_GEM - (me ? me->gem : 0), [form] {
+            MasterSeam::ShowNotEnoughMark(3, CREATE_GEM - gem, [form] {
                 if (form) form->Create();
             });
         }

@@ -91,6 +91,9 @@ public:
     static int BackdropHeight(float ratio, float baseAsp, int baseHeight, int baseScrHeight);
     static bool HasClan();
 
+    // The creation form's check and send, shared with the older panel.
+    static void CreateClanFrom(const engine::Ref<CreatePanelView>& form);
+
 private:
     void RequestPart();
     void CreateClan();
