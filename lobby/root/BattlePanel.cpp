@@ -22,7 +22,6 @@
 #include "lobby/shop/TaskPopNew.h"
 #include "platform/AnalyticsReport.h"
 #include "ui/OutsiderValue.h"
-#include "ui/StandInPop.h"
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
 #include "widgets/Grid.h"
@@ -96,12 +95,6 @@ void BattlePanel::Init(MasterControl* mc) {
     auto bind = [](engine::GameObject* item, const char* button, std::function<void()> action) {
         engine::Transform* b = item ? Under(&item->transform(), button) : nullptr;
         if (b) BtnBindChangeEvent(widgets::EventTrigger::Get(&b->gameObject()), std::move(action), "ClickBtn", false, "_p");
-    };
-    auto pop = [self](const char* path, const char* call, const char* detail) {
-        return [self, path, call, detail] {
-            if (!self || !self->root()) return;
-            StandInPop::Open(path, &self->transform(), self->root(), 1, call, detail);
-        };
     };
     bind(itemCrown.get(), "BtnCrown", [self] {
         if (self && self->root()) TaskPopNew::Open(&self->transform(), self->root());

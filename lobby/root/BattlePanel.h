@@ -91,8 +91,6 @@ private:
     engine::Routine PlayGetChest(int g);
     template <class Pop>
     engine::GameObject* OpenSmallPop(bool* flag);
-    engine::GameObject* OpenQueuePop(const char* path, const char* call, int level, bool* flag,
-                                     std::function<void()> alsoOnClose = {});
     void ShowTrainingBanner();
     void SlideIn();
     void BuildChestItem(int slot);

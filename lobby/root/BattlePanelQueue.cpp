@@ -19,22 +19,8 @@
 #include "lobby/service/Player.h"
 #include "lobby/shop/FestivalPop.h"
 #include "lobby/shop/SignPop.h"
-#include "ui/StandInPop.h"
 
-engine::GameObject* BattlePanel::OpenQueuePop(const char* path, const char* call, int level, bool* flag,
-                                              std::function<void()> alsoOnClose) {
-    MasterControl* mc = root();
-    if (!mc) return nullptr;
-    *flag = true;
-    // The pop-up clears its busy flag when it goes, whichever way.
-    StandInPop* pop = StandInPop::Open(path, &mc->transform(), mc, level, call, "", [flag, alsoOnClose] {
-        *flag = false;
-        if (alsoOnClose) alsoOnClose();
-    });
-    return pop ? &pop->gameObject() : nullptr;
-}
-
-// The profile's own small pop-ups, with the same busy flag rule.
+// The profile's own small pop-ups: each clears its busy flag when it goes, whichever way.
 template <class Pop>
 engine::GameObject* BattlePanel::OpenSmallPop(bool* flag) {
     MasterControl* mc = root();

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/ShipOutside.h"
-#include "core/StandInLog.h"
 #include "engine/Time.h"
+#include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/personal/PushMsgData.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/LobbyData.h"
@@ -327,7 +327,9 @@ engine::Routine TopInfo::PullClanTip() {
         const bool onLegion = mc && mc->bottomMenu && mc->bottomMenu->CheckIsLegion();
         std::string notice;
         if (join) {
-            if (onLegion) StandInLog::Get().Add("N_ClanPanel::InitView");
+            // The legion page on show is rebuilt for the legion just joined.
+            if (onLegion)
+                if (auto* clan = dynamic_cast<N_ClanPanel*>(mc->activeMP.get())) clan->InitView();
             notice = *join;
         }
         if (kick) {
