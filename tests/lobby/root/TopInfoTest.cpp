@@ -11,6 +11,7 @@
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/ShipOutside.h"
+#include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/personal/PushMsgData.h"
 #include "lobby/service/ChatSocket.h"
 #include "lobby/root/BottomMenu.h"
@@ -314,6 +315,21 @@ TEST_F(Top, AKickNoticeLeavesTheLegionOnlyAwayFromTheLegionPage) {
     ASSERT_TRUE(ui.WaitUntil([] { return Shown("ReceiveOnline"); }, 2.1));
     EXPECT_EQ(left, 1);
     FlowSeam::leaveClan = nullptr;
+}
+
+TEST_F(Top, AJoinNoticeOnTheLegionPageRebuildsItForTheLegionJoined) {
+    OpenLobby();
+    Root()->bottomMenu->ForwardMenu(1);
+    ui.Seconds(0.6);
+    auto* page = dynamic_cast<N_ClanPanel*>(Root()->activeMP.get());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->noClanBtns && page->clanBtns);
+    EXPECT_TRUE(page->noClanBtns->gameObject().activeSelf());
+    player->clan = "c1";  // the confirmation already merged
+    PushMsgData::joinRev.push_back("You joined the legion");
+    ASSERT_TRUE(ui.WaitUntil([] { return Shown("ReceiveOnline"); }, 2.1));
+    EXPECT_TRUE(page->clanBtns->gameObject().activeSelf());
+    EXPECT_FALSE(page->noClanBtns->gameObject().activeSelf());
 }
 
 }  // namespace
