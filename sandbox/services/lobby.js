@@ -33,6 +33,8 @@
 //   score       N: new accounts start with N trophies (4000 opens the custom rooms); default 0
 //   seasoned    on: new accounts start as a seasoned test player: gold, diamonds and dust to spare,
 //               the parts to build ship 1 and enhance it once, a few crews of each colour; default off
+//   chest       Q: new accounts start with a chest of quality Q (0..3) of their start arena in their
+//               first slot, unlocked long ago and ready to open; default none
 //   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
 //   log         append one JSON line per request and push event to this file (the replies of the
 //               fleet and crew operations with the records they carry)
@@ -270,6 +272,7 @@ module.exports = {
       const rookie = String(opts.rookie || 'off');
       const startArena = Math.max(0, Math.floor(Number(opts.arena) || 0));
       const seasoned = String(opts.seasoned || 'off') === 'on';
+      const startChest = /^[0-3]$/.test(String(opts.chest)) ? Number(opts.chest) : -1;
       const startScore = Math.max(0, Math.floor(Number(opts.score) || 0));
       if (opts.log) logStream = fs.createWriteStream(String(opts.log), { flags: 'a' });
       tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kh-sandbox-ca-'));
@@ -364,6 +367,13 @@ module.exports = {
         let reply;
         if (world) {
           reply = world.handle('login', body, {});
+          if (startChest >= 0 && reply && reply.success && reply.isRookie === true && typeof world.tweak === 'function') {
+            const arena = Math.max(1, startArena);
+            world.tweak(reply.id, (p) => {
+              p.bonus.chests[0] = { quality: startChest, arena, ts: 1, empty: false, mvp: false, festival: null };
+            });
+            reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
+          }
           // The world's own grant, so the goods follow its tables.
           if (seasoned && reply && reply.success && reply.isRookie === true) {
             world.handle('sandbox/grant', seasonedGoods(reply.id), {});
