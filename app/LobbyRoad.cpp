@@ -10,6 +10,8 @@
 #include "lobby/service/CheckVersion.h"
 #include "lobby/service/HttpClient.h"
 #include "lobby/service/HttpConnection.h"
+#include "platform/host/HostActivity.h"
+#include "platform/host/HostDevice.h"
 
 bool ApplyLobbyOptions(const LobbyOptions& o) {
     if (!o.versionServer.empty()) {
@@ -32,6 +34,11 @@ bool ApplyLobbyOptions(const LobbyOptions& o) {
         GameConfig::TLS_CA_FILE = o.caFile;
     }
     GameConfig::PUSH_EIO = o.pushEio == 3 ? 3 : 4;
+    if (!o.storeAccount.empty()) {
+        // The channel follows the bundle id the device reports.
+        HostDevice::Current().bundleId = GameConfig::BuildSettings().googlePlayBundleId;
+        HostActivity::storeAccount = o.storeAccount;
+    }
     if (o.printRoad) {
         auto print = [](const char* who) {
             return [who](const std::string& line) {

@@ -9,6 +9,9 @@ struct LobbyOptions {
     std::string caFile;         // PEM file of trusted authorities
     int pushEio = 4;
     bool printRoad = false;
+    // Set: the host plays the store channel, signed in as this account; its
+    // store pays with the sandbox lobby's test receipts.
+    std::string storeAccount;
 };
 
 // Applies the settings; false (with a message on stderr) when one is unusable.

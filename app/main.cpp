@@ -79,6 +79,9 @@ int main(int argc, char** argv) {
     app.add_option("--ca-file", lobby.caFile, "PEM file of the certificate authorities TLS connections trust");
     app.add_option("--push-eio", lobby.pushEio, "Engine.IO revision of the push socket (4 or 3)")
         ->check(CLI::IsMember({3, 4}));
+    app.add_option("--store-account", lobby.storeAccount,
+                   "play the store channel signed in as this account; the store pays with the sandbox lobby's "
+                   "test receipts (default: the test channel, which has no store)");
     app.add_flag("--print-road", lobby.printRoad, "print the lobby road: version check, requests, push events");
     std::string rudder;
     app.add_option("--rudder", rudder, "store the steering control first, as the settings do: arrows or wheel")

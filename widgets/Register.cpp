@@ -18,10 +18,12 @@
 #include "widgets/Texture.h"
 #include "widgets/Tween.h"
 #include "widgets/UICamera.h"
+#include "widgets/Widget.h"
 
 namespace widgets {
 
 void RegisterWidgetComponents(engine::ComponentRegistry& r) {
+    r.Add<Widget>("Widget");  // a plain widget: bounds and an alpha group, no picture of its own
     r.Add<Sprite>("Sprite");
     r.Add<Label>("Label");
     r.Add<Texture>("Texture");

@@ -61,7 +61,10 @@ void ScrollView::MoveAbsolute(Vector3 abs) {
 
 bool ScrollView::RestrictWithinBounds(bool instant) {
     const Vector3 off = ConstrainOffset();
-    if (off.sqrMagnitude() < 1e-6f) return false;
+    if (off.sqrMagnitude() < 1e-6f) {
+        springing_ = false;  // placed inside meanwhile: an older spring's target is stale
+        return false;
+    }
     if (instant || dragEffect != DragEffect::MomentumAndSpring) {
         MoveRelative(off);
         springing_ = false;

@@ -51,8 +51,6 @@ void RegisterBattleHudComponents(engine::ComponentRegistry& r) {
     r.Add<ArrowLookCamera>("ArrowLookCamera");
     r.Add<GuideTouchBtn>("GuideTouchBtn");
     r.Add<HudAnimation>("HudAnimation");
-    // A plain widget: an alpha group without a picture of its own.
-    if (!r.Has("Widget")) r.Add<widgets::Widget>("Widget");
     if (!r.Has("CameraFllow")) r.Add<CameraFllow>("CameraFllow");
 }
 

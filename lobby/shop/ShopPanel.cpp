@@ -144,7 +144,11 @@ engine::Routine ShopPanel::PlayForward() {
     at.y = y_loc_pos + d;
     t.SetLocalPosition(at);
     if (panel) panel->clipOffset.y = y_clip_pos - d;
-    if (auto* sv = scrollItem->GetComponent<widgets::ScrollView>()) sv->MoveRelative({0, -0.01f, 0});
+    // A jump past the page's end settles back inside it, as a scroll of the view does.
+    if (auto* sv = scrollItem->GetComponent<widgets::ScrollView>()) {
+        sv->MoveRelative({0, -0.01f, 0});
+        sv->RestrictWithinBounds(false);
+    }
 }
 
 void ShopPanel::CountDown(int index) {

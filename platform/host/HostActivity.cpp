@@ -26,6 +26,8 @@ std::string HostActivity::Call(const std::string& method, std::vector<std::strin
         if (onCall) {
             HostCall call = activityCalls.back();  // the hook may record more calls
             onCall(call, *this);
+        } else if (method == "init" && !storeAccount.empty()) {
+            SendOrder({"LoginSuccess", storeAccount});
         } else if (method == "pay" && activityCalls.back().args.size() == 6) {
             // The store's own purchase (the overseas store's "pay" has two arguments).
             Pay(activityCalls.back().args[1]);

@@ -40,6 +40,10 @@ public:
     // Without a test's `onCall`, the activity's "pay" is answered through it.
     static inline std::function<void(const std::string& key, std::function<void(std::optional<HostPurchase>)>)>
         storePay;
+    // The store channel's signed-in account on this host (the executable's
+    // setting): when set, the channel's sign-in ("init") answers it as logged
+    // in. Empty: whoever plays the channel answers.
+    static inline std::string storeAccount;
     // Purchases the store paid and that were not finished yet, oldest first.
     std::vector<HostPurchase> unfinished;
     // The store hands its unfinished purchases over again ("ReloadFaildReceipt").

@@ -34,7 +34,8 @@
 //   seasoned    on: new accounts start as a seasoned test player: gold, diamonds and dust to spare,
 //               the parts to build ship 1 and enhance it once, a few crews of each colour; default off
 //   chest       Q: new accounts start with a chest of quality Q (0..3) of their start arena in their
-//               first slot, unlocked long ago and ready to open; default none
+//               first slot, unlocked long ago and ready to open, and one in their second slot, still
+//               locked; default none
 //   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
 //   log         append one JSON line per request and push event to this file (the replies of the
 //               fleet and crew operations with the records they carry)
@@ -371,6 +372,7 @@ module.exports = {
             const arena = Math.max(1, startArena);
             world.tweak(reply.id, (p) => {
               p.bonus.chests[0] = { quality: startChest, arena, ts: 1, empty: false, mvp: false, festival: null };
+              p.bonus.chests[1] = { quality: startChest, arena, ts: 0, empty: false, mvp: false, festival: null };
             });
             reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
           }

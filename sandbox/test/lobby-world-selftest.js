@@ -309,9 +309,42 @@ assert.strictEqual(partBuy.daily.modules[0].count, 0);
 const chestKey = Object.keys(T.CHEST_PRICES)[0];
 const gemBeforeChest = world.player(c).gem;
 assert.strictEqual(call('buyChest', { id: c, chestId: chestKey }).gem, gemBeforeChest - T.CHEST_PRICES[chestKey][0]);
-// The daily reset comes with the world's clock.
+// A chest key's digits are its quality; the bought chest counts as opened today.
+for (const key of Object.keys(T.CHEST_PRICES)) assert(/^(shop|chest)\d+$/.test(key), key);
+const shopChest = call('buyChest', { id: c, chestId: 'shop2' });
+assert.strictEqual(shopChest.packContent.chest.quality, 2);
+assert.strictEqual(shopChest.daily.statistic.chest, 2);
+
+// Daily quests: a quest whose counter reached its condition is claimed once for its points;
+// one short of it is refused; the points open the day's first step, paid by the step table.
+const questAt = (column) => T.DAILY_QUESTS.findIndex((q) => q.column === column);
+assert(questAt('chest') >= 0 && questAt('battle') >= 0);
+const claimed = call('finishQuest', { id: c, idx: questAt('chest') });
+assert.deepStrictEqual(claimed.daily.finish, [questAt('chest')]);
+assert.strictEqual(claimed.daily.statistic.total, T.DAILY_QUESTS[questAt('chest')].value);
+assert.strictEqual(call('finishQuest', { id: c, idx: questAt('chest') }).success, false, 'claimed once');
+assert.strictEqual(call('finishQuest', { id: c, idx: questAt('battle') }).success, false, 'no battle yet');
+assert.strictEqual(call('finishQuest', { id: c, idx: T.DAILY_QUESTS.length }).success, false);
+for (let i = 0; i < T.DAILY_QUESTS[questAt('battle')].condition; i++) world.recordResult(c, i === 0, { kill: 2, mvp: i === 0 });
+const day = world.player(c).daily.statistic;
+assert.deepStrictEqual([day.battle, day.win, day.kill, day.mvp], [T.DAILY_QUESTS[questAt('battle')].condition, 1,
+  2 * T.DAILY_QUESTS[questAt('battle')].condition, 1]);
+assert.strictEqual(call('finishQuest', { id: c, idx: questAt('battle') }).success, true);
+const points = world.player(c).daily.statistic.total;
+assert(points >= T.DAILY_STEPS[0].progress);
+const goldBeforeStep = world.player(c).gold;
+const firstStep = call('dailyReward', { id: c, idx: 0 });
+assert.strictEqual(firstStep.gold, T.DAILY_STEPS[0].gold[0]);
+assert.strictEqual(world.player(c).gold, goldBeforeStep + T.DAILY_STEPS[0].gold[0]);
+assert.strictEqual(call('dailyReward', { id: c, idx: 0 }).success, false, 'a step is claimed once');
+assert.strictEqual(call('dailyReward', { id: c, idx: T.DAILY_STEPS.length - 1 }).errorCode, 13, 'not reached');
+
+// The daily reset comes with the world's clock: the counters start again, the day's points go to the week.
 clock += 86400;
 assert.strictEqual(call('refreshShop', { id: c }).daily.modules[0].count, offer.count);
+const nextDay = world.player(c).daily;
+assert.deepStrictEqual([nextDay.statistic.total, nextDay.statistic.battle, nextDay.finish.length], [0, 0, 0]);
+assert(nextDay.weekly.total === points || nextDay.weekly.total === 0, 'the points went to the week, or a new week began');
 
 // Replays come from the battle server's recordings.
 assert.strictEqual(call('listReplays', { id: a.id, pageIdx: 0 }).replays[0].battleId, 'b2');

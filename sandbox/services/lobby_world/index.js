@@ -408,7 +408,7 @@ function createWorld(opts = {}) {
     const q = p.daily.newQuest.quests;
     const i = int(b.questIdx, -1);
     if (i < 0 || i >= q.length) return refuse(13);
-    q[i] = { idx: i, tid: q[i].tid + 1, progress: 0, target: 3, done: false };
+    q[i] = { tid: q[i].tid + 1, count: 0, arena: q[i].arena | 0 };
     return shopReply(p);
   };
   ops.getCheckinReward = (b, p) => {
@@ -517,6 +517,7 @@ function createWorld(opts = {}) {
     const price = left > 0 ? Math.ceil(left / rate) : 0;
     if (!spend(p, 0, price)) return refuse(13, { bonus: M.clone(p.bonus), gem: p.gem, gold: p.gold });
     const packContent = chestGoods(p, c.quality, c.arena);
+    p.daily.statistic.chest += 1;
     Object.assign(c, { quality: 0, arena: 0, ts: 0, empty: true, mvp: false, festival: null });
     return ok({ bonus: M.clone(p.bonus), dock: M.clone(p.dock), daily: M.clone(p.daily), packContent, gem: p.gem, gold: p.gold });
   };
@@ -646,6 +647,7 @@ function createWorld(opts = {}) {
       p.crew.rate[at] += 1;
       if (p.crew.rate[at] % 5 === 0) promised = PROMISED[i];
     }
+    p.daily.statistic.crew += 1;
     const drawn = [];
     for (let k = 0; k < Math.max(1, offer.cnt | 0); k++) {
       const key = draw(offer, k === 0 ? promised : null);
@@ -691,7 +693,12 @@ function createWorld(opts = {}) {
     p.daily.modules = M.shopModules();
     p.daily.checkin.active = true;
     p.daily.donates = 0;
-    p.daily.statistic = { total: 0, progress: 0 };
+    // The day's points go to the week's before the counters start again; a new week starts both over.
+    const week = Math.floor(now() / 604800);
+    if (p.daily.weekly.week !== week) p.daily.weekly = { week, total: 0, progress: 0, arena: p.daily.weekly.arena | 0 };
+    else p.daily.weekly.total += p.daily.statistic.total;
+    p.daily.statistic = M.dailyStatistic();
+    p.daily.finish = [];
     for (const k of Object.keys(p.daily.chestLimit)) p.daily.chestLimit[k] = 3;
   }
   ops.refreshShop = (b, p) => {
@@ -709,6 +716,7 @@ function createWorld(opts = {}) {
     if (!spend(p, price, 0)) return buyRefuse(p);
     slot.count = 0;
     p.dock.ships[slot.shipId].modules[slot.index] += count;
+    p.daily.statistic.module += 1;
     return buyReply(p);
   };
   const SHIP_PRICE = 300;  // diamonds for a ship the shop sells whole
@@ -724,7 +732,12 @@ function createWorld(opts = {}) {
     p.item.repair += count;
     return ok({ item: M.clone(p.item), gem: p.gem });
   };
-  // A shop chest, priced by the player's arena; its key's position is its quality.
+  // A shop chest, priced by the player's arena; the digits of its key ("shop" or
+  // "chest" and the quality) are its quality.
+  const chestQuality = (key) => {
+    const m = /^(?:shop|chest)(\d+)$/.exec(key);
+    return m ? Number(m[1]) : 0;
+  };
   ops.buyChest = (b, p) => {
     const key = str(b.chestId);
     const prices = Object.prototype.hasOwnProperty.call(T.CHEST_PRICES, key) ? T.CHEST_PRICES[key] : null;
@@ -732,7 +745,8 @@ function createWorld(opts = {}) {
     const arena = Math.max(0, Math.min(prices.length - 1, p.arena));
     if (!spend(p, 0, prices[arena])) return buyRefuse(p);
     p.daily.chestLimit[key] -= 1;
-    const packContent = chestGoods(p, Object.keys(T.CHEST_PRICES).indexOf(key), arena);
+    const packContent = chestGoods(p, chestQuality(key), arena);
+    p.daily.statistic.chest += 1;
     return ok({ dock: M.clone(p.dock), daily: M.clone(p.daily), packContent, gem: p.gem, gold: p.gold, extData: M.clone(p.extData) });
   };
   ops.recharge = (b, p) => {
@@ -1227,25 +1241,31 @@ function createWorld(opts = {}) {
 
   // ---------------------------------------------------------------- quests and leagues
 
+  // A points step of the day or the week, from the shipped step tables; its gold by the counter's arena.
   function questReward(b, p, weekly) {
     const i = int(b.idx, -1);
+    const steps = weekly ? T.WEEKLY_STEPS : T.DAILY_STEPS;
     const stat = weekly ? p.daily.weekly : p.daily.statistic;
     const total = weekly ? stat.total + p.daily.statistic.total : stat.total;
-    if (i < 0 || i > 3 || (stat.progress >> i) & 1) return refuse(6);
-    if (total < (i + 1) * 20) return refuse(13);
+    if (i < 0 || i >= steps.length || i > 31 || (stat.progress >> i) & 1) return refuse(6);
+    if (total < steps[i].progress) return refuse(13);
     stat.progress |= 1 << i;
-    const gold = (weekly ? 200 : 50) * (i + 1);
+    const golds = steps[i].gold || [];
+    const gold = golds.length ? golds[Math.max(0, Math.min(golds.length - 1, stat.arena | 0))] | 0 : 0;
     p.gold += gold;
     return ok({ gold, daily: M.clone(p.daily) });
   }
   ops.dailyReward = (b, p) => questReward(b, p, false);
   ops.weeklyReward = (b, p) => questReward(b, p, true);
+  // A daily quest (index into the quest table) whose counter reached its condition, claimed once a day.
   ops.finishQuest = (b, p) => {
-    const q = p.daily.newQuest.quests[int(b.idx, -1)];
-    if (!q || q.done || q.progress < q.target) return refuse(6);
-    q.done = true;
-    p.daily.finish.push(q.idx);
-    p.daily.statistic.total += 20;
+    const i = int(b.idx, -1);
+    const q = T.DAILY_QUESTS[i];
+    if (!q || p.daily.finish.includes(i)) return refuse(6);
+    const counter = q.column === 'login' ? 1 : p.daily.statistic[q.column] | 0;
+    if (counter < q.condition) return refuse(6);
+    p.daily.finish.push(i);
+    p.daily.statistic.total += q.value | 0;
     return ok({ daily: M.clone(p.daily) });
   };
   // Season ends follow the world's clock unless a test set them ("sandbox/league").
@@ -1376,6 +1396,14 @@ function createWorld(opts = {}) {
       const open = Math.min(T.CREW_SEATS.length, Math.max(M.SEATS, body.captain));
       for (const d of p.crew.decks) while (d.crews.length < open) d.crews.push('');
     }
+    // {"chests": [{"slot", "quality", "ready"}]}: a chest of the player's arena in a slot,
+    // unlocked long ago when ready, else still locked.
+    for (const c of Array.isArray(body.chests) ? body.chests : []) {
+      const slot = c && chestAt(p, c.slot);
+      if (slot && Number.isInteger(c.quality) && c.quality >= 0) {
+        Object.assign(slot, { quality: c.quality, arena: p.arena, ts: c.ready === true ? 1 : 0, empty: false, mvp: false, festival: null });
+      }
+    }
     // {"packs": [{"shipId", "pack": [bool x4]}]}: part packs on offer.
     for (const pk of Array.isArray(body.packs) ? body.packs : []) {
       const s = pk && shipAt(p, pk.shipId);
@@ -1434,6 +1462,12 @@ function createWorld(opts = {}) {
     p.statistic.games += 1;
     if (win) { p.statistic.win += 1; p.score += 30; p.gold += 40; } else { p.score = Math.max(0, p.score - 15); }
     p.statistic.score = p.score;
+    const day = p.daily.statistic;
+    day.battle += 1;
+    if (win) day.win += 1;
+    if (d.mvp === true) day.mvp += 1;
+    if (Number.isInteger(d.kill) && d.kill > 0) day.kill += d.kill;
+    if (Number.isInteger(d.assist) && d.assist > 0) day.assist += d.assist;
     const free = p.bonus.chests.find((c) => c.empty);
     if (win && free) Object.assign(free, { quality: 1, arena: p.arena, ts: 0, empty: false });
     sideOf(id).lastResult = { bonus: M.clone(p.bonus), statistic: M.clone(p.statistic), daily: M.clone(p.daily), item: M.clone(p.item),

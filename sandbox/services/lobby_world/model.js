@@ -48,15 +48,21 @@ function statistic() {
   };
 }
 
+// Today's quest counters, one per quest column, with the day's points and claimed steps.
+function dailyStatistic() {
+  return { battle: 0, win: 0, mvp: 0, kill: 0, assist: 0, teamBattle: 0, teamWin: 0, module: 0, crew: 0, chest: 0,
+    festival: 0, total: 0, progress: 0, arena: 0 };
+}
+
 function achievement() {
   return { timely: 0, steady: 0, arms: 0, ever: 0, trembling: 0, combat: 0, team: 0, honors: 0, written: 0 };
 }
 
 function daily(now) {
   return {
-    newQuest: { quests: [{ idx: 0, tid: 1, progress: 0, target: 3, done: false }] },
-    statistic: { total: 0, progress: 0 },
-    weekly: { total: 0, progress: 0 },
+    newQuest: { quests: [{ tid: 1, count: 0, arena: 0 }], questTs: now, changeTs: now },
+    statistic: dailyStatistic(),
+    weekly: { week: Math.floor(now / 604800), total: 0, progress: 0, arena: 0 },
     pack: { free: false, active: false, content: [] },
     checkin: { active: true },
     modules: shopModules(),
@@ -190,5 +196,5 @@ function clone(v) {
 
 module.exports = {
   CHEST_SLOTS, CHEST_SECONDS, CREW_KEYS,
-  SEATS, profile, publicProfile, ship, dock, bonus, daily, shopModules, statistic, achievement, item, crew, clone,
+  SEATS, profile, publicProfile, ship, dock, bonus, daily, shopModules, statistic, dailyStatistic, achievement, item, crew, clone,
 };

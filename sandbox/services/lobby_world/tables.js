@@ -37,6 +37,9 @@ const CHEST_SECONDS = game.CHEST.OPEN_TIME;  // unlock time by chest quality
 const CHEST_PRICES = game.SHOP.CHEST;      // chest key -> price by arena
 const CHEST_REWARD = game.CHEST.REWARD;    // by chest quality: rows by arena {gold, count}
 const CHEST_NAMES = outside.chestNames;
+const DAILY_QUESTS = game.DAILY_PROGRESS;  // {column, value, condition}, by quest index
+const DAILY_STEPS = game.DAILY_REWARD;     // {progress, gold by arena}, rising
+const WEEKLY_STEPS = game.WEEKLY_REWARD;
 const EXCHANGE = game.SHOP.EXCHANGE;       // gold packs for diamonds
 const PRODUCTS = game.PRODUCT;             // store product key -> offer
 const RENAME = game.RENAME;                // rename cost by rename count
@@ -55,6 +58,7 @@ module.exports = {
   MAIL_FEE, MAIL_FEE_RATE, postage,
   SLOTS, SHIPS, CREW, CREW_KEYS, UPGRADE, PART_PRICE, SALE_PRICE, CREW_OFFERS, CREW_PRICE, CREW_SEATS,
   CAPTAIN_EXP, CHEST_SECONDS, CHEST_PRICES, CHEST_REWARD, CHEST_NAMES, EXCHANGE, PRODUCTS, RENAME,
+  DAILY_QUESTS, DAILY_STEPS, WEEKLY_STEPS,
   ship,
   steps,
   maxLevel: (i) => steps(i).length,

@@ -25,6 +25,7 @@
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
+#include "lobby/shop/ShopRecords.h"
 #include "platform/host/HostDevice.h"
 #include "lobby/match/MatchPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
@@ -133,6 +134,30 @@ TEST_F(LobbyRoot, TheTaskCountersOfTheDay) {
     struct Case { const char* type; int n; } cases[] = {
         {"login", 1}, {"battle", 3}, {"win", 2}, {"teamWin", 1}, {"festival", 4}, {"mvp", 0}, {"total", 0}, {"other", 0}};
     for (const Case& c : cases) EXPECT_EQ(MasterSeam::GetTaskTotal(c.type), c.n) << c.type;
+}
+
+// The shipped tables speak the client's names: each quest's column is a
+// counter the day's record holds, each shop chest key names its quality.
+TEST_F(LobbyRoot, TheShippedQuestColumnsAreCountedAndTheChestKeysNameAQuality) {
+    const ShipOutside& so = ShipOutsideDB::shipOutside;
+    ASSERT_FALSE(so.dailyTask.empty());
+    json p = Profile();
+    int n = 0;
+    for (const DailyTask& t : so.dailyTask)
+        if (t.data.column != "login") p["daily"]["statistic"][t.data.column] = 10 + n++;
+    OpenLobby(p);
+    n = 0;
+    for (const DailyTask& t : so.dailyTask)
+        EXPECT_EQ(MasterSeam::GetTaskTotal(t.data.column), t.data.column == "login" ? 1 : 10 + n++) << t.data.column;
+    int sectionChests = 0;
+    for (const auto& [key, prices] : so.shop.buyChest) {
+        auto k = ShopChestKey::Parse(key);
+        ASSERT_TRUE(k) << key;
+        EXPECT_LT(static_cast<size_t>(k->quality), so.chestNames.size()) << key;
+        EXPECT_FALSE(prices.empty()) << key;
+        sectionChests += k->section;
+    }
+    EXPECT_GT(sectionChests, 0);
 }
 
 TEST_F(LobbyRoot, GoingToTheShopOrTheCrewRecordsTheSectionOnlyAboveTheThreshold) {

@@ -22,6 +22,7 @@
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
 #include "widgets/Sprite.h"
+#include "widgets/ScrollView.h"
 #include "core/ResourceLoader.h"
 #include "core/StandInLog.h"
 #include "engine/GameObject.h"
@@ -186,26 +187,45 @@ TEST_F(Shop, RefusedTapsWarnAndTheOthersOpenThePurchase) {
     EXPECT_TRUE(page->hasRefreshPop);
 }
 
+// Where a jump ends: the section shows within the clip and the page covers the clip.
+bool InView(ShopPanel* page, int section) {
+    auto* sv = page->scrollItem->GetComponent<widgets::ScrollView>();
+    const widgets::Box clip = sv->clipBox();
+    const widgets::Box box = widgets::CalculateRelativeBounds(page->scrollItem->transform(), *Shop::Section(page, section));
+    const widgets::Box page_ = sv->bounds();
+    // Settled: the page covers the clip (a spring stops within a tenth of a unit).
+    const bool inside = page_.yMax >= clip.yMax - 0.5f && page_.yMin <= clip.yMin + 0.5f;
+    return box.Overlaps(clip) && inside;
+}
+
 TEST_F(Shop, AJumpAskedBeforeThePageGlidesToItsSection) {
     ShopPanel::hasOrder = ShopPanel::gemIndex;
     ShopPanel* page = Open();  // built; the glide began on the fifth frame
     EXPECT_EQ(ShopPanel::hasOrder, -1);
-    ui.Frames(12);
+    const float start = page->scrollItem->transform().localPosition().y;
+    ui.Frames(5);
+    const float gliding = page->scrollItem->transform().localPosition().y;
+    EXPECT_GT(gliding, start);
+    EXPECT_LT(gliding, page->y_loc_pos + 2400);
+    ui.Seconds(1.0);
     const float y = page->scrollItem->transform().localPosition().y;
-    EXPECT_NEAR(y, page->y_loc_pos + 2400, 1.0f);
-    auto* panel = page->scrollItem->GetComponent<widgets::Panel>();
-    EXPECT_NEAR(panel->clipOffset.y, page->y_clip_pos - 2400, 1.0f);
+    EXPECT_LE(y, page->y_loc_pos + 2400 + 1);
+    EXPECT_TRUE(InView(page, ShopPanel::gemIndex)) << y;
 
-    // A new jump starts from where the page stands.
+    // A new jump starts from where the page stands; past the page's end (gold
+    // is last) it settles back inside, the gold in view.
     ShopPanel::hasOrder = ShopPanel::goldIndex;
     page->ForwardItem();
     ui.Frames(2);
     const float mid = page->scrollItem->transform().localPosition().y;
     EXPECT_GT(mid, y);
     EXPECT_LT(mid, page->y_loc_pos + 4370);
+    ui.Seconds(1.0);
+    EXPECT_LT(page->scrollItem->transform().localPosition().y, page->y_loc_pos + 4370 - 1);
+    EXPECT_TRUE(InView(page, ShopPanel::goldIndex));
     ShopPanel::hasOrder = ShopPanel::partIndex;  // behind: lands at once
     page->ForwardItem();
-    ui.Frames(12);
+    ui.Frames(2);
     EXPECT_NEAR(page->scrollItem->transform().localPosition().y, page->y_loc_pos + 1600, 1.0f);
 }
 

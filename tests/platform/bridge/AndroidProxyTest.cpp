@@ -44,6 +44,7 @@ struct Bridge : ::testing::Test {
         YJSDK::httpGet = nullptr;
         AndroidProxy::roleFacts = nullptr;
         AndroidProxy::enable = true;
+        HostActivity::storeAccount.clear();
         ChannelSettings::Current() = {};
         YJSDK::CP_LOGIN_CHECK_URL.clear();
         GameConfig::GAME_CHANNEL = GameChannel::TEST;
@@ -100,6 +101,16 @@ TEST_F(Bridge, OrdersAreTakenOnlyWhileTheLoginWaitsAndUnknownOnesChangeNothing) 
     EXPECT_EQ(typed, "Hello");
     EXPECT_EQ(signedIn, "gp-9");
     EXPECT_EQ(Host().CountActivity("signIn"), 1);
+}
+
+// The executable's store channel: the host answers the sign-in itself.
+TEST_F(Bridge, TheHostsOwnStoreAccountAnswersTheStoreSignIn) {
+    HostActivity::storeAccount = "desk-1";
+    Start(GameChannel::GOOGLEPLAY);
+    Frames();
+    EXPECT_EQ(Host().CountActivity("init"), 1);
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(Proxy().sdkId, "desk-1");
 }
 
 TEST_F(Bridge, AFailedLoginIsOfferedAgainAfterADelayThatGrows) {
