@@ -29,7 +29,8 @@ bool InChallenge() { return FlowSeam::CheckInChallenge(); }
 // A legion team or a custom room keeps the player out of challenge rooms.
 bool Busy() { return FlowSeam::HasInTeam() || FlowSeam::CheckInRoom(); }
 
-std::string Remaining(int64_t ts) { return OutsiderValue::TimeLeft(ts, -1, false, false); }
+// Time left until the server time `ts`.
+std::string Remaining(int64_t ts) { return OutsiderValue::TimeLeft(ts - GameTime::getTime(), -1, false, false); }
 
 }  // namespace
 

@@ -140,7 +140,7 @@ bool RoomRead(const std::shared_ptr<GetRoomRes>& res, const std::function<void()
 bool CountDown(int64_t expiry, engine::GameObject* label) {
     if (expiry <= 0) return true;
     if (GameTime::getTime() < expiry) {
-        Plain(label, OutsiderValue::TimeLeft(expiry, -1, false, false));
+        Plain(label, OutsiderValue::TimeLeft(expiry - GameTime::getTime(), -1, false, false));
         return true;
     }
     MasterSeam::SendCheckOut();

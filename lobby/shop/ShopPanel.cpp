@@ -6,6 +6,7 @@
 #include "core/FontDB.h"
 #include "core/ResourceLoader.h"
 #include "core/ShipOutside.h"
+#include "core/GameTime.h"
 #include "core/StandInLog.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"
@@ -155,7 +156,7 @@ void ShopPanel::CountDown(int index) {
     engine::GameObject* go = listMenu[static_cast<size_t>(index)].get();
     if (!go) return;
     engine::Transform* root = &go->transform();
-    const std::string left = isLoading ? std::string() : OutsiderValue::TimeLeft(TodayShop().refreshTs, -1, false, false);
+    const std::string left = isLoading ? std::string() : OutsiderValue::TimeLeft(TodayShop().refreshTs - GameTime::getTime(), -1, false, false);
     Raw(root, "SpriteName/SpriteTime/LabelTime", left);
     if (engine::Transform* hand = At(root, "SpriteName/SpriteTime/SpriteClock/SpriteSec")) hand->Rotate({0, 0, -90});
 }

@@ -314,6 +314,13 @@ for (const key of Object.keys(T.CHEST_PRICES)) assert(/^(shop|chest)\d+$/.test(k
 const shopChest = call('buyChest', { id: c, chestId: 'shop2' });
 assert.strictEqual(shopChest.packContent.chest.quality, 2);
 assert.strictEqual(shopChest.daily.statistic.chest, 2);
+// The top section's free chest opens once a day; its chest offer, once bought, is marked in extData.
+assert.strictEqual(world.player(c).daily.pack.free, true);
+assert.strictEqual(call('openChest', { id: c, chestIdx: 4 }).daily.pack.free, false);
+assert.strictEqual(call('openChest', { id: c, chestIdx: 4 }).success, false);
+const offerKey = world.player(c).daily.pack.content[0];
+assert(/^chest\d+$/.test(offerKey), offerKey);
+assert(call('buyChest', { id: c, chestId: offerKey }).extData.pack[offerKey][0] > clock);
 
 // Daily quests: a quest whose counter reached its condition is claimed once for its points;
 // one short of it is refused; the points open the day's first step, paid by the step table.

@@ -135,24 +135,36 @@ engine::GameObject* LeagueModule::Create(const char* path) {
     return go;
 }
 
-void LeagueModule::RefreshMyLeague() {
-    my_end_time = 0;
-    std::shared_ptr<Player> p = PlayerSession::player;
-    ShowLoading(&transform());
-    engine::Ref<LeagueModule> self(this);
-    OutsiderIO::GetLeagueData(
-        [self](std::shared_ptr<LeaguePlayers> r) {
+namespace {
+// One league's load: the loading line, then the reply's handler, or the retry
+// panel for a refused or lost reply (a member whose reply failed is still a
+// member: offered a retry, not the way to join a legion).
+template <class Rec, class Send>
+void LoadLeague(LeagueModule* m, Send send, void (LeagueModule::*handle)(const Rec&)) {
+    m->ShowLoading(&m->transform());
+    engine::Ref<LeagueModule> self(m);
+    send(
+        [self, handle](std::shared_ptr<Rec> r) {
             if (!self) return;
             if (!r || !r->success) {
                 self->ShowLoadFailed();
                 return;
             }
-            self->HandleMyLeagueData(*r);
+            (self.get()->*handle)(*r);
         },
-        p ? p->id : std::string(),
         [self] {
             if (self) self->ShowLoadFailed();
         });
+}
+}  // namespace
+
+void LeagueModule::RefreshMyLeague() {
+    my_end_time = 0;
+    std::shared_ptr<Player> p = PlayerSession::player;
+    const std::string id = p ? p->id : std::string();
+    LoadLeague<LeaguePlayers>(
+        this, [id](auto done, auto lost) { OutsiderIO::GetLeagueData(std::move(done), id, std::move(lost)); },
+        &LeagueModule::HandleMyLeagueData);
 }
 
 void LeagueModule::RefreshLegionLeague() {
@@ -162,23 +174,10 @@ void LeagueModule::RefreshLegionLeague() {
         ShowItemNoLegion();
         return;
     }
-    ShowLoading(&transform());
-    engine::Ref<LeagueModule> self(this);
-    OutsiderIO::GetClanLeagueData(
-        [self](std::shared_ptr<LeagueClans> r) {
-            if (!self) return;
-            // A member whose reply failed is still a member: offer a retry,
-            // not the way to join a legion.
-            if (!r || !r->success) {
-                self->ShowLoadFailed();
-                return;
-            }
-            self->HandleClanLeagueData(*r);
-        },
-        p->id,
-        [self] {
-            if (self) self->ShowLoadFailed();
-        });
+    const std::string id = p->id;
+    LoadLeague<LeagueClans>(
+        this, [id](auto done, auto lost) { OutsiderIO::GetClanLeagueData(std::move(done), id, std::move(lost)); },
+        &LeagueModule::HandleClanLeagueData);
 }
 
 void LeagueModule::HandleMyLeagueData(const LeaguePlayers& r) {

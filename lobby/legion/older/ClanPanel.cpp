@@ -57,17 +57,6 @@ template <class T> void Active(T* c, bool on) {
     if (c) c->gameObject().SetActive(on);
 }
 
-void Slide(engine::GameObject* go, engine::Vector3 to, widgets::TweenMethod method, std::function<void()> done = {}) {
-    if (!go) {
-        if (done) done();
-        return;
-    }
-    if (auto* old = go->GetComponent<widgets::TweenPosition>()) engine::DestroyImmediate(old);
-    auto* t = widgets::TweenPosition::Begin(go, SLIDE, to);
-    t->method = method;
-    if (done) t->SetOnFinished(std::move(done));
-}
-
 void SendSocket(const char* order, bool withId) {
     if (withId) ChatSocket::SendMsg(order, nlohmann::json{{"id", MyId()}});
     else ChatSocket::SendMsg(order, std::nullopt);
@@ -205,8 +194,8 @@ void ClanPanel::InitView(bool readyShow) {
         isReceivingMsg = true;
         FeedShown(false);
         if (readyShow) {
-            Slide(leftPanel.get(), {0, 0, 0}, widgets::TweenMethod::EaseIn);
-            Slide(rightPanel.get(), {0, 0, 0}, widgets::TweenMethod::EaseIn, [self] {
+            N_ClanPanel::SlidePanel(leftPanel.get(), {0, 0, 0}, widgets::TweenMethod::EaseIn);
+            N_ClanPanel::SlidePanel(rightPanel.get(), {0, 0, 0}, widgets::TweenMethod::EaseIn, [self] {
                 if (self) self->FetchFeed(true);
             });
         } else {
@@ -220,8 +209,8 @@ void ClanPanel::InitView(bool readyShow) {
             });
         SendSocket("CHECK_OUT", false);
         if (readyShow) {
-            Slide(leftPanel.get(), {0, 0, 0}, widgets::TweenMethod::EaseIn);
-            Slide(rightPanel.get(), {0, 0, 0}, widgets::TweenMethod::EaseIn, [self] {
+            N_ClanPanel::SlidePanel(leftPanel.get(), {0, 0, 0}, widgets::TweenMethod::EaseIn);
+            N_ClanPanel::SlidePanel(rightPanel.get(), {0, 0, 0}, widgets::TweenMethod::EaseIn, [self] {
                 if (self && self->searchPanelView) self->searchPanelView->Search();
             });
         }
@@ -942,15 +931,7 @@ void ClanPanel::OpenRequestPanel() {
 void ClanPanel::CreateClan() { N_ClanPanel::CreateClanFrom(createPanelView); }
 
 void ClanPanel::HideSelf() {
-    if (isGuideShow) {
-        engine::Destroy(&gameObject());
-        return;
-    }
-    engine::Ref<ClanPanel> self(this);
-    Slide(leftPanel.get(), {showOffset.x, 0, 0}, widgets::TweenMethod::EaseOut);
-    Slide(rightPanel.get(), {showOffset.y, 0, 0}, widgets::TweenMethod::EaseOut, [self] {
-        if (self) engine::Destroy(&self->gameObject());
-    });
+    N_ClanPanel::SlideAway(gameObject(), leftPanel.get(), rightPanel.get(), showOffset, isGuideShow);
 }
 
 void ClanPanel::ShowGuide() {

@@ -36,18 +36,6 @@ constexpr float SLIDE = 0.3f;
 constexpr const char* GUIDE = "OutsiderPrefab/PanelLG";
 constexpr const char* REQUEST_POP = "OutsiderPrefab/PopSelectRequest";
 
-void Slide(engine::GameObject* go, engine::Vector3 to, widgets::TweenMethod method, std::function<void()> done = {}) {
-    if (!go) {
-        if (done) done();
-        return;
-    }
-    if (auto* old = go->GetComponent<widgets::TweenPosition>()) engine::DestroyImmediate(old);
-    auto* t = widgets::TweenPosition::Begin(go, SLIDE, to);
-    t->method = method;
-    t->ignoreTimeScale = false;
-    if (done) t->SetOnFinished(std::move(done));
-}
-
 template <class T> void Active(T* c, bool on) {
     if (c) c->gameObject().SetActive(on);
 }
@@ -218,21 +206,37 @@ void N_ClanPanel::ResetUI() {
 }
 
 void N_ClanPanel::Show(std::function<void()> end) {
-    Slide(leftPanel.get(), {0, 0, 0}, widgets::TweenMethod::EaseIn);
-    Slide(rightPanel.get(), {0, 0, 0}, widgets::TweenMethod::EaseIn, std::move(end));
+    SlidePanel(leftPanel.get(), {0, 0, 0}, widgets::TweenMethod::EaseIn);
+    SlidePanel(rightPanel.get(), {0, 0, 0}, widgets::TweenMethod::EaseIn, std::move(end));
 }
 
-void N_ClanPanel::HideSelf() {
-    if (isGuideShow) {
-        engine::Destroy(&gameObject());
+void N_ClanPanel::SlidePanel(engine::GameObject* go, engine::Vector3 to, widgets::TweenMethod method,
+                             std::function<void()> done) {
+    if (!go) {
+        if (done) done();
         return;
     }
-    engine::Ref<N_ClanPanel> self(this);
-    Slide(leftPanel.get(), {showOffset.x, 0, 0}, widgets::TweenMethod::EaseOut);
-    Slide(rightPanel.get(), {showOffset.y, 0, 0}, widgets::TweenMethod::EaseOut, [self] {
-        if (self) engine::Destroy(&self->gameObject());
+    if (auto* old = go->GetComponent<widgets::TweenPosition>()) engine::DestroyImmediate(old);
+    auto* t = widgets::TweenPosition::Begin(go, SLIDE, to);
+    t->method = method;
+    t->ignoreTimeScale = false;
+    if (done) t->SetOnFinished(std::move(done));
+}
+
+void N_ClanPanel::SlideAway(engine::GameObject& panel, engine::GameObject* left, engine::GameObject* right,
+                            engine::Vector2 offset, bool guideShown) {
+    if (guideShown) {
+        engine::Destroy(&panel);
+        return;
+    }
+    engine::Ref<engine::GameObject> self(&panel);
+    SlidePanel(left, {offset.x, 0, 0}, widgets::TweenMethod::EaseOut);
+    SlidePanel(right, {offset.y, 0, 0}, widgets::TweenMethod::EaseOut, [self] {
+        if (self) engine::Destroy(self.get());
     });
 }
+
+void N_ClanPanel::HideSelf() { SlideAway(gameObject(), leftPanel.get(), rightPanel.get(), showOffset, isGuideShow); }
 
 void N_ClanPanel::UpdateWifi(bool open) {
     if (wifiIcon) wifiIcon->SetActive(!open);

@@ -14,6 +14,7 @@
 #include "lobby/legion/ClanSelector.h"
 #include "ui/BasePanel.h"
 #include "ui/XUIManage.h"
+#include "widgets/Tween.h"
 
 class N_ChatPanelView;
 class SearchPanelView;
@@ -93,6 +94,12 @@ public:
 
     // The creation form's check and send, shared with the older panel.
     static void CreateClanFrom(const engine::Ref<CreatePanelView>& form);
+    // A half of a legion panel slides to `to`, then `done` (at once without the half).
+    static void SlidePanel(engine::GameObject* go, engine::Vector3 to, widgets::TweenMethod method,
+                           std::function<void()> done = {});
+    // Leaving: with the guide up the panel goes at once, else its halves slide out first.
+    static void SlideAway(engine::GameObject& panel, engine::GameObject* left, engine::GameObject* right,
+                          engine::Vector2 offset, bool guideShown);
 
 private:
     void RequestPart();

@@ -509,7 +509,16 @@ function createWorld(opts = {}) {
     p.gold += gold;
     return { gold, gem: 0, chest: { quality, arena, rewards: [{ shipId, moduleIdx, count: row.count }] } };
   }
+  const FREE_CHEST = 4;          // "chestIdx" of the shop's free chest
+  const FREE_CHEST_QUALITY = 3;  // its row of the chest table
   ops.openChest = (b, p) => {
+    if (b.chestIdx === FREE_CHEST) {
+      if (!p.daily.pack.free) return refuse(6, { bonus: M.clone(p.bonus), gem: p.gem, gold: p.gold });
+      p.daily.pack.free = false;
+      const packContent = chestGoods(p, FREE_CHEST_QUALITY, Math.max(0, p.arena));
+      p.daily.statistic.chest += 1;
+      return ok({ bonus: M.clone(p.bonus), dock: M.clone(p.dock), daily: M.clone(p.daily), packContent, gem: p.gem, gold: p.gold });
+    }
     const c = chestAt(p, b.chestIdx);
     if (!c || c.empty) return refuse(13, { bonus: M.clone(p.bonus), gem: p.gem, gold: p.gold });
     const left = chestLeft(c);
@@ -692,6 +701,7 @@ function createWorld(opts = {}) {
     p.daily.refreshTs += Math.ceil((now() - p.daily.refreshTs + 1) / day) * day;
     p.daily.modules = M.shopModules();
     p.daily.checkin.active = true;
+    p.daily.pack = M.dailyPack();
     p.daily.donates = 0;
     // The day's points go to the week's before the counters start again; a new week starts both over.
     const week = Math.floor(now() / 604800);
@@ -745,6 +755,8 @@ function createWorld(opts = {}) {
     const arena = Math.max(0, Math.min(prices.length - 1, p.arena));
     if (!spend(p, 0, prices[arena])) return buyRefuse(p);
     p.daily.chestLimit[key] -= 1;
+    // A chest offer of the top section counts as bought until the next daily reset.
+    if (key.startsWith('chest')) p.extData.pack[key] = [p.daily.refreshTs];
     const packContent = chestGoods(p, chestQuality(key), arena);
     p.daily.statistic.chest += 1;
     return ok({ dock: M.clone(p.dock), daily: M.clone(p.daily), packContent, gem: p.gem, gold: p.gold, extData: M.clone(p.extData) });

@@ -58,12 +58,17 @@ function achievement() {
   return { timely: 0, steady: 0, arms: 0, ever: 0, trembling: 0, combat: 0, team: 0, honors: 0, written: 0 };
 }
 
+// The shop's top section of a day: the free chest, and the chest offers of the table.
+function dailyPack() {
+  return { free: true, active: true, content: Object.keys(T.CHEST_PRICES).filter((k) => /^chest\d+$/.test(k)) };
+}
+
 function daily(now) {
   return {
     newQuest: { quests: [{ tid: 1, count: 0, arena: 0 }], questTs: now, changeTs: now },
     statistic: dailyStatistic(),
     weekly: { week: Math.floor(now / 604800), total: 0, progress: 0, arena: 0 },
-    pack: { free: false, active: false, content: [] },
+    pack: dailyPack(),
     checkin: { active: true },
     modules: shopModules(),
     chestLimit: chestLimit(),
@@ -146,7 +151,7 @@ function profile(id, now, serverList) {
     shopItems: shopItems(),
     noticeIds: ['notice-1'],
     reward: [],
-    extData: { offers: [] },
+    extData: { pack: {} },
     festivalEvent: null,
     festivalNotice: null,
     systemNotice: null,
@@ -196,5 +201,5 @@ function clone(v) {
 
 module.exports = {
   CHEST_SLOTS, CHEST_SECONDS, CREW_KEYS,
-  SEATS, profile, publicProfile, ship, dock, bonus, daily, shopModules, statistic, dailyStatistic, achievement, item, crew, clone,
+  SEATS, profile, publicProfile, ship, dock, bonus, daily, shopModules, statistic, dailyStatistic, dailyPack, achievement, item, crew, clone,
 };

@@ -21,6 +21,7 @@
 #include "core/ResourceLoader.h"
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
+#include "ui/OutsiderValue.h"
 #include "widgets/Driver.h"
 #include "widgets/EventSystem.h"
 #include "widgets/Label.h"
@@ -242,6 +243,10 @@ TEST_F(RoomScreen, TheHostStartsAndTheExpiryLeavesWithoutANotice) {
     ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "me", now + 600, false)}}));
     ui.Frames(1);
     EXPECT_EQ(checkIns, 0);  // re-opened, not entered
+    // The countdown shows the ten minutes left, not the expiry's own time.
+    const std::string left = screen->labelCountdown->GetComponent<widgets::Label>()->text();
+    EXPECT_TRUE(left == OutsiderValue::TimeLeft(600, -1, false, false) || left == OutsiderValue::TimeLeft(599, -1, false, false))
+        << left;
     ASSERT_TRUE(widgets::UIDriver::Find("ItemRoom/BtnBattle"));
     ASSERT_TRUE(widgets::UIDriver::Find("GridPlayers/1/BtnOption"));
     ASSERT_TRUE(ui.Tap("ItemRoom/BtnBattle"));

@@ -17,6 +17,7 @@
 #include "tests/ui/ShellFixture.h"
 #include "ui/MasterControlBase.h"
 #include "ui/ProfileView.h"
+#include "ui/OutsiderValue.h"
 #include "widgets/Driver.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Label.h"
@@ -233,7 +234,10 @@ TEST_F(Shop, TheTickShowsTheRefreshAndTakesInNewDailyData) {
     ShopPanel* page = Open();
     page->ShowCountDown();
     engine::Transform* parts = Section(page, ShopPanel::partIndex);
-    EXPECT_NE(Text(parts, "SpriteName/SpriteTime/LabelTime"), "");
+    // The time left until the refresh an hour from now, not the refresh's own time.
+    const std::string left = Text(parts, "SpriteName/SpriteTime/LabelTime");
+    EXPECT_TRUE(left == OutsiderValue::TimeLeft(3600, -1, false, false) ||
+                left == OutsiderValue::TimeLeft(3599, -1, false, false)) << left;
     ShopPanel::isLoading = true;
     page->ShowCountDown();
     EXPECT_EQ(Text(parts, "SpriteName/SpriteTime/LabelTime"), "");
