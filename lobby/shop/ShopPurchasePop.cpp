@@ -134,12 +134,21 @@ void ShopPurchasePop::BuyModule() {
     if (!player) return;
     engine::Ref<ShopPurchasePop> self(this);
     if (player->gold < price_) {
-        // Made up with diamonds, the same request goes again.
+        // Made up with diamonds: the same request goes as it is, the server
+        // takes the missing gold's diamonds (checking the gold again here
+        // would only open the pop-up again).
         ShowNotEnough(GOLD, price_ - player->gold, [self] {
-            if (self) self->BuyModule();
+            if (self) self->SendBuyModule();
         });
         return;
     }
+    SendBuyModule();
+}
+
+void ShopPurchasePop::SendBuyModule() {
+    auto player = PlayerSession::Profile();
+    if (!player) return;
+    engine::Ref<ShopPurchasePop> self(this);
     OutsiderIO::BuyModuleMsg(
         [self](std::shared_ptr<BuyModuleRes> r) {
             if (self && r && r->success) self->PartBought(*r, false);
@@ -220,10 +229,17 @@ void ShopPurchasePop::BuyChest() {
         if (currency_ == GEM) ShowNotEnough(GEM, 0, nullptr);
         else
             ShowNotEnough(GOLD, c_price - player->gold, [self] {
-                if (self) self->BuyChest();
+                if (self) self->SendBuyChest();
             });
         return;
     }
+    SendBuyChest();
+}
+
+void ShopPurchasePop::SendBuyChest() {
+    auto player = PlayerSession::Profile();
+    if (!player) return;
+    engine::Ref<ShopPurchasePop> self(this);
     OpenChestPopMarks::isOpen = true;
     // A refused or lost purchase lowers the flag again: the battle button waits on it.
     OutsiderIO::BuyChestMsg(

@@ -55,8 +55,10 @@ private:
     void Layout(engine::GameObject* shown);
     void ShowPropData(int now, bool dynamic);
     void BuyModule();
+    void SendBuyModule();  // the request as it stands, the balance checked or made up
     void BuyPack();
     void BuyChest();
+    void SendBuyChest();
     void PartBought(const BuyModuleRes& r, bool pack);
     void ChestBought(const BuyChestRes& r);
     void Exchange();

@@ -306,6 +306,17 @@ const goldBefore = world.player(c).gold;
 const partBuy = call('buyModule', { id: c, shopModuleIdx: 0, shopModuleCount: offer.count });
 assert.strictEqual(partBuy.gold, goldBefore - offer.count * T.PART_PRICE[T.SHIPS[offer.shipId].quality].price);
 assert.strictEqual(partBuy.daily.modules[0].count, 0);
+assert.strictEqual(call('buyModule', { id: c, shopModuleIdx: 1, shopModuleCount: world.player(c).daily.modules[1].count + 1 }).success,
+  false, 'no more parts than the offer holds');
+// Gold short of a part offer is made up from diamonds.
+{
+  const o = world.player(c).daily.modules[1];
+  const price = o.count * T.PART_PRICE[T.SHIPS[o.shipId].quality].price;
+  world.tweak(c, (p) => { p.gold = price - 100; p.gem = 1000; });
+  const madeUp = call('buyModule', { id: c, shopModuleIdx: 1, shopModuleCount: o.count });
+  assert(madeUp.success && madeUp.gold === 0 && madeUp.gem === 1000 - T.gemForGold(100), JSON.stringify(madeUp));
+  world.tweak(c, (p) => { p.gold = 100000; p.gem = 100000; });
+}
 const chestKey = Object.keys(T.CHEST_PRICES)[0];
 const gemBeforeChest = world.player(c).gem;
 assert.strictEqual(call('buyChest', { id: c, chestId: chestKey }).gem, gemBeforeChest - T.CHEST_PRICES[chestKey][0]);

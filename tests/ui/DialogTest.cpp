@@ -41,6 +41,24 @@ TEST_F(ShellFixture, ASingleModeDialogSwallowsEveryLaterDialog) {
     EXPECT_EQ(TipTools::dialogs.size(), 1u);
 }
 
+// A request's time-out asks while its loading mask still covers the screen:
+// the dialog's button takes the touch, the mask does not.
+TEST_F(ShellFixture, ADialogOverTheLoadingMaskTakesItsTap) {
+    for (bool indicator : {false, true}) {
+        SCOPED_TRACE(indicator);
+        if (indicator) TipTools::ShowLoading();
+        else TipTools::ShowMaskLoading();
+        int sure = 0;
+        TipTools::ShowDailog("Warning", "retry", true, nullptr, nullptr, [&] { ++sure; }, false, true);
+        ui.Seconds(0.3);
+        ASSERT_TRUE(ui.Tap("Dailog/SpriteBg/BtnConfirm"));
+        EXPECT_EQ(sure, 1);
+        ui.Seconds(0.4);
+        TipTools::Reset();
+        TipTools::DestoryLoading();
+    }
+}
+
 TEST_F(ShellFixture, ButtonsShownFollowTheActionsGiven) {
     int yes = 0, no = 0, sure = 0;
     TipTools::ShowDailog("Warning", "Quit?", true, [&] { ++yes; }, [&] { ++no; }, [&] { ++sure; }, false, true);

@@ -717,14 +717,15 @@ function createWorld(opts = {}) {
   };
   const buyReply = (p) => ok({ daily: M.clone(p.daily), dock: M.clone(p.dock), gem: p.gem, gold: p.gold, extData: M.clone(p.extData) });
   const buyRefuse = (p) => refuse(13, { gem: p.gem, gold: p.gold });
-  // A part offer of the day is bought whole: its remaining count at the table's part price.
+  // A part offer of the day: the count the client asks (never above what is left) at
+  // the table's part price, gold short made up from diamonds as for upgrades.
   ops.buyModule = (b, p) => {
     const slot = p.daily.modules[int(b.shopModuleIdx, -1)];
-    if (!slot || slot.count < 1) return buyRefuse(p);
-    const count = slot.count;
+    const count = int(b.shopModuleCount, -1);
+    if (!slot || count < 1 || count > slot.count) return buyRefuse(p);
     const price = T.PART_PRICE[T.ship(slot.shipId).quality].price * count;
-    if (!spend(p, price, 0)) return buyRefuse(p);
-    slot.count = 0;
+    if (!spendMadeUp(p, price)) return buyRefuse(p);
+    slot.count -= count;
     p.dock.ships[slot.shipId].modules[slot.index] += count;
     p.daily.statistic.module += 1;
     return buyReply(p);

@@ -116,6 +116,27 @@ TEST_F(Purchase, TooFewDiamondsOrGoldOpensTheShortageAndSendsNothing) {
     ui.Frames(2);
     EXPECT_EQ(Sent("buyModule"), 0);
     EXPECT_TRUE(Shown("PopNotEnough/SpriteBg/BtnGo"));
+    // Made up: the same request goes as it stands (the server takes the
+    // diamonds), not the balance check again, which only reopened the pop-up.
+    ui.Seconds(0.6);
+    ASSERT_TRUE(ui.Tap("PopNotEnough/SpriteBg/BtnGo"));
+    ui.Frames(2);
+    EXPECT_EQ(Sent("buyModule"), 1);
+    EXPECT_EQ(LastBody("buyModule")["shopModuleCount"], 3);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopNotEnough"));
+    engine::Destroy(widgets::UIDriver::Find("PopShopPurchase"));
+    ui.Frames(1);
+
+    // A chest priced in gold: the same.
+    Pop()->ShowItemChest(Root(), "chest7", 7, 2500, ShopPurchasePop::GOLD, Done());
+    ui.Frames(2);
+    ASSERT_TRUE(ui.Tap("PopShopPurchase/SpriteBg/ItemBuyChest/BtnChest"));
+    ui.Seconds(0.6);
+    EXPECT_EQ(Sent("buyChest"), 0);
+    ASSERT_TRUE(ui.Tap("PopNotEnough/SpriteBg/BtnGo"));
+    ui.Frames(2);
+    EXPECT_EQ(Sent("buyChest"), 1);
+    EXPECT_EQ(LastBody("buyChest")["chestId"], "chest7");
 }
 
 TEST_F(Purchase, APartOfTheDaySellsOutInThePopUp) {
