@@ -6,6 +6,7 @@
 #include "tests/integration/fleet/FleetLive.h"
 
 #include "core/ShipOutside.h"
+#include "widgets/Sprite.h"
 
 namespace {
 
@@ -26,6 +27,11 @@ struct RewardsLive : FleetLive {
     void CloseSign() {
         if (widgets::UIDriver::Find("PopSign/SpriteBg/BtnClose")) ui.Tap("PopSign/SpriteBg/BtnClose");
         Run(0.5);
+    }
+    static std::string SpriteOf(const std::string& path) {
+        auto* go = widgets::UIDriver::Find(path);
+        auto* sp = go ? go->GetComponent<widgets::Sprite>() : nullptr;
+        return sp ? sp->spriteName : "<none>";
     }
     static bool Shown(const std::string& path) { return widgets::UIDriver::Find(path) != nullptr; }
     bool Appears(const std::string& path, double seconds = 5) {
@@ -131,9 +137,9 @@ TEST_F(RewardsLive, SignInDayQuestsFirstPointsStepAndAnAchievementStage) {
     EXPECT_EQ(w["ach"]["combat"], 1);
     EXPECT_EQ(current->ach["combat"], 1);
     EXPECT_TRUE(TopBarAgrees());
-    // The row is redrawn at stage 1: one star lit, the next stage's reward offered.
-    const int nextGem = aceInfo.gem.at(0).at(1);
-    EXPECT_TRUE(Pump([&] { return Text(row + "ItemUnfinished/LabelGem") == "x" + std::to_string(nextGem); }, 4));
+    // The row is redrawn at stage 1: its first star lit, the second not.
+    EXPECT_TRUE(Pump([&] { return SpriteOf(row + "ItemStar/0") == "glory_ach_star_0"; }, 4));
+    EXPECT_EQ(SpriteOf(row + "ItemStar/1"), "glory_ach_star_no");
 }
 
 TEST_F(RewardsLive, TrophyRoadPartStepClaimedOnceTheTrophiesReachIt) {
