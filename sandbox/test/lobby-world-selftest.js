@@ -341,8 +341,8 @@ const points = world.player(c).daily.statistic.total;
 assert(points >= T.DAILY_STEPS[0].progress);
 const goldBeforeStep = world.player(c).gold;
 const firstStep = call('dailyReward', { id: c, idx: 0 });
-assert.strictEqual(firstStep.gold, T.DAILY_STEPS[0].gold[0]);
 assert.strictEqual(world.player(c).gold, goldBeforeStep + T.DAILY_STEPS[0].gold[0]);
+assert.strictEqual(firstStep.gold, world.player(c).gold, 'the reply carries the new balance');
 assert.strictEqual(call('dailyReward', { id: c, idx: 0 }).success, false, 'a step is claimed once');
 assert.strictEqual(call('dailyReward', { id: c, idx: T.DAILY_STEPS.length - 1 }).errorCode, 13, 'not reached');
 

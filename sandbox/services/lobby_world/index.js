@@ -1285,7 +1285,8 @@ function createWorld(opts = {}) {
     const golds = steps[i].gold || [];
     const gold = golds.length ? golds[Math.max(0, Math.min(golds.length - 1, stat.arena | 0))] | 0 : 0;
     p.gold += gold;
-    return ok({ gold, daily: M.clone(p.daily) });
+    // "gold" is the new balance, as every paying reply's.
+    return ok({ gold: p.gold, daily: M.clone(p.daily) });
   }
   ops.dailyReward = (b, p) => questReward(b, p, false);
   ops.weeklyReward = (b, p) => questReward(b, p, true);

@@ -6,6 +6,7 @@
 #include "tests/integration/fleet/FleetLive.h"
 
 #include "core/ShipOutside.h"
+#include "lobby/service/LobbyMarks.h"
 #include "widgets/Sprite.h"
 
 namespace {
@@ -14,11 +15,12 @@ using testing_support::FleetLive;
 using json = nlohmann::json;
 
 struct RewardsLive : FleetLive {
-    // The lobby scene on the current profile, on its battle page; the sign-in
-    // pop-up the login queue opens is left to the test.
+    // The lobby scene on the current profile just logged in, on its battle
+    // page; the sign-in pop-up the login queue opens is left to the test.
     void OpenLobby() {
         ASSERT_TRUE(current);
         PlayerSession::SetProfile(current);
+        BattlePanelMarks::isLogin = true;  // as the flow marks a login
         ASSERT_TRUE(engine::SceneManager::LoadScene("NewOutside"));
         engine::GameObject::Create("FleetTransportPump")->AddComponent<testing_support::FleetTransportPump>();
         ASSERT_TRUE(Pump([] { return MasterControl::current != nullptr; }, 5));
@@ -146,10 +148,11 @@ TEST_F(RewardsLive, TrophyRoadPartStepClaimedOnceTheTrophiesReachIt) {
     const auto& road = ShipOutsideDB::shipOutside.trophyRewards;
     const auto& arenas = ShipOutsideDB::shipOutside.arenaInfo;
     int first = -1, second = -1;
-    for (size_t i = 0; i < road.size(); ++i)
+    for (size_t i = 0; i < road.size(); ++i) {
         if (road[i].category != "part") continue;
         if (first < 0) first = static_cast<int>(i);
         else if (second < 0) second = static_cast<int>(i);
+    }
     ASSERT_GT(first, 0) << "the shipped road has a part step past the first arena";
     ASSERT_GT(second, first);
     const size_t comma = road[static_cast<size_t>(first)].desc.find(',');
