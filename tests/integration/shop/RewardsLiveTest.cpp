@@ -18,13 +18,12 @@ struct RewardsLive : FleetLive {
     // The lobby scene on the current profile just logged in, on its battle
     // page; the sign-in pop-up the login queue opens is left to the test.
     void OpenLobby() {
-        ASSERT_TRUE(current);
-        PlayerSession::SetProfile(current);
         BattlePanelMarks::isLogin = true;  // as the flow marks a login
-        ASSERT_TRUE(engine::SceneManager::LoadScene("NewOutside"));
-        engine::GameObject::Create("FleetTransportPump")->AddComponent<testing_support::FleetTransportPump>();
-        ASSERT_TRUE(Pump([] { return MasterControl::current != nullptr; }, 5));
-        Run(1.2);
+        LoadLobby();
+    }
+    void TearDown() override {
+        BattlePanelMarks::isLogin = false;  // a queue that never ran leaves no login to the next test
+        FleetLive::TearDown();
     }
     void CloseSign() {
         if (widgets::UIDriver::Find("PopSign/SpriteBg/BtnClose")) ui.Tap("PopSign/SpriteBg/BtnClose");
