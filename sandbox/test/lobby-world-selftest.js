@@ -352,8 +352,8 @@ const points = world.player(c).daily.statistic.total;
 assert(points >= T.DAILY_STEPS[0].progress);
 const goldBeforeStep = world.player(c).gold;
 const firstStep = call('dailyReward', { id: c, idx: 0 });
-assert.strictEqual(firstStep.gold, T.DAILY_STEPS[0].gold[0]);
 assert.strictEqual(world.player(c).gold, goldBeforeStep + T.DAILY_STEPS[0].gold[0]);
+assert.strictEqual(firstStep.gold, world.player(c).gold, 'the reply carries the new balance');
 assert.strictEqual(call('dailyReward', { id: c, idx: 0 }).success, false, 'a step is claimed once');
 assert.strictEqual(call('dailyReward', { id: c, idx: T.DAILY_STEPS.length - 1 }).errorCode, 13, 'not reached');
 
@@ -363,6 +363,46 @@ assert.strictEqual(call('refreshShop', { id: c }).daily.modules[0].count, offer.
 const nextDay = world.player(c).daily;
 assert.deepStrictEqual([nextDay.statistic.total, nextDay.statistic.battle, nextDay.finish.length], [0, 0, 0]);
 assert(nextDay.weekly.total === points || nextDay.weekly.total === 0, 'the points went to the week, or a new week began');
+
+// Rewards by the shipped tables. The grant's day counters open a quest; its lifetime
+// counters open an achievement stage, paid the stage's diamonds, once.
+const rw = call('login', { gameId: { udId: 'dev-rewards' }, loginType: 0, needCreate: true }).id;
+call('sandbox/grant', { id: rw, day: { win: T.DAILY_QUESTS[questAt('win')].condition, total: 999 }, statistic: { mvp: 5, road: 9 } });
+assert.strictEqual(world.player(rw).daily.statistic.total, 0, 'points come only from claims');
+assert.strictEqual(world.player(rw).statistic.road, T.roadPart(0), 'the road moves only by claims');
+assert.strictEqual(call('finishQuest', { id: rw, idx: questAt('win') }).success, true);
+const ace = T.ACH.combat[0];
+assert(ace && ace.condition <= 5, 'the shipped mvp achievement opens at 5');
+const gemBeforeAch = world.player(rw).gem;
+const ach = call('achievement', { id: rw, achType: 'combat' });
+assert.deepStrictEqual([ach.success, ach.ach.combat, ach.gem], [true, 1, gemBeforeAch + ace.gem]);
+assert.strictEqual(call('achievement', { id: rw, achType: 'combat' }).success, T.ACH.combat[1].condition <= 5);
+assert.strictEqual(call('achievement', { id: rw, achType: 'ever' }).success, false, 'no wins yet');
+assert.strictEqual(call('achievement', { id: rw, achType: 'honors' }).success, false, 'honors never count');
+// The sign-in pays the day of the table, once a day; the next reset opens the next day.
+const goldBeforeSign = world.player(rw).gold;
+const signed = call('getCheckinReward', { id: rw });
+assert.strictEqual(signed.gold, goldBeforeSign + T.CHECKIN[0].gold);
+assert.deepStrictEqual(signed.daily.checkin, { active: false, progress: 0 });
+assert.strictEqual(call('getCheckinReward', { id: rw }).success, false, 'claimed today');
+clock += 86400;
+call('refreshShop', { id: rw });
+assert.deepStrictEqual(world.player(rw).daily.checkin, { active: true, progress: 1 });
+const dustBeforeSign = world.player(rw).dust;
+assert.strictEqual(call('getCheckinReward', { id: rw }).dust, dustBeforeSign + T.CHECKIN[1].dust);
+// The trophy road: its first part step opens with the arena its trophies reach, pays that
+// part, and the road moves on to the next part step.
+const first = T.roadPart(0);
+assert(first < T.ROAD.length, 'the shipped road has a part step');
+assert.strictEqual(call('getRoadRewards', { id: rw }).success, false, 'arena 0 has not reached it');
+call('sandbox/grant', { id: rw, score: T.ARENA_LEVEL[first - 1] });
+assert.strictEqual(world.player(rw).statistic.arena, first);
+const [roadShip, roadSlot] = T.ROAD[first].desc.split(',').map(Number);
+const partsBefore = world.player(rw).dock.ships[roadShip].modules[roadSlot];
+const road = call('getRoadRewards', { id: rw });
+assert.strictEqual(road.dock.ships[roadShip].modules[roadSlot], partsBefore + 1);
+assert.strictEqual(road.statistic.road, T.roadPart(first + 1));
+assert.strictEqual(call('getRoadRewards', { id: rw }).success, false, 'the next step lies in a higher arena');
 
 // Replays come from the battle server's recordings.
 assert.strictEqual(call('listReplays', { id: a.id, pageIdx: 0 }).replays[0].battleId, 'b2');

@@ -395,11 +395,19 @@ function createWorld(opts = {}) {
   };
   ops.getPlayerAccount = (b, p) => ok({ gem: p.gem });
   ops.getAdReward = (b, p) => { p.gem += 5; return ok({ bonus: M.clone(p.bonus), gem: p.gem, status: 1 }); };
+  // The road's part step at `road`, once the player's arena reached it: one part of
+  // the step's ship slot, and the road moves on to the next part step.
   ops.getRoadRewards = (b, p) => {
-    if (p.statistic.road > p.statistic.arena) return refuse(6, { dock: M.clone(p.dock), statistic: M.clone(p.statistic) });
-    p.statistic.road += 1;
-    p.gold += 100;
-    return ok({ dock: M.clone(p.dock), statistic: M.clone(p.statistic) });
+    const st = p.statistic;
+    const step = T.ROAD[st.road];
+    const [s, slot] = step && step.category === 'part' ? String(step.desc).split(',').map(Number) : [];
+    const ship = shipAt(p, s);
+    if (st.road > st.arena || !ship || !Number.isInteger(slot) || slot < 0 || slot >= ship.modules.length) {
+      return refuse(6, { dock: M.clone(p.dock), statistic: M.clone(st) });
+    }
+    ship.modules[slot] += 1;
+    st.road = T.roadPart(st.road + 1);
+    return ok({ dock: M.clone(p.dock), statistic: M.clone(st) });
   };
   const shopReply = (p) => ok({ deniedIAP: p.deniedIAP, dock: M.clone(p.dock), daily: M.clone(p.daily),
     festivalEvent: M.clone(p.festivalEvent), checkinDate: M.clone(p.checkinDate) });
@@ -411,13 +419,17 @@ function createWorld(opts = {}) {
     q[i] = { tid: q[i].tid + 1, count: 0, arena: q[i].arena | 0 };
     return shopReply(p);
   };
+  // Today's sign-in day of the table; the day moves on with the next daily reset.
   ops.getCheckinReward = (b, p) => {
-    if (!p.daily.checkin.active) return refuse(6, { gem: p.gem, gold: p.gold, dust: p.dust });
-    p.daily.checkin.active = false;
+    const c = p.daily.checkin;
+    const day = T.CHECKIN[c.progress | 0];
+    if (!c.active || !day) return refuse(6, { gem: p.gem, gold: p.gold, dust: p.dust });
+    c.active = false;
     p.checkinDate.day += 1;
     p.checkinDate.ts = now();
-    p.gold += 100;
-    p.dust += 10;
+    p.gold += day.gold | 0;
+    p.gem += day.gem | 0;
+    p.dust += day.dust | 0;
     return ok({ gem: p.gem, gold: p.gold, dust: p.dust, daily: M.clone(p.daily), checkinDate: M.clone(p.checkinDate) });
   };
   ops.getPlayerReward = (b, p) => {
@@ -700,7 +712,9 @@ function createWorld(opts = {}) {
     const day = 86400;
     p.daily.refreshTs += Math.ceil((now() - p.daily.refreshTs + 1) / day) * day;
     p.daily.modules = M.shopModules();
-    p.daily.checkin.active = true;
+    const c = p.daily.checkin;
+    if (!c.active) c.progress = (c.progress | 0) + 1;
+    c.active = c.progress < T.CHECKIN.length;
     p.daily.pack = M.dailyPack();
     p.daily.donates = 0;
     // The day's points go to the week's before the counters start again; a new week starts both over.
@@ -771,11 +785,17 @@ function createWorld(opts = {}) {
   ops.achievement = (b, p) => {
     const type = str(b.achType);
     if (!(type in p.ach)) return refuse(13, { gem: p.gem });
-    const measured = { combat: p.statistic.mvp, trembling: p.statistic.kill, steady: p.statistic.score, team: p.statistic.clan,
-      timely: p.statistic.donate, ever: p.statistic.win }[type];
-    if (measured === undefined || measured < (p.ach[type] + 1) * 10) return refuse(6, { gem: p.gem });
+    const st = p.statistic;
+    // Built ships count 1, each level past the first a part slot each and one, each enhanced slot 1.
+    const fleet = () => p.dock.ships.filter((s) => s.level > 0)
+      .reduce((n, s) => n + 1 + (s.level - 1) * (s.active.length + 1) + s.active.filter(Boolean).length, 0);
+    const measured = { combat: st.mvp, trembling: st.kill, steady: st.score, team: st.clan, timely: st.donate, ever: st.win,
+      written: st.gameCenter, honors: 0 }[type];
+    const stage = (T.ACH[type] || [])[p.ach[type]];
+    const count = type === 'arms' ? fleet() : measured;
+    if (!stage || count === undefined || count < stage.condition) return refuse(6, { gem: p.gem });
     p.ach[type] += 1;
-    p.gem += 10;
+    p.gem += stage.gem | 0;
     return ok({ level: p.level, exp: p.exp, gem: p.gem, ach: M.clone(p.ach) });
   };
   ops.exchange = (b, p) => {
@@ -1266,7 +1286,8 @@ function createWorld(opts = {}) {
     const golds = steps[i].gold || [];
     const gold = golds.length ? golds[Math.max(0, Math.min(golds.length - 1, stat.arena | 0))] | 0 : 0;
     p.gold += gold;
-    return ok({ gold, daily: M.clone(p.daily) });
+    // "gold" is the new balance, as every paying reply's.
+    return ok({ gold: p.gold, daily: M.clone(p.daily) });
   }
   ops.dailyReward = (b, p) => questReward(b, p, false);
   ops.weeklyReward = (b, p) => questReward(b, p, true);
@@ -1384,9 +1405,20 @@ function createWorld(opts = {}) {
     if (!p) return refuse(13);
     for (const k of ['gold', 'gem', 'dust', 'score']) if (Number.isInteger(body[k])) p[k] += body[k];
     if (Number.isInteger(body.score)) p.statistic.score = p.score;
+    // {"statistic": {counter: n}}: lifetime counters (wins, kills, mvp ...); {"day": {column: n}}: today's quest counters.
+    for (const [k, n] of Object.entries(body.statistic && typeof body.statistic === 'object' ? body.statistic : {})) {
+      if (Number.isInteger(p.statistic[k]) && Number.isInteger(n) && !['arena', 'road', 'score'].includes(k)) p.statistic[k] += n;
+    }
+    for (const [k, n] of Object.entries(body.day && typeof body.day === 'object' ? body.day : {})) {
+      if (Number.isInteger(p.daily.statistic[k]) && Number.isInteger(n) && !['total', 'progress', 'arena'].includes(k)) p.daily.statistic[k] += n;
+    }
     // {"name": text}: kept as given, markup symbols and all, as a player may type them.
     if (typeof body.name === 'string' && body.name) p.name = body.name.slice(0, 40);
     if (Number.isInteger(body.arena) && body.arena >= 0) p.arena = body.arena;  // the trophy league
+    // The arena the road's claims are checked against: the one the trophies reached, or the league given.
+    if (Number.isInteger(body.score) || Number.isInteger(body.arena)) {
+      p.statistic.arena = Math.max(p.statistic.arena, T.arenaOf(p.statistic.score), Number.isInteger(body.arena) ? p.arena : 0);
+    }
     for (const part of Array.isArray(body.parts) ? body.parts : []) {
       const s = part && shipAt(p, part.shipId);
       if (s && Number.isInteger(part.index) && part.index >= 0 && part.index < s.modules.length && Number.isInteger(part.count)) {

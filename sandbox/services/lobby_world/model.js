@@ -44,7 +44,7 @@ function bonus() {
 function statistic() {
   return {
     arena: 0, score: 0, games: 0, donate: 0, win: 0, kill: 0, mvp: 0, clan: 0,
-    gameCenter: 0, road: 0, lastScore: 0, currentScore: 0,
+    gameCenter: 0, road: T.roadPart(0), lastScore: 0, currentScore: 0,
   };
 }
 
@@ -69,7 +69,7 @@ function daily(now) {
     statistic: dailyStatistic(),
     weekly: { week: Math.floor(now / 604800), total: 0, progress: 0, arena: 0 },
     pack: dailyPack(),
-    checkin: { active: true },
+    checkin: { active: true, progress: 0 },
     modules: shopModules(),
     chestLimit: chestLimit(),
     finish: [],

@@ -41,6 +41,28 @@ const DAILY_QUESTS = game.DAILY_PROGRESS;  // {column, value, condition}, by que
 const DAILY_STEPS = game.DAILY_REWARD;     // {progress, gold by arena}, rising
 const WEEKLY_STEPS = game.WEEKLY_REWARD;
 const EXCHANGE = game.SHOP.EXCHANGE;       // gold packs for diamonds
+const CHECKIN = game.CHECKIN_REWARD;       // {gold, gem, dust}, by sign-in day
+const ROAD = game.TROPHY_ROAD;             // {category, desc}, by arena
+const ARENA_LEVEL = game.ARENA.ARENA_LEVEL;  // trophies of arena i + 1
+// The road step after `from` whose part the player claims, or the road's length.
+const roadPart = (from) => {
+  for (let i = Math.max(0, from); i < ROAD.length; i++) if (ROAD[i].category === 'part') return i;
+  return ROAD.length;
+};
+// Achievements by type: a target and diamonds per stage, the achievement
+// list's cells overlaid by the reward table of the same type, as the client reads them.
+const ACH = {};
+for (const a of outside.achInfo || []) {
+  const r = game.ACHIEVEMENT[a.type] || [];
+  const pick = (k) => (r.length === 1 ? r[0] : r[k]);
+  const stages = [];
+  let k = 0;
+  (a.condition || []).forEach((row, t) => row.forEach((c, i) => {
+    const e = pick(k++);
+    stages.push({ condition: e ? e.condition : c, gem: e ? e.gem : (((a.gem || [])[t] || [])[i] | 0) });
+  }));
+  ACH[a.type] = stages;
+}
 const PRODUCTS = game.PRODUCT;             // store product key -> offer
 const RENAME = game.RENAME;                // rename cost by rename count
 const MAIL_FEE = game.MAIL_FEE | 0;        // postage of every mail
@@ -58,7 +80,9 @@ module.exports = {
   MAIL_FEE, MAIL_FEE_RATE, postage,
   SLOTS, SHIPS, CREW, CREW_KEYS, UPGRADE, PART_PRICE, SALE_PRICE, CREW_OFFERS, CREW_PRICE, CREW_SEATS,
   CAPTAIN_EXP, CHEST_SECONDS, CHEST_PRICES, CHEST_REWARD, CHEST_NAMES, EXCHANGE, PRODUCTS, RENAME,
-  DAILY_QUESTS, DAILY_STEPS, WEEKLY_STEPS,
+  DAILY_QUESTS, DAILY_STEPS, WEEKLY_STEPS, CHECKIN, ROAD, ARENA_LEVEL, ACH, roadPart,
+  // The arena that `score` trophies reach.
+  arenaOf: (score) => ARENA_LEVEL.filter((t) => score >= t).length,
   ship,
   steps,
   maxLevel: (i) => steps(i).length,

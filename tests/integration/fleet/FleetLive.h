@@ -59,14 +59,19 @@ struct FleetLive : ScreensLive {
         EXPECT_TRUE(sandbox->World("grant", goods).value("success", false)) << goods.dump();
         return Enter(device);
     }
-    // The lobby scene on the current profile, on the ship page's menu `menu`.
-    void OpenShips(int menu = ShipPanel::MENU_SHIP_INDEX) {
+    // The lobby scene on the current profile, on its battle page.
+    void LoadLobby() {
         ASSERT_TRUE(current);
         PlayerSession::SetProfile(current);
         ASSERT_TRUE(engine::SceneManager::LoadScene("NewOutside"));
         engine::GameObject::Create("FleetTransportPump")->AddComponent<FleetTransportPump>();
         ASSERT_TRUE(Pump([] { return MasterControl::current != nullptr; }, 5));
         Run(1.2);
+    }
+    // The lobby scene on the current profile, on the ship page's menu `menu`.
+    void OpenShips(int menu = ShipPanel::MENU_SHIP_INDEX) {
+        LoadLobby();
+        if (HasFatalFailure()) return;
         // A returning player's lobby may open with the sign-in pop-up.
         if (widgets::UIDriver::Find("PopSign/SpriteBg/BtnClose")) ui.Tap("PopSign/SpriteBg/BtnClose");
         ShipPanelMarks::hasMenuOrder = menu;

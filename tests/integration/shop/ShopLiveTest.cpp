@@ -21,12 +21,8 @@ using json = nlohmann::json;
 struct ShopLive : FleetLive {
     // The lobby scene on the current profile, on its battle page.
     void OpenLobby() {
-        ASSERT_TRUE(current);
-        PlayerSession::SetProfile(current);
-        ASSERT_TRUE(engine::SceneManager::LoadScene("NewOutside"));
-        engine::GameObject::Create("FleetTransportPump")->AddComponent<testing_support::FleetTransportPump>();
-        ASSERT_TRUE(Pump([] { return MasterControl::current != nullptr; }, 5));
-        Run(1.2);
+        LoadLobby();
+        if (HasFatalFailure()) return;
         if (widgets::UIDriver::Find("PopSign/SpriteBg/BtnClose")) ui.Tap("PopSign/SpriteBg/BtnClose");
         Run(0.5);
     }
