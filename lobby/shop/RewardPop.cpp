@@ -42,6 +42,14 @@ void Gradient(widgets::Label* l, engine::Color top, engine::Color bottom) {
     l->gradientBottom = bottom;
 }
 
+// An item at its limit: the large muted text in place of the amount.
+void SayLimit(widgets::Label* l, const std::string& text) {
+    if (!l) return;
+    l->fontSize = 50;
+    Gradient(l, RewardPop::LIMIT_FONT_TOP_COLOR, RewardPop::LIMIT_FONT_BOTTOM_COLOR);
+    Say(l, text);
+}
+
 void SetAlpha(engine::GameObject* go, float a) {
     if (auto* w = go ? go->GetComponent<widgets::Widget>() : nullptr) w->SetAlpha(a);
 }
@@ -149,11 +157,7 @@ void RewardPop::ShowGold(int gold) {
     widgets::Label* label = LabelAt(item, "SpriteBg/LabelNum");
     if (gold < 0) {
         if (auto* icon = SpriteAt(item, "SpriteBg/SpriteIcon")) icon->spriteName = "s_gold_not";
-        if (label) {
-            label->fontSize = 50;
-            Gradient(label, LIMIT_FONT_TOP_COLOR, LIMIT_FONT_BOTTOM_COLOR);
-            Say(label, "Reward limit reached");
-        }
+        SayLimit(label, "Reward limit reached");
     } else if (label) {
         Gradient(label, VICTORY_FONT_TOP_COLOR, VICTORY_FONT_BOTTOM_COLOR);
         label->SetTextRaw("x" + std::to_string(gold));
@@ -173,11 +177,7 @@ void RewardPop::ShowChest(const Shown& s) {
         if (pic) pic->spriteName = "s_chest_not";
         shopui::Shown(chest, "SpriteMvp", false);
         shopui::Shown(chest, "SpriteArena", false);
-        if (label) {
-            label->fontSize = 50;
-            Gradient(label, LIMIT_FONT_TOP_COLOR, LIMIT_FONT_BOTTOM_COLOR);
-            Say(label, "Chest slots full");
-        }
+        SayLimit(label, "Chest slots full");
         return;
     }
     if (pic) pic->spriteName = "s_chest_" + std::to_string(s.chestQuality);

@@ -387,23 +387,15 @@ void LeagueModule::ShowRankInfo(engine::Transform* row, int order, int lastRank)
             MoveY(&move->transform(), 0);
         }
         if (text) text->SetTextRaw("");
-    } else if (order < lastRank) {
-        if (move) {
-            move->spriteName = RANK_UP;
-            MoveY(&move->transform(), 20);
-        }
-        if (text) {
-            text->SetTextRaw(std::to_string(lastRank - order));
-            text->color = widgets::Rgba(0, 255, 0, 255);
-        }
     } else {
+        const bool up = order < lastRank;
         if (move) {
-            move->spriteName = RANK_DOWN;
+            move->spriteName = up ? RANK_UP : RANK_DOWN;
             MoveY(&move->transform(), 20);
         }
         if (text) {
-            text->SetTextRaw(std::to_string(order - lastRank));
-            text->color = widgets::Rgba(255, 0, 0, 255);
+            text->SetTextRaw(std::to_string(up ? lastRank - order : order - lastRank));
+            text->color = up ? widgets::Rgba(0, 255, 0, 255) : widgets::Rgba(255, 0, 0, 255);
         }
     }
     if (move) move->MakePixelPerfect();

@@ -26,6 +26,13 @@ struct ShopLive : FleetLive {
         if (widgets::UIDriver::Find("PopSign/SpriteBg/BtnClose")) ui.Tap("PopSign/SpriteBg/BtnClose");
         Run(0.5);
     }
+    // The chest opening tapped through, card by card, then its summary (bounded).
+    void TapThroughReveal() {
+        for (int i = 0; i < 6 && widgets::UIDriver::Find("PopOpenChest"); ++i) {
+            ui.Tap("PopOpenChest");
+            Run(1.5);
+        }
+    }
     static std::string Slot(int i) { return "Chests/TableGet/" + std::to_string(i) + "/" + std::to_string(i); }
     static int QuestAt(const std::string& column) {
         const auto& quests = ShipOutsideDB::shipOutside.dailyTask;
@@ -63,10 +70,7 @@ TEST_F(ShopLive, ChestsUnlockedOpenedAndBoughtCompleteTheDaysChestQuest) {
     from = ended.size();
     Tap(Slot(1) + "/SpriteBg");
     ASSERT_TRUE(Settled("openChest", from));
-    for (int i = 0; i < 6 && widgets::UIDriver::Find("PopOpenChest"); ++i) {
-        ui.Tap("PopOpenChest");
-        Run(1.5);
-    }
+    TapThroughReveal();
     EXPECT_EQ(current->gem, gemUnlocked);
     EXPECT_TRUE(WorldPlayer()["bonus"]["chests"][1]["empty"].get<bool>());
 
@@ -75,10 +79,7 @@ TEST_F(ShopLive, ChestsUnlockedOpenedAndBoughtCompleteTheDaysChestQuest) {
     Tap(Slot(0) + "/SpriteBg");
     ASSERT_TRUE(Settled("openChest", from));
     ASSERT_TRUE(Pump([] { return widgets::UIDriver::Find("PopOpenChest") != nullptr; }, 5));
-    for (int i = 0; i < 6 && widgets::UIDriver::Find("PopOpenChest"); ++i) {
-        ui.Tap("PopOpenChest");
-        Run(1.5);
-    }
+    TapThroughReveal();
     EXPECT_FALSE(widgets::UIDriver::Find("PopOpenChest"));
     EXPECT_EQ(WorldPlayer()["daily"]["statistic"]["chest"], 2);
 
@@ -101,10 +102,7 @@ TEST_F(ShopLive, ChestsUnlockedOpenedAndBoughtCompleteTheDaysChestQuest) {
     EXPECT_EQ(w["daily"]["chestLimit"][key], stockBefore - 1);
     EXPECT_EQ(w["daily"]["statistic"]["chest"], 3);
     EXPECT_TRUE(TopBarAgrees());
-    for (int i = 0; i < 6 && widgets::UIDriver::Find("PopOpenChest"); ++i) {
-        ui.Tap("PopOpenChest");
-        Run(1.5);
-    }
+    TapThroughReveal();
 
     // The day's chest quest is claimable, and claimed once for its points.
     MasterControl::current->bottomMenu->ForwardMenu(MasterControl::BATTLE_PANEL);
@@ -215,10 +213,7 @@ TEST_F(ShopLive, PartsGoldAShortfallAndAChestThatNeverAnswers) {
     EXPECT_EQ(w["gem"], gem - price);
     EXPECT_EQ(w["daily"]["chestLimit"][key], stock - 1);
     EXPECT_EQ(current->gem, gem - price);
-    for (int i = 0; i < 6 && widgets::UIDriver::Find("PopOpenChest"); ++i) {
-        ui.Tap("PopOpenChest");
-        Run(1.5);
-    }
+    TapThroughReveal();
     EXPECT_FALSE(OpenChestPopMarks::isOpen);
     // The lobby goes on: another page opens.
     MasterControl::current->bottomMenu->ForwardMenu(MasterControl::BATTLE_PANEL);
