@@ -276,11 +276,12 @@ engine::Routine OpenChestPop::GoldCard(OpenInfo card) {
     }
     Raw(it, "TableGold/LabelGold", AutoAddComma(target));
     Relayout(At(it, "TableGold"));
+    // A tap in this last frame still moves on.
+    if (!stop) co_await engine::NextFrame{};
     if (stop) {
         co_await engine::WaitForSeconds(0.3f);
         Next();
     } else {
-        co_await engine::NextFrame{};
         clickHappen = true;
     }
 }
@@ -326,6 +327,8 @@ engine::Routine OpenChestPop::PartCard(OpenInfo card, int s, int p) {
     if (!stop) {
         if (ShipPropReachLimit(s, p, false)) ShowLabelWarn("Reach limit", {});
         co_await engine::NextFrame{};
+    }
+    if (!stop) {
         clickHappen = true;
     } else {
         co_await engine::WaitForSeconds(0.3f);
@@ -372,11 +375,11 @@ engine::Routine OpenChestPop::Summary() {
     }
     co_await engine::NextFrame{};
     count = -1;
+    if (!stop) co_await engine::NextFrame{};
     if (stop) {
         co_await engine::WaitForSeconds(0.3f);
         Next();
     } else {
-        co_await engine::NextFrame{};
         clickHappen = true;
     }
 }

@@ -96,6 +96,25 @@ TEST_F(ChestOpening, CardsInRankOrderTapsFastForwardOrMoveOnThenTheSummaryCloses
     EXPECT_FALSE(OpenChestPopMarks::isOpen);
 }
 
+TEST_F(ChestOpening, ATapInACardsLastFrameIsNotLost) {
+    // The frame between the count's end and the card's wait for a tap: a tap
+    // there fast-forwards like any other, so the next tap is not needed.
+    OpenLobby();
+    Cards(0, 0, 40);
+    OpenChestPop* pop = Open(2);
+    ASSERT_TRUE(pop);
+    ui.Seconds(0.9f);
+    ASSERT_TRUE(On(pop, "ItemProp"));
+    for (int i = 0; i < 600 && pop->now < 40; ++i) ui.Frames(1);
+    ASSERT_EQ(pop->now, 40);
+    ui.Frames(1);  // the count loop has ended; the card waits one more frame
+    ASSERT_FALSE(pop->clickHappen);
+    pop->Tap();
+    ui.Seconds(1.5f);
+    EXPECT_TRUE(On(pop, "ItemGet"));
+    EXPECT_FALSE(On(pop, "ItemProp"));
+}
+
 TEST_F(ChestOpening, ASingleCardGoesStraightToTheSummaryAndPartGoldRollsAtClose) {
     OpenLobby();
     Cards(0, 0, 3, 150);
