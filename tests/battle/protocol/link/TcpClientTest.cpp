@@ -277,7 +277,9 @@ TEST(TcpClientTest, FramesQueuedBeforeTheGreetingAreDroppedLaterOnesWait) {
     Link link(config);
     link.client.SendByteBuffer(Frame(301));  // no socket yet: dropped
     ASSERT_TRUE(link.client.Connect("127.0.0.1", server.Port()));
-    EXPECT_FALSE(link.client.Connect("127.0.0.1", server.Port()));  // attempt running, not connected
+    // A second call while the attempt runs starts no other; it says whether the
+    // link is up yet (on loopback it may already be).
+    if (link.client.Connect("127.0.0.1", server.Port())) EXPECT_TRUE(link.client.IsConnected());
     ASSERT_TRUE(server.Accept());
     ASSERT_TRUE(PumpUntil([] {}, [&] { return link.client.IsConnected(); }));
     link.client.SendByteBuffer(Frame(302));  // inside the wait: emptied by the handshake
@@ -293,6 +295,7 @@ TEST(TcpClientTest, FramesQueuedBeforeTheGreetingAreDroppedLaterOnesWait) {
     Bytes body;
     ASSERT_TRUE(server.ReadFrame(id, body));
     EXPECT_EQ(id, 303);
+    EXPECT_FALSE(server.Accept(100));  // no second connection was made
 }
 
 TEST(TcpClientTest, DestroyingTheClientMidHandshakeNeitherHangsNorCrashes) {
