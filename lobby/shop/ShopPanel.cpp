@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "core/FontDB.h"
+#include "core/GameTime.h"
 #include "core/ResourceLoader.h"
 #include "core/ShipOutside.h"
-#include "core/GameTime.h"
 #include "core/StandInLog.h"
 #include "engine/Registry.h"
 #include "engine/Scene.h"

@@ -521,26 +521,30 @@ function createWorld(opts = {}) {
     p.gold += gold;
     return { gold, gem: 0, chest: { quality, arena, rewards: [{ shipId, moduleIdx, count: row.count }] } };
   }
+  // An opened chest's reply: its goods beside the balances and records they changed.
+  const openReply = (p, packContent) =>
+    ok({ bonus: M.clone(p.bonus), dock: M.clone(p.dock), daily: M.clone(p.daily), packContent, gem: p.gem, gold: p.gold });
+  const openRefuse = (p, code) => refuse(code, { bonus: M.clone(p.bonus), gem: p.gem, gold: p.gold });
   const FREE_CHEST = 4;          // "chestIdx" of the shop's free chest
   const FREE_CHEST_QUALITY = 3;  // its row of the chest table
   ops.openChest = (b, p) => {
     if (b.chestIdx === FREE_CHEST) {
-      if (!p.daily.pack.free) return refuse(6, { bonus: M.clone(p.bonus), gem: p.gem, gold: p.gold });
+      if (!p.daily.pack.free) return openRefuse(p, 6);
       p.daily.pack.free = false;
       const packContent = chestGoods(p, FREE_CHEST_QUALITY, Math.max(0, p.arena));
       p.daily.statistic.chest += 1;
-      return ok({ bonus: M.clone(p.bonus), dock: M.clone(p.dock), daily: M.clone(p.daily), packContent, gem: p.gem, gold: p.gold });
+      return openReply(p, packContent);
     }
     const c = chestAt(p, b.chestIdx);
-    if (!c || c.empty) return refuse(13, { bonus: M.clone(p.bonus), gem: p.gem, gold: p.gold });
+    if (!c || c.empty) return openRefuse(p, 13);
     const left = chestLeft(c);
     const rate = p.daily.unitPrice > 0 ? p.daily.unitPrice : 600;
     const price = left > 0 ? Math.ceil(left / rate) : 0;
-    if (!spend(p, 0, price)) return refuse(13, { bonus: M.clone(p.bonus), gem: p.gem, gold: p.gold });
+    if (!spend(p, 0, price)) return openRefuse(p, 13);
     const packContent = chestGoods(p, c.quality, c.arena);
     p.daily.statistic.chest += 1;
     Object.assign(c, { quality: 0, arena: 0, ts: 0, empty: true, mvp: false, festival: null });
-    return ok({ bonus: M.clone(p.bonus), dock: M.clone(p.dock), daily: M.clone(p.daily), packContent, gem: p.gem, gold: p.gold });
+    return openReply(p, packContent);
   };
 
   const shipAt = (p, i) => (Number.isInteger(i) && i >= 0 && i < p.dock.ships.length ? p.dock.ships[i] : null);

@@ -12,6 +12,7 @@
 #include "battle/view/ViewComponents.h"
 #include "core/CrewDB.h"
 #include "core/GameConfig.h"
+#include "core/ShipOutside.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "lobby/fleet/ShipPanel.h"
@@ -21,6 +22,7 @@
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/PlayerSession.h"
 #include "widgets/EventTrigger.h"
+#include "widgets/Sprite.h"
 #include "tests/integration/lobby_mail/ScreensLive.h"
 
 namespace testing_support {
@@ -72,12 +74,15 @@ struct FleetLive : ScreensLive {
     void OpenShips(int menu = ShipPanel::MENU_SHIP_INDEX) {
         LoadLobby();
         if (HasFatalFailure()) return;
-        // A returning player's lobby may open with the sign-in pop-up.
-        if (widgets::UIDriver::Find("PopSign/SpriteBg/BtnClose")) ui.Tap("PopSign/SpriteBg/BtnClose");
+        DismissSignIn();
         ShipPanelMarks::hasMenuOrder = menu;
         MasterControl::current->bottomMenu->ForwardMenu(MasterControl::SHIP_PANEL);
         Run(0.8);
         ASSERT_TRUE(Page()) << widgets::UIDriver::Snapshot();
+    }
+    // A returning player's lobby may open with the sign-in pop-up: closed when it is there.
+    void DismissSignIn() {
+        if (widgets::UIDriver::Find("PopSign/SpriteBg/BtnClose")) ui.Tap("PopSign/SpriteBg/BtnClose");
     }
     // Frames for `seconds` of wall time, the transport turning between them.
     void Run(double seconds) { Pump([] { return false; }, seconds); }
@@ -94,6 +99,18 @@ struct FleetLive : ScreensLive {
         auto* go = widgets::UIDriver::Find(path);
         auto* l = go ? go->GetComponent<widgets::Label>() : nullptr;
         return l ? l->processedText() : "<none>";
+    }
+    static std::string SpriteOf(const std::string& path) {
+        auto* go = widgets::UIDriver::Find(path);
+        auto* sp = go ? go->GetComponent<widgets::Sprite>() : nullptr;
+        return sp ? sp->spriteName : "<none>";
+    }
+    // The shipped daily quest that counts `column`, or -1.
+    static int QuestAt(const std::string& column) {
+        const auto& quests = ShipOutsideDB::shipOutside.dailyTask;
+        for (size_t i = 0; i < quests.size(); ++i)
+            if (quests[i].data.column == column) return static_cast<int>(i);
+        return -1;
     }
     // The top bar shows the profile's gold and diamonds (once its count has run).
     bool TopBarAgrees() {

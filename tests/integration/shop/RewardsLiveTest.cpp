@@ -7,7 +7,6 @@
 
 #include "core/ShipOutside.h"
 #include "lobby/service/LobbyMarks.h"
-#include "widgets/Sprite.h"
 
 namespace {
 
@@ -26,23 +25,12 @@ struct RewardsLive : FleetLive {
         FleetLive::TearDown();
     }
     void CloseSign() {
-        if (widgets::UIDriver::Find("PopSign/SpriteBg/BtnClose")) ui.Tap("PopSign/SpriteBg/BtnClose");
+        DismissSignIn();
         Run(0.5);
-    }
-    static std::string SpriteOf(const std::string& path) {
-        auto* go = widgets::UIDriver::Find(path);
-        auto* sp = go ? go->GetComponent<widgets::Sprite>() : nullptr;
-        return sp ? sp->spriteName : "<none>";
     }
     static bool Shown(const std::string& path) { return widgets::UIDriver::Find(path) != nullptr; }
     bool Appears(const std::string& path, double seconds = 5) {
         return Pump([&] { return Shown(path); }, seconds);
-    }
-    static int QuestAt(const std::string& column) {
-        const auto& quests = ShipOutsideDB::shipOutside.dailyTask;
-        for (size_t i = 0; i < quests.size(); ++i)
-            if (quests[i].data.column == column) return static_cast<int>(i);
-        return -1;
     }
     static int AchAt(const std::string& type) {
         const auto& list = ShipOutsideDB::shipOutside.achInfo;

@@ -23,7 +23,7 @@ struct ShopLive : FleetLive {
     void OpenLobby() {
         LoadLobby();
         if (HasFatalFailure()) return;
-        if (widgets::UIDriver::Find("PopSign/SpriteBg/BtnClose")) ui.Tap("PopSign/SpriteBg/BtnClose");
+        DismissSignIn();
         Run(0.5);
     }
     // The chest opening tapped through, card by card, then its summary (bounded).
@@ -34,12 +34,6 @@ struct ShopLive : FleetLive {
         }
     }
     static std::string Slot(int i) { return "Chests/TableGet/" + std::to_string(i) + "/" + std::to_string(i); }
-    static int QuestAt(const std::string& column) {
-        const auto& quests = ShipOutsideDB::shipOutside.dailyTask;
-        for (size_t i = 0; i < quests.size(); ++i)
-            if (quests[i].data.column == column) return static_cast<int>(i);
-        return -1;
-    }
 };
 
 TEST_F(ShopLive, ChestsUnlockedOpenedAndBoughtCompleteTheDaysChestQuest) {
