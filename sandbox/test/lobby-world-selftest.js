@@ -116,6 +116,44 @@ assert.deepStrictEqual(donateMail.content, { from: a.id, fromName: 'Alicia', shi
 assert.deepStrictEqual(call('listDonate', { id: a.id, ids: [card] }).donates[0], { id: b.id, count: 8, donate: 2, ts: clock });
 assert.strictEqual(call('listDonate', { id: b.id, ids: [card] }).donates[0].donate, 0, 'what the asker itself gave');
 
+// Ranks and prices: a legion costs 200 diamonds and makes its founder the
+// Commander (job 3); jobs step by rank (Recruit 0, Regular 4, Veteran 1, Vice
+// Commander 2, Commander 3); a paid edit answers the editor's diamonds.
+{
+  const login = (ud) => call('login', { gameId: { udId: ud }, loginType: 0, needCreate: true });
+  const [o, r, v] = ['rank-o', 'rank-r', 'rank-v'].map(login);
+  world.tweak(o.id, (p) => { p.gem = 1500; });
+  const keel = call('createClan', { id: o.id, name: 'Keel', description: '', region: 'DE', requirement: 0, afk: 1, publish: 0 });
+  assert.deepStrictEqual([keel.job, keel.gem], [3, 1300], 'founder is Commander, 200 diamonds paid');
+  for (const x of [r, v]) call('joinClan', { id: x.id, clanId: keel.clan });
+  const jobOf = (x) => world.player(x.id).job;
+  const steps = [];
+  for (let i = 0; i < 4; i++) steps.push(call('promoteMember', { id: o.id, targetId: r.id }).success && jobOf(r));
+  assert.deepStrictEqual(steps, [4, 1, 2, 3], 'Regular, Veteran, Vice Commander, then Commander');
+  assert.strictEqual(jobOf(o), 2, 'the Commander who hands over steps down to Vice Commander');
+  assert.strictEqual(call('promoteMember', { id: o.id, targetId: r.id }).success, false, 'no one above the Commander');
+  // r is now Commander, o Vice Commander; v a Recruit.
+  assert.strictEqual(call('kickMember', { id: v.id, targetId: o.id }).success, false, 'a Recruit kicks no one');
+  call('promoteMember', { id: r.id, targetId: v.id });
+  assert.strictEqual(jobOf(v), 4);
+  assert.strictEqual(call('kickMember', { id: v.id, targetId: o.id }).success, false, 'a Regular (4) is below a Vice Commander (2)');
+  assert.strictEqual(call('demoteMember', { id: o.id, targetId: r.id }).success, false, 'not a higher rank');
+  assert.strictEqual(call('demoteMember', { id: o.id, targetId: v.id }).success && jobOf(v), 0, 'Regular back to Recruit');
+  assert.strictEqual(call('demoteMember', { id: o.id, targetId: v.id }).success, false, 'below Recruit there is nothing');
+  const edit = (who, fields) => call('editClan', Object.assign({ id: who.id, clanName: 'Keel', description: '', clanRegion: 'DE',
+    requirement: 0, afk: 1, publish: 0, oldClanName: 'Keel', oldClanRegion: 'DE' }, fields));
+  assert.strictEqual(edit(v, { description: 'x' }).success, false, 'a Recruit edits nothing');
+  world.tweak(o.id, (p) => { p.gem = 1200; });
+  assert.deepStrictEqual([edit(o, { description: 'free' }).gem, world.player(o.id).gem], [1200, 1200], 'a description is free');
+  const paidEdit = edit(o, { clanName: 'Keel II' });
+  assert.deepStrictEqual([paidEdit.success, paidEdit.gem, paidEdit.name, world.player(o.id).gem], [true, 200, 'Keel II', 200]);
+  assert.strictEqual(edit(o, { clanName: 'Keel', clanRegion: 'FR' }).success, false, 'a paid edit without 1000 diamonds');
+  assert.strictEqual(world.player(o.id).gem, 200);
+  assert.strictEqual(call('kickMember', { id: o.id, targetId: v.id }).success, true, 'a Vice Commander kicks a Recruit');
+  call('leaveClan', { id: r.id });
+  assert.strictEqual(jobOf(o), 3, 'the most senior member takes over a legion without a Commander');
+}
+
 // Mail: a player mail with gems is an "EMAIL" mail of type 15; mails go by "mailId".
 pushes.length = 0;
 // The sender pays the gift and the postage (flat fee plus a share of the gift, in float, whole gems).

@@ -850,6 +850,14 @@ function createWorld(opts = {}) {
 
   // ---------------------------------------------------------------- legions
 
+  // Job values are not in order of seniority: Recruit 0, Regular 4, Veteran 1,
+  // Vice Commander 2, Commander 3. Every rule compares ranks.
+  const JOB_ORDER = [0, 4, 1, 2, 3];
+  const COMMANDER = 3;
+  const rankOf = (job) => Math.max(0, JOB_ORDER.indexOf(job));
+  const jobAt = (rank) => JOB_ORDER[Math.max(0, Math.min(JOB_ORDER.length - 1, rank))];
+  const CLAN_PRICE = 200;
+  const CLAN_EDIT_PRICE = 1000;
   const clanScore = (c) => [...c.members.keys()].reduce((a, id) => a + players.get(id).score, 0);
   function clanInfo(c) {
     return {
@@ -884,10 +892,13 @@ function createWorld(opts = {}) {
     c.members.delete(p.id);
     c.requests.delete(p.id);
     if (!c.members.size) { clans.delete(c.id); return; }
-    if (![...c.members.values()].some((m) => m.job === 2)) {
-      const heir = [...c.members.keys()][0];
-      c.members.get(heir).job = 2;
-      players.get(heir).job = 2;
+    if (![...c.members.values()].some((m) => m.job === COMMANDER)) {
+      // The most senior member takes over (the longest in the legion among equals).
+      let heir = null;
+      for (const [id, m] of c.members) if (heir === null || rankOf(m.job) > rankOf(c.members.get(heir).job)) heir = id;
+      c.members.get(heir).job = COMMANDER;
+      players.get(heir).job = COMMANDER;
+      push('CLAN_JOB', String(COMMANDER), [heir]);
     }
     feed(c, { msgType: 2, id: p.id, name: p.name });
   }
@@ -919,14 +930,14 @@ function createWorld(opts = {}) {
     const name = str(b.name).trim();
     if (p.clan) return refuse(8);
     if (!name || name.length > 24 || [...clans.values()].some((c) => c.name === name)) return refuse(13);
-    if (!spend(p, 0, 100)) return refuse(13);
+    if (!spend(p, 0, CLAN_PRICE)) return refuse(13, { gem: p.gem });
     const c = { id: next('c'), idx: clans.size + 1, icon: 0, name, tag: name.slice(0, 3).toUpperCase(), description: str(b.description).slice(0, 200),
       region: str(b.region) || p.region, location: 0, requirement: Math.max(0, int(b.requirement)), afk: int(b.afk), publish: int(b.publish),
       donations: 0, won: 0, gem: 0, challenges: [], members: new Map(), feed: [], feedIdx: 0, requests: new Map(), challengeFrom: new Set(),
       league: { score: 0 } };
     clans.set(c.id, c);
-    joinClan(c, p, 2);
-    return ok(Object.assign({ gem: p.gem, clan: c.id, clanName: c.name, job: 2 }, { clanInfo: clanInfo(c) }));
+    joinClan(c, p, COMMANDER);
+    return ok(Object.assign({ gem: p.gem, clan: c.id, clanName: c.name, job: COMMANDER }, { clanInfo: clanInfo(c) }));
   };
   ops.joinClan = (b, p) => {
     const c = clans.get(str(b.clanId));
@@ -944,7 +955,7 @@ function createWorld(opts = {}) {
   };
   ops.confirmClan = (b, p) => {
     const c = clans.get(str(b.clanId));
-    if (!c || p.clan !== c.id || member(c, p.id).job < 1) return refuse(13);
+    if (!c || p.clan !== c.id || rankOf(member(c, p.id).job) < 2) return refuse(13);
     const req = c.feed.find((m) => m.msgType === 7 && m.idx === int(b.msgIdx) && m.id === str(b.targetId) && !m.destory);
     if (!req) return refuse(6);
     req.destory = true;
@@ -985,17 +996,21 @@ function createWorld(opts = {}) {
   };
   ops.editClan = (b, p) => {
     const c = clans.get(p.clan);
-    if (!c || member(c, p.id).job !== 2) return refuse(13);
+    if (!c || rankOf(member(c, p.id).job) < 3) return refuse(13);
     const name = str(b.clanName).trim();
     if (!name || name.length > 24) return refuse(13);
+    if (name !== c.name && [...clans.values()].some((o) => o !== c && o.name === name)) return refuse(13);
+    // A new name or region is paid; the reply's gem is the editor's diamonds.
+    const region = str(b.clanRegion) || c.region;
+    if ((name !== c.name || region !== c.region) && !spend(p, 0, CLAN_EDIT_PRICE)) return refuse(13, { gem: p.gem });
     c.name = name;
     c.description = str(b.description).slice(0, 200);
-    if (str(b.clanRegion)) c.region = str(b.clanRegion);
+    c.region = region;
     c.requirement = Math.max(0, int(b.requirement));
     c.afk = int(b.afk);
     c.publish = int(b.publish);
     for (const id of c.members.keys()) players.get(id).clanName = name;
-    return ok(clanInfo(c));
+    return ok(Object.assign(clanInfo(c), { gem: p.gem }));
   };
   function setJob(b, p, delta) {
     const c = clans.get(p.clan);
@@ -1003,11 +1018,20 @@ function createWorld(opts = {}) {
     const me = member(c, p.id);
     const them = target && member(c, target.id);
     if (!them) return refuse(1);
-    const job = them.job + delta;
-    if (!me || me.job !== 2 || target.id === p.id || job < 0 || job > 1) return refuse(13);
+    if (!me || target.id === p.id) return refuse(13);
+    // Officers (Vice Commander up) move members below them one rank; a
+    // Commander who makes a Vice Commander the Commander steps down to it.
+    const mine = rankOf(me.job), theirs = rankOf(them.job), to = theirs + delta;
+    if (mine < 3 || theirs >= mine || to < 0 || to > mine) return refuse(13);
+    const job = jobAt(to);
     them.job = job;
     target.job = job;
     push('CLAN_JOB', String(job), [target.id]);
+    if (job === COMMANDER) {
+      me.job = jobAt(rankOf(COMMANDER) - 1);
+      p.job = me.job;
+      push('CLAN_JOB', String(me.job), [p.id]);
+    }
     // Promote (4) or demote (5): the officer who acted, the member in "msg".
     feed(c, { msgType: delta > 0 ? 4 : 5, id: p.id, name: p.name, msg: { id: target.id, name: target.name, region: target.region } });
     return ok(pub(target));
@@ -1030,7 +1054,7 @@ function createWorld(opts = {}) {
     const me = member(c, p.id);
     const them = target && member(c, target.id);
     if (!them) return refuse(1);
-    if (!me || me.job <= them.job || target.id === p.id) return refuse(13);
+    if (!me || rankOf(me.job) < 3 || rankOf(me.job) <= rankOf(them.job) || target.id === p.id) return refuse(13);
     if (target.teamId) return refuse(10);
     const day = Math.floor(now() / 86400);
     c.kicks = c.kicks && c.kicks.day === day ? c.kicks : { day, n: 0 };
