@@ -136,6 +136,20 @@ bool UIDriver::WaitFor(std::string_view path, double timeout) {
     return WaitUntil([&] { return Find(p) != nullptr; }, timeout);
 }
 
+UIDriver::Seen UIDriver::SeenOf(const Widget* w) {
+    if (!w) return Seen::None;
+    Vector3 c[4];
+    w->worldCorners(c);
+    const Vector2 a = EventSystem::WorldToScreen(c[0]), b = EventSystem::WorldToScreen(c[2]);
+    for (const SnapshotItem& i : VisibleWidgets())
+        if (i.widget == w) {
+            const bool whole = std::abs(i.w - std::lround(std::fabs(b.x - a.x))) <= 1 &&
+                               std::abs(i.h - std::lround(std::fabs(b.y - a.y))) <= 1;
+            return whole ? Seen::Whole : Seen::Part;
+        }
+    return Seen::None;
+}
+
 bool UIDriver::TextVisible(std::string_view text) {
     for (const auto& i : VisibleWidgets())
         if (auto* l = dynamic_cast<Label*>(i.widget); l && l->processedText().find(text) != std::string::npos) return true;

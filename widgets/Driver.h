@@ -17,6 +17,8 @@
 
 namespace widgets {
 
+class Widget;
+
 class UIDriver {
 public:
     explicit UIDriver(double frameSeconds = 1.0 / 30) : dt_(frameSeconds) {}
@@ -52,6 +54,9 @@ public:
     // A visible label shows this text (markup removed), in whole or in part.
     bool WaitForText(std::string_view text, double timeout);
     static bool TextVisible(std::string_view text);
+    // How much of a widget a player sees: nothing, a part (cut by a clip), or all of it.
+    enum class Seen { None, Part, Whole };
+    static Seen SeenOf(const Widget* w);
     static std::string Snapshot();
 
     int finger = 0;

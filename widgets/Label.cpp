@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/Registry.h"
 
@@ -116,7 +117,12 @@ std::string Label::EscapeSymbols(const std::string& text) {
     return out;
 }
 
-void Label::SetTextRaw(const std::string& t) { text_ = t; }
+void Label::SetTextRaw(const std::string& t) {
+    if (t == text_) return;
+    text_ = t;
+    ++version_;
+    if (SizesItself()) FitToText();
+}
 
 std::string Label::processedText() const { return supportEncoding ? StripMarkup(text_) : text_; }
 
@@ -125,30 +131,100 @@ std::vector<TextRun> Label::runs() const {
     return ParseMarkup(text_, color);
 }
 
-static int CodePoints(const std::string& s) {
-    int n = 0;
+static std::size_t CodePoints(std::string_view s) {
+    std::size_t n = 0;
     for (unsigned char c : s)
         if ((c & 0xC0) != 0x80) ++n;
     return n;
 }
 
-Vector2 Label::printedSize() const {
-    const std::string t = processedText();
-    int lines = 1, longest = 0, cur = 0;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= t.size(); ++i)
-        if (i == t.size() || t[i] == '\n') {
-            cur = CodePoints(t.substr(start, i - start));
-            longest = std::max(longest, cur);
-            if (i < t.size()) ++lines;
-            start = i + 1;
-        }
-    if (t.empty()) lines = 0;
-    return {static_cast<float>(longest) * static_cast<float>(fontSize) * 0.5f,
-            static_cast<float>(lines) * static_cast<float>(fontSize)};
+// Byte offset of the code point `n` of s (s.size() past the end).
+static std::size_t ByteAt(std::string_view s, std::size_t n) {
+    std::size_t i = 0;
+    for (; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && n-- == 0) return i;
+    return s.size();
 }
 
-void Label::MakePixelPerfect() {
+// Greedy wrap of one line at `cols` characters: between words where it can,
+// inside a word longer than a line.
+static void Wrap(std::string_view line, std::size_t cols, std::vector<std::string>& out) {
+    std::string cur;
+    std::size_t curLen = 0;
+    bool empty = true;  // no word on the line yet
+    for (std::size_t i = 0;;) {
+        std::size_t j = line.find(' ', i);
+        if (j == std::string_view::npos) j = line.size();
+        std::string_view word = line.substr(i, j - i);
+        std::size_t len = CodePoints(word);
+        if (!empty && curLen + 1 + len > cols) {
+            out.push_back(std::move(cur));
+            cur.clear();
+            curLen = 0;
+            empty = true;
+        }
+        if (!empty) {
+            cur += ' ';
+            ++curLen;
+        }
+        while (curLen + len > cols) {
+            const std::size_t take = cols - curLen;
+            const std::size_t cut = ByteAt(word, take);
+            cur.append(word.substr(0, cut));
+            out.push_back(std::move(cur));
+            cur.clear();
+            curLen = 0;
+            word.remove_prefix(cut);
+            len -= take;
+        }
+        cur.append(word);
+        curLen += len;
+        empty = false;
+        if (j >= line.size()) break;
+        i = j + 1;
+    }
+    out.push_back(std::move(cur));
+}
+
+const Label::Measure& Label::Measured() const {
+    Measure& m = measure_;
+    if (m.version == version_ && m.width == width && m.fontSize == fontSize && m.overflow == overflow &&
+        m.encoding == supportEncoding && m.maxLines == maxLineCount)
+        return m;
+    m.version = version_;
+    m.width = width;
+    m.fontSize = fontSize;
+    m.overflow = overflow;
+    m.encoding = supportEncoding;
+    m.maxLines = maxLineCount;
+    m.lines.clear();
+    const std::string t = processedText();
+    const float charW = static_cast<float>(fontSize) * 0.5f;
+    const bool wrap = overflow != Overflow::ResizeFreely && charW > 0;
+    const std::size_t cols = wrap ? std::max<std::size_t>(1, static_cast<std::size_t>(static_cast<float>(width) / charW)) : 0;
+    if (!t.empty()) {
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t nl = t.find('\n', start);
+            const std::string_view line = std::string_view(t).substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            if (wrap) Wrap(line, cols, m.lines);
+            else m.lines.emplace_back(line);
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
+    }
+    if (maxLineCount > 0 && m.lines.size() > static_cast<std::size_t>(maxLineCount)) m.lines.resize(maxLineCount);
+    std::size_t longest = 0;
+    for (const std::string& l : m.lines) longest = std::max(longest, CodePoints(l));
+    m.size = {static_cast<float>(longest) * charW, static_cast<float>(m.lines.size()) * static_cast<float>(fontSize)};
+    return m;
+}
+
+Vector2 Label::printedSize() const { return Measured().size; }
+int Label::printedLines() const { return static_cast<int>(Measured().lines.size()); }
+std::vector<std::string> Label::printedText() const { return Measured().lines; }
+
+void Label::FitToText() {
     if (overflow == Overflow::ResizeFreely) {
         Vector2 s = printedSize();
         width = std::max(1, static_cast<int>(std::ceil(s.x)));
@@ -156,6 +232,15 @@ void Label::MakePixelPerfect() {
     } else if (overflow == Overflow::ResizeHeight) {
         height = std::max(1, static_cast<int>(std::ceil(printedSize().y)));
     }
+    fittedWidth_ = width;
+    fittedFont_ = fontSize;
+    fittedOverflow_ = overflow;
+}
+
+void Label::MakePixelPerfect() { FitToText(); }
+
+void Label::Update() {
+    if (SizesItself() && (width != fittedWidth_ || fontSize != fittedFont_ || overflow != fittedOverflow_)) FitToText();
 }
 
 std::string Label::Describe() const { return "\"" + processedText() + "\""; }

@@ -45,10 +45,19 @@ public:
     // The text as shown: inline codes removed (when supportEncoding).
     std::string processedText() const;
     std::vector<TextRun> runs() const;
-    // Approximate printed size in virtual pixels (half the font size per
-    // character, one font size per line).
+    // Printed size in virtual pixels: half the font size per character, one
+    // font size per line. Lines wrap at the label's width (between words, a
+    // word longer than a line where it must) unless the label sizes itself
+    // freely; `maxLineCount` caps the lines. Measured again only when the
+    // text, width, font size or overflow changed.
     Vector2 printedSize() const;
+    int printedLines() const;
+    // The text as printed, one entry per line.
+    std::vector<std::string> printedText() const;
     void MakePixelPerfect() override;
+    // A label that sizes itself (ResizeHeight, ResizeFreely) follows its text
+    // at once, and a changed width or font size on the next frame.
+    void Update() override;
     std::string Describe() const override;
     const char* kind() const override { return "Label"; }
     template <class V> void Visit(V& v) {
@@ -72,6 +81,23 @@ public:
 
 protected:
     std::string text_;
+
+private:
+    struct Measure {
+        unsigned version = 0;
+        int width = -1, fontSize = -1, maxLines = -1;
+        Overflow overflow = Overflow::ShrinkContent;
+        bool encoding = true;
+        std::vector<std::string> lines;
+        Vector2 size;
+    };
+    const Measure& Measured() const;
+    void FitToText();
+    bool SizesItself() const { return overflow == Overflow::ResizeHeight || overflow == Overflow::ResizeFreely; }
+    unsigned version_ = 1;
+    mutable Measure measure_;
+    int fittedWidth_ = -1, fittedFont_ = -1;
+    Overflow fittedOverflow_ = Overflow::ShrinkContent;
 };
 
 }  // namespace widgets

@@ -169,6 +169,7 @@ ScrollView* DragScrollView::view() {
     return scrollView.get();
 }
 void DragScrollView::Start() { view(); }
+void DragScrollView::Deserialize(const engine::Fields& f) { f.Read(*this); }
 void DragScrollView::OnPress(bool p) {
     if (ScrollView* v = view()) v->Press(p);
 }

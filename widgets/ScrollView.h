@@ -73,6 +73,8 @@ class DragScrollView : public engine::Component, public TouchHandler {
 public:
     engine::Ref<ScrollView> scrollView;  // the view above when empty
     void Start() override;
+    template <class V> void Visit(V& v) { v("scrollView", scrollView); }
+    void Deserialize(const engine::Fields& f) override;
     void OnPress(bool p) override;
     void OnDrag(Vector2 d) override;
 

@@ -334,6 +334,7 @@ engine::Routine TopInfo::PullClanTip() {
         }
         if (kick) {
             if (!onLegion) FlowSeam::LeaveClan();
+            else if (auto* clan = dynamic_cast<N_ClanPanel*>(mc->activeMP.get())) clan->KickNotice();
             notice = *kick;
         }
         co_await ShowNotice(widgets::Label::EscapeSymbols(notice), false, std::vector<std::string>{}, std::function<void()>{});

@@ -94,8 +94,11 @@ void N_ChatBox::Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRemov
     if (name)
         if (widgets::EventTrigger* t = TriggerOn(&name->gameObject())) {
             if (auto* c = name->gameObject().GetComponent<widgets::BoxCollider>()) {
-                auto sz = name->printedSize();
+                // Over the printed name, wherever the pivot puts it.
+                const auto sz = name->printedSize();
+                const auto po = name->pivotOffset();
                 c->size = {sz.x, sz.y, 0};
+                c->center = {(0.5f - po.x) * sz.x, (0.5f - po.y) * sz.y, 0};
             }
             std::string id = chat->id;
             t->onClick = {[id] { OpenPlayer(id); }};

@@ -109,7 +109,8 @@ void N_ClanPanel::InitView() {
     ShowChallengeModule(false);
 
     ClanPanelType first = ClanPanelType::Clans;
-    if (HasClan()) {
+    builtInLegion_ = HasClan();
+    if (builtInLegion_) {
         ChatMsgData::Instance().Active([self](const ClanInfo& c) {
             if (self) self->UpdateClan(c);
         });
@@ -270,6 +271,10 @@ void N_ClanPanel::KickMySelf() {
     }
     ClanWindowMag::ShowHint("You have been kicked");
     InitView();
+}
+
+void N_ClanPanel::KickNotice() {
+    if (builtInLegion_) KickMySelf();
 }
 
 void N_ClanPanel::UpdateClan(const ClanInfo& clan) {

@@ -74,6 +74,11 @@ public:
     void UpdateClan(const ClanInfo& clan);
     void UpdateClanBar(const std::string& region);
     void KickMySelf();
+    // The top bar's removal notice while this page is shown: a tab still built
+    // for a legion goes to its no-legion state (the removed player is not
+    // sent the feed line that would tell the chat data).
+    void KickNotice();
+    bool BuiltInLegion() const { return builtInLegion_; }
     void CreateInitPlayer(std::shared_ptr<ResponsePackage> reply);
     void procTouchUp(engine::GameObject* button) override;
     std::string GetRequestWaitTime(int style) const;
@@ -104,4 +109,5 @@ public:
 private:
     void RequestPart();
     void CreateClan();
+    bool builtInLegion_ = false;
 };

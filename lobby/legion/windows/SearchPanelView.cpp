@@ -15,6 +15,7 @@
 #include "ui/ClanWindowMag.h"
 #include "ui/UIServices.h"
 #include "widgets/BoxCollider.h"
+#include "widgets/EventTrigger.h"
 #include "widgets/Tween.h"
 
 namespace {
@@ -114,6 +115,16 @@ void SearchPanelView::InitView(bool readyShow) {
     SetPointReq(0);
     SetPubOpen(false);
     CloseAdSearch(true);
+    pressBtn = nullptr;
+    pressedSinceStep = nullptr;
+    engine::Ref<SearchPanelView> self(this);
+    for (Btn* b : Steppers())
+        if (b) {
+            engine::Ref<Btn> btn(b);
+            widgets::EventTrigger::Get(&b->gameObject())->onPress = {[self, btn] {
+                if (self && !self->pressedSinceStep) self->pressedSinceStep = btn;
+            }};
+        }
     if (!readyShow) Search();
 }
 
@@ -255,16 +266,27 @@ void SearchPanelView::StepButton(Btn* b) {
     else if (n == "PointPlusBtn") pointReqPlus();
 }
 
+std::array<Btn*, 6> SearchPanelView::Steppers() const {
+    return {minMemLeftArrow.get(), minMemRightArrow.get(), maxMemLeftArrow.get(), maxMemRightArrow.get(),
+            pointReqLeftArrow.get(), pointReqRightArrow.get()};
+}
+
 void SearchPanelView::Step(float dt) {
     if (!pressBtn) {
         pressBtn = nullptr;
-        for (Btn* b : {minMemLeftArrow.get(), minMemRightArrow.get(), maxMemLeftArrow.get(), maxMemRightArrow.get(),
-                       pointReqLeftArrow.get(), pointReqRightArrow.get()})
+        Btn* quick = pressedSinceStep.get();
+        pressedSinceStep = nullptr;
+        for (Btn* b : Steppers())
             if (b && b->isPressed) {
                 pressBtn = b;
                 clickCountTime = 0;
                 return;
             }
+        // Pressed and let go between two steps: it steps on the next, as a release does.
+        if (quick && quick->gameObject().activeInHierarchy()) {
+            pressBtn = quick;
+            clickCountTime = 0;
+        }
         return;
     }
     clickCountTime += dt;

@@ -4,6 +4,7 @@
 // (member range, trophy requirement, region). Only the cards of the visible
 // part of the list exist; the others wait in a pool. A card opens the
 // legion's information window.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,9 @@ public:
     float clickWaitTime = 0.1f;
     engine::Ref<Btn> pressBtn;
     float clickCountTime = 0;
+    // A stepper pressed since the last step, held or not: a tap shorter than
+    // a fixed step still steps once.
+    engine::Ref<Btn> pressedSinceStep;
 
     template <class V> void Visit(V& v) {
         NDragPanel::Visit(v);
@@ -124,6 +128,7 @@ public:
 private:
     void StepButton(Btn* b);
     void Step(float dt);
+    std::array<Btn*, 6> Steppers() const;
     void InputHint();
     bool inited_ = false;
 };

@@ -9,6 +9,7 @@
 // With KH_PRINT_FEEDS set each step prints the feed of whoever's turn it is.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,8 @@
 #include "lobby/service/records/ReplyRecords.h"
 #include "tests/integration/lobby_mail/ScreensLive.h"
 #include "ui/ClanWindowMag.h"
+#include "widgets/Driver.h"
+#include "widgets/InputField.h"
 
 namespace {
 
@@ -207,17 +210,53 @@ struct LegionRoad : testing_support::ScreensLive {
             if (l.find(text) != std::string::npos) return true;
         return false;
     }
+    // The feed as it is on screen: each card with a text in view, its texts in
+    // order, "(cut)" after one the feed's edge cuts; cards out of view are counted.
+    std::vector<std::string> FeedOnScreen() const {
+        std::vector<std::string> lines;
+        N_ChatPanelView* v = Feed();
+        if (!v || !v->table || !v->gameObject().activeInHierarchy()) return lines;
+        engine::Transform& table = v->table->transform();
+        int above = 0, below = 0;
+        for (int i = 0; i < table.childCount(); ++i) {
+            engine::GameObject& card = table.GetChild(i)->gameObject();
+            if (card.name == "tablemask" || card.destroyPending()) continue;
+            std::string line;
+            for (widgets::Label* l : card.GetComponentsInChildren<widgets::Label>()) {
+                const auto seen = widgets::UIDriver::SeenOf(l);
+                if (seen == widgets::UIDriver::Seen::None || l->processedText().empty()) continue;
+                std::string t = l->processedText();
+                std::replace(t.begin(), t.end(), '\n', '/');
+                line += (line.empty() ? "" : " | ") + t + (seen == widgets::UIDriver::Seen::Part ? " (cut)" : "");
+            }
+            if (!line.empty()) lines.push_back(line);
+            else if (lines.empty()) ++above;
+            else ++below;
+        }
+        if (above) lines.insert(lines.begin(), "(" + std::to_string(above) + " older out of view)");
+        if (below) lines.push_back("(" + std::to_string(below) + " newer out of view)");
+        return lines;
+    }
+    bool OnScreen(const std::string& text) const {
+        for (const auto& l : FeedOnScreen())
+            if (l.find(text) != std::string::npos && l.find(text + " (cut)") == std::string::npos) return true;
+        return false;
+    }
     void PrintFeed(const char* step) const {
         std::printf("== %s: %s's feed%s\n", step, current == a ? "A" : "B", current->HasLegion() ? "" : " (no legion)");
-        for (const auto& l : FeedLines()) std::printf("  %s\n", l.c_str());
+        for (const auto& l : FeedOnScreen()) std::printf("  %s\n", l.c_str());
         std::fflush(stdout);
     }
     bool Says(const std::string& text) {
         N_ChatPanelView* v = Feed();
         if (!v || !v->chatBtn) return false;
         const size_t from = ended.size();
-        v->chatBtn->SetValue(text);
-        v->SendChatMsg();
+        // As a player: a tap on the chat line, the text typed, the keyboard's done.
+        if (!ui.Tap(v->chatBtn->transform().path())) return false;
+        widgets::InputField* in = widgets::InputField::selection();
+        if (in != v->chatBtn.get()) return false;
+        in->Insert(text);
+        in->Submit();
         return Pump([&] { return Ended("recv", "newChatMsg", from); });
     }
     bool BHears(const std::string& event) {
@@ -251,7 +290,10 @@ TEST_F(LegionRoad, JoinChatDonateTeamAndKick) {
     Turn(a);
     tab->Select(ClanPanelType::Create);
     ASSERT_EQ(tab->curPanel, ClanPanelType::Create);
-    tab->createPanelView->nameInput->SetValue("Harbor");
+    // The name typed as a player would: a tap on the field, then the keys.
+    ASSERT_TRUE(ui.Tap(tab->createPanelView->nameInput->transform().path()));
+    ASSERT_EQ(widgets::InputField::selection(), tab->createPanelView->nameInput.get());
+    widgets::InputField::selection()->Insert("Harbor");
     tab->createPanelView->clanPubPlus();
     ASSERT_EQ(tab->createPanelView->clanPub, 1);
     size_t from = ended.size();

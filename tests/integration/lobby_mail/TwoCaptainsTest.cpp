@@ -179,7 +179,7 @@ TEST_F(TwoCaptains, AGiftFromTheCardAJunkReportAndTheRanksOfTheCard) {
     ASSERT_TRUE(Confirmed("PlayerWindow/PromoteBtn", "promoteMember"));
     ASSERT_TRUE(BHears("CLAN_JOB"));
     Turn(b);
-    EXPECT_EQ(b->job, 1);
+    EXPECT_EQ(b->job, 4);  // a Recruit promoted is a Regular
     Turn(a);
     ui.Frames(2);
     EXPECT_TRUE(Shown("PlayerWindow/DemoteBtn"));

@@ -9,6 +9,7 @@
 #include "engine/Template.h"
 #include "lobby/legion/LegionRegister.h"
 #include "lobby/legion/feed/ChatMsgData.h"
+#include "lobby/legion/feed/FeedCards.h"
 #include "lobby/legion/feed/N_ChatPanelView.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/MasterSeam.h"
@@ -16,6 +17,9 @@
 #include "lobby/service/PlayerSession.h"
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
+#include "widgets/Driver.h"
+#include "widgets/EventSystem.h"
+#include "widgets/Snapshot.h"
 
 namespace {
 
@@ -176,6 +180,79 @@ TEST_F(FeedViewTest, TeamButtonInARoomOnlyHintsAFailedCreationClearsTheTeam) {
     view->procTouchUp(view->teamMatchBtn.get());
     ASSERT_TRUE(lobby.Reply("createTeam", {{"success", false}}));
     EXPECT_EQ(flow.back(), "leave ");
+}
+
+// The feed as a player reads it: every card's text on screen, whole, the
+// newest at the bottom; bubbles as tall as their text; a pushed line shows;
+// a drag scrolls back to the oldest.
+namespace {
+using Seen = widgets::UIDriver::Seen;
+Seen SeenOf(const widgets::Widget* w) { return widgets::UIDriver::SeenOf(w); }
+widgets::Label* TextOf(engine::Transform* card) {
+    if (auto* c = card->gameObject().GetComponent<N_ChatBox>()) return c->msgLabel.get();
+    if (auto* s = card->gameObject().GetComponent<N_SysBox>()) return s->msgLabel.get();
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(FeedViewTest, APlayerReadsEveryCardOfTheFeedAndScrollsIt) {
+    language["{0} joined the legion"] = "{0} joined the legion";
+    std::string tall;
+    for (int i = 1; i <= 21; ++i) tall += (i > 1 ? "\n" : "") + std::string("line ") + std::to_string(i);
+    const std::string wrapped = "a long line that has to wrap inside its bubble because no bubble is that wide";
+    auto chat = [](int idx, const std::string& who, const std::string& text) {
+        return json{{"msgType", 0}, {"idx", idx}, {"id", who}, {"name", "N" + std::to_string(idx)}, {"msg", text}, {"job", 0}};
+    };
+    Feed({chat(1, "p3", tall), chat(2, "p1", wrapped), {{"msgType", 1}, {"idx", 3}, {"id", "p4"}, {"name", "Ann"}},
+          chat(4, "p2", "ahoy"), chat(5, "p2", "fair winds"), chat(6, "p1", "aye")});
+    for (int i = 0; i < 3 && !view->hasInit; ++i) view->Refresh();
+    ASSERT_TRUE(view->hasInit);
+    view->Refresh();
+    ui.Frames(2);
+    ASSERT_EQ(Cards(), 6);
+    engine::Transform& table = view->table->transform();
+    auto card = [&](int i) { return table.GetChild(i + 1); };  // the mask is first
+
+    // Bubbles follow their text: 21 lines, a wrapped line, one line.
+    auto* tallBox = card(0)->gameObject().GetComponent<N_ChatBox>();
+    auto* wrapBox = card(1)->gameObject().GetComponent<N_ChatBox>();
+    auto* shortBox = card(3)->gameObject().GetComponent<N_ChatBox>();
+    EXPECT_EQ(tallBox->box->height, 21 * 22 + 36);
+    const int wrapLines = wrapBox->msgLabel->printedLines();
+    EXPECT_GE(wrapLines, 3);
+    EXPECT_EQ(wrapBox->box->height, wrapLines * 22 + 36);
+    for (const std::string& line : wrapBox->msgLabel->printedText())
+        EXPECT_LE(static_cast<int>(line.size()) * 11, wrapBox->msgLabel->width) << line;
+    EXPECT_EQ(shortBox->box->height, 60);  // the template's
+
+    // At the bottom: the newest five cards read whole, in order, the newest lowest.
+    const std::vector<std::string> expect = {wrapped, "Ann joined the legion", "ahoy", "fair winds", "aye"};
+    float lastY = 1e9f;
+    for (int i = 1; i <= 5; ++i) {
+        widgets::Label* text = TextOf(card(i));
+        EXPECT_EQ(SeenOf(text), Seen::Whole) << "card " << i << "\n" << widgets::Snapshot();
+        EXPECT_NE(text->processedText().find(expect[i - 1]), std::string::npos) << text->processedText();
+        const float y = card(i)->position().y;
+        EXPECT_LT(y, lastY);
+        lastY = y;
+    }
+    EXPECT_EQ(SeenOf(TextOf(card(0))), Seen::Part);  // the oldest runs past the top
+    // The name beside a bubble is readable too.
+    EXPECT_EQ(SeenOf(card(4)->gameObject().GetComponent<N_ChatBox>()->nameLabel.get()), Seen::Whole);
+
+    // A line pushed live comes in at the bottom, whole.
+    Feed({chat(7, "p2", "a new line")});
+    view->Refresh();
+    ui.Frames(2);
+    ASSERT_EQ(Cards(), 7);
+    EXPECT_EQ(SeenOf(TextOf(card(6))), Seen::Whole) << widgets::Snapshot();
+    EXPECT_EQ(SeenOf(TextOf(card(5))), Seen::Whole);
+
+    // Dragging the feed down brings the oldest message into view, all 21 lines.
+    ASSERT_TRUE(ui.Drag("ChatPanelView/FeedArea", {0, -1500}, 10));
+    ui.Seconds(1.5);
+    EXPECT_EQ(SeenOf(TextOf(card(0))), Seen::Whole) << widgets::Snapshot();
+    EXPECT_EQ(SeenOf(TextOf(card(6))), Seen::None);
 }
 
 TEST(FeedSpring, AlwaysMoves) {

@@ -138,6 +138,22 @@ TEST_F(SearchViewTest, AHeldStepperStepsOncePerFixedStepAndATapOnce) {
     EXPECT_FALSE(view->pressBtn);
 }
 
+TEST_F(SearchViewTest, QuickTapsOnAStepperEachStepOnce) {
+    view->InitView(true);
+    view->OpenAdSearch();
+    ui.Seconds(1);
+    Btn* plus = view->pointReqRightArrow.get();
+    ASSERT_TRUE(widgets::UIDriver::ScreenPointOf(&plus->gameObject()));
+    // Taps of two frames, pressed and let go between two fixed steps.
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(ui.Tap(*widgets::UIDriver::ScreenPointOf(&plus->gameObject())));
+        view->RefreshView();
+        view->RefreshView();
+    }
+    EXPECT_EQ(view->pointReq, 4 * 500);
+    EXPECT_FALSE(view->pressBtn);
+}
+
 TEST_F(SearchViewTest, ReplyShowsOnlyVisibleCardsAndRecyclesThem) {
     view->InitView(false);
     lobby.Reply("listClan", Clans(30));

@@ -317,6 +317,35 @@ TEST_F(Top, AKickNoticeLeavesTheLegionOnlyAwayFromTheLegionPage) {
     FlowSeam::leaveClan = nullptr;
 }
 
+TEST_F(Top, AKickNoticeOnTheLegionPageTakesTheTabOutOfTheLegion) {
+    int left = 0;
+    FlowSeam::leaveClan = [&] { ++left; };
+    json p = Profile();
+    p["clan"] = "c1";
+    p["clanName"] = "Tide";
+    p["job"] = 0;
+    OpenLobby(p);
+    ASSERT_EQ(player->clan, "c1");
+    Root()->bottomMenu->ForwardMenu(1);
+    ui.Seconds(0.6);
+    auto* page = dynamic_cast<N_ClanPanel*>(Root()->activeMP.get());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->clanBtns->gameObject().activeSelf());
+    // The push already took the legion out of the profile; no feed line follows.
+    player->clan.clear();
+    player->clanName.clear();
+    player->job = -1;
+    PushMsgData::kickRev.push_back("You were removed from the legion");
+    ASSERT_TRUE(ui.WaitUntil([] { return Shown("ReceiveOnline"); }, 2.1));
+    ui.Frames(2);
+    EXPECT_EQ(left, 1);  // the tab's own removal, once
+    EXPECT_TRUE(page->noClanBtns->gameObject().activeSelf());
+    EXPECT_FALSE(page->clanBtns->gameObject().activeSelf());
+    EXPECT_FALSE(page->chatPanelView->gameObject().activeSelf());
+    EXPECT_FALSE(Shown("ChatPanelView/ChatInput"));
+    FlowSeam::leaveClan = nullptr;
+}
+
 TEST_F(Top, AJoinNoticeOnTheLegionPageRebuildsItForTheLegionJoined) {
     OpenLobby();
     Root()->bottomMenu->ForwardMenu(1);

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tests/widgets/core/UiFixture.h"
 
@@ -22,6 +24,56 @@ TEST(Markup, ColourCodesStartAndEndRunsStyleCodesDrop) {
     EXPECT_FALSE(runs[4].colored);
     EXPECT_EQ(Label::StripMarkup("[FDE383FF]Ann[-] / 100"), "Ann / 100");
     EXPECT_EQ(Label::StripMarkup("[12345]x[url=a]y[/url]"), "[12345]xy");
+}
+
+TEST_F(UiFixture, LabelsWrapAtTheirWidthAndSelfSizingLabelsFollowTheirText) {
+    Label* l = AddLabel("Text", "", &panelGo->transform());
+    l->fontSize = 20;  // 10 px a character
+    l->width = 100;    // 10 characters a line
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"short", {"short"}},
+        {"the quick brown fox", {"the quick", "brown fox"}},
+        {"abcdefghijklmnopqrstuvw", {"abcdefghij", "klmnopqrst", "uvw"}},    // a word longer than a line
+        {"one\n\ntwo", {"one", "", "two"}},                                     // hard breaks kept
+        {"[FF0000]colour codes[-] take no room", {"colour", "codes take", "no room"}},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 x", {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 x"}},  // characters, not bytes
+    };
+    for (const Case& c : cases) {
+        l->SetTextRaw(c.text);
+        EXPECT_EQ(l->printedText(), c.lines) << c.text;
+        EXPECT_FLOAT_EQ(l->printedSize().y, 20.f * static_cast<float>(c.lines.size())) << c.text;
+        EXPECT_EQ(l->height, 100) << "a fixed label keeps its size";
+    }
+    l->SetTextRaw("the quick brown fox");
+    l->width = 200;  // measured again for the new width
+    EXPECT_EQ(l->printedLines(), 1);
+    EXPECT_FLOAT_EQ(l->printedSize().x, 190.f);
+    l->maxLineCount = 1;
+    l->width = 60;
+    EXPECT_EQ(l->printedText(), (std::vector<std::string>{"the"}));
+    l->maxLineCount = 0;
+
+    // A label of growing height takes its text's height at once, and a new
+    // width or font size on the next frame.
+    l->width = 100;
+    l->overflow = widgets::Overflow::ResizeHeight;
+    l->SetTextRaw("a b c d e f g h i j k l m n");  // 3 lines of 10
+    EXPECT_EQ(l->height, 60);
+    l->width = 50;
+    ui.Frames(1);
+    EXPECT_EQ(l->height, 100);
+    l->fontSize = 10;
+    ui.Frames(1);
+    EXPECT_EQ(l->height, 30);
+    EXPECT_EQ(l->width, 50);
+    l->overflow = widgets::Overflow::ResizeFreely;  // no wrapping: one line as long as the text
+    ui.Frames(1);
+    EXPECT_EQ(l->height, 10);
+    EXPECT_EQ(l->width, 135);
 }
 
 TEST(Curves, EasingMethodsMatchTheirClosedForms) {
