@@ -293,7 +293,7 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     EXPECT_EQ(members.size(), 2u);
     std::shared_ptr<Player> promoted;
     EXPECT_EQ(op(a, "promoteMember", [&](int& n) { OutsiderIO::PromoteMemberMsg(Keep(promoted, n), a->id, b->id); }), 1);
-    EXPECT_EQ(promoted->job, 1);
+    EXPECT_EQ(promoted->job, 4);  // a Recruit promoted is a Regular
     EXPECT_TRUE(Heard("CLAN_JOB"));
     EXPECT_EQ(op(a, "demoteMember", [&](int& n) { OutsiderIO::DemoteMemberMsg(Keep(promoted, n), a->id, b->id); }), 1);
     EXPECT_EQ(promoted->job, 0);

@@ -249,7 +249,7 @@ TEST_F(FeedViewTest, APlayerReadsEveryCardOfTheFeedAndScrollsIt) {
     EXPECT_EQ(SeenOf(TextOf(card(5))), Seen::Whole);
 
     // Dragging the feed down brings the oldest message into view, all 21 lines.
-    ASSERT_TRUE(ui.Drag("ChatPanelView/FeedArea", {0, -1500}, 10));
+    ASSERT_TRUE(ui.Drag("FeedArea", {0, -1500}, 10));
     ui.Seconds(1.5);
     EXPECT_EQ(SeenOf(TextOf(card(0))), Seen::Whole) << widgets::Snapshot();
     EXPECT_EQ(SeenOf(TextOf(card(6))), Seen::None);

@@ -139,6 +139,9 @@ TEST_F(SearchViewTest, AHeldStepperStepsOncePerFixedStepAndATapOnce) {
 }
 
 TEST_F(SearchViewTest, QuickTapsOnAStepperEachStepOnce) {
+    // The page as shown: its left half in place, the list view on it.
+    page->transform().Find("Left")->SetLocalPosition({0, 0, 0});
+    view->gameObject().SetActive(true);
     view->InitView(true);
     view->OpenAdSearch();
     ui.Seconds(1);
