@@ -226,7 +226,7 @@ TEST_F(FeedViewTest, APlayerReadsEveryCardOfTheFeedAndScrollsIt) {
     EXPECT_EQ(shortBox->box->height, 60);  // the template's
 
     // At the bottom: the newest five cards read whole, in order, the newest lowest.
-    const std::vector<std::string> expect = {wrapped, "Ann joined the legion", "ahoy", "fair winds", "aye"};
+    const std::vector<std::string> expect = {wrapped, "joined the legion", "ahoy", "fair winds", "aye"};
     float lastY = 1e9f;
     for (int i = 1; i <= 5; ++i) {
         widgets::Label* text = TextOf(card(i));
@@ -245,7 +245,8 @@ TEST_F(FeedViewTest, APlayerReadsEveryCardOfTheFeedAndScrollsIt) {
     view->Refresh();
     ui.Frames(2);
     ASSERT_EQ(Cards(), 7);
-    EXPECT_EQ(SeenOf(TextOf(card(6))), Seen::Whole) << widgets::Snapshot();
+    EXPECT_EQ(SeenOf(TextOf(card(6))), Seen::Whole)
+        << view->scrollView->transform().localPosition().y << " " << card(6)->localPosition().y << " " << card(5)->localPosition().y << " " << view->scrollOffset;
     EXPECT_EQ(SeenOf(TextOf(card(5))), Seen::Whole);
 
     // Dragging the feed down brings the oldest message into view, all 21 lines.

@@ -11,6 +11,7 @@
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/ShipOutside.h"
+#include "lobby/legion/feed/N_ChatPanelView.h"
 #include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/personal/PushMsgData.h"
 #include "lobby/service/ChatSocket.h"
