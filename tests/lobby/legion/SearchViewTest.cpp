@@ -142,11 +142,16 @@ TEST_F(SearchViewTest, QuickTapsOnAStepperEachStepOnce) {
     // The page as shown: its left half in place, the list view on it.
     page->transform().Find("Left")->SetLocalPosition({0, 0, 0});
     view->gameObject().SetActive(true);
+    page->transform().FindDeep("ChatPanelView")->gameObject().SetActive(false);
     view->InitView(true);
     view->OpenAdSearch();
     ui.Seconds(1);
     Btn* plus = view->pointReqRightArrow.get();
     ASSERT_TRUE(widgets::UIDriver::ScreenPointOf(&plus->gameObject()));
+    {
+        engine::GameObject* hit = widgets::UIDriver::ObjectAt(*widgets::UIDriver::ScreenPointOf(&plus->gameObject()));
+        ASSERT_EQ(hit, &plus->gameObject()) << (hit ? hit->transform().path() : "nothing");
+    }
     // Taps of two frames, pressed and let go between two fixed steps.
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(ui.Tap(*widgets::UIDriver::ScreenPointOf(&plus->gameObject())));
