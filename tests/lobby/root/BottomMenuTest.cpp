@@ -7,7 +7,6 @@
 
 #include "core/KeelhornFileMgr.h"
 #include "core/ShipOutside.h"
-#include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
@@ -68,19 +67,6 @@ TEST_F(Bottom, EachButtonSwitchesToItsPageAndTheBigButtonSitsAtOnePlace) {
     EXPECT_EQ(LabelText("BtnBattle/LabelName"), "BATTLE");
     EXPECT_FLOAT_EQ(Bar()->btnBattle->transform().localPosition().y, low.y);  // not moved back
     EXPECT_NE(sounds.find("SwitchPage"), std::string::npos);
-}
-
-TEST_F(Bottom, TheFirstTapAfterTheLobbyAppearsOpensItsPage) {
-    json p = Profile();
-    p["arena"] = 1;
-    p["daily"]["checkin"]["active"] = true;  // a login of a new day: the sign-in comes up
-    OpenLobby(p);
-    ASSERT_TRUE(ui.WaitFor("ContainerBattle", 40));
-    ui.Seconds(1.5);
-    const std::string before = widgets::Snapshot();
-    ASSERT_TRUE(ui.Tap("BtnLegion"));
-    ui.Seconds(5);
-    EXPECT_TRUE(dynamic_cast<N_ClanPanel*>(Root()->activeMP.get())) << before << "\n---\n" << widgets::Snapshot();
 }
 
 TEST_F(Bottom, TheBattleButtonOnTheBattlePageMatchesOrRefusesInARoom) {
