@@ -1,4 +1,5 @@
 #include "widgets/Label.h"
+#include "widgets/LabelFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +117,19 @@ std::string Label::EscapeSymbols(const std::string& text) {
     return out;
 }
 
-void Label::SetTextRaw(const std::string& t) { text_ = t; }
+namespace {
+ShownTextFilter& Filter() {
+    static ShownTextFilter filter;
+    return filter;
+}
+}  // namespace
+
+void SetShownTextFilter(ShownTextFilter filter) { Filter() = std::move(filter); }
+
+void Label::SetTextRaw(const std::string& t) {
+    const ShownTextFilter& filter = Filter();
+    text_ = filter ? filter(t, supportEncoding) : t;
+}
 
 std::string Label::processedText() const { return supportEncoding ? StripMarkup(text_) : text_; }
 
