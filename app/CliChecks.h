@@ -1,7 +1,10 @@
 #pragma once
 // Checks of command-line values beyond what CLI11 brings.
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <system_error>
 
 #include <CLI/CLI.hpp>
 
@@ -21,5 +24,19 @@ inline const CLI::Validator FiniteNumber(
         return {};
     },
     "FINITE", "FINITE");
+
+// Why the file at `path` cannot serve as an input file; empty when it can.
+// Never throws: a path that cannot even be examined (a symlink loop, a folder
+// the user may not enter) is a refusal like a missing file.
+inline std::string UnreadableFile(const std::string& path) {
+    std::error_code ec;
+    const auto st = std::filesystem::status(path, ec);
+    if (ec && st.type() != std::filesystem::file_type::not_found) return "cannot be examined: " + ec.message();
+    if (!std::filesystem::exists(st)) return "does not exist";
+    if (!std::filesystem::is_regular_file(st)) return "is not a file";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "cannot be read";
+    return {};
+}
 
 }  // namespace app

@@ -1,10 +1,10 @@
 #include "app/LobbyRoad.h"
 
 #include <cstdio>
-#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
+#include "app/CliChecks.h"
 #include "core/GameConfig.h"
 #include "lobby/service/ChatSocket.h"
 #include "lobby/service/CheckVersion.h"
@@ -27,8 +27,8 @@ bool ApplyLobbyOptions(const LobbyOptions& o) {
         if (!GameConfig::ApplyBuildSettings(settings.dump())) return false;
     }
     if (!o.caFile.empty()) {
-        if (!std::filesystem::is_regular_file(o.caFile)) {
-            std::fprintf(stderr, "keelhorn: --ca-file %s is not a file\n", o.caFile.c_str());
+        if (const std::string why = app::UnreadableFile(o.caFile); !why.empty()) {
+            std::fprintf(stderr, "keelhorn: --ca-file %s %s\n", o.caFile.c_str(), why.c_str());
             return false;
         }
         GameConfig::TLS_CA_FILE = o.caFile;

@@ -1,5 +1,6 @@
 #include "ui/ShellRegister.h"
 
+#include "core/ServerText.h"
 #include "engine/Registry.h"
 #include "ui/Btn.h"
 #include "ui/CaptionPop.h"
@@ -13,6 +14,7 @@
 #include "ui/UISys.h"
 #include "ui/WrapList.h"
 #include "ui/XUIManage.h"
+#include "widgets/LabelFilter.h"
 #include "widgets/Register.h"
 
 void RegisterShellComponents(engine::ComponentRegistry& r) {
@@ -67,6 +69,8 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
     r.Add<BackgroundCrossFade>("BackgroundCrossFade");
     // Every UI root applies the full-screen rule.
     widgets::Root::frameRule = UISys::FullScreenRule;
+    // No label shows control characters or a text of any length a server sends.
+    widgets::SetShownTextFilter([](const std::string& text, bool markup) { return server_text::Shown(text, markup); });
 }
 
 void RegisterShellComponents() {

@@ -1,4 +1,5 @@
 #include "widgets/Label.h"
+#include "widgets/LabelFilter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,9 +118,20 @@ std::string Label::EscapeSymbols(const std::string& text) {
     return out;
 }
 
+namespace {
+ShownTextFilter& Filter() {
+    static ShownTextFilter filter;
+    return filter;
+}
+}  // namespace
+
+void SetShownTextFilter(ShownTextFilter filter) { Filter() = std::move(filter); }
+
 void Label::SetTextRaw(const std::string& t) {
-    if (t == text_) return;
-    text_ = t;
+    const ShownTextFilter& filter = Filter();
+    std::string shown = filter ? filter(t, supportEncoding) : t;
+    if (shown == text_) return;
+    text_ = std::move(shown);
     ++version_;
     if (SizesItself()) FitToText();
 }

@@ -1,5 +1,6 @@
 #include "lobby/root/TopInfo.h"
 
+#include "core/ServerText.h"
 #include "core/GameConfig.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/ShipOutside.h"
@@ -240,19 +241,19 @@ float TopInfo::ScoreProgress() const {
 void TopInfo::RefreshDebirsNotPlay(int value) {
     Player* p = profile();
     debirsRecord = value < 0 ? (p ? p->dust : 0) : value;
-    SetLabel(menuDebirs.get(), "LabelNum", ConvertNumberToSpecialFormat(debirsRecord));
+    SetLabel(menuDebirs.get(), "LabelNum", ConvertNumberToSpecialFormat(static_cast<int>(server_text::Count(debirsRecord, "dust"))));
 }
 
 void TopInfo::RefreshGoldNotPlay(int value) {
     Player* p = profile();
     goldRecord = value < 0 ? (p ? p->gold : 0) - goldAddByTask - goldAddByBattle : value;
-    SetLabel(menuGold.get(), "LabelNum", ConvertNumberToSpecialFormat(goldRecord));
+    SetLabel(menuGold.get(), "LabelNum", ConvertNumberToSpecialFormat(static_cast<int>(server_text::Count(goldRecord, "gold"))));
 }
 
 void TopInfo::RefreshGemNotPlay(int value) {
     Player* p = profile();
     gemRecord = value < 0 ? (p ? p->gem : 0) : value;
-    SetLabel(menuGem.get(), "LabelNum", ConvertNumberToSpecialFormat(gemRecord));
+    SetLabel(menuGem.get(), "LabelNum", ConvertNumberToSpecialFormat(static_cast<int>(server_text::Count(gemRecord, "diamonds"))));
 }
 
 // --- marks -----------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
+#include "core/ServerText.h"
 #include "lobby/service/JsonRecord.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
@@ -14,7 +15,7 @@
 namespace {
 
 std::optional<std::string> AsText(const nlohmann::json& j) {
-    if (j.is_string()) return j.get<std::string>();
+    if (j.is_string()) return server_text::StripControls(j.get_ref<const std::string&>());
     if (j.is_number_integer() || j.is_number_unsigned()) return j.dump();
     if (j.is_number_float()) {
         const double d = j.get<double>();

@@ -1,5 +1,7 @@
 #include "lobby/service/OutsiderIOReplies.h"
 
+#include "core/TextTool.h"
+
 #include <utility>
 
 #include "core/GameCoreSeam.h"
@@ -73,12 +75,29 @@ Reader SuccessFlag(std::function<void(bool)> cb) {
     };
 }
 
+namespace {
+// The warning tip of a reply that could not be read (a refused shape, text
+// that is not UTF-8, a record that does not convert), and its log line.
+constexpr const char* kUnreadableHint = "The server's answer could not be read, please try again.";
+
+void ShowUnreadable(const std::string& order) {
+    Outlog::Warn("lobby: the reply to " + order + " could not be read; the screen says so");
+    // The warning tip a refusal's hint takes, where the lobby shows it.
+    TextTool::Instance().ShowWarnTip(nullptr, kUnreadableHint, {});
+}
+}  // namespace
+
 void Send(const std::string& order, Reader reader, bool showLoading, const std::vector<EncoderPack>& packs,
-          NoReply noReply, bool useLzma) {
+          NoReply given, bool useLzma) {
+    // A reply that cannot be read leaves no screen looking merely empty.
+    NoReply noReply = [given, order](const LobbyEnd& end) {
+        if (end.kind == LobbyEnd::Kind::Unreadable) ShowUnreadable(order);
+        given(end);
+    };
     Handler guarded = [reader = std::move(reader), noReply, order](Pkg p) {
         ReplyUse use = ReplyUse::Unreadable;
         if (p && ShapeOk(*p)) use = reader ? reader(p) : ReplyUse::Answered;
-        if (use == ReplyUse::Answered || !noReply) return;
+        if (use == ReplyUse::Answered) return;
         LobbyEnd end;
         end.path = order;
         if (use == ReplyUse::Refused) {

@@ -1,5 +1,27 @@
 #include "lobby/service/ResponsePackage.h"
 
+#include <vector>
+
+#include "core/ServerText.h"
+
+namespace {
+// Every text of the reply without control characters, before any record
+// reads it. Walked with an explicit stack: the depth is checked later.
+void StripControls(nlohmann::ordered_json& root) {
+    std::vector<nlohmann::ordered_json*> todo{&root};
+    while (!todo.empty()) {
+        nlohmann::ordered_json* j = todo.back();
+        todo.pop_back();
+        if (j->is_string()) {
+            auto& s = j->get_ref<std::string&>();
+            if (server_text::HasControls(s)) s = server_text::StripControls(s);
+        } else if (j->is_structured()) {
+            for (auto& v : *j) todo.push_back(&v);
+        }
+    }
+}
+}  // namespace
+
 std::shared_ptr<ResponsePackage> ResponsePackage::Create(const std::string& com, const std::string& js) {
     auto parsed = nlohmann::ordered_json::parse(js, nullptr, false);
     if (parsed.is_discarded()) return nullptr;
@@ -18,6 +40,7 @@ std::shared_ptr<ResponsePackage> ResponsePackage::FromParsed(const std::string& 
     else
         return nullptr;  // an object or a list has no text form
     p->order = com;
+    StripControls(parsed);
     p->data = std::move(parsed);
     return p;
 }

@@ -372,8 +372,7 @@ std::vector<std::string> AndroidProxy::GetUUID() {
         case GameChannel::APPSTORE: return {};
         default: {
             // The host's device identifier already carries its prefix.
-            const auto& ids = HostDevice::Current().deviceIds;
-            return ids;
+            return HostDevice::Current().DeviceIds();
         }
     }
 }

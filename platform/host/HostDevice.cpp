@@ -1,14 +1,31 @@
 #include "platform/host/HostDevice.h"
 
+#include <cctype>
+#include <fstream>
 #include <random>
+#include <sstream>
+
+#include "core/FileSystem.h"
+#include "core/Outlog.h"
+
+namespace {
+bool IsDeviceId(const std::string& s) {
+    if (s.size() != 37 || s.rfind("HOST_", 0) != 0) return false;
+    for (size_t i = 5; i < s.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(s[i])) || std::isupper(static_cast<unsigned char>(s[i])))
+            return false;
+    return true;
+}
+}  // namespace
 
 HostDevice& HostDevice::Current() {
-    static HostDevice device = [] {
-        HostDevice d;
-        d.deviceIds.push_back(NewDeviceId());
-        return d;
-    }();
+    static HostDevice device;
     return device;
+}
+
+std::vector<std::string> HostDevice::DeviceIds() const {
+    if (!deviceIds.empty() || !ownDeviceId) return deviceIds;
+    return {KeptDeviceId()};
 }
 
 std::string HostDevice::NewDeviceId() {
@@ -16,5 +33,23 @@ std::string HostDevice::NewDeviceId() {
     std::random_device rd;
     std::string id = "HOST_";
     for (int i = 0; i < 32; ++i) id += hex[rd() & 0x0F];
+    return id;
+}
+
+std::string HostDevice::KeptDeviceId() {
+    const std::string path = FileSystem::PathOf(kDeviceIdFile);
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            std::string line;
+            std::getline(in, line);
+            if (IsDeviceId(line)) return line;
+            Outlog::Warn("device: the kept device id does not read; a new one replaces it");
+        }
+    }
+    const std::string id = NewDeviceId();
+    std::string error;
+    if (!FileSystem::WriteAtomically(path, id + "\n", &error))
+        Outlog::Warn("device: the device id cannot be kept (" + error + "); this start uses a new one");
     return id;
 }

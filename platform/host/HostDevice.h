@@ -15,7 +15,9 @@ struct HostDevice {
     std::string channelId;
     // Device ids as "<prefix>_<id>": "uuid", "ANDR" and "HOST" name the device
     // id, "idfa" the advertising id, "YJ" and "HWOS" a platform account id.
+    // Empty: the host's own id (KeptDeviceId), unless ownDeviceId is off.
     std::vector<std::string> deviceIds;
+    bool ownDeviceId = true;
     // Battery and network as the device reports them.
     float batteryLevel = 1.0f;
     bool charging = false;
@@ -27,6 +29,14 @@ struct HostDevice {
     void ShowExitDialog() { ++exitDialogs; }
 
     static HostDevice& Current();
+    // The ids the device reports: deviceIds, or else its own kept id.
+    std::vector<std::string> DeviceIds() const;
     // A fresh random device id ("HOST_" and 32 hexadecimal characters).
     static std::string NewDeviceId();
+    // The host's own device id, as a phone keeps its own: made once and kept
+    // in the data folder (kDeviceIdFile, written as the save file is), so the
+    // same data folder is the same device on every start. An id that cannot
+    // be kept (a folder that cannot be written) serves this call only.
+    static std::string KeptDeviceId();
+    static constexpr const char* kDeviceIdFile = "deviceId";
 };

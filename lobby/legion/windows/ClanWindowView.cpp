@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ServerText.h"
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
 #include "core/ShipOutside.h"
@@ -91,7 +92,7 @@ void ClanWindowView::Deserialize(const engine::Fields& f) { f.Read(*this); }
 void ClanWindowView::Awake() { MakePool(memberBoxFab, "MemberBox"); }
 
 std::string ClanWindowView::MemberText(int members) {
-    const std::string n = std::to_string(members), full = std::to_string(FULL);
+    const std::string n = std::to_string(server_text::Count(members, "legion members", FULL)), full = std::to_string(FULL);
     if (members < FULL) return "[FEE384]" + n + "[-] / " + full;
     return "[FEE384]" + n + " / " + full + "[-]";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ServerText.h"
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
@@ -63,7 +64,7 @@ void ClanBox::SetBox(const ClanInfo& info) {
         nameLabel->supportEncoding = false;
         nameLabel->SetTextRaw(info.name);
     }
-    if (memberLabel) memberLabel->SetTextRaw(std::to_string(info.members) + "/" + std::to_string(SearchPanelView::MEM_MAX));
+    if (memberLabel) memberLabel->SetTextRaw(std::to_string(server_text::Count(info.members, "legion members", SearchPanelView::MEM_MAX)) + "/" + std::to_string(SearchPanelView::MEM_MAX));
     if (scoreLabel) scoreLabel->SetTextRaw(std::to_string(info.score));
     clan = info.id;
 }

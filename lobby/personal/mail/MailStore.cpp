@@ -26,6 +26,20 @@ std::optional<R> ContentOf(const std::string& text) {
 }
 }  // namespace
 
+bool ShownType(int msgType) {
+    switch (msgType) {
+    case 3: case 7: case 10: case 11: case kDelayed: case kGift: return true;
+    default: return false;
+    }
+}
+
+std::string WhyUnshown(const LegionNotice& n, int64_t now) {
+    if (!ShownType(n.msgType)) return "its type " + std::to_string(n.msgType) + " has no item";
+    if (n.ts < 0) return "its time is negative";
+    if (n.msgType != kDelayed && n.ts < now - kMaxAge) return "it is older than 7 days";
+    return {};
+}
+
 size_t Bound(std::vector<std::string>& list) {
     size_t bytes = 0;
     for (const auto& s : list) bytes += s.size();

@@ -17,6 +17,13 @@ constexpr size_t kMaxBytes = 1u << 20;  // per list
 constexpr int64_t kMaxAge = 604800;     // 7 days
 constexpr int kGift = 15, kDelayed = 12;
 
+// The inbox types the mail window has an item for.
+bool ShownType(int msgType);
+// Why an inbox mail with this content would not be shown at `now` (a type
+// without an item, a negative time, older than 7 days but not a delayed
+// purchase notice); empty when it is shown.
+std::string WhyUnshown(const LegionNotice& n, int64_t now);
+
 // Oldest entries dropped until the list is within both bounds; how many went.
 size_t Bound(std::vector<std::string>& list);
 // The mail's "mailId" as text; empty when the text is not a mail object.

@@ -1,5 +1,6 @@
 #include "lobby/personal/mail/MailSystem.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
@@ -26,24 +27,34 @@ std::string TextMember(const nlohmann::json& j, const char* key) {
 }
 
 // One stored list ("email" or "payment") as a sync files into it: read at its
-// first mail, each mail id stored once, saved with its mark when it grew.
+// first mail, saved with its mark when it grew. A mail whose id and content
+// are stored already is a delivery again and is not stored twice; another
+// mail under a stored id is stored as well, since acknowledging the id takes
+// both off the server.
 struct FiledList {
     using Store = KeelhornFileMgr;
+    FiledList(Store::TextList (Store::*load)(), void (Store::*saveList)(const Store::TextList&),
+              void (Store::*saveMark)(bool))
+        : load(load), saveList(saveList), saveMark(saveMark) {}
     Store::TextList (Store::*load)();
     void (Store::*saveList)(const Store::TextList&);
     void (Store::*saveMark)(bool);
     std::vector<std::string> texts;
-    std::unordered_set<std::string> ids;
+    std::unordered_multimap<std::string, size_t> ids;  // mail id to its texts
     bool read = false, grew = false;
 
-    // False when a mail of that id is stored already.
-    bool Add(const std::string& id, const std::string& text) {
+    // False when this very mail is stored already.
+    bool Add(const std::string& id, const nlohmann::json& mail, const std::string& text) {
         if (!read) {
             texts = (Store::Instance().*load)();
-            for (const auto& t : texts) ids.insert(mail_store::MailIdOf(t));
+            for (size_t i = 0; i < texts.size(); ++i) ids.emplace(mail_store::MailIdOf(texts[i]), i);
             read = true;
         }
-        if (!ids.insert(id).second) return false;
+        const auto [from, to] = ids.equal_range(id);
+        for (auto it = from; it != to; ++it)
+            if (texts[it->second] == text || nlohmann::json::parse(texts[it->second], nullptr, false) == mail)
+                return false;
+        ids.emplace(id, texts.size());
         texts.push_back(text);
         grew = true;
         return true;
@@ -56,6 +67,11 @@ struct FiledList {
         TopInfoMarks::emailMarkRefresh = true;
     }
 };
+
+// A mail left on the server, and why: one line.
+void LeftUnread(const std::string& mailId, const std::string& category, const std::string& why) {
+    Outlog::Warn("mailbox: mail '" + mailId + "' (" + category + ") left on the server: " + why);
+}
 }  // namespace
 
 std::string MailSystem::BundleId() { return NativeMgr::Instance().GetBundleId(); }
@@ -104,6 +120,7 @@ void MailSystem::Filing(const std::shared_ptr<GetMailsRes>& r) {
     FiledList emails{&KeelhornFileMgr::LoadEmail, &KeelhornFileMgr::SaveEmail, &KeelhornFileMgr::SaveHasEmail};
     FiledList payments{&KeelhornFileMgr::LoadPayment, &KeelhornFileMgr::SavePayment, &KeelhornFileMgr::SaveHasPayment};
     std::vector<std::string> ack;
+    std::unordered_set<std::string> acked;
 
     for (const std::string& text : r->mails) {
         nlohmann::json mail = nlohmann::json::parse(text, nullptr, false);
@@ -115,20 +132,24 @@ void MailSystem::Filing(const std::shared_ptr<GetMailsRes>& r) {
         const std::string mailId = TextMember(mail, "mailId");
         const std::string category = TextMember(mail, "category");
         const auto content = mail.find("content");
-        // Acknowledged only once kept; other categories are dropped on purpose.
+        const bool hasContent = content != mail.end() && content->is_object();
+        // Acknowledged only once kept where the player sees it: a mail this
+        // client cannot read or show stays on the server.
         bool taken = true;
         if (category == "DONATE") {
             DonateNotice dn;
-            taken = content != mail.end() && kh_record::ReadRecord(*content, dn);
+            taken = hasContent && kh_record::ReadRecord(*content, dn);
             if (taken) p->AddDonateNotices(dn);
-            else Outlog::Warn("mailbox: an unreadable donation was left on the server");
+            else LeftUnread(mailId, category, "its donation does not read");
         } else if (category == "EMAIL") {
-            if (emails.Add(mailId, text)) {
-                LegionNotice n;
-                if (content != mail.end() && kh_record::ReadRecord(*content, n) && n.msgType == mail_store::kGift &&
-                    n.gem > 0)
-                    EmailPopMarks::hasGiftMail = true;
-            }
+            LegionNotice n;
+            std::string why;
+            if (!hasContent || !kh_record::ReadRecord(*content, n)) why = "its notice does not read";
+            else why = mail_store::WhyUnshown(n, GameTime::getTime());
+            taken = why.empty();
+            if (!taken) LeftUnread(mailId, category, why);
+            else if (emails.Add(mailId, mail, text) && n.msgType == mail_store::kGift && n.gem > 0)
+                EmailPopMarks::hasGiftMail = true;
         } else if (category == "ORDER") {
             const std::string transId = TextMember(mail, "transId");
             taken = false;  // acknowledged once its order is saved
@@ -143,9 +164,15 @@ void MailSystem::Filing(const std::shared_ptr<GetMailsRes>& r) {
                 waitMailIds.push_back(mailId);
             }
         } else if (category == "PAYMENT") {
-            payments.Add(mailId, text);
+            PurchaseRecord r;
+            taken = hasContent && kh_record::ReadRecord(*content, r) && r.ts >= 0;
+            if (taken) payments.Add(mailId, mail, text);
+            else LeftUnread(mailId, category, "its purchase record does not read");
+        } else {
+            taken = false;
+            LeftUnread(mailId, category, "no such category");
         }
-        if (taken && !mailId.empty()) ack.push_back(mailId);
+        if (taken && !mailId.empty() && acked.insert(mailId).second) ack.push_back(mailId);
     }
     {
         // The lists and their marks in one write of the save file.

@@ -3,6 +3,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,9 @@
 
 #include "app/CliChecks.h"
 #include "app/FramePace.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +61,58 @@ TEST(CommandLine, NonFiniteNumbersAreRefused) {
     std::vector<std::string> args = {"2.5", "--seconds"};
     cli.parse(args);
     EXPECT_DOUBLE_EQ(seconds, 2.5);
+}
+
+// An input path that cannot be examined is refused with a message and exit 2,
+// as a missing one is (it used to end in an uncaught filesystem error).
+TEST(CommandLine, ACaFileThatCannotBeExaminedIsRefusedWithExit2) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("kh-cli-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "closed");
+    fs::create_symlink(dir / "loop-b", dir / "loop-a");
+    fs::create_symlink(dir / "loop-a", dir / "loop-b");
+    std::ofstream(dir / "ca.pem") << "not checked here\n";
+    std::ofstream(dir / "closed" / "ca.pem") << "x\n";
+    fs::permissions(dir / "closed", fs::perms::none);
+    const bool root = ::geteuid() == 0;  // root enters any folder
+
+    struct Case {
+        fs::path path;
+        const char* why;  // empty: usable
+    };
+    const std::vector<Case> cases{
+        {dir / "loop-a", "cannot be examined"},
+        {dir / "loop-a" / "ca.pem", "cannot be examined"},
+        {dir / "missing.pem", "does not exist"},
+        {dir / "closed", root ? "is not a file" : "cannot be examined"},
+        {dir / "closed" / "ca.pem", root ? "" : "cannot be examined"},
+        {dir / "ca.pem", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string why = app::UnreadableFile(c.path.string());
+        if (*c.why == 0) EXPECT_EQ(why, "") << c.path;
+        else EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.path << ": " << why;
+    }
+
+    // The executable itself: a clear line and exit 2.
+    const fs::path exe = fs::current_path() / "app" / "keelhorn";
+    if (fs::exists(exe)) {
+        const std::string cmd = "'" + exe.string() + "' --data '" + (dir / "data").string() + "' --frames 0 --ca-file '" +
+                                (dir / "loop-a").string() + "' 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[512];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        const int status = pclose(p);
+        ASSERT_TRUE(WIFEXITED(status)) << out;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+        EXPECT_NE(out.find("--ca-file " + (dir / "loop-a").string() + " cannot be examined"), std::string::npos) << out;
+    }
+    fs::permissions(dir / "closed", fs::perms::owner_all);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -214,6 +214,35 @@ TEST_F(SearchViewTest, EmptyRefusedAndLateRepliesEndUsable) {
     lobby.Reply("listClan", Clans(3));  // reaches nothing
 }
 
+// Counts within their meaning, names without control characters; a list
+// the client refuses (longer than any reply holds) says it could not be read.
+TEST_F(SearchViewTest, OddCountsAndAnUnreadableListAreShownForWhatTheyAre) {
+    std::vector<std::string> tips;
+    const auto shownBefore = TextTool::warnTipShow;
+    TextTool::warnTipShow = [&](engine::GameObject*, const std::string& key, const std::vector<std::string>&) {
+        tips.push_back(key);
+    };
+    view->InitView(false);
+    json reply = Clans(3);
+    reply["clans"][0]["members"] = -5;
+    reply["clans"][1]["members"] = 1000;
+    reply["clans"][2]["name"] = "\x1b]0;pwned\x07Tide\r\n";
+    lobby.Reply("listClan", reply);
+    view->RefreshView();
+    ASSERT_EQ(view->boxes().size(), 3u);
+    EXPECT_EQ(view->boxes()[0]->baseBox->memberLabel->text(), "0/100");
+    EXPECT_EQ(view->boxes()[1]->baseBox->memberLabel->text(), "100/100");
+    EXPECT_EQ(view->boxes()[2]->baseBox->nameLabel->text(), "]0;pwnedTide\n");
+    EXPECT_TRUE(tips.empty());
+
+    view->Search();
+    lobby.Reply("listClan", Clans(20001));
+    EXPECT_FALSE(view->loadingbar->activeSelf());
+    EXPECT_TRUE(view->boxes().empty());
+    EXPECT_EQ(tips, (std::vector<std::string>{"The server's answer could not be read, please try again."}));
+    TextTool::warnTipShow = shownBefore;
+}
+
 TEST_F(SearchViewTest, ACardOpensItsLegionUnlessItHasNoId) {
     view->InitView(false);
     lobby.Reply("listClan", Clans(2, ""));

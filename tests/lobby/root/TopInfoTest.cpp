@@ -26,6 +26,7 @@
 #include "platform/analytics/TrellumSDK.h"
 #include "ui/ClanWindowMag.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "core/ServerText.h"
 #include "ui/StandInPop.h"
 #include "ui/UIRevRes.h"
 
@@ -65,6 +66,19 @@ TEST_F(Top, TheBarShowsTheProfileInShortNumbers) {
     EXPECT_TRUE(Shown("MenuDebirs/LabelNum"));  // the crew is open: there is debris
     EXPECT_TRUE(Shown("MenuEmail/SpriteEmail"));
     EXPECT_EQ(Bar()->itemTween->transform().localPosition().y, TopInfo::V_END.y);
+}
+
+// A broken server's profile: the name loses its escapes and is cut, the
+// currencies are never shown below zero.
+TEST_F(Top, AHostileNameAndNegativeCurrenciesAreShownWithinReason) {
+    json p = Profile();
+    p.update({{"name", "\x1b[2J\x1b[31mCaptain\x07 One" + std::string(100 * 1024, 'x')}, {"gold", -5}, {"gem", -1}});
+    OpenLobby(p);
+    const std::string name = LabelText("MenuPlayerInfo/LabelName");
+    EXPECT_EQ(name.rfind("[2J[31mCaptain One", 0), 0u) << name.substr(0, 40);
+    EXPECT_EQ(name.size(), server_text::kMaxShownChars + std::string(server_text::kEllipsis).size());
+    EXPECT_EQ(LabelText("MenuGold/LabelNum"), "0");
+    EXPECT_EQ(LabelText("MenuGem/LabelNum"), "0");
 }
 
 TEST_F(Top, ANewPlayerHasNoMailNoDebrisAndAFullBarInTheLastLeague) {

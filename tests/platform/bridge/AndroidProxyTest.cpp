@@ -7,6 +7,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "core/FileSystem.h"
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
 #include "engine/GameObject.h"
@@ -104,6 +109,40 @@ TEST_F(Bridge, OrdersAreTakenOnlyWhileTheLoginWaitsAndUnknownOnesChangeNothing) 
 }
 
 // The executable's store channel: the host answers the sign-in itself.
+// With no ids set, the host reports its own device id: made once in the data
+// folder and read back on every start; a kept file that does not read is
+// replaced, and another data folder is another device.
+TEST_F(Bridge, TheHostsOwnDeviceIdIsKeptInTheDataFolder) {
+    namespace fs = std::filesystem;
+    FileSystem::dataPathOverride = engine.dataDir().string();
+    HostDevice::Current().deviceIds.clear();
+    Start(GameChannel::TEST);
+    const auto first = NativeMgr::Instance().GetUUID();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_TRUE(std::regex_match(first[0], std::regex("HOST_[0-9a-f]{32}"))) << first[0];
+    EXPECT_EQ(NativeMgr::Instance().GetUUID(), first);
+    EXPECT_EQ(HostDevice::KeptDeviceId(), first[0]);
+    const fs::path kept = engine.dataDir() / HostDevice::kDeviceIdFile;
+    std::string line;
+    std::getline(std::ifstream(kept), line);
+    EXPECT_EQ(line, first[0]);
+    EXPECT_FALSE(fs::exists(kept.string() + ".tmp"));
+
+    for (const char* torn : {"", "HOST_12", "garbage\n", "HOST_0123456789ABCDEF0123456789ABCDEF\n"}) {
+        std::ofstream(kept, std::ios::trunc) << torn;
+        const std::string made = HostDevice::KeptDeviceId();
+        EXPECT_NE(made, first[0]);
+        EXPECT_TRUE(std::regex_match(made, std::regex("HOST_[0-9a-f]{32}"))) << made;
+        EXPECT_EQ(HostDevice::KeptDeviceId(), made) << "kept after replacing " << torn;
+    }
+
+    const fs::path other = engine.dataDir() / "other";
+    fs::create_directories(other);
+    FileSystem::dataPathOverride = other.string();
+    EXPECT_NE(NativeMgr::Instance().GetUUID(), first);
+    FileSystem::dataPathOverride.clear();
+}
+
 TEST_F(Bridge, TheHostsOwnStoreAccountAnswersTheStoreSignIn) {
     HostActivity::storeAccount = "desk-1";
     Start(GameChannel::GOOGLEPLAY);

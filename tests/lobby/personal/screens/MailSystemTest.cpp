@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/KeelhornFileMgr.h"
+#include "lobby/personal/mail/EmailPop.h"
 #include "lobby/personal/mail/MailStore.h"
 #include "lobby/personal/mail/MailSystem.h"
 #include "lobby/service/LobbyMarks.h"
@@ -68,8 +69,54 @@ TEST_F(Sync, MailsAreFiledByCategoryAndAcknowledgedOnce) {
     EXPECT_EQ(KeelhornFileMgr::Instance().LoadPayment().size(), 1u);
     EXPECT_TRUE(KeelhornFileMgr::Instance().LoadHasEmail());
     EXPECT_TRUE(KeelhornFileMgr::Instance().LoadHasPayment());
-    // The empty id, the unreadable text and the donations that could not be read are not acknowledged.
-    EXPECT_EQ(Acked(), (std::vector<std::string>{"e-old", "e-new", "d1", "d2", "p1", "z"}));
+    // The empty id, the unreadable text, the unknown category and the donations
+    // that could not be read are not acknowledged.
+    EXPECT_EQ(Acked(), (std::vector<std::string>{"e-old", "e-new", "d1", "d2", "p1"}));
+}
+
+// What is acknowledged is what the mail window shows: a mail that does not
+// read, or that the window would not show, stays on the server; another mail
+// under a stored id is kept beside it, the same mail again is not.
+TEST_F(Sync, OnlyMailsThatAreStoredAndShownAreAcknowledged) {
+    constexpr int64_t DAY = 86400;
+    auto notice = [&](int type, int64_t ts, json extra = json::object()) {
+        json c{{"msgType", type}, {"ts", ts}, {"id", "s-1"}, {"name", "Sender"}, {"gem", 0}, {"content", "hi"}};
+        c.update(extra);
+        return c;
+    };
+    Listed({Mail("kick", "EMAIL", notice(3, now - 10)),
+            Mail("gem-text", "EMAIL", notice(15, now, {{"gem", "five"}})),
+            Mail("ts-neg", "EMAIL", notice(15, -5)),
+            Mail("type-99", "EMAIL", notice(99, now)),
+            Mail("old", "EMAIL", notice(7, now - 8 * DAY)),
+            Mail("delayed", "EMAIL", notice(12, now - 30 * DAY)),
+            Mail("content-text", "EMAIL", "a text"),
+            Mail("twin", "EMAIL", notice(15, now - 3, {{"content", "first"}})),
+            Mail("twin", "EMAIL", notice(15, now - 2, {{"content", "second"}})),
+            Mail("again", "EMAIL", notice(10, now - 1)),
+            Mail("again", "EMAIL", notice(10, now - 1)),
+            Mail("pay-neg", "PAYMENT", json{{"productId", "x"}, {"ts", -5}}),
+            Mail("pay-bad", "PAYMENT", json{{"productId", "x"}, {"packContent", "lots"}}),
+            Mail("pay", "PAYMENT", json{{"productId", "x"}, {"ts", now}})});
+    Run();
+    std::vector<std::string> stored;
+    for (const auto& m : KeelhornFileMgr::Instance().LoadEmail()) stored.push_back(mail_store::MailIdOf(m));
+    EXPECT_EQ(stored, (std::vector<std::string>{"kick", "delayed", "twin", "twin", "again"}));
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadPayment().size(), 1u);
+    EXPECT_EQ(Acked(), (std::vector<std::string>{"kick", "delayed", "twin", "again", "pay"}));
+
+    // Each stored mail is an item in the window.
+    engine::Ref<EmailPop> pop(EmailPop::Open(panelGo, nullptr));
+    ui.Frames(2);
+    ASSERT_TRUE(pop && pop->tableItem);
+    EXPECT_EQ(pop->tableItem->transform().childCount(), 5);
+    std::vector<std::string> rows;
+    for (int i = 0; i < pop->tableItem->transform().childCount(); ++i)
+        rows.push_back(pop->tableItem->transform().GetChild(i)->gameObject().name);
+    // Newest first: both mails under one id are there.
+    EXPECT_EQ(rows, (std::vector<std::string>{"Mail0", "Gift1", "Gift2", "Delayed3", "Mail4"}));
+    pop->BackClick();
+    ui.Frames(1);
 }
 
 TEST_F(Sync, AGiftWithGemsMarksTheTopBarAndARefusedListingFilesNothing) {

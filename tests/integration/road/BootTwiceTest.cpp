@@ -1,0 +1,82 @@
+// The device keeps its id: two starts of the executable with one data folder
+// log in as one player, and another data folder is another player.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include <unistd.h>
+
+#include "tests/support/Sandbox.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RunCommand(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    pclose(p);
+    return out;
+}
+
+// The own name on the top bar of the snapshot "lobby".
+std::string OwnName(const std::string& out) {
+    const size_t at = out.find("== snapshot lobby\n");
+    if (at == std::string::npos) return {};
+    std::smatch m;
+    const std::string part = out.substr(at);
+    static const std::regex re("MenuPlayerInfo/LabelName d=\\d+ \"([^\"]+)\"");
+    return std::regex_search(part, m, re) ? m[1].str() : std::string();
+}
+
+std::string Tail(const std::string& out) { return out.substr(out.size() > 4000 ? out.size() - 4000 : 0); }
+
+TEST(BootTwice, OneDataFolderIsOnePlayerOnEveryStart) {
+    const fs::path exe = fs::current_path() / "app" / "keelhorn";
+    if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
+    testing_support::Sandbox sb({"--only", "lobby"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    const std::string url = sb.Info()["lobby"]["url"].get<std::string>();
+    const std::string ca = sb.Info()["lobby"]["caFile"].get<std::string>();
+    const fs::path base = fs::temp_directory_path() / ("kh-twice-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base);
+    const fs::path script = base / "lobby.ui";
+    std::ofstream(script) << "wait-for ContainerBattle 40\nwait 1\nsnapshot lobby\nquit\n";
+    auto boot = [&](const char* folder) {
+        const fs::path data = base / folder;
+        fs::create_directories(data);
+        return RunCommand("'" + exe.string() + "' --data '" + data.string() +
+                   "' --seconds 60 --log-level warning --version-server '" + url + "' --ca-file '" + ca +
+                   "' --ui-script '" + script.string() + "' 2>&1");
+    };
+    const std::string first = boot("one");
+    const std::string name = OwnName(first);
+    ASSERT_FALSE(name.empty()) << Tail(first);
+    std::string kept;
+    std::getline(std::ifstream(base / "one" / "deviceId"), kept);
+    EXPECT_EQ(kept.rfind("HOST_", 0), 0u) << kept;
+
+    const std::string second = boot("one");
+    EXPECT_EQ(OwnName(second), name) << Tail(second);
+    std::string keptAgain;
+    std::getline(std::ifstream(base / "one" / "deviceId"), keptAgain);
+    EXPECT_EQ(keptAgain, kept);
+
+    const std::string other = boot("two");
+    const std::string otherName = OwnName(other);
+    ASSERT_FALSE(otherName.empty()) << Tail(other);
+    EXPECT_NE(otherName, name);
+    fs::remove_all(base);
+}
+
+}  // namespace
