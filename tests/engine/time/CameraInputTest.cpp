@@ -65,12 +65,10 @@ TEST(CameraTest, MainFollowsTagsEnablingAndDestroysAndPrefersSceneOrder) {
     EXPECT_EQ(Camera::main(), ca);
     DestroyImmediate(a);
     EXPECT_EQ(Camera::main(), cb);
-    // A copy is a camera of its own.
-    auto* c = Instantiate(b, nullptr, false);
+    // Kept across scene loads, it is still the main one; destroyed with its parent, it is gone.
+    SceneManager::DontDestroyOnLoad(parent);
+    EXPECT_EQ(Camera::main(), cb);
     DestroyImmediate(parent);
-    ASSERT_NE(Camera::main(), nullptr);
-    EXPECT_EQ(&Camera::main()->gameObject(), c);
-    DestroyImmediate(c);
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
