@@ -98,7 +98,7 @@ public:
                         MedianNs(a) * scale, unit, MedianNs(b) * scale, unit, r, Repetitions(a));
             return;
         }
-        std::printf("%s: %.2f %s beside %.2f %s, median ratio %.2fx over %zu repetitions (aim: within %.2gx)%s\n",
+        std::printf("%s: %.2f %s beside %.2f %s, median ratio %.2fx over %zu repetitions (aim: within %.3gx)%s\n",
                     what, MedianNs(a) * scale, unit, MedianNs(b) * scale, unit, r, Repetitions(a), aim,
                     r <= aim ? "" : "  <-- above the aim");
     }

@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
     bench_ratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     w.reset();
-    reporter.PrintRatio("engine tick, 10,000 objects", "BM_EngineTick/10000", "BM_PlainVirtualLoop/10000", 2.0);
-    reporter.PrintRatio("engine tick, 100,000 objects", "BM_EngineTick/100000", "BM_PlainVirtualLoop/100000", 2.0);
+    reporter.PrintRatio("engine tick, 10,000 objects", "BM_EngineTick/10000", "BM_PlainVirtualLoop/10000", 1.2);
+    reporter.PrintRatio("engine tick, 100,000 objects", "BM_EngineTick/100000", "BM_PlainVirtualLoop/100000", 1.2);
     benchmark::Shutdown();
     return 0;
 }

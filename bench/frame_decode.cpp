@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double perFrame = 1.0 / kFrames;
     reporter.PrintRatio("frame reader and decode (1,000 relayed batches)", "BM_FrameReadAndDecode", "BM_ProtobufParse",
-                        1.2, perFrame, "ns/frame");
+                        1.1, perFrame, "ns/frame");
     reporter.PrintRatio("the same with a new packet per frame", "BM_FrameReadAndDecodeNewPacket", "BM_ProtobufParse", 0,
                         perFrame, "ns/frame");
     benchmark::Shutdown();

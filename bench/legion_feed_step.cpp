@@ -1,9 +1,11 @@
 // One fixed step (0.1 s) of the legion feed view with 200 cards shown: the
 // engine's frame with the view's refresh and every card's own step (its
-// shared record read, nothing destroyed); beside nlohmann's parse of the same 200-message reply
-// and of each message text in it.
+// shared record read, nothing destroyed). The step parses nothing and no bare
+// library does its work, so it is a figure of its own, without a ratio; the
+// feed's load of a reply is set beside the bare parse in bench_legion_feed.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +13,6 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/BenchRatio.h"
-#include "bench/FeedReply.h"
 #include "engine/All.h"
 #include "engine/Testing.h"
 #include "lobby/legion/LegionRegister.h"
@@ -103,14 +104,13 @@ void BM_FeedStep200(benchmark::State& state) {
 }
 BENCHMARK(BM_FeedStep200)->Unit(benchmark::kMicrosecond);
 
-// The same bytes: the reply and each message text parsed, nothing more.
-void BM_RawParse200(benchmark::State& state) { feed_bench::RawParseLoop(state, Reply()); }
-BENCHMARK(BM_RawParse200)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_ratio::RunPaired(argc, argv,
-                                  "legion feed step with 200 cards shown, over nlohmann's parse of the same reply",
-                                  "BM_FeedStep200", "BM_RawParse200", 2.0);
+    return bench_ratio::Run(argc, argv, 5, [](const bench_ratio::Reporter& r) {
+        if (r.Has("BM_FeedStep200"))
+            std::printf("legion feed step with 200 cards shown: %.2f us (median of %zu repetitions; no ratio: "
+                        "the step parses nothing)\n",
+                        r.MedianNs("BM_FeedStep200") * 1e-3, r.Repetitions("BM_FeedStep200"));
+    });
 }

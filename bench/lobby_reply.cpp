@@ -87,5 +87,5 @@ BENCHMARK(BM_RawLzmaPlusJsonParse)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     return bench_ratio::RunPaired(argc, argv,
                                   "large lobby reply decoded into the profile, over raw liblzma and the bare JSON parse",
-                                  "BM_ClientDecodeIntoProfile", "BM_RawLzmaPlusJsonParse", 1.3);
+                                  "BM_ClientDecodeIntoProfile", "BM_RawLzmaPlusJsonParse", 1.15);
 }

@@ -293,7 +293,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double perEvent = 1e-3 / kBurst;
     reporter.PrintRatio("push events through the client (loopback)", "BM_PushEventsThroughTheClient",
-                        "BM_RawBeastPlusJsonParse", 2.0, perEvent, "us/event");
+                        "BM_RawBeastPlusJsonParse", 1.25, perEvent, "us/event");
     for (const char* b : {"BM_PushEventsThroughTheClient", "BM_RawBeastPlusJsonParse"})
         if (reporter.Has(b) && reporter.MedianNs(b) > 0)
             std::printf("%s: %.0f events per second (median)\n", b, 1e9 * kBurst / reporter.MedianNs(b));

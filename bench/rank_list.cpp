@@ -84,10 +84,12 @@ struct RankBench {
         if (!ranks) return;
         ranks->Show(nullptr, RankModule::MENU_PLAYERS);
         auto first = MakePage(0, n);
+        // Every block the entries hold: the page's own text stays live across the window
+        // (it was made before it) and goes after.
         const int64_t before = heap::live.load();
         ranks->OnFirstPage(first);
-        first.reset();
         entryHeap = heap::live.load() - before;
+        first.reset();
         view = ranks->wrapRank->GetComponentInParent<widgets::ScrollView>();
         if (view) view->MoveRelative({0, kAround * kRow, 0});
         ranks->wrapRank->LateUpdate();

@@ -1,8 +1,10 @@
 // A ten-minute (6000-frame), 16-player replay played back as fast as the loop
 // allows, without a view, fed as `keelhorn --replay` feeds it (per rendered
 // frame at 60 fps), beside its bare physics in the same run: the same bodies
-// and commands in a bare Box2D world, one step per frame; and the same with
-// its view, as `keelhorn --replay` plays it. Also the cost of only decoding
+// and commands in a bare Box2D world, one step per frame; the same with only
+// its ship views blended; and the whole replay as `keelhorn --replay` plays it
+// (the engine's tick with every component, the battle scene, the view, the HUD
+// and its map, headless). Also the cost of only decoding
 // its frames, and the heap a replay holds at its peak for two lengths of
 // battle, read from its file as the executable reads it (memory should grow
 // only with the content). The heap is counted block by block: this program
@@ -35,6 +37,7 @@
 #include "bench/BareWorld.h"
 #include "bench/BenchRatio.h"
 #include "bench/CountingHeap.h"
+#include "game/BattleDemo.h"
 #include "game/LoadScene.h"
 #include "core/Outlog.h"
 #include "core/ShipDB.h"
@@ -140,10 +143,14 @@ const std::string& Content(int frames = kFrames) {
 }
 
 
+// Set when a run replaced the engine (the process bench resets it as the executable does).
+bool engineReplaced = false;
+
 void Setup() {
     static bool done = false;
-    if (done) return;
+    if (done && !engineReplaced) return;
     done = true;
+    engineReplaced = false;
     engine::SetLogLevel(engine::LogLevel::Error);
     engine::EngineSettings s;
     s.fixedDeltaTime = 0.1f;
@@ -153,7 +160,7 @@ void Setup() {
     engine::SceneManager::RegisterScene("NewLoading", {{"objects", nlohmann::json::array()}});
     RegisterBattleHudComponents(engine::ComponentRegistry::Instance());
     RegisterBattleScenes();
-    ShipDB::Init();
+    if (!ShipDB::pros) ShipDB::Init();
     ReadyGameData::Voice().loadHear = [] { return false; };
     ReadyGameData::Voice().loadSpeak = [] { return false; };
     ReadyGameData::Voice().setChannelId = [](const std::string&, int, bool) {};
@@ -252,6 +259,29 @@ void BM_ReplayPlayback(benchmark::State& state) {
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(p.frames), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReplayPlayback)->ArgName("view")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The whole replay as the executable plays it: a fresh engine, the battle scene
+// with every component ticked by the engine, the view, the HUD and its map, one
+// rendered frame at 60 fps after another as fast as they go.
+void BM_ReplayAsProcess(benchmark::State& state) {
+    Setup();
+    BattleDemoReport r;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BattleDemoOptions o;
+        o.replayContent = Content();
+        o.frameSeconds = 1.0f / kFps;
+        o.sleepMs = 0;
+        o.wallLimitSeconds = 600;
+        state.ResumeTiming();
+        r = RunHeadlessBattle(std::move(o));
+        engineReplaced = true;
+        if (r.timedOut || r.remoteFrames < kFrames) state.SkipWithError("replay did not end");
+    }
+    state.counters["frames"] = r.remoteFrames;
+    state.counters["rendered"] = r.framesRendered;
+}
+BENCHMARK(BM_ReplayAsProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The replay's bodies as they stand when its run begins (every ship active,
 // nothing stepped), in a bare world, with its recorded commands by frame.
@@ -362,11 +392,13 @@ int main(int argc, char** argv) {
     bench_ratio::Initialize(&argc, argv, 5);
     bench_ratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("replay of 6,000 frames, 16 players, at 60 fps", "BM_ReplayPlayback/view:0",
-                        "BM_ReplayBarePhysics", 1.5, 1e-6, "ms");
-    // What `keelhorn --replay` plays: the same with the view.
-    reporter.PrintRatio("the same with its view, as keelhorn --replay plays it", "BM_ReplayPlayback/view:1",
-                        "BM_ReplayBarePhysics", 2.0, 1e-6, "ms");
+    reporter.PrintRatio("replay of 6,000 frames, 16 players, at 60 fps, without the view", "BM_ReplayPlayback/view:0",
+                        "BM_ReplayBarePhysics", 1.15, 1e-6, "ms");
+    reporter.PrintRatio("the same with its ship views blended (no engine tick, no HUD)", "BM_ReplayPlayback/view:1",
+                        "BM_ReplayBarePhysics", 0, 1e-6, "ms");
+    // What `keelhorn --replay` runs.
+    reporter.PrintRatio("the replay as keelhorn --replay plays it (engine tick, view, HUD and map)",
+                        "BM_ReplayAsProcess", "BM_ReplayBarePhysics", 2.5, 1e-6, "ms");
     for (const char* key : {"BM_ReplayPeakHeap/6000", "BM_ReplayPeakHeap/60000"})
         if (reporter.Has(key))
             std::printf("replay peak heap, file read to end, every block: %.1f MB for %s frames "

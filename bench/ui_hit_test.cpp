@@ -29,6 +29,7 @@ struct Scene {
     std::vector<widgets::Box> boxes;
     std::vector<int> depths;
     std::vector<engine::Vector2> points;
+    engine::GameObject* moving = nullptr;  // one button the moved frame shifts
     Scene() {
         auto* rootGo = engine::GameObject::Create("UI");
         auto* root = rootGo->AddComponent<widgets::Root>();
@@ -50,6 +51,7 @@ struct Scene {
                 s->height = size(rng);
                 s->depth = depth(rng);
                 widgets::AddCollider(go);
+                if (r == 50 && c == 50) moving = go;
             }
         }
         eng.engine().Tick(1.0 / 30);
@@ -111,6 +113,31 @@ void BM_FrameWithTouch(benchmark::State& state) {
     state.counters["rebuilds"] = static_cast<double>(widgets::EventSystem::hitAreaRebuilds() - before);
 }
 
+// A frame with a touch in which one button moved first (a tween or a drag): the
+// area that moved is taken again before the touch uses the areas.
+void BM_FrameWithTouchAfterMove(benchmark::State& state) {
+    Scene& s = S();
+    const std::size_t before = widgets::EventSystem::hitAreaRebuilds();
+    std::size_t i = 0;
+    bool down = false;
+    engine::Transform& moved = s.moving->transform();
+    const engine::Vector3 home = moved.localPosition();
+    for (auto _ : state) {
+        moved.SetLocalPosition(home + engine::Vector3{static_cast<float>(i & 7), 0, 0});
+        if (down) engine::Input::ReleaseTouch(1);
+        else engine::Input::PressTouch(1, s.points[i & 255]);
+        ++i;
+        down = !down;
+        s.eng.engine().Tick(1.0 / 30);
+    }
+    if (down) {
+        engine::Input::ReleaseTouch(1);
+        s.eng.engine().Tick(1.0 / 30);
+    }
+    moved.SetLocalPosition(home);
+    state.counters["rebuilds"] = static_cast<double>(widgets::EventSystem::hitAreaRebuilds() - before);
+}
+
 // The same frame without a touch, and the flat loop for the point.
 void BM_FrameFlatLoop(benchmark::State& state) {
     Scene& s = S();
@@ -133,6 +160,7 @@ void BM_HitAreasPerFrame(benchmark::State& state) {
 BENCHMARK(BM_UiHitTest);
 BENCHMARK(BM_FlatRectLoop);
 BENCHMARK(BM_FrameWithTouch);
+BENCHMARK(BM_FrameWithTouchAfterMove);
 BENCHMARK(BM_FrameFlatLoop);
 BENCHMARK(BM_HitAreasPerFrame)->Unit(benchmark::kMicrosecond);
 
@@ -148,7 +176,9 @@ int main(int argc, char** argv) {
     // The frame's first touch compares every touch area's fields with those it was taken from: a walk
     // over the areas' objects beside the query's walk over the kept rectangles.
     rep.PrintRatio("a frame with a touch over 10,000 widgets / the same frame without it plus the flat loop",
-                   "BM_FrameWithTouch", "BM_FrameFlatLoop", 3.0);
+                   "BM_FrameWithTouch", "BM_FrameFlatLoop", 1.2);
+    rep.PrintRatio("the same frame after one button under a touch area moved / the frame without it plus the flat loop",
+                   "BM_FrameWithTouchAfterMove", "BM_FrameFlatLoop", 3.0);
     rep.PrintRatio("taking the hit areas again (when they no longer hold) / flat loop", "BM_HitAreasPerFrame",
                    "BM_FlatRectLoop", 0);
     benchmark::Shutdown();

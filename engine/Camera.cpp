@@ -6,6 +6,29 @@
 
 namespace engine {
 
+namespace {
+// The enabled cameras, in the order they were enabled; few at any time.
+std::vector<Camera*>& LiveCameras() {
+    static std::vector<Camera*> live;
+    return live;
+}
+void Forget(Camera* c) {
+    auto& live = LiveCameras();
+    for (auto it = live.begin(); it != live.end(); ++it)
+        if (*it == c) {
+            live.erase(it);
+            return;
+        }
+}
+}  // namespace
+
+void Camera::OnEnable() {
+    Forget(this);
+    LiveCameras().push_back(this);
+}
+void Camera::OnDisable() { Forget(this); }
+Camera::~Camera() { Forget(this); }
+
 static void CollectCams(GameObject* g, std::vector<Camera*>& out) {
     if (!g->activeInHierarchy()) return;
     for (Camera* c : g->GetComponents<Camera>())
@@ -21,10 +44,29 @@ std::vector<Camera*> Camera::allCameras() {
     return out;
 }
 
+static bool InLoadedScene(const GameObject& g) {
+    const Scene* sc = g.scene();
+    if (!sc) return false;
+    if (sc == St().keep.get()) return true;
+    for (int i = 0; i < SceneManager::sceneCount(); ++i)
+        if (SceneManager::GetSceneAt(i) == sc) return true;
+    return false;
+}
+
 Camera* Camera::main() {
-    for (Camera* c : allCameras())
-        if (c->gameObject().tag == "MainCamera") return c;
-    return nullptr;
+    Camera* found = nullptr;
+    for (Camera* c : LiveCameras()) {
+        if (!c->isActiveAndEnabled() || c->gameObject().tag != "MainCamera") continue;
+        if (!InLoadedScene(c->gameObject())) continue;
+        if (found) {
+            // Two at once: the first in scene order wins, as the walk finds it.
+            for (Camera* w : allCameras())
+                if (w->gameObject().tag == "MainCamera") return w;
+            return nullptr;
+        }
+        found = c;
+    }
+    return found;
 }
 
 Rect Camera::pixelRect() const {

@@ -21,6 +21,13 @@ enum DepthTextureMode : unsigned { DepthTextureNone = 0, DepthTextureDepth = 1, 
 
 class Camera : public Component {
 public:
+    Camera() = default;
+    Camera(const Camera&) = default;
+    ~Camera() override;
+    // Keep the list of enabled cameras that main() looks at.
+    void OnEnable() override;
+    void OnDisable() override;
+
     float fieldOfView = 60.0f;  // vertical, degrees
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half height in world units
@@ -37,7 +44,8 @@ public:
     // > 0: used in place of the pixel rect's ratio.
     float fixedAspect = 0.0f;
 
-    // The first enabled camera tagged "MainCamera".
+    // The first enabled camera tagged "MainCamera". Asked every frame by the
+    // battle view and maps, so it looks only at the cameras alive, not the scenes.
     static Camera* main();
     static std::vector<Camera*> allCameras();
 

@@ -239,7 +239,9 @@ template <class F>
 void EngineState::RunLoop(LoopKind kind, const char* what, F&& call) {
     // By index: a call may add components (appended, called once started).
     std::vector<LoopEntry>& list = loops[kind].items;
+    constexpr std::size_t kAhead = 16;  // components lie spread over the heap: ask for them early
     for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead].c);
         if (!list[i].run) continue;
         Component* c = list[i].c;
         Guard(c, what, [&call, c] { call(c); });

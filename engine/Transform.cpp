@@ -18,15 +18,45 @@ Transform* Transform::root() const {
     return const_cast<Transform*>(t);
 }
 
+std::vector<Transform*>& Transform::MovedList() {
+    // Never destroyed: transforms still reach it while the engine tears down at exit.
+    static auto& v = *new std::vector<Transform*>();
+    return v;
+}
+
+Transform::~Transform() { DropFromMoved(); }
+
+void Transform::NoteWatchedMove() {
+    ++watchedMoves_;
+    if (movedSlot_ != kNotMoved) return;
+    auto& v = MovedList();
+    movedSlot_ = static_cast<std::uint32_t>(v.size());
+    v.push_back(this);
+}
+
+void Transform::DropFromMoved() {
+    if (movedSlot_ == kNotMoved) return;
+    auto& v = MovedList();
+    if (movedSlot_ < v.size() && v[movedSlot_] == this) v[movedSlot_] = nullptr;
+    movedSlot_ = kNotMoved;
+}
+
+void Transform::ClearMovedWatched() {
+    auto& v = MovedList();
+    for (Transform* t : v)
+        if (t) t->movedSlot_ = kNotMoved;
+    v.clear();
+}
+
 void Transform::InvalidateSubtree() {
     world_.matrixDirty = world_.rotationDirty = true;
-    if (watchers_ > 0) ++watchedMoves_;
+    if (watchers_ > 0) NoteWatchedMove();
     for (const auto& ch : gameObject().children()) ch->transform().InvalidateWorld();
 }
 
 void Transform::InvalidatePlaceSubtree() {
     world_.matrixDirty = true;
-    if (watchers_ > 0) ++watchedMoves_;
+    if (watchers_ > 0) NoteWatchedMove();
     for (const auto& ch : gameObject().children()) ch->transform().InvalidatePlace();
 }
 

@@ -11,6 +11,7 @@
 // scale leaves the rotations of the subtree as they are.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -19,6 +20,10 @@ namespace engine {
 
 class Transform final : public Component {
 public:
+    Transform() = default;
+    Transform(const Transform& o)
+        : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+    ~Transform() override;
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) {
         localPosition_ = p;
@@ -98,8 +103,14 @@ public:
     void Watch() { ++watchers_; }
     void Unwatch() {
         if (watchers_ > 0) --watchers_;
+        if (watchers_ == 0) DropFromMoved();
     }
     static std::uint64_t watchedMoves() { return watchedMoves_; }
+    // The watched transforms whose kept pose went stale since the list was
+    // last cleared, each once (null where one went away), so a watcher can take
+    // again only what moved.
+    static const std::vector<Transform*>& movedWatched() { return MovedList(); }
+    static void ClearMovedWatched();
 
 private:
     // Kept world pose; a copy starts out unknown. Either part is dirty in the
@@ -125,8 +136,13 @@ private:
     void InvalidatePlaceSubtree();
     const Matrix4x4& WorldMatrix() const;
     const Quaternion& WorldRotation() const;
+    void NoteWatchedMove();
+    void DropFromMoved();
+    static std::vector<Transform*>& MovedList();
     mutable WorldCache world_;
     std::uint32_t watchers_ = 0;
+    std::uint32_t movedSlot_ = kNotMoved;
+    static constexpr std::uint32_t kNotMoved = 0xffffffffu;
     static inline std::uint64_t watchedMoves_ = 0;
     Vector3 localPosition_;
     Quaternion localRotation_;

@@ -28,6 +28,9 @@ public:
     void Deserialize(const engine::Fields& f) override;
     static const std::vector<BoxCollider*>& all();
 
+    // Its place in all(); out of range while disabled.
+    std::size_t listIndex() const { return slot_; }
+
 private:
     std::size_t slot_ = static_cast<std::size_t>(-1);
 };

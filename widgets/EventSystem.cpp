@@ -30,6 +30,7 @@ struct Source {
     Pivot pivot = Pivot::Center;
     bool trigger = false;
     bool childDepth = false;  // no own widget: the depth is the lowest of the widgets below
+    std::ptrdiff_t entry = -1;  // its hit entry, when it has one
 };
 struct PanelState {
     const Panel* panel = nullptr;
@@ -49,9 +50,9 @@ struct PanelState {
 // The hit areas are taken again only when something they were taken from
 // changed: the set of touch areas, widgets or panels (their enable, disable
 // and destruction call Invalidate), a move of a transform under a touch area
-// (counted by the watched transforms), or a field of a touch area, its widget
-// or a panel above it (compared once a frame, before the first touch uses
-// the areas).
+// (counted by the watched transforms; only the areas that moved are taken
+// again), or a field of a touch area, its widget or a panel above it (compared
+// once a frame, before the first touch uses the areas).
 struct Cache {
     std::vector<EventSystem::HitEntry> entries;
     std::vector<Source> sources;    // one per touch area of the list, in its order
@@ -116,6 +117,35 @@ int LowestDepthBelow(const GameObject* go) {
     return depth;
 }
 
+// The world box of a touch area and the clip and draw key of the panel it is under.
+void PlaceEntry(EventSystem::HitEntry& e, const BoxCollider& col, const Widget* w, const engine::Matrix4x4& m,
+                std::unordered_map<const GameObject*, PanelInfo>& memo, std::vector<PanelState>& panels) {
+    GameObject* go = &col.gameObject();
+    const Box lb = (col.size.x == 0 && col.size.y == 0 && w) ? w->localRect() : col.localBox();
+    const Vector3 p[4] = {m.MultiplyPoint3x4({lb.xMin, lb.yMin, 0}), m.MultiplyPoint3x4({lb.xMin, lb.yMax, 0}),
+                          m.MultiplyPoint3x4({lb.xMax, lb.yMax, 0}), m.MultiplyPoint3x4({lb.xMax, lb.yMin, 0})};
+    e.box = {p[0].x, p[0].y, p[0].x, p[0].y};
+    for (const Vector3& q : p) {
+        e.box.xMin = std::min(e.box.xMin, q.x);
+        e.box.yMin = std::min(e.box.yMin, q.y);
+        e.box.xMax = std::max(e.box.xMax, q.x);
+        e.box.yMax = std::max(e.box.yMax, q.y);
+    }
+    // The touch area's own object is not memoised (one entry each would cost more than it saves).
+    PanelInfo own;
+    const PanelInfo* pip = &own;
+    if (Panel* pn = Panel::On(go)) {
+        own.clip = pn->combinedWorldClip();
+        EventSystem::PanelKey(go, own.order, own.panelDepth);
+        Remember(go, panels);
+    } else {
+        pip = &PanelOf(go->parentObject(), memo, panels);
+    }
+    e.clip = pip->clip;
+    e.order = pip->order;
+    e.panelDepth = pip->panelDepth;
+}
+
 void RebuildCache() {
     Cache& c = TheCache();
     c.entries.clear();
@@ -146,30 +176,7 @@ void RebuildCache() {
         EventSystem::HitEntry e;
         e.go = go;
         e.seq = seq;
-        const Box lb = (col->size.x == 0 && col->size.y == 0 && w) ? w->localRect() : col->localBox();
-        const Vector3 p[4] = {m.MultiplyPoint3x4({lb.xMin, lb.yMin, 0}), m.MultiplyPoint3x4({lb.xMin, lb.yMax, 0}),
-                              m.MultiplyPoint3x4({lb.xMax, lb.yMax, 0}), m.MultiplyPoint3x4({lb.xMax, lb.yMin, 0})};
-        e.box = {p[0].x, p[0].y, p[0].x, p[0].y};
-        for (const Vector3& q : p) {
-            e.box.xMin = std::min(e.box.xMin, q.x);
-            e.box.yMin = std::min(e.box.yMin, q.y);
-            e.box.xMax = std::max(e.box.xMax, q.x);
-            e.box.yMax = std::max(e.box.yMax, q.y);
-        }
-        // The touch area's own object is not memoised (one entry each would cost more than it saves).
-        PanelInfo own;
-        const PanelInfo* pip = &own;
-        if (Panel* pn = Panel::On(go)) {
-            own.clip = pn->combinedWorldClip();
-            EventSystem::PanelKey(go, own.order, own.panelDepth);
-            Remember(go, c.panels);
-        } else {
-            pip = &PanelOf(go->parentObject(), memo, c.panels);
-        }
-        const PanelInfo& pi = *pip;
-        e.clip = pi.clip;
-        e.order = pi.order;
-        e.panelDepth = pi.panelDepth;
+        PlaceEntry(e, *col, w, m, memo, c.panels);
         if (w) {
             e.depth = w->depth;
         } else {
@@ -177,6 +184,7 @@ void RebuildCache() {
             src.childDepth = true;
             src.depth = e.depth;
         }
+        src.entry = static_cast<std::ptrdiff_t>(c.entries.size());
         c.entries.push_back(e);
     }
     std::sort(c.panels.begin(), c.panels.end(), [](const PanelState& a, const PanelState& b) { return a.panel < b.panel; });
@@ -186,7 +194,43 @@ void RebuildCache() {
     c.valid = true;
     c.moves = engine::Transform::watchedMoves();
     c.checkedFrame = engine::Time::frameCount();
+    engine::Transform::ClearMovedWatched();
     ++c.rebuilds;
+}
+
+// Takes again the areas whose objects moved since they were taken; false when
+// that is not the cheaper road or a move reached what the areas cannot follow
+// one by one (a touch area of its own elsewhere, a new panel above one).
+bool TakeMoved(Cache& c) {
+    const auto& moved = engine::Transform::movedWatched();
+    if (moved.size() > c.sources.size() / 4 + 16) return false;
+    const auto& list = BoxCollider::all();
+    if (list.size() != c.sources.size()) return false;
+    std::unordered_map<const GameObject*, PanelInfo> memo;
+    std::vector<PanelState> seen;
+    for (engine::Transform* t : moved) {
+        if (!t) continue;
+        GameObject* go = &t->gameObject();
+        const BoxCollider* col = nullptr;
+        for (const auto& comp : go->components())
+            if (auto* bc = dynamic_cast<const BoxCollider*>(comp.get())) {
+                if (col) return false;  // two touch areas on one object: take them all
+                col = bc;
+            }
+        if (!col || col->listIndex() >= list.size() || list[col->listIndex()] != col) return false;
+        const Source& src = c.sources[col->listIndex()];
+        const engine::Matrix4x4 m = t->localToWorldMatrix();  // also makes its next move count
+        if (src.entry < 0) continue;
+        seen.clear();
+        PlaceEntry(c.entries[static_cast<std::size_t>(src.entry)], *col, src.widget, m, memo, seen);
+        for (const PanelState& p : seen)
+            if (!std::binary_search(c.panels.begin(), c.panels.end(), p,
+                                    [](const PanelState& a, const PanelState& b) { return a.panel < b.panel; }))
+                return false;
+    }
+    engine::Transform::ClearMovedWatched();
+    c.moves = engine::Transform::watchedMoves();
+    return true;
 }
 
 // Whether the fields the areas were taken from are as they were. The list
@@ -238,7 +282,7 @@ void EventSystem::Invalidate() { TheCache().valid = false; }
 
 const std::vector<EventSystem::HitEntry>& EventSystem::hitEntries() {
     Cache& c = TheCache();
-    bool fresh = c.valid && c.moves == engine::Transform::watchedMoves();
+    bool fresh = c.valid && (c.moves == engine::Transform::watchedMoves() || TakeMoved(c));
     if (fresh && c.checkedFrame != engine::Time::frameCount()) {
         fresh = FieldsHold(c);
         c.checkedFrame = engine::Time::frameCount();

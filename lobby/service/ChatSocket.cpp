@@ -70,7 +70,7 @@ BestSocket::BestSocket(const std::string& url) {
 }
 
 void BestSocket::ConnectServer(std::function<void()> open, std::function<void(const std::string&)> error,
-                               std::function<void(const std::string&, const nlohmann::json&, const std::string&)> revMsg) {
+                               std::function<void(const std::string&, const nlohmann::json&, std::string_view)> revMsg) {
     if (!Manager) return;
     Manager->Connect({std::move(open), std::move(error), std::move(revMsg)});
 }
@@ -120,7 +120,7 @@ void ChatSocket::Open() {
     bs = std::make_unique<BestSocket>(turl);
     created = true;
     bs->ConnectServer([] { OnOpen(); }, [](const std::string& why) { SocketErr(why); },
-                      [](const std::string& n, const nlohmann::json& a, const std::string& p) { RevMsg(n, a, p); });
+                      [](const std::string& n, const nlohmann::json& a, std::string_view p) { RevMsg(n, a, p); });
 }
 
 void ChatSocket::Update() {
@@ -151,8 +151,9 @@ void ChatSocket::SocketErr(const std::string& why) {
     Outlog::Debug("socket err... " + why);
 }
 
-void ChatSocket::RevMsg(const std::string& name, const nlohmann::json& arg, const std::string& packet) {
-    Outlog::Debug("rev = " + packet.substr(0, 512));
+void ChatSocket::RevMsg(const std::string& name, const nlohmann::json& arg, std::string_view packet) {
+    // Every push event passes here: the line is made only when it is written.
+    if (Outlog::IsEnableFor(Levels::Debug)) Outlog::Debug("rev = " + std::string(packet.substr(0, 512)));
     if (trace) trace("event " + name);
     AddAction(BatAction(name, arg));
 }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -55,7 +56,7 @@ class BestSocket {
 public:
     explicit BestSocket(const std::string& url);
     void ConnectServer(std::function<void()> open, std::function<void(const std::string&)> error,
-                       std::function<void(const std::string&, const nlohmann::json&, const std::string&)> revMsg);
+                       std::function<void(const std::string&, const nlohmann::json&, std::string_view)> revMsg);
     bool SendMsg(const std::string& order, const nlohmann::json* s);
     bool IsOpen() const;
     SocketIoClient::State GetState() const;
@@ -128,7 +129,7 @@ private:
     static void Open();
     static void OnOpen();
     static void SocketErr(const std::string& why);
-    static void RevMsg(const std::string& name, const nlohmann::json& arg, const std::string& packet);
+    static void RevMsg(const std::string& name, const nlohmann::json& arg, std::string_view packet);
     static void AddAction(BatAction action);
 
     static inline std::unique_ptr<BestSocket> bs;

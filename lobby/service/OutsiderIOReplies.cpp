@@ -12,21 +12,30 @@ namespace outsider_replies {
 
 namespace {
 
+void Refused(std::string_view path, std::string_view detail, const std::string& why) {
+    std::string line = "reply refused: ";
+    line.append(path).append(detail).append(": ").append(why);
+    Outlog::Warn(line);
+}
+
 // Walked with an explicit stack: the reply's depth is what is checked, and
-// nothing is copied or converted before the check.
+// nothing is copied or converted before the check. The stack is kept from
+// call to call (the main thread checks every reply and push event).
 template <class Json>
-bool ShapeOkOf(const Json& root, const std::string& path) {
-    std::vector<std::pair<const Json*, size_t>> stack{{&root, 1}};
+bool ShapeOkOf(const Json& root, std::string_view path, std::string_view detail) {
+    static thread_local std::vector<std::pair<const Json*, size_t>> stack;
+    stack.clear();
+    stack.emplace_back(&root, 1);
     while (!stack.empty()) {
         auto [j, depth] = stack.back();
         stack.pop_back();
         if (!j->is_structured()) continue;
         if (depth > kMaxDepth) {
-            Outlog::Warn("reply refused: " + path + ": nested deeper than " + std::to_string(kMaxDepth));
+            Refused(path, detail, "nested deeper than " + std::to_string(kMaxDepth));
             return false;
         }
         if (j->is_array() && j->size() > kMaxList) {
-            Outlog::Warn("reply refused: " + path + ": a list of " + std::to_string(j->size()) + " elements");
+            Refused(path, detail, "a list of " + std::to_string(j->size()) + " elements");
             return false;
         }
         for (const auto& e : *j)
@@ -37,8 +46,12 @@ bool ShapeOkOf(const Json& root, const std::string& path) {
 
 }  // namespace
 
-bool ShapeOk(const nlohmann::ordered_json& j, const std::string& path) { return ShapeOkOf(j, path); }
-bool ShapeOk(const nlohmann::json& j, const std::string& path) { return ShapeOkOf(j, path); }
+bool ShapeOk(const nlohmann::ordered_json& j, std::string_view path, std::string_view detail) {
+    return ShapeOkOf(j, path, detail);
+}
+bool ShapeOk(const nlohmann::json& j, std::string_view path, std::string_view detail) {
+    return ShapeOkOf(j, path, detail);
+}
 
 bool ShapeOk(const ResponsePackage& p) { return ShapeOk(p.data, p.order); }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Outlog.h"
@@ -27,10 +28,11 @@ constexpr size_t kMaxDepth = 48;
 constexpr size_t kMaxList = 20000;
 
 // False (and one log line) when the reply nests deeper than kMaxDepth or
-// holds a list longer than kMaxList.
+// holds a list longer than kMaxList. The line names `path` followed by
+// `detail`, put together only when it is written.
 bool ShapeOk(const ResponsePackage& p);
-bool ShapeOk(const nlohmann::ordered_json& j, const std::string& path);
-bool ShapeOk(const nlohmann::json& j, const std::string& path);
+bool ShapeOk(const nlohmann::ordered_json& j, std::string_view path, std::string_view detail = {});
+bool ShapeOk(const nlohmann::json& j, std::string_view path, std::string_view detail = {});
 // The top-level "success" read as a bool; false when missing or not a bool.
 bool Success(const ResponsePackage& p);
 // The top-level member `name` read by the record rules into `out`; false

@@ -36,14 +36,14 @@ std::string Event(const std::string& event, const nlohmann::json* arg) {
     return "42" + a.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-bool ParseEvent(const std::string& p, std::string& name, nlohmann::json& arg) {
+bool ParseEvent(std::string_view p, std::string& name, nlohmann::json& arg) {
     // "2" [namespace ","] [ack id] JSON array
     if (p.empty() || p[0] != '2') return false;
     size_t i = 1;
     if (i < p.size() && p[i] == '/') {
         size_t comma = p.find(',', i);
         if (comma == std::string::npos) return false;
-        if (p.compare(i, comma - i, "/") != 0) return false;  // another namespace
+        if (p.substr(i, comma - i) != "/") return false;  // another namespace
         i = comma + 1;
     }
     while (i < p.size() && p[i] >= '0' && p[i] <= '9') ++i;  // ack id
@@ -51,7 +51,8 @@ bool ParseEvent(const std::string& p, std::string& name, nlohmann::json& arg) {
     // or a write recurses once per level, so the shape is checked first.
     auto j = nlohmann::json::parse(p.begin() + static_cast<std::ptrdiff_t>(i), p.end(), nullptr, false);
     if (j.is_discarded() || !j.is_array() || j.empty() || !j[0].is_string()) return false;
-    if (!outsider_replies::ShapeOk(j, "push event " + j[0].get_ref<const std::string&>().substr(0, 40))) return false;
+    if (!outsider_replies::ShapeOk(j, "push event ", std::string_view(j[0].get_ref<const std::string&>()).substr(0, 40)))
+        return false;
     name = j[0].get<std::string>();
     arg = j.size() > 1 ? std::move(j[1]) : nlohmann::json();
     return true;
@@ -450,7 +451,7 @@ private:
         case '3':  // pong (revision 3: the answer to our ping)
             if (opt_.eio < 4 && state_ == State::Open) HeartbeatV3(gen);
             return;
-        case '4': OnPacket(t.substr(1)); return;
+        case '4': OnPacket(std::string_view(t).substr(1)); return;
         default: return;  // upgrade, noop
         }
     }
@@ -465,9 +466,9 @@ private:
         });
     }
 
-    void OnPacket(const std::string& p) {
+    void OnPacket(std::string_view p) {
         if (p.empty()) return;
-        const bool defaultNsp = p.size() < 2 || p[1] != '/' || p.compare(1, 2, "/,") == 0;
+        const bool defaultNsp = p.size() < 2 || p[1] != '/' || p.substr(1, 2) == "/,";
         switch (p[0]) {
         case '0':  // connect
             if (!defaultNsp || !sawOpen_) return;
@@ -486,7 +487,7 @@ private:
             if (defaultNsp) Lost("namespace disconnect");
             return;
         case '4':  // connect error
-            if (defaultNsp) Lost("connect error: " + p.substr(1, 200));
+            if (defaultNsp) Lost("connect error: " + std::string(p.substr(1, 200)));
             return;
         case '2': {
             std::string name;

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -47,7 +48,7 @@ public:
         std::function<void(const std::string& reason)> onError;
         // Every event the server emits: its name, first argument (null when
         // none) and the packet as received.
-        std::function<void(const std::string& name, const nlohmann::json& arg, const std::string& packet)> onEvent;
+        std::function<void(const std::string& name, const nlohmann::json& arg, std::string_view packet)> onEvent;
     };
 
     // Null when the address is not an http, https, ws or wss address.
@@ -75,5 +76,5 @@ std::string Event(const std::string& event, const nlohmann::json* arg);
 // The event name and first argument of a "42" packet (after the Engine.IO type);
 // false when it is not a well-formed event, or when it nests deeper or holds
 // a longer list than a lobby reply may (checked before anything copies it).
-bool ParseEvent(const std::string& socketIoPacket, std::string& name, nlohmann::json& arg);
+bool ParseEvent(std::string_view socketIoPacket, std::string& name, nlohmann::json& arg);
 }  // namespace socketio_packet

@@ -330,7 +330,7 @@ void RankModule::FillRow(engine::GameObject* row, int i) {
         const ClanWindowType type = players ? ClanWindowType::Player : ClanWindowType::Clan;
         BtnBindScrollItemEvent(trigger, [type, id] { OpenWindowFor(type, id); }, "ClickBtn", "_p");
         if (players) {
-            const Player& e = rankPlayers[static_cast<size_t>(i)];
+            const RankPlayer& e = rankPlayers[static_cast<size_t>(i)];
             SetRankMarks(cell, i, e.lastRank);
             PlayerLayout(cell);
             SpriteName(cell, "SpriteRegion", e.region);

@@ -11,11 +11,26 @@
 
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
+#include "lobby/service/JsonRecord.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/records/ReplyRecords.h"
 #include "ui/BasePop.h"
 #include "ui/WrapList.h"
 #include "widgets/Label.h"
+
+// A ranked player as its row shows it: the members a row reads, not a whole
+// profile (a list holds up to a hundred thousand of them).
+struct RankPlayer {
+    std::string id;
+    std::string name;
+    std::string region;
+    std::string clan;
+    std::string clanName;
+    int score = 0;
+    int arena = 0;
+    int lastRank = 0;
+    KH_RECORD(RankPlayer, id, name, region, clan, clanName, score, arena, lastRank)
+};
 
 class RankModule : public BasePop {
 public:
@@ -41,7 +56,7 @@ public:
     bool canLoadNextPage = false;
     std::string listVersion;
     // Entries never move once held, however long the list grows.
-    std::deque<Player> rankPlayers;
+    std::deque<RankPlayer> rankPlayers;
     std::deque<ClanInfo> rankLegions;
 
     template <class V> void Visit(V& v) {

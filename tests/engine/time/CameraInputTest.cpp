@@ -37,6 +37,41 @@ TEST(CameraTest, PerspectiveProjectionRoundTripsAndRaysPassThroughThePoint) {
     EXPECT_GT(cam->WorldToScreenPoint({1, 0, 0}).x, 400);
 }
 
+TEST(CameraTest, MainFollowsTagsEnablingAndDestroysAndPrefersSceneOrder) {
+    testkit::ScopedEngine eng;
+    EXPECT_EQ(Camera::main(), nullptr);
+    auto* a = GameObject::Create("A");
+    auto* ca = a->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), nullptr);  // not tagged
+    a->tag = "MainCamera";
+    EXPECT_EQ(Camera::main(), ca);
+    ca->SetEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    ca->SetEnabled(true);
+    a->SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    a->SetActive(true);
+    EXPECT_EQ(Camera::main(), ca);
+
+    // Two tagged cameras: the earlier in the scene wins, whichever was enabled last.
+    auto* parent = GameObject::Create("P");
+    auto* b = GameObject::Create("B", &parent->transform());
+    b->tag = "MainCamera";
+    b->SetActive(false);
+    auto* cb = b->AddComponent<Camera>();
+    ca->SetEnabled(false);
+    b->SetActive(true);
+    ca->SetEnabled(true);
+    EXPECT_EQ(Camera::main(), ca);
+    DestroyImmediate(a);
+    EXPECT_EQ(Camera::main(), cb);
+    // Kept across scene loads, it is still the main one; destroyed with its parent, it is gone.
+    SceneManager::DontDestroyOnLoad(parent);
+    EXPECT_EQ(Camera::main(), cb);
+    DestroyImmediate(parent);
+    EXPECT_EQ(Camera::main(), nullptr);
+}
+
 TEST(CameraTest, OrthographicMapsSizeToHalfHeight) {
     EngineSettings s;
     s.screenWidth = 1000;

@@ -404,7 +404,7 @@ TEST_F(LobbyService, PushSocketSpeaksEngineIo4And3) {
                           r.c->Emit("REGISTER", &reg);
                       },
                       [&](const std::string&) { ++r.errors; },
-                      [&](const std::string& n, const json& a, const std::string&) { r.events.emplace_back(n, a); }});
+                      [&](const std::string& n, const json& a, std::string_view) { r.events.emplace_back(n, a); }});
         auto wait = [&](const std::function<bool()>& p, double s = 10) {
             for (int i = 0; i < s * 200 && !p(); ++i) {
                 r.Poll();

@@ -194,3 +194,37 @@ TEST_F(UiFixture, HitAreasAreTakenAgainExactlyWhenWhatTheyReadChanges) {
     EXPECT_EQ(at(900, 300), nullptr);
     EXPECT_EQ(EventSystem::hitAreaRebuilds(), taken);
 }
+
+// A move takes again only the areas that moved: a clipping panel moved with
+// its content carries its clip along, and the rest stay as they were taken.
+TEST_F(UiFixture, MovesTakeAgainOnlyTheAreasThatMoved) {
+    using widgets::EventSystem;
+    auto* clipGo = engine::GameObject::Create("Clip", &panelGo->transform());
+    auto* clip = clipGo->AddComponent<widgets::Panel>();
+    clip->clipping = widgets::Clipping::SoftClip;
+    clip->baseClipRegion = {0, 0, 200, 200};  // around the screen's centre
+    auto* inside = Button("Inside", 640, 360, 60, 60, 1, &clipGo->transform());
+    auto* other = Button("Other", 200, 200, 60, 60, 1);
+    auto at = [](float x, float y) { return EventSystem::Raycast({x, y}); };
+    ui.Frames(1);
+    ASSERT_EQ(at(640, 360), inside);
+    const std::size_t taken = EventSystem::hitAreaRebuilds();
+
+    other->transform().SetPosition(EventSystem::ScreenToWorld({1000, 200}));
+    EXPECT_EQ(at(1000, 200), other);
+    EXPECT_EQ(at(200, 200), nullptr);
+    // The panel moves right with the button inside it: the button is found at its new
+    // place, and the clip moved along (a point right of the old clip's edge is inside now).
+    clipGo->transform().Translate(EventSystem::ScreenToWorld({900, 360}) - EventSystem::ScreenToWorld({640, 360}));
+    EXPECT_EQ(at(900, 360), inside);
+    EXPECT_EQ(at(640, 360), nullptr);
+    ui.Frames(2);
+    EXPECT_EQ(at(900, 360), inside);
+    EXPECT_EQ(EventSystem::hitAreaRebuilds(), taken);
+
+    // Moved, then gone before the next touch: nothing stale is kept.
+    other->transform().SetPosition(EventSystem::ScreenToWorld({300, 600}));
+    engine::DestroyImmediate(other);
+    EXPECT_EQ(at(300, 600), nullptr);
+    EXPECT_EQ(at(900, 360), inside);
+}
