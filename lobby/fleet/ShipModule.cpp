@@ -859,6 +859,15 @@ bool ShipModule::Running(const std::string& name) const {
     return it != routines_.end() && it->second.running();
 }
 
+void ShipModule::RollCrewExpFrom(engine::Transform* at) {
+    if (!at) {
+        MasterSeam::RefreshCrewExp(nullptr);
+        return;
+    }
+    const std::vector<engine::Vector3> from{at->position()};
+    MasterSeam::RefreshCrewExp(&from);
+}
+
 void ShipModule::UpgradeEvent(const std::string& which) {
     for (const char* n : {"PlayPropEnhance", "PlayPropUpdate", "PlayPower"}) StopNamed(n);
     StartNamed("PlayPower", PlayPower());
@@ -868,10 +877,14 @@ void ShipModule::UpgradeEvent(const std::string& which) {
             const int p = std::atoi(slot->name.c_str());
             Outlog::Info("tracker: ship enhanced " + ShipTypeName(nowIndex) + " " + Upper(ShipName(nowIndex)) + " " +
                          ShipPropName(nowIndex, p));
+            RollCrewExpFrom(slot->transform().Find("SpritePropBg"));
             if (auto* c = Get<widgets::BoxCollider>(slot->transform().Find("SpritePropEB/BtnEnhance"))) c->SetEnabled(false);
+        } else {
+            RollCrewExpFrom(nullptr);
         }
         StartNamed("PlayPropEnhance", PlayPropEnhance(slot));
     } else {
+        RollCrewExpFrom(Info("ItemUpgrade/SpriteUB/ItemCanUp/UpgradeEffect/BtnUpgrade"));
         PlayLevelUp();
         StartNamed("PlayPropUpdate", PlayPropUpdate());
     }

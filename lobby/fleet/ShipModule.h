@@ -108,6 +108,8 @@ public:
     void StopNamed(const std::string& name);
     bool Running(const std::string& name) const;
     void UpgradeEvent(const std::string& which);
+    // The top bar's captain exp roll, flying from `at` (none: the origin).
+    void RollCrewExpFrom(engine::Transform* at);
     void ProgressAnimation(widgets::ProgressBar* bar, widgets::Label* label, int base, const std::string& which, int max,
                            const std::string& routine, int amount);
     // One step of a roll; true when it reached its target.

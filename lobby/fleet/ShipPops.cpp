@@ -88,6 +88,9 @@ bool ShipPopBase::Settle(const std::shared_ptr<UpgradeShipRes>& r, const std::st
     }
     if ((first || alwaysRecordPurchase) && spent > 0) AnalyticsReport::Purchase(step + "_ship", 1, spent);
     MasterSeam::RefreshTopCurrency();
+    // A build rolls the captain's exp here; an enhancement or an upgrade from
+    // its button once the pop-up has closed (the ship menu's success animation).
+    if (step == "build") MasterSeam::RefreshCrewExp(nullptr);
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Base of the lobby's pages (and of the locked placeholder): made by the
 // lobby root from its template, given the root by Init, hidden by the root's
-// page switch (HideSelf), and, when its object goes, it lets the root build
-// the next page (MasterControl::hasPanel).
+// page switch (HideSelf), and, when its object goes as the shown page, it
+// lets the root build the next page (MasterControl::hasPanel).
 #include <functional>
 #include <string>
 
@@ -23,7 +23,7 @@ class LobbyPage : public BasePanel {
 public:
     virtual void Init(MasterControl* mc) { masterControl = mc; }
     MasterControl* root() const { return static_cast<MasterControl*>(masterControl.get()); }
-    void OnDestroy() override { MasterControl::hasPanel = false; }
+    void OnDestroy() override { MasterControl::PageGone(this); }
 };
 
 // A page whose own screen comes with a later part of the lobby (the shop,

@@ -143,6 +143,9 @@ void MasterControl::FillSeam() {
     MasterSeam::refreshTopDust = with([](MasterControl& m) {
         if (m.topInfo) m.topInfo->RefreshDebirsNotPlay(-1);
     });
+    MasterSeam::refreshCrewExp = with([](MasterControl& m, const std::vector<engine::Vector3>* from) {
+        if (m.topInfo) m.topInfo->RefreshCrewExp(from);
+    });
     MasterSeam::forwardShopItem = with([](MasterControl& m, int item) { m.ForwardShopItem(item); });
     MasterSeam::refreshTip = with([](MasterControl& m, int tab) {
         if (m.bottomMenu) m.bottomMenu->RefreshTip(tab);
@@ -239,6 +242,11 @@ bool MasterControl::PageLocked(int page) const {
     return Trophies() < unlock[static_cast<size_t>(page)];
 }
 
+void MasterControl::PageGone(const BasePanel* page) {
+    MasterControl* mc = current.get();
+    if (!mc || mc->activeMP.get() == page) hasPanel = false;
+}
+
 void MasterControl::ShowWhichPanel(int page) {
     if (pageRoutine_) StopCoroutine(pageRoutine_);
     pageRoutine_ = StartCoroutine(CheckShowNow(page));
@@ -314,7 +322,7 @@ void MasterControl::InitShipPanel(ShipPanel& page) {
                 lock->ShowLockCrew(true);
             }
     };
-    page.rootCalls.gone = [] { hasPanel = false; };
+    page.rootCalls.gone = [shown = engine::Ref<BasePanel>(&page)] { PageGone(shown.get()); };
     page.rootCalls.camera = [self]() -> CameraRotateAround* { return self ? self->around.get() : nullptr; };
     page.rootCalls.grayUnlock = [self]() -> GrayUnlock* {
         if (!self) return nullptr;
@@ -334,7 +342,7 @@ void MasterControl::InitShipPanel(ShipPanel& page) {
 
 void MasterControl::InitClanPanel(N_ClanPanel& page) {
     engine::Ref<MasterControl> self(this);
-    page.rootCalls.gone = [] { hasPanel = false; };
+    page.rootCalls.gone = [shown = engine::Ref<BasePanel>(&page)] { PageGone(shown.get()); };
     page.rootCalls.showLockChallenge = [self](engine::Transform* parent) {
         if (!self) return;
         if (auto* go = ResourceLoader::CreateAndInitObject(PANEL_LOCK, parent))
@@ -371,7 +379,7 @@ void MasterControl::InitShopPanel(ShopPanel& page) {
     ShopPanel::calls.back = [self] {
         if (self) self->BackClick();
     };
-    ShopPanel::calls.gone = [] { hasPanel = false; };
+    ShopPanel::calls.gone = [shown = engine::Ref<BasePanel>(&page)] { PageGone(shown.get()); };
     ShopPanel::calls.closePops = [self] {
         if (!self) return;
         for (engine::Ref<engine::GameObject>* level : {&self->ActiveOP, &self->ActiveTP})
@@ -405,8 +413,7 @@ void MasterControl::ShowCurrentShip() {
             engine::DestroyImmediate(&modelShip->transform().GetChild(0)->gameObject());
     showCurrentIndex = showCurrentIndex == -1 ? cur : showCurrentIndex;
     if (modelShip) {
-        if (auto* ship = ResourceLoader::CreateAndInitObject(ResourceLoader::SHIP_PATH + std::to_string(showCurrentIndex),
-                                                              &modelShip->transform())) {
+        if (auto* ship = ResourceLoader::CreateAndInitObject(ShipModelPath(showCurrentIndex), &modelShip->transform())) {
             ship->transform().SetLocalRotation(engine::Quaternion::identity());
             ship->transform().SetLocalScale({1, 1, 1});
         }

@@ -75,8 +75,12 @@ public:
     engine::Ref<widgets::Sprite> spriteBg;
 
     std::shared_ptr<Player> player;
-    // A page object exists; set when a page is built, cleared by the page when it goes.
+    // A page object exists; set when a page is built, cleared when the shown
+    // page goes (a lock view inside a page going leaves it set).
     static inline bool hasPanel = false;
+    // A page or a view like one goes: the flag is cleared only for the shown
+    // page, or when no root is up.
+    static void PageGone(const BasePanel* page);
     std::vector<engine::Vector3> gemPos;
     std::vector<std::string> panelList;
     int showCurrentIndex = -1;
@@ -99,6 +103,9 @@ public:
     void SwitchCamera(bool showScene);
     void SetShowCurrentIndex(int ship);
     void ShowCurrentShip();
+    // The stage's model of a ship (its row in the ship table): the template
+    // of that row's ship id; a row outside the table keeps the number.
+    static std::string ShipModelPath(int ship);
     void RefreshNowPanelGemOrGold();
     void ForwardShopItem(int item);
     void ForwardCrewItem(int item);

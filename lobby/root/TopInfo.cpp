@@ -86,6 +86,7 @@ void TopInfo::Init(MasterControl* mc) {
     const bool crewOpen = p && p->CheckCrewOpen(-1);
     for (const char* part : {"SpriteIcon", "LabelNum"})
         if (engine::Transform* t = Part(menuDebirs.get(), part)) t->gameObject().SetActive(crewOpen);
+    debirsShown_ = crewOpen;
     SetCollider(menuDebirs.get(), crewOpen);
     RefreshDebirsNotPlay(-1);
     if (auto* e = Effect(menuDebirs.get())) e->SetActive(false);
@@ -95,6 +96,7 @@ void TopInfo::Init(MasterControl* mc) {
     RefreshGemNotPlay(-1);
     const bool mail = p && p->arena > 0;
     if (engine::Transform* icon = Part(menuEmail.get(), "SpriteEmail")) icon->gameObject().SetActive(mail);
+    mailShown_ = mail;
     SetCollider(menuEmail.get(), mail);
     SetMark(menuArena.get(), false);
     SetMark(menuSet.get(), false);
@@ -313,7 +315,9 @@ void TopInfo::DisableTopMenus() {
 
 void TopInfo::EnableTopMenus() {
     RestoreSprite(&transform(), false);
-    for (auto* b : {menuPlayerInfo.get(), menuArena.get(), menuSet.get(), menuEmail.get(), menuDebirs.get(),
-                    menuGold.get(), menuGem.get()})
+    for (auto* b : {menuPlayerInfo.get(), menuArena.get(), menuSet.get(), menuGold.get(), menuGem.get()})
         SetCollider(b, true);
+    // The mail and debris buttons take touches only where the bar shows them.
+    SetCollider(menuEmail.get(), mailShown_);
+    SetCollider(menuDebirs.get(), debirsShown_);
 }

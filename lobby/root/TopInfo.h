@@ -113,4 +113,6 @@ private:
     engine::RoutineHandle goldRun_, gemRun_, debirsRun_, scoreUpRun_, scoreDownRun_, leagueUpRun_, leagueDownRun_,
         expRun_;
     bool bannerBusy_ = false;
+    // What Init showed of the mail and debris buttons.
+    bool mailShown_ = false, debirsShown_ = false;
 };

@@ -27,6 +27,9 @@ struct MasterSeam {
     static inline Action refreshNowPanelGemOrGold;
     static inline Action refreshTopCurrency;  // the top bar's gold and diamonds, without their count-up
     static inline Action refreshTopDust;      // the top bar's crew dust, without its count-up
+    // The top bar rolls the captain's level and exp up to the profile's, flying
+    // from the first point given (none: the world origin).
+    static inline std::function<void(const std::vector<engine::Vector3>* from)> refreshCrewExp;
     static inline std::function<void(int item)> forwardShopItem;
     static inline std::function<void(int tab)> refreshTip;  // a bottom tab's red mark
     // Where the next diamond fly-in of a store purchase starts (world positions).
@@ -84,6 +87,7 @@ struct MasterSeam {
     static void RefreshNowPanelGemOrGold() { Call(refreshNowPanelGemOrGold); }
     static void RefreshTopCurrency() { Call(refreshTopCurrency); }
     static void RefreshTopDust() { Call(refreshTopDust); }
+    static void RefreshCrewExp(const std::vector<engine::Vector3>* from) { Call(refreshCrewExp, from); }
     static void ForwardShopItem(int item) { Call(forwardShopItem, item); }
     static void RefreshTip(int tab) { Call(refreshTip, tab); }
     static void SetGemPos(const std::vector<engine::Vector3>& at) { Call(setGemPos, at); }
@@ -135,6 +139,7 @@ struct MasterSeam {
         refreshNowPanelGemOrGold = nullptr;
         refreshTopCurrency = nullptr;
         refreshTopDust = nullptr;
+        refreshCrewExp = nullptr;
         forwardShopItem = nullptr;
         refreshTip = nullptr;
         setGemPos = nullptr;

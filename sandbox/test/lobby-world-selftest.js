@@ -289,8 +289,10 @@ assert.deepStrictEqual(fresh.crew.rate, [0, 0]);
 const c = fresh.id;
 const q1 = T.SHIPS[1].quality;
 world.tweak(c, (p) => { p.gold = 100000; p.gem = 1000; p.dust = 10000; p.dock.ships[1].modules = [9, 9, 9, 9]; });
+const captain0 = fresh.crew.caption;
 const built = call('buildShip', { id: c, shipId: 1 });
 assert.deepStrictEqual([built.dock.ships[1].level, built.gold], [1, 100000 - T.UPGRADE[q1][0].gold]);
+assert.deepStrictEqual(built.crew.caption, { level: captain0.level, exp: captain0.exp + 100 }, 'a build earns the captain exp');
 assert.deepStrictEqual(built.dock.ships[1].modules, new Array(4).fill(9 - T.UPGRADE[q1][0].count));
 const step = Math.round(T.UPGRADE[q1][1].gold * 0.8);
 // Short of gold by one enhancement: the rest is taken in diamonds.
@@ -305,6 +307,13 @@ const partsLeft = T.UPGRADE[q1].slice(1).reduce((n, r) => n + r.count, 0);
 assert.deepStrictEqual([sold.gold, sold.dock.ships[1].modules[0]], [enhanced.gold + (100 - partsLeft) * T.SALE_PRICE[q1], partsLeft]);
 const upgraded = call('upgradeShip', { id: c, shipId: 1 });
 assert.deepStrictEqual([upgraded.dock.ships[1].level, upgraded.gold], [2, sold.gold - Math.round(T.UPGRADE[q1][1].gold * 0.8)]);
+// Four slots enhanced (25 each) and the upgrade (50) reach the next level's
+// threshold: the captain rises and every deck gets the seat it opens.
+assert.strictEqual(enhanced.crew.caption.exp, captain0.exp + 200);
+assert.strictEqual(sold.crew.caption.exp, enhanced.crew.caption.exp, 'a sale earns nothing');
+assert.deepStrictEqual(upgraded.crew.caption, { level: captain0.level + 1, exp: captain0.exp + 250 });
+assert.strictEqual(T.CAPTAIN_EXP[captain0.level], captain0.exp + 250);
+assert(upgraded.crew.decks.every((d) => d.crews.length === captain0.level + 1));
 const bought = call('buyCrew', { id: c, crewIdx: 0 });
 assert.deepStrictEqual([bought.gold, bought.crew.rate], [upgraded.gold - T.CREW_OFFERS[0].gold, [1, 0]]);
 assert(Object.prototype.hasOwnProperty.call(T.CREW, bought.crewContent[0]));
@@ -328,7 +337,7 @@ const decks = [{ name: 'A', crews: [key, '', ''] }, { name: '', crews: ['', '', 
 const other = T.CREW_KEYS.find((k) => T.CREW[k].color !== T.CREW_SEATS[0]);
 world.tweak(c, (p) => { p.item.crew[other] = 1; });
 for (const bad of [[{ name: '', crews: ['crew_none', '', ''] }, decks[1]], [{ name: '', crews: [other, '', ''] }, decks[1]],
-  [{ name: '', crews: ['', '', '', key] }, decks[1]], [decks[0]]]) {
+  [{ name: '', crews: [...new Array(world.player(c).crew.decks[0].crews.length).fill(''), key] }, decks[1]], [decks[0]]]) {
   const r = call('deployCrews', { id: c, decks: bad });
   assert.strictEqual(r.success, false, JSON.stringify(bad));
   assert.deepStrictEqual(r.crew.decks, world.player(c).crew.decks);

@@ -10,10 +10,11 @@
 
 #include "ui/BasePanel.h"
 #include "ui/ClanWindowMag.h"
+#include "ui/XUIManage.h"
 
 class Player;
 
-class PlayerWindowView : public BasePanel, public ClanWindowInterface {
+class PlayerWindowView : public BasePanel, public ClanWindowInterface, public BackClickHandler {
 public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PlayerWindow";
     static constexpr int EMAIL_UNLOCK_SCORE = 4000;
@@ -49,6 +50,8 @@ public:
 
     void procTouchUp(engine::GameObject* button) override;
     void OnBackClick();
+    // The back key (the card carries the back-key marker): as its back control.
+    void BackClick() override { OnBackClick(); }
     void ShowClanName(const std::string& name);
 
     // Fills the card; stops where the record lacks what a step needs.

@@ -548,6 +548,16 @@ function createWorld(opts = {}) {
   };
 
   const shipAt = (p, i) => (Number.isInteger(i) && i >= 0 && i < p.dock.ships.length ? p.dock.ships[i] : null);
+  // Captain experience a fleet step earns (each enhanced slot counts); every
+  // level reached opens its seat in each deck, as the captain tweak does.
+  const CAPTAIN_GAIN = { build: 100, enhance: 25, upgrade: 50 };
+  function gainCaptainExp(p, n) {
+    const cap = p.crew.caption;
+    cap.exp += n;
+    while (cap.level < T.CAPTAIN_EXP.length && cap.exp >= T.CAPTAIN_EXP[cap.level]) cap.level += 1;
+    const open = Math.min(T.CREW_SEATS.length, Math.max(M.SEATS, cap.level));
+    for (const d of p.crew.decks) while (d.crews.length < open) d.crews.push('');
+  }
   const fleetReply = (p) => ok({ crew: M.clone(p.crew), dock: M.clone(p.dock), gem: p.gem, gold: p.gold });
   const fleetRefuse = (p) => refuse(13, { crew: M.clone(p.crew), dock: M.clone(p.dock), gem: p.gem, gold: p.gold });
   // A build takes the first step's parts from every slot and its gold.
@@ -559,6 +569,7 @@ function createWorld(opts = {}) {
     s.modules = s.modules.map((m) => m - need);
     s.level = 1;
     s.active = s.active.map(() => false);
+    gainCaptainExp(p, CAPTAIN_GAIN.build);
     return fleetReply(p);
   };
   // An upgrade needs every slot enhanced at the level; it costs 0.8 of the level's gold.
@@ -568,6 +579,7 @@ function createWorld(opts = {}) {
     if (!spend(p, T.stepGold(b.shipId, s.level), 0)) return fleetRefuse(p);
     s.level += 1;
     s.active = s.active.map(() => false);
+    gainCaptainExp(p, CAPTAIN_GAIN.upgrade);
     return fleetReply(p);
   };
   // Enhancing a slot takes the level's parts and 0.8 of its gold.
@@ -579,6 +591,7 @@ function createWorld(opts = {}) {
     for (const i of idxs) if (!Number.isInteger(i) || i < 0 || i >= T.SLOTS || s.active[i] || s.modules[i] < need) return fleetRefuse(p);
     if (!spendMadeUp(p, T.stepGold(b.shipId, s.level) * idxs.length)) return fleetRefuse(p);
     for (const i of idxs) { s.modules[i] -= need; s.active[i] = true; }
+    gainCaptainExp(p, CAPTAIN_GAIN.enhance * idxs.length);
     return fleetReply(p);
   };
   // Parts beyond what a slot can still use go for the table's price each.

@@ -7,6 +7,7 @@
 
 #include "core/ShipOutside.h"
 #include "lobby/fleet/ShipModule.h"
+#include "lobby/root/TopInfo.h"
 #include "tests/support/ShipCells.h"
 #include "ui/BasePanel.h"
 
@@ -42,6 +43,12 @@ struct ShipPageLive : FleetLive {
         EXPECT_EQ(current->gold, w["gold"].get<int>());
         EXPECT_EQ(current->gem, w["gem"].get<int>());
         EXPECT_TRUE(TopBarAgrees()) << Text("MenuGold/LabelNum") << " " << Text("MenuGem/LabelNum");
+        // The captain the reply carried, in the profile and rolled up on the top bar.
+        const json& cap = w["crew"]["caption"];
+        ASSERT_TRUE(current->crew.caption);
+        EXPECT_EQ(current->crew.caption->level, cap["level"].get<int>());
+        EXPECT_EQ(current->crew.caption->exp, cap["exp"].get<int>());
+        EXPECT_TRUE(CaptainShown()) << Text("ItemLevel/LabelLevel") << " " << Text("ItemLevel/LabelExp");
         if (Menu() && Menu()->DetailShown()) {
             for (int i = 0; i < 4; ++i) {
                 auto* bg = Menu()->Slot(i)->Find("SpritePropBg")->gameObject().GetComponent<widgets::Sprite>();
@@ -50,6 +57,17 @@ struct ShipPageLive : FleetLive {
             }
         }
     }
+    // The top bar shows the profile's captain level and exp within it (once its roll has run).
+    bool CaptainShown() {
+        return Pump([&] {
+            const Caption& c = *current->crew.caption;
+            const int size = TopInfo::LevelSize(c.level);
+            const std::string exp = size <= 0 ? "MAX" : std::to_string(TopInfo::ViewExp(c.level, c.exp)) + "/" + std::to_string(size);
+            const TopInfo* bar = MasterControl::current->topInfo.get();
+            return bar->levelRecord == c.level && Text("ItemLevel/LabelExp") == exp;
+        }, 5);
+    }
+    int WorldExp() { return WorldPlayer()["crew"]["caption"]["exp"].get<int>(); }
     // True when the shortage pop-up came up on the way.
     bool Enhance(int slot) {
         const std::string at = "GridProp/" + std::to_string(slot);
@@ -82,10 +100,12 @@ TEST_F(ShipPageLive, BuildEnhanceUpgradeAndSellKeepRecordSlotsAndTopBarInStep) {
     ASSERT_TRUE(Cell(kShip));
     EXPECT_EQ(Cell(kShip)->Find("SpriteBuild/LabelProp")->gameObject().GetComponent<widgets::Label>()->processedText(), "4/4");
     for (auto& a : widgets::EventTrigger::Get(&Cell(kShip)->gameObject())->onClick) a();
+    const int exp0 = WorldExp();
     size_t from = ended.size();
     Tap("PopBuild/Bg/BtnConfirm");
     ASSERT_TRUE(Settled("buildShip", from));
     ASSERT_EQ(current->dock.ships[kShip].level, 1);
+    EXPECT_GT(WorldExp(), exp0);  // the build earned the captain exp
     Agrees("built");
     ASSERT_FALSE(HasFailure());
 
@@ -119,9 +139,11 @@ TEST_F(ShipPageLive, BuildEnhanceUpgradeAndSellKeepRecordSlotsAndTopBarInStep) {
     // Upgrade.
     Tap("ItemCanUp/UpgradeEffect/BtnUpgrade");
     from = ended.size();
+    const int exp1 = WorldExp();
     Tap("PopPropUpgrade/Bg/BtnConfirm");
     ASSERT_TRUE(Settled("upgradeShip", from));
     EXPECT_EQ(current->dock.ships[kShip].level, 2);
+    EXPECT_GT(WorldExp(), exp1);
     Agrees("upgraded");
 
     // The excess parts sold.

@@ -19,6 +19,7 @@
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
+#include "core/ShipDB.h"
 #include "core/ShipOutside.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -167,6 +168,12 @@ TEST_F(LobbyLive, TheBootLandsOnTheBattlePageAndTheMenuSwitchesPagesByTaps) {
     EXPECT_EQ(Text("MenuPlayerInfo/LabelName"), core.pd->name);
     EXPECT_EQ(Text("MenuGold/LabelNum"), GameConfig::ConvertNumberToSpecialFormat(core.pd->gold));
     EXPECT_NE(widgets::Snapshot().find("\"BATTLE\""), std::string::npos);
+    // The stage holds the current ship's model, the one whose mounts are that ship's guns.
+    engine::Transform& stage = Root()->modelShip->transform();
+    ASSERT_EQ(stage.childCount(), 1);
+    const auto& row = (*ShipDB::pros)[static_cast<size_t>(core.pd->dock.current)];
+    ASSERT_TRUE(row->guns);
+    for (const auto& gun : *row->guns) EXPECT_TRUE(stage.GetChild(0)->FindDeep(gun.name)) << row->name << " " << gun.name;
     ASSERT_TRUE(Tap("BtnGlory"));
     ASSERT_TRUE(Run([this] { return Page<HallPanel>() != nullptr; }, 3));
     EXPECT_TRUE(widgets::UIDriver::Find("LeagueModule(Clone)") || widgets::UIDriver::Find("LeagueModule"));
@@ -222,6 +229,16 @@ TEST_F(LobbyLive, TheBackKeyClosesTheTopViewAndAtTheRootAsksToQuit) {
     ASSERT_TRUE(Run([] { return widgets::UIDriver::Find("PopSet") != nullptr; }, 2));
     Escape();
     EXPECT_TRUE(Run([] { return widgets::UIDriver::Find("PopSet") == nullptr; }, 1));
+    // The player card of the top bar goes by the key too, the hall staying.
+    ASSERT_TRUE(Tap("MenuPlayerInfo"));
+    auto card = [] {
+        auto* go = widgets::UIDriver::Find("ClanWindows/PlayerWindow");
+        return go && go->activeInHierarchy();
+    };
+    ASSERT_TRUE(Run(card, 2));
+    Escape();
+    EXPECT_TRUE(Run([&] { return !card(); }, 1));
+    EXPECT_TRUE(Page<HallPanel>());
     Escape();
     ASSERT_TRUE(Run([this] { return Page<BattlePanel>() != nullptr; }, 3));
     EXPECT_EQ(HostDevice::Current().exitDialogs, 0);

@@ -140,7 +140,7 @@ TEST_F(Hall, TheLeagueBadgesAndTheLegionOneOnlyWithALegion) {
     for (int t : {2, 3, 4}) EXPECT_FALSE(badge(t));
 }
 
-TEST_F(Hall, TheLockVariantsAndALockInsideAPageClearingThePageFlag) {
+TEST_F(Hall, TheLockVariantsAndALockInsideAPageLeavingThePageFlag) {
     OpenHall(WithTrophies(100));
     ui.Tap("GridTitle/4");
     ASSERT_EQ(Module(), "PanelLock");
@@ -155,9 +155,10 @@ TEST_F(Hall, TheLockVariantsAndALockInsideAPageClearingThePageFlag) {
     lock->ShowCloseChallenge();
     EXPECT_EQ(LabelText("ItemRight/PanelLock/LabelName"), "CHALLENGE");
     EXPECT_FALSE(Shown("ItemRight/PanelLock/Number"));
-    ui.Tap("GridTitle/0");  // the lock goes, and with it the page flag
+    ui.Tap("GridTitle/0");  // the lock goes; the hall, still shown, keeps the page flag
     ui.Frames(1);
-    EXPECT_FALSE(MasterControl::hasPanel);
+    EXPECT_FALSE(widgets::UIDriver::Find("ItemRight/PanelLock"));
+    EXPECT_TRUE(MasterControl::hasPanel);
 }
 
 TEST_F(Hall, TheBackKeyOnALockedPageGoesBackToTheBattlePage) {

@@ -127,6 +127,52 @@ TEST_F(LobbyRoot, OnlyThePageOfTheLastRequestIsBuiltOnceTheOldOneIsGone) {
     EXPECT_EQ(Count("ShopPanel::Init"), 0);
 }
 
+TEST_F(LobbyRoot, ALockInsideAPageDoesNotLetTheNextPageInBeforeTheOldOneHasGone) {
+    // Hall, its locked custom rooms, another tab (the lock goes), the battle
+    // page, the shop: at no frame are two pages under the root.
+    json p = Profile();
+    p["score"] = 100;
+    p["statistic"]["score"] = 100;
+    OpenLobby(p);
+    auto pages = [this] {
+        std::vector<std::string> out;
+        engine::Transform& root = Root()->transform();
+        for (int i = 0; i < root.childCount(); ++i) {
+            engine::GameObject& go = root.GetChild(i)->gameObject();
+            if (!go.destroyPending() && go.GetComponent<BasePanel>() && &go != &Root()->topInfo->gameObject() &&
+                &go != &Root()->bottomMenu->gameObject())
+                out.push_back(go.name);
+        }
+        return out;
+    };
+    size_t most = 0;
+    auto frames = [&](double seconds) {
+        for (int f = 0; f < static_cast<int>(seconds * 30); ++f) {
+            ui.Frames(1);
+            most = std::max(most, pages().size());
+        }
+    };
+    ASSERT_TRUE(ui.Tap("BtnGlory"));
+    frames(0.8);
+    ASSERT_TRUE(Page<HallPanel>());
+    ASSERT_TRUE(ui.Tap("GridTitle/4"));
+    ui.Frames(1);
+    ASSERT_TRUE(widgets::UIDriver::Find("ItemRight/PanelLock"));
+    ASSERT_TRUE(ui.Tap("GridTitle/2"));  // the lock goes with the tab; the hall stays
+    ui.Frames(1);
+    EXPECT_FALSE(widgets::UIDriver::Find("ItemRight/PanelLock"));
+    EXPECT_TRUE(MasterControl::hasPanel);
+    for (const char* tab : {"BtnBattle", "BtnShop"}) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(ui.Tap(tab));
+        frames(0.8);
+        EXPECT_EQ(pages().size(), 1u);
+    }
+    EXPECT_EQ(most, 1u);
+    EXPECT_TRUE(Root()->bottomMenu->CheckIsShop());
+    EXPECT_EQ(pages(), std::vector<std::string>{Root()->activeMP->gameObject().name});
+}
+
 TEST_F(LobbyRoot, TheTaskCountersOfTheDay) {
     json p = Profile();
     p["daily"]["statistic"].update({{"battle", 3}, {"win", 2}, {"teamWin", 1}, {"festival", 4}});

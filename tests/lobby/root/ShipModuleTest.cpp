@@ -368,6 +368,7 @@ TEST_F(ShipMenu, AnEnhanceSuccessRollsThePowerAndTheStatAndFramesTheSlot) {
     // The pop-up took an enhanced slot into the profile.
     m->nowSelect = &slot->gameObject();
     player->dock.ships[0].active = {true, false, false, false};
+    player->crew.caption = std::make_shared<Caption>(Caption{.level = 1, .exp = 60});  // the reply's captain
     m->ShowBtnEnhanceGuide("Enhance", true);
     EXPECT_TRUE(m->Running("PlayPropEnhance"));
     EXPECT_FALSE(m->nowSelect);
@@ -382,6 +383,9 @@ TEST_F(ShipMenu, AnEnhanceSuccessRollsThePowerAndTheStatAndFramesTheSlot) {
     EXPECT_EQ(slot->Find("SpritePropBg")->gameObject().GetComponent<widgets::Sprite>()->spriteName,
               "shop_part_bg_circle_" + std::to_string(Quality(0)) + "_frame");
     EXPECT_EQ(LabelText("ItemNotUp/LabelNum"), "1/4");
+    // The top bar rolled the captain's exp up to the reply's.
+    EXPECT_EQ(LabelText("ItemLevel/LabelLevel"), "Lv.1");
+    EXPECT_EQ(LabelText("ItemLevel/LabelExp"), "60/100");
 }
 
 TEST_F(ShipMenu, AnUpgradeSuccessRollsEveryBarAndEndsTheLevelPictureAtFourFifths) {
@@ -393,6 +397,7 @@ TEST_F(ShipMenu, AnUpgradeSuccessRollsEveryBarAndEndsTheLevelPictureAtFourFifths
     ui.Seconds(0.5);
     player->dock.ships[0].level = 2;
     player->dock.ships[0].active = {false, false, false, false};
+    player->crew.caption = std::make_shared<Caption>(Caption{.level = 2, .exp = 130});
     m->ShowBtnEnhanceGuide("Upgrade", true);
     ui.Frames(3);
     EXPECT_TRUE(m->Running("PlayPropUpdate"));
@@ -403,6 +408,10 @@ TEST_F(ShipMenu, AnUpgradeSuccessRollsEveryBarAndEndsTheLevelPictureAtFourFifths
     EXPECT_EQ(LabelText("ItemNotUp/LabelNum"), "0/4");
     const auto& d = Table().allSD[0][2];
     EXPECT_EQ(Text(m->Slot(1)->Find("Progress/LabelValue")), std::to_string(d.mDPS));
+    // The captain's level-up and exp rolled on the top bar.
+    EXPECT_EQ(LabelText("ItemLevel/LabelLevel"), "Lv.2");
+    EXPECT_EQ(LabelText("ItemLevel/LabelExp"), "30/150");
+    EXPECT_NE(sounds.find("LevelUpFx"), std::string::npos);
 }
 
 TEST_F(ShipMenu, TheScrollGuideRunsOnlyAtTheFirstOpening) {

@@ -124,6 +124,8 @@ TEST_F(ShipPops, ABuildIsSentOnlyWhenEverySlotIsReady) {
     EXPECT_TRUE(pop->transform().FindDeep("TableCost")->gameObject().activeSelf());
     json reply = FleetReply(0, {false, false, false, false}, 99000, 500);
     reply["dock"]["ships"][3]["level"] = 1;
+    reply["crew"] = Profile()["crew"];
+    reply["crew"]["caption"] = {{"level", 1}, {"exp", 40}};  // the captain's exp the build earned
     Queue("buildShip", reply);
     pop->Confirm();
     ui.Seconds(0.5);
@@ -131,6 +133,10 @@ TEST_F(ShipPops, ABuildIsSentOnlyWhenEverySlotIsReady) {
     EXPECT_EQ(player->dock.ships[3].level, 1);
     EXPECT_EQ(player->gold, 99000);
     EXPECT_EQ(closed.back(), (std::pair<int, bool>{3, true}));
+    // The top bar rolls the captain's exp up to the reply's.
+    ui.Seconds(1.5);
+    EXPECT_EQ(player->crew.caption->exp, 40);
+    EXPECT_EQ(LabelText("ItemLevel/LabelExp"), "40/100");
 }
 
 TEST_F(ShipPops, TheLevelTipsNameEachQualityAndGoByConfirmBackgroundOrBackKeyOnce) {

@@ -11,6 +11,7 @@
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/ShipOutside.h"
+#include "engine/Input.h"
 #include "lobby/legion/feed/N_ChatPanelView.h"
 #include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/personal/PushMsgData.h"
@@ -24,6 +25,7 @@
 #include "lobby/service/Player.h"
 #include "lobby/shop/LeagueRewardPop.h"
 #include "platform/analytics/TrellumSDK.h"
+#include "platform/host/HostDevice.h"
 #include "ui/ClanWindowMag.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "core/ServerText.h"
@@ -146,6 +148,65 @@ TEST_F(Top, TheButtonsOpenTheirWindowsAndPages) {
     auto* mail = widgets::UIDriver::Find("PopEmail");
     ASSERT_TRUE(mail && mail->GetComponent<EmailPop>());
     EXPECT_EQ(Root()->ActiveOP.get(), mail);
+}
+
+TEST_F(Top, AfterATeamWaitOnlyTheButtonsTheBarShowsTakeTouchesAgain) {
+    json p = WithArena(0, 2500);  // no mail yet, the crew closed: no debris
+    p["dust"] = 0;
+    OpenLobby(p);
+    auto on = [](const engine::Ref<engine::GameObject>& b) { return b->GetComponent<widgets::BoxCollider>()->enabled(); };
+    Root()->DisableMenus();
+    Root()->EnableMenus();
+    for (auto* b : {&Bar()->menuPlayerInfo, &Bar()->menuArena, &Bar()->menuSet, &Bar()->menuGold, &Bar()->menuGem})
+        EXPECT_TRUE(on(*b)) << (*b)->name;
+    EXPECT_FALSE(on(Bar()->menuEmail));
+    EXPECT_FALSE(on(Bar()->menuDebirs));
+    // A tap where the hidden buttons sit opens nothing.
+    ui.Tap("MenuDebirs");
+    ui.Tap("MenuEmail");
+    ui.Seconds(0.8);
+    EXPECT_TRUE(Root()->bottomMenu->CheckIsBattle());
+    EXPECT_FALSE(widgets::UIDriver::Find("PopEmail"));
+    EXPECT_FALSE(widgets::UIDriver::Find("PanelLock"));
+    // With mail and debris shown, both come back.
+    TearDown();
+    SetUp();
+    json q = Profile();
+    q["dust"] = 3;
+    OpenLobby(q);
+    Root()->DisableMenus();
+    EXPECT_FALSE(on(Bar()->menuEmail));
+    EXPECT_FALSE(on(Bar()->menuDebirs));
+    Root()->EnableMenus();
+    EXPECT_TRUE(on(Bar()->menuEmail));
+    EXPECT_TRUE(on(Bar()->menuDebirs));
+}
+
+TEST_F(Top, TheBackKeyClosesThePlayerCardOpenedFromTheBar) {
+    OpenLobby();
+    ASSERT_TRUE(ui.Tap("MenuPlayerInfo"));
+    ui.Frames(2);
+    ASSERT_TRUE(Shown("ClanWindows/PlayerWindow"));
+    EXPECT_EQ(LabelText("ClanWindows/PlayerWindow/LabelName"), "Captain One");
+    auto escape = [this] {
+        engine::Input::KeyDown(engine::KeyCode::Escape);
+        ui.Frames(1);
+        engine::Input::KeyUp(engine::KeyCode::Escape);
+        ui.Frames(2);
+    };
+    escape();
+    EXPECT_FALSE(Shown("ClanWindows/PlayerWindow"));
+    EXPECT_EQ(ClanWindowMag::Get()->GetLastWindowQueue(), nullptr);
+    EXPECT_EQ(HostDevice::Current().exitDialogs, 0);
+    escape();  // the battle page below takes no back key
+    EXPECT_EQ(HostDevice::Current().exitDialogs, 1);
+    // Opened again, it takes the key again.
+    ASSERT_TRUE(ui.Tap("MenuPlayerInfo"));
+    ui.Frames(2);
+    ASSERT_TRUE(Shown("ClanWindows/PlayerWindow"));
+    escape();
+    EXPECT_FALSE(Shown("ClanWindows/PlayerWindow"));
+    EXPECT_EQ(HostDevice::Current().exitDialogs, 1);
 }
 
 TEST_F(Top, TheMarksAreComputedOnTheTickOnceTheirFlagIsSet) {
