@@ -130,4 +130,49 @@ TEST_F(ChallengeList, ACreatedRoomIsStoredAndEntered) {
     EXPECT_EQ(me->teamMode, 2);
 }
 
+// The item object that shows a legion now; -1 when none does.
+int RowShowing(SelectChallengePop* pop, const std::string& name) {
+    if (!pop || !pop->grid) return -1;
+    engine::Transform& t = pop->grid->transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        engine::GameObject& row = t.GetChild(i)->gameObject();
+        engine::Transform* label = row.transform().Find("LabelClan");
+        auto* l = label ? label->gameObject().GetComponent<widgets::Label>() : nullptr;
+        if (row.activeInHierarchy() && l && l->text() == name) return i;
+    }
+    return -1;
+}
+
+TEST_F(ChallengeList, TheItemObjectsAreRecycledSoTheLastOfManyLegionsCanBeChallengedAndRemoved) {
+    Open(25);
+    EXPECT_EQ(Items(), 10);
+    EXPECT_EQ(RowShowing(pop, "L24"), -1);
+    // Scrolled to the end, the last legion is on one of the ten objects.
+    for (int i = 0; i < 12 && RowShowing(pop, "L24") < 0; ++i) {
+        ui.Drag("PopSelectChallenge/Scroll", engine::Vector2{0, 300});
+        ui.Frames(2);
+    }
+    const int row = RowShowing(pop, "L24");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Items(), 10);
+    ASSERT_TRUE(ui.Tap("Grid/" + std::to_string(row) + "/BtnChallenge"));
+    lobby.Pump();
+    ASSERT_EQ(lobby.Count("createChallengeRoom"), 1);
+    EXPECT_EQ(lobby.sent.back().params.value("targetId", ""), "c24");
+    ASSERT_TRUE(lobby.Reply("createChallengeRoom", {{"success", false}}));
+    ui.Frames(1);
+
+    Open(25);
+    for (int i = 0; i < 12 && RowShowing(pop, "L24") < 0; ++i) {
+        ui.Drag("PopSelectChallenge/Scroll", engine::Vector2{0, 300});
+        ui.Frames(2);
+    }
+    const int last = RowShowing(pop, "L24");
+    ASSERT_GE(last, 0);
+    Remove(last);
+    ASSERT_EQ(pop->challengeLegions.size(), 24u);
+    EXPECT_EQ(pop->challengeLegions.back().id, "c23");
+    EXPECT_EQ(Items(), 10);
+}
+
 }  // namespace
