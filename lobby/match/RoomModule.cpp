@@ -218,7 +218,7 @@ void RoomModule::RefreshRooms(bool first) {
         m->roomInfos.clear();
         for (RoomInfo& r : DecodeRooms(res->rooms))
             if (r.Alive(now)) m->roomInfos.push_back(std::move(r));
-        m->ShowRoomList();
+        m->FillRoomList();
         if (first) {
             if (m->refresh_) m->StopCoroutine(m->refresh_);
             m->refresh_ = m->StartCoroutine(m->RefreshRoomsByTime());
@@ -236,7 +236,7 @@ engine::Routine RoomModule::RefreshRoomsByTime() {
 
 // The rooms on at most WRAP_ROOM_LIMIT item objects, handed to the rooms as
 // the list scrolls.
-void RoomModule::ShowRoomList() {
+void RoomModule::FillRoomList() {
     engine::GameObject* g = gridRooms.get();
     auto* wrap = g ? g->GetComponent<WrapList>() : nullptr;
     if (!wrap) return;

@@ -760,7 +760,7 @@ class Battle {
 
   // With robot-picks, the robots pick during the preparation as people do,
   // one after another: robot k picks its ship and says a line at (k+1) steps
-  // and confirms a step later, each echoed to everyone.
+  // and confirms half a step later, each echoed to everyone.
   scheduleRobotPicks() {
     const step = this.s.robotPicks;
     if (!step || this.robotPicksScheduled) return;
@@ -775,7 +775,7 @@ class Battle {
         pick('SHIP_SELECT_STATE_NONE');
         if (this.phase === 'prepare') this.broadcast('PB_WS_ChatMsg', { player_id: p.id, msg: `${p.nickname} ready` });
       });
-      this.later(step * (k + 2), () => pick('SHIP_SELECT_STATE_CONFIRM'));
+      this.later(step * (k + 1.5), () => pick('SHIP_SELECT_STATE_CONFIRM'));
     });
   }
 

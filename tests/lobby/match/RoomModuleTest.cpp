@@ -22,6 +22,7 @@
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
 #include "ui/OutsiderValue.h"
+#include "ui/WrapList.h"
 #include "widgets/Driver.h"
 #include "widgets/EventSystem.h"
 #include "widgets/Label.h"
@@ -281,6 +282,82 @@ TEST_F(RoomScreen, ARoomThatIsGoneOnEntryChecksOut) {
     ui.Frames(1);
     EXPECT_EQ(checkOuts, 1);
     EXPECT_EQ(lobby.Count("listRooms"), 1);
+}
+
+TEST_F(RoomScreen, TheRoomListIsRecycledSoTheLastOfManyRoomsCanBeJoined) {
+    Open();
+    const int64_t now = GameTime::getTime();
+    json rooms = json::array();
+    for (int i = 0; i < 25; ++i) rooms.push_back(RoomText("r" + std::to_string(i), "h" + std::to_string(i), now + 600, false));
+    ASSERT_TRUE(lobby.Reply("listRooms", {{"success", true}, {"rooms", rooms}}));
+    ui.Frames(1);
+    EXPECT_EQ(Children("ScrollRooms/GridRooms"), RoomModule::WRAP_ROOM_LIMIT);
+    ASSERT_EQ(screen->roomInfos.size(), 25u);
+    // Every host is called "Host": the rows are told apart by the room each shows.
+    auto* wrap = widgets::UIDriver::Find("ScrollRooms/GridRooms")->GetComponent<WrapList>();
+    ASSERT_TRUE(wrap);
+    auto rowOf = [&](int entry) {
+        for (int r = 0; r < RoomModule::WRAP_ROOM_LIMIT; ++r)
+            if (wrap->ShownAt(r) == entry) return r;
+        return -1;
+    };
+    EXPECT_EQ(rowOf(24), -1);
+    for (int i = 0; i < 15 && rowOf(24) < 0; ++i) {
+        ui.Drag("ItemList/ScrollRooms", engine::Vector2{0, 300});
+        ui.Frames(2);
+    }
+    const int row = rowOf(24);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Children("ScrollRooms/GridRooms"), RoomModule::WRAP_ROOM_LIMIT);
+    ASSERT_TRUE(ui.Tap("GridRooms/" + std::to_string(row) + "/BtnJoin"));
+    lobby.Pump();
+    ASSERT_EQ(lobby.Count("joinRoom"), 1);
+    EXPECT_EQ(lobby.sent.back().params.value("roomId", ""), "r24");
+}
+
+TEST_F(RoomScreen, TheHostSeesHisKickAndTheSlotsStandSideBySide) {
+    me->roomId = "r9";
+    me->teamMode = 1;
+    language["ROOM_ACTION_KICK"] = "{0} was kicked";
+    Open();
+    const int64_t now = GameTime::getTime();
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "me", now + 600, false)}}));
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 0}, {"messages", json::array()}}));
+    ui.Frames(1);
+    // Slot i and slot i + 5 at one height, the right column where the room view puts it.
+    for (int i = 0; i < 5; ++i) {
+        auto* left = widgets::UIDriver::Find("GridPlayers/" + std::to_string(i));
+        auto* right = widgets::UIDriver::Find("GridPlayers/" + std::to_string(i + 5));
+        ASSERT_TRUE(left && right) << i;
+        EXPECT_FLOAT_EQ(left->transform().localPosition().y, right->transform().localPosition().y) << i;
+        EXPECT_FLOAT_EQ(right->transform().localPosition().x, 612.0f);
+        EXPECT_FLOAT_EQ(right->transform().localPosition().y, 163.0f - 83.0f * static_cast<float>(i));
+    }
+    EXPECT_EQ(TextOf("GridPlayers/1/ItemInfo/LabelName"), "Two");
+    // The host's own kick comes back as a refresh: the room is read again and the line shows.
+    RoomModuleMarks::hasNewNotice = true;
+    ui.Frames(1);
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 1}, {"messages", {Notice(3, "p2", "Two")}}}));
+    json after = json::parse(RoomText("r9", "me", now + 600, false));
+    after["players"][1] = {{"status", 0}};
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", after.dump()}}));
+    ui.Frames(1);
+    EXPECT_EQ(checkOuts, 0);
+    EXPECT_FALSE(widgets::UIDriver::Find("GridPlayers/1/ItemInfo"));
+    ASSERT_EQ(screen->roomNoticeMsg.size(), 1u);
+    EXPECT_EQ(widgets::Label::StripMarkup(screen->roomNoticeMsg[0]), "Two was kicked");
+    auto* grid = widgets::UIDriver::Find("ScrollNotice/GridNotice");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->transform().childCount(), 1);
+    auto* line = grid->transform().GetChild(0)->gameObject().GetComponent<widgets::Label>();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(widgets::Label::StripMarkup(line->text()), "Two was kicked");
+    EXPECT_EQ(line->width, 580);
+    EXPECT_EQ(line->height, 40);
+    EXPECT_EQ(line->fontSize, 35);
+    EXPECT_EQ(line->overflow, widgets::Overflow::ClampContent);
+    EXPECT_EQ(line->pivot, widgets::Pivot::Left);
+    EXPECT_FALSE(line->applyGradient);
 }
 
 }  // namespace
