@@ -7,6 +7,7 @@
 #include "battle/hud/HudCommon.h"
 #include "battle/protocol/BatNet.h"
 #include "core/ShipDB.h"
+#include "engine/Camera.h"
 #include "engine/Input.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
