@@ -4,6 +4,9 @@
 // list, a join, the room, the notice watch, the battle start and the way out.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -24,10 +27,33 @@
 #include "ui/OutsiderValue.h"
 #include "ui/WrapList.h"
 #include "widgets/Driver.h"
+#include "widgets/Panel.h"
 #include "widgets/EventSystem.h"
 #include "widgets/Label.h"
 
 namespace {
+
+// Drags a recycled list up by a few rows, as a finger would, from the row
+// nearest the middle of its view.
+void DragUp(engine::GameObject* list, widgets::UIDriver& ui) {
+    auto* panel = list ? list->GetComponentInParent<widgets::Panel>() : nullptr;
+    if (!panel) return;
+    const engine::Vector4 r = panel->finalClipRegion();
+    const float mid = panel->transform().TransformPoint({r.x, r.y, 0}).y;
+    engine::GameObject* best = nullptr;
+    float gap = 0;
+    for (int i = 0; i < list->transform().childCount(); ++i) {
+        engine::GameObject& row = list->transform().GetChild(i)->gameObject();
+        if (!row.activeSelf()) continue;
+        const float d = std::abs(row.transform().TransformPoint({0, 0, 0}).y - mid);
+        if (!best || d < gap) {
+            best = &row;
+            gap = d;
+        }
+    }
+    const auto at = best ? widgets::UIDriver::ScreenPointOf(best) : std::nullopt;
+    if (at) ui.Drag(*at, *at + engine::Vector2{0, 300}, 6);
+}
 
 using nlohmann::json;
 
@@ -303,8 +329,8 @@ TEST_F(RoomScreen, TheRoomListIsRecycledSoTheLastOfManyRoomsCanBeJoined) {
     };
     EXPECT_EQ(rowOf(24), -1);
     for (int i = 0; i < 15 && rowOf(24) < 0; ++i) {
-        ui.Drag("ItemList/ScrollRooms", engine::Vector2{0, 300});
-        ui.Frames(2);
+        DragUp(screen->gridRooms.get(), ui);
+        ui.Seconds(0.5);
     }
     const int row = rowOf(24);
     ASSERT_GE(row, 0);
@@ -322,6 +348,7 @@ TEST_F(RoomScreen, TheHostSeesHisKickAndTheSlotsStandSideBySide) {
     Open();
     const int64_t now = GameTime::getTime();
     ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "me", now + 600, false)}}));
+    ui.Frames(1);
     ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 0}, {"messages", json::array()}}));
     ui.Frames(1);
     // Slot i and slot i + 5 at one height, the right column where the room view puts it.

@@ -3,6 +3,9 @@
 // rank check on removal only, and a room creation that always closes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -20,8 +23,31 @@
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
 #include "widgets/Driver.h"
+#include "widgets/Panel.h"
 
 namespace {
+
+// Drags a recycled list up by a few rows, as a finger would, from the row
+// nearest the middle of its view.
+void DragUp(engine::GameObject* list, widgets::UIDriver& ui) {
+    auto* panel = list ? list->GetComponentInParent<widgets::Panel>() : nullptr;
+    if (!panel) return;
+    const engine::Vector4 r = panel->finalClipRegion();
+    const float mid = panel->transform().TransformPoint({r.x, r.y, 0}).y;
+    engine::GameObject* best = nullptr;
+    float gap = 0;
+    for (int i = 0; i < list->transform().childCount(); ++i) {
+        engine::GameObject& row = list->transform().GetChild(i)->gameObject();
+        if (!row.activeSelf()) continue;
+        const float d = std::abs(row.transform().TransformPoint({0, 0, 0}).y - mid);
+        if (!best || d < gap) {
+            best = &row;
+            gap = d;
+        }
+    }
+    const auto at = best ? widgets::UIDriver::ScreenPointOf(best) : std::nullopt;
+    if (at) ui.Drag(*at, *at + engine::Vector2{0, 300}, 6);
+}
 
 using nlohmann::json;
 
@@ -149,8 +175,8 @@ TEST_F(ChallengeList, TheItemObjectsAreRecycledSoTheLastOfManyLegionsCanBeChalle
     EXPECT_EQ(RowShowing(pop, "L24"), -1);
     // Scrolled to the end, the last legion is on one of the ten objects.
     for (int i = 0; i < 12 && RowShowing(pop, "L24") < 0; ++i) {
-        ui.Drag("PopSelectChallenge/Scroll", engine::Vector2{0, 300});
-        ui.Frames(2);
+        DragUp(pop->grid.get(), ui);
+        ui.Seconds(0.5);
     }
     const int row = RowShowing(pop, "L24");
     ASSERT_GE(row, 0);
@@ -164,8 +190,8 @@ TEST_F(ChallengeList, TheItemObjectsAreRecycledSoTheLastOfManyLegionsCanBeChalle
 
     Open(25);
     for (int i = 0; i < 12 && RowShowing(pop, "L24") < 0; ++i) {
-        ui.Drag("PopSelectChallenge/Scroll", engine::Vector2{0, 300});
-        ui.Frames(2);
+        DragUp(pop->grid.get(), ui);
+        ui.Seconds(0.5);
     }
     const int last = RowShowing(pop, "L24");
     ASSERT_GE(last, 0);

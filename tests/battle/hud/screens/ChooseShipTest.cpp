@@ -408,14 +408,14 @@ TEST_F(PickTeam, EachAllysPickReadyMarkVoiceAndChatLineShowInTheTopRow) {
     EXPECT_EQ(TextOf("SpriteTB/GridShip/4/ItemName/LabelName"), "p4");
     EXPECT_EQ(SpriteOf("SpriteTB/GridShip/4/ItemName"), "select_name_bg_player");
 
-    EchoShip(4, 1, 2, {1, 0, 0}, SHIP_SELECT_STATE_NONE);
+    EchoShip(4, 1, 1, {1, 0, 0}, SHIP_SELECT_STATE_NONE);
     EchoShip(5, 0, 1, {}, SHIP_SELECT_STATE_NONE);
     ui.Frames(1);
     EXPECT_TRUE(Shown("SpriteTB/GridShip/4/ItemSelect"));
     EXPECT_FALSE(Shown("SpriteTB/GridShip/4/ItemNotSelect"));
     EXPECT_EQ(TextOf("GridShip/4/ItemSelect/LabelShipName"), "WARDEN");
-    EXPECT_EQ(TextOf("GridShip/4/ItemSelect/LabelCP"), "1320");  // level 2 and one part
-    EXPECT_EQ(SpriteOf("GridShip/4/ItemSelect/SpriteLv"), "ship_lv_5");
+    EXPECT_EQ(TextOf("GridShip/4/ItemSelect/LabelCP"), "1220");  // level 1 and one part
+    EXPECT_EQ(SpriteOf("GridShip/4/ItemSelect/SpriteLv"), "ship_lv_4");
     EXPECT_EQ(SpriteOf("GridShip/4/ItemSelect/ItemType/SpriteType"), "type_ca");
     EXPECT_EQ(SpriteOf("GridShip/4/ItemSelect"), "ship_choose_bg_2");
     EXPECT_EQ(SpriteOf("GridShip/4/ItemSelect/SpriteShip"), "arena_warden");
@@ -426,7 +426,7 @@ TEST_F(PickTeam, EachAllysPickReadyMarkVoiceAndChatLineShowInTheTopRow) {
     // A confirmation: the ready mark, the item moved out, the sound once.
     const float y = widgets::UIDriver::Find("SpriteTB/GridShip/4")->transform().localPosition().y;
     sounds.clear();
-    EchoShip(4, 1, 2, {1, 0, 0}, SHIP_SELECT_STATE_CONFIRM);
+    EchoShip(4, 1, 1, {1, 0, 0}, SHIP_SELECT_STATE_CONFIRM);
     ui.Frames(1);
     EXPECT_TRUE(Shown("GridShip/4/ItemSelect/SpriteReady"));
     EXPECT_FLOAT_EQ(widgets::UIDriver::Find("SpriteTB/GridShip/4")->transform().localPosition().x, 60.0f);
