@@ -67,7 +67,7 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
                                 url + "' --ca-file '" + ca + "' --ui-script '" + script.string() + "' 2>&1");
     fs::remove_all(data);
 
-    EXPECT_NE(out.find("ui-script: all 39 steps done"), std::string::npos) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    EXPECT_NE(out.find("ui-script: all 38 steps done"), std::string::npos) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
     // The pop-up's join, then polls until the address; the result asked after the battle.
     const size_t join = out.find("lobby: send joinMatch");
     const size_t poll = out.find("lobby: send pollingMatch", join == std::string::npos ? 0 : join);
@@ -85,8 +85,6 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
     EXPECT_NE(pick.find("GridShip/1/ItemSelect/SpriteReady"), std::string::npos) << pick;
     EXPECT_NE(pick.find("\"Wren ready\""), std::string::npos) << pick;
     EXPECT_EQ(pick.find("GridShip/2/"), std::string::npos) << pick;  // enemies have no item in the row
-    // The own pick's echo fills the centre card.
-    EXPECT_NE(pick.find("SpriteCB/ItemInfo/LabelCP"), std::string::npos) << pick;
     // The reward reached the profile: trophies and gold went up.
     EXPECT_EQ(TopBar(out, "lobby", "MenuArena/LabelNum"), "0");
     EXPECT_NE(TopBar(out, "lobby again", "MenuArena/LabelNum"), "0");

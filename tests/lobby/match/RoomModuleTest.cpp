@@ -335,6 +335,7 @@ TEST_F(RoomScreen, TheRoomListIsRecycledSoTheLastOfManyRoomsCanBeJoined) {
     const int row = rowOf(24);
     ASSERT_GE(row, 0);
     EXPECT_EQ(Children("ScrollRooms/GridRooms"), RoomModule::WRAP_ROOM_LIMIT);
+    ui.Seconds(2);  // the list comes to rest: a tap on a moving list is a drag
     ASSERT_TRUE(ui.Tap("GridRooms/" + std::to_string(row) + "/BtnJoin"));
     lobby.Pump();
     ASSERT_EQ(lobby.Count("joinRoom"), 1);

@@ -95,7 +95,8 @@ TEST_F(Bottom, TheBattleButtonOnTheBattlePageMatchesOrRefusesInARoom) {
     EXPECT_EQ(Sent("changeGuide"), 1);  // the step is done already
     // The line a player reads names the room as the reason, unlike a failed match.
     std::ifstream in(std::string(KH_CONTENT_DIR) + "/Language/en.json");
-    const nlohmann::json en = nlohmann::json::parse(in);
+    nlohmann::json en = nlohmann::json::parse(in);
+    if (en.is_array() && !en.empty()) en = en.front();  // the table's first sheet
     const std::string line = en.value("ROOM_MATCH_ERROR", "");
     EXPECT_NE(line.find("room"), std::string::npos) << line;
     EXPECT_NE(line, en.value("MATCH_FAILED", ""));
