@@ -7,12 +7,14 @@
 #include "battle/hud/HudCommon.h"
 #include "battle/protocol/BatNet.h"
 #include "core/ShipDB.h"
+#include "engine/Camera.h"
 #include "engine/Input.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "core/FontDB.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
+#include "core/ResourceLoader.h"
 #include "core/ShipOutside.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -44,6 +46,10 @@ void Text(engine::GameObject* go, const std::string& text) {
 
 void Text(const engine::Ref<widgets::Label>& l, const std::string& text) {
     if (l) l->SetTextRaw(text);
+}
+
+void SetSprite(engine::GameObject* go, const std::string& name) {
+    if (auto* sp = go ? go->GetComponent<widgets::Sprite>() : nullptr) sp->spriteName = name;
 }
 
 engine::GameObject* Create(const char* path, engine::GameObject* parent) {
@@ -135,6 +141,8 @@ int SelectShipPanel::CountdownStart(float seconds) {
 
 void SelectShipPanel::Start() {
     CopyAllies();
+    if (engine::Camera* cam = engine::Camera::main()) mainCamera = engine::Ref<engine::GameObject>(&cam->gameObject());
+    BuildTopRow();
     RegisterBubbles();
     SetChat();
     SetItemMap();
@@ -169,9 +177,17 @@ void SelectShipPanel::BuildOwnRow() {
         const int id = static_cast<int>(s.ship_id());
         item->name = std::to_string(id);
         if (!first) first = item;
-        Shown(Child(item, "ItemSelect/SpriteReady"), false);
-        Shown(Child(item, "ItemSelect/SpriteDisable"), false);
-        Text(Child(item, "LabelCP"), std::to_string(Power(s)));
+        Shown(Child(item, "ItemNotSelect"), false);
+        Shown(Child(item, "ItemName"), false);
+        Shown(Child(item, "ItemChatMsg"), false);
+        engine::GameObject* sel = Child(item, "ItemSelect");
+        Shown(sel, true);
+        SetSprite(sel, ShipChooseBg(id));
+        SetSprite(Child(sel, "SpriteShip"), ShipImg(id));
+        Shown(Child(sel, "SpriteReady"), false);
+        Shown(Child(sel, "SpriteSelect"), false);
+        Shown(Child(sel, "SpriteDisable"), false);
+        RefreshShipInfo(sel, id, static_cast<int>(s.level()), ActiveParts(s));
         if (auto* w = item->GetComponent<widgets::Widget>()) w->SetAlpha(0.5f);
         if (auto* trigger = item->GetComponent<widgets::EventTrigger>())
             BtnBindScrollItemEvent(trigger, [this, item, id] {
@@ -232,6 +248,111 @@ void SelectShipPanel::ShowSelection() {
     selectShipIndex = s;
     RefreshGridDeck();
     RefreshItemInfo();
+    ShowModel(s);
+}
+
+void SelectShipPanel::ShowModel(int shipId) {
+    engine::GameObject* stage = engine::GameObject::Find("ModelShip");
+    if (!stage) return;
+    std::vector<engine::GameObject*> old;
+    for (int i = 0; i < stage->transform().childCount(); ++i) old.push_back(&stage->transform().GetChild(i)->gameObject());
+    for (engine::GameObject* go : old) engine::Destroy(go);
+    const std::string path = std::string(MODEL_PREFIX) + std::to_string(shipId);
+    if (engine::GameObject* model = Create(path.c_str(), stage)) {
+        model->transform().SetLocalRotation(engine::Quaternion::identity());
+        model->transform().SetLocalScale(engine::Vector3{1, 1, 1});
+    }
+    if (orbitShip && mainCamera) orbitShip(mainCamera.get(), shipId, 25, 4);
+}
+
+void SelectShipPanel::RefreshShipInfo(engine::GameObject* card, int shipId, int level, const std::vector<bool>& parts) {
+    if (!card) return;
+    SetSprite(Child(card, "ItemType/SpriteType"), ShipTypeImg(shipId));
+    engine::GameObject* star = Child(card, "ItemType/SpriteStar");
+    SetShipStar(shipId, star ? star->GetComponent<widgets::Sprite>() : nullptr, true);
+    SetSprite(Child(card, "SpriteLv"), ShipLvImage(shipId, level));
+    Text(Child(card, "LabelShipName"), ShipName(shipId));
+    Text(Child(card, "SpritePR/LabelPR"), "PR");
+    Text(Child(card, "LabelCP"), std::to_string(GetCurrentShipPower(parts, shipId, level)));
+}
+
+// --- the allies' row ---
+
+void SelectShipPanel::BuildTopRow() {
+    engine::GameObject* grid = Child(itemTop.get(), "SpriteTB/GridShip");
+    if (!grid) return;
+    for (size_t i = 0; i < allyInfo.size(); ++i) {
+        const PlayerInfoPtr& p = allyInfo[i];
+        if (!p) continue;
+        engine::GameObject* item = Create(MATE_TEMPLATE, grid);
+        if (!item) break;
+        item->name = std::to_string(p->player_id());
+        const auto& user = p->prepare_info().user_data();
+        engine::GameObject* name = Child(item, "ItemName");
+        SetSprite(Child(name, "SpriteRegion"), user.country());
+        // A nickname is shown as typed, never as a language key or markup.
+        Text(Child(name, "LabelName"), widgets::Label::EscapeSymbols(user.nickname()));
+        Shown(Child(item, "ItemSelect/SpriteSelect"), false);
+        Shown(Child(item, "ItemSelect/SpriteReady"), false);
+        if (static_cast<int>(i) == selfIndex) {
+            SetSprite(name, "select_name_bg_self");
+            Shown(item, false);  // the row shows the team mates only
+        } else {
+            SetSprite(name, "select_name_bg_player");
+            if (auto* l = Child(name, "LabelName") ? Child(name, "LabelName")->GetComponent<widgets::Label>() : nullptr)
+                l->color = engine::Color{15.0f / 255, 200.0f / 255, 209.0f / 255, 1};
+        }
+    }
+    if (auto* g = grid->GetComponent<widgets::Grid>()) g->Reposition();
+    RefreshTopPicks();
+    RefreshVoices();
+}
+
+void SelectShipPanel::RefreshTopPicks() {
+    engine::GameObject* grid = Child(itemTop.get(), "SpriteTB/GridShip");
+    for (const PlayerInfoPtr& p : allyInfo) {
+        engine::GameObject* item = p ? Child(grid, std::to_string(p->player_id())) : nullptr;
+        if (!item) continue;
+        engine::GameObject* sel = Child(item, "ItemSelect");
+        if (!HasPick(p)) {
+            Shown(sel, false);
+            SetSprite(Child(sel, "SpriteShip"), "");
+            Shown(Child(item, "ItemNotSelect"), true);
+            continue;
+        }
+        Shown(sel, true);
+        Shown(Child(item, "ItemNotSelect"), false);
+        const auto& pick = Pick(p);
+        const bool confirmed = pick.state() == all_msg::SHIP_SELECT_STATE_CONFIRM;
+        engine::GameObject* ready = Child(sel, "SpriteReady");
+        if (confirmed) {
+            if (ready && !ready->activeSelf()) UIServices::PlayOE("ChooseShip");
+            engine::Vector3 at = item->transform().localPosition();
+            item->transform().SetLocalPosition(engine::Vector3{60, at.y, at.z});
+        }
+        Shown(ready, confirmed);
+        const int id = static_cast<int>(pick.ship_data().ship_id());
+        SetSprite(sel, ShipChooseBg(id));
+        SetSprite(Child(sel, "SpriteShip"), ShipImg(id));
+        RefreshShipInfo(sel, id, static_cast<int>(pick.ship_data().level()), ActiveParts(pick.ship_data()));
+    }
+}
+
+void SelectShipPanel::RefreshVoices() {
+    engine::GameObject* grid = Child(itemTop.get(), "SpriteTB/GridShip");
+    for (const PlayerInfoPtr& p : allyInfo) {
+        engine::GameObject* item = p ? Child(grid, std::to_string(p->player_id())) : nullptr;
+        engine::GameObject* icon = Child(item, "ItemName/SpriteVoice");
+        if (!icon) continue;
+        const auto& v = p->prepare_info().voice_chat();
+        if (!v.speak() && !v.hear()) {
+            Shown(icon, false);
+            continue;
+        }
+        Shown(icon, true);
+        SetSprite(icon, v.speak() ? "btn_speak_enabled" : "btn_hear_enabled");
+        if (auto* sp = icon->GetComponent<widgets::Sprite>()) sp->MakePixelPerfect();
+    }
 }
 
 void SelectShipPanel::RefreshConfirm() {
@@ -262,11 +383,21 @@ void SelectShipPanel::Update() {
     if (now.size() != allyInfo.size()) {
         // A player joined or left meanwhile: start again from the new list.
         CopyAllies();
+        if (engine::GameObject* grid = Child(itemTop.get(), "SpriteTB/GridShip")) {
+            std::vector<engine::GameObject*> items;
+            for (int i = 0; i < grid->transform().childCount(); ++i) items.push_back(&grid->transform().GetChild(i)->gameObject());
+            for (engine::GameObject* go : items) {
+                go->name.clear();  // gone from lookups before its deferred removal
+                engine::Destroy(go);
+            }
+        }
+        BuildTopRow();
+        RegisterBubbles();
         ShowSelection();
         RefreshConfirm();
         return;
     }
-    bool ownPick = false, ownConfirm = false;
+    bool allyChange = false, ownPick = false, ownConfirm = false, voiceChange = false;
     const auto differs = [](const PlayerInfoPtr& a, const PlayerInfoPtr& n, bool byDeck) {
         if (!HasPick(n)) return false;
         if (!HasPick(a)) return true;
@@ -275,19 +406,18 @@ void SelectShipPanel::Update() {
         if (x.ship_data().ship_id() != y.ship_data().ship_id()) return true;
         return byDeck ? x.ship_data().deck_idx() != y.ship_data().deck_idx() : x.state() != y.state();
     };
-    bool any = false;
     for (size_t i = 0; i < now.size(); ++i) {
         if (!now[i] || !allyInfo[i]) continue;
-        if (differs(allyInfo[i], now[i], false)) any = true;
+        if (differs(allyInfo[i], now[i], false)) allyChange = true;
         if (static_cast<int>(i) == selfIndex) {
             ownPick = differs(allyInfo[i], now[i], true);
             ownConfirm = differs(allyInfo[i], now[i], false);
         }
         const auto& va = allyInfo[i]->prepare_info().voice_chat();
         const auto& vn = now[i]->prepare_info().voice_chat();
-        if (va.hear() != vn.hear() || va.speak() != vn.speak()) any = true;
+        if (va.hear() != vn.hear() || va.speak() != vn.speak()) voiceChange = true;
     }
-    if (!any && !ownPick) return;
+    if (!allyChange && !ownPick && !voiceChange) return;
     // Keep the own ships' order: the row is named by id, the copy only carries picks.
     std::vector<all_msg::PB_WS_SC_ShipData> ownShips;
     if (PlayerInfoPtr own = Own())
@@ -298,11 +428,10 @@ void SelectShipPanel::Update() {
         ships.Clear();
         for (auto& s : ownShips) *ships.Add() = s;
     }
+    if (allyChange) RefreshTopPicks();
     if (ownPick) ShowSelection();
-    if (ownConfirm) {
-        if (GetConfirmState()) UIServices::PlayOE("ChooseShip");
-        RefreshConfirm();
-    }
+    if (ownConfirm) RefreshConfirm();
+    if (voiceChange) RefreshVoices();
 }
 
 // --- the centre: chat, map card, picked ship's card, crew decks ---
@@ -378,10 +507,45 @@ void SelectShipPanel::ShowCurrentMsg(uint32_t playerId, const std::string& text)
     }
 }
 
-void BattleInfoPop::FillMapCard(engine::GameObject* card, const std::string& mapName, int mode, int team) {
+void BattleInfoPop::FillMapCard(engine::GameObject* card, const MapInfo* map, const std::string& mapName, int mode,
+                                int team, engine::GameObject* marksParent) {
     if (!card) return;
     Text(Child(card, "LabelName"), UIServices::Translate(mapName));
     Text(Child(card, "LabelDesc"), UIServices::Translate(FontDB::GetGameModeHint(mode, team)));
+    engine::GameObject* texGo = Child(card, "TextureMap");
+    auto* tex = texGo ? texGo->GetComponent<widgets::Texture>() : nullptr;
+    if (!map || !tex) return;
+    const float w = map->minimapSize && map->minimapSize->size() >= 4 ? (*map->minimapSize)[2] : 0;
+    const float h = map->minimapSize && map->minimapSize->size() >= 4 ? (*map->minimapSize)[3] : 0;
+    const Size size = MapTextureSize(w, h, tex->width, tex->height);
+    tex->SetDimensions(size.width, size.height);
+    tex->textureName = map->minimap;
+    tex->mainTexture = ResourceLoader::loadMiniMapTexture(map->minimap);
+    const size_t side = team == all_msg::TEAM_1 ? 0 : 1;
+    const bool turn = map->minimaprot && map->minimaprot->size() > side && (*map->minimaprot)[side];
+    // Flipped both ways: the uv rectangle runs backwards on both axes.
+    tex->uvRect = turn ? engine::Rect{1, 1, -1, -1} : engine::Rect{0, 0, 1, 1};
+    if (marksParent) {
+        const std::string marks = ResourceLoader::MINIMAPST_PATH + map->minimap + (team == all_msg::TEAM_1 ? "_1" : "_2");
+        ResourceLoader::CreateAndInitObject(marks, &marksParent->transform());
+    }
+    engine::GameObject* lineGo = Child(texGo, "MapLine");
+    auto* line = lineGo ? lineGo->GetComponent<widgets::Sprite>() : nullptr;
+    if (!line) return;
+    if (mode != all_msg::GM_Escort) {
+        Shown(lineGo, false);
+        return;
+    }
+    Shown(lineGo, true);
+    line->spriteName = map->minimapLine;
+    line->MakePixelPerfect();
+    const float rx = w > h && h > 0 ? w / h : 1.0f;
+    const float ry = h > w && w > 0 ? h / w : 1.0f;
+    const float sx = static_cast<float>(tex->width) / (rx * 256.0f);
+    const float sy = static_cast<float>(tex->height) / (ry * 256.0f);
+    line->SetDimensions(static_cast<int>(std::ceil(sx * static_cast<float>(line->width))),
+                        static_cast<int>(std::ceil(sy * static_cast<float>(line->height))));
+    line->flip = turn ? widgets::Flip::Both : widgets::Flip::Nothing;
 }
 
 void SelectShipPanel::SetItemMap() {
@@ -389,8 +553,9 @@ void SelectShipPanel::SetItemMap() {
     PlayerInfoPtr own = Own();
     if (!info) return;
     std::shared_ptr<const MapInfo> map = ShipDB::GetMapInfo(static_cast<int>(info->map_id()));
-    BattleInfoPop::FillMapCard(Center("ItemMap"), map ? map->name : std::string(), static_cast<int>(info->mode()),
-                               own ? static_cast<int>(own->prepare_info().team()) : 0);
+    BattleInfoPop::FillMapCard(Center("ItemMap"), map.get(), map ? map->name : std::string(),
+                               static_cast<int>(info->mode()), own ? static_cast<int>(own->prepare_info().team()) : 0,
+                               Center("ItemMap/MapPoint"));
 }
 
 void SelectShipPanel::RefreshItemInfo() {
@@ -402,14 +567,7 @@ void SelectShipPanel::RefreshItemInfo() {
     }
     Shown(card, true);
     const auto& ship = Pick(own).ship_data();
-    const int id = static_cast<int>(ship.ship_id());
-    const auto& bases = ShipOutsideDB::shipOutside.shipsBase;
-    if (id >= 0 && static_cast<size_t>(id) < bases.size()) {
-        std::string name = bases[static_cast<size_t>(id)].name;
-        for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        Text(Child(card, "LabelShipName"), name);
-    }
-    Text(Child(card, "LabelCP"), std::to_string(Power(ship)));
+    RefreshShipInfo(card, static_cast<int>(ship.ship_id()), static_cast<int>(ship.level()), ActiveParts(ship));
     Text(Child(card, "LabelAdd"), "+" + std::to_string(GetSelectDeckPropertyValue()));
 }
 
@@ -575,12 +733,13 @@ void BattleInfoPop::Show(const std::vector<ResultDataPtr>& ally, const std::vect
     const ResultDataPtr first = ally.empty() ? nullptr : ally.front();
     allyTeam = first ? static_cast<int>(first->team) : 0;
     if (first && itemMap) {
-        Text(Child(itemMap.get(), "LabelName"), UIServices::Translate(first->GetMapName()));
-        Text(Child(itemMap.get(), "LabelDesc"),
-             UIServices::Translate(FontDB::GetGameModeHint(static_cast<int>(first->mode), allyTeam)));
+        PrepareGameInfoPtr info = ReadyGameData::GetGameInfo();
+        std::shared_ptr<const MapInfo> map = info ? ShipDB::GetMapInfo(static_cast<int>(info->map_id())) : nullptr;
+        FillMapCard(itemMap.get(), map.get(), first->GetMapName(), static_cast<int>(first->mode), allyTeam,
+                    itemMap.get());
     }
-    FillTeam(itemAlly.get(), ally);
-    FillTeam(itemEnemy.get(), enemy);
+    FillTeam(itemAlly.get(), ally, ally_bg);
+    FillTeam(itemEnemy.get(), enemy, enemy_bg);
     static std::mt19937 pick{std::random_device{}()};
     const auto& tips = ShipOutsideDB::shipOutside.promptInfo;
     if (!tips.empty()) {
@@ -592,18 +751,57 @@ void BattleInfoPop::Show(const std::vector<ResultDataPtr>& ally, const std::vect
     StartCoroutine(Load());
 }
 
-void BattleInfoPop::FillTeam(engine::GameObject* panel, const std::vector<ResultDataPtr>& team) {
+void BattleInfoPop::FillTeam(engine::GameObject* panel, const std::vector<ResultDataPtr>& team, engine::Color rowColour) {
+    engine::GameObject* grid = Child(panel, "GridScore");
+    const bool allies = panel && panel->name == "ItemAlly";
+    for (int i = 0; grid && i < ROWS; ++i) {
+        engine::GameObject* row = Create(ROW_TEMPLATE, grid);
+        if (!row) break;
+        row->name = "Row" + std::to_string(i);
+        engine::GameObject* bg = Child(row, "SpriteBg");
+        if (auto* w = bg ? bg->GetComponent<widgets::Widget>() : nullptr) w->color = rowColour;
+        engine::GameObject* table = Child(bg, "TableScore");
+        const ResultDataPtr r = static_cast<size_t>(i) < team.size() ? team[static_cast<size_t>(i)] : nullptr;
+        if (!r) {
+            Shown(table, false);
+            Shown(bg, false);
+            continue;
+        }
+        Shown(bg, true);
+        Shown(table, true);
+        engine::GameObject* ship = Child(table, "ItemShip");
+        std::string lower = r->shipName;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        engine::GameObject* pic = Child(ship, "bg_ship");
+        SetSprite(pic, lower);
+        if (auto* w = pic ? pic->GetComponent<widgets::Widget>() : nullptr) w->color = allies ? ship_bg_shelf : ship_bg_enemy;
+        SetSprite(Child(ship, "bg_line"), allies ? "choose_ship_item_bg_blue" : "choose_ship_item_bg_red");
+        SetSprite(Child(ship, "ItemType/SpriteType"), r->type);
+        engine::GameObject* star = Child(ship, "ItemType/SpriteStar");
+        SetShipStar(r->shipId, star ? star->GetComponent<widgets::Sprite>() : nullptr, false);
+        Text(Child(ship, "LabelShipName"), UIServices::Translate(r->shipName));
+        SetSprite(Child(ship, "SpriteLv"), ShipLvImage(r->shipId, r->shipLv));
+        const bool down = r->GetDisConnect();
+        Shown(Child(ship, "SpriteWifi"), down);
+        engine::GameObject* voice = Child(ship, "SpriteVoice");
+        const bool speak = r->GetSpeak(), hear = r->GetHear();
+        const bool talks = !down && static_cast<int>(r->team) == allyTeam && (speak || hear);
+        Shown(voice, talks);
+        if (talks) SetSprite(voice, speak ? "btn_speak_enabled" : "btn_hear_enabled");
+        engine::GameObject* name = Child(table, "ItemName");
+        if (r->isSelf)
+            if (auto* w = bg ? bg->GetComponent<widgets::Widget>() : nullptr) w->color = shelf_bg;
+        SetSprite(Child(name, "SpriteRegion"), r->country);
+        // Player and legion names are shown as typed, never as language keys.
+        Text(Child(name, "LabelName"), hud::EscapeMarkup(r->name));
+        Text(Child(name, "LabelClan"), hud::EscapeMarkup(r->legion));
+    }
     engine::GameObject* tag = Child(panel, "SpriteTag");
     Text(Child(tag, "LabelAvg"), UIServices::Translate("Trophies Avg:"));
     Text(Child(tag, "TableTag/LabelNum"), std::to_string(TrophyAvg(team)));
     Text(Child(tag, "LabelName"), team.empty() || !team.front() ? std::string()
                                                                  : UIServices::Translate(team.front()->GetTeamDesc()));
-    engine::GameObject* grid = Child(panel, "GridScore");
-    for (size_t i = 0; grid && i < team.size() && i < 5; ++i) {
-        if (!team[i]) continue;
-        // Player names are shown as typed, never as language keys.
-        Text(Child(grid, "Row" + std::to_string(i)), hud::EscapeMarkup(team[i]->name));
-    }
+    if (auto* g = grid ? grid->GetComponent<widgets::Grid>() : nullptr) g->Reposition();
 }
 
 void BattleInfoPop::SetBar() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/hud/ResultData.h"
+#include "core/MapInfo.h"
 #include "battle/protocol/ReadyGameData.h"
 #include "engine/Object.h"
 #include "ui/BasePanel.h"
@@ -34,6 +35,8 @@ class SelectShipPanel : public BasePanel {
 public:
     static constexpr const char* ITEM_TEMPLATE = "OutsiderPrefab/ItemShipSelect";
     static constexpr const char* DECK_TEMPLATE = "OutsiderPrefab/ItemSelectDeck";
+    static constexpr const char* MATE_TEMPLATE = "OutsiderPrefab/ItemShipSelect_teammate";
+    static constexpr const char* MODEL_PREFIX = "Prefab/Ships/uShip_";
     static constexpr int NONE = -100;
 
     engine::Ref<engine::GameObject> itemTop, itemCenter, itemBottom, itemGuideSelect, btnConfirm;
@@ -50,9 +53,13 @@ public:
     bool decksUnableHide = false;  // a property box is held open
     std::map<uint32_t, engine::Ref<engine::GameObject>> itemChatDic;  // in-battle id to bubble
     int lastIndex = NONE;
+    engine::Ref<engine::GameObject> mainCamera;  // carries the orbit
     // Seconds still shown by the countdown (0 when it has ended or never ran).
     int countdown = 0;
 
+    // The camera orbit of the scene's main camera is the hangar's (a lobby
+    // feature): the lobby fills this to aim it at a ship of size (w, h).
+    static inline std::function<void(engine::GameObject* camera, int shipId, float w, float h)> orbitShip;
     // Where a pick goes: the battle link by default.
     static inline std::function<void(uint32_t playerId, uint32_t shipId, uint32_t deckIdx, bool confirm)> send;
 
@@ -69,6 +76,8 @@ public:
 
     void PostShipData(bool isConfirm, int shipId, int deckIdx);
     bool GetConfirmState() const;
+    // Fills a ship card (type, star, level, name, power) for a ship, its level and active parts.
+    static void RefreshShipInfo(engine::GameObject* card, int shipId, int level, const std::vector<bool>& parts);
 
     void ShowCurrentMsg(uint32_t playerId, const std::string& text);
     int GetSelectDeckPropertyValue() const;
@@ -96,6 +105,10 @@ private:
     PlayerInfoPtr Own() const;
     void CopyAllies();
     void BuildOwnRow();
+    void BuildTopRow();
+    void RefreshTopPicks();
+    void RefreshVoices();
+    void ShowModel(int shipId);
     void ShowSelection();
     void RefreshConfirm();
     engine::Routine CountDown(int n);
@@ -129,11 +142,21 @@ public:
     static Size MapTextureSize(float w, float h, int t, int tH);
     // Ceiling of the mean trophies; 0 for an empty team.
     static int TrophyAvg(const std::vector<ResultDataPtr>& team);
-    // The map card's name and the mode's goal for the viewer's team.
-    static void FillMapCard(engine::GameObject* card, const std::string& mapName, int mode, int team);
+    // The map card: its name and the mode's goal for the viewer's team, the
+    // minimap sized to the map and turned for the viewer's side, the side's
+    // marks under marksParent and, in the escort mode, the payload's route.
+    static void FillMapCard(engine::GameObject* card, const MapInfo* map, const std::string& mapName, int mode,
+                            int team, engine::GameObject* marksParent);
+    static constexpr const char* ROW_TEMPLATE = "OutsiderPrefab/ItemBattleInfo";
+    static constexpr int ROWS = 5;
+    static constexpr engine::Color ally_bg{1.0f / 255, 171.0f / 255, 237.0f / 255, 1};
+    static constexpr engine::Color enemy_bg{183.0f / 255, 0, 0, 1};
+    static constexpr engine::Color shelf_bg{86.0f / 255, 206.0f / 255, 251.0f / 255, 1};
+    static constexpr engine::Color ship_bg_shelf{0, 123.0f / 255, 193.0f / 255, 1};
+    static constexpr engine::Color ship_bg_enemy{128.0f / 255, 0, 0, 1};
 
 private:
-    void FillTeam(engine::GameObject* panel, const std::vector<ResultDataPtr>& team);
+    void FillTeam(engine::GameObject* panel, const std::vector<ResultDataPtr>& team, engine::Color rowColour);
     void SetBar();
     engine::Routine Load();
 };

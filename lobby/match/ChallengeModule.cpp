@@ -362,7 +362,8 @@ void ChallengeModule::HandleNotices(const std::vector<RoomNotice>& batch) {
     };
     if (!Follow(NoticeOutcome(batch), root_ ? &root_->gameObject() : nullptr, toList, reread)) return;
     if (roomShown())
-        AddNoticeLines(roomNoticeMsg, gridNotice.get(), batch, &ChallengeModule::NoticeLine, WRAP_NOTICE_LIMIT);
+        AddNoticeLines(roomNoticeMsg, gridNotice.get(), batch, &ChallengeModule::NoticeLine, WRAP_NOTICE_LIMIT,
+                       Child(btnChat.get(), "LabelBN"));
 }
 
 void ChallengeModule::Leave() {

@@ -138,7 +138,7 @@ void MatchPop::BeginMatch() {
         [self](const MatchGame::Failure& f) {
             if (!self) return;
             Outlog::Warn("match pop-up: " + f.text);
-            self->ShowEnded("ROOM_MATCH_ERROR");
+            self->ShowEnded("MATCH_FAILED");
         });
     matchs->StartMatch();
 }

@@ -78,6 +78,12 @@ void RoomSlots(engine::GameObject* grid, const char* itemPath, int count) {
     const int half = count / 2;
     for (int i = half; i < grid->transform().childCount() && i < count; ++i)
         grid->transform().GetChild(i)->SetLocalPosition(engine::Vector3{612, 163.0f - 83.0f * static_cast<float>(i - half), 0});
+    // The grid lays the left column out from its own origin; it takes the
+    // right column's heights so that slot i and slot i + 5 stand side by side.
+    for (int i = 0; i < half && i < grid->transform().childCount(); ++i) {
+        engine::Transform* t = grid->transform().GetChild(i);
+        t->SetLocalPosition(engine::Vector3{t->localPosition().x, 163.0f - 83.0f * static_cast<float>(i), 0});
+    }
 }
 
 std::string TakeChat(engine::GameObject* chatButton) {
@@ -91,13 +97,25 @@ std::string TakeChat(engine::GameObject* chatButton) {
     return b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-void NoticeLabels(engine::GameObject* grid, const std::vector<std::string>& lines, size_t limit) {
+void NoticeLabels(engine::GameObject* grid, const std::vector<std::string>& lines, size_t limit,
+                  engine::GameObject* fontFrom) {
     if (!grid) return;
     ClearChildren(grid);
+    const auto* font = fontFrom ? fontFrom->GetComponent<widgets::Label>() : nullptr;
     for (size_t i = lines.size() > limit ? lines.size() - limit : 0; i < lines.size(); ++i) {
         engine::GameObject* go = engine::GameObject::Create("Line" + std::to_string(i), &grid->transform());
         auto* l = go->AddComponent<widgets::Label>();
+        if (font) {
+            l->fontName = font->fontName;
+            l->font = font->font;
+        }
         l->fontSize = 35;
+        // One line of 580 by 40 read from its left edge; a longer one is cut.
+        l->overflow = widgets::Overflow::ClampContent;
+        l->maxLineCount = 1;
+        l->pivot = widgets::Pivot::Left;
+        l->applyGradient = false;
+        l->SetDimensions(580, 40);
         l->SetTextRaw(lines[i]);
     }
     Layout(grid);
@@ -180,13 +198,14 @@ bool Follow(Outcome outcome, engine::GameObject* root, const std::function<void(
 }
 
 void AddNoticeLines(std::vector<std::string>& log, engine::GameObject* grid, const std::vector<RoomNotice>& batch,
-                    std::string (*line)(const RoomNotice&, const std::string&), size_t limit) {
+                    std::string (*line)(const RoomNotice&, const std::string&), size_t limit,
+                    engine::GameObject* fontFrom) {
     const std::string self = Me() ? Me()->id : std::string();
     for (const RoomNotice& n : batch) {
         std::string text = line(n, self);
         if (!text.empty()) log.push_back(std::move(text));
     }
-    NoticeLabels(grid, log, limit);
+    NoticeLabels(grid, log, limit, fontFrom);
 }
 
 void SendRoomChat(engine::GameObject* chatButton) {

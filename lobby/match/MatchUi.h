@@ -39,8 +39,10 @@ void ClearChildren(engine::GameObject* holder);
 void RoomSlots(engine::GameObject* grid, const char* itemPath, int count);
 // The chat line typed under "Input" of the button, filtered and trimmed; the field is emptied.
 std::string TakeChat(engine::GameObject* chatButton);
-// The newest lines of a notice log, one label each, at most the limit.
-void NoticeLabels(engine::GameObject* grid, const std::vector<std::string>& lines, size_t limit);
+// The newest lines of a notice log, one label each, at most the limit, in the
+// font of `fontFrom`'s label (the chat button's caption).
+void NoticeLabels(engine::GameObject* grid, const std::vector<std::string>& lines, size_t limit,
+                  engine::GameObject* fontFrom = nullptr);
 void Layout(engine::GameObject* holder);
 
 // --- the roads both room screens (custom and challenge) share ---
@@ -66,7 +68,8 @@ bool Follow(Outcome outcome, engine::GameObject* root, const std::function<void(
             const std::function<void()>& reread);
 // The batch's lines added to the log, the newest drawn up to the limit.
 void AddNoticeLines(std::vector<std::string>& log, engine::GameObject* grid, const std::vector<RoomNotice>& batch,
-                    std::string (*line)(const RoomNotice&, const std::string&), size_t limit);
+                    std::string (*line)(const RoomNotice&, const std::string&), size_t limit,
+                    engine::GameObject* fontFrom = nullptr);
 // The typed chat line sent to the own room.
 void SendRoomChat(engine::GameObject* chatButton);
 // One slot item: a member (on the given background) or an open or closed slot.

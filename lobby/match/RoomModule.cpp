@@ -1,5 +1,7 @@
 #include "lobby/match/RoomModule.h"
 
+#include "ui/WrapList.h"
+
 #include <algorithm>
 
 #include "core/GameCoreSeam.h"
@@ -19,6 +21,7 @@
 #include "ui/LocalizedLabel.h"
 #include "ui/OutsiderValue.h"
 #include "ui/UIServices.h"
+#include "ui/WrapList.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Grid.h"
 #include "widgets/InputField.h"
@@ -215,15 +218,7 @@ void RoomModule::RefreshRooms(bool first) {
         m->roomInfos.clear();
         for (RoomInfo& r : DecodeRooms(res->rooms))
             if (r.Alive(now)) m->roomInfos.push_back(std::move(r));
-        // One item per kept room, up to the recycled limit.
-        ClearChildren(m->gridRooms.get());
-        for (size_t i = 0; i < m->roomInfos.size() && i < static_cast<size_t>(WRAP_ROOM_LIMIT); ++i) {
-            engine::GameObject* item = Make(ITEM_ROOM, m->gridRooms.get());
-            if (!item) break;
-            item->name = std::to_string(i);
-            m->FillRoomItem(item, m->roomInfos[i]);
-        }
-        Layout(m->gridRooms.get());
+        m->FillRoomList();
         if (first) {
             if (m->refresh_) m->StopCoroutine(m->refresh_);
             m->refresh_ = m->StartCoroutine(m->RefreshRoomsByTime());
@@ -237,6 +232,39 @@ engine::Routine RoomModule::RefreshRoomsByTime() {
         if (!listShown()) break;
         RefreshRooms(false);
     }
+}
+
+// The rooms on at most WRAP_ROOM_LIMIT item objects, handed to the rooms as
+// the list scrolls.
+void RoomModule::FillRoomList() {
+    engine::GameObject* g = gridRooms.get();
+    auto* wrap = g ? g->GetComponent<WrapList>() : nullptr;
+    if (!wrap) return;
+    engine::Transform& t = g->transform();
+    const int want = std::min(static_cast<int>(roomInfos.size()), WRAP_ROOM_LIMIT);
+    while (t.childCount() > want) engine::DestroyImmediate(&t.GetChild(t.childCount() - 1)->gameObject());
+    while (t.childCount() < want) {
+        engine::GameObject* item = Make(ITEM_ROOM, g);
+        if (!item) break;
+        const int row = t.childCount() - 1;
+        item->name = std::to_string(row);
+        engine::Ref<RoomModule> self(this);
+        engine::Ref<WrapList> list(wrap);
+        if (engine::GameObject* join = Child(item, "BtnJoin"))
+            BasePanel::BtnBindScrollItemEvent(widgets::EventTrigger::Get(join), [self, list, row] {
+                RoomModule* m = self.get();
+                const int k = list ? list->ShownAt(row) : -1;
+                if (m && k >= 0 && k < static_cast<int>(m->roomInfos.size()))
+                    m->JoinClick(RoomInfo(m->roomInfos[static_cast<size_t>(k)]));
+            }, "ClickBtn", "_p");
+    }
+    engine::Ref<RoomModule> self(this);
+    wrap->onFill = [self](engine::GameObject* item, int k) {
+        RoomModule* m = self.get();
+        if (m && k >= 0 && k < static_cast<int>(m->roomInfos.size())) m->FillRoomItem(item, m->roomInfos[static_cast<size_t>(k)]);
+    };
+    wrap->SetLength(static_cast<int>(roomInfos.size()));
+    wrap->Relayout();
 }
 
 void RoomModule::FillRoomItem(engine::GameObject* item, const RoomInfo& room) {
@@ -255,14 +283,7 @@ void RoomModule::FillRoomItem(engine::GameObject* item, const RoomInfo& room) {
     Key(Child(item, "ItemPlayer/LabelPlayer"), "ROOM_PLAYERS");
     Plain(Child(item, "ItemPlayer/LabelNum"), CountText(room));
     Shown(Child(item, "SpriteLock"), room.HasPassword());
-    engine::GameObject* join = Child(item, "BtnJoin");
-    Key(Child(join, "LabelBN"), "Join");
-    engine::Ref<RoomModule> self(this);
-    const RoomInfo copy = room;
-    if (join)
-        BasePanel::BtnBindScrollItemEvent(widgets::EventTrigger::Get(join), [self, copy] {
-            if (self) self->JoinClick(copy);
-        }, "ClickBtn", "_p");
+    Key(Child(item, "BtnJoin/LabelBN"), "Join");
 }
 
 void RoomModule::JoinClick(const RoomInfo& room) {
@@ -437,7 +458,8 @@ void RoomModule::HandleNotices(const std::vector<RoomNotice>& batch) {
         }, me->id, me->roomId, false);
     };
     if (!Follow(NoticeOutcome(batch, MyId()), root_ ? &root_->gameObject() : nullptr, toList, reread)) return;
-    if (roomShown()) AddNoticeLines(roomNoticeMsg, gridNotice.get(), batch, &RoomModule::NoticeLine, WRAP_NOTICE_LIMIT);
+    if (roomShown()) AddNoticeLines(roomNoticeMsg, gridNotice.get(), batch, &RoomModule::NoticeLine, WRAP_NOTICE_LIMIT,
+                       Child(btnChat.get(), "LabelBN"));
 }
 
 void RoomModule::Leave() {

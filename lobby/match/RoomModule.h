@@ -75,6 +75,7 @@ private:
     void ShowRoomList();
     void RefreshRooms(bool first);
     void FillRoomItem(engine::GameObject* item, const RoomInfo& room);
+    void FillRoomList();
     void JoinClick(const RoomInfo& room);
     void CreateClick();
     void ShowInRoom(bool checkIn);

@@ -11,10 +11,12 @@
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "ui/LocalizedLabel.h"
+#include "ui/WrapList.h"
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Grid.h"
 #include "widgets/Label.h"
+#include "widgets/ScrollView.h"
 #include "widgets/Sprite.h"
 
 using namespace match_ui;
@@ -58,22 +60,38 @@ void SelectChallengePop::StoreSeen() {
 
 void SelectChallengePop::Fill() {
     engine::GameObject* g = grid.get();
-    if (!g) return;
+    auto* wrap = g ? g->GetComponent<WrapList>() : nullptr;
+    if (!wrap) return;
     engine::Transform& t = g->transform();
     const int want = std::min(static_cast<int>(challengeLegions.size()), WRAP_ITEM_NUM);
-    // The item objects are kept while there are at least ten legions, and
-    // shrink with the list below that.
+    const bool fresh = t.childCount() == 0;
+    // Ten item objects at most, handed to the legions as the list scrolls;
+    // below ten legions they shrink with the list.
     while (t.childCount() > want) engine::DestroyImmediate(&t.GetChild(t.childCount() - 1)->gameObject());
     while (t.childCount() < want) {
-        if (!Make(ITEM, g)) break;
+        engine::GameObject* item = Make(ITEM, g);
+        if (!item) break;
+        const int row = t.childCount() - 1;
+        item->name = std::to_string(row);
+        BindItem(item, row);
     }
-    for (int i = 0; i < t.childCount(); ++i) {
-        engine::GameObject& item = t.GetChild(i)->gameObject();
-        item.name = std::to_string(i);
-        FillItem(&item, challengeLegions[static_cast<size_t>(i)]);
-    }
-    Layout(g);
+    engine::Ref<SelectChallengePop> self(this);
+    wrap->onFill = [self](engine::GameObject* item, int k) {
+        SelectChallengePop* p = self.get();
+        if (p && k >= 0 && k < static_cast<int>(p->challengeLegions.size()))
+            p->FillItem(item, p->challengeLegions[static_cast<size_t>(k)]);
+    };
+    if (fresh)
+        if (auto* view = g->GetComponentInParent<widgets::ScrollView>()) view->ResetPosition();
+    wrap->SetLength(static_cast<int>(challengeLegions.size()));
+    wrap->Relayout();
     Shown(labelEmpty.get(), challengeLegions.empty());
+}
+
+const ClanInfo* SelectChallengePop::ShownBy(int row) const {
+    auto* wrap = grid ? grid->GetComponent<WrapList>() : nullptr;
+    const int k = wrap ? wrap->ShownAt(row) : -1;
+    return k >= 0 && k < static_cast<int>(challengeLegions.size()) ? &challengeLegions[static_cast<size_t>(k)] : nullptr;
 }
 
 void SelectChallengePop::FillItem(engine::GameObject* item, const ClanInfo& c) {
@@ -81,17 +99,22 @@ void SelectChallengePop::FillItem(engine::GameObject* item, const ClanInfo& c) {
     Plain(Child(item, "LabelClan"), c.name);
     Key(Child(item, "BtnDelete/LabelBN"), "MAIL_DELETE");
     Key(Child(item, "BtnChallenge/LabelBN"), "CHALLENGE");
+}
+
+// Bound once per item object: a press acts on the legion the object shows then.
+void SelectChallengePop::BindItem(engine::GameObject* item, int row) {
     engine::Ref<SelectChallengePop> self(this);
-    const std::string id = c.id, name = c.name;
-    Bind(Child(item, "BtnDelete"), [self, id, name] {
+    Bind(Child(item, "BtnDelete"), [self, row] {
         SelectChallengePop* p = self.get();
         Player* me = PlayerSession::player.get();
-        if (!p || !me) return;
+        const ClanInfo* c = p ? p->ShownBy(row) : nullptr;
+        if (!p || !me || !c) return;
         if (!JobAdapter::Instance().AllowSetting(me->job)) {
             TextTool::Instance().ShowWarnTip(nullptr, "No permission", {});
             return;
         }
-        if (id.empty()) return;
+        if (c->id.empty()) return;
+        const std::string id = c->id, name = c->name;
         p->selectLegionId = id;
         p->selectLegionName = name;
         MasterSeam::ShowConfirm("MAIL_DELETE",
@@ -109,10 +132,12 @@ void SelectChallengePop::FillItem(engine::GameObject* item, const ClanInfo& c) {
             }, m->id, id);
         });
     });
-    Bind(Child(item, "BtnChallenge"), [self, id] {
+    Bind(Child(item, "BtnChallenge"), [self, row] {
         SelectChallengePop* p = self.get();
         Player* me = PlayerSession::player.get();
-        if (!p || !me || id.empty()) return;
+        const ClanInfo* c = p ? p->ShownBy(row) : nullptr;
+        if (!p || !me || !c || c->id.empty()) return;
+        const std::string id = c->id;
         p->selectLegionId = id;
         OutsiderIO::CreateChallengeRoomMsg([self](std::shared_ptr<RoomIdRes> res) {
             SelectChallengePop* q = self.get();

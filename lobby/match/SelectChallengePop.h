@@ -36,6 +36,9 @@ public:
 private:
     void Fill();
     void FillItem(engine::GameObject* item, const ClanInfo& c);
+    void BindItem(engine::GameObject* item, int row);
+    // The legion an item object shows now; none when hidden.
+    const ClanInfo* ShownBy(int row) const;
     void Removed(const std::string& id);
     void StoreSeen();
     void Close();

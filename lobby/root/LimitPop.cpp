@@ -5,13 +5,16 @@
 
 #include "core/GameTime.h"
 #include "engine/Registry.h"
+#include "lobby/root/BottomMenu.h"
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/NoReplyRoad.h"
+#include "lobby/root/TopInfo.h"
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/records/ReplyRecords.h"
+#include "platform/AnalyticsReport.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/OutsiderValue.h"
 #include "ui/UIServices.h"
@@ -100,9 +103,16 @@ void LimitPop::Show(MasterControl* root, bool onlyChest, std::function<void()> a
         }
         if (auto* price = Child(open, "TablePrice")) price->SetActive(false);
     }
-    if (spriteChest)
-        if (auto* s = spriteChest->GetComponent<widgets::Sprite>()) s->spriteName = ChestImg(chest.quality);
-    if (auto* mvp = Child(spriteChest.get(), "SpriteMvp")) mvp->SetActive(chest.mvp);
+    if (auto* pic = spriteChest ? spriteChest->GetComponent<widgets::Sprite>() : nullptr) {
+        pic->spriteName = ChestImg(chest.quality);
+        engine::GameObject* badge = Child(spriteChest.get(), "SpriteArena");
+        SetChestArenaImg(badge ? badge->GetComponent<widgets::Sprite>() : nullptr, chest.arena, chest.quality);
+        ShowFestival(pic, chest.festival, pic->spriteName, 0);
+    }
+    if (auto* mvp = Child(spriteChest.get(), "SpriteMvp")) {
+        ShowSpecialMVP(&mvp->transform());
+        mvp->SetActive(chest.mvp);
+    }
     if (auto* bn = btnConfirm ? Child(&btnConfirm->gameObject(), "LabelBN") : nullptr)
         if (auto* l = bn->GetComponent<widgets::Label>()) l->SetTextRaw(UIServices::Translate("Continue"));
     if (btnDisable) btnDisable->onPress.push_back([this] { Close(); });
@@ -151,8 +161,20 @@ void LimitPop::Open(const OpenChestRes& res) {
     }
     Player* p = mc ? mc->player.get() : nullptr;
     if (!p) return;
+    const int gemBefore = p->gem;
     p->UpdateOpenInfo(res);
+    if (!p->CheckGuideFinish("open")) {
+        p->SetGameGuide("open");
+        OutsiderIO::ChangeGuideMsg(nullptr, p->id, p->gameNewGuide);
+        AnalyticsReport::PlayerGuideRecord(p->id, p->name, "open_chest");
+    }
+    if (mc->bottomMenu && mc->bottomMenu->CheckIsBattle()) mc->RefreshNowPanelGemOrGold();
+    if (TopInfo* top = mc->topInfo.get()) {
+        top->RefreshGoldNotPlay(-1);
+        top->RefreshGemNotPlay(-1);
+    }
     const ResultChest chest = Offered();
+    if (p->gem < gemBefore) AnalyticsReport::Purchase("battle_" + ChestName(chest.quality), 1, gemBefore - p->gem);
     mc->OpenChestEffect(&mc->gameObject(), chest.quality, ChestOrigin::CHEST_SLOT, chest.arena, costGem, chest.mvp, chest.festival);
     mc->StartMatch(callback);
     Close();

@@ -27,6 +27,7 @@
 #include "lobby/root/LobbyPage.h"
 #include "lobby/root/LockPanel.h"
 #include "lobby/root/MasterControl.h"
+#include "battle/hud/ChooseShip.h"
 #include "lobby/root/TopInfo.h"
 #include "lobby/service/PlayerSession.h"
 #include "lobby/shop/ShopRegister.h"
@@ -47,6 +48,13 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<LockPanel>("LockPanel");
     r.Add<StandInPage>("StandInPage");
     r.Add<CameraRotateAround>("CameraRotateAround");
+    // The ship pick's stage camera is the hangar's orbit, aimed at the picked ship.
+    SelectShipPanel::orbitShip = [](engine::GameObject* camera, int ship, float w, float h) {
+        if (auto* orbit = camera ? camera->GetComponent<CameraRotateAround>() : nullptr) {
+            orbit->Size(engine::Vector2{w, h});
+            orbit->ShipId(ship);
+        }
+    };
     r.Add<ShipPanel>("ShipPanel");
     r.Add<BuildPop>("BuildPop");
     r.Add<UpgradePop>("UpgradePop");

@@ -185,6 +185,7 @@ function settle(cli) {
     runOn: num(o['run-on'], 20),
     prepareFrames: num(o['prepare-frames'], 300),
     prepareMs: num(o['prepare-ms'], 300),
+    robotPicks: Math.max(0, num(o['robot-picks'], 0)),
     joinMs: num(o['join-ms'], 10000),
     startMs: num(o['start-ms'], 10000),
     remoteFrame: num(o['remote-frame'], 0),
@@ -275,6 +276,15 @@ function arrangedPlayers(s, arrangement) {
   return withScenario(s, list);
 }
 
+// The ship record a pick names, as the echo carries it: the player's own
+// ship of that id (level and parts included) with the picked deck.
+function pickedShip(p, shipId, deckIdx) {
+  const ships = p.ships || [p.ship];
+  const own = ships.find((x) => x.ship_id === shipId) || Object.assign({}, p.ship, { ship_id: shipId });
+  const deck = deckIdx === undefined ? own.deck_idx : deckIdx;
+  return { ship_id: own.ship_id, level: own.level, parts_lvl: (own.parts_lvl || []).slice(), deck_idx: deck || 0 };
+}
+
 function userData(p) {
   return { nickname: p.nickname, trophy: 0, level: 1, repair: 0, country: p.country, arena_level: 1 };
 }
@@ -285,8 +295,7 @@ function prepareInfo(viewer, p) {
     is_you: p.id === viewer,
     team: p.team,
     user_data: userData(p),
-    ship_select: p.select || { player_id: p.id, state: 'SHIP_SELECT_STATE_NONE',
-      ship_data: { ship_id: p.ship.ship_id, deck_idx: p.ship.deck_idx } },
+    ship_select: p.select || { player_id: p.id, state: 'SHIP_SELECT_STATE_NONE', ship_data: pickedShip(p, p.ship.ship_id) },
     ship_datas: [p.ship],
     crew_datas: [p.crew],
     voice_chat: p.voice || { player_id: p.id, hear: false, speak: false },
@@ -690,6 +699,7 @@ class Battle {
       return;
     }
     conn.send('PB_WS_SC_PrepareGameInfo', this.gameInfo(true));
+    this.scheduleRobotPicks();
     for (const x of this.players) {
       conn.send('PB_WS_SC_PlayerInfo', {
         frame: 0, player_id: x.id, status: 'PREPARE_PLAYER_STATUS',
@@ -739,13 +749,34 @@ class Battle {
     if (this.phase !== 'prepare') return;
     const pick = { player_id: p.id, state: m.state || 'SHIP_SELECT_STATE_NONE' };
     if (m.ship_data) {
-      pick.ship_data = { ship_id: m.ship_data.ship_id || 0, deck_idx: m.ship_data.deck_idx || 0 };
+      pick.ship_data = pickedShip(p, m.ship_data.ship_id || 0, m.ship_data.deck_idx || 0);
       p.ship = Object.assign({}, p.ship, pick.ship_data);
     }
     p.select = pick;
     this.broadcast('PB_WS_PlayerShipSelect', pick);
     const confirmed = (x) => x.select && x.select.state === 'SHIP_SELECT_STATE_CONFIRM';
     if (this.people.every((x) => this.conns.has(x.id) && confirmed(x))) this.match();
+  }
+
+  // With robot-picks, the robots pick during the preparation as people do,
+  // one after another: robot k picks its ship and says a line at (k+1) steps
+  // and confirms half a step later, each echoed to everyone.
+  scheduleRobotPicks() {
+    const step = this.s.robotPicks;
+    if (!step || this.robotPicksScheduled) return;
+    this.robotPicksScheduled = true;
+    this.players.filter((p) => p.type === 'IS_ROBOT').forEach((p, k) => {
+      const pick = (state) => {
+        if (this.phase !== 'prepare') return;
+        p.select = { player_id: p.id, state, ship_data: pickedShip(p, p.ship.ship_id) };
+        this.broadcast('PB_WS_PlayerShipSelect', p.select);
+      };
+      this.later(step * (k + 1), () => {
+        pick('SHIP_SELECT_STATE_NONE');
+        if (this.phase === 'prepare') this.broadcast('PB_WS_ChatMsg', { player_id: p.id, msg: `${p.nickname} ready` });
+      });
+      this.later(step * (k + 1.5), () => pick('SHIP_SELECT_STATE_CONFIRM'));
+    });
   }
 
   gameInfo(prepare) {

@@ -225,10 +225,10 @@ assert.deepStrictEqual(notices.map((n) => n.action), [1, 5, 5, 5, 0]);
 assert.deepStrictEqual(notices[4], { id: b.id, name: 'Captain ' + b.id.slice(-4), message: 'hi', memberIdx: 5, action: 0, ts: clock });
 assert.strictEqual(log.total, 5);
 assert.strictEqual(call('listRoomMsg', { id: a.id, roomId: room.roomId, chatIdx: 4, teamMode: 1 }).messages.length, 1);
-// A kicked member is told and can still read why.
+// A kicked member is told and can still read why; the host who kicked hears of it too.
 pushes.length = 0;
 assert.strictEqual(member(5, 1).success, true);
-assert.deepStrictEqual(pushed('ROOM_REFRESH')[0].ids, [b.id]);
+assert.deepStrictEqual(pushed('ROOM_REFRESH')[0].ids.sort(), [a.id, b.id].sort());
 const kick = JSON.parse(call('listRoomMsg', { id: b.id, roomId: room.roomId, chatIdx: 5, teamMode: 1 }).messages[0]);
 assert.deepStrictEqual([kick.action, kick.id, kick.memberIdx], [3, b.id, 5]);
 assert.strictEqual(call('getRoom', { id: b.id, roomId: room.roomId }).room, undefined, 'no room for the kicked');

@@ -244,7 +244,8 @@ function createRooms(w) {
       const target = s.id ? players.get(s.id) : null;
       if (!target || target.id === p.id) return bad();
       unseat(r, target);
-      notice(r, ACT.KICK, target, { memberIdx: idx }, p.id, [target.id]);
+      // Every member hears of a kick, the host who made it too, and so does the kicked.
+      notice(r, ACT.KICK, target, { memberIdx: idx }, null, [target.id]);
     } else if (op === 2) {  // open a closed slot
       if (s.status !== CLOSED) return bad();
       r.slots[idx] = { id: null, status: OPEN };

@@ -570,4 +570,45 @@ TEST(BattleServer, ScriptedSkirmishCoversEveryServerEvent) {
     EXPECT_EQ(go->loser_mvp(), 2u);
 }
 
+TEST(BattleServer, PickEchoesCarryTheShipsRecordAndRobotsPickConfirmAndSpeak) {
+    Sandbox sb(Args({"--battle-players", "4", "--battle-robot-picks", "100", "--battle-prepare-ms", "1500"}));
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    RawBattleLink link;
+    ASSERT_TRUE(link.Connect(sb.Port("battle")));
+    ASSERT_EQ(link.Handshake().size(), 10u);
+    link.Send(Login());
+    std::vector<Frame> seen;
+    ASSERT_EQ(link.WaitFor(all_msg::MT_PB_WS_SC_PrepareGameInfo, &seen).status, S::Ok);
+    // The client names only the ship and the deck; the echo gives the ship as the server keeps it.
+    all_msg::PB_WS_PlayerShipSelect pick;
+    pick.set_player_id(0);
+    pick.set_state(all_msg::SHIP_SELECT_STATE_NONE);
+    pick.mutable_ship_data()->set_ship_id(1);
+    pick.mutable_ship_data()->set_deck_idx(2);
+    link.Send(pick);
+    seen.clear();
+    ASSERT_EQ(link.WaitFor(all_msg::MT_PB_WS_SC_StaticGameInfo, &seen).status, S::Ok);
+    std::vector<std::string> picks;
+    std::vector<std::string> lines;
+    for (const Frame* f : OfId(seen, all_msg::MT_PB_WS_PlayerShipSelect)) {
+        auto e = f->As<all_msg::PB_WS_PlayerShipSelect>();
+        ASSERT_TRUE(e);
+        picks.push_back(std::to_string(e->player_id()) +
+                        (e->state() == all_msg::SHIP_SELECT_STATE_CONFIRM ? " confirm" : " pick"));
+        EXPECT_EQ(e->ship_data().ship_id(), 1u);
+        EXPECT_EQ(e->ship_data().level(), 1u);
+        EXPECT_EQ(e->ship_data().parts_lvl_size(), 3);
+        if (e->player_id() == 0) EXPECT_EQ(e->ship_data().deck_idx(), 2u);
+    }
+    for (const Frame* f : OfId(seen, all_msg::MT_PB_WS_ChatMsg)) {
+        auto c = f->As<all_msg::PB_WS_ChatMsg>();
+        ASSERT_TRUE(c);
+        lines.push_back(std::to_string(c->player_id()) + " " + c->msg());
+    }
+    // Robot k picks at (k+1) steps and confirms half a step later, in that order on the wire.
+    EXPECT_EQ(picks, (std::vector<std::string>{"0 pick", "1 pick", "1 confirm", "2 pick", "2 confirm", "3 pick",
+                                               "3 confirm"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"1 Bot1 ready", "2 Bot2 ready", "3 Bot3 ready"}));
+}
+
 }  // namespace

@@ -41,12 +41,21 @@ std::string TopBar(const std::string& out, const std::string& title, const std::
     return std::regex_search(part, m, re) ? m[1].str() : "<no label>";
 }
 
+// The part of a run's output under the snapshot titled `title`.
+std::string Section(const std::string& out, const std::string& title) {
+    const size_t at = out.find("== snapshot " + title + "\n");
+    if (at == std::string::npos) return {};
+    const size_t end = out.find("== snapshot", at + 1);
+    return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
 TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
     const fs::path exe = fs::current_path() / "app" / "keelhorn";
     if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
     const fs::path script = fs::path(KH_FIXTURES_DIR) / ".." / ".." / "scripts" / "demo-road.ui";
     ASSERT_TRUE(fs::exists(script)) << script;
-    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-scenario", "skirmish", "--battle-frame-ms", "50"});
+    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-scenario", "skirmish", "--battle-frame-ms", "50",
+                                 "--battle-robot-picks", "400", "--battle-prepare-ms", "3000"});
     ASSERT_TRUE(sb.Ok()) << sb.Error();
     const std::string url = sb.Info()["lobby"]["url"].get<std::string>();
     const std::string ca = sb.Info()["lobby"]["caFile"].get<std::string>();
@@ -58,7 +67,7 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
                                 url + "' --ca-file '" + ca + "' --ui-script '" + script.string() + "' 2>&1");
     fs::remove_all(data);
 
-    EXPECT_NE(out.find("ui-script: all 35 steps done"), std::string::npos) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    EXPECT_NE(out.find("ui-script: all 38 steps done"), std::string::npos) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
     // The pop-up's join, then polls until the address; the result asked after the battle.
     const size_t join = out.find("lobby: send joinMatch");
     const size_t poll = out.find("lobby: send pollingMatch", join == std::string::npos ? 0 : join);
@@ -69,6 +78,13 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
     EXPECT_LT(out.find("== snapshot match pop-up"), join);
     EXPECT_NE(out.find("PopMatch/TableName/LabelName d=46 \"Searching for opponent\""), std::string::npos);
     EXPECT_NE(out.find("PopReward/Result/LabelResult d=66 \"VICTORY\""), std::string::npos);
+    // The pick of the four players shows the team mate: his name, his confirmed pick and his line.
+    const std::string pick = Section(out, "ship pick");
+    EXPECT_NE(pick.find("SpriteTB/GridShip/1/ItemName/LabelName"), std::string::npos) << pick;
+    EXPECT_NE(pick.find("\"Wren\""), std::string::npos) << pick;
+    EXPECT_NE(pick.find("GridShip/1/ItemSelect/SpriteReady"), std::string::npos) << pick;
+    EXPECT_NE(pick.find("\"Wren ready\""), std::string::npos) << pick;
+    EXPECT_EQ(pick.find("GridShip/2/"), std::string::npos) << pick;  // enemies have no item in the row
     // The reward reached the profile: trophies and gold went up.
     EXPECT_EQ(TopBar(out, "lobby", "MenuArena/LabelNum"), "0");
     EXPECT_NE(TopBar(out, "lobby again", "MenuArena/LabelNum"), "0");

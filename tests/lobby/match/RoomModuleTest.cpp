@@ -4,6 +4,9 @@
 // list, a join, the room, the notice watch, the battle start and the way out.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -22,11 +25,36 @@
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
 #include "ui/OutsiderValue.h"
+#include "ui/WrapList.h"
 #include "widgets/Driver.h"
+#include "widgets/Panel.h"
 #include "widgets/EventSystem.h"
+#include "widgets/EventTrigger.h"
 #include "widgets/Label.h"
 
 namespace {
+
+// Drags a recycled list up by a few rows, as a finger would, from the row
+// nearest the middle of its view.
+void DragUp(engine::GameObject* list, widgets::UIDriver& ui) {
+    auto* panel = list ? list->GetComponentInParent<widgets::Panel>() : nullptr;
+    if (!panel) return;
+    const engine::Vector4 r = panel->finalClipRegion();
+    const float mid = panel->transform().TransformPoint({r.x, r.y, 0}).y;
+    engine::GameObject* best = nullptr;
+    float gap = 0;
+    for (int i = 0; i < list->transform().childCount(); ++i) {
+        engine::GameObject& row = list->transform().GetChild(i)->gameObject();
+        if (!row.activeSelf()) continue;
+        const float d = std::abs(row.transform().TransformPoint({0, 0, 0}).y - mid);
+        if (!best || d < gap) {
+            best = &row;
+            gap = d;
+        }
+    }
+    const auto at = best ? widgets::UIDriver::ScreenPointOf(best) : std::nullopt;
+    if (at) ui.Drag(*at, *at + engine::Vector2{0, 300}, 6);
+}
 
 using nlohmann::json;
 
@@ -281,6 +309,89 @@ TEST_F(RoomScreen, ARoomThatIsGoneOnEntryChecksOut) {
     ui.Frames(1);
     EXPECT_EQ(checkOuts, 1);
     EXPECT_EQ(lobby.Count("listRooms"), 1);
+}
+
+TEST_F(RoomScreen, TheRoomListIsRecycledSoTheLastOfManyRoomsCanBeJoined) {
+    Open();
+    const int64_t now = GameTime::getTime();
+    json rooms = json::array();
+    for (int i = 0; i < 25; ++i) rooms.push_back(RoomText("r" + std::to_string(i), "h" + std::to_string(i), now + 600, false));
+    ASSERT_TRUE(lobby.Reply("listRooms", {{"success", true}, {"rooms", rooms}}));
+    ui.Frames(1);
+    EXPECT_EQ(Children("ScrollRooms/GridRooms"), RoomModule::WRAP_ROOM_LIMIT);
+    ASSERT_EQ(screen->roomInfos.size(), 25u);
+    // Every host is called "Host": the rows are told apart by the room each shows.
+    auto* wrap = widgets::UIDriver::Find("ScrollRooms/GridRooms")->GetComponent<WrapList>();
+    ASSERT_TRUE(wrap);
+    auto rowOf = [&](int entry) {
+        for (int r = 0; r < RoomModule::WRAP_ROOM_LIMIT; ++r)
+            if (wrap->ShownAt(r) == entry) return r;
+        return -1;
+    };
+    EXPECT_EQ(rowOf(24), -1);
+    for (int i = 0; i < 15 && rowOf(24) < 0; ++i) {
+        DragUp(screen->gridRooms.get(), ui);
+        ui.Seconds(0.5);
+    }
+    const int row = rowOf(24);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Children("ScrollRooms/GridRooms"), RoomModule::WRAP_ROOM_LIMIT);
+    ui.Seconds(2);
+    // The row's join button acts on the room it shows now.
+    auto* join = widgets::UIDriver::Find("GridRooms/" + std::to_string(row) + "/BtnJoin");
+    ASSERT_TRUE(join);
+    auto* trigger = widgets::EventTrigger::Get(join);
+    ASSERT_TRUE(trigger && !trigger->onClick.empty());
+    for (auto& click : trigger->onClick) click();
+    lobby.Pump();
+    ASSERT_EQ(lobby.Count("joinRoom"), 1);
+    EXPECT_EQ(lobby.sent.back().params.value("roomId", ""), "r24");
+}
+
+TEST_F(RoomScreen, TheHostSeesHisKickAndTheSlotsStandSideBySide) {
+    me->roomId = "r9";
+    me->teamMode = 1;
+    language["ROOM_ACTION_KICK"] = "{0} was kicked";
+    Open();
+    const int64_t now = GameTime::getTime();
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "me", now + 600, false)}}));
+    ui.Frames(1);
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 0}, {"messages", json::array()}}));
+    ui.Frames(1);
+    // Slot i and slot i + 5 at one height, the right column where the room view puts it.
+    for (int i = 0; i < 5; ++i) {
+        auto* left = widgets::UIDriver::Find("GridPlayers/" + std::to_string(i));
+        auto* right = widgets::UIDriver::Find("GridPlayers/" + std::to_string(i + 5));
+        ASSERT_TRUE(left && right) << i;
+        EXPECT_FLOAT_EQ(left->transform().localPosition().y, right->transform().localPosition().y) << i;
+        EXPECT_FLOAT_EQ(right->transform().localPosition().x, 612.0f);
+        EXPECT_FLOAT_EQ(right->transform().localPosition().y, 163.0f - 83.0f * static_cast<float>(i));
+    }
+    EXPECT_EQ(TextOf("GridPlayers/1/ItemInfo/LabelName"), "Two");
+    // The host's own kick comes back as a refresh: the room is read again and the line shows.
+    RoomModuleMarks::hasNewNotice = true;
+    ui.Frames(1);
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 1}, {"messages", {Notice(3, "p2", "Two")}}}));
+    json after = json::parse(RoomText("r9", "me", now + 600, false));
+    after["players"][1] = {{"status", 0}};
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", after.dump()}}));
+    ui.Frames(1);
+    EXPECT_EQ(checkOuts, 0);
+    EXPECT_FALSE(widgets::UIDriver::Find("GridPlayers/1/ItemInfo"));
+    ASSERT_EQ(screen->roomNoticeMsg.size(), 1u);
+    EXPECT_EQ(widgets::Label::StripMarkup(screen->roomNoticeMsg[0]), "Two was kicked");
+    auto* grid = widgets::UIDriver::Find("ScrollNotice/GridNotice");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->transform().childCount(), 1);
+    auto* line = grid->transform().GetChild(0)->gameObject().GetComponent<widgets::Label>();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(widgets::Label::StripMarkup(line->text()), "Two was kicked");
+    EXPECT_EQ(line->width, 580);
+    EXPECT_EQ(line->height, 40);
+    EXPECT_EQ(line->fontSize, 35);
+    EXPECT_EQ(line->overflow, widgets::Overflow::ClampContent);
+    EXPECT_EQ(line->pivot, widgets::Pivot::Left);
+    EXPECT_FALSE(line->applyGradient);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // rank check on removal only, and a room creation that always closes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -20,8 +23,31 @@
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
 #include "widgets/Driver.h"
+#include "widgets/Panel.h"
 
 namespace {
+
+// Drags a recycled list up by a few rows, as a finger would, from the row
+// nearest the middle of its view.
+void DragUp(engine::GameObject* list, widgets::UIDriver& ui) {
+    auto* panel = list ? list->GetComponentInParent<widgets::Panel>() : nullptr;
+    if (!panel) return;
+    const engine::Vector4 r = panel->finalClipRegion();
+    const float mid = panel->transform().TransformPoint({r.x, r.y, 0}).y;
+    engine::GameObject* best = nullptr;
+    float gap = 0;
+    for (int i = 0; i < list->transform().childCount(); ++i) {
+        engine::GameObject& row = list->transform().GetChild(i)->gameObject();
+        if (!row.activeSelf()) continue;
+        const float d = std::abs(row.transform().TransformPoint({0, 0, 0}).y - mid);
+        if (!best || d < gap) {
+            best = &row;
+            gap = d;
+        }
+    }
+    const auto at = best ? widgets::UIDriver::ScreenPointOf(best) : std::nullopt;
+    if (at) ui.Drag(*at, *at + engine::Vector2{0, 300}, 6);
+}
 
 using nlohmann::json;
 
@@ -128,6 +154,51 @@ TEST_F(ChallengeList, ACreatedRoomIsStoredAndEntered) {
     EXPECT_EQ(entered, 1);
     EXPECT_EQ(me->roomId, "cr1");
     EXPECT_EQ(me->teamMode, 2);
+}
+
+// The item object that shows a legion now; -1 when none does.
+int RowShowing(SelectChallengePop* pop, const std::string& name) {
+    if (!pop || !pop->grid) return -1;
+    engine::Transform& t = pop->grid->transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        engine::GameObject& row = t.GetChild(i)->gameObject();
+        engine::Transform* label = row.transform().Find("LabelClan");
+        auto* l = label ? label->gameObject().GetComponent<widgets::Label>() : nullptr;
+        if (row.activeInHierarchy() && l && l->text() == name) return i;
+    }
+    return -1;
+}
+
+TEST_F(ChallengeList, TheItemObjectsAreRecycledSoTheLastOfManyLegionsCanBeChallengedAndRemoved) {
+    Open(25);
+    EXPECT_EQ(Items(), 10);
+    EXPECT_EQ(RowShowing(pop, "L24"), -1);
+    // Scrolled to the end, the last legion is on one of the ten objects.
+    for (int i = 0; i < 12 && RowShowing(pop, "L24") < 0; ++i) {
+        DragUp(pop->grid.get(), ui);
+        ui.Seconds(0.5);
+    }
+    const int row = RowShowing(pop, "L24");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(Items(), 10);
+    ASSERT_TRUE(ui.Tap("Grid/" + std::to_string(row) + "/BtnChallenge"));
+    lobby.Pump();
+    ASSERT_EQ(lobby.Count("createChallengeRoom"), 1);
+    EXPECT_EQ(lobby.sent.back().params.value("targetId", ""), "c24");
+    ASSERT_TRUE(lobby.Reply("createChallengeRoom", {{"success", false}}));
+    ui.Frames(1);
+
+    Open(25);
+    for (int i = 0; i < 12 && RowShowing(pop, "L24") < 0; ++i) {
+        DragUp(pop->grid.get(), ui);
+        ui.Seconds(0.5);
+    }
+    const int last = RowShowing(pop, "L24");
+    ASSERT_GE(last, 0);
+    Remove(last);
+    ASSERT_EQ(pop->challengeLegions.size(), 24u);
+    EXPECT_EQ(pop->challengeLegions.back().id, "c23");
+    EXPECT_EQ(Items(), 10);
 }
 
 }  // namespace

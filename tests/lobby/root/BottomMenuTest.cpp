@@ -5,6 +5,10 @@
 // raises its mark, and the guide arrow leads a new player.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "core/KeelhornFileMgr.h"
 #include "core/ShipOutside.h"
 #include "lobby/root/BattlePanel.h"
@@ -89,6 +93,13 @@ TEST_F(Bottom, TheBattleButtonOnTheBattlePageMatchesOrRefusesInARoom) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], "ROOM_MATCH_ERROR");
     EXPECT_EQ(Sent("changeGuide"), 1);  // the step is done already
+    // The line a player reads names the room as the reason, unlike a failed match.
+    std::ifstream in(std::string(KH_CONTENT_DIR) + "/Language/en.json");
+    nlohmann::json en = nlohmann::json::parse(in);
+    if (en.is_array() && !en.empty()) en = en.front();  // the table's first sheet
+    const std::string line = en.value("ROOM_MATCH_ERROR", "");
+    EXPECT_NE(line.find("room"), std::string::npos) << line;
+    EXPECT_NE(line, en.value("MATCH_FAILED", ""));
 }
 
 TEST_F(Bottom, TheRedCountersFollowTheProfileAndTheThresholds) {

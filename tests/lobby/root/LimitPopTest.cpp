@@ -8,6 +8,7 @@
 #include "lobby/root/MasterControl.h"
 #include "lobby/service/LobbyMarks.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "widgets/Driver.h"
 
 namespace {
 
@@ -98,6 +99,46 @@ TEST_F(LimitGate, ARefusedOpenLowersTheRevealFlagSoContinueStillReachesTheMatch)
     ui.Tap("BtnConfirm");
     ui.Frames(3);
     EXPECT_TRUE(MatchPopUp());
+    EXPECT_FALSE(Shown("PopLimit/SpriteBg"));
+}
+
+TEST_F(LimitGate, AnOpenedChestMarksTheGuideRefreshesTheBalancesAndReportsThePurchase) {
+    json p = Profile();
+    p["gameNewGuide"] = "910000000000000";  // "open" not done
+    for (auto& c : p["bonus"]["chests"]) {
+        c["empty"] = false;
+        c["quality"] = 2;
+        c["arena"] = 3;
+        c["ts"] = 0;
+        c["festival"] = {{"name", "Winter"}};
+    }
+    p["daily"]["unitPrice"] = 600;
+    OpenLobby(p);
+    Root()->ShowSelctShipPop(nullptr, false);
+    ui.Frames(2);
+    // The offered chest's picture: its arena badge and its holiday art.
+    EXPECT_TRUE(Shown("PopLimit/SpriteBg/SpriteChest/SpriteArena"));
+    auto* badge = widgets::UIDriver::Find("SpriteChest/SpriteArena")->GetComponent<widgets::Sprite>();
+    EXPECT_EQ(badge->spriteName, "chest_arena_3");
+    auto* pic = widgets::UIDriver::Find("PopLimit/SpriteBg/SpriteChest")->GetComponent<widgets::Sprite>();
+    EXPECT_EQ(pic->spriteName, "s_chest_2_winter");
+    EXPECT_EQ(pic->atlasName, "FestivalChest");
+    EXPECT_EQ(LabelText("BtnOpen/TablePrice/LabelPrice"), "18");
+
+    json bonus = p["bonus"];
+    bonus["chests"][0]["empty"] = true;
+    Queue("openChest", json{{"success", true}, {"bonus", bonus}, {"gold", 2500}, {"gem", 482}});
+    ui.Tap("BtnOpen");
+    ui.Frames(3);
+    ASSERT_EQ(Sent("openChest"), 1);
+    EXPECT_EQ(Sent("changeGuide"), 1);
+    EXPECT_EQ(Last("AnalyticsReport::PlayerGuideRecord"), "open_chest");
+    EXPECT_EQ(Count("AnalyticsReport::Purchase"), 1);
+    EXPECT_NE(Last("AnalyticsReport::Purchase").find(" 1 18"), std::string::npos) << Last("AnalyticsReport::Purchase");
+    // The top bar shows the merged balances at once.
+    EXPECT_EQ(LabelText("MenuGold/LabelNum"), "2.5K");
+    EXPECT_EQ(LabelText("MenuGem/LabelNum"), "482");
+    EXPECT_EQ(Count("OpenChestPop::Show"), 1);
     EXPECT_FALSE(Shown("PopLimit/SpriteBg"));
 }
 

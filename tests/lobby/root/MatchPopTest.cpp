@@ -93,9 +93,9 @@ TEST_F(MatchPopScreen, EveryEndWithoutABattleLeavesADialogWhoseButtonClosesThePo
     } cases[] = {
         {"join END", Reply("END"), nullptr, "battle is full. please try again later."},
         {"poll END", Reply("WAIT"), Reply("END", 3), "battle is full. please try again later."},
-        {"join refused", json{{"success", false}}, nullptr, "ROOM_MATCH_ERROR"},
-        {"poll refused", Reply("WAIT"), json{{"success", false}}, "ROOM_MATCH_ERROR"},
-        {"bad address", Reply("WAIT"), Reply("[::1:8102"), "ROOM_MATCH_ERROR"},
+        {"join refused", json{{"success", false}}, nullptr, "MATCH_FAILED"},
+        {"poll refused", Reply("WAIT"), json{{"success", false}}, "MATCH_FAILED"},
+        {"bad address", Reply("WAIT"), Reply("[::1:8102"), "MATCH_FAILED"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -48,6 +48,17 @@ void AddShip(const PlayerInfoPtr& p, uint32_t ship, uint32_t deck) {
     s->set_deck_idx(deck);
 }
 
+// An echo as the battle server sends it: the picked ship's whole record.
+void EchoShip(uint32_t id, uint32_t ship, uint32_t level, std::vector<uint32_t> parts, SHIP_SELECT_STATE state) {
+    PB_WS_PlayerShipSelect e;
+    e.set_player_id(id);
+    e.set_state(state);
+    e.mutable_ship_data()->set_ship_id(ship);
+    e.mutable_ship_data()->set_level(level);
+    for (uint32_t p : parts) e.mutable_ship_data()->add_parts_lvl(p);
+    ReadyGameData::UpdatePlayerInfo(e);
+}
+
 void Echo(uint32_t id, uint32_t ship, uint32_t deck, SHIP_SELECT_STATE state) {
     PB_WS_PlayerShipSelect e;
     e.set_player_id(id);
@@ -348,6 +359,222 @@ TEST_F(PickCentre, AChatLineShowsAsTypedAndShrinksAfterItsTime) {
     EXPECT_FLOAT_EQ(bubble->transform().localScale().x, 1.0f);
     ui.Seconds(2);
     EXPECT_NEAR(bubble->transform().localScale().x, 0.0f, 1e-3);
+}
+
+// --- the allies' row and the ship cards, in a battle with three team mates ---
+
+struct PickTeam : PickCentre {
+    void SetUp() override {
+        PickCentre::SetUp();
+        auto& t = ShipOutsideDB::shipOutside;
+        // Ship 1 gains 100 a level, so each enhanced part adds 20.
+        t.allSD = {{{0, 0, 0, 0, 800, 0}, {0, 0, 0, 0, 900, 0}, {0, 0, 0, 0, 1000, 0}},
+                   {{0, 0, 0, 0, 1100, 0}, {0, 0, 0, 0, 1200, 0}, {0, 0, 0, 0, 1300, 0}}};
+        t.shipsCategory = {{"BB", "type_bb"}, {"CA", "type_ca"}};
+        t.shipsBase.resize(2);
+        t.shipsBase[0].name = "Kestrel";
+        t.shipsBase[0].quality = 1;
+        t.shipsBase[0].category = 0;
+        t.shipsBase[1].name = "Warden";
+        t.shipsBase[1].quality = 2;
+        t.shipsBase[1].category = 1;
+        t.shipsBase[1].baseLevel = 3;
+        // Team 1 is 3, 7 (the player), 4 and 5; 9 is the enemy.
+        ReadyGameData::AddPlayerInfo(Player(4, TEAM_1, false));
+        ReadyGameData::AddPlayerInfo(Player(5, TEAM_1, false));
+        auto own = ReadyGameData::GetPlayerInfoById(7);
+        auto* s = own->mutable_prepare_info()->mutable_ship_datas(1);  // ship 1, level 1, two parts enhanced
+        s->add_parts_lvl(1);
+        s->add_parts_lvl(1);
+        s->add_parts_lvl(0);
+    }
+    static std::string SpriteOf(const std::string& path) {
+        auto* go = widgets::UIDriver::Find(path);
+        auto* sp = go ? go->GetComponent<widgets::Sprite>() : nullptr;
+        return sp ? sp->spriteName : "<none>";
+    }
+};
+
+TEST_F(PickTeam, EachAllysPickReadyMarkVoiceAndChatLineShowInTheTopRow) {
+    Open();
+    // One item per team mate; the player's own is there but hidden.
+    for (const char* id : {"3", "4", "5"}) {
+        EXPECT_TRUE(Shown(std::string("SpriteTB/GridShip/") + id)) << id;
+        EXPECT_TRUE(Shown(std::string("GridShip/") + id + "/ItemNotSelect")) << id;
+        EXPECT_FALSE(Shown(std::string("GridShip/") + id + "/ItemSelect")) << id;
+    }
+    EXPECT_FALSE(Shown("SpriteTB/GridShip/7"));
+    EXPECT_FALSE(widgets::UIDriver::Find("SpriteTB/GridShip/9"));
+    EXPECT_EQ(TextOf("SpriteTB/GridShip/4/ItemName/LabelName"), "p4");
+    EXPECT_EQ(SpriteOf("SpriteTB/GridShip/4/ItemName"), "select_name_bg_player");
+
+    EchoShip(4, 1, 1, {1, 0, 0}, SHIP_SELECT_STATE_NONE);
+    EchoShip(5, 0, 1, {}, SHIP_SELECT_STATE_NONE);
+    ui.Frames(1);
+    EXPECT_TRUE(Shown("SpriteTB/GridShip/4/ItemSelect"));
+    EXPECT_FALSE(Shown("SpriteTB/GridShip/4/ItemNotSelect"));
+    EXPECT_EQ(TextOf("GridShip/4/ItemSelect/LabelShipName"), "WARDEN");
+    EXPECT_EQ(TextOf("GridShip/4/ItemSelect/LabelCP"), "1220");  // level 1 and one part
+    EXPECT_EQ(SpriteOf("GridShip/4/ItemSelect/SpriteLv"), "ship_lv_4");
+    EXPECT_EQ(SpriteOf("GridShip/4/ItemSelect/ItemType/SpriteType"), "type_ca");
+    EXPECT_EQ(SpriteOf("GridShip/4/ItemSelect"), "ship_choose_bg_2");
+    EXPECT_EQ(SpriteOf("GridShip/4/ItemSelect/SpriteShip"), "arena_warden");
+    EXPECT_EQ(TextOf("GridShip/5/ItemSelect/LabelShipName"), "KESTREL");
+    EXPECT_FALSE(Shown("GridShip/4/ItemSelect/SpriteReady"));
+    EXPECT_TRUE(Shown("SpriteTB/GridShip/3/ItemNotSelect"));
+
+    // A confirmation: the ready mark, the item moved out, the sound once.
+    const float y = widgets::UIDriver::Find("SpriteTB/GridShip/4")->transform().localPosition().y;
+    sounds.clear();
+    EchoShip(4, 1, 1, {1, 0, 0}, SHIP_SELECT_STATE_CONFIRM);
+    ui.Frames(1);
+    EXPECT_TRUE(Shown("GridShip/4/ItemSelect/SpriteReady"));
+    EXPECT_FLOAT_EQ(widgets::UIDriver::Find("SpriteTB/GridShip/4")->transform().localPosition().x, 60.0f);
+    EXPECT_FLOAT_EQ(widgets::UIDriver::Find("SpriteTB/GridShip/4")->transform().localPosition().y, y);
+    EchoShip(5, 0, 1, {}, SHIP_SELECT_STATE_CONFIRM);
+    ui.Frames(2);
+    size_t n = 0;
+    for (size_t at = sounds.find("ChooseShip "); at != std::string::npos; at = sounds.find("ChooseShip ", at + 1)) ++n;
+    EXPECT_EQ(n, 2u) << sounds;  // one for each mate who confirmed, none again
+
+    // Voice: speaking, then only hearing, then neither.
+    auto voice = [](uint32_t id, bool speak, bool hear) {
+        auto* v = ReadyGameData::GetPlayerInfoById(id)->mutable_prepare_info()->mutable_voice_chat();
+        v->set_speak(speak);
+        v->set_hear(hear);
+    };
+    voice(3, true, true);
+    ui.Frames(1);
+    EXPECT_TRUE(Shown("GridShip/3/ItemName/SpriteVoice"));
+    EXPECT_EQ(SpriteOf("GridShip/3/ItemName/SpriteVoice"), "btn_speak_enabled");
+    voice(3, false, true);
+    ui.Frames(1);
+    EXPECT_EQ(SpriteOf("GridShip/3/ItemName/SpriteVoice"), "btn_hear_enabled");
+    voice(3, false, false);
+    ui.Frames(1);
+    EXPECT_FALSE(Shown("GridShip/3/ItemName/SpriteVoice"));
+
+    // Each mate's chat line shows in his own bubble.
+    ASSERT_TRUE(chat);
+    chat(5, "left flank");
+    chat(3, "with you");
+    ui.Frames(1);
+    EXPECT_EQ(TextOf("GridShip/5/ItemChatMsg/LabelMsg"), "left flank");
+    EXPECT_EQ(TextOf("GridShip/3/ItemChatMsg/LabelMsg"), "with you");
+    EXPECT_FLOAT_EQ(widgets::UIDriver::Find("GridShip/5/ItemChatMsg")->transform().localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(widgets::UIDriver::Find("GridShip/4/ItemChatMsg")->transform().localScale().x, 0.0f);
+}
+
+TEST_F(PickTeam, TheOwnRowAndTheCentreCardShowTheSameShipTheSameWay) {
+    engine::GameObject* stage = engine::GameObject::Create("ModelShip", &panelGo->transform());
+    Open();
+    // The own row: name, type, level and the power of its enhanced parts.
+    EXPECT_EQ(TextOf("SpriteBB/ScrollShip/GridShip/1/ItemSelect/LabelShipName"), "WARDEN");
+    EXPECT_EQ(TextOf("SpriteBB/ScrollShip/GridShip/1/ItemSelect/LabelCP"), "1240");
+    EXPECT_EQ(TextOf("SpriteBB/ScrollShip/GridShip/1/ItemSelect/SpritePR/LabelPR"), "PR");
+    EXPECT_EQ(SpriteOf("SpriteBB/ScrollShip/GridShip/1/ItemSelect/SpriteLv"), "ship_lv_4");
+    EXPECT_EQ(SpriteOf("SpriteBB/ScrollShip/GridShip/1/ItemSelect/ItemType/SpriteType"), "type_ca");
+    EXPECT_EQ(SpriteOf("SpriteBB/ScrollShip/GridShip/1/ItemSelect/ItemType/SpriteStar"), "star_2");
+    EXPECT_FALSE(Shown("SpriteBB/ScrollShip/GridShip/1/ItemName"));
+    EXPECT_FALSE(Shown("SpriteBB/ScrollShip/GridShip/1/ItemNotSelect"));
+
+    ASSERT_TRUE(ui.Tap("SpriteBB/ScrollShip/GridShip/1"));
+    // The echo carries the ship's record as the battle server keeps it.
+    EchoShip(7, 1, 1, {1, 1, 0}, SHIP_SELECT_STATE_NONE);
+    ui.Frames(1);
+    EXPECT_EQ(TextOf("SpriteCB/ItemInfo/LabelCP"), "1240");
+    EXPECT_EQ(TextOf("SpriteCB/ItemInfo/LabelShipName"), "WARDEN");
+    EXPECT_EQ(SpriteOf("SpriteCB/ItemInfo/SpriteLv"), "ship_lv_4");
+    EXPECT_EQ(SpriteOf("SpriteCB/ItemInfo/ItemType/SpriteType"), "type_ca");
+
+    // The 3D stage holds the picked ship's model, and only it.
+    ui.Frames(1);
+    ASSERT_EQ(stage->transform().childCount(), 1);
+    EXPECT_EQ(stage->transform().GetChild(0)->gameObject().name, "uShip_1");
+    EchoShip(7, 0, 1, {}, SHIP_SELECT_STATE_NONE);  // a ship without a model: the old one still goes
+    ui.Frames(2);
+    EXPECT_EQ(stage->transform().childCount(), 0);
+}
+
+TEST_F(PickTeam, TheBattleInformationShowsTheMapCardAndEveryRowOfBothTeams) {
+    auto t = engine::Resources::LoadTemplate(ChooseShip::INFO_TEMPLATE);
+    engine::GameObject* go = t ? t->Instantiate(&panelGo->transform()) : nullptr;
+    ASSERT_TRUE(go);
+    ui.Frames(1);
+    // The map card for team 2 in the escort mode: sized, turned, its side's marks and the route.
+    MapInfo map;
+    map.minimap = "minimap_straits";
+    map.minimapSize = std::vector<float>{256, 160, 2000, 1000};
+    map.minimaprot = std::vector<bool>{false, true};
+    map.minimapLine = "minimap_line_straits";
+    engine::GameObject* card = widgets::UIDriver::Find("PopBattleInfo/ItemMap");
+    ASSERT_TRUE(card);
+    BattleInfoPop::FillMapCard(card, &map, "Twin Straits", GM_Escort, TEAM_2, card);
+    EXPECT_EQ(TextOf("ItemMap/LabelDesc"), "STOP THE PAYLOAD");
+    auto* tex = widgets::UIDriver::Find("ItemMap/TextureMap")->GetComponent<widgets::Texture>();
+    EXPECT_EQ(tex->width, 480);  // 2000 / 1000 x 300 x 0.8
+    EXPECT_EQ(tex->height, 240);
+    EXPECT_EQ(tex->textureName, "minimap_straits");
+    EXPECT_EQ(tex->uvRect, (engine::Rect{1, 1, -1, -1}));  // turned for team 2
+    EXPECT_TRUE(widgets::UIDriver::Find("ItemMap/minimap_straits_2"));
+    EXPECT_TRUE(Shown("TextureMap/MapLine"));
+    auto* line = widgets::UIDriver::Find("TextureMap/MapLine")->GetComponent<widgets::Sprite>();
+    EXPECT_EQ(line->spriteName, "minimap_line_straits");
+    EXPECT_EQ(line->flip, widgets::Flip::Both);
+    BattleInfoPop::FillMapCard(card, &map, "Twin Straits", GM_TeamDeath, TEAM_1, nullptr);
+    EXPECT_FALSE(Shown("TextureMap/MapLine"));
+    EXPECT_EQ(tex->uvRect, (engine::Rect{0, 0, 1, 1}));
+
+    auto record = [](const std::string& name, TEAM_TYPE team, bool self, bool down) {
+        auto r = std::make_shared<ResultData>(nullptr, -1, -1, nullptr, GM_Escort, "");
+        r->name = name;
+        r->team = team;
+        r->isSelf = self;
+        r->disconnect = down;
+        r->shipId = 1;
+        r->shipName = "Warden";
+        r->type = "type_ca";
+        r->shipLv = 2;
+        r->country = "FR";
+        r->legion = self ? "Tide [b]Wardens" : "";
+        r->trophy = 1000;
+        return r;
+    };
+    std::vector<ResultDataPtr> ally = {record("me", TEAM_1, true, false), record("mate", TEAM_1, false, false)};
+    std::vector<ResultDataPtr> enemy = {record("foe", TEAM_2, false, true)};
+    go->GetComponent<BattleInfoPop>()->Show(ally, enemy, [] {}, "battelSea_9999");
+    ui.Frames(1);
+    ASSERT_EQ(widgets::UIDriver::Find("ItemAlly/GridScore")->transform().childCount(), 5);
+    EXPECT_TRUE(Shown("ItemAlly/GridScore/Row1/SpriteBg/TableScore"));
+    EXPECT_FALSE(Shown("ItemAlly/GridScore/Row2/SpriteBg"));
+    EXPECT_FALSE(Shown("ItemEnemy/GridScore/Row1/SpriteBg"));
+    const std::string row = "ItemAlly/GridScore/Row0/SpriteBg/TableScore/";
+    EXPECT_EQ(SpriteOf(row + "ItemShip/bg_ship"), "warden");
+    EXPECT_EQ(SpriteOf(row + "ItemShip/bg_line"), "choose_ship_item_bg_blue");
+    EXPECT_EQ(SpriteOf(row + "ItemShip/ItemType/SpriteType"), "type_ca");
+    EXPECT_EQ(SpriteOf(row + "ItemShip/ItemType/SpriteStar"), "logo_star_2");
+    EXPECT_EQ(SpriteOf(row + "ItemShip/SpriteLv"), "ship_lv_5");
+    EXPECT_EQ(TextOf(row + "ItemShip/LabelShipName"), "Warden");
+    EXPECT_EQ(SpriteOf(row + "ItemName/SpriteRegion"), "FR");
+    EXPECT_EQ(TextOf(row + "ItemName/LabelName"), "me");
+    // The legion's name as typed: its bracket stays text, not markup.
+    const std::string clan = widgets::Label::StripMarkup(TextOf(row + "ItemName/LabelClan"));
+    EXPECT_NE(clan.find("Tide ["), std::string::npos) << clan;
+    EXPECT_NE(clan.find("Wardens"), std::string::npos) << clan;
+    EXPECT_FALSE(Shown(row + "ItemShip/SpriteWifi"));
+    // The own row stands out; the enemy's rows are red and show a lost link.
+    auto colour = [](const std::string& path) {
+        return widgets::UIDriver::Find(path)->GetComponent<widgets::Widget>()->color;
+    };
+    EXPECT_EQ(colour("ItemAlly/GridScore/Row0/SpriteBg"), BattleInfoPop::shelf_bg);
+    EXPECT_EQ(colour("ItemAlly/GridScore/Row1/SpriteBg"), BattleInfoPop::ally_bg);
+    EXPECT_EQ(colour("ItemEnemy/GridScore/Row0/SpriteBg"), BattleInfoPop::enemy_bg);
+    EXPECT_EQ(colour("ItemEnemy/GridScore/Row0/SpriteBg/TableScore/ItemShip/bg_ship"), BattleInfoPop::ship_bg_enemy);
+    EXPECT_EQ(SpriteOf("ItemEnemy/GridScore/Row0/SpriteBg/TableScore/ItemShip/bg_line"), "choose_ship_item_bg_red");
+    EXPECT_TRUE(Shown("ItemEnemy/GridScore/Row0/SpriteBg/TableScore/ItemShip/SpriteWifi"));
+    EXPECT_FALSE(Shown("ItemEnemy/GridScore/Row0/SpriteBg/TableScore/ItemShip/SpriteVoice"));
+    EXPECT_EQ(TextOf("ItemAlly/SpriteTag/LabelName"), "ESCORT");
+    EXPECT_EQ(TextOf("ItemEnemy/SpriteTag/LabelName"), "STOP");
 }
 
 }  // namespace
