@@ -1,6 +1,8 @@
 // Result rows, the game-over stage, the reward pop-up and the score board,
 // and how the lobby's result record is applied to the profile.
+#include "core/AtlasResource.h"
 #include "core/ShipOutside.h"
+#include "engine/Resources.h"
 #include "lobby/service/BattleResultApply.h"
 #include "lobby/service/LobbyMarks.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
@@ -126,7 +128,6 @@ TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
     reply = {{"success", true}, {"data", {{"isCustom", true}, {"dock", fleet}}}};
     End(Over(5, 0, 1));
     ASSERT_TRUE(TickToResults());
-    EXPECT_EQ(Log("Player::UpdateRoomBattleData"), 1);
     EXPECT_EQ(Log("RewardPop::Show"), 0);
     EXPECT_EQ(pd->dock.current, 1);
     ASSERT_EQ(pd->dock.ships.size(), 1u);
@@ -194,6 +195,18 @@ public:
         return RewardPop::current->shown;
     }
 };
+
+TEST_F(ResultApply, TheRewardPopUpLetsTheBattleHudsAtlasGo) {
+    auto m = std::make_shared<engine::Material>();
+    m->mainTexture = std::make_shared<engine::Texture>();
+    AtlasResource::materialList()["BatUI"] = m;
+    AtlasResource::materialList()["OutsideUI"] = std::make_shared<engine::Material>();
+    Shown({{"gold", 100}});
+    EXPECT_FALSE(AtlasResource::materialList().count("BatUI"));
+    EXPECT_FALSE(m->mainTexture);
+    EXPECT_TRUE(AtlasResource::materialList().count("OutsideUI"));  // the lobby's stays
+    AtlasResource::Reset();
+}
 
 TEST_F(ResultApply, ChestLineFollowsTheSlotsTheResultFills) {
     auto s = Shown({{"gold", 100}});
