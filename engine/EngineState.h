@@ -148,7 +148,9 @@ public:
     std::map<KeyCode, bool> keysHeld;
     std::vector<KeyCode> keysDown, keysUp;
     Vector3 mousePos;
-    struct InputEvent { int kind; int finger; Vector2 pos; KeyCode key; };  // kind 0 press 1 move 2 release 3 key down 4 key up 5 barrier
+    struct InputEvent { int kind; int finger; Vector2 pos; KeyCode key; std::string axis = {}; };  // kind 0 press 1 move 2 release 3 key down 4 key up 5 barrier 6 axis (pos.x)
+    // Axis values of this frame ("Mouse X", "Mouse Y", "Mouse ScrollWheel"); they last one frame.
+    std::map<std::string, float> axes;
     std::deque<InputEvent> inputEvents;
 
     std::mt19937 rng;

@@ -16,6 +16,7 @@ void EngineState::InputBeginFrame() {
     }
     keysDown.clear();
     keysUp.clear();
+    axes.clear();
     while (!inputEvents.empty()) {
         InputEvent e = inputEvents.front();
         inputEvents.pop_front();
@@ -61,6 +62,7 @@ void EngineState::InputBeginFrame() {
                 if (keysHeld[e.key]) keysUp.push_back(e.key);
                 keysHeld[e.key] = false;
                 break;
+            case 6: axes[e.axis] += e.pos.x; break;
             default: break;
         }
     }
@@ -95,6 +97,11 @@ bool Input::GetMouseButtonDown(int b) { return GetKeyDown(MouseKey(b)); }
 bool Input::GetMouseButtonUp(int b) { return GetKeyUp(MouseKey(b)); }
 Vector3 Input::mousePosition() { return St().mousePos; }
 bool Input::anyKeyDown() { return !St().keysDown.empty(); }
+float Input::GetAxis(const std::string& name) {
+    auto& a = St().axes;
+    auto it = a.find(name);
+    return it == a.end() ? 0.0f : it->second;
+}
 
 void Input::PressTouch(int fingerId, Vector2 p) { St().inputEvents.push_back({0, fingerId, p, KeyCode::None}); }
 void Input::MoveTouch(int fingerId, Vector2 p) { St().inputEvents.push_back({1, fingerId, p, KeyCode::None}); }
@@ -102,6 +109,9 @@ void Input::ReleaseTouch(int fingerId) { St().inputEvents.push_back({2, fingerId
 void Input::KeyDown(KeyCode k) { St().inputEvents.push_back({3, 0, {}, k}); }
 void Input::KeyUp(KeyCode k) { St().inputEvents.push_back({4, 0, {}, k}); }
 void Input::SetMousePosition(Vector3 p) { St().mousePos = p; }
+void Input::MoveAxis(const std::string& name, float value) {
+    St().inputEvents.push_back({6, 0, {value, 0.0f}, KeyCode::None, name});
+}
 void Input::Tap(int fingerId, Vector2 p) {
     auto& q = St().inputEvents;
     q.push_back({0, fingerId, p, KeyCode::None});

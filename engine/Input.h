@@ -24,6 +24,7 @@ enum class KeyCode {
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
     Mouse0, Mouse1, Mouse2,
+    F1, F2, F3, LeftShift,
 };
 
 class Input {
@@ -40,6 +41,8 @@ public:
     static bool GetMouseButtonUp(int button);
     static Vector3 mousePosition();
     static bool anyKeyDown();
+    // This frame's movement of a named axis ("Mouse X", "Mouse Y", "Mouse ScrollWheel"); 0 when still.
+    static float GetAxis(const std::string& name);
 
     // Injection. A touch goes Began at the frame it is pressed, Moved (or
     // Stationary) while held, Ended at the frame it is released.
@@ -49,8 +52,16 @@ public:
     static void KeyDown(KeyCode k);
     static void KeyUp(KeyCode k);
     static void SetMousePosition(Vector3 p);
+    // The axis moves by `value` in the next frame only.
+    static void MoveAxis(const std::string& name, float value);
     // Press then release in consecutive frames: a tap at a point.
     static void Tap(int fingerId, Vector2 screenPos);
+};
+
+// The host's mouse pointer.
+class Cursor {
+public:
+    static inline bool visible = true;
 };
 
 }  // namespace engine

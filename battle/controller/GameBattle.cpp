@@ -501,7 +501,7 @@ void GameBattle::UpdateHud(bool replay, bool recordMode) {
     };
     if (batUI) {
         batUI->UpdateUI(remaining, selfTeamScore, emyTeamScore, viWorld && viWorld->AllowFire(), own ? own->GetReBorn() : 0,
-                        own ? own->GetCaptainLevel() : 0, own ? own->GetKillCount() : 0, own ? own->GetDeadCount() : 0,
+                        own ? BattleLevel(*own) : 1, own ? own->GetKillCount() : 0, own ? own->GetDeadCount() : 0,
                         own ? own->GetAssistCount() : 0, teamKills(remoteWorld->GetSelfTeam()),
                         teamKills(remoteWorld->GetEmyTeam()));
         if (remote < remoteWorld->GetTotalFrame()) {

@@ -180,7 +180,9 @@ public:
     void ProceBattleResult(const std::shared_ptr<RefreshInfoRes>& ress) { res.res = ress; }
     void SetBattleRes() { res.error = true; }
     static void SortResultData(std::vector<ResultDataPtr>& rows);
+    // The kill log's lines on a board of their own, in place of the result.
     void ShowErrBorder();
+    static constexpr const char* ERR_BORDER = "Errborder";
 
     // Counters of the battle's course (demo and tests).
     struct Course {

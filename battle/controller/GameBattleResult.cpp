@@ -1,11 +1,14 @@
 // The battle's result rows, the game-over stage, the reward pop-up and the score board.
 #include <algorithm>
 
-#include "core/StandInLog.h"
 #include "battle/controller/GameBattle.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "core/GameCoreSeam.h"
 #include "core/MapInfo.h"
+#include "core/PrefabManager.h"
+#include "core/ResourceLoader.h"
+#include "widgets/Grid.h"
+#include "widgets/Label.h"
 #include "core/Outlog.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
@@ -91,6 +94,8 @@ void GameBattle::StartGameOverStage(const MsgPtr<all_msg::PB_WS_SC_GameOver>& ps
         for (const auto& r : rows)
             if (auto v = viWorld->GetShipById(static_cast<int>(r->GetId()))) views.push_back(v);
     }
+    // The pooled shells and effects leave the picture with the ships.
+    if (auto* pool = PrefabManager::instance) pool->gameObject().SetActive(false);
     if (batUI) {
         auto weak = Life();
         batUI->StartGameOverStage(views, mvpShip, mvpName, mvpLegion, [this, weak] {
@@ -116,7 +121,6 @@ void GameBattle::ShowOverResult() {
         } else {
             // A custom room's reply carries the fleet only.
             BattleResultApply::UpdateRoomBattleData(*reply);
-            StandInLog::Get().Add("Player::UpdateRoomBattleData");
             ShowResult(overData.get(), true, true);
         }
         return;
@@ -146,5 +150,29 @@ void GameBattle::SortResultData(std::vector<ResultDataPtr>& rows) {
 
 void GameBattle::ShowErrBorder() {
     if (batUI) batUI->DisResulte();
-    for (const auto& line : debugKillLog) StandInLog::Get().Add("Errborder::killTip", line);
+    engine::GameObject* root = BatUISource::root.get();
+    if (!root && batUI) root = &batUI->gameObject();
+    if (!root) return;
+    engine::GameObject* border = nullptr;
+    if (auto* pool = PrefabManager::instance) border = pool->Create(ERR_BORDER, &root->transform());
+    if (!border) border = ResourceLoader::CreateAndInitObject(std::string(ResourceLoader::UI_PATH) + ERR_BORDER, &root->transform());
+    if (!border) return;
+    border->name = ERR_BORDER;
+    engine::Transform* grid = border->transform().Find("scroll/grid");
+    if (!grid) return;
+    // One line of the kill log a row, as it was written: the lines are never markup.
+    for (const auto& line : debugKillLog) {
+        auto* row = engine::GameObject::Create("killTip");
+        row->transform().SetParent(grid, false);
+        auto* labelGo = engine::GameObject::Create("Label");
+        labelGo->transform().SetParent(&row->transform(), false);
+        auto* label = labelGo->AddComponent<widgets::Label>();
+        label->width = 820;
+        label->height = 30;
+        label->fontSize = 22;
+        label->depth = 81;
+        label->pivot = widgets::Pivot::Left;
+        label->SetTextRaw(line);
+    }
+    if (auto* g = grid->gameObject().GetComponent<widgets::Grid>()) g->Reposition();
 }

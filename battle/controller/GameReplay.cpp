@@ -21,8 +21,11 @@
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/MapInfo.h"
+#include "core/ResourceLoader.h"
+#include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "core/Outlog.h"
 #include "battle/hud/BattleHud.h"
 #include "core/ShipDB.h"
@@ -300,6 +303,7 @@ void GameReplay::Update() {
         case BattleState::RUN_GAME:
             PushPacket();
             if (state == BattleState::RUN_GAME) {
+                SwitchRecordMode();
                 GameUpdate();
                 CheckStall(dt);
             }
@@ -418,6 +422,7 @@ void GameReplay::Init() {
     SyncManager::Instance().Init(GameConfig::SERVER, GameConfig::BAT_PORT, remoteRegion);
     ctime = 0.0f;
     SetRemoteWorldDelegate();
+    cameraConfig = GameReplayCameraConfig::Load();
 }
 
 void GameReplay::SetRemoteWorldDelegate() {
@@ -449,6 +454,8 @@ void GameReplay::ActiveViewPlayer(const ShipPtr& ship, float camAng, const Reloa
     isStart = true;
     if (pc) {
         pc->Reset();
+        // Nobody steers a replay: the steering stays off.
+        pc->SetJoyStickEnable(false);
         if (ship->IsDead()) viWorld->SetUI(false);
     }
     if (batUI) {
@@ -493,11 +500,17 @@ void GameReplay::StartReplayUI() {
             }, selfTeamId, batUI.get(), mine, theirs);
         else
             StartSetUI(true);
-        // The camera looks at the first player's ship from above.
-        auto first = remoteWorld->GetShipById(1);
-        const b2Vec2 p = first ? first->GetPos() : b2Vec2(0.0f, 0.0f);
-        if (camFllow) camFllow->RefreshReplayCamera(p.x, p.y, 1.0f);
-        dragCameraFrom = dragCameraTo = Vec2f{p.x, p.y};
+        // The camera looks at player 1's ship: the screen centre on its view.
+        std::shared_ptr<ViewShipObj> first = viWorld->GetShipById(1);
+        if (!first) first = viWorld->GetShipById(static_cast<int>(selfId));
+        const Vec2f g = first ? first->GetPos() : Vec2f{0.0f, 0.0f};
+        // The replay pose first: where the centre looks depends on it.
+        if (camFllow) camFllow->RefreshReplayCamera(g.x, g.y, 1.0f);
+        const Vec2f at = LookAtPosition({g.x, 0.0f, g.y});
+        if (camFllow) camFllow->RefreshReplayCamera(at.x, at.y, 1.0f);
+        dragCameraFrom = dragCameraTo = at;
+        dragMoveCount = 1.0f;
+        InitCameraAudioListener();
     } else if (pc) {
         pc->SetPause(false);
     }
@@ -515,6 +528,8 @@ void GameReplay::GameUpdate() {
     auto ownView = viWorld->GetPlayerShip();
     if (ownView && ownView->IsDead()) {
         if (pc) pc->DisTouchHint();
+    } else if (recordMode) {
+        HandleRecordInput();
     } else {
         const Vec2f at = GetCurCameraMove(dragDelta, FrameDt());
         if (camFllow) camFllow->RefreshReplayCamera(at.x, at.y, 1.0f);
@@ -563,10 +578,21 @@ Vec2f GameReplay::GetCurCameraMove(Vec2f drag, float dt) {
     if (drag.x != 0.0f || drag.y != 0.0f) {
         const float sw = engine::Screen::width() > 0 ? static_cast<float>(engine::Screen::width()) : 1.0f;
         const float sh = engine::Screen::height() > 0 ? static_cast<float>(engine::Screen::height()) : 1.0f;
+        float fx = drag.x / sw, fy = drag.y / sh;
+        if (cameraConfig) {
+            auto shape = [this](float f) { return (f > 0.0f ? 1.0f : -1.0f) * cameraConfig->DragCurve.Evaluate(std::fabs(f)); };
+            fx = shape(fx);
+            fy = shape(fy);
+        }
         // The glide restarts from where the camera is now.
-        const float t0 = dragMoveCount;
-        dragCameraFrom = Vec2f{dragCameraFrom.x + (dragCameraTo.x - dragCameraFrom.x) * t0,
-                               dragCameraFrom.y + (dragCameraTo.y - dragCameraFrom.y) * t0};
+        if (camFllow) {
+            const engine::Vector3 c = camFllow->transform().position();
+            dragCameraFrom = Vec2f{c.x, c.z};
+        } else {
+            const float t0 = cameraConfig ? cameraConfig->SmoothCurve.Evaluate(dragMoveCount) : dragMoveCount;
+            dragCameraFrom = Vec2f{dragCameraFrom.x + (dragCameraTo.x - dragCameraFrom.x) * t0,
+                                   dragCameraFrom.y + (dragCameraTo.y - dragCameraFrom.y) * t0};
+        }
         const Vec2f right = camFllow ? camFllow->GetCameraPlaneRight() : Vec2f{1.0f, 0.0f};
         const Vec2f forward = camFllow ? camFllow->GetCameraPlaneForward() : Vec2f{0.0f, 1.0f};
         float w = 0.0f, h = 0.0f;
@@ -575,14 +601,14 @@ Vec2f GameReplay::GetCurCameraMove(Vec2f drag, float dt) {
             h = (*map->minimapSize)[3];
         }
         if (w > 0.0f && h > 0.0f)
-            dragCameraTo = DragTarget(dragCameraTo, drag.x / sw, drag.y / sh, right, forward, GetCurrentCameraOffset(), w, h);
+            dragCameraTo = DragTarget(dragCameraTo, fx, fy, right, forward, GetCurrentCameraOffset(), w, h);
         else
             // No map size to keep to: the drag alone.
-            dragCameraTo = DragTarget(dragCameraTo, drag.x / sw, drag.y / sh, right, forward, {0, 0}, 1e9f, 1e9f);
+            dragCameraTo = DragTarget(dragCameraTo, fx, fy, right, forward, {0, 0}, 1e9f, 1e9f);
         dragMoveCount = 0.0f;
     }
     dragMoveCount = std::clamp(dragMoveCount + dt, 0.0f, 1.0f);
-    const float t = dragMoveCount;
+    const float t = cameraConfig ? cameraConfig->SmoothCurve.Evaluate(dragMoveCount) : dragMoveCount;
     return Vec2f{dragCameraFrom.x + (dragCameraTo.x - dragCameraFrom.x) * t,
                  dragCameraFrom.y + (dragCameraTo.y - dragCameraFrom.y) * t};
 }
@@ -672,4 +698,104 @@ void GameReplay::AddReplayToolbar() {
 GameReplay::~GameReplay() {
     // The HUD and its bar can outlive the replay by a frame on the way out.
     if (auto* bar = replayToolbar ? replayToolbar->GetComponent<ReplayToolbarModules>() : nullptr) bar->gameReplay = nullptr;
+}
+
+// --- camera ---------------------------------------------------------------------------
+
+Vec2f GameReplay::LookAtPosition(engine::Vector3 pos) const {
+    engine::Camera* cam = camFllow ? camFllow->cam : nullptr;
+    if (!cam) return {0.0f, 0.0f};
+    const float h = camFllow->replayHeight;
+    const engine::Vector3 v = h >= 0 ? engine::Vector3{0, -1, 0} : engine::Vector3{0, 1, 0};
+    const engine::Vector3 d = cam->ViewportPointToRay(engine::Vector3{0.5f, 0.5f, 0}).direction.normalized();
+    const float dv = std::fabs(d.x * v.x + d.y * v.y + d.z * v.z);
+    // A centre ray along the water never meets it: the point itself.
+    if (dv <= 1e-6f) return {pos.x, pos.z};
+    const float along = h / dv;
+    return {pos.x - d.x * along, pos.z - d.z * along};
+}
+
+void GameReplay::InitCameraAudioListener() {
+    if (!camFllow) return;
+    engine::GameObject& camGo = camFllow->gameObject();
+    if (auto* own = camGo.GetComponent<engine::AudioListener>()) engine::DestroyImmediate(own);
+    if (replayListener) engine::DestroyImmediate(replayListener.get());
+    auto* go = engine::GameObject::Create("ReplayListener");
+    go->AddComponent<engine::AudioListener>();
+    go->transform().SetParent(&camGo.transform());
+    const engine::Vector3 c = camGo.transform().position();
+    go->transform().SetPosition({c.x, 5.0f, c.z});
+    replayListener = go;
+}
+
+void GameReplay::HandleRecordInput() {
+    using engine::Input;
+    using engine::KeyCode;
+    const float dt = FrameDt();
+    Vec2f look{Input::GetAxis("Mouse X") * 10.0f, Input::GetAxis("Mouse Y") * 10.0f};
+    fovScale = std::clamp(fovScale - Input::GetAxis("Mouse ScrollWheel"), 0.3f, 2.0f);
+    float forward = Input::GetKey(KeyCode::W) ? 5.0f * dt : Input::GetKey(KeyCode::S) ? -5.0f * dt : 0.0f;
+    float side = Input::GetKey(KeyCode::A) ? -5.0f * dt : Input::GetKey(KeyCode::D) ? 5.0f * dt : 0.0f;
+    if (Input::GetKey(KeyCode::LeftShift)) {
+        forward *= 2.0f;
+        side *= 2.0f;
+    }
+    if (Input::GetKey(KeyCode::Left)) look.x = -30.0f * dt;
+    else if (Input::GetKey(KeyCode::Right)) look.x = 30.0f * dt;
+    if (Input::GetKey(KeyCode::Up)) look.y = -30.0f * dt;
+    else if (Input::GetKey(KeyCode::Down)) look.y = 30.0f * dt;
+    if (camFllow) camFllow->RefreshRecordCamera({side, forward}, look, fovScale);
+}
+
+void GameReplay::SwitchRecordMode() {
+    using engine::Input;
+    using engine::KeyCode;
+    if (Input::GetKeyUp(KeyCode::F1)) {
+        recordMode = !recordMode;
+        if (!recordMode) engine::Cursor::visible = true;
+        // The free camera starts where the replay camera is.
+        if (recordMode && camFllow) {
+            camFllow->RecCurMovePos = camFllow->RecTargetMovePos = camFllow->transform().position();
+            camFllow->RecMoveVel = {};
+        }
+    }
+    if (Input::GetKeyUp(KeyCode::F2)) {
+        if (auto* root = engine::GameObject::Find("UI Root"))
+            if (auto* c = root->GetComponentInChildren<engine::Camera>(true)) c->SetEnabled(!c->enabled());
+    }
+    if (Input::GetKeyUp(KeyCode::F3)) {
+        if (engine::Camera* cam = camFllow ? camFllow->cam : nullptr) cam->cullingMask ^= 1 << UIWORLD_LAYER;
+    }
+}
+
+void GameReplayCameraConfig::ReadCurves(const nlohmann::json& fields) {
+    auto read = [&](const char* key, ViewCurve& out) {
+        auto it = fields.find(key);
+        if (it == fields.end() || !it->is_array()) return;
+        ViewCurve c;
+        for (const auto& k : *it)
+            if (k.is_array() && k.size() == 2 && k[0].is_number() && k[1].is_number())
+                c.keys.emplace_back(k[0].get<float>(), k[1].get<float>());
+        std::sort(c.keys.begin(), c.keys.end());
+        if (!c.keys.empty()) out = std::move(c);
+    };
+    read("DragCurve", DragCurve);
+    read("SmoothCurve", SmoothCurve);
+}
+
+void GameReplayCameraConfig::Deserialize(const engine::Fields& f) { ReadCurves(f.json()); }
+
+std::shared_ptr<GameReplayCameraConfig> GameReplayCameraConfig::Load() {
+    auto t = engine::Resources::LoadTemplate(ResourceLoader::UI_PATH + NAME);
+    if (!t) return nullptr;
+    const nlohmann::json& doc = t->json();
+    auto comps = doc.find("components");
+    if (comps == doc.end() || !comps->is_array()) return nullptr;
+    for (const auto& c : *comps)
+        if (c.is_object() && c.value("type", "") == NAME) {
+            auto cfg = std::make_shared<GameReplayCameraConfig>();
+            if (auto f = c.find("fields"); f != c.end() && f->is_object()) cfg->ReadCurves(*f);
+            return cfg;
+        }
+    return nullptr;
 }

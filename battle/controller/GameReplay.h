@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "battle/protocol/NetPacket.h"
 #include "battle/controller/GameBattle.h"
+#include "battle/view/CameraFllow.h"
 
 // Replay content: Base64 of battle frames back to back.
 class ReplayData {
@@ -65,6 +68,23 @@ private:
     NetPacketPool packets;
 };
 
+// The replay camera's curves, set on the built-in object "GameReplayCameraConfig":
+// DragCurve maps the size of a drag (a fraction of the screen) to the size of
+// the camera step, SmoothCurve the glide's time (0..1) to its progress (0..1).
+// Without the object both are the identity.
+class GameReplayCameraConfig : public engine::Component {
+public:
+    static constexpr const char* NAME = "GameReplayCameraConfig";
+    ViewCurve DragCurve{{0.0f, 0.0f}, {1.0f, 1.0f}};
+    ViewCurve SmoothCurve{{0.0f, 0.0f}, {1.0f, 1.0f}};
+
+    void Deserialize(const engine::Fields& f) override;
+    // The curves of a component's fields ("DragCurve", "SmoothCurve": lists of [time, value]).
+    void ReadCurves(const nlohmann::json& fields);
+    // The component of the built-in object, or null when the object or its component is missing.
+    static std::shared_ptr<GameReplayCameraConfig> Load();
+};
+
 class GameReplay : public GameBattle {
 public:
     static constexpr uint32_t VIEW_PLAYER_ID = 66;
@@ -99,6 +119,16 @@ public:
     // top and bottom, and inside its sides by the view's reach (top, bottom).
     // A view that reaches past the map on both sides holds the middle.
     static Vec2f DragTarget(Vec2f to, float fx, float fy, Vec2f right, Vec2f forward, Vec2f reach, float w, float h);
+    // The camera ground position from which the screen centre looks at `pos`.
+    Vec2f LookAtPosition(engine::Vector3 pos) const;
+    // Sounds are heard from 5 above the water under the camera, not from the camera's height.
+    void InitCameraAudioListener();
+    // Record mode: keys and mouse move the camera, in place of the drag.
+    void HandleRecordInput();
+    // The desktop keys of record mode: F1 record mode, F2 the interface, F3 the ships' world labels.
+    void SwitchRecordMode();
+    // The layer of the labels drawn in the battle world.
+    static constexpr int UIWORLD_LAYER = 8;
 
     // --- overrides ---
     void Update() override;
@@ -133,6 +163,8 @@ public:
     Vec2f dragCameraTo{0.0f, 0.0f};
     float fovScale = 1.0f;
     bool recordMode = false;
+    std::shared_ptr<GameReplayCameraConfig> cameraConfig;
+    engine::Ref<engine::GameObject> replayListener;
     float TimeScaleOver = 0.0f;
     // True when the content ran out before its game-over frame.
     bool cutShort = false;

@@ -115,4 +115,5 @@ void ReplayToolbarModules::OnDestroy() {
 
 void RegisterReplayToolbar(engine::ComponentRegistry& r) {
     if (!r.Has("ReplayToolbarModules")) r.Add<ReplayToolbarModules>("ReplayToolbarModules");
+    if (!r.Has(GameReplayCameraConfig::NAME)) r.Add<GameReplayCameraConfig>(GameReplayCameraConfig::NAME);
 }

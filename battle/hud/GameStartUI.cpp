@@ -25,7 +25,10 @@ void GameStartUI::Open(all_msg::GAME_MODE mode, engine::GameObject* uiPanel, con
     hud::Show(TimeLeft, false);
     hud::Show(bottomPanel.get(), false);
     const std::string hint = FontDB::GetGameModeHint(mode, team);
-    for (auto& l : startHint) hud::SetKey(l.get(), hint);
+    for (auto& l : startHint) {
+        hud::SetKey(l.get(), hint);
+        if (auto* h = l.get()) h->SetAlpha(1.0f);
+    }
     uipanel = uiPanel;
     selfTeam = team;
     gameMode = mode;
@@ -156,6 +159,9 @@ void GameStartUI::Update() {
     isAnimPlay = false;
     if (a) hud::Show(&a->gameObject(), false);
     if (auto* m = mapName.get()) NSpringAlpha::Begin(&m->gameObject(), 0.5f, 0.0f, TweenType::None);
+    // The mode's hint goes with the map name once the battle is under way.
+    for (auto& l : startHint)
+        if (auto* h = l.get()) NSpringAlpha::Begin(&h->gameObject(), 0.5f, 0.0f, TweenType::None);
 }
 
 void GameStartUI::Deserialize(const engine::Fields& f) {

@@ -16,7 +16,7 @@ ResultData::ResultData(const std::shared_ptr<PhysicsShipObj>& obj, int w_mvp, in
     isSelf = obj->IsPlayer();
     disconnect = obj->IsDisconnect();
     score = obj->GetAssistCount();
-    captionLevel = obj->GetCaptainLevel();
+    captionLevel = BattleLevel(*obj);
     killNum = obj->GetKillCount();
     deadNum = obj->GetDeadCount();
     team = obj->GetTeamId();
@@ -67,7 +67,7 @@ bool ResultData::GetSpeak() const {
 }
 int ResultData::GetCaptionLevel() const {
     auto s = pShip.lock();
-    return s ? s->GetCaptainLevel() : captionLevel;
+    return s ? BattleLevel(*s) : captionLevel;
 }
 int ResultData::GetDeadNum() const {
     auto s = pShip.lock();

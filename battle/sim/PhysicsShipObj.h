@@ -247,3 +247,7 @@ private:
     void SetDiveStatusByEffect(const EffectObject& e);
     float CrewSpeed() const;
 };
+
+// The level the HUD shows: battle levels count from 1, so the captain level 0
+// (below the first threshold) is battle level 1 and each threshold passed adds one.
+inline int BattleLevel(const PhysicsShipObj& ship) { return ship.GetCaptainLevel() + 1; }

@@ -224,6 +224,8 @@ all_msg::PB_WS_FireCmd CannonObject::CreateCmd() {
     cmd.set_gun_id(static_cast<uint32_t>(property.id));
     cmd.set_type(static_cast<all_msg::GUN_TYPE>(property.GetGunType()));
     if (IsPlan()) cmd.set_sub_type(static_cast<uint32_t>(GetPlanSubTime()));
+    // The wire counts the turret's bearing the other way round, as the shells do.
+    cmd.set_ang(MathSP::PI * 2.0f - MathSP::ClampRadian(GetShipRot()));
     if (!IsSubGun()) {
         cd = true;
         cdFrame = maxFrame = FullFrames();

@@ -315,7 +315,7 @@ void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow, engin
         c->UpdateCannonTrans(shipRot, aim, res, vel, outLimit, isPlayer);
     }
     const int maxHp = shipRef ? shipRef->GetMaxHp() : 0;
-    const int level = shipRef ? shipRef->GetCaptainLevel() : 0;
+    const int level = shipRef ? BattleLevel(*shipRef) : 1;
     shipUI.hp = hp;
     shipUI.maxHp = maxHp;
     shipUI.captainLevel = level;

@@ -205,8 +205,19 @@ void BattleRecordPop::LoadNextRecordPage() {
         PlayerId(), pageIndex);
 }
 
+static float ViewHeight(const engine::Ref<engine::GameObject>& area) {
+    if (auto* c = area ? area->GetComponent<widgets::BoxCollider>() : nullptr)
+        if (c->size.y > 0.0f) return c->size.y;
+    return BattleRecordPop::VIEW_HEIGHT;
+}
+
+int BattleRecordPop::VisibleRows() const {
+    return std::max(1, static_cast<int>(ViewHeight(scrollItemRecord) / ROW_HEIGHT));
+}
+
 void BattleRecordPop::ScrollTo(int first) {
-    const int most = std::max(0, static_cast<int>(replays.size()) - static_cast<int>(rows.size()));
+    // The last replay can come up to the bottom row in view.
+    const int most = std::max(0, static_cast<int>(replays.size()) - VisibleRows());
     firstShown = std::clamp(first, 0, most);
     ApplyRows();
 }
@@ -215,8 +226,18 @@ void BattleRecordPop::ApplyRows() {
     // Copies: showing the last row may load the next page, which can reset the rows.
     const auto shown = rows;
     const int first = firstShown;
-    for (size_t i = 0; i < shown.size(); ++i)
-        if (shown[i]) OnRowShown(shown[i].get(), -(first + static_cast<int>(i)));
+    const int visible = VisibleRows();
+    const float top = ViewHeight(scrollItemRecord) / 2.0f;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        engine::GameObject* row = shown[i].get();
+        if (!row) continue;
+        // Each row in its own cell from the top of the list, the first shown replay first.
+        const int slot = static_cast<int>(i);
+        row->transform().SetLocalPosition({0.0f, top - ROW_HEIGHT * (static_cast<float>(slot) + 0.5f), 0.0f});
+        OnRowShown(row, -(first + slot));
+        // Rows below the list's area are filled but kept out of view (and out of reach of taps).
+        if (slot >= visible && engine::IsAlive(row)) row->SetActive(false);
+    }
 }
 
 void BattleRecordPop::OnRowShown(engine::GameObject* row, int realIndex) {

@@ -17,8 +17,10 @@ public:
     static constexpr const char* LOADING_TEMPLATE = "OutsiderPrefab/ItemLoadingLine";
     static constexpr int SHOW_ITEM_LIMIT = 100;
     static constexpr int WRAP_ITEM_NUM = 5;
-    // Drag distance that moves the list by one row.
+    // A row's cell, and the drag distance that moves the list by one row.
     static constexpr float ROW_HEIGHT = 260.0f;
+    // The list's height when its scroll area gives none.
+    static constexpr float VIEW_HEIGHT = 860.0f;
 
     engine::Ref<engine::GameObject> btnDisable, btnClose;
     engine::Ref<widgets::Label> labelTitle;
@@ -49,6 +51,8 @@ public:
     // The rows show the replays from `first` on (the list scrolled there).
     void ScrollTo(int first);
     int FirstShown() const { return firstShown; }
+    // Rows whose whole cell fits in the scroll area; the others wait out of view.
+    int VisibleRows() const;
     // A row shown for the replay n (its real index is -n).
     void OnRowShown(engine::GameObject* row, int realIndex);
     void StartReplay(const std::string& battleId);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/AtlasResource.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
@@ -154,6 +155,8 @@ int BattleResultApply::GetFinishQuestsByDiff(const std::vector<ResultQuest>& que
 void BattleResultApply::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& result, engine::Transform* parent,
                                          bool showBg, std::function<void()> action) {
     if (!result) return;
+    // The battle HUD's atlas material is not needed past the battle.
+    AtlasResource::ClearSelectResource("BatUI");
     auto pd = PlayerSession::Profile();
     int quality = -1, chestArena = -1;
     std::string festival;

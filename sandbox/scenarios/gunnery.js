@@ -17,7 +17,7 @@ module.exports = {
   ],
   onMessage(name, m, api) {
     if (name === 'PB_WS_FireCmd') {
-      api.log({ what: 'fire', frame: api.frame, gun_id: m.gun_id, type: m.type, bullets: m.bullets || [] });
+      api.log({ what: 'fire', frame: api.frame, gun_id: m.gun_id, type: m.type, ang: m.ang, bullets: m.bullets || [] });
     }
   },
   onFrame(frame, api) {

@@ -88,6 +88,24 @@ TEST_F(Guns, ReloadCountsFramesAndAFarPlaneSortieTakesTwiceAsLong) {
     EXPECT_EQ(deck->GetRemaingTime(), near > 0 ? (deck->cdFrame + 9) / 10 : 0);
 }
 
+// A command's angle is the turret's yaw counted the wire's way round, as the shells' are.
+TEST_F(Guns, AFireCommandCarriesItsTurretsBearing) {
+    Make({{0, TEAM_1, 0, 0}});
+    CannonObject* gun = Gun("cannon", 0);
+    ASSERT_TRUE(gun);
+    struct Case {
+        float yawDeg, ang;
+    };
+    for (const Case& c : std::vector<Case>{{90.0f, 1.5f * MathSP::PI}, {-90.0f, 0.5f * MathSP::PI},
+                                           {180.0f, MathSP::PI}, {30.0f, 2.0f * MathSP::PI - MathSP::PI / 6.0f}}) {
+        gun->turretYaw = c.yawDeg;
+        gun->ResetCd();
+        const auto cmd = gun->CreateCmd();
+        ASSERT_TRUE(cmd.has_ang()) << c.yawDeg;
+        EXPECT_NEAR(cmd.ang(), c.ang, 1e-4f) << c.yawDeg;
+    }
+}
+
 TEST_F(Guns, ATorpedoOutOfItsArcRefusesWithAngleWhichWinsOverALaterReload) {
     Make({{0, TEAM_1, 0, 0}});
     Frames(2);  // the camera looks ahead: the side launchers cannot bear

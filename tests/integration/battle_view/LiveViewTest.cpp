@@ -298,6 +298,21 @@ TEST_F(LiveView, OrderedGunsFireAtTheLockedEnemyInTheirRhythmAndEveryServerObjec
         if (sent[i].cmd.type() != all_msg::GUN_SUB_GUN) wireGun.push_back(wire[i].value("frame", 0));
     }
     for (size_t i = 1; i < wireGun.size(); ++i) EXPECT_GE(wireGun[i] - wireGun[i - 1], reloadFrames - 3);
+    // Each command's angle on the wire is its turret's bearing, turned to the enemy
+    // east of the own ship: where its shells go, not 0.
+    auto apart = [](float a, float b) {
+        const float d = std::fmod(std::fabs(a - b), 2.0f * MathSP::PI);
+        return std::min(d, 2.0f * MathSP::PI - d);
+    };
+    for (size_t i = 0; i < wire.size(); ++i) {
+        SCOPED_TRACE(wire[i].dump());
+        ASSERT_TRUE(wire[i].contains("ang") && wire[i]["ang"].is_number());
+        const float ang = wire[i]["ang"].get<float>();
+        EXPECT_NEAR(ang, sent[i].cmd.ang(), 1e-3f);
+        EXPECT_LT(apart(ang, 3.0f * MathSP::PI / 2.0f), 0.5f);
+        const auto& shells = wire[i]["bullets"];
+        if (!shells.empty()) EXPECT_LT(apart(ang, shells[0].value("ang", 0.0f)), 0.5f);
+    }
 
     // The replay: the same salvos are drawn, the same objects get their views.
     std::ifstream in(replayFile);

@@ -4,6 +4,10 @@
 // replay and keeps the id among the watched.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <set>
+
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
 #include "lobby/root/BattlePanel.h"
@@ -84,7 +88,7 @@ TEST_F(RecordList, PagesLoadAsTheLastRowComesIntoViewAndAShortPageEndsPaging) {
     EXPECT_FALSE(pop->isNextPageLoading);
     pop->ScrollTo(40);  // clamped to the end; nothing more to ask
     ui.Frames(3);
-    EXPECT_EQ(pop->FirstShown(), 22);
+    EXPECT_EQ(pop->FirstShown(), 27 - pop->VisibleRows());
     EXPECT_EQ(Sent("listReplays"), 2);
 }
 
@@ -144,6 +148,62 @@ TEST_F(RecordList, WatchingMarksTheRowAndHandsTheRecordingToTheReplay) {
     ASSERT_TRUE(ui.Tap(Row(1, "ItemBottom/BtnGet")));
     ui.Frames(3);
     EXPECT_EQ(KeelhornFileMgr::Instance().LoadViewRecord(), (std::vector<std::string>{"b1", "b0"}));
+}
+
+// Each row in its own place, and a tap on a row's button watches that row's
+// replay, for a list shorter than the rows and for one the list is dragged
+// through to its end.
+TEST_F(RecordList, EveryRowsWatchButtonPlaysItsOwnRecording) {
+    for (int count : {3, 8}) {
+        SCOPED_TRACE(count);
+        TearDown();
+        SetUp();
+        Queue("listReplays", Page(0, count, 20, "v1"));
+        BattleRecordPop* pop = Open();
+        ASSERT_TRUE(pop);
+        ASSERT_EQ(pop->replays.size(), static_cast<size_t>(count));
+        const std::string area = "PopBattleRecord/SpriteBg/ScrollItemRecord";
+        const auto centre = widgets::UIDriver::ScreenPointOf(area);
+        ASSERT_TRUE(centre);
+        // A point of the list's own area, beside the rows, to drag it by.
+        std::optional<engine::Vector2> grip;
+        for (float dx = 0.0f; dx < 2000.0f && !grip; dx += 4.0f) {
+            const engine::Vector2 p{centre->x - dx, centre->y};
+            if (widgets::UIDriver::ObjectAt(p) == widgets::UIDriver::Find(area)) grip = p;
+        }
+        ASSERT_TRUE(grip);
+        std::set<std::string> watched;
+        for (int drag = 0; drag < 10; ++drag) {
+            const int first = pop->FirstShown();
+            std::vector<float> ys;
+            for (int i = 0; i < pop->VisibleRows() && first + i < count; ++i) {
+                SCOPED_TRACE(testing::Message() << "row " << i << " from " << first);
+                const std::string btn = Row(i, "ItemBottom/BtnGet");
+                const auto at = widgets::UIDriver::ScreenPointOf(btn);
+                ASSERT_TRUE(at);
+                for (float y : ys) EXPECT_GT(std::fabs(at->y - y), 100.0f);  // rows apart, one above the other
+                ys.push_back(at->y);
+                EXPECT_EQ(LabelText(Row(i, "ItemBottom/LabelTime")) != "", true);
+                const std::string id = "b" + std::to_string(first + i);
+                Queue("getReplayContent", json{{"success", true}, {"replayContent", "QUJD" + id}});
+                content.clear();
+                ASSERT_TRUE(ui.Tap(*at));
+                ui.Frames(3);
+                EXPECT_EQ(LastBody("getReplayContent")["battleId"], id);
+                EXPECT_EQ(content, "QUJD" + id);
+                watched.insert(id);
+            }
+            // Rows past the list's area are out of sight.
+            EXPECT_FALSE(widgets::UIDriver::Find(Row(pop->VisibleRows(), "")));
+            if (first + pop->VisibleRows() >= count) break;
+            ui.Drag(*grip, {grip->x, grip->y + 400.0f}, 8);
+            ui.Frames(2);
+            EXPECT_GT(pop->FirstShown(), first);
+        }
+        EXPECT_EQ(watched.size(), static_cast<size_t>(count));
+        const auto kept = KeelhornFileMgr::Instance().LoadViewRecord();
+        EXPECT_EQ(kept.size(), static_cast<size_t>(count));
+    }
 }
 
 TEST_F(RecordList, TheHundredAndFirstWatchedIdPushesOutTheOldestAndAWatchedDrawShowsOnBothSides) {

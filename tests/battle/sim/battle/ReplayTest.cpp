@@ -9,6 +9,11 @@
 #include <fstream>
 
 #include "battle/controller/GameReplay.h"
+#include "battle/controller/ReplayToolbarModules.h"
+#include "battle/hud/BatUISource.h"
+#include "engine/Audio.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
 #include "battle/sim/ReplayWorld.h"
 #include "game/GameMain.h"
 #include "game/LoadScene.h"
@@ -329,6 +334,121 @@ TEST_F(Replay, ContentWithoutAUsableFrameEndsAtOnce) {
         EXPECT_EQ(left, 1);
     }
     FlowSeam::toOutSider = saved;
+}
+
+// The start of a replay as the viewer sees it: player 1's ship in the middle
+// of the picture, sounds heard from just above the water, no steering and no
+// start hint left over once the countdown is done.
+TEST_F(Replay, TheStartLooksAtPlayerOnesShipWithNoSteeringAndTheHintGoes) {
+    Start(Content(0));
+    for (int i = 0; i < 20 && replay->GetState() != BattleState::WAIT_FIRST_DYNGAMEINFO; ++i) Tick(1);
+    ASSERT_EQ(replay->GetState(), BattleState::WAIT_FIRST_DYNGAMEINFO);
+    Run();
+    Frames(0, 100);
+    CameraFllow* cam = replay->GetCameraFllow();
+    ASSERT_TRUE(cam && cam->cam);
+    auto first = replay->GetViewWorld()->GetShipById(1);
+    ASSERT_TRUE(first);
+    bool placed = false;
+    for (int i = 0; i < 10 && !placed; ++i) {
+        Tick(1);
+        placed = replay->replayListener.get() != nullptr;
+    }
+    ASSERT_TRUE(placed);
+    auto inView = [&](float margin) {
+        const Vec2f g = first->GetPos();
+        const engine::Vector3 v = cam->cam->WorldToViewportPoint({g.x, 0.0f, g.y});
+        SCOPED_TRACE(testing::Message() << "viewport " << v.x << ", " << v.y << ", " << v.z);
+        EXPECT_GT(v.z, 0.0f);
+        EXPECT_NEAR(v.x, 0.5f, margin);
+        EXPECT_NEAR(v.y, 0.5f, margin);
+    };
+    inView(0.02f);
+    // The camera's own listener gave way to one 5 above the water under it.
+    EXPECT_FALSE(cam->gameObject().GetComponent<engine::AudioListener>());
+    engine::GameObject* ear = replay->replayListener.get();
+    EXPECT_EQ(ear->name, "ReplayListener");
+    EXPECT_EQ(ear->transform().parent(), &cam->transform());
+    EXPECT_TRUE(ear->GetComponent<engine::AudioListener>());
+    EXPECT_FLOAT_EQ(ear->transform().position().y, 5.0f);
+    EXPECT_NEAR(ear->transform().position().x, cam->transform().position().x, 1e-3f);
+    // Past the countdown: the ship is still in the picture, nobody steers and the hint is gone.
+    Tick(60);
+    ASSERT_EQ(replay->GetState(), BattleState::RUN_GAME);
+    inView(0.3f);
+    ASSERT_TRUE(replay->pc);
+    EXPECT_FALSE(replay->pc->gameObject().activeInHierarchy());
+    auto* start = Hub()->startUI.get();
+    ASSERT_TRUE(start && !start->startHint.empty());
+    for (const auto& h : start->startHint) EXPECT_FLOAT_EQ(h->finalAlpha(), 0.0f) << h->text();
+    // The built-in camera curves came with the replay.
+    EXPECT_TRUE(replay->cameraConfig);
+}
+
+// The curves of the camera configuration shape the drag and the glide.
+TEST(ReplayCamera, TheConfigurationsCurvesShapeTheStepAndTheGlide) {
+    engine::testkit::ScopedEngine eng;
+    GameReplay r{std::string()};
+    r.cameraConfig = std::make_shared<GameReplayCameraConfig>();
+    r.cameraConfig->DragCurve = ViewCurve{{0.0f, 0.0f}, {1.0f, 2.0f}};   // twice the step
+    r.cameraConfig->SmoothCurve = ViewCurve{{0.0f, 0.0f}, {0.5f, 1.0f}};  // there in half a second
+    const float quarter = static_cast<float>(engine::Screen::width()) / 4.0f;
+    Vec2f at = r.GetCurCameraMove({-quarter, 0}, 0.25f);
+    EXPECT_FLOAT_EQ(r.dragCameraTo.x, 250.0f);  // a left drag keeps its sign
+    EXPECT_FLOAT_EQ(at.x, 125.0f);
+    at = r.GetCurCameraMove({0, 0}, 0.25f);
+    EXPECT_FLOAT_EQ(at.x, 250.0f);
+    // The built-in object carries the component and its curves.
+    RegisterReplayToolbar(engine::ComponentRegistry::Instance());
+    auto loaded = GameReplayCameraConfig::Load();
+    ASSERT_TRUE(loaded);
+    EXPECT_GT(loaded->SmoothCurve.Evaluate(0.2f), 0.2f);  // it eases out
+    EXPECT_FLOAT_EQ(loaded->SmoothCurve.Evaluate(1.0f), 1.0f);
+}
+
+// Record mode, for filming on a desktop: F1 switches it, the keys and the
+// mouse move the camera in place of the drag, F3 hides the world labels.
+TEST_F(Replay, RecordModeMovesTheCameraByKeysAndMouse) {
+    Start(Content(0));
+    for (int i = 0; i < 20 && replay->GetState() != BattleState::WAIT_FIRST_DYNGAMEINFO; ++i) Tick(1);
+    Run();
+    Frames(0, 200);
+    Tick(5);
+    ASSERT_EQ(replay->GetState(), BattleState::RUN_GAME);
+    CameraFllow* cam = replay->GetCameraFllow();
+    ASSERT_TRUE(cam);
+    auto press = [&](engine::KeyCode k) {
+        engine::Input::KeyDown(k);
+        Tick(1);
+        engine::Input::KeyUp(k);
+        Tick(1);
+    };
+    press(engine::KeyCode::F1);
+    ASSERT_TRUE(replay->recordMode);
+    const engine::Vector3 before = cam->transform().position();
+    const engine::Vector3 ahead = cam->transform().forward();
+    engine::Input::KeyDown(engine::KeyCode::W);
+    engine::Input::MoveAxis("Mouse ScrollWheel", 0.5f);
+    Tick(20);
+    engine::Input::KeyUp(engine::KeyCode::W);
+    Tick(1);
+    EXPECT_FLOAT_EQ(replay->fovScale, 0.5f);
+    const engine::Vector3 moved = cam->transform().position() - before;
+    EXPECT_GT(moved.x * ahead.x + moved.y * ahead.y + moved.z * ahead.z, 0.5f);
+    // A drag does nothing while recording.
+    Tick(25);  // the free camera settles
+    const engine::Vector3 still = cam->transform().position();
+    replay->RefreshDragDelta({400.0f, 0.0f});
+    Tick(10);
+    EXPECT_NEAR((cam->transform().position() - still).magnitude(), 0.0f, 0.5f);
+    const int mask = cam->cam->cullingMask;
+    press(engine::KeyCode::F3);
+    EXPECT_EQ(cam->cam->cullingMask, mask ^ (1 << GameReplay::UIWORLD_LAYER));
+    engine::Cursor::visible = false;
+    press(engine::KeyCode::F1);
+    EXPECT_FALSE(replay->recordMode);
+    EXPECT_TRUE(engine::Cursor::visible);
+    EXPECT_EQ(replay->GetState(), BattleState::RUN_GAME);  // all of it while the replay ran
 }
 
 }  // namespace

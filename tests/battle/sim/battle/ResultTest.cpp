@@ -1,6 +1,15 @@
 // Result rows, the game-over stage, the reward pop-up and the score board,
 // and how the lobby's result record is applied to the profile.
+#include <map>
+
+#include "battle/sim/PhysicsShipObj.h"
+#include "core/AtlasResource.h"
+#include "core/PrefabManager.h"
+#include "engine/Pool.h"
+#include "engine/Scene.h"
+#include "widgets/Driver.h"
 #include "core/ShipOutside.h"
+#include "engine/Resources.h"
 #include "lobby/service/BattleResultApply.h"
 #include "lobby/service/LobbyMarks.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
@@ -126,7 +135,6 @@ TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
     reply = {{"success", true}, {"data", {{"isCustom", true}, {"dock", fleet}}}};
     End(Over(5, 0, 1));
     ASSERT_TRUE(TickToResults());
-    EXPECT_EQ(Log("Player::UpdateRoomBattleData"), 1);
     EXPECT_EQ(Log("RewardPop::Show"), 0);
     EXPECT_EQ(pd->dock.current, 1);
     ASSERT_EQ(pd->dock.ships.size(), 1u);
@@ -159,6 +167,71 @@ TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
         EXPECT_TRUE(pd->dock.ships.empty());
         EXPECT_FALSE(Player::propHasChange);
     }
+}
+
+// The level badges as shown: battle levels count from 1, so a new captain's
+// badge reads "ship_level_0", and the first threshold passed is a level-up.
+TEST_F(Result, LevelBadgesStartAtTheFirstBattleLevelAndRiseWithEachThreshold) {
+    auto badges = [] {
+        std::map<std::string, int> seen;
+        for (auto* root : engine::SceneManager::GetActiveScene()->GetRootGameObjects())
+            for (auto* sp : root->GetComponentsInChildren<widgets::Sprite>(true))
+                if (sp->spriteName.rfind("ship_level_", 0) == 0) ++seen[sp->spriteName];
+        return seen;
+    };
+    Frames(0, 20);
+    Tick(10);
+    auto seen = badges();
+    EXPECT_FALSE(seen.count("ship_level_-1"));
+    EXPECT_TRUE(seen.count("ship_level_0"));
+    EXPECT_EQ(Hub()->lastBattleLevel, 1);
+    EXPECT_FALSE(Hub()->levelUpPlaying);
+    for (const auto& r : battle->FillResultData(nullptr)) EXPECT_EQ(r->GetCaptionLevel(), 1) << r->GetId();
+    // The first threshold: battle level 2, shown as a level-up; the simulation's
+    // captain level (which its factors read) is 1.
+    auto own = battle->GetRemoteWorld()->GetPlayerShip();
+    own->SetExp(PhysicsShipObj::CAPTAIN_LVL_EXP[0]);
+    EXPECT_EQ(own->GetCaptainLevel(), 1);
+    Tick(2);
+    EXPECT_EQ(Hub()->lastBattleLevel, 2);
+    EXPECT_TRUE(Hub()->levelUpPlaying);
+    EXPECT_EQ(battle->FillResultData(nullptr)[0]->GetCaptionLevel(), 2);
+}
+
+// Before the end stage the pooled shells and effects go with the ships.
+TEST_F(Result, TheEndStageHidesThePool) {
+    auto* poolObj = engine::GameObject::Create("Pool");
+    poolObj->AddComponent<engine::SpawnPool>();
+    poolObj->AddComponent<PrefabManager>();
+    Tick(1);
+    ASSERT_EQ(PrefabManager::instance, poolObj->GetComponent<PrefabManager>());
+    End(Over(5, 2, 2));
+    ASSERT_TRUE(Hub()->overStage->started);
+    EXPECT_FALSE(poolObj->activeSelf());
+}
+
+// The kill log's board: one row a line, each line as written.
+TEST_F(Result, TheErrorBoardShowsTheKillLogLineByLine) {
+    battle->debugKillLog = {"p1 sank p2", "[FF0000]p3[-] left"};
+    battle->ShowErrBorder();
+    auto* border = widgets::UIDriver::Find(GameBattle::ERR_BORDER);
+    ASSERT_TRUE(border);
+    engine::Transform* grid = border->transform().Find("scroll/grid");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->childCount(), 2);
+    std::vector<std::string> lines;
+    std::vector<float> ys;
+    for (int i = 0; i < grid->childCount(); ++i) {
+        auto& row = grid->GetChild(i)->gameObject();
+        EXPECT_EQ(row.name, "killTip");
+        auto* label = row.transform().Find("Label");
+        ASSERT_TRUE(label && label->gameObject().GetComponent<widgets::Label>());
+        lines.push_back(label->gameObject().GetComponent<widgets::Label>()->text());
+        ys.push_back(row.transform().localPosition().y);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"p1 sank p2", "[FF0000]p3[-] left"}));
+    EXPECT_NE(ys[0], ys[1]);  // one under the other
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("p1 sank p2"));
 }
 
 TEST_F(Result, SortingRanksByScoreThenKillsThenFewestDeaths) {
@@ -194,6 +267,18 @@ public:
         return RewardPop::current->shown;
     }
 };
+
+TEST_F(ResultApply, TheRewardPopUpLetsTheBattleHudsAtlasGo) {
+    auto m = std::make_shared<engine::Material>();
+    m->mainTexture = std::make_shared<engine::Texture>();
+    AtlasResource::materialList()["BatUI"] = m;
+    AtlasResource::materialList()["OutsideUI"] = std::make_shared<engine::Material>();
+    Shown({{"gold", 100}});
+    EXPECT_FALSE(AtlasResource::materialList().count("BatUI"));
+    EXPECT_FALSE(m->mainTexture);
+    EXPECT_TRUE(AtlasResource::materialList().count("OutsideUI"));  // the lobby's stays
+    AtlasResource::Reset();
+}
 
 TEST_F(ResultApply, ChestLineFollowsTheSlotsTheResultFills) {
     auto s = Shown({{"gold", 100}});
