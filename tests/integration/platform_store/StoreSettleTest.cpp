@@ -26,6 +26,7 @@
 #include "platform/NativeMgr.h"
 #include "platform/bridge/AndroidProxy.h"
 #include "platform/host/HostActivity.h"
+#include "tests/support/LobbyTables.h"
 #include "tests/support/SandboxLobby.h"
 #include "ui/TipTools.h"
 
@@ -35,6 +36,8 @@ struct StoreSettle : testing_support::SandboxLobbyTest {
     void SetUp() override {
         testing_support::SandboxLobbyTest::SetUp();
         InstallPlatformHooks();  // the order road and the host's store with it
+        // A store of this test's own: no purchase left unfinished by another.
+        std::filesystem::remove(FileSystem::PathOf(HostActivity::UNFINISHED_FILE));
         NativeMgr::DestroyInstance();
         HostActivity::Reset();
         HostActivity::Current().answers["GetPackageName"] = "com.keelhorn.gp";
@@ -42,6 +45,7 @@ struct StoreSettle : testing_support::SandboxLobbyTest {
     }
     void TearDown() override {
         HostActivity::storePay = nullptr;
+        std::filesystem::remove(FileSystem::PathOf(HostActivity::UNFINISHED_FILE));
         GameConfig::GAME_CHANNEL = GameChannel::TEST;
         NativeMgr::DestroyInstance();
         HostActivity::Reset();
@@ -190,16 +194,16 @@ TEST_F(StoreSettle, TheHostsStorePaysSettlesOnceAndAPurchaseNotSavedIsHandedOver
     EXPECT_EQ(Host().CountActivity("finishTransaction"), 1);
     // Finished, it is gone from the store's file too: a further restart hands nothing over.
     EXPECT_EQ(Slurp(kept).find(secrets[5]), std::string::npos);
-    HostActivity::Reset();
-    Host().ReplayUnfinished();
-    EXPECT_TRUE(Host().inbox.empty());
-    EXPECT_TRUE(Host().unfinished.empty());
     for (int run = 0; run < 2; ++run) {
         bool over = false;
         PayHelper::Instance().StartOrder([&] { over = true; }, [&](const IAPRes& r) { paid.push_back(r.status); }, true);
         ASSERT_TRUE(Until([&] { return over; }));
     }
     EXPECT_EQ(paid, (std::vector<int>{1, 1}));
+    HostActivity::Reset();
+    Host().ReplayUnfinished();
+    EXPECT_TRUE(Host().inbox.empty());
+    EXPECT_TRUE(Host().unfinished.empty());
 
     const std::string text = logs.Text();
     EXPECT_FALSE(text.empty());
@@ -211,6 +215,7 @@ TEST_F(StoreSettle, TheHostsStorePaysSettlesOnceAndAPurchaseNotSavedIsHandedOver
 TEST_F(StoreSettle, TheHostsStoreReportsItsOwnPricesOfTheShopsProducts) {
     current = Login("store-prices-" + std::to_string(::getpid()));
     ASSERT_TRUE(current);
+    ASSERT_TRUE(testing_support::LoadLobbyTables());  // the shipped configuration, as the login loads it
     NativeMgr::Instance().Init();
     EXPECT_FALSE(NativeMgr::Instance().IapIsLoad());
     NativeMgr::Instance().InitIap(nullptr, [] {}, "com.keelhorn.gp");
@@ -225,6 +230,7 @@ TEST_F(StoreSettle, TheHostsStoreReportsItsOwnPricesOfTheShopsProducts) {
     EXPECT_EQ(HostActivity::PriceOf(99).shown, "US$13.99");
     EXPECT_EQ(NativeMgr::Instance().Proxy()->currencyCode, "USD");
     EXPECT_EQ(NativeMgr::Instance().Proxy()->GetLocationTruePrice("diamonds_80"), "13990000");
+    testing_support::ResetLobbyTables();
 }
 
 }  // namespace

@@ -198,7 +198,7 @@ TEST_F(Purchase, TheBoughtPartsFlyInOneIconAtATime) {
         ASSERT_TRUE(ui.Tap(at + "BtnMore"));
         std::vector<std::string> seen{LabelText(at + "LabelSurplus")};
         std::vector<int> flew;
-        engine::Transform* icons = widgets::UIDriver::Find(at + "TableProp")->transform().parent()->Find("TableProp");
+        engine::Transform* icons = &widgets::UIDriver::Find(at + "TableProp")->transform();
         ASSERT_TRUE(ui.WaitUntil([&] {
             const std::string now = LabelText(at + "LabelSurplus");
             if (now != seen.back()) seen.push_back(now);
