@@ -93,10 +93,11 @@ void HostActivity::Pay(const std::string& key) {
 }
 
 HostActivity::StorePrice HostActivity::PriceOf(int tablePrice) {
-    // The store's dollar tiers: one dollar for about seven of the table's, always ending in .99.
-    const int dollars = std::max(1, (tablePrice + 3) / 7);
-    const std::string amount = std::to_string(dollars - 1) + ".99";
-    return {"US$" + amount, std::to_string(dollars - 1) + "990000", "USD"};
+    // The store's own price list is in US cents, one for each unit of the table's price.
+    const long long cents = std::max(0, tablePrice);
+    const std::string two = std::to_string(cents % 100);
+    return {"US$" + std::to_string(cents / 100) + "." + (two.size() < 2 ? "0" + two : two), std::to_string(cents * 10000),
+            "USD"};
 }
 
 void HostActivity::AnswerPrices() {

@@ -52,7 +52,7 @@ public:
         int tablePrice = 0;
     };
     static inline std::function<std::vector<Product>()> storeProducts;
-    // The store's own price of a table price: display text, millionths, currency.
+    // The store's own price of a table price (US cents): display text, millionths, currency.
     struct StorePrice {
         std::string shown, micros, currency;
     };

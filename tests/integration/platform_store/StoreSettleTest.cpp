@@ -227,9 +227,11 @@ TEST_F(StoreSettle, TheHostsStoreReportsItsOwnPricesOfTheShopsProducts) {
         const int table = gem != t.shop.buyGem.end() ? gem->second.price : t.shop.buyOffer.collectOffer.find(key)->second.price;
         EXPECT_EQ(NativeMgr::Instance().GetLocationPrice(key), HostActivity::PriceOf(table).shown) << key;
     }
-    EXPECT_EQ(HostActivity::PriceOf(99).shown, "US$13.99");
+    EXPECT_EQ(HostActivity::PriceOf(99).shown, "US$0.99");
+    EXPECT_EQ(HostActivity::PriceOf(9999).shown, "US$99.99");
+    EXPECT_EQ(HostActivity::PriceOf(1005).shown, "US$10.05");
     EXPECT_EQ(NativeMgr::Instance().Proxy()->currencyCode, "USD");
-    EXPECT_EQ(NativeMgr::Instance().Proxy()->GetLocationTruePrice("diamonds_80"), "13990000");
+    EXPECT_EQ(NativeMgr::Instance().Proxy()->GetLocationTruePrice("diamonds_80"), "990000");
     testing_support::ResetLobbyTables();
 }
 
