@@ -114,10 +114,21 @@ void NativeMgr::InitIap(std::function<void(const std::string&)> signInCallback,
     Proxy()->InitIap(std::move(signInCallback), std::move(readyCallback), packageId);
 }
 
-bool NativeMgr::IapIsLoad() { return Proxy()->GetPriceLoaded(); }
+QVProxy* NativeMgr::Existing() {
+    if (QVProxy* p = proxy_.get(); p && engine::GameObject::Find(PROXY_NAME) == &p->gameObject()) return p;
+    engine::GameObject* found = engine::GameObject::Find(PROXY_NAME);
+    return found ? found->GetComponent<QVProxy>() : nullptr;
+}
+
+// Queries of the store's prices make no bridge: without one the store has reported nothing.
+bool NativeMgr::IapIsLoad() {
+    QVProxy* p = Existing();
+    return p && p->GetPriceLoaded();
+}
 
 std::optional<std::string> NativeMgr::GetLocationPrice(const std::string& key) {
-    return Proxy()->GetLocationPrice(key);
+    QVProxy* p = Existing();
+    return p ? p->GetLocationPrice(key) : std::nullopt;
 }
 
 void NativeMgr::PayTrack(const std::string& productKey, const std::string& transId) {

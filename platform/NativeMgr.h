@@ -83,5 +83,6 @@ private:
     friend class Singleton<NativeMgr>;
     NativeMgr() = default;
 
+    QVProxy* Existing();  // the bridge when there is one; never makes it
     engine::Ref<QVProxy> proxy_;  // null once its object is gone (a new scene or engine)
 };

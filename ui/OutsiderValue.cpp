@@ -57,10 +57,10 @@ std::string OutsiderValue::TimeFormat(int64_t timestamp) {
     std::string out;
     if (e >= 86400) {
         const Units u(e);
-        out = N(u.d) + U("d") + N(u.h) + U("h");
+        out = N(u.d) + U("d") + " " + N(u.h) + U("h");
     } else {
         const Units u(std::max<int64_t>(e, 0));
-        if (u.r >= 3600) out = N(u.h) + U("h") + N(u.m) + U("m");
+        if (u.r >= 3600) out = N(u.h) + U("h") + " " + N(u.m) + U("m");
         else out = (u.m >= 1 ? N(u.m) : std::string("1")) + U("m");
     }
     return out + U("ago");

@@ -20,6 +20,7 @@
 #include "lobby/service/PlayerSession.h"
 #include "lobby/service/records/ReplyRecords.h"
 #include "engine/Registry.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/UIServices.h"
 
@@ -875,8 +876,7 @@ void ShipModule::UpgradeEvent(const std::string& which) {
         engine::Ref<engine::GameObject> slot = nowSelect;
         if (slot) {
             const int p = std::atoi(slot->name.c_str());
-            Outlog::Info("tracker: ship enhanced " + ShipTypeName(nowIndex) + " " + Upper(ShipName(nowIndex)) + " " +
-                         ShipPropName(nowIndex, p));
+            TrellumSDK::TrackShipUpgrade(ShipTypeName(nowIndex), Upper(ShipName(nowIndex)), ShipPropName(nowIndex, p));
             RollCrewExpFrom(slot->transform().Find("SpritePropBg"));
             if (auto* c = Get<widgets::BoxCollider>(slot->transform().Find("SpritePropEB/BtnEnhance"))) c->SetEnabled(false);
         } else {

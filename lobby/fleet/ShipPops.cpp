@@ -12,6 +12,7 @@
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
 #include "lobby/service/records/ReplyRecords.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "platform/AnalyticsReport.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/UIServices.h"
@@ -181,7 +182,7 @@ void BuildPop::Send() {
     OutsiderIO::BuildShipMsg(
         [self](std::shared_ptr<UpgradeShipRes> r) {
             if (!self || !self->Settle(r, "build", true)) return;
-            Outlog::Info("tracker: ship built " + ShipTypeName(self->index) + " " + ShipName(self->index));
+            TrellumSDK::TrackShipBuild(ShipTypeName(self->index), ShipName(self->index));
             self->hasBuild = true;
             self->Close();
         },

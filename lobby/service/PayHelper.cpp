@@ -10,6 +10,7 @@
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
 #include "core/Outlog.h"
+#include "core/ShipOutside.h"
 #include "lobby/service/OutsiderIO.h"
 #include "platform/AnalyticsReport.h"
 #include "platform/BugReport.h"
@@ -213,6 +214,20 @@ void PayHelper::Finish() {
 }
 
 void PayHelper::InstallStore() {
+    // The host's store sells the configuration's pay keys and prices them its own way.
+    HostActivity::storeProducts = [] {
+        std::vector<HostActivity::Product> list;
+        if (!ShipOutsideDB::loaded) return list;
+        const ShipOutside& t = ShipOutsideDB::shipOutside;
+        for (const std::string& key : t.GetPayKeys()) {
+            int price = 0;
+            if (auto it = t.shop.buyGem.find(key); it != t.shop.buyGem.end()) price = it->second.price;
+            else if (auto o = t.shop.buyOffer.collectOffer.find(key); o != t.shop.buyOffer.collectOffer.end())
+                price = o->second.price;
+            list.push_back({key, price});
+        }
+        return list;
+    };
     HostActivity::storePay = [](const std::string& key, std::function<void(std::optional<HostPurchase>)> cb) {
         auto shared = std::make_shared<std::function<void(std::optional<HostPurchase>)>>(std::move(cb));
         OutsiderIO::SendMsg(

@@ -130,9 +130,12 @@ void LeagueRewardPop::InitItemArenaIcon() {
     engine::Transform* icons = itemArenaIcon ? &itemArenaIcon->transform() : nullptr;
     for (int i = 0; icons && i < icons->childCount(); ++i) {
         engine::Transform* icon = icons->GetChild(i);
+        // The template holds more steps than some tables have arenas: those stay hidden.
+        icon->gameObject().SetActive(i < n);
+        if (i >= n) continue;
         SetArenaImage(icon->gameObject().GetComponent<widgets::Sprite>(), i);
         PlaceX(icon, STEP_WIDTH * static_cast<float>(i));
-        const int t = i < n ? th[static_cast<size_t>(i)] : 0;
+        const int t = th[static_cast<size_t>(i)];
         Raw(icon, "TableScore/LabelScore", std::to_string(t));
         if (static_cast<size_t>(i) < rewards.size()) AddReward(At(icon, "ItemReward"), i, t);
     }

@@ -8,6 +8,7 @@
 #include "lobby/service/MasterSeam.h"
 #include "lobby/service/Player.h"
 #include "lobby/service/PlayerSession.h"
+#include "ui/ClanWindowMag.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Label.h"
 
@@ -78,6 +79,7 @@ void NotEnoughPop::GoToShop() {
         for (engine::Ref<engine::GameObject>* level : {&root->ActiveOP, &root->ActiveSP})
             if (engine::GameObject* go = level->get(); go && go != &gameObject()) engine::Destroy(go);
     }
+    if (ClanWindowMag* w = ClanWindowMag::Get()) w->ClearWindow();
     if (MasterSeam::forwardShopItem) MasterSeam::forwardShopItem(DIAMOND_SECTION);
     Close();
 }

@@ -3,6 +3,7 @@
 // diamonds.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,8 +69,14 @@ std::string Ratio(int value, int original) {
 
 std::string CnyPrice(int price) { return "CNY " + std::to_string(price) + ".00"; }
 
-// The store's localised prices are not loaded on this platform: the table's own.
-std::string PriceText(int tablePrice) { return CnyPrice(tablePrice); }
+// The store's own localised price once the store has reported its prices;
+// until then (or for a product it did not report) the table's own.
+std::string PriceText(const std::string& key, int tablePrice) {
+    NativeMgr& store = NativeMgr::Instance();
+    if (store.IapIsLoad())
+        if (const std::optional<std::string> shown = store.GetLocationPrice(key); shown && !shown->empty()) return *shown;
+    return CnyPrice(tablePrice);
+}
 
 std::string ChestArena(int q, int arena) {
     return q == ShopPanel::TWO_STAR_CHEST_INDEX || q == ShopPanel::THREE_STAR_CHEST_INDEX || arena <= 0 ? std::string() : "chest_arena_" + std::to_string(arena);
@@ -243,7 +250,7 @@ void ShopPanel::ShowValuePack(engine::Transform* grid, const std::string& key) {
     const size_t row = static_cast<size_t>(std::min(2, o.gold / 50000));
     if (row < golds.size()) Text(btn, "ItemGold/LabelName", golds[row].name);
     Raw(btn, "ItemGold/LabelNum", AutoAddComma(o.gold));
-    Raw(btn, "LabelPrice", PriceText(o.price));
+    Raw(btn, "LabelPrice", PriceText(key, o.price));
     const bool allowed = PayAllowed();
     if (allowed) RestoreSprite(btn, true);
     Shown(btn, "ItemGem/SpriteEffect", allowed);
@@ -342,7 +349,7 @@ void ShopPanel::AddGem() {
             Raw(btn, "SpriteValue/LabelNum", Ratio(o.gem, o.original));
             Text(btn, "SpriteValue/LabelValue", "VALUE");
         }
-        Raw(btn, "LabelPrice", PriceText(o.price));
+        Raw(btn, "LabelPrice", PriceText(key, o.price));
         if (holiday) {
             SpriteName(btn, "", "shop_gem_" + n + "_bg");
             Fit(btn, "");

@@ -16,6 +16,7 @@
 #include "lobby/service/PlayerSession.h"
 #include "lobby/service/records/ReplyRecords.h"
 #include "lobby/shop/ChestContents.h"
+#include "lobby/shop/ChestReveal.h"
 #include "lobby/shop/ShopWidgets.h"
 #include "platform/AnalyticsReport.h"
 #include "ui/BasePanel.h"
@@ -26,6 +27,8 @@
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 #include "widgets/Table.h"
+#include "widgets/Tween.h"
+#include "widgets/Widget.h"
 
 namespace {
 
@@ -110,6 +113,7 @@ void ShopPurchasePop::ShowItemProp(MasterControlBase* mc, int s, int p, int coun
             SpriteName(icon, "SpritePP", BasePanel::ShipPropImg(s, p));
             SpriteName(icon, "SpritePB", "shop_part_bg_circle_" + q);
             icon->gameObject().SetActive(i < w_left);
+            for (auto* t : icon->gameObject().GetComponents<widgets::Tweener>()) t->SetEnabled(false);
         }
         Relayout(icons);
     }
@@ -185,9 +189,73 @@ void ShopPurchasePop::PartBought(const BuyModuleRes& r, bool pack) {
     MasterSeam::RefreshTopCurrency();
     if (pack) MasterSeam::RefreshNowPanelGemOrGold();
     if (callback) callback();
+    if (flight_.running()) StopCoroutine(flight_);
+    flight_ = StartCoroutine(PlayPurchase());
+}
+
+void ShopPurchasePop::SortDepth(engine::Transform* icon, int k) {
+    if (!icon) return;
+    for (widgets::Widget* w : icon->gameObject().GetComponentsInChildren<widgets::Widget>(true)) {
+        const int base = baseDepth_.try_emplace(w, w->depth).first->second;
+        w->depth = base + k;
+    }
+}
+
+void ShopPurchasePop::Tweens(engine::Transform* icon, bool play) {
+    if (!icon) return;
+    for (widgets::Tweener* t : {static_cast<widgets::Tweener*>(icon->gameObject().GetComponent<widgets::TweenPosition>()),
+                                static_cast<widgets::Tweener*>(icon->gameObject().GetComponent<widgets::TweenAlpha>())}) {
+        if (!t) continue;
+        if (play) {
+            t->SetEnabled(true);
+            t->PlayForward();
+        } else {
+            t->ResetToBeginning();
+            t->Sample(0, false);
+            t->SetEnabled(false);
+        }
+    }
+}
+
+engine::Routine ShopPurchasePop::PlayPurchase() {
+    engine::Transform* root = T(itemBuyProp.get());
+    engine::Transform* icons = At(root, "TableProp");
+    const int quality = BasePanel::ShipQuality(w_s_index);
+    if (quality >= 0 && static_cast<size_t>(quality) < OpenChestPop::e_list.size())
+        UIServices::PlayOE(OpenChestPop::e_list[static_cast<size_t>(quality)]);
+    const int real = BasePanel::ShipPropNum(w_s_index, w_p_index);
+    const int c = icons ? icons->childCount() : 0;
+    int now = real - w_left;
+    const int step = c > 0 && c < w_left ? w_left / c : 1;
+    int left = w_left;
+    for (int i = std::min(c, w_left) - 1; i >= 0; --i) {
+        engine::Transform* icon = icons->GetChild(i);
+        SortDepth(icon, 4);
+        // From its place in the row into the part's picture.
+        if (auto* move = icon->gameObject().GetComponent<widgets::TweenPosition>()) {
+            move->from = icon->localPosition();
+            if (engine::Transform* target = At(root, "ItemPropInfo/ItemProp"))
+                move->to = icons->InverseTransformPoint(target->position());
+        }
+        Tweens(icon, true);
+        co_await engine::WaitForSeconds(0.05f);
+        now += step;
+        left = i == 0 ? 0 : left - step;
+        Raw(root, "LabelSurplus", "x" + std::to_string(left));
+        ShowPropData(now, true);
+        co_await engine::WaitForSeconds(0.05f);
+    }
     // The parts flown in: the count left reads 0 and the progress the real count.
     Raw(root, "LabelSurplus", "x0");
-    ShowPropData(BasePanel::ShipPropNum(w_s_index, w_p_index), true);
+    ShowPropData(real, true);
+    co_await engine::WaitForSeconds(0.3f);
+    for (int i = 0; i < c; ++i) {
+        engine::Transform* icon = icons->GetChild(i);
+        SortDepth(icon, 0);
+        Tweens(icon, false);
+        BasePanel::DisableSprite(icon, true);
+    }
+    if (icons) Relayout(icons);
 }
 
 // --- chests ----------------------------------------------------------------------------

@@ -5,11 +5,13 @@
 // short), sends the purchase, merges the reply and calls its opener's
 // completion.
 #include <functional>
+#include <map>
 #include <string>
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Registry.h"
+#include "engine/Routine.h"
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
 
@@ -51,6 +53,10 @@ public:
     // The odds text of one part level of a chest: "" for a sure or absent level.
     static std::string Odds(float value);
 
+    // The parts just bought fly in one icon at a time while the count left
+    // falls and the progress rises; true while they fly.
+    bool Flying() const { return flight_.running(); }
+
 private:
     void Layout(engine::GameObject* shown);
     void ShowPropData(int now, bool dynamic);
@@ -62,6 +68,12 @@ private:
     void PartBought(const BuyModuleRes& r, bool pack);
     void ChestBought(const BuyChestRes& r);
     void Exchange();
+    engine::Routine PlayPurchase();
+    // Each widget of the icon at its template depth plus k.
+    void SortDepth(engine::Transform* icon, int k);
+    static void Tweens(engine::Transform* icon, bool play);
+    engine::RoutineHandle flight_;
+    std::map<const void*, int> baseDepth_;
     int index_ = -1;
     int price_ = 0;
     int currency_ = GEM;

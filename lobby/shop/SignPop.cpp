@@ -16,6 +16,7 @@
 #include "lobby/service/records/ReplyRecords.h"
 #include "lobby/service/records/SubRecords.h"
 #include "lobby/shop/ShopWidgets.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "widgets/BoxCollider.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Sprite.h"
@@ -181,6 +182,7 @@ void SignPop::Claimed(const GetCheckinRewardRes& r) {
     auto player = PlayerSession::Profile();
     if (!player) return;
     const int d = CheckinOf(player.get()).progress;
+    TrellumSDK::TrackLoginReward(d + 1);
     player->UpdatePlayerCheckinInfo(r);
     const auto& days = ShipOutsideDB::shipOutside.signRewards;
     engine::Transform* item = gridSign && d >= 0 && d < gridSign->transform().childCount()

@@ -16,6 +16,7 @@
 #include "lobby/service/PlayerSession.h"
 #include "lobby/service/records/SubRecords.h"
 #include "lobby/shop/ShopWidgets.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "platform/AnalyticsReport.h"
 #include "ui/OutsiderValue.h"
 #include "ui/UIRevRes.h"
@@ -252,7 +253,7 @@ void TaskPopNew::DrawStep(bool weekly, size_t i, engine::Transform* step, engine
 
 void TaskPopNew::TotalTrellumData(int oldTotal, int newTotal) {
     for (const TaskReward& r : ShipOutsideDB::shipOutside.dailyRewards)
-        if (oldTotal < r.progress && r.progress <= newTotal) TrellumSDK::TrackEvent("DAILY_QUEST_" + std::to_string(r.progress));
+        if (oldTotal < r.progress && r.progress <= newTotal) TrellumSDK::TrackDailyQuest(r.progress);
 }
 
 void TaskPopNew::ClaimQuest(int index, engine::Transform* from) {

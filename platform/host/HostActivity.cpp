@@ -1,8 +1,15 @@
 #include "platform/host/HostActivity.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
+#include "core/FileSystem.h"
+#include "core/Outlog.h"
 #include "platform/host/HostDevice.h"
 
 namespace {
@@ -31,12 +38,17 @@ std::string HostActivity::Call(const std::string& method, std::vector<std::strin
         } else if (method == "pay" && activityCalls.back().args.size() == 6) {
             // The store's own purchase (the overseas store's "pay" has two arguments).
             Pay(activityCalls.back().args[1]);
+        } else if (method == "signIn" && storeProducts) {
+            AnswerPrices();
         }
         if (method == "finishTransaction" && !activityCalls.back().args.empty()) {
             const std::string token = activityCalls.back().args[0];
+            LoadUnfinished();
+            const size_t before = unfinished.size();
             unfinished.erase(std::remove_if(unfinished.begin(), unfinished.end(),
                                             [&](const HostPurchase& p) { return p.token == token; }),
                              unfinished.end());
+            if (unfinished.size() != before) SaveUnfinished();
         }
     }
     if (auto it = answers.find(method); it != answers.end()) return it->second;
@@ -73,12 +85,75 @@ void HostActivity::Pay(const std::string& key) {
             host.SendOrder({"PayFaild"});
             return;
         }
+        host.LoadUnfinished();
         host.unfinished.push_back(*paid);
+        host.SaveUnfinished();
         host.SendOrder({"PaySuccess", paid->purchaseData, paid->token, paid->sign});
     });
 }
 
+HostActivity::StorePrice HostActivity::PriceOf(int tablePrice) {
+    // The store's own price list is in US cents, one for each unit of the table's price.
+    const long long cents = std::max(0, tablePrice);
+    const std::string two = std::to_string(cents % 100);
+    return {"US$" + std::to_string(cents / 100) + "." + (two.size() < 2 ? "0" + two : two), std::to_string(cents * 10000),
+            "USD"};
+}
+
+void HostActivity::AnswerPrices() {
+    std::vector<std::string> order{"IAPSuccess"};
+    for (const Product& p : storeProducts()) {
+        if (p.key.empty()) continue;
+        const StorePrice price = PriceOf(p.tablePrice);
+        order.push_back(p.key + "#" + price.shown + "#" + price.micros + "#" + price.currency);
+    }
+    SendOrder(order);
+}
+
+void HostActivity::LoadUnfinished() {
+    if (unfinishedLoaded_) return;
+    unfinishedLoaded_ = true;
+    const std::string path = FileSystem::PathOf(UNFINISHED_FILE);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::exists(path, ec)) return;
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto list = nlohmann::json::parse(text, nullptr, false);
+    if (!list.is_array()) {
+        Outlog::Warn("store: the unfinished purchases could not be read");
+        return;
+    }
+    std::vector<HostPurchase> kept;
+    for (const auto& e : list) {
+        if (!e.is_object()) continue;
+        auto str = [&](const char* k) {
+            auto it = e.find(k);
+            return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
+        };
+        HostPurchase p{str("productKey"), str("purchaseData"), str("token"), str("sign")};
+        if (p.productKey.empty() || p.token.empty()) continue;
+        kept.push_back(std::move(p));
+    }
+    // Those of this process come after the ones kept from before.
+    for (HostPurchase& p : unfinished)
+        if (std::none_of(kept.begin(), kept.end(), [&](const HostPurchase& k) { return k.token == p.token; }))
+            kept.push_back(std::move(p));
+    unfinished = std::move(kept);
+}
+
+void HostActivity::SaveUnfinished() const {
+    const std::string path = FileSystem::PathOf(UNFINISHED_FILE);
+    if (path.empty()) return;
+    nlohmann::json list = nlohmann::json::array();
+    for (const HostPurchase& p : unfinished)
+        list.push_back({{"productKey", p.productKey}, {"purchaseData", p.purchaseData}, {"token", p.token}, {"sign", p.sign}});
+    std::string error;
+    // What the store holds stays out of the log: only that it could not be kept.
+    if (!FileSystem::WriteAtomically(path, list.dump() + "\n", &error)) Outlog::Error("store: unfinished purchases not kept: " + error);
+}
+
 void HostActivity::ReplayUnfinished() {
+    LoadUnfinished();
     if (unfinished.empty()) return;
     std::string list;
     for (const HostPurchase& p : unfinished) {

@@ -44,10 +44,30 @@ public:
     // setting): when set, the channel's sign-in ("init") answers it as logged
     // in. Empty: whoever plays the channel answers.
     static inline std::string storeAccount;
+    // The products the store sells, with the shop table's price of each (the
+    // store prices them in its own currency). Filled above the platform; the
+    // store channel's "signIn" answers "IAPSuccess" with the store's prices.
+    struct Product {
+        std::string key;
+        int tablePrice = 0;
+    };
+    static inline std::function<std::vector<Product>()> storeProducts;
+    // The store's own price of a table price (US cents): display text, millionths, currency.
+    struct StorePrice {
+        std::string shown, micros, currency;
+    };
+    static StorePrice PriceOf(int tablePrice);
+
     // Purchases the store paid and that were not finished yet, oldest first.
+    // As a phone's store does, it keeps them across restarts: in the file
+    // UNFINISHED_FILE of the persistent data folder (receipts and tokens
+    // included, as the store holds them), rewritten atomically on each change
+    // and read by the first host of the process that uses them.
+    static constexpr const char* UNFINISHED_FILE = "storeUnfinished.json";
     std::vector<HostPurchase> unfinished;
     // The store hands its unfinished purchases over again ("ReloadFaildReceipt").
     void ReplayUnfinished();
+    void LoadUnfinished();
 
     static HostActivity& Current();
     static void Reset();  // a fresh host (tests)
@@ -81,4 +101,7 @@ public:
 
 private:
     void Pay(const std::string& key);
+    void SaveUnfinished() const;
+    void AnswerPrices();
+    bool unfinishedLoaded_ = false;
 };

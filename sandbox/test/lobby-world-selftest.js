@@ -188,6 +188,11 @@ assert.strictEqual(settled.status, 1, 'settled without a receipt, not refused');
 assert.strictEqual(settled.gem, gemsBefore + T.PRODUCTS.diamonds_500.gem);
 assert.strictEqual(poll().status, 2, 'delivered once');
 assert.strictEqual(call('pollingOrder', { id: a.id, transId: om.transId, receipt: '', sign: '', ts: '1' }).status, 3, 'not A\'s order');
+// On the store channel the order mail's transaction id rides in "receipt", without a receipt.
+const om2 = call('sandbox/order-mail', { id: b.id, productId: 'diamonds_500', payAfter: 0 });
+const storePoll = () => call('pollingOrder', { id: b.id, bundleId: 'app', transId: 'app', receipt: om2.transId, sign: '', ts: '' });
+assert.strictEqual(storePoll().status, 1, 'an order mail settles on the store channel');
+assert.strictEqual(storePoll().status, 2);
 const record = call('listMails', { id: b.id }).mails.map((m) => JSON.parse(m)).find((m) => m.category === 'PAYMENT');
 assert.deepStrictEqual(record.content, { productId: 'diamonds_500', packContent: { gold: 0, gem: T.PRODUCTS.diamonds_500.gem, chest: null },
   ts: clock });
@@ -431,6 +436,10 @@ const goldBeforeSign = world.player(rw).gold;
 const signed = call('getCheckinReward', { id: rw });
 assert.strictEqual(signed.gold, goldBeforeSign + T.CHECKIN[0].gold);
 assert.deepStrictEqual(signed.daily.checkin, { active: false, progress: 0 });
+// The event's period is its first and last day, as text.
+assert.match(signed.checkinDate.start, /^\d{4}-\d{2}-\d{2}$/);
+assert.match(signed.checkinDate.end, /^\d{4}-\d{2}-\d{2}$/);
+assert.deepStrictEqual(Object.keys(signed.checkinDate).sort(), ['end', 'start']);
 assert.strictEqual(call('getCheckinReward', { id: rw }).success, false, 'claimed today');
 clock += 86400;
 call('refreshShop', { id: rw });

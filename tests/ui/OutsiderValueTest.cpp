@@ -9,8 +9,10 @@
 
 #include "core/GameTime.h"
 #include "core/ShipOutside.h"
+#include "core/TextTool.h"
 #include "tests/ui/ShellFixture.h"
 #include "ui/OutsiderValue.h"
+#include "ui/UIServices.h"
 
 namespace {
 
@@ -38,8 +40,19 @@ const std::string R = "[FF0000FF]", K = "[000000FF]", E = "[-]";
 TEST_F(LobbyTimes, ElapsedTimes) {
     struct Case { int64_t ago; std::string text; } cases[] = {
         {59, "1m ago"}, {0, "1m ago"}, {-300, "1m ago"}, {61, "1m ago"}, {3599, "59m ago"},
-        {3600 * 2 + 300, "2h5m ago"}, {86400, "1d0h ago"}, {86400 * 3 + 7200 + 59, "3d2h ago"}};
+        {3600 * 2 + 300, "2h 5m ago"}, {86400, "1d 0h ago"}, {86400 * 3 + 7200 + 59, "3d 2h ago"}};
     for (const Case& c : cases) EXPECT_EQ(OutsiderValue::TimeFormat(NOW - c.ago), c.text) << c.ago;
+}
+
+TEST_F(LobbyTimes, TheShippedEnglishTableSpacesTheAges) {
+    TextTool::Instance().ChangeLanguage("en", false);
+    UIServices::translate = [](const std::string& k) { return TextTool::Instance().LanguageForUI(k); };
+    EXPECT_EQ(OutsiderValue::TimeFormat(NOW - 2 * 86400), "2d 0h ago");
+    EXPECT_EQ(OutsiderValue::TimeFormat(NOW - 3600), "1h 0m ago");
+    EXPECT_EQ(OutsiderValue::TimeFormat(NOW - 600), "10m ago");
+    // The chest timers keep their own spacing around the same unit keys.
+    EXPECT_EQ(OutsiderValue::TimeLeft(NOW - 30, 1, false, false), R + "9" + E + " m " + R + "30" + E + " s");
+    TextTool::DestroyInstance();
 }
 
 TEST_F(LobbyTimes, CountdownsToAMoment) {

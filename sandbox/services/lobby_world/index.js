@@ -259,10 +259,11 @@ function createWorld(opts = {}) {
     // then the transaction id as "receipt" and the receipt as "sign".
     if (str(b.transId) && str(b.transId) === str(b.bundleId)) {
       const google = str(b.sign) !== '';
-      const tid = google ? str(b.receipt) : '';
-      const receipt = google ? str(b.sign) : str(b.receipt);
-      const known = tid ? knownOrders.get(tid) : null;
+      // An order the server learned of (an order mail) comes back with its
+      // transaction id in "receipt" and no receipt in "sign".
+      const known = knownOrders.get(str(b.receipt));
       if (known) return settleKnown(p, known);
+      const receipt = google ? str(b.sign) : str(b.receipt);
       const held = storeReceipts.get(receipt);
       if (held) return settleStore(p, receipt, held);
       return receipt ? ok({ status: 3, error: 'receipt refused' }) : ok({ status: 0 });
@@ -425,8 +426,6 @@ function createWorld(opts = {}) {
     const day = T.CHECKIN[c.progress | 0];
     if (!c.active || !day) return refuse(6, { gem: p.gem, gold: p.gold, dust: p.dust });
     c.active = false;
-    p.checkinDate.day += 1;
-    p.checkinDate.ts = now();
     p.gold += day.gold | 0;
     p.gem += day.gem | 0;
     p.dust += day.dust | 0;

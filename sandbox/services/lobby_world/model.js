@@ -114,6 +114,13 @@ function crew() {
   };
 }
 
+// The sign-in event's period as the client shows it: its first and last day
+// (seven days from the account's first day, on the world's clock).
+function checkinDate(now) {
+  const day = (t) => new Date(t * 1000).toISOString().slice(0, 10);
+  return { start: day(now), end: day(now + 6 * 86400) };
+}
+
 function profile(id, now, serverList) {
   return {
     isRookie: true,
@@ -158,7 +165,7 @@ function profile(id, now, serverList) {
     clientConfig: { voiceChat: false },
     crew: crew(),
     personal: { shipAllotCrewData: [] },
-    checkinDate: { day: 0, ts: 0 },
+    checkinDate: checkinDate(now),
     crystal: 0,
     dust: 0,
     finishedQuest: [],

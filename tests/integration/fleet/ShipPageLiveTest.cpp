@@ -5,9 +5,12 @@
 // bar agree. The back key closes a pop-up, then the detail, then the page.
 #include "tests/integration/fleet/FleetLive.h"
 
+#include <algorithm>
+
 #include "core/ShipOutside.h"
 #include "lobby/fleet/ShipModule.h"
 #include "lobby/root/TopInfo.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "tests/support/ShipCells.h"
 #include "ui/BasePanel.h"
 
@@ -95,6 +98,11 @@ TEST_F(ShipPageLive, BuildEnhanceUpgradeAndSellKeepRecordSlotsAndTopBarInStep) {
     ASSERT_EQ(current->gold, build + enhance / 2);
     OpenShips();
     ASSERT_TRUE(Menu());
+    TrellumSDK::events.clear();
+    auto tracked = [](const char* end) {
+        return std::count_if(TrellumSDK::events.begin(), TrellumSDK::events.end(),
+                             [&](const std::string& e) { return e.ends_with(end); });
+    };
 
     // Build: four of four slots ready.
     ASSERT_TRUE(Cell(kShip));
@@ -106,6 +114,7 @@ TEST_F(ShipPageLive, BuildEnhanceUpgradeAndSellKeepRecordSlotsAndTopBarInStep) {
     ASSERT_TRUE(Settled("buildShip", from));
     ASSERT_EQ(current->dock.ships[kShip].level, 1);
     EXPECT_GT(WorldExp(), exp0);  // the build earned the captain exp
+    EXPECT_EQ(tracked("_BUILD"), 1);  // the tracker hears of the build
     Agrees("built");
     ASSERT_FALSE(HasFailure());
 
@@ -126,6 +135,8 @@ TEST_F(ShipPageLive, BuildEnhanceUpgradeAndSellKeepRecordSlotsAndTopBarInStep) {
     EXPECT_TRUE(Enhance(1));  // the client's gold is still the old one
     EXPECT_FALSE(Enhance(2));
     EXPECT_FALSE(Enhance(3));
+    Run(1.0);
+    EXPECT_EQ(tracked("_UPGRADE"), 4);  // and of each enhanced slot
     Agrees("every slot enhanced");
     ASSERT_FALSE(HasFailure());
 

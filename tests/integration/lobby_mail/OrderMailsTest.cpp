@@ -1,18 +1,22 @@
 // Order mails against the sandbox lobby: three paid orders mailed to the
 // player, the second "saveOrder" never answered; after the client starts
 // over, every order is saved with the lobby once and none is lost from the
-// mailbox before it was.
+// mailbox before it was. On the store channel a paid order mail is saved,
+// polled and settled: its diamonds come once and the order is gone.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "core/GameConfig.h"
 #include "core/KeelhornFileMgr.h"
 #include "lobby/personal/mail/MailSystem.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/OutsiderIO.h"
 #include "lobby/service/PayHelper.h"
 #include "lobby/service/records/ReplyRecords.h"
+#include "platform/NativeMgr.h"
+#include "platform/host/HostActivity.h"
 #include "ui/TipTools.h"
 #include "tests/support/SandboxLobby.h"
 
@@ -20,6 +24,9 @@ namespace {
 
 struct OrderMails : testing_support::SandboxLobbyTest {
     void TearDown() override {
+        GameConfig::GAME_CHANNEL = GameChannel::TEST;
+        NativeMgr::DestroyInstance();
+        HostActivity::Reset();
         MailSystem::Instance().Reset();
         MailSystem::Instance().checkOrder = nullptr;
         MailSystem::saveOrder = nullptr;
@@ -81,6 +88,38 @@ TEST_F(OrderMails, AnUnansweredSaveLosesNoOrderAndTheRestartSavesEachOnce) {
     PumpUntil([] { return false; }, 1.0);  // the last acknowledgement
     EXPECT_EQ(Mailbox(), 0u);
     EXPECT_EQ(ServerOrders(), trans);
+}
+
+TEST_F(OrderMails, OnTheStoreChannelAPaidOrderMailBringsItsDiamondsOnce) {
+    GameConfig::GAME_CHANNEL = GameChannel::GOOGLEPLAY;
+    HostActivity::Reset();
+    HostActivity::Current().answers["GetPackageName"] = "com.keelhorn.gp";
+    auto p = Login("store-orders");
+    ASSERT_TRUE(p);
+    current = p;
+    KeelhornFileMgr::Instance().SetPlayerData(p);
+    const int gemBefore = p->gem;
+    auto mail = sandbox->World("order-mail", {{"id", p->id}, {"productId", "diamonds_500"}, {"payAfter", 0}});
+    ASSERT_TRUE(mail.contains("transId")) << mail.dump();
+    // As the lobby root does: the orders the sync saved are settled by the pending-order check.
+    std::vector<IAPRes> goods;
+    int runs = 0;
+    bool over = false;
+    MailSystem::Instance().SetAction([&] {
+        if (++runs > 1) return;
+        PayHelper::Instance().StartOrder([&] { over = true; }, [&](const IAPRes& r) { goods.push_back(r); }, true);
+    });
+    MailSystem::Instance().GetMails();
+    ASSERT_TRUE(PumpUntil([&] { return over; }, 20)) << testing::PrintToString(ended);
+    ASSERT_EQ(goods.size(), 1u);
+    EXPECT_EQ(goods[0].status, 1);
+    EXPECT_EQ(goods[0].gem, gemBefore + 500);
+    EXPECT_TRUE(ServerOrders().empty());  // removed once paid
+    // A second run finds nothing more to pay.
+    over = false;
+    PayHelper::Instance().StartOrder([&] { over = true; }, [&](const IAPRes& r) { goods.push_back(r); }, true);
+    ASSERT_TRUE(PumpUntil([&] { return over; }, 20));
+    EXPECT_EQ(goods.size(), 1u);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // finished once and the settlement pays the goods; a purchase whose save
 // failed is handed over again after a restart and paid once; the same
 // receipt replayed pays nothing twice; a receipt the lobby refuses pays
-// nothing.
+// nothing; the host's store prices the configuration's products its own way
+// and the bridge keeps those prices.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
 #include "core/Prolog.h"
+#include "core/ShipOutside.h"
 #include "game/PlatformHooks.h"
 #include "lobby/service/HttpConnection.h"
 #include "lobby/service/PayHelper.h"
@@ -24,6 +26,7 @@
 #include "platform/NativeMgr.h"
 #include "platform/bridge/AndroidProxy.h"
 #include "platform/host/HostActivity.h"
+#include "tests/support/LobbyTables.h"
 #include "tests/support/SandboxLobby.h"
 #include "ui/TipTools.h"
 
@@ -33,6 +36,8 @@ struct StoreSettle : testing_support::SandboxLobbyTest {
     void SetUp() override {
         testing_support::SandboxLobbyTest::SetUp();
         InstallPlatformHooks();  // the order road and the host's store with it
+        // A store of this test's own: no purchase left unfinished by another.
+        std::filesystem::remove(FileSystem::PathOf(HostActivity::UNFINISHED_FILE));
         NativeMgr::DestroyInstance();
         HostActivity::Reset();
         HostActivity::Current().answers["GetPackageName"] = "com.keelhorn.gp";
@@ -40,6 +45,7 @@ struct StoreSettle : testing_support::SandboxLobbyTest {
     }
     void TearDown() override {
         HostActivity::storePay = nullptr;
+        std::filesystem::remove(FileSystem::PathOf(HostActivity::UNFINISHED_FILE));
         GameConfig::GAME_CHANNEL = GameChannel::TEST;
         NativeMgr::DestroyInstance();
         HostActivity::Reset();
@@ -96,6 +102,11 @@ TEST_F(StoreSettle, APurchaseIsSettledAtTheLobbyAndFinishedOnceAndItsReplayPaysN
     EXPECT_EQ(paid, std::vector<int>{1});
 }
 
+std::string Slurp(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 // Debug logs on, written to their rolling file in a folder of the test's own.
 struct DebugLogFiles {
     std::filesystem::path dir = engine::testkit::MakeTempDir("kh_store_log");
@@ -119,14 +130,14 @@ struct DebugLogFiles {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
-    // Every log file's text, joined.
+    // Every file's text, joined, but the store's own list of unfinished purchases.
     std::string Text() {
         PrologManager::Shutdown();  // flushed and closed
         std::string all;
         std::error_code ec;
         for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-            if (!it->is_regular_file()) continue;
+            if (!it->is_regular_file() || it->path().filename() == HostActivity::UNFINISHED_FILE) continue;
             std::ifstream in(it->path(), std::ios::binary);
             all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
@@ -165,27 +176,63 @@ TEST_F(StoreSettle, TheHostsStorePaysSettlesOnceAndAPurchaseNotSavedIsHandedOver
     ASSERT_EQ(Host().unfinished.size(), 1u);
     EXPECT_EQ(Host().CountActivity("finishTransaction"), 1);
 
-    // After a restart (the lobby's error dialog starts the client over) the
+    // The store keeps it in the data folder, as a phone's store keeps it across restarts.
+    const std::filesystem::path kept = logs.dir / HostActivity::UNFINISHED_FILE;
+    ASSERT_TRUE(std::filesystem::exists(kept));
+    EXPECT_NE(Slurp(kept).find(secrets[5]), std::string::npos);
+
+    // After a restart of the process (its host and store made anew) the
     // store hands it over: stored, finished, and settled once.
     TipTools::Reset();
     HttpConnection::Instance().Init();
     NativeMgr::DestroyInstance();
+    HostActivity::Reset();
+    Host().answers["GetPackageName"] = "com.keelhorn.gp";
     NativeMgr::Instance().Init();
     NativeMgr::Instance().ReportUnfinished();
     ASSERT_TRUE(Until([&] { return Host().unfinished.empty(); })) << testing::PrintToString(ended);
-    EXPECT_EQ(Host().CountActivity("finishTransaction"), 2);
+    EXPECT_EQ(Host().CountActivity("finishTransaction"), 1);
+    // Finished, it is gone from the store's file too: a further restart hands nothing over.
+    EXPECT_EQ(Slurp(kept).find(secrets[5]), std::string::npos);
     for (int run = 0; run < 2; ++run) {
         bool over = false;
         PayHelper::Instance().StartOrder([&] { over = true; }, [&](const IAPRes& r) { paid.push_back(r.status); }, true);
         ASSERT_TRUE(Until([&] { return over; }));
     }
     EXPECT_EQ(paid, (std::vector<int>{1, 1}));
+    HostActivity::Reset();
+    Host().ReplayUnfinished();
+    EXPECT_TRUE(Host().inbox.empty());
+    EXPECT_TRUE(Host().unfinished.empty());
 
     const std::string text = logs.Text();
     EXPECT_FALSE(text.empty());
     ASSERT_EQ(secrets.size(), 6u);
     for (const std::string& secret : secrets) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
     EXPECT_EQ(text.find("sandbox-receipt."), std::string::npos);
+}
+
+TEST_F(StoreSettle, TheHostsStoreReportsItsOwnPricesOfTheShopsProducts) {
+    current = Login("store-prices-" + std::to_string(::getpid()));
+    ASSERT_TRUE(current);
+    ASSERT_TRUE(testing_support::LoadLobbyTables());  // the shipped configuration, as the login loads it
+    NativeMgr::Instance().Init();
+    EXPECT_FALSE(NativeMgr::Instance().IapIsLoad());
+    NativeMgr::Instance().InitIap(nullptr, [] {}, "com.keelhorn.gp");
+    ASSERT_TRUE(Until([] { return NativeMgr::Instance().IapIsLoad(); }));
+    const auto& t = ShipOutsideDB::shipOutside;
+    ASSERT_FALSE(t.GetPayKeys().empty());
+    for (const std::string& key : t.GetPayKeys()) {
+        const auto gem = t.shop.buyGem.find(key);
+        const int table = gem != t.shop.buyGem.end() ? gem->second.price : t.shop.buyOffer.collectOffer.find(key)->second.price;
+        EXPECT_EQ(NativeMgr::Instance().GetLocationPrice(key), HostActivity::PriceOf(table).shown) << key;
+    }
+    EXPECT_EQ(HostActivity::PriceOf(99).shown, "US$0.99");
+    EXPECT_EQ(HostActivity::PriceOf(9999).shown, "US$99.99");
+    EXPECT_EQ(HostActivity::PriceOf(1005).shown, "US$10.05");
+    EXPECT_EQ(NativeMgr::Instance().Proxy()->currencyCode, "USD");
+    EXPECT_EQ(NativeMgr::Instance().Proxy()->GetLocationTruePrice("diamonds_80"), "990000");
+    testing_support::ResetLobbyTables();
 }
 
 }  // namespace

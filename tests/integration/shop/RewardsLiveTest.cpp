@@ -62,6 +62,11 @@ TEST_F(RewardsLive, SignInDayQuestsFirstPointsStepAndAnAchievementStage) {
 
     // The sign-in: the login opened it on day one; its claim pays the table's day and closes it.
     ASSERT_TRUE(Appears("PopSign/SpriteBg/BtnGet")) << widgets::UIDriver::Snapshot();
+    // The event's period as the server gives it: its first and last day.
+    const json period = WorldPlayer()["checkinDate"];
+    ASSERT_TRUE(period.contains("start") && period.contains("end")) << period.dump();
+    EXPECT_EQ(Text("PopSign/SpriteBg/LabelTime"),
+              "Activity Time:" + period["start"].get<std::string>() + "~" + period["end"].get<std::string>());
     const auto& day = ShipOutsideDB::shipOutside.signRewards.at(0);
     int gold = current->gold;
     const int gem = current->gem;

@@ -91,7 +91,7 @@ TEST_F(ReceivePopTest, AnyWayOutConsumesTheNoticesOnce) {
         Open();
         ui.Seconds(0.5);
         const std::string w = way;
-        if (w == "dismiss") ASSERT_TRUE(ui.Tap("PopReceive/BtnDisable"));
+        if (w == "dismiss") ASSERT_TRUE(ui.Tap(engine::Vector2{20, 20}));  // the dark edge around the panel
         else if (w == "back") pop->BackClick();
         else engine::Destroy(&pop->gameObject());  // the page under it went
         ui.Frames(2);

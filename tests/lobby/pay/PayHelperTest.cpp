@@ -3,6 +3,7 @@
 // orders, the channel's field shift, and every road by which a run ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/FileSystem.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/StandInLog.h"
@@ -285,12 +287,15 @@ TEST_F(OrderRun, SavingAnOrderHandsOverTheReplyOrNothing) {
 struct StoreRoad : OrderRun {
     void SetUp() override {
         OrderRun::SetUp();
+        // A store of this test's own: no purchase left unfinished by another.
+        std::filesystem::remove(FileSystem::PathOf(HostActivity::UNFINISHED_FILE));
         NativeMgr::DestroyInstance();
         HostActivity::Reset();
         PayHelper::InstallStore();
     }
     void TearDown() override {
         HostActivity::storePay = nullptr;
+        std::filesystem::remove(FileSystem::PathOf(HostActivity::UNFINISHED_FILE));
         QVProxy::saveOrder = nullptr;
         QVProxy::startOrder = nullptr;
         NativeMgr::DestroyInstance();
@@ -343,7 +348,12 @@ TEST_F(StoreRoad, AFailedSaveStartsNoRunAndTheNextStartSavesItAgain) {
     Pump();
     EXPECT_EQ(Sent("requestOrder"), 0);
     ASSERT_EQ(Unfinished().size(), 1u);
+    // The next start is a new process: its store finds the purchase it kept.
+    HostActivity::Reset();
+    ASSERT_TRUE(Unfinished().empty());
     NativeMgr::Instance().ReportUnfinished();
+    NativeMgr::Instance().PumpHost();
+    ASSERT_EQ(Unfinished().size(), 1u);
     ASSERT_TRUE(Reply("saveOrder", R"({"ts":1,"success":true})"));
     EXPECT_TRUE(Unfinished().empty());
     EXPECT_EQ(Sent("saveOrder"), 2);

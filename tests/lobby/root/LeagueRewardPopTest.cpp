@@ -120,4 +120,18 @@ TEST_F(Road, AClaimRedrawsThePartSteps) {
     EXPECT_FALSE(On(Step(1) + "ItemReward/ItemRewardPart/AnimationCollect"));
 }
 
+TEST_F(Road, AShorterTableShowsOnlyItsArenas) {
+    auto& t = ShipOutsideDB::shipOutside;
+    t.arenaInfo.resize(6);
+    t.trophyRewards.resize(6);
+    LeagueRewardPop* pop = Open(4, 5, 400);
+    ASSERT_NE(pop, nullptr);
+    ASSERT_EQ(pop->itemArenaIcon->transform().childCount(), 8);  // the template's steps
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(On(Step(i) + "TableScore"), i < 6) << i;
+    EXPECT_EQ(LabelText(Step(5) + "TableScore/LabelScore"), "1600");
+    // The bar ends at the last arena's step.
+    EXPECT_EQ(pop->progressReward->transform().GetChild(0)->gameObject().GetComponent<widgets::Sprite>()->width, 5 * 430);
+    EXPECT_FLOAT_EQ(Go(Step(5) + "TableScore")->transform().parent()->localPosition().x, 5 * 430);
+}
+
 }  // namespace

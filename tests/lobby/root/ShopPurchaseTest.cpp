@@ -3,6 +3,7 @@
 // merged, and the chest flag that a refused purchase lowers again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/Driver.h"
 #include "widgets/EventTrigger.h"
+#include "widgets/Sprite.h"
+#include "widgets/Tween.h"
 
 namespace {
 
@@ -47,6 +50,10 @@ struct Purchase : LobbyFixture {
         return [this] { ++done; };
     }
     static bool Up() { return widgets::UIDriver::Find("PopShopPurchase") != nullptr; }
+    static ShopPurchasePop* Pop_() {
+        auto* go = widgets::UIDriver::Find("PopShopPurchase");
+        return go ? go->GetComponent<ShopPurchasePop>() : nullptr;
+    }
 };
 
 TEST(ShopOdds, ALevelsOddsText) {
@@ -161,11 +168,60 @@ TEST_F(Purchase, APartOfTheDaySellsOutInThePopUp) {
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(Shown(at + "BtnMore"));
     EXPECT_EQ(LabelText(at + "LabelSold"), "Sold Out");
+    ASSERT_TRUE(ui.WaitUntil([&] { return !Pop_()->Flying(); }, 3));
     EXPECT_EQ(LabelText(at + "LabelSurplus"), "x0");
     EXPECT_TRUE(Up());  // stays until closed
     ASSERT_TRUE(ui.Tap("PopShopPurchase/SpriteBg/BtnClose"));
     ui.Frames(2);
     EXPECT_FALSE(Up());
+}
+
+TEST_F(Purchase, TheBoughtPartsFlyInOneIconAtATime) {
+    struct Case {
+        int count;
+        std::vector<std::string> left;  // the count left as each icon lands
+        int flown;
+    } cases[] = {
+        {3, {"x3", "x2", "x1", "x0"}, 3},                  // fewer parts than icons: one part an icon
+        {12, {"x12", "x10", "x8", "x6", "x4", "x0"}, 5},   // more: floor(12 / 5) an icon, the last takes the rest
+    };
+    json p = Profile();
+    p["gold"] = 50000;
+    OpenLobby(p);
+    const std::string at = "PopShopPurchase/SpriteBg/ItemBuyProp/";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        ShopPurchasePop* pop = Pop();
+        pop->ShowItemProp(Root(), 1, 0, c.count, 2500, Done(), 2);
+        ui.Frames(2);
+        Queue("buyModule", json{{"success", true}, {"gold", 2500}, {"gem", 500}});
+        ASSERT_TRUE(ui.Tap(at + "BtnMore"));
+        std::vector<std::string> seen{LabelText(at + "LabelSurplus")};
+        std::vector<int> flew;
+        engine::Transform* icons = &widgets::UIDriver::Find(at + "TableProp")->transform();
+        ASSERT_TRUE(ui.WaitUntil([&] {
+            const std::string now = LabelText(at + "LabelSurplus");
+            if (now != seen.back()) seen.push_back(now);
+            for (int i = 0; i < icons->childCount(); ++i) {
+                auto* move = icons->GetChild(i)->gameObject().GetComponent<widgets::TweenPosition>();
+                if (move && move->enabled() && std::find(flew.begin(), flew.end(), i) == flew.end()) flew.push_back(i);
+            }
+            return !pop->Flying();
+        }, 3));
+        EXPECT_EQ(seen, c.left);
+        // The last icon shown goes first; each is raised above the rest while it flies.
+        ASSERT_EQ(static_cast<int>(flew.size()), c.flown);
+        EXPECT_EQ(flew.front(), c.flown - 1);
+        EXPECT_EQ(flew.back(), 0);
+        // Then every icon is back in its row, its tweens stopped, greyed.
+        for (int i = 0; i < icons->childCount(); ++i) {
+            engine::GameObject& icon = icons->GetChild(i)->gameObject();
+            EXPECT_FALSE(icon.GetComponent<widgets::TweenPosition>()->enabled()) << i;
+            EXPECT_FLOAT_EQ(icon.GetComponent<widgets::Sprite>()->color.a, 1.0f) << i;
+        }
+        engine::DestroyImmediate(&pop->gameObject());
+        ui.Frames(1);
+    }
 }
 
 TEST_F(Purchase, AGoldPackIsExchangedForDiamonds) {

@@ -10,6 +10,7 @@
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
 #include "lobby/shop/SignPop.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/Driver.h"
 
@@ -94,9 +95,11 @@ TEST_F(Sign, TheThirdDayIsClaimedFromTheShortcut) {
     EXPECT_FALSE(Signed(2));
     json daily = WithCheckin(2, false)["daily"];
     Queue("getCheckinReward", json{{"success", true}, {"gold", 1200}, {"gem", 500}, {"dust", 60}, {"daily", daily}});
+    TrellumSDK::events.clear();
     ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnGet"));
     ui.Frames(3);
     EXPECT_EQ(player->dust, 60);
+    EXPECT_EQ(TrellumSDK::events, std::vector<std::string>{"CUMULATIVE_LOGIN_REWARD_DAY_3_CLAIMED"});
     EXPECT_TRUE(BattlePanelMarks::signMarkRefresh);
     ASSERT_NE(Pop(), nullptr);  // from the shortcut it stays
     EXPECT_TRUE(Signed(2));

@@ -10,6 +10,7 @@
 #include "lobby/service/LobbyMarks.h"
 #include "lobby/service/Player.h"
 #include "lobby/shop/TaskPopNew.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/Driver.h"
 
@@ -138,10 +139,14 @@ TEST_F(Quests, AClaimedQuestCountsUpIntoTheStepsAndAStepPaysGold) {
     EXPECT_EQ(LabelText("PopTaskNew/SpriteBg/Liveness/livenessValue"), "15");
 
     BattlePanelMarks::taskMarkRefresh = false;
+    TrellumSDK::events.clear();
     Queue("finishQuest", json{{"success", true}, {"daily", Daily(50, 0, 0, json::array({1}))}});
     ASSERT_TRUE(ui.Tap(Row(0) + "GetBtn"));
     ui.Frames(2);
     EXPECT_TRUE(BattlePanelMarks::taskMarkRefresh);
+    // 15 to 50 passes the steps of 20 and 40: one tracker event each.
+    EXPECT_EQ(TrellumSDK::events,
+              (std::vector<std::string>{"DAILY_QUEST_POINTS_20_REACHED", "DAILY_QUEST_POINTS_40_REACHED"}));
     // The count waits a second, then rises over about two.
     ui.Seconds(0.5);
     EXPECT_EQ(LabelText("PopTaskNew/SpriteBg/Liveness/livenessValue"), "15");

@@ -1,5 +1,5 @@
 // The shortage pop-up through its template: the diamond price of missing
-// gold, "Go to Shop" clearing the pop-ups below it, and the make-up road
+// gold, "Go to Shop" clearing the pop-ups and the legion windows below it, and the make-up road
 // that runs the buying screen's action or, short of diamonds, turns into
 // the diamond shortage.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "lobby/shop/NotEnoughPop.h"
 #include "lobby/shop/ShopRegister.h"
 #include "tests/ui/ShellFixture.h"
+#include "ui/ClanWindowMag.h"
 #include "ui/MasterControlBase.h"
 #include "widgets/Driver.h"
 #include "widgets/Label.h"
@@ -80,6 +81,10 @@ TEST_F(Shortage, MissingGoldIsPricedInDiamondsRoundedUp) {
 }
 
 TEST_F(Shortage, GoToShopClosesThePopUpsBelowAndJumpsToTheDiamonds) {
+    // A legion window open behind the shop's pop-ups: the stack is emptied on the way to the shop.
+    auto* windows = engine::GameObject::Create("ClanWindows", &root->transform())->AddComponent<ClanWindowMag>();
+    windows->windowQueue.emplace_back(ClanWindowType::Player, "p-7");
+    ASSERT_EQ(ClanWindowMag::Get(), windows);
     auto* first = engine::GameObject::Create("BuyPop", &root->transform());
     auto* second = engine::GameObject::Create("ConfirmPop", &root->transform());
     root->ActiveOP = first;
@@ -94,6 +99,7 @@ TEST_F(Shortage, GoToShopClosesThePopUpsBelowAndJumpsToTheDiamonds) {
     EXPECT_FALSE(Up());
     EXPECT_FALSE(root->ActiveOP);
     EXPECT_FALSE(root->ActiveSP);
+    EXPECT_TRUE(windows->windowQueue.empty());
     EXPECT_EQ(actions, 0);
 }
 

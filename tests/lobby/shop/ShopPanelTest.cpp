@@ -14,6 +14,8 @@
 #include "lobby/service/PlayerSession.h"
 #include "lobby/shop/ShopPanel.h"
 #include "lobby/shop/ShopRegister.h"
+#include "platform/NativeMgr.h"
+#include "platform/bridge/QVProxy.h"
 #include "tests/ui/ShellFixture.h"
 #include "ui/MasterControlBase.h"
 #include "ui/ProfileView.h"
@@ -358,6 +360,33 @@ TEST_F(Offers, EveryOfferBoughtHidesTheTopSection) {
     ui.Frames(1);
     EXPECT_TRUE(Section(page, ShopPanel::freeIndex)->gameObject().activeSelf());
     EXPECT_EQ(Text(Card(page, ShopPanel::freeIndex, 0), "SpriteBg/LabelName"), "Free Chest");
+}
+
+TEST_F(Offers, TheStoresOwnPricesOnceItReportedThem) {
+    pack = {{"content", {"new1"}}};
+    SetDaily(nlohmann::json::array());
+    // Before the store answers: the table's prices.
+    ShopPanel* page = Open();
+    EXPECT_EQ(Text(Card(page, ShopPanel::gemIndex, 0), "BtnGem/LabelPrice"), "CNY 6.00");
+    EXPECT_EQ(Text(Card(page, ShopPanel::freeIndex, 0), "BtnOffer/LabelPrice"), "CNY 98.00");
+    engine::DestroyImmediate(&page->gameObject());
+    // The store reports its prices: the cards show them, a product it left out keeps the table's.
+    NativeMgr::Instance().Init();
+    QVProxy* store = NativeMgr::Instance().Proxy();
+    store->priceLoaded = true;
+    store->locationPrice = {{"diamonds1", "US$0.99"}, {"diamonds3", "US$13.99"}, {"new1", "€ 13,99"}};
+    page = Open();
+    EXPECT_EQ(Text(Card(page, ShopPanel::gemIndex, 0), "BtnGem/LabelPrice"), "US$0.99");
+    EXPECT_EQ(Text(Card(page, ShopPanel::gemIndex, 1), "BtnGem/LabelPrice"), "CNY 30.00");
+    EXPECT_EQ(Text(Card(page, ShopPanel::gemIndex, 2), "BtnGem/LabelPrice"), "US$13.99");
+    EXPECT_EQ(Text(Card(page, ShopPanel::freeIndex, 0), "BtnOffer/LabelPrice"), "€ 13,99");
+    // Prices the store takes back ("IAPFaild") give way to the table's again.
+    store->priceLoaded = false;
+    engine::DestroyImmediate(&page->gameObject());
+    page = Open();
+    EXPECT_EQ(Text(Card(page, ShopPanel::gemIndex, 0), "BtnGem/LabelPrice"), "CNY 6.00");
+    engine::DestroyImmediate(&NativeMgr::Instance().Proxy()->gameObject());
+    NativeMgr::DestroyInstance();
 }
 
 TEST_F(Offers, DiamondPacksInKeyOrderWithTheirValueBadges) {

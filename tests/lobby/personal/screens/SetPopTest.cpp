@@ -170,4 +170,31 @@ TEST_F(Settings, TheTestAreaOpensTheDebugToolsEverySecondDoubleTapOutsideRelease
     EXPECT_EQ(pop->debugCount, 2);
 }
 
+TEST_F(Settings, TapsOnThePanelKeepItOpenAndTheCommunityLinksAreOnIt) {
+    auto rookie = Profile();
+    rookie["statistic"]["arena"] = 0;  // the matchmaking switch is greyed
+    OpenSet(rookie);
+    const auto bg = widgets::UIDriver::ScreenPointOf("PopSet/Bg");
+    ASSERT_TRUE(bg);
+    // An empty spot of the panel, a label and the greyed switch: nothing closes.
+    for (const engine::Vector2 at : {engine::Vector2{bg->x + 400, bg->y - 150}, *widgets::UIDriver::ScreenPointOf("PopSet/LabelName"),
+                                     *widgets::UIDriver::ScreenPointOf("PopSet/ItemBaseSet/BtnServer")}) {
+        ASSERT_TRUE(ui.Tap(at));
+        ui.Frames(2);
+        EXPECT_TRUE(widgets::UIDriver::Find("PopSet")) << at.x << "," << at.y;
+    }
+    EXPECT_EQ(closed, 0);
+    PersonalLinks::facebookPage = "https://social.example.test/keelhorn";
+    ASSERT_TRUE(ui.Tap("PopSet/ItemBaseSet/Links/BtnFacebook"));
+    ASSERT_TRUE(ui.Tap("PopSet/ItemBaseSet/Links/BtnReddit"));
+    ui.Frames(1);
+    EXPECT_EQ(HostOpener::Urls(), (std::vector<std::string>{"https://social.example.test/keelhorn"}));
+    PersonalLinks::facebookPage.clear();
+    // The background around the panel still closes it.
+    ASSERT_TRUE(ui.Tap(engine::Vector2{5, 5}));
+    ui.Frames(2);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopSet"));
+    EXPECT_EQ(closed, 1);
+}
+
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(SmallPops, TheNoticeBackgroundAndCloseButtonCloseWithoutOpening) {
         ASSERT_TRUE(LoginThirdPartyPop::Open(panelGo, nullptr, Count()));
         ui.Frames(2);
         if (std::string(path).ends_with("BtnDisable")) {
-            ASSERT_TRUE(ui.Press(path));
+            ui.Press(engine::Vector2{5, 5});  // the background around the panel
             ui.Release();
         } else {
             ASSERT_TRUE(ui.Tap(path));
