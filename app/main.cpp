@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     std::string scriptFile;
     app.add_option("--ui-script", scriptFile,
                    "run the touches of this file, one action a line, one step a frame (tap, press, move, release, "
-                   "hold, drag, finger, wait, wait-for, wait-text, back, snapshot, quit; see README)")
+                   "hold, drag, finger, wait, wait-for, wait-text, type, back, snapshot, quit; see README)")
         ->check(CLI::ExistingFile);
     CLI11_PARSE(app, argc, argv);
     // A script is read whole before anything starts: one that does not parse is refused.

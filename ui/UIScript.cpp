@@ -8,6 +8,7 @@
 #include "engine/Input.h"
 #include "ui/XUIManage.h"
 #include "widgets/Driver.h"
+#include "widgets/InputField.h"
 
 namespace {
 
@@ -181,9 +182,13 @@ std::optional<UIScript> UIScript::Parse(const std::string& text, std::string& er
             a.kind = Kind::WaitText;
             if (args != 2 || !Seconds(w[2], a.seconds, why)) return wrong("a text (quoted when it holds spaces) and seconds");
             a.text = w[1];
+        } else if (verb == "type") {
+            a.kind = Kind::Type;
+            if (args != 1) return wrong("a text (quoted when it holds spaces)");
+            a.text = w[1];
         } else {
             error = "line " + std::to_string(n) + ": unknown action '" + verb +
-                    "' (tap, press, move, release, hold, drag, finger, wait, wait-for, wait-text, back, snapshot, quit)";
+                    "' (tap, press, move, release, hold, drag, finger, wait, wait-for, wait-text, type, back, snapshot, quit)";
             return std::nullopt;
         }
         s.actions_.push_back(std::move(a));
@@ -341,6 +346,17 @@ void UIScript::Step(double dt, std::ostream& out) {
                     << " within " << a.seconds << " s";
                 Fail(why.str(), out);
             }
+            return;
+        }
+        case Kind::Type: {
+            // As a keyboard would: into the input a tap selected, by its own rules (limit, validation).
+            widgets::InputField* in = widgets::InputField::selection();
+            if (!in || !in->isSelected() || !in->gameObject().activeInHierarchy()) {
+                Fail("no text input has the focus (tap one first)", out);
+                return;
+            }
+            in->Insert(a.text);
+            Finish();
             return;
         }
         case Kind::Back:

@@ -23,6 +23,8 @@
 //   wait-for TARGET [SECONDS]   until the object is there (a path), bounded
 //                               (10 s when no bound is given)
 //   wait-text TEXT SECONDS      until a shown label holds the text, bounded
+//   type TEXT                   add the text to the input that has the focus
+//                               (tap the input first; a tap elsewhere leaves it)
 //   back                        the back key
 //   snapshot [TITLE]            print what the screen shows (under
 //                               "== snapshot TITLE" when titled)
@@ -41,7 +43,7 @@
 
 class UIScript {
 public:
-    enum class Kind { Tap, Press, Move, Release, Hold, Drag, Finger, Wait, WaitFor, WaitText, Back, Snapshot, Quit };
+    enum class Kind { Tap, Press, Move, Release, Hold, Drag, Finger, Wait, WaitFor, WaitText, Type, Back, Snapshot, Quit };
     struct Target {
         std::string path;  // empty: the point
         engine::Vector2 point;  // the point, or the offset from the object

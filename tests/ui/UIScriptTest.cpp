@@ -9,6 +9,7 @@
 #include "ui/XUIManage.h"
 #include "ui/Btn.h"
 #include "ui/UIScript.h"
+#include "widgets/InputField.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ TEST(UIScriptParse, TheActionsAndTheirTargets) {
         "wait 0.25\n"
         "wait-for BtnClose 30\n"
         "wait-text \"VICTORY\" 60\n"
+        "type \"  hello all \"\n"
         "back\n"
         "snapshot\r\n"
         "wait-for ContainerBattle\n"
@@ -35,11 +37,11 @@ TEST(UIScriptParse, TheActionsAndTheirTargets) {
         why);
     ASSERT_TRUE(s) << why;
     const auto& a = s->actions();
-    ASSERT_EQ(a.size(), 15u);
+    ASSERT_EQ(a.size(), 16u);
     using K = UIScript::Kind;
     const K kinds[] = {K::Tap,    K::Press,   K::Move,     K::Release, K::Hold, K::Drag,
-                       K::Finger, K::Wait,    K::WaitFor,  K::WaitText, K::Back, K::Snapshot,
-                       K::WaitFor, K::Snapshot, K::Quit};
+                       K::Finger, K::Wait,    K::WaitFor,  K::WaitText, K::Type, K::Back,
+                       K::Snapshot, K::WaitFor, K::Snapshot, K::Quit};
     for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].kind, kinds[i]) << i;
     EXPECT_EQ(a[0].line, 3);
     EXPECT_EQ(a[1].a.path, "UI Root/Panel/Wheel");
@@ -54,10 +56,11 @@ TEST(UIScriptParse, TheActionsAndTheirTargets) {
     EXPECT_EQ(a[5].frames, 4);
     EXPECT_EQ(a[6].finger, 1);
     EXPECT_EQ(a[9].text, "VICTORY");
-    EXPECT_EQ(a[11].text, "");
-    EXPECT_EQ(a[12].seconds, 10.0);  // the default bound
-    EXPECT_EQ(a[13].text, "battle page");
-    EXPECT_EQ(a[14].kind, K::Quit);
+    EXPECT_EQ(a[10].text, "  hello all ");  // quoted: its blanks kept
+    EXPECT_EQ(a[12].text, "");
+    EXPECT_EQ(a[13].seconds, 10.0);  // the default bound
+    EXPECT_EQ(a[14].text, "battle page");
+    EXPECT_EQ(a[15].kind, K::Quit);
 }
 
 TEST(UIScriptParse, AWrongLineIsRefusedWithItsNumber) {
@@ -66,7 +69,7 @@ TEST(UIScriptParse, AWrongLineIsRefusedWithItsNumber) {
         const char* error;
     } cases[] = {
         {"tap A\nfire B\n", "line 2: unknown action 'fire' (tap, press, move, release, hold, drag, finger, wait, "
-                                  "wait-for, wait-text, back, snapshot, quit)"},
+                                  "wait-for, wait-text, type, back, snapshot, quit)"},
         {"tap\n", "line 1: 'tap' takes an object path or a point x,y"},
         {"tap A B\n", "line 1: 'tap' takes an object path or a point x,y"},
         {"press \"UI Root/x\n", "line 1: a quote is not closed"},
@@ -86,6 +89,9 @@ TEST(UIScriptParse, AWrongLineIsRefusedWithItsNumber) {
         {"tap -5,10\n", "line 1: a relative point belongs to move or to a drag's second target"},
         {"tap A@3\n", "line 1: 'A@3' is neither a path nor a path@dx,dy"},
         {"release now\n", "line 1: 'release' takes nothing"},
+        {"type\n", "line 1: 'type' takes a text (quoted when it holds spaces)"},
+        {"type hello all\n", "line 1: 'type' takes a text (quoted when it holds spaces)"},
+        {"type \"\"\n", "line 1: an empty quoted word"},
     };
     for (const auto& c : cases) {
         std::string why;
@@ -198,6 +204,33 @@ TEST_F(UIScriptRun, TheBackKeyGoesToTheNewestViewAndTheSnapshotIsPrinted) {
     EXPECT_EQ(closer->backs, 1);
     EXPECT_NE(out.str().find("ui-script: snapshot at line 2:\n"), std::string::npos);
     EXPECT_NE(out.str().find("VICTORY"), std::string::npos);
+}
+
+TEST_F(UIScriptRun, TypingGoesToTheInputTheTapSelectedAndATapElsewhereLeavesIt) {
+    auto* go = Button("ChatInput", 640, 500, 300, 40);
+    auto* field = go->AddComponent<widgets::InputField>();
+    field->characterLimit = 8;
+    std::string left;  // the value when the input lost the focus, as a chat sends it
+    field->onSelect.push_back([&](bool s) {
+        if (!s) left = field->value();
+    });
+    // No input has the focus yet: the step says so and ends the script.
+    auto before = Make("type hello\n");
+    Run(before);
+    EXPECT_EQ(before.failure(), "line 1 (type hello): no text input has the focus (tap one first)");
+    EXPECT_EQ(field->value(), "");
+
+    auto s = Make("tap ChatInput\ntype \"hi \"\ntype \"all of you\"\ntap Fire\n");
+    Run(s);
+    EXPECT_TRUE(s.Done()) << s.failure();
+    EXPECT_EQ(left, "hi all o");  // typed in two steps, cut by the input's own limit
+    EXPECT_FALSE(field->isSelected());
+    EXPECT_EQ(recv->log, "down:Fire up:Fire ");
+    // Once it has left the input, the next text has nowhere to go.
+    auto after = Make("type more\n");
+    Run(after);
+    EXPECT_TRUE(after.Failed());
+    EXPECT_EQ(field->value(), "hi all o");
 }
 
 }  // namespace
