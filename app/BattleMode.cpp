@@ -75,6 +75,10 @@ int RunBattleMode(const BattleModeOptions& o) {
     // A live battle ends through its link (keep-alive, give-up) or its game over;
     // this bound only stops a run that neither ends.
     d.wallLimitSeconds = live ? 3600 : (fast ? 60 : 1800);
+    d.stopAfterSeconds = o.seconds;
+    d.stopAfterFrames = o.frames;
+    // No lobby stands behind a battle played from the command line: nothing to ask for its result.
+    d.lobby = false;
     if (o.script) {
         UIScript* script = o.script;
         d.beforeFrame = [script](double dt) { script->Step(dt, std::cout); };

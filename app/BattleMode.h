@@ -18,6 +18,9 @@ struct BattleModeOptions {
     bool fpsGiven = false;
     // Touches run one step a rendered frame (--ui-script); null: none.
     UIScript* script = nullptr;
+    // --seconds / --frames: the run stops after this much frame time or this many frames (negative: no bound).
+    double seconds = -1;
+    long long frames = -1;
     // The steering control to store first (--rudder: 0 arrows, 1 wheel); -1 keeps the stored one.
     int rudder = -1;
 };

@@ -124,6 +124,8 @@ int main(int argc, char** argv) {
         battle.fpsGiven = fpsOpt->count() > 0;
         battle.script = script ? &*script : nullptr;
         battle.rudder = rudder.empty() ? -1 : (rudder == "wheel" ? 1 : 0);
+        battle.seconds = seconds;
+        battle.frames = frames;
         return RunBattleMode(battle);
     }
 

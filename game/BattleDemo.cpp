@@ -15,7 +15,10 @@
 #include "battle/sim/SelfWorld.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
+#include "core/CrewDB.h"
 #include "core/ShipDB.h"
+#include "core/ShipOutside.h"
+#include "core/ShowFps.h"
 #include "game/FlowSeamFill.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -52,6 +55,14 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
         engine::Engine::Reset(s);
     }
     if (!ShipDB::pros) ShipDB::Init();
+    // What the HUD reads, as the lobby road has it: the ship tables (the
+    // others' type logos) and the frame-rate sampler on a persistent root.
+    if (!ShipOutsideDB::loaded) ShipOutsideDB::Init();
+    if (ShipOutsideDB::shipOutside.shipsBase.empty()) {
+        if (!GameDB::loaded) GameDB::Init();
+        ShipOutsideDB::shipOutside.InitSpecialData();
+        if (!CrewDB::loaded) CrewDB::Init();
+    }
     RegisterBattleHudComponents(engine::ComponentRegistry::Instance());
     RegisterBattleScenes();
     InstallFlowSeam();  // the battle reaches the flow through it
@@ -72,6 +83,7 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
     GameConfig::BAT_PORT = o.port;
     auto* root = engine::GameObject::Create("BattleDemoDriver");
     root->AddComponent<BattleDemoDriver>();
+    if (!ShowFps::instance) root->AddComponent<ShowFps>();
     engine::SceneManager::DontDestroyOnLoad(root);
     engine::Time::SetTimeScale(o.timeScale);
 
@@ -82,10 +94,23 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
         r.finalState = "NO_BATTLE";
         return r;
     }
+    battle->lobbyResult = o.lobby;
+    // Leaving the battle (its quit dialog, the board's button) ends the run;
+    // hooked once the core that fills the flow is made (it starts the battle).
+    auto left = std::make_shared<bool>(false);
+    FlowSeam::toOutSider = [left, out = FlowSeam::toOutSider] {
+        *left = true;
+        if (out) out();
+    };
+    r.lobbyResult = o.lobby;
 
-    auto frameTime = [&o] {
+    double frameSecondsRun = 0;
+    long long framesRun = 0;
+    auto frameTime = [&] {
         const double dt = o.frameTime ? o.frameTime() : static_cast<double>(o.frameSeconds);
         if (o.beforeFrame) o.beforeFrame(dt);
+        frameSecondsRun += dt;
+        ++framesRun;
         return dt;
     };
     const auto started = std::chrono::steady_clock::now();
@@ -105,6 +130,15 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
         if (o.closeRewardPop && !closed && RewardPop::current && RewardPop::current->open) {
             closed = true;
             RewardPop::current->Close();
+        }
+        if (*left) {
+            r.left = true;
+            break;
+        }
+        if ((o.stopAfterSeconds >= 0 && frameSecondsRun + 1e-6 >= o.stopAfterSeconds) ||
+            (o.stopAfterFrames >= 0 && framesRun >= o.stopAfterFrames)) {
+            r.stopped = true;
+            break;
         }
         const auto st = battle->GetState();
         const bool held = o.holdOpen && o.holdOpen();
@@ -174,7 +208,10 @@ int RunBattleDemo(BattleDemoOptions options, std::ostream& out) {
         << (r.rewardTitle.empty() ? "" : ", reward " + r.rewardTitle) << "\n";
     for (const auto& d : r.dialogs) out << "  dialog " << d << "\n";
     out << "  server data reported and skipped: " << r.diagnostics << "\n";
+    if (!r.lobbyResult && r.finalBoard) out << "  no lobby: the score board shows the game-over frame's result\n";
+    if (r.left) out << "  left the battle\n";
+    if (r.stopped) out << "  stopped at the run's bound\n";
     if (r.timedOut) out << "  gave up: no end within " << wallLimit << " s\n";
     out << "  final state " << r.finalState << "\n";
-    return r.finalState == "END" && r.finalBoard ? 0 : 1;
+    return (r.finalState == "END" && r.finalBoard) || r.left || r.stopped ? 0 : 1;
 }

@@ -32,6 +32,13 @@ struct BattleDemoOptions {
     std::function<bool()> holdOpen;
     // The loop gives up after this much wall time (a server that stops talking).
     int wallLimitSeconds = 60;
+    // The run stops after this much frame time or this many frames (--seconds,
+    // --frames); negative: no bound.
+    double stopAfterSeconds = -1;
+    long long stopAfterFrames = -1;
+    // A lobby is there to ask for the battle's result (the tests' stand-in);
+    // without one the board shows the game-over frame's result.
+    bool lobby = true;
     // Close the reward pop-up when it shows, as a player would.
     bool closeRewardPop = true;
     // Set up a fresh engine (the app's own loop is replaced for the run).
@@ -57,6 +64,11 @@ struct BattleDemoReport {
     int skippedRemoteSteps = 0;
     std::vector<std::pair<int, int>> shipPoses;  // rounded x, y of every ship at the end, in id order
     bool timedOut = false;
+    // The player left the battle (quit, or the board closed) for a lobby there is none of.
+    bool left = false;
+    // The run's bound (stopAfterSeconds, stopAfterFrames) ended it.
+    bool stopped = false;
+    bool lobbyResult = true;
     // Largest lead of the own ship's local frame over the relayed remote frame.
     int maxOwnLead = 0;
     double wallSeconds = 0;
@@ -70,5 +82,5 @@ struct BattleDemoReport {
 BattleDemoReport RunHeadlessBattle(BattleDemoOptions options);
 
 // The demo hook: runs the battle and prints its course. Returns 0 when the
-// battle reached its end stage.
+// battle reached its end stage, the player left it, or the run's bound ended it.
 int RunBattleDemo(BattleDemoOptions options, std::ostream& out);

@@ -588,13 +588,17 @@ void GameBattle::UpdateToOver() {
     if (overCount >= readyoverTime) {
         ToReadyOver(*overData);
         StopWarnings();
-        auto weak = Life();
-        const std::string account = Profile() ? Profile()->id : BatNet::Instance().pid;
-        BattleResultApply::GetBattleResultMsg(
-            [this, weak](std::shared_ptr<RefreshInfoRes> r) {
-                if (!weak.expired()) ProceBattleResult(r);
-            },
-            account, false);
+        if (lobbyResult) {
+            auto weak = Life();
+            const std::string account = Profile() ? Profile()->id : BatNet::Instance().pid;
+            BattleResultApply::GetBattleResultMsg(
+                [this, weak](std::shared_ptr<RefreshInfoRes> r) {
+                    if (!weak.expired()) ProceBattleResult(r);
+                },
+                account, false);
+        } else {
+            Outlog::Info("no lobby behind the battle: the score board shows the game-over frame's result");
+        }
         SetState(BattleState::READY_OVER);
         return;
     }

@@ -184,6 +184,10 @@ public:
     void ShowErrBorder();
     static constexpr const char* ERR_BORDER = "Errborder";
 
+    // A lobby stands behind the battle and is asked for its result; without
+    // one (a battle played on its own) the board shows the game-over frame's.
+    bool lobbyResult = true;
+
     // Counters of the battle's course (demo and tests).
     struct Course {
         std::vector<std::pair<BattleState, int>> states;  // state and the remote frame on entry

@@ -125,7 +125,8 @@ void GameBattle::ShowOverResult() {
         }
         return;
     }
-    ScoreTotalPop::notGetBattleResult = true;
+    // Without a lobby there is no result to ask for again when the board closes.
+    if (lobbyResult) ScoreTotalPop::notGetBattleResult = true;
     ShowResult(overData.get(), true, true);
 }
 

@@ -305,7 +305,7 @@ function prepareInfo(viewer, p) {
 
 function staticInfo(viewer, p) {
   return {
-    is_you: p.id === viewer, team: p.team, is_first_time: false, type: p.type,
+    is_you: p.id === viewer, team: p.team, is_first_time: !!p.firstTime, type: p.type,
     user_data: userData(p), ship_data: p.ship, crew_data: p.crew,
   };
 }
@@ -335,6 +335,8 @@ const arrangements = new Map();  // key -> { key, players: [{userId, name, team}
 const arrangedUser = new Map();  // user id -> key
 let arrangeCount = 0;
 let resultHook = null;
+// Accounts that have logged into a battle: the next battle of one is not its first.
+const playedAccounts = new Set();
 
 // One client connection: the handshake, the framing and the misbehaviour
 // points are its own; the battle it logs into is shared.
@@ -688,6 +690,14 @@ class Battle {
     if (before && before !== conn) { before.battle = null; before.drop('logged in again'); }
     conn.battle = this;
     conn.player = p;
+    // The first battle of an account plays the start countdown; a login
+    // again into the same battle (a rejoin) is not its first time.
+    if (p.firstTime === undefined) {
+      p.firstTime = !playedAccounts.has(conn.userId);
+      playedAccounts.add(conn.userId);
+    } else {
+      p.firstTime = false;
+    }
     conn.lastClientWord = packCmd({ pid: p.id });
     this.conns.set(p.id, conn);
     if (!this.recorder) this.recorder = conn;
@@ -1056,6 +1066,7 @@ module.exports = {
       server = null;
       arrangements.clear();
       arrangedUser.clear();
+      playedAccounts.clear();
     });
   },
   // Base64 replay content (frames back to back) of a played battle, for the

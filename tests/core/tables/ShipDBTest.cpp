@@ -2,7 +2,9 @@
 
 #include <set>
 
+#include "core/ResourceLoader.h"
 #include "core/ShipDB.h"
+#include "engine/Testing.h"
 
 namespace {
 
@@ -40,9 +42,16 @@ TEST_F(ShipDBTest, BuiltInContentHasEveryShipTypeAndItsGunsAreReady) {
     EXPECT_EQ(front.ranges->size(), 1u);
 
     ASSERT_EQ(ShipDB::maps->size(), 3u);
+    engine::testkit::ScopedEngine eng;  // the built-in content
     for (const auto& m : *ShipDB::maps) {
         auto svg = ShipDB::BuiltInText("mapSVG/" + m->svg);
         EXPECT_TRUE(svg && !svg->empty()) << m->svg;
+        // The tactical map's picture is there, a real image with its size.
+        ASSERT_FALSE(m->minimap.empty()) << m->name;
+        auto tex = ResourceLoader::loadMiniMapTexture(m->minimap);
+        ASSERT_TRUE(tex) << m->minimap;
+        EXPECT_GT(tex->width, 0) << m->minimap;
+        EXPECT_GT(tex->height, 0) << m->minimap;
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -30,7 +32,8 @@ protected:
     ScriptLive() : LiveBattleFixture("kh-script-live", RefusingLobby()) {}
 
     // Runs the battle with the script, the wheel stored as the steering control.
-    BattleDemoReport Play(UIScript& script, std::ostringstream& out) {
+    BattleDemoReport Play(UIScript& script, std::ostringstream& out,
+                          const std::function<void(BattleDemoOptions&)>& tune = nullptr) {
         engine::EngineSettings s;
         s.fixedDeltaTime = 0.1f;
         engine::Engine::Reset(s);
@@ -47,6 +50,7 @@ protected:
         o.beforeFrame = [&](double dt) { script.Step(dt, out); };
         o.holdOpen = [&] { return !script.Done() && !script.Failed(); };
         o.wallLimitSeconds = 120;
+        if (tune) tune(o);
         return RunHeadlessBattle(o);
     }
     struct Seen {
@@ -127,6 +131,101 @@ TEST_F(ScriptLive, AScriptStillRunningKeepsTheRunOpenPastTheEndToReadTheBoard) {
     const std::string printed = out.str();
     ASSERT_NE(printed.find("ui-script: snapshot at line 2:"), std::string::npos);
     EXPECT_NE(printed.find("VICTORY", printed.find("snapshot at line 2")), std::string::npos);
+}
+
+// The lines of a snapshot whose object path holds the part.
+std::vector<std::string> LinesOf(const std::string& snapshot, const std::string& part) {
+    std::vector<std::string> out;
+    std::istringstream in(snapshot);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find(part) != std::string::npos) out.push_back(line);
+    return out;
+}
+
+// An account's first battle opens with the countdown, whose end brings the
+// bottom panel and its chat input: a line typed there goes to the server and
+// comes back as a line of the kill feed. The HUD shows a frame rate and the
+// others' type logos. Quitting through the settings dialog ends the run.
+TEST_F(ScriptLive, TheFirstBattleCountsDownAChatLineGoesRoundAndQuittingEndsTheRun) {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    std::string why;
+    auto script = UIScript::Parse(
+        "wait-for StartUI/TimeLeft 30\n"
+        "snapshot countdown\n"
+        "wait-for ItemChat/BtnChat 15\n"
+        "tap ItemChat/BtnChat\n"
+        "type \"  hello all \"\n"
+        "tap FpsLabel\n"
+        "wait-text \"Captain:  hello all\" 10\n"
+        "snapshot chat\n"
+        "tap SettingBtn\n"
+        "wait-for SettingBorder/BtnConfirm 5\n"
+        "tap SettingBorder/BtnConfirm\n"
+        "wait 60\n",
+        why);
+    ASSERT_TRUE(script) << why;
+    std::ostringstream out;
+    const BattleDemoReport r = Play(*script, out, [](BattleDemoOptions& o) { o.lobby = false; });
+    const std::string printed = out.str();
+    EXPECT_FALSE(script->Failed()) << script->failure() << "\n" << printed;
+    // The run ended on the quit, in the middle of the script's last wait.
+    EXPECT_TRUE(r.left);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(script->CurrentLine(), 12);
+    EXPECT_NE(r.finalState, "END");
+    const size_t countdown = printed.find("== snapshot countdown");
+    const size_t chat = printed.find("== snapshot chat");
+    ASSERT_NE(countdown, std::string::npos) << printed;
+    ASSERT_NE(chat, std::string::npos) << printed;
+    const std::string atCountdown = printed.substr(countdown, chat - countdown);
+    const std::string atChat = printed.substr(chat);
+    const auto number = LinesOf(atCountdown, "StartUI/TimeLeft");
+    ASSERT_EQ(number.size(), 1u) << atCountdown;
+    EXPECT_TRUE(std::regex_search(number[0], std::regex("\"[123]\""))) << number[0];
+    EXPECT_TRUE(LinesOf(atCountdown, "ItemChat/BtnChat").empty()) << "the bottom panel waits for the countdown's end";
+    // The line the server relayed, shown once; the input was emptied when it was sent.
+    EXPECT_EQ(LinesOf(atChat, "hello all").size(), 1u) << atChat;
+    // A sampled frame rate, and every other ship's type logo named.
+    const auto fps = LinesOf(atChat, "/FpsLabel");
+    ASSERT_EQ(fps.size(), 1u);
+    EXPECT_TRUE(std::regex_search(fps[0], std::regex("\"FPS[1-9][0-9]*\""))) << fps[0];
+    const auto logos = LinesOf(atChat, "/TypeLogo ");
+    ASSERT_FALSE(logos.empty()) << atChat;
+    for (const auto& l : logos) EXPECT_TRUE(std::regex_search(l, std::regex("sprite=[^ ]*[^/ ] "))) << l;
+}
+
+// A battle with no lobby behind it shows the board from the game-over frame
+// with no failure dialog.
+TEST_F(ScriptLive, WithoutALobbyTheBoardComesFromTheGameOverFrameWithNoFailure) {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    std::string why;
+    auto script = UIScript::Parse("wait-text VICTORY 60\n", why);
+    ASSERT_TRUE(script) << why;
+    std::ostringstream out;
+    const BattleDemoReport r = Play(*script, out, [](BattleDemoOptions& o) { o.lobby = false; });
+    EXPECT_TRUE(script->Done()) << script->failure();
+    EXPECT_EQ(r.finalState, "END");
+    EXPECT_TRUE(r.finalBoard);
+    EXPECT_EQ(r.ownScore, 1);
+    EXPECT_EQ(r.enemyScore, 0);
+    EXPECT_TRUE(r.dialogs.empty()) << r.dialogs.front();
+    EXPECT_FALSE(r.left);
+}
+
+TEST_F(ScriptLive, ABoundOnTheRunsTimeStopsIt) {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    std::string why;
+    std::ostringstream out;
+    auto waiting = UIScript::Parse("wait 60\n", why);
+    ASSERT_TRUE(waiting) << why;
+    const BattleDemoReport r = Play(*waiting, out, [](BattleDemoOptions& o) {
+        o.lobby = false;
+        o.stopAfterSeconds = 3;
+    });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_NE(r.finalState, "END");
 }
 
 }  // namespace

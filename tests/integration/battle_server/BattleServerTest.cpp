@@ -333,6 +333,31 @@ TEST(BattleServer, RelaysTheClientsCommandsAndScriptedEventsBeforeTheirBatch) {
     EXPECT_EQ(seen.back().As<all_msg::PB_WS_SC_GameOver>()->frame(), 16u);
 }
 
+// The first battle an account logs into is its first time (the start
+// countdown); its next one is not, nor are the robots' records.
+TEST(BattleServer, OnlyAnAccountsFirstBattleIsItsFirstTime) {
+    Sandbox sb(Args({}));
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    auto firstTimes = [&](const std::string& account) {
+        RawBattleLink link;
+        std::string flags;
+        if (!link.Connect(sb.Port("battle")) || link.Handshake().size() != 10) return std::string("no link");
+        all_msg::PB_WS_CS_Login login = Login();
+        login.set_user_id(account);
+        link.Send(login);
+        if (link.WaitFor(all_msg::MT_PB_WS_SC_PrepareGameInfo).status != S::Ok) return std::string("no preparation");
+        for (int i = 0; i < 2; ++i) {
+            auto pi = link.Read().As<all_msg::PB_WS_SC_PlayerInfo>();
+            if (!pi || !pi->has_static_info()) return flags + "?";
+            flags += pi->static_info().is_first_time() ? "1" : "0";
+        }
+        return flags;
+    };
+    EXPECT_EQ(firstTimes("acct-new"), "10");
+    EXPECT_EQ(firstTimes("acct-new"), "00");
+    EXPECT_EQ(firstTimes("acct-other"), "10");
+}
+
 TEST(BattleServer, LoginRefusedOrKickedOut) {
     struct Case {
         const char* what;
