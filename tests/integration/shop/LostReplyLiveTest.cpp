@@ -95,8 +95,7 @@ struct LostReply : testing_support::FleetLive {
     // The lobby goes on: another page opens.
     void LobbyGoesOn() {
         MasterControl::current->bottomMenu->ForwardMenu(MasterControl::BATTLE_PANEL);
-        Run(1.0);
-        EXPECT_TRUE(widgets::UIDriver::Find("BtnCrown")) << widgets::UIDriver::Snapshot();
+        EXPECT_TRUE(Pump([] { return widgets::UIDriver::Find("ContainerBattle/ItemTweenLB/Chests") != nullptr; }, 3)) << widgets::UIDriver::Snapshot();
     }
     static std::string Slot(int i) { return "Chests/TableGet/" + std::to_string(i) + "/" + std::to_string(i); }
 };
@@ -203,6 +202,9 @@ TEST_F(LostReply, AShipUpgradeResetAfterTheServerTookItIsOneLevelPaidOnce) {
     EXPECT_EQ(current->gold, w["gold"].get<int>());
     EXPECT_TRUE(TopBarAgrees());
     EXPECT_TRUE(menu->DetailShown());
+    // The back key closes the detail, and the lobby goes on.
+    Back();
+    EXPECT_TRUE(Pump([&] { return !menu->DetailShown(); }, 2));
     LobbyGoesOn();
 }
 
