@@ -163,6 +163,32 @@ TEST_F(LostReply, AChestOpeningThatHangsShowsWhatTheServerPaidAndAnEmptySlot) {
     LobbyGoesOn();
 }
 
+// A chest the server opened already (from another device, or by an attempt
+// whose answer was lost and whose re-send is refused): the refusal's slots
+// replace the old ones, so the slot no longer offers "OPEN".
+TEST_F(LostReply, AChestTheServerOpenedAlreadyIsShownEmptyAfterTheRefusal) {
+    ASSERT_TRUE(Seasoned({{"arena", 1}, {"chests", {{{"slot", 0}, {"quality", 1}, {"ready", true}}}}}));
+    LoadLobby();
+    DismissSignIn();
+    Run(0.5);
+    ASSERT_TRUE(Pump([] { return widgets::UIDriver::Find(Slot(0) + "/ItemOpen/LabelOpen") != nullptr; }, 5));
+    ASSERT_TRUE(Ask("openChest", {{"chestIdx", 0}, {"gem", 0}}).value("success", false));
+    const json w = WorldPlayer();
+
+    const size_t from = ended.size();
+    Tap(Slot(0) + "/SpriteBg");
+    ASSERT_TRUE(Settled("openChest", from));
+    EXPECT_TRUE(Pump([] { return widgets::UIDriver::Find(Slot(0) + "/ItemOpen/LabelOpen") == nullptr; }, 3))
+        << widgets::UIDriver::Snapshot();
+    EXPECT_FALSE(widgets::UIDriver::Find("PopOpenChest"));
+    EXPECT_FALSE(OpenChestPopMarks::isOpen);
+    ASSERT_TRUE(current->bonus);
+    EXPECT_TRUE(current->bonus->chests[0].empty);
+    EXPECT_EQ(current->gold, w["gold"].get<int>());
+    EXPECT_TRUE(TopBarAgrees());
+    LobbyGoesOn();
+}
+
 // A ship upgrade reset after the server upgraded it: one level, paid once.
 TEST_F(LostReply, AShipUpgradeResetAfterTheServerTookItIsOneLevelPaidOnce) {
     const auto& t = ShipOutsideDB::shipOutside;
