@@ -367,6 +367,17 @@ void BattlePanel::Open(const std::shared_ptr<OpenChestRes>& r) {
     if (!r || !r->success || !mc || !mc->player) {
         // Nothing is opened: the battle button must not wait for it.
         OpenChestPopMarks::isOpen = false;
+        if (r && mc && mc->player) {
+            // Refused: the slot may be empty on the server already (opened
+            // from another device, or by an attempt whose answer was lost).
+            // The slots the refusal carries are shown in place of ours.
+            mc->player->UpdateRefusedOpen(*r);
+            RefreshGridLeftBottom();
+            if (TopInfo* top = mc->topInfo.get()) {
+                top->RefreshGoldNotPlay(-1);
+                top->RefreshGemNotPlay(-1);
+            }
+        }
         return;
     }
     Player& p = *mc->player;

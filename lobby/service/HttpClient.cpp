@@ -50,7 +50,21 @@ public:
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttpClient::OnBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, x.get());
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, x->errorText);
+        // A POST goes out once per exchange. libcurl sends a request again by
+        // itself, on a fresh connection, when a reused connection dies before
+        // any reply byte; but the server may already have acted on it (a
+        // purchase paid twice), and that copy lacks the "retry" mark of the
+        // lobby's own re-send. Connections stay reused (a fresh TLS
+        // connection per request costs round trips on a phone); the second
+        // start of one exchange is refused instead, so it ends as a lost
+        // reply and the caller's own road (the retry dialog) decides. A GET
+        // (version document, files) may be sent again: it changes nothing.
         if (x->spec.method == "POST") {
+            curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &CurlHttpClient::OnSend);
+            curl_easy_setopt(e, CURLOPT_PREREQDATA, x.get());
+            // No "Expect: 100-continue" on a long body: a refusal of it would
+            // be answered by sending the request again.
+            x->headers = curl_slist_append(x->headers, "Expect:");
             curl_easy_setopt(e, CURLOPT_POST, 1L);
             curl_easy_setopt(e, CURLOPT_POSTFIELDS, x->spec.body.data());
             curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(x->spec.body.size()));
@@ -58,10 +72,10 @@ public:
             curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
         }
         if (x->spec.noCache) {
-            x->headers = curl_slist_append(nullptr, "Cache-Control: no-cache");
+            x->headers = curl_slist_append(x->headers, "Cache-Control: no-cache");
             x->headers = curl_slist_append(x->headers, "Pragma: no-cache");
-            curl_easy_setopt(e, CURLOPT_HTTPHEADER, x->headers);
         }
+        if (x->headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, x->headers);
         curl_multi_add_handle(multi_, e);
         live_[id] = std::move(x);
         return id;
@@ -120,12 +134,21 @@ private:
         HttpRequestSpec spec;
         Done done;
         std::string body;
+        int sends = 0;  // starts of the request on a connection (see OnSend)
         char errorText[CURL_ERROR_SIZE] = {0};
         ~Exchange() {
             if (easy) curl_easy_cleanup(easy);
             if (headers) curl_slist_free_all(headers);
         }
     };
+
+    // Runs each time libcurl is about to send the request: once per exchange.
+    static int OnSend(void* user, char*, char*, int, int) {
+        auto* x = static_cast<Exchange*>(user);
+        if (x->sends++ == 0) return CURL_PREREQFUNC_OK;
+        Outlog::Warn("http: the connection died before the reply; the request is not sent again by itself");
+        return CURL_PREREQFUNC_ABORT;
+    }
 
     static size_t OnBody(char* data, size_t size, size_t n, void* user) {
         auto* x = static_cast<Exchange*>(user);

@@ -171,6 +171,8 @@ public:
     // The chest's contents go to the reveal first, with the gold, diamonds
     // and fleet from before the reply.
     void UpdateOpenInfo(const OpenChestRes& r);
+    // A refused opening: the slots and balances it carries are the server's.
+    void UpdateRefusedOpen(const OpenChestRes& r);
     void UpdateBuyInfo(const BuyChestRes& r);
     // Nothing without the reply's pack contents.
     void UpdateIpaInfo(const IAPRes& r);

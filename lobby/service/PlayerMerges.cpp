@@ -167,6 +167,12 @@ void Player::UpdateOpenInfo(const OpenChestRes& r) {
     Replace(daily, r.daily);
 }
 
+void Player::UpdateRefusedOpen(const OpenChestRes& r) {
+    KH_TAKE(r, gold, gold);
+    KH_TAKE_GEM(r);
+    Replace(bonus, r.bonus);
+}
+
 void Player::UpdateBuyInfo(const BuyChestRes& r) {
     Reveal(r.packContent, gold, gem, dock, "buy chest");
     KH_TAKE(r, gold, gold);

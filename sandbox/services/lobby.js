@@ -291,6 +291,17 @@ module.exports = {
       const wall = () => Math.floor(Date.now() / 1000);
       const now = () => (clock.frozen !== null ? clock.frozen : wall() + clock.offset);
       const faults = new Map();  // lobby path -> [{ kind, times }], oldest cue first
+      // The last request of each player and path the world acted on, and its reply: a
+      // re-send the client marks ("retry": true) of that same request lost its first
+      // answer on the way, so it gets that answer again instead of a second go (for
+      // RETRY_WINDOW_S after the first: an older one is a new request).
+      const RETRY_WINDOW_S = 120;
+      const lastDone = new Map();  // player id + path -> { body (without "retry"), reply, at }
+      const unmarked = (body) => {
+        const b = Object.assign({}, body);
+        delete b.retry;
+        return JSON.stringify(b);
+      };
       let base = null;  // https://host:port/
 
       // The lobby world, when that module is there.
@@ -586,8 +597,17 @@ module.exports = {
             let body;
             try { body = JSON.parse(text); } catch (e) { res.writeHead(400); return res.end('not JSON'); }
             if (p === 'login') return login(res, body);
+            const doneKey = (body && typeof body.id === 'string' ? body.id : '') + '\n' + p;
+            const done = lastDone.get(doneKey);
+            if (body && body.retry === true && done && done.body === unmarked(body) && Date.now() - done.at <= RETRY_WINDOW_S * 1000) {
+              log({ ev: 'retry-answered', path: p });
+              return replyLobby(res, p, done.reply);
+            }
             const reply = world ? world.handle(p, body, {}) : null;
             if (!reply) { res.writeHead(404); return res.end(); }
+            if (typeof reply.sandboxFault !== 'string' && body && typeof body === 'object') {
+              lastDone.set(doneKey, { body: unmarked(body), reply: JSON.parse(JSON.stringify(reply)), at: Date.now() });
+            }
             // An injected entry that asks for a failure instead of a reply.
             if (typeof reply.sandboxFault === 'string') {
               if (!FAULT_KINDS.includes(reply.sandboxFault)) { res.writeHead(400); return res.end('bad fault kind'); }

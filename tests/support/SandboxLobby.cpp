@@ -60,6 +60,7 @@ void SandboxLobbyTest::SetUp() {
 }
 
 void SandboxLobbyTest::TearDown() {
+    onFrame = nullptr;
     ChatSocket::Close();
     ChatSocket::ResetForTests();
     HttpConnection::trace = nullptr;
@@ -75,6 +76,7 @@ void SandboxLobbyTest::TearDown() {
 }
 
 void SandboxLobbyTest::Frame() {
+    if (onFrame) onFrame();
     HttpConnection::Instance().Update();
     ChatSocket::Update();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

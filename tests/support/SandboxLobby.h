@@ -49,6 +49,7 @@ protected:
     std::map<std::string, nlohmann::json> lastPush;  // event -> its last payload
     std::function<void(const std::string& event, const nlohmann::json& payload)> onPush;
     int64_t extraMs = 0;  // added to the monotonic clock, to reach time-outs at once
+    std::function<void()> onFrame;  // runs every frame before the transport's turn (a test's proxy)
 };
 
 // A callback that keeps the record it gets and counts the call.

@@ -32,8 +32,8 @@ TEST_F(LobbySandboxFaults, HangResetAndCloseEndInTheTimeOutRoadAndErrorsInTheirD
     auto p = Login("faults");
     ASSERT_TRUE(p);
     current = p;
-    // A reset or closed connection may be tried again by the HTTP client
-    // itself when it was a reused one: those cues stand until cleared.
+    // A reset or closed connection, reused or not, is never tried again by
+    // the HTTP client itself: one cue fails the one attempt.
     struct Case {
         const char* kind;
         int times;           // requests the cue fails (-1: until cleared)
@@ -42,10 +42,10 @@ TEST_F(LobbySandboxFaults, HangResetAndCloseEndInTheTimeOutRoadAndErrorsInTheirD
         const char* dialog;  // the dialog at the end ("" none)
         bool answered;       // the callback ran in the end (after the retry in the foreground)
     } cases[] = {
-        {"hang", 1, true, 1, kConnectFailed, true},    {"reset", -1, true, 1, kConnectFailed, true},
-        {"close", -1, true, 1, kConnectFailed, true},  {"hang", 1, false, 1, "", true},
-        {"hang", 2, false, 2, kConnectFailed, false},  {"reset", -1, false, 2, kConnectFailed, false},
-        {"close", -1, false, 2, kConnectFailed, false}, {"500", 1, false, 0, "DATA_ERR", false},
+        {"hang", 1, true, 1, kConnectFailed, true},    {"reset", 1, true, 1, kConnectFailed, true},
+        {"close", 1, true, 1, kConnectFailed, true},  {"hang", 1, false, 1, "", true},
+        {"hang", 2, false, 2, kConnectFailed, false},  {"reset", 2, false, 2, kConnectFailed, false},
+        {"close", 2, false, 2, kConnectFailed, false}, {"500", 1, false, 0, "DATA_ERR", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + (c.foreground ? " foreground" : " background") + " x" + std::to_string(c.times));
