@@ -175,14 +175,14 @@ TEST(ReplayRoad, AReplayFromTheListPlaysAtOneAndTwiceTheSpeedToTheSameEnd) {
     const std::string played = RunCommand("'" + exe.string() + "' --data '" + data("battle") + "' --battle " + battle +
                                           " --seconds 120 2>&1");
     ASSERT_NE(played.find("final state END"), std::string::npos) << Tail(played);
-    // The demo's own script watches at 2x.
-    const fs::path demoList = fs::path(KH_FIXTURES_DIR) / ".." / ".." / "scripts" / "demo-replay-list.ui";
+    // The same road at 2x (the demo's script wants a list of three recordings; this one has one).
+    const fs::path twice = scripts / "replay-2x.ui";
     std::string out[3];
     for (int speed : {1, 2}) {
         const std::string name = std::to_string(speed) + "x";
         out[speed] = RunCommand("'" + exe.string() + "' --data '" + data(name.c_str()) +
                                 "' --seconds 200 --log-level warning --print-road --version-server '" + url +
-                                "' --ca-file '" + ca + "' --ui-script '" + (speed == 1 ? scripts / "replay-1x.ui" : demoList).string() +
+                                "' --ca-file '" + ca + "' --ui-script '" + (speed == 1 ? scripts / "replay-1x.ui" : twice).string() +
                                 "' 2>/dev/null");
     }
     fs::remove_all(base);
