@@ -329,20 +329,17 @@ TEST_F(RoomScreen, TheRoomListIsRecycledSoTheLastOfManyRoomsCanBeJoined) {
         return -1;
     };
     EXPECT_EQ(rowOf(24), -1);
-    for (int i = 0; i < 15 && rowOf(24) < 0; ++i) {
+    // Dragged up to the list's end: the last room's row comes into view whole.
+    for (int i = 0; i < 15; ++i) {
         DragUp(screen->gridRooms.get(), ui);
         ui.Seconds(0.5);
     }
     const int row = rowOf(24);
     ASSERT_GE(row, 0);
     EXPECT_EQ(Children("ScrollRooms/GridRooms"), RoomModule::WRAP_ROOM_LIMIT);
-    ui.Seconds(2);
-    // The row's join button acts on the room it shows now.
-    auto* join = widgets::UIDriver::Find("GridRooms/" + std::to_string(row) + "/BtnJoin");
-    ASSERT_TRUE(join);
-    auto* trigger = widgets::EventTrigger::Get(join);
-    ASSERT_TRUE(trigger && !trigger->onClick.empty());
-    for (auto& click : trigger->onClick) click();
+    ui.Seconds(2);  // the list comes to rest: a tap on a moving list is a drag
+    // A tap on the row's join button acts on the room it shows now.
+    ASSERT_TRUE(ui.Tap("GridRooms/" + std::to_string(row) + "/BtnJoin"));
     lobby.Pump();
     ASSERT_EQ(lobby.Count("joinRoom"), 1);
     EXPECT_EQ(lobby.sent.back().params.value("roomId", ""), "r24");
