@@ -201,7 +201,7 @@ static void Wrap(std::string_view line, std::size_t cols, std::vector<std::strin
 const Label::Measure& Label::Measured() const {
     Measure& m = measure_;
     if (m.version == version_ && m.width == width && m.fontSize == fontSize && m.overflow == overflow &&
-        m.encoding == supportEncoding && m.maxLines == maxLineCount)
+        m.encoding == supportEncoding && m.maxLines == maxLineCount && m.ellipsis == ellipsis)
         return m;
     m.version = version_;
     m.width = width;
@@ -209,6 +209,8 @@ const Label::Measure& Label::Measured() const {
     m.overflow = overflow;
     m.encoding = supportEncoding;
     m.maxLines = maxLineCount;
+    m.ellipsis = ellipsis;
+    m.cut = false;
     m.lines.clear();
     const std::string t = processedText();
     const float charW = static_cast<float>(fontSize) * 0.5f;
@@ -225,7 +227,17 @@ const Label::Measure& Label::Measured() const {
             start = nl + 1;
         }
     }
-    if (maxLineCount > 0 && m.lines.size() > static_cast<std::size_t>(maxLineCount)) m.lines.resize(maxLineCount);
+    if (maxLineCount > 0 && m.lines.size() > static_cast<std::size_t>(maxLineCount)) {
+        m.lines.resize(maxLineCount);
+        m.cut = true;
+        if (ellipsis && !m.lines.empty()) {
+            // The mark takes the last place the line has room for.
+            std::string& last = m.lines.back();
+            const std::size_t room = cols > 0 ? cols - 1 : CodePoints(last);
+            if (CodePoints(last) > room) last.resize(ByteAt(last, room));
+            last += "\u2026";
+        }
+    }
     std::size_t longest = 0;
     for (const std::string& l : m.lines) longest = std::max(longest, CodePoints(l));
     m.size = {static_cast<float>(longest) * charW, static_cast<float>(m.lines.size()) * static_cast<float>(fontSize)};
@@ -255,7 +267,12 @@ void Label::Update() {
     if (SizesItself() && (width != fittedWidth_ || fontSize != fittedFont_ || overflow != fittedOverflow_)) FitToText();
 }
 
-std::string Label::Describe() const { return "\"" + processedText() + "\""; }
+std::string Label::Describe() const {
+    if (!ellipsis || !Measured().cut) return "\"" + processedText() + "\"";
+    std::string shown;
+    for (const std::string& l : Measured().lines) shown += (shown.empty() ? "" : "\n") + l;
+    return "\"" + shown + "\"";
+}
 
 void Label::Deserialize(const engine::Fields& f) { f.Read(*this); }
 

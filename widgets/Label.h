@@ -37,6 +37,9 @@ public:
     Color gradientBottom{0.7f, 0.7f, 0.7f, 1};
     Color effectColor{0, 0, 0, 1};  // outline
     int maxLineCount = 0;
+    // A text cut by maxLineCount ends its last printed line in "…" (and the
+    // snapshot shows it as printed).
+    bool ellipsis = false;
     std::string fontName;
     engine::Ref<engine::Component> font;  // the interface font object, when the game sets one
 
@@ -63,7 +66,8 @@ public:
     template <class V> void Visit(V& v) {
         Widget::Visit(v); v("text", engine::Via<std::string>([this](const std::string& t) { SetTextRaw(t); }));
         v("fontSize", fontSize); v("overflow", overflow); v("supportEncoding", supportEncoding);
-        v("applyGradient", applyGradient); v("maxLineCount", maxLineCount); v("font", fontName);
+        v("applyGradient", applyGradient); v("maxLineCount", maxLineCount); v("ellipsis", ellipsis);
+        v("font", fontName);
     }
     void Deserialize(const engine::Fields& f) override;
 
@@ -88,6 +92,8 @@ private:
         int width = -1, fontSize = -1, maxLines = -1;
         Overflow overflow = Overflow::ShrinkContent;
         bool encoding = true;
+        bool ellipsis = false;
+        bool cut = false;  // lines past maxLineCount were dropped
         std::vector<std::string> lines;
         Vector2 size;
     };

@@ -110,9 +110,10 @@ void NoticeLabels(engine::GameObject* grid, const std::vector<std::string>& line
             l->font = font->font;
         }
         l->fontSize = 35;
-        // One line of 580 by 40 read from its left edge; a longer one is cut.
+        // One line of 580 by 40 read from its left edge; a longer one ends in an ellipsis.
         l->overflow = widgets::Overflow::ClampContent;
         l->maxLineCount = 1;
+        l->ellipsis = true;
         l->pivot = widgets::Pivot::Left;
         l->applyGradient = false;
         l->SetDimensions(580, 40);

@@ -389,6 +389,14 @@ TEST_F(RoomScreen, TheHostSeesHisKickAndTheSlotsStandSideBySide) {
     EXPECT_EQ(line->overflow, widgets::Overflow::ClampContent);
     EXPECT_EQ(line->pivot, widgets::Pivot::Left);
     EXPECT_FALSE(line->applyGradient);
+    EXPECT_EQ(line->printedText(), (std::vector<std::string>{"Two was kicked"}));
+    // A line longer than the label shows on one line that ends in an ellipsis.
+    line->SetTextRaw("Captain Longname of the Northern Fleet was kicked out of the room");
+    const std::vector<std::string> shown = line->printedText();
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_GE(shown[0].size(), 3u);
+    EXPECT_EQ(shown[0].substr(shown[0].size() - 3), "\u2026");
+    EXPECT_NE(line->Describe().find("\u2026"), std::string::npos);
 }
 
 }  // namespace

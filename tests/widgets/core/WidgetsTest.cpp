@@ -55,6 +55,18 @@ TEST_F(UiFixture, LabelsWrapAtTheirWidthAndSelfSizingLabelsFollowTheirText) {
     l->maxLineCount = 1;
     l->width = 60;
     EXPECT_EQ(l->printedText(), (std::vector<std::string>{"the"}));
+    EXPECT_EQ(l->Describe(), "\"the quick brown fox\"");
+    // With an ellipsis the cut line ends in the mark, within the line, and is shown as printed.
+    l->ellipsis = true;
+    EXPECT_EQ(l->printedText(), (std::vector<std::string>{"the\u2026"}));
+    EXPECT_EQ(l->Describe(), "\"the\u2026\"");
+    l->SetTextRaw("abcdefghijklmnop");  // one word longer than the six places
+    EXPECT_EQ(l->printedText(), (std::vector<std::string>{"abcde\u2026"}));
+    l->SetTextRaw("fits");  // nothing cut, no mark
+    EXPECT_EQ(l->printedText(), (std::vector<std::string>{"fits"}));
+    EXPECT_EQ(l->Describe(), "\"fits\"");
+    l->ellipsis = false;
+    l->SetTextRaw("the quick brown fox");
     l->maxLineCount = 0;
 
     // A label of growing height takes its text's height at once, and a new
