@@ -8,8 +8,9 @@ namespace engine {
 
 namespace {
 // The enabled cameras, in the order they were enabled; few at any time.
+// Never destroyed: cameras still leave it while the engine tears down at exit.
 std::vector<Camera*>& LiveCameras() {
-    static std::vector<Camera*> live;
+    static auto& live = *new std::vector<Camera*>();
     return live;
 }
 void Forget(Camera* c) {
