@@ -6,10 +6,10 @@
 
 #include "app/CliChecks.h"
 #include "core/GameConfig.h"
-#include "lobby/service/ChatSocket.h"
-#include "lobby/service/CheckVersion.h"
-#include "lobby/service/HttpClient.h"
-#include "lobby/service/HttpConnection.h"
+#include "session/ChatSocket.h"
+#include "session/CheckVersion.h"
+#include "session/HttpClient.h"
+#include "session/HttpConnection.h"
 #include "platform/host/HostActivity.h"
 #include "platform/host/HostDevice.h"
 

@@ -12,7 +12,7 @@
 #include "bench/BenchRatio.h"
 #include "bench/FeedReply.h"
 #include "lobby/legion/feed/ChatMsgData.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "lobby/legion/LegionRegister.h"
 #include "lobby/legion/feed/ChatMsgData.h"
 #include "lobby/legion/feed/N_ChatPanelView.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 #include "ui/ShellRegister.h"
 #include "widgets/All.h"
 

@@ -12,8 +12,8 @@
 
 #include "bench/BenchRatio.h"
 #include "core/SecureTools.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/ResponsePackage.h"
+#include "session/Player.h"
+#include "session/ResponsePackage.h"
 
 namespace {
 

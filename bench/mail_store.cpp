@@ -24,9 +24,9 @@
 #include "lobby/personal/PersonalRegister.h"
 #include "lobby/personal/mail/EmailPop.h"
 #include "lobby/personal/mail/MailSystem.h"
-#include "lobby/service/HttpConnection.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/HttpConnection.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 #include "ui/ShellRegister.h"
 #include "widgets/All.h"
 

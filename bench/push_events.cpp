@@ -23,9 +23,9 @@
 
 #include "bench/BenchRatio.h"
 #include "core/GameCoreSeam.h"
-#include "lobby/service/ChatSocket.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/ChatSocket.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 # The layer order (docs/architecture.md, "Layers"), run by ctest as "layers".
 # Each folder includes only folders below it in this one list; folders on one
-# line of the list (the lobby features) include none of each other; the lobby
-# services include no UI (they call the hooks of lobby/service/ServiceUi.h).
+# line of the list (the lobby features) include none of each other; the
+# lobby's client includes no UI (it calls the hooks of session/ServiceUi.h), and
+# no lobby screen includes the battle view.
 # Any two folders that include each other are reported as a circle as well.
 # cmake -DROOT=<tree> [-DEXPECT=<n>] -P CheckLayers.cmake: fails listing every
 # offending line; with EXPECT, passes exactly when that many lines offend.
@@ -17,7 +18,7 @@ set(KH_LAYERS
   "core"
   "ui"
   "platform"
-  "lobby/service"
+  "session"
   "battle/protocol"
   "battle/sim"
   "battle/view"
@@ -27,8 +28,13 @@ set(KH_LAYERS
   "lobby/root"
   "game"
   "app")
-# Pairs "from>to" that the order alone would allow but the design forbids.
-set(KH_FORBIDDEN "lobby/service>ui")
+# Pairs "from>to" that the order alone would allow but the design forbids: the
+# lobby's client shows nothing itself, and no lobby screen borrows the battle
+# view's helpers (what both use lies below both).
+set(KH_FORBIDDEN "session>ui")
+foreach(f match fleet crew shop legion mail personal login root)
+  list(APPEND KH_FORBIDDEN "lobby/${f}>battle/view")
+endforeach()
 
 set(folders "")
 set(rank 0)

@@ -156,6 +156,9 @@ inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ?
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
 inline bool Approximately(float a, float b, float eps = 1e-5f) { return std::fabs(a - b) <= eps; }
+// Critically damped smoothing toward target in about smoothTime seconds, no speed limit, no overshoot.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float dt);
 }  // namespace Mathf
 
 }  // namespace engine

@@ -35,8 +35,8 @@
 #include "engine/Registry.h"
 #include "game/FlowSeamFill.h"
 #include "game/GameCore.h"
-#include "lobby/service/HttpConnection.h"
-#include "lobby/service/Player.h"
+#include "session/HttpConnection.h"
+#include "session/Player.h"
 #include "ui/TipTools.h"
 #include "proto/all_msg.pb.h"
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "lobby/service/OutsiderIOReplies.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/ResponsePackage.h"
-#include "lobby/service/records/ReplyRecords.h"
+#include "session/OutsiderIOReplies.h"
+#include "session/Player.h"
+#include "session/ResponsePackage.h"
+#include "session/records/ReplyRecords.h"
 
 namespace {
 

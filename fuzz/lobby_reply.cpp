@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/SecureTools.h"
-#include "lobby/service/EncoderPack.h"
-#include "lobby/service/JsonRecord.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/ResponsePackage.h"
+#include "session/EncoderPack.h"
+#include "session/JsonRecord.h"
+#include "session/Player.h"
+#include "session/ResponsePackage.h"
 
 namespace {
 

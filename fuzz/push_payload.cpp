@@ -9,9 +9,9 @@
 #include <random>
 #include <string>
 
-#include "lobby/service/ChatSocket.h"
-#include "lobby/service/OutsiderIOReplies.h"
-#include "lobby/service/SocketIoClient.h"
+#include "session/ChatSocket.h"
+#include "session/OutsiderIOReplies.h"
+#include "session/SocketIoClient.h"
 
 extern "C" size_t LLVMFuzzerMutate(std::uint8_t* data, size_t size, size_t maxSize);
 

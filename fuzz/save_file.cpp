@@ -14,8 +14,8 @@
 #include "core/FileSystem.h"
 #include "core/GameConfig.h"
 #include "core/KeelhornFileMgr.h"
-#include "lobby/service/LoginInfo.h"
-#include "lobby/service/Player.h"
+#include "session/LoginInfo.h"
+#include "session/Player.h"
 
 namespace fs = std::filesystem;
 

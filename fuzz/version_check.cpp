@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/FileSystem.h"
-#include "lobby/service/CheckVersion.h"
-#include "lobby/service/HttpClient.h"
+#include "session/CheckVersion.h"
+#include "session/HttpClient.h"
 
 namespace {
 

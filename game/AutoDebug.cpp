@@ -6,8 +6,8 @@
 #include "core/Outlog.h"
 #include "engine/GameObject.h"
 #include "game/GameCore.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/Player.h"
+#include "session/OutsiderIO.h"
+#include "session/Player.h"
 #include "lobby/root/MasterControl.h"
 
 namespace {

@@ -25,11 +25,11 @@
 #include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "lobby/service/HttpConnection.h"
-#include "lobby/service/Player.h"
+#include "session/HttpConnection.h"
+#include "session/Player.h"
 #include "ui/TipTools.h"
 #include "lobby/shop/RewardPop.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/PlayerSession.h"
 
 namespace {
 

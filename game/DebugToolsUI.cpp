@@ -5,7 +5,7 @@
 #include "engine/Registry.h"
 #include "game/AutoDebug.h"
 #include "game/GameCore.h"
-#include "lobby/service/LoginInfo.h"
+#include "session/LoginInfo.h"
 #include "ui/TipTools.h"
 #include "widgets/Sprite.h"
 

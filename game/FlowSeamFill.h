@@ -4,6 +4,6 @@
 // at the boot and when the executable registers its components; running it
 // again changes nothing.
 void InstallFlowSeam();
-// Fills the lobby services' UI hooks (lobby/service/ServiceUi.h) with the UI
+// Fills the lobby services' UI hooks (session/ServiceUi.h) with the UI
 // kit and the screens; run by InstallFlowSeam.
 void InstallServiceUi();

@@ -13,7 +13,7 @@
 #include "core/GameCoreSeam.h"
 #include "core/LobbyRecords.h"
 #include "core/Singleton.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/PlayerSession.h"
 #include "engine/Object.h"
 
 namespace widgets { class InputField; }
@@ -116,7 +116,7 @@ public:
     void ReStart();
     void DisBatResouce();
 
-    // --- battle results and profile queries (lobby/service/BattleResultApply) ---
+    // --- battle results and profile queries (session/BattleResultApply) ---
     void ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& result, engine::Transform* parent, bool showBg,
                           std::function<void()> action);
     void RefreshBattleResultData(const RefreshInfoRes& result);

@@ -6,8 +6,8 @@
 #include "core/Outlog.h"
 #include "game/GameCore.h"
 #include "core/ShipOutside.h"
-#include "lobby/service/BattleResultApply.h"
-#include "lobby/service/Player.h"
+#include "session/BattleResultApply.h"
+#include "session/Player.h"
 
 void GameCore::ShowBattleResult(const std::shared_ptr<RefreshInfoRes>& result, engine::Transform* parent, bool showBg,
                                 std::function<void()> action) {

@@ -3,11 +3,11 @@
 #include "core/ShipOutside.h"
 #include "core/TextTool.h"
 #include "game/GameCore.h"
-#include "lobby/service/ChatSocket.h"
-#include "lobby/service/LobbyMarks.h"
-#include "lobby/service/LoginInfo.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/Player.h"
+#include "session/ChatSocket.h"
+#include "session/LobbyMarks.h"
+#include "session/LoginInfo.h"
+#include "session/OutsiderIO.h"
+#include "session/Player.h"
 #include "ui/TipTools.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/Outlog.h"
 #include "engine/Registry.h"
-#include "lobby/service/ServiceUi.h"
+#include "session/ServiceUi.h"
 #include "lobby/shop/RewardPop.h"
 #include "ui/Dialogs.h"
 #include "ui/TipTools.h"

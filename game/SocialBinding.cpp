@@ -6,9 +6,9 @@
 #include "core/ShipOutside.h"
 #include "core/TextTool.h"
 #include "game/GameCore.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/records/ReplyRecords.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/OutsiderIO.h"
+#include "session/records/ReplyRecords.h"
+#include "session/records/SubRecords.h"
 #include "ui/TipTools.h"
 
 void SocialBinding::BindSocial(PlatformType platform) {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/Singleton.h"
-#include "lobby/service/LoginInfo.h"
-#include "lobby/service/Player.h"
+#include "session/LoginInfo.h"
+#include "session/Player.h"
 
 struct Social;
 struct SocialRes;

@@ -27,11 +27,11 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/Player.h"
+#include "session/LobbyMarks.h"
 #include "ui/Btn.h"
 #include "ui/TipTools.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/PlayerSession.h"
 
 const char* BattleStateName(BattleState s) {
     switch (s) {

@@ -20,7 +20,7 @@
 #include "battle/sim/RemoteWorld.h"
 #include "battle/view/BattleView.h"
 #include "core/GameCoreSeam.h"
-#include "lobby/service/BattleResultApply.h"
+#include "session/BattleResultApply.h"
 #include "engine/Object.h"
 
 class XBox2D;

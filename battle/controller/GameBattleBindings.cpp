@@ -11,10 +11,10 @@
 #include "core/GameCoreSeam.h"
 #include "core/MapInfo.h"
 #include "core/Outlog.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/Player.h"
+#include "session/LobbyMarks.h"
 #include "ui/Btn.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/PlayerSession.h"
 
 namespace {
 constexpr float kRadToDeg = 57.29578f;

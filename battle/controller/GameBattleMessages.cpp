@@ -18,9 +18,9 @@
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "ui/TipTools.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/PlayerSession.h"
 
 namespace {
 

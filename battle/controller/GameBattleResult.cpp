@@ -10,8 +10,8 @@
 #include "widgets/Grid.h"
 #include "widgets/Label.h"
 #include "core/Outlog.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 
 namespace {
 int ProfileLevel() {

@@ -33,11 +33,11 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/Player.h"
+#include "session/LobbyMarks.h"
 #include "ui/Btn.h"
 #include "ui/TipTools.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/PlayerSession.h"
 
 // --- content ------------------------------------------------------------------------
 

@@ -6,9 +6,9 @@
 #include "core/GameConfig.h"
 #include "engine/Registry.h"
 #include "engine/Transform.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/OutsiderIO.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 #include "ui/NSpringTween.h"
 #include "ui/UISys.h"
 

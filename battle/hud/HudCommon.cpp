@@ -9,8 +9,8 @@
 #include "engine/Transform.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/NSpringTween.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 #include "ui/UIServices.h"
 
 namespace hud {

@@ -12,8 +12,8 @@
 #include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 
 namespace {
 float Now() { return static_cast<float>(engine::Time::time()); }

@@ -18,9 +18,9 @@
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
 #include "engine/Log.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "proto/all_msg.pb.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/PlayerSession.h"
 
 namespace {
 

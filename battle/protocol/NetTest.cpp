@@ -8,8 +8,8 @@
 #include "core/GameTime.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/Outlog.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 
 namespace {
 

@@ -25,37 +25,12 @@ float Bearing(Vec2f v) {
     return u.x < 0.0f ? 360.0f - a : a;
 }
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt) {
-    if (!(dt > 0.0f)) return current;
-    smoothTime = std::max(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * dt;
-    const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    const float change = current - target;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * e;
-    float out = target + (change + temp) * e;
-    // No overshoot.
-    if ((target - current > 0.0f) == (out > target)) {
-        out = target;
-        velocity = 0.0f;
-    }
-    return out;
-}
-
 float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt) {
     const float delta = MathSP::DegreeDistance180(current, target);
     // At rest on its target (a turret that does not turn): the smoothing
     // would give the current angle and a zero velocity back.
     if (delta == 0.0f && velocity == 0.0f) return current;
     return SmoothDamp(current, current + delta, velocity, smoothTime, dt);
-}
-
-engine::Vector3 SmoothDamp(engine::Vector3 current, engine::Vector3 target, engine::Vector3& velocity,
-                           float smoothTime, float dt) {
-    return {SmoothDamp(current.x, target.x, velocity.x, smoothTime, dt),
-            SmoothDamp(current.y, target.y, velocity.y, smoothTime, dt),
-            SmoothDamp(current.z, target.z, velocity.z, smoothTime, dt)};
 }
 
 engine::GameObject* FindChild(engine::GameObject* o, std::string_view path) {

@@ -30,11 +30,9 @@ inline float Dot(Vec2f a, Vec2f b) { return a.x * b.x + a.y * b.y; }
 Vec2f Norm(Vec2f v);
 // Bearing of v in degrees clockwise from +y: 0..360 (0 for a zero vector).
 float Bearing(Vec2f v);
-// Critically damped smoothing toward target in about smoothTime seconds, no speed limit.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+// Critically damped smoothing (the engine's), and the same over the shorter way round in degrees.
+using engine::Mathf::SmoothDamp;
 float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float dt);
-engine::Vector3 SmoothDamp(engine::Vector3 current, engine::Vector3 target, engine::Vector3& velocity,
-                           float smoothTime, float dt);
 // The object at `path` below o (a direct child's name, or "a/b"); null when o or it is missing.
 engine::GameObject* FindChild(engine::GameObject* o, std::string_view path);
 // Yaw (degrees) of a scene object about the vertical axis.

@@ -16,8 +16,8 @@
 #include "engine/Registry.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 
 namespace {
 engine::GameObject* ShipParent() {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/view/ImageEffects.h"
-#include "battle/view/ViewCommon.h"
+#include "core/CameraEffects.h"
 #include "core/GameConfig.h"
 #include "core/MathSP.h"
+#include "engine/Math.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
@@ -16,12 +16,12 @@
 void CameraRotateAround::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 float CameraRotateAround::Smooth(float current, float target, float& velocity, float t, float dt) {
-    return view::SmoothDamp(current, target, velocity, t, dt);
+    return engine::Mathf::SmoothDamp(current, target, velocity, t, dt);
 }
 
 engine::Vector3 CameraRotateAround::Smooth(engine::Vector3 current, engine::Vector3 target, engine::Vector3& velocity,
                                            float t, float dt) {
-    return view::SmoothDamp(current, target, velocity, t, dt);
+    return engine::Mathf::SmoothDamp(current, target, velocity, t, dt);
 }
 
 void CameraRotateAround::SetWater(float y, float x) {

@@ -11,7 +11,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Routine.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
 

@@ -6,7 +6,7 @@
 #include "lobby/fleet/CrewArchivesModules.h"
 #include "lobby/fleet/CrewGainModules.h"
 #include "lobby/fleet/FleetUi.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/PlayerSession.h"
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
 

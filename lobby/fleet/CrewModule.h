@@ -7,7 +7,7 @@
 
 #include "engine/Routine.h"
 #include "engine/GameObject.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 #include "ui/BasePop.h"
 
 class CrewModule : public BasePop {

@@ -3,9 +3,9 @@
 #include "core/TextTool.h"
 #include "engine/Registry.h"
 #include "lobby/fleet/FleetUi.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/PlayerSession.h"
-#include "lobby/service/records/ReplyRecords.h"
+#include "session/OutsiderIO.h"
+#include "session/PlayerSession.h"
+#include "session/records/ReplyRecords.h"
 #include "widgets/EventTrigger.h"
 
 using namespace fleetui;

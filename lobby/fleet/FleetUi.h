@@ -9,7 +9,7 @@
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "lobby/fleet/ShipPanel.h"
-#include "lobby/service/MasterSeam.h"
+#include "session/MasterSeam.h"
 #include "ui/BasePanel.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/XUIManage.h"

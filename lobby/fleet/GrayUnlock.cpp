@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "battle/view/ImageEffects.h"
+#include "core/CameraEffects.h"
 #include "engine/Registry.h"
 #include "engine/Time.h"
 

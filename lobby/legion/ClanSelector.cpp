@@ -3,7 +3,7 @@
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "engine/Transform.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 
 namespace {
 void Show(widgets::Sprite* s, bool on) {

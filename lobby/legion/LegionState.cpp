@@ -1,7 +1,7 @@
 #include "lobby/legion/LegionState.h"
 
 #include "core/ShipOutside.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 
 namespace LegionState {
 

@@ -5,7 +5,7 @@
 #include "core/TextTool.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
-#include "lobby/service/LoginInfo.h"
+#include "session/LoginInfo.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"

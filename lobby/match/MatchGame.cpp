@@ -3,8 +3,8 @@
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
-#include "lobby/service/LobbyEnd.h"
-#include "lobby/service/OutsiderIO.h"
+#include "session/LobbyEnd.h"
+#include "session/OutsiderIO.h"
 
 namespace {
 std::weak_ptr<MatchGame> currentChain;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/GameObject.h"
-#include "lobby/service/records/ReplyRecords.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/ReplyRecords.h"
+#include "session/records/SubRecords.h"
 
 namespace match_ui {
 

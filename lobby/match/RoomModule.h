@@ -10,8 +10,8 @@
 
 #include "engine/Routine.h"
 #include "lobby/match/MatchUi.h"
-#include "lobby/service/records/ReplyRecords.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/ReplyRecords.h"
+#include "session/records/SubRecords.h"
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/SubRecords.h"
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
 

@@ -8,10 +8,10 @@
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
 #include "core/Outlog.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/Player.h"
+#include "session/LobbyMarks.h"
 #include "ui/UIServices.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/PlayerSession.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
-#include "lobby/service/ChatSocket.h"
-#include "lobby/service/JsonRecord.h"
-#include "lobby/service/records/PushRecords.h"
+#include "session/ChatSocket.h"
+#include "session/JsonRecord.h"
+#include "session/records/PushRecords.h"
 
 // The number of legion members online, as the feed shows it.
 struct OnlineMsg {

@@ -13,7 +13,7 @@
 #include "engine/Math.h"
 #include "engine/Routine.h"
 #include "lobby/root/LobbyPage.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 #include "ui/LocalizedLabel.h"
 
 struct OpenChestRes;

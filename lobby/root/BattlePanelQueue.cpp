@@ -16,7 +16,7 @@
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/TopInfo.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "lobby/shop/FestivalPop.h"
 #include "lobby/shop/SignPop.h"
 

@@ -13,7 +13,7 @@
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/NoReplyRoad.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/PlayerSession.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/OutsiderValue.h"
 #include "ui/TipTools.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/Object.h"
-#include "lobby/service/records/ReplyRecords.h"
+#include "session/records/ReplyRecords.h"
 #include "ui/BasePop.h"
 #include "widgets/All.h"
 

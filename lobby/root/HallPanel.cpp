@@ -10,7 +10,7 @@
 #include "lobby/match/RoomModule.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/LockPanel.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "lobby/shop/RankModule.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/StandInPop.h"

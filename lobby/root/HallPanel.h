@@ -9,7 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "lobby/root/LobbyPage.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 
 class HallPanel : public LobbyPage, public BackClickHandler {
 public:

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "lobby/service/BattleResultApply.h"
+#include "session/BattleResultApply.h"
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
 #include "widgets/All.h"

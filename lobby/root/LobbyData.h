@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "lobby/service/Player.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/Player.h"
+#include "session/records/SubRecords.h"
 
 namespace lobbydata {
 

@@ -29,7 +29,7 @@
 #include "lobby/root/MasterControl.h"
 #include "battle/hud/ChooseShip.h"
 #include "lobby/root/TopInfo.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/PlayerSession.h"
 #include "lobby/shop/ShopRegister.h"
 #include "ui/ProfileView.h"
 

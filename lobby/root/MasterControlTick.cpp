@@ -18,10 +18,10 @@
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/NoReplyRoad.h"
 #include "lobby/root/TopInfo.h"
-#include "lobby/service/ChatSocket.h"
-#include "lobby/service/LobbyMarks.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/Player.h"
+#include "session/ChatSocket.h"
+#include "session/LobbyMarks.h"
+#include "session/OutsiderIO.h"
+#include "session/Player.h"
 #include "ui/TipTools.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "lobby/service/OutsiderIO.h"
+#include "session/OutsiderIO.h"
 
 // The operation as a callable that takes any argument list it accepts.
 #define KH_LOBBY_OP(name)                                                              \

@@ -12,7 +12,7 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Routine.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 #include "ui/BasePanel.h"
 
 class MasterControl;

@@ -12,7 +12,7 @@
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/TopInfo.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "platform/analytics/TrellumSDK.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/UIRevRes.h"

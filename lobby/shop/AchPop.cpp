@@ -4,18 +4,18 @@
 #include <cmath>
 #include <utility>
 
-#include "battle/view/ViewCommon.h"
 #include "core/ResourceLoader.h"
 #include "core/ShipOutside.h"
 #include "core/StandInLog.h"
+#include "engine/Math.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "lobby/service/LobbyMarks.h"
-#include "lobby/service/MasterSeam.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
-#include "lobby/service/records/ReplyRecords.h"
+#include "session/LobbyMarks.h"
+#include "session/MasterSeam.h"
+#include "session/OutsiderIO.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
+#include "session/records/ReplyRecords.h"
 #include "lobby/shop/ShopWidgets.h"
 #include "platform/AnalyticsReport.h"
 #include "ui/UIServices.h"
@@ -294,7 +294,7 @@ engine::Routine AchPop::ShowProgressAniamtion(int index, int n, int m) {
             co_return;
         }
         // Rounded up, so every frame moves.
-        c = std::min(std::ceil(view::SmoothDamp(c, static_cast<float>(n), v, 0.6f, engine::Time::deltaTime())), static_cast<float>(m));
+        c = std::min(std::ceil(engine::Mathf::SmoothDamp(c, static_cast<float>(n), v, 0.6f, engine::Time::deltaTime())), static_cast<float>(m));
         if (bar && m > 0) bar->SetValue(c / static_cast<float>(m));
         Raw(item, "ProgressAch/LabelUp", std::to_string(static_cast<int>(c)) + "/" + std::to_string(m));
         co_await engine::NextFrame{};

@@ -7,7 +7,7 @@
 
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 
 OpenInfo::OpenInfo(std::string idx, int b, int c, int g, int shipQuality)
     : index(std::move(idx)), begin(b), count(c), gold(g) {

@@ -15,7 +15,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/SubRecords.h"
 #include "ui/BasePop.h"
 #include "widgets/Atlas.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Registry.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/SubRecords.h"
 #include "ui/BasePop.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/XUIManage.h"

@@ -9,7 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
-#include "lobby/service/BattleResultApply.h"
+#include "session/BattleResultApply.h"
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
 

@@ -4,19 +4,19 @@
 #include <string>
 #include <utility>
 
-#include "battle/view/ViewCommon.h"
 #include "core/Outlog.h"
 #include "core/ResourceLoader.h"
 #include "core/StandInLog.h"
 #include "core/TextTool.h"
+#include "engine/Math.h"
 #include "engine/Effects.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 #include "lobby/shop/ChestReveal.h"
 #include "lobby/shop/ShopWidgets.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 #include "platform/AnalyticsReport.h"
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
@@ -70,7 +70,7 @@ OpenChestPop::ModelLook OpenChestPop::LookOf(int q) {
 }
 
 float OpenChestPop::SmoothStep(float current, float target, float& v, float smoothTime, float dt) {
-    return view::SmoothDamp(current, target, v, smoothTime, dt);
+    return engine::Mathf::SmoothDamp(current, target, v, smoothTime, dt);
 }
 
 void OpenChestPop::Show(MasterControlBase* mc, int quality, int origin, int cost, int arena, bool isMvp,

@@ -11,9 +11,9 @@
 
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
-#include "lobby/service/JsonRecord.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/records/ReplyRecords.h"
+#include "session/JsonRecord.h"
+#include "session/Player.h"
+#include "session/records/ReplyRecords.h"
 #include "ui/BasePop.h"
 #include "ui/WrapList.h"
 #include "widgets/Label.h"

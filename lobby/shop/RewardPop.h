@@ -9,7 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "engine/Routine.h"
-#include "lobby/service/ServiceUi.h"
+#include "session/ServiceUi.h"
 #include "ui/BasePop.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"

@@ -9,7 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 #include "ui/BasePanel.h"
 #include "ui/XUIManage.h"
 

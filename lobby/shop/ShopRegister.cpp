@@ -1,7 +1,7 @@
 #include "lobby/shop/ShopRegister.h"
 
 #include "engine/Registry.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "lobby/shop/AchPop.h"
 #include "lobby/shop/ChestReveal.h"
 #include "lobby/shop/FestivalPop.h"

@@ -9,7 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 #include "ui/BasePop.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/XUIManage.h"

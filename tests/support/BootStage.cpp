@@ -14,7 +14,7 @@
 #include "game/GameMain.h"
 #include "game/LoadScene.h"
 #include "game/MainMono.h"
-#include "lobby/service/HttpConnection.h"
+#include "session/HttpConnection.h"
 #include "ui/TipTools.h"
 #include "platform/NativeMgr.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "battle/protocol/ReadyGameData.h"
-#include "lobby/service/HttpConnection.h"
+#include "session/HttpConnection.h"
 
 namespace testing_support {
 

@@ -4,8 +4,8 @@
 
 #include "core/GameConfig.h"
 #include "core/GameTime.h"
-#include "lobby/service/CheckVersion.h"
-#include "lobby/service/HttpConnection.h"
+#include "session/CheckVersion.h"
+#include "session/HttpConnection.h"
 
 namespace testing_support {
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "engine/Engine.h"
-#include "lobby/service/HttpClient.h"
+#include "session/HttpClient.h"
 
 namespace testing_support {
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "core/GameConfig.h"
-#include "lobby/service/HttpClient.h"
+#include "session/HttpClient.h"
 
 extern char** environ;
 

@@ -12,10 +12,10 @@
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
 #include "core/KeelhornFileMgr.h"
-#include "lobby/service/ChatSocket.h"
-#include "lobby/service/HttpConnection.h"
-#include "lobby/service/LoginInfo.h"
-#include "lobby/service/OutsiderIO.h"
+#include "session/ChatSocket.h"
+#include "session/HttpConnection.h"
+#include "session/LoginInfo.h"
+#include "session/OutsiderIO.h"
 #include "ui/TipTools.h"
 
 namespace testing_support {

@@ -14,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lobby/service/PlayerSession.h"
+#include "session/PlayerSession.h"
 #include "engine/Testing.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "tests/support/Sandbox.h"
 
 namespace testing_support {

@@ -7,7 +7,7 @@
 #include "core/SecureTools.h"
 #include "core/TextTool.h"
 #include "game/FlowSeamFill.h"
-#include "lobby/service/HttpConnection.h"
+#include "session/HttpConnection.h"
 #include "ui/TipTools.h"
 
 namespace testing_support {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Testing.h"
-#include "lobby/service/HttpClient.h"
+#include "session/HttpClient.h"
 
 namespace testing_support {
 

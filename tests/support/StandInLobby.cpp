@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lobby/service/HttpConnection.h"
+#include "session/HttpConnection.h"
 
 namespace testing_support {
 

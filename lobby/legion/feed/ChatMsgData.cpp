@@ -6,10 +6,10 @@
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
 #include "core/Outlog.h"
-#include "lobby/service/ChatSocket.h"
-#include "lobby/service/MasterSeam.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/Player.h"
+#include "session/ChatSocket.h"
+#include "session/MasterSeam.h"
+#include "session/OutsiderIO.h"
+#include "session/Player.h"
 #include "ui/ClanWindowMag.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
-#include "lobby/service/records/FeedRecords.h"
+#include "session/records/FeedRecords.h"
 
 class Player;
 struct BatAction;

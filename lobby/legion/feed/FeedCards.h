@@ -7,7 +7,7 @@
 #include "engine/Object.h"
 #include "engine/Transform.h"
 #include "lobby/legion/feed/N_BaseBox.h"
-#include "lobby/service/records/FeedRecords.h"
+#include "session/records/FeedRecords.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Grid.h"
 #include "widgets/Label.h"

@@ -7,7 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Object.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/SubRecords.h"
 #include "ui/ButtonInterface.h"
 #include "ui/MasterControlBase.h"
 #include "widgets/Sprite.h"

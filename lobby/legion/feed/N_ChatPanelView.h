@@ -9,7 +9,7 @@
 
 #include "engine/Object.h"
 #include "lobby/legion/feed/N_BaseBox.h"
-#include "lobby/service/records/FeedRecords.h"
+#include "session/records/FeedRecords.h"
 #include "ui/ButtonInterface.h"
 #include "ui/MasterControlBase.h"
 #include "widgets/BoxCollider.h"

@@ -10,7 +10,7 @@
 
 #include "engine/Object.h"
 #include "lobby/legion/feed/N_BaseBox.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/SubRecords.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Label.h"
 #include "widgets/ProgressBar.h"

@@ -9,8 +9,8 @@
 
 #include "engine/GameObject.h"
 #include "lobby/legion/older/msgbase.h"
-#include "lobby/service/records/FeedRecords.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/FeedRecords.h"
+#include "session/records/SubRecords.h"
 #include "ui/NYScrollDragPanel.h"
 #include "widgets/InputField.h"
 #include "widgets/Label.h"

@@ -17,8 +17,8 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "lobby/legion/ClanSelector.h"
-#include "lobby/service/records/FeedRecords.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/FeedRecords.h"
+#include "session/records/SubRecords.h"
 #include "ui/BasePanel.h"
 
 class ChatPanelView;

@@ -6,9 +6,9 @@
 
 #include "engine/Resources.h"
 #include "engine/Template.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/OutsiderIO.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 #include "ui/NDragPanel.h"
 
 void ClanPanelView::Deserialize(const engine::Fields& f) {

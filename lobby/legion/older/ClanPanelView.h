@@ -6,7 +6,7 @@
 
 #include "engine/GameObject.h"
 #include "lobby/legion/windows/SearchPanelView.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/SubRecords.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/NYScrollDragPanel.h"
 #include "widgets/InputField.h"

@@ -9,7 +9,7 @@
 
 #include "engine/GameObject.h"
 #include "lobby/legion/older/msgbase.h"
-#include "lobby/service/records/FeedRecords.h"
+#include "session/records/FeedRecords.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Grid.h"
 #include "widgets/Label.h"

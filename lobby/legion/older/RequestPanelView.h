@@ -8,7 +8,7 @@
 
 #include "engine/GameObject.h"
 #include "lobby/legion/older/msgbase.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/SubRecords.h"
 #include "ui/ButtonInterface.h"
 #include "ui/NYScrollDragPanel.h"
 #include "widgets/EventTrigger.h"

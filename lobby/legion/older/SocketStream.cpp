@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/Outlog.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 
 namespace {
 

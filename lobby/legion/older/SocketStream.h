@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "lobby/service/ChatSocket.h"
-#include "lobby/service/records/PushRecords.h"
+#include "session/ChatSocket.h"
+#include "session/records/PushRecords.h"
 
 enum class SocketActionType { Legion = 0, League = 1 };
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/GameObject.h"
-#include "lobby/service/records/FeedRecords.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/FeedRecords.h"
+#include "session/records/SubRecords.h"
 #include "ui/ButtonInterface.h"
 #include "ui/NYScrollDragPanel.h"
 #include "widgets/Sprite.h"

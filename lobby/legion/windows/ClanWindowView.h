@@ -9,7 +9,7 @@
 
 #include "engine/Object.h"
 #include "lobby/legion/windows/PooledCardList.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/SubRecords.h"
 #include "ui/ButtonInterface.h"
 #include "ui/ClanWindowMag.h"
 #include "ui/LocalizedLabel.h"

@@ -7,11 +7,11 @@
 #include "core/TextTool.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
-#include "lobby/service/MasterSeam.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/PlayerSession.h"
-#include "lobby/service/ResponsePackage.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/MasterSeam.h"
+#include "session/OutsiderIO.h"
+#include "session/PlayerSession.h"
+#include "session/ResponsePackage.h"
+#include "session/records/SubRecords.h"
 
 namespace {
 

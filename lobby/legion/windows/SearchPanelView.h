@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/Object.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/SubRecords.h"
 #include "ui/Btn.h"
 #include "ui/ButtonInterface.h"
 #include "ui/LocalizedLabel.h"

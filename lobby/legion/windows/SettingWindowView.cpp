@@ -8,10 +8,10 @@
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "lobby/legion/windows/CreatePanelView.h"
-#include "lobby/service/JobAdapter.h"
-#include "lobby/service/MasterSeam.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/JobAdapter.h"
+#include "session/MasterSeam.h"
+#include "session/OutsiderIO.h"
+#include "session/PlayerSession.h"
 #include "ui/UIServices.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Object.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/SubRecords.h"
 #include "ui/ButtonInterface.h"
 #include "ui/ClanWindowMag.h"
 #include "ui/LocalizedLabel.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/SubRecords.h"
 
 namespace mail_store {
 

@@ -9,12 +9,12 @@
 #include "core/KeelhornFileMgr.h"
 #include "core/Outlog.h"
 #include "lobby/personal/mail/MailStore.h"
-#include "lobby/service/LobbyMarks.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/PayHelper.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
-#include "lobby/service/records/ReplyRecords.h"
+#include "session/LobbyMarks.h"
+#include "session/OutsiderIO.h"
+#include "session/PayHelper.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
+#include "session/records/ReplyRecords.h"
 #include "platform/NativeMgr.h"
 
 namespace {

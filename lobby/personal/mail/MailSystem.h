@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/SubRecords.h"
 
 struct GetMailsRes;
 

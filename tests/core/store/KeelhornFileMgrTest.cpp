@@ -12,9 +12,9 @@
 #include "core/Outlog.h"
 #include "core/Prolog.h"
 #include "game/FlowSeamFill.h"
-#include "lobby/service/LoginInfo.h"
-#include "lobby/service/LobbyMarks.h"
-#include "lobby/service/Player.h"
+#include "session/LoginInfo.h"
+#include "session/LobbyMarks.h"
+#include "session/Player.h"
 
 namespace fs = std::filesystem;
 

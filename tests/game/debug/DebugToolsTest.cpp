@@ -23,9 +23,9 @@
 #include "game/GameCore.h"
 #include "game/GameMain.h"
 #include "lobby/root/MasterControl.h"
-#include "lobby/service/HttpConnection.h"
-#include "lobby/service/LoginInfo.h"
-#include "lobby/service/Player.h"
+#include "session/HttpConnection.h"
+#include "session/LoginInfo.h"
+#include "session/Player.h"
 #include "ui/TipTools.h"
 
 namespace {

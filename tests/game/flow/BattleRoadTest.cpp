@@ -3,8 +3,8 @@
 #include "FlowFixture.h"
 
 #include "engine/Resources.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/Player.h"
+#include "session/LobbyMarks.h"
 #include "ui/Btn.h"
 #include "platform/VoiceChatSystem.h"
 

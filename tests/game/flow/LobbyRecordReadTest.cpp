@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "lobby/service/LoginInfo.h"
-#include "lobby/service/Player.h"
+#include "session/LoginInfo.h"
+#include "session/Player.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "FlowFixture.h"
 
-#include "lobby/service/LoginInfo.h"
-#include "lobby/service/Player.h"
+#include "session/LoginInfo.h"
+#include "session/Player.h"
 
 namespace {
 

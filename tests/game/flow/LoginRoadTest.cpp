@@ -5,12 +5,12 @@
 #include "core/ShipOutside.h"
 #include "core/TextTool.h"
 
-#include "lobby/service/ChatSocket.h"
-#include "lobby/service/LoginInfo.h"
-#include "lobby/service/Player.h"
+#include "session/ChatSocket.h"
+#include "session/LoginInfo.h"
+#include "session/Player.h"
 #include "platform/NativeMgr.h"
 #include "platform/host/HostActivity.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/GameCore.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/ShipOutside.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 
 namespace {
 

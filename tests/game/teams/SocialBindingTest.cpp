@@ -5,10 +5,10 @@
 #include "../flow/FlowFixture.h"
 
 #include "game/SocialBinding.h"
-#include "lobby/service/LoginInfo.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/LoginInfo.h"
+#include "session/OutsiderIO.h"
+#include "session/Player.h"
+#include "session/records/SubRecords.h"
 
 namespace {
 

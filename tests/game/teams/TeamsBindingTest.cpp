@@ -2,9 +2,9 @@
 // account to a platform account with its switch dialogs.
 #include "../flow/FlowFixture.h"
 
-#include "lobby/service/LoginInfo.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/Player.h"
+#include "session/LoginInfo.h"
+#include "session/OutsiderIO.h"
+#include "session/Player.h"
 
 namespace {
 

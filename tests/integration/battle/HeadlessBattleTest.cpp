@@ -18,7 +18,7 @@
 #include "game/GameCore.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
-#include "lobby/service/HttpConnection.h"
+#include "session/HttpConnection.h"
 #include "ui/TipTools.h"
 #include "tests/support/LiveBattleFixture.h"
 #include "tests/support/Sandbox.h"

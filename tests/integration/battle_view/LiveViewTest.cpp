@@ -39,13 +39,13 @@
 #include "engine/Time.h"
 #include "game/FlowSeamFill.h"
 #include "game/GameCore.h"
-#include "lobby/service/HttpConnection.h"
-#include "lobby/service/Player.h"
+#include "session/HttpConnection.h"
+#include "session/Player.h"
 #include "ui/TipTools.h"
 #include "lobby/shop/RewardPop.h"
 #include "tests/support/LiveBattleFixture.h"
 #include "tests/support/Sandbox.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/PlayerSession.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "engine/Registry.h"
 #include "lobby/personal/PersonalRegister.h"
 #include "lobby/personal/profile/ChangeNamePop.h"
-#include "lobby/service/MasterSeam.h"
+#include "session/MasterSeam.h"
 #include "tests/support/SandboxLobby.h"
 #include "ui/Dialogs.h"
 #include "ui/ShellRegister.h"

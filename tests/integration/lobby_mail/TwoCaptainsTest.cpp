@@ -18,9 +18,9 @@
 #include "lobby/personal/mail/MailStore.h"
 #include "lobby/personal/mail/MailSystem.h"
 #include "lobby/personal/profile/PlayerWindowView.h"
-#include "lobby/service/ChatSocket.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/records/ReplyRecords.h"
+#include "session/ChatSocket.h"
+#include "session/OutsiderIO.h"
+#include "session/records/ReplyRecords.h"
 #include "tests/integration/lobby_mail/ScreensLive.h"
 
 namespace {

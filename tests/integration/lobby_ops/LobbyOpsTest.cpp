@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "lobby/service/BattleResultApply.h"
-#include "lobby/service/LoginInfo.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/Player.h"
+#include "session/BattleResultApply.h"
+#include "session/LoginInfo.h"
+#include "session/OutsiderIO.h"
+#include "session/Player.h"
 #include "tests/support/SandboxLobby.h"
 
 namespace {

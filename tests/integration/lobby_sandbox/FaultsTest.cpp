@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "lobby/service/HttpConnection.h"
-#include "lobby/service/OutsiderIO.h"
+#include "session/HttpConnection.h"
+#include "session/OutsiderIO.h"
 #include "ui/TipTools.h"
 #include "tests/support/SandboxLobby.h"
 

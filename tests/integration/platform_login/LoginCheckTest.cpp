@@ -11,7 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/Testing.h"
 #include "game/PlatformHooks.h"
-#include "lobby/service/HttpClient.h"
+#include "session/HttpClient.h"
 #include "platform/NativeMgr.h"
 #include "platform/bridge/AndroidProxy.h"
 #include "platform/host/HostActivity.h"

@@ -16,7 +16,7 @@
 #include "lobby/fleet/ShipModule.h"
 #include "lobby/personal/mail/GemGift.h"
 #include "lobby/personal/profile/PlayerWindowView.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 #include "lobby/shop/ShopRecords.h"
 #include "tests/support/CutProxy.h"
 #include "tests/support/ShipCells.h"

@@ -6,7 +6,7 @@
 #include "tests/integration/fleet/FleetLive.h"
 
 #include "core/ShipOutside.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 
 namespace {
 

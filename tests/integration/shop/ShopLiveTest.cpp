@@ -9,7 +9,7 @@
 
 #include "core/GameTime.h"
 #include "core/ShipOutside.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 #include "lobby/shop/ShopRecords.h"
 #include "ui/TipTools.h"
 

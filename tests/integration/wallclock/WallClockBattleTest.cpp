@@ -19,7 +19,7 @@
 #include "engine/Engine.h"
 #include "engine/Scene.h"
 #include "game/GameCore.h"
-#include "lobby/service/HttpConnection.h"
+#include "session/HttpConnection.h"
 #include "tests/support/LiveBattleFixture.h"
 #include "tests/support/Sandbox.h"
 

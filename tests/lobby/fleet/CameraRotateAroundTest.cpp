@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "battle/view/ImageEffects.h"
+#include "core/CameraEffects.h"
 #include "engine/Effects.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"

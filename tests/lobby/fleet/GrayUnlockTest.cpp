@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "battle/view/ImageEffects.h"
+#include "core/CameraEffects.h"
 #include "engine/GameObject.h"
 #include "engine/Testing.h"
 #include "lobby/fleet/GrayUnlock.h"

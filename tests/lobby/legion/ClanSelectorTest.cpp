@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "lobby/legion/ClanSelector.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 #include "tests/ui/ShellFixture.h"
 
 namespace {

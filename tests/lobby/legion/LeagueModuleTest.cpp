@@ -10,7 +10,7 @@
 #include "core/ResourceLoader.h"
 #include "core/ShipOutside.h"
 #include "lobby/legion/league/LeagueModule.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 #include "tests/lobby/legion/LegionPageFixture.h"
 #include "tests/support/Hooks.h"
 

@@ -10,9 +10,9 @@
 #include "engine/Testing.h"
 #include "lobby/legion/older/SocketStream.h"
 #include "lobby/legion/older/msgbase.h"
-#include "lobby/service/ChatSocket.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/ChatSocket.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "engine/Template.h"
 #include "lobby/legion/LegionRegister.h"
 #include "lobby/legion/feed/N_RequestBox.h"
-#include "lobby/service/HttpConnection.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/HttpConnection.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lobby/service/HttpConnection.h"
+#include "session/HttpConnection.h"
 
 struct StubLobby {
     struct Sent {

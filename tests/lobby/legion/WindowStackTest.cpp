@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ShipOutside.h"
-#include "lobby/service/JobAdapter.h"
+#include "session/JobAdapter.h"
 #include "tests/ui/ShellFixture.h"
 #include "ui/ClanWindowMag.h"
 

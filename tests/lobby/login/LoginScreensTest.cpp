@@ -22,7 +22,7 @@
 #include "lobby/login/ChooseServer.h"
 #include "lobby/login/LoginChoose.h"
 #include "lobby/login/LoginRegister.h"
-#include "lobby/service/LoginInfo.h"
+#include "session/LoginInfo.h"
 #include "ui/LocalizedLabel.h"
 #include "platform/NativeMgr.h"
 #include "platform/host/HostDevice.h"

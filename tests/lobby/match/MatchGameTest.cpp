@@ -11,10 +11,10 @@
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "lobby/match/MatchGame.h"
-#include "lobby/service/HttpConnection.h"
-#include "lobby/service/OutsiderIO.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/HttpConnection.h"
+#include "session/OutsiderIO.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 #include "tests/support/ScriptedLobby.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
 #include "lobby/personal/PushMsgData.h"
-#include "lobby/service/ChatSocket.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/ChatSocket.h"
+#include "session/Player.h"
+#include "session/LobbyMarks.h"
 #include "ui/UIServices.h"
-#include "lobby/service/PlayerSession.h"
+#include "session/PlayerSession.h"
 #include "tests/support/Hooks.h"
 
 namespace {

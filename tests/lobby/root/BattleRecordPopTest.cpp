@@ -12,7 +12,7 @@
 #include "core/KeelhornFileMgr.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BattleRecordPop.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "lobby/fleet/ShipPanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "lobby/shop/NotEnoughPop.h"
 #include "platform/AnalyticsReport.h"
 #include "platform/host/HostServices.h"

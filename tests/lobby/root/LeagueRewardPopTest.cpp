@@ -7,8 +7,8 @@
 
 #include "core/ShipOutside.h"
 #include "lobby/root/MasterControl.h"
-#include "lobby/service/LobbyMarks.h"
-#include "lobby/service/Player.h"
+#include "session/LobbyMarks.h"
+#include "session/Player.h"
 #include "lobby/shop/LeagueRewardPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/Driver.h"

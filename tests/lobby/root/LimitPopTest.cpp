@@ -6,7 +6,7 @@
 #include "core/ShipOutside.h"
 #include "lobby/root/LimitPop.h"
 #include "lobby/root/MasterControl.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/LobbyMarks.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/Driver.h"
 

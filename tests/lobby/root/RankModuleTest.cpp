@@ -10,7 +10,7 @@
 #include "lobby/root/HallPanel.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/BottomMenu.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "lobby/shop/RankModule.h"
 #include "tests/support/RankListRows.h"
 #include "tests/lobby/root/LobbyFixture.h"

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "lobby/root/MasterControl.h"
-#include "lobby/service/BattleResultApply.h"
-#include "lobby/service/LobbyMarks.h"
-#include "lobby/service/PlayerSession.h"
-#include "lobby/service/ServiceUi.h"
-#include "lobby/service/records/ReplyRecords.h"
+#include "session/BattleResultApply.h"
+#include "session/LobbyMarks.h"
+#include "session/PlayerSession.h"
+#include "session/ServiceUi.h"
+#include "session/records/ReplyRecords.h"
 #include "lobby/shop/RewardPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/BoxCollider.h"

@@ -16,7 +16,7 @@
 #include "lobby/fleet/ShipPops.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "tests/support/ShipCells.h"
 #include "ui/BasePanel.h"

@@ -9,8 +9,8 @@
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
-#include "lobby/service/LobbyMarks.h"
-#include "lobby/service/Player.h"
+#include "session/LobbyMarks.h"
+#include "session/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
 

@@ -12,7 +12,7 @@
 #include "engine/Template.h"
 #include "lobby/fleet/ShipPops.h"
 #include "lobby/root/MasterControl.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/StandInPop.h"
 #include "ui/UIServices.h"

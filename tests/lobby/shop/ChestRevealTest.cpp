@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ShipOutside.h"
-#include "lobby/service/LobbyMarks.h"
-#include "lobby/service/Player.h"
-#include "lobby/service/records/ReplyRecords.h"
+#include "session/LobbyMarks.h"
+#include "session/Player.h"
+#include "session/records/ReplyRecords.h"
 #include "lobby/shop/ChestReveal.h"
 #include "lobby/shop/ShopRegister.h"
 #include "engine/Registry.h"

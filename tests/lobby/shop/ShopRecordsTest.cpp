@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lobby/service/records/ReplyRecords.h"
+#include "session/records/ReplyRecords.h"
 #include "lobby/shop/ShopRecords.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "core/GameConfig.h"
 #include "engine/GameObject.h"
 #include "engine/Testing.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "platform/AnalyticsReport.h"
 #include "platform/BugReport.h"
 #include "platform/NativeMgr.h"

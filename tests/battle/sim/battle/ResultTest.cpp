@@ -10,8 +10,8 @@
 #include "widgets/Driver.h"
 #include "core/ShipOutside.h"
 #include "engine/Resources.h"
-#include "lobby/service/BattleResultApply.h"
-#include "lobby/service/LobbyMarks.h"
+#include "session/BattleResultApply.h"
+#include "session/LobbyMarks.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
 
 namespace battletest {

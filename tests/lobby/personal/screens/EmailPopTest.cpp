@@ -10,7 +10,7 @@
 #include "core/ShipOutside.h"
 #include "lobby/personal/mail/EmailPop.h"
 #include "lobby/personal/mail/MailStore.h"
-#include "lobby/service/records/SubRecords.h"
+#include "session/records/SubRecords.h"
 #include "platform/host/HostOpener.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
 #include "ui/TipTools.h"

@@ -7,8 +7,8 @@
 #include "lobby/personal/mail/EmailPop.h"
 #include "lobby/personal/mail/MailStore.h"
 #include "lobby/personal/mail/MailSystem.h"
-#include "lobby/service/LobbyMarks.h"
-#include "lobby/service/Player.h"
+#include "session/LobbyMarks.h"
+#include "session/Player.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
 
 namespace {

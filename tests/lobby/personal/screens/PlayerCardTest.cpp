@@ -5,7 +5,7 @@
 
 #include "lobby/personal/mail/GemGift.h"
 #include "lobby/personal/profile/PlayerWindowView.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
 #include "ui/TipTools.h"
 

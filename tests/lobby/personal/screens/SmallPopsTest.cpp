@@ -8,7 +8,7 @@
 #include "lobby/personal/PersonalLinks.h"
 #include "lobby/personal/PersonalUi.h"
 #include "lobby/personal/profile/SmallPops.h"
-#include "lobby/service/Player.h"
+#include "session/Player.h"
 #include "platform/NativeMgr.h"
 #include "platform/host/HostOpener.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
