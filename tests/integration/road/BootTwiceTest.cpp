@@ -11,34 +11,16 @@
 
 #include <unistd.h>
 
+#include "tests/integration/road/RoadRun.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-    return out;
-}
-
-// The own name on the top bar of the snapshot "lobby".
-std::string OwnName(const std::string& out) {
-    const size_t at = out.find("== snapshot lobby\n");
-    if (at == std::string::npos) return {};
-    std::smatch m;
-    const std::string part = out.substr(at);
-    static const std::regex re("MenuPlayerInfo/LabelName d=\\d+ \"([^\"]+)\"");
-    return std::regex_search(part, m, re) ? m[1].str() : std::string();
-}
-
-std::string Tail(const std::string& out) { return out.substr(out.size() > 4000 ? out.size() - 4000 : 0); }
+using road::OwnName;
+using road::RunCommand;
+using road::Tail;
 
 TEST(BootTwice, OneDataFolderIsOnePlayerOnEveryStart) {
     const fs::path exe = fs::current_path() / "app" / "keelhorn";

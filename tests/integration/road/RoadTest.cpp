@@ -13,22 +13,15 @@
 
 #include <unistd.h>
 
+#include "tests/integration/road/RoadRun.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-    return out;
-}
+using road::RunCommand;
+using road::Snapshot;
 
 // The text of a top-bar label in the snapshot titled `title`.
 std::string TopBar(const std::string& out, const std::string& title, const std::string& label) {
@@ -39,14 +32,6 @@ std::string TopBar(const std::string& out, const std::string& title, const std::
     std::smatch m;
     const std::regex re("TopInfo/ItemTween/" + label + " d=\\d+ \"([^\"]*)\"");
     return std::regex_search(part, m, re) ? m[1].str() : "<no label>";
-}
-
-// The part of a run's output under the snapshot titled `title`.
-std::string Section(const std::string& out, const std::string& title) {
-    const size_t at = out.find("== snapshot " + title + "\n");
-    if (at == std::string::npos) return {};
-    const size_t end = out.find("== snapshot", at + 1);
-    return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
 TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
@@ -79,7 +64,7 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
     EXPECT_NE(out.find("PopMatch/TableName/LabelName d=46 \"Searching for opponent\""), std::string::npos);
     EXPECT_NE(out.find("PopReward/Result/LabelResult d=66 \"VICTORY\""), std::string::npos);
     // The pick of the four players shows the team mate: his name, his confirmed pick and his line.
-    const std::string pick = Section(out, "ship pick");
+    const std::string pick = Snapshot(out, "ship pick");
     EXPECT_NE(pick.find("SpriteTB/GridShip/1/ItemName/LabelName"), std::string::npos) << pick;
     EXPECT_NE(pick.find("\"Wren\""), std::string::npos) << pick;
     EXPECT_NE(pick.find("GridShip/1/ItemSelect/SpriteReady"), std::string::npos) << pick;

@@ -18,82 +18,18 @@
 
 #include <unistd.h>
 
+#include "tests/integration/road/RoadRun.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// One child process whose output is collected while it runs.
-class Child {
-public:
-    explicit Child(std::string command) : command_(std::move(command)) {
-        thread_ = std::thread([this] {
-            FILE* p = popen(command_.c_str(), "r");
-            if (p) {
-                std::array<char, 4096> buf{};
-                ssize_t n;
-                while ((n = ::read(fileno(p), buf.data(), buf.size())) > 0) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    out_.append(buf.data(), static_cast<size_t>(n));
-                }
-                pclose(p);
-            }
-            done_ = true;
-        });
-    }
-    ~Child() {
-        if (thread_.joinable()) thread_.join();
-    }
-    std::string Output() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return out_;
-    }
-    // True once the output holds `text`; false at the process's end or the bound.
-    bool WaitFor(const std::string& text, double seconds) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < end) {
-            if (Output().find(text) != std::string::npos) return true;
-            if (done_) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
-    std::string Finish() {
-        if (thread_.joinable()) thread_.join();
-        return Output();
-    }
-
-private:
-    std::string command_;
-    std::mutex mutex_;
-    std::string out_;
-    std::atomic<bool> done_{false};
-    std::thread thread_;
-};
-
-// The part of a run's output under the snapshot titled `title`.
-std::string Snapshot(const std::string& out, const std::string& title) {
-    const size_t at = out.find("== snapshot " + title + "\n");
-    if (at == std::string::npos) return {};
-    const size_t end = out.find("== snapshot", at + 1);
-    return out.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
-
-// The own name on the top bar of the lobby snapshot.
-std::string OwnName(const std::string& out) {
-    std::smatch m;
-    const std::string lobby = Snapshot(out, "lobby");
-    static const std::regex re("MenuPlayerInfo/LabelName d=\\d+ \"([^\"]+)\"");
-    return std::regex_search(lobby, m, re) ? m[1].str() : std::string();
-}
-
-std::string RunCommand(const std::string& command) {
-    Child run(command);
-    return run.Finish();
-}
-
-std::string Tail(const std::string& out) { return out.substr(out.size() > 5000 ? out.size() - 5000 : 0); }
+using road::Child;
+using road::OwnName;
+using road::RunCommand;
+using road::Snapshot;
+using road::Tail;
 
 TEST(RoomRoad, TwoClientsOfOneRoomPlayOneBattle) {
     const fs::path exe = fs::current_path() / "app" / "keelhorn";

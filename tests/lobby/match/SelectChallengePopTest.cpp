@@ -22,32 +22,11 @@
 #include "session/PlayerSession.h"
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
+#include "tests/lobby/match/ListDrag.h"
 #include "widgets/Driver.h"
 #include "widgets/Panel.h"
 
 namespace {
-
-// Drags a recycled list up by a few rows, as a finger would, from the row
-// nearest the middle of its view.
-void DragUp(engine::GameObject* list, widgets::UIDriver& ui) {
-    auto* panel = list ? list->GetComponentInParent<widgets::Panel>() : nullptr;
-    if (!panel) return;
-    const engine::Vector4 r = panel->finalClipRegion();
-    const float mid = panel->transform().TransformPoint({r.x, r.y, 0}).y;
-    engine::GameObject* best = nullptr;
-    float gap = 0;
-    for (int i = 0; i < list->transform().childCount(); ++i) {
-        engine::GameObject& row = list->transform().GetChild(i)->gameObject();
-        if (!row.activeSelf()) continue;
-        const float d = std::abs(row.transform().TransformPoint({0, 0, 0}).y - mid);
-        if (!best || d < gap) {
-            best = &row;
-            gap = d;
-        }
-    }
-    const auto at = best ? widgets::UIDriver::ScreenPointOf(best) : std::nullopt;
-    if (at) ui.Drag(*at, *at + engine::Vector2{0, 300}, 6);
-}
 
 using nlohmann::json;
 
