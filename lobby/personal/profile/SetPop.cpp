@@ -22,6 +22,7 @@
 #include "platform/host/HostOpener.h"
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
+#include "widgets/Label.h"
 #include "widgets/Tween.h"
 
 using namespace personal;
@@ -77,7 +78,8 @@ void SetPop::SetSwitch(engine::GameObject* sw, bool on, bool animate) {
     const engine::Vector3 to = on ? ON_OFFSET : OFF_OFFSET;
     if (animate) widgets::TweenPosition::Begin(knob, 0.1f, to);
     else knob->transform().SetLocalPosition(to);
-    // Both sides stay white (the active and inactive colours are the same).
+    if (auto* l = Comp<widgets::Label>(sw, "LabelOn")) l->color = on ? SELECT_COLOR : NOT_SELECT_COLOR;
+    if (auto* l = Comp<widgets::Label>(sw, "LabelOff")) l->color = on ? NOT_SELECT_COLOR : SELECT_COLOR;
 }
 
 void SetPop::InitUI() {

@@ -15,6 +15,9 @@ public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopSet";
     static constexpr engine::Vector3 ON_OFFSET{62, 0, 0};
     static constexpr engine::Vector3 OFF_OFFSET{-62, 0, 0};
+    // The switch's active and inactive side labels (the same white).
+    static constexpr engine::Color SELECT_COLOR{1, 1, 1, 1};
+    static constexpr engine::Color NOT_SELECT_COLOR{1, 1, 1, 1};
     static constexpr const char* RUDDER_NORMAL = "helm_bg_n";
     static constexpr const char* RUDDER_SELECT = "helm_bg_p";
     static constexpr const char* CHECK_BG_N = "check_bg_n";
