@@ -11,7 +11,7 @@ std::weak_ptr<MatchGame> currentChain;
 }
 
 MatchGame::MatchGame(std::string playerId, Result onResult, Failed onFailed)
-    : playerId_(std::move(playerId)), onResult_(std::move(onResult)), onFailed_(std::move(onFailed)) {}
+    : playerId_(std::move(playerId)), matchCallback(std::move(onResult)), onFailed_(std::move(onFailed)) {}
 
 bool MatchGame::Current() const { return currentChain.lock().get() == this; }
 
@@ -42,7 +42,7 @@ void MatchGame::JoinMatch(const JoinMatchRes& r) {
         return;
     }
     if (r.serverUrl == MatchResult_End) {
-        if (onResult_) onResult_(MatchResult_End, 0);
+        if (matchCallback) matchCallback(MatchResult_End, 0);
         return;
     }
     // "WAIT" or anything else: the first poll goes out at once.
@@ -56,11 +56,11 @@ void MatchGame::PollingMatch(const PollingMatchRes& r) {
         return;
     }
     if (r.serverUrl == MatchResult_End) {
-        if (onResult_) onResult_(MatchResult_End, r.remain);
+        if (matchCallback) matchCallback(MatchResult_End, r.remain);
         return;
     }
     if (r.serverUrl == MatchResult_Wait) {
-        if (onResult_) onResult_(MatchResult_Wait, r.remain);
+        if (matchCallback) matchCallback(MatchResult_Wait, r.remain);
         auto self = shared_from_this();
         FlowSeam::DelayInvoke([self] {
             if (self->Current()) self->Poll();
@@ -72,7 +72,7 @@ void MatchGame::PollingMatch(const PollingMatchRes& r) {
         Fail({Failure::Kind::BadAddress, "pollingMatch", address.error});
         return;
     }
-    if (onResult_) onResult_(r.serverUrl, r.remain);
+    if (matchCallback) matchCallback(r.serverUrl, r.remain);
     GameConfig::SERVER = address.address->host;
     GameConfig::BAT_PORT = address.address->port;
     FlowSeam::ToBattle();
@@ -94,5 +94,5 @@ void MatchGame::Fail(Failure f) {
     }
     // No one to tell: a bad address ends the chain as "END", so the waiting
     // screen shows its dialog instead of waiting for a battle.
-    if (f.kind == Failure::Kind::BadAddress && onResult_) onResult_(MatchResult_End, 0);
+    if (f.kind == Failure::Kind::BadAddress && matchCallback) matchCallback(MatchResult_End, 0);
 }

@@ -51,6 +51,6 @@ private:
     void Fail(Failure f);
     void Ended(const std::string& path, const LobbyEnd& end);
     std::string playerId_;
-    Result onResult_;
+    Result matchCallback;
     Failed onFailed_;
 };
