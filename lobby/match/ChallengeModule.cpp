@@ -325,10 +325,10 @@ void ChallengeModule::RefreshRoomPlayers(const std::string& text) {
 
 void ChallengeModule::LateUpdate() {
     RefreshRoomsByTime();
-    CheckNotices();
+    CheckHasNewNotice();
 }
 
-void ChallengeModule::CheckNotices() {
+void ChallengeModule::CheckHasNewNotice() {
     if (!InChallenge()) return;
     if (!CountDown(ChallengeModuleMarks::roomCountdownTime, labelCountdown.get())) {
         ShowRoomList();
@@ -361,9 +361,14 @@ void ChallengeModule::HandleNotices(const std::vector<RoomNotice>& batch) {
         }, me->id, me->roomId, false);
     };
     if (!Follow(NoticeOutcome(batch), root_ ? &root_->gameObject() : nullptr, toList, reread)) return;
-    if (roomShown())
-        AddNoticeLines(roomNoticeMsg, gridNotice.get(), batch, &ChallengeModule::NoticeLine, WRAP_NOTICE_LIMIT,
-                       Child(btnChat.get(), "LabelBN"));
+    if (roomShown()) RefreshRoomNotice(batch);
+}
+
+void ChallengeModule::RefreshRoomNotice(const std::vector<RoomNotice>& batch) {
+    AddNoticeLines(roomNoticeMsg, gridNotice.get(), batch, &ChallengeModule::NoticeLine, WRAP_NOTICE_LIMIT,
+                   Child(btnChat.get(), "LabelBN"));
+    StopCoroutine(toBottom_);
+    toBottom_ = StartCoroutine(ScrollChatToBottom(gridNotice, roomNoticeMsg.size()));
 }
 
 void ChallengeModule::Leave() {

@@ -68,8 +68,10 @@ private:
     void ShowInRoom(bool checkIn);
     void RefreshRoomPlayers(const std::string& text);
     void RefreshRoomsByTime();
-    void CheckNotices();
+    void CheckHasNewNotice();
     void HandleNotices(const std::vector<RoomNotice>& batch);
+    // The batch's lines on the notice list, then the list scrolled to its newest.
+    void RefreshRoomNotice(const std::vector<RoomNotice>& batch);
     void Leave();
 
     bool listShown() const;
@@ -78,4 +80,5 @@ private:
     MasterControlBase* root_ = nullptr;
     bool listRoutine_ = false;  // the list's per-frame routine runs
     bool noticeInFlight_ = false;
+    engine::RoutineHandle toBottom_;
 };

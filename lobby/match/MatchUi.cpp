@@ -1,5 +1,8 @@
 #include "lobby/match/MatchUi.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/ResourceLoader.h"
 #include "core/TextTool.h"
 #include "core/GameTime.h"
@@ -16,6 +19,8 @@
 #include "widgets/Grid.h"
 #include "widgets/InputField.h"
 #include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/ScrollView.h"
 #include "widgets/Sprite.h"
 
 namespace match_ui {
@@ -207,6 +212,25 @@ void AddNoticeLines(std::vector<std::string>& log, engine::GameObject* grid, con
         if (!text.empty()) log.push_back(std::move(text));
     }
     NoticeLabels(grid, log, limit, fontFrom);
+}
+
+namespace {
+widgets::ScrollView* NoticeScroll(const engine::Ref<engine::GameObject>& grid) {
+    engine::Transform* up = grid ? grid->transform().parent() : nullptr;
+    return up ? up->gameObject().GetComponent<widgets::ScrollView>() : nullptr;
+}
+}  // namespace
+
+engine::Routine ScrollChatToBottom(engine::Ref<engine::GameObject> grid, size_t lines) {
+    co_await engine::WaitForSeconds(0.5f);
+    widgets::ScrollView* view = NoticeScroll(grid);
+    const widgets::Panel* panel = view ? view->panel() : nullptr;
+    if (!panel) co_return;
+    const auto shown = static_cast<size_t>(std::max(0.0f, std::floor(panel->baseClipRegion.w / 50.0f)));
+    if (lines <= shown || view->isDragging()) co_return;
+    co_await engine::WaitForSeconds(0.1f);
+    // The list may have gone in the meantime.
+    if ((view = NoticeScroll(grid))) view->SetDragAmount(0.0f, 1.0f);
 }
 
 void SendRoomChat(engine::GameObject* chatButton) {

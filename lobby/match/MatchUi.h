@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/Routine.h"
 #include "session/records/ReplyRecords.h"
 #include "session/records/SubRecords.h"
 
@@ -66,6 +67,10 @@ void ReadNotices(int from, std::function<void()> done, std::function<void(int, s
 // leave end the batch (false); a change asks `reread`.
 bool Follow(Outcome outcome, engine::GameObject* root, const std::function<void()>& toList,
             const std::function<void()>& reread);
+// Half a second after a batch, shows the newest notice line at the bottom of
+// the notice list's scroll view (the grid's parent) when the lines outnumber
+// what its panel shows (50 px a line), unless the player is dragging it.
+engine::Routine ScrollChatToBottom(engine::Ref<engine::GameObject> grid, size_t lines);
 // The batch's lines added to the log, the newest drawn up to the limit.
 void AddNoticeLines(std::vector<std::string>& log, engine::GameObject* grid, const std::vector<RoomNotice>& batch,
                     std::string (*line)(const RoomNotice&, const std::string&), size_t limit,

@@ -424,9 +424,9 @@ void RoomModule::CloseHostMenu() {
 
 // --- the notice watch ---
 
-void RoomModule::LateUpdate() { CheckNotices(); }
+void RoomModule::LateUpdate() { CheckHasNewNotice(); }
 
-void RoomModule::CheckNotices() {
+void RoomModule::CheckHasNewNotice() {
     if (InCustomRoom() && !CountDown(RoomModuleMarks::roomCountdownTime, labelCountdown.get())) {
         ShowRoomList();
         return;
@@ -458,8 +458,14 @@ void RoomModule::HandleNotices(const std::vector<RoomNotice>& batch) {
         }, me->id, me->roomId, false);
     };
     if (!Follow(NoticeOutcome(batch, MyId()), root_ ? &root_->gameObject() : nullptr, toList, reread)) return;
-    if (roomShown()) AddNoticeLines(roomNoticeMsg, gridNotice.get(), batch, &RoomModule::NoticeLine, WRAP_NOTICE_LIMIT,
-                       Child(btnChat.get(), "LabelBN"));
+    if (roomShown()) RefreshRoomNotice(batch);
+}
+
+void RoomModule::RefreshRoomNotice(const std::vector<RoomNotice>& batch) {
+    AddNoticeLines(roomNoticeMsg, gridNotice.get(), batch, &RoomModule::NoticeLine, WRAP_NOTICE_LIMIT,
+                   Child(btnChat.get(), "LabelBN"));
+    StopCoroutine(toBottom_);
+    toBottom_ = StartCoroutine(ScrollChatToBottom(gridNotice, roomNoticeMsg.size()));
 }
 
 void RoomModule::Leave() {

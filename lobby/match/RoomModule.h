@@ -83,8 +83,10 @@ private:
     void BindSlotMenu(engine::GameObject* item, int slot, bool host);
     void OpenHostMenu(int slot);
     void CloseHostMenu();
-    void CheckNotices();
+    void CheckHasNewNotice();
     void HandleNotices(const std::vector<RoomNotice>& batch);
+    // The batch's lines on the notice list, then the list scrolled to its newest.
+    void RefreshRoomNotice(const std::vector<RoomNotice>& batch);
     void Leave();
     engine::Routine RefreshRoomsByTime();
 
@@ -95,5 +97,6 @@ private:
     std::string roomText_;           // the last room drawn
     engine::Ref<engine::GameObject> option_;
     bool noticeInFlight_ = false;
+    engine::RoutineHandle toBottom_;
     engine::RoutineHandle refresh_;
 };

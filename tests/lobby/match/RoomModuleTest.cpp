@@ -26,6 +26,7 @@
 #include "tests/ui/ShellFixture.h"
 #include "ui/OutsiderValue.h"
 #include "ui/WrapList.h"
+#include "tests/lobby/match/ListDrag.h"
 #include "widgets/Driver.h"
 #include "widgets/Panel.h"
 #include "widgets/EventSystem.h"
@@ -33,28 +34,6 @@
 #include "widgets/Label.h"
 
 namespace {
-
-// Drags a recycled list up by a few rows, as a finger would, from the row
-// nearest the middle of its view.
-void DragUp(engine::GameObject* list, widgets::UIDriver& ui) {
-    auto* panel = list ? list->GetComponentInParent<widgets::Panel>() : nullptr;
-    if (!panel) return;
-    const engine::Vector4 r = panel->finalClipRegion();
-    const float mid = panel->transform().TransformPoint({r.x, r.y, 0}).y;
-    engine::GameObject* best = nullptr;
-    float gap = 0;
-    for (int i = 0; i < list->transform().childCount(); ++i) {
-        engine::GameObject& row = list->transform().GetChild(i)->gameObject();
-        if (!row.activeSelf()) continue;
-        const float d = std::abs(row.transform().TransformPoint({0, 0, 0}).y - mid);
-        if (!best || d < gap) {
-            best = &row;
-            gap = d;
-        }
-    }
-    const auto at = best ? widgets::UIDriver::ScreenPointOf(best) : std::nullopt;
-    if (at) ui.Drag(*at, *at + engine::Vector2{0, 300}, 6);
-}
 
 using nlohmann::json;
 
@@ -397,6 +376,30 @@ TEST_F(RoomScreen, TheHostSeesHisKickAndTheSlotsStandSideBySide) {
     ASSERT_GE(shown[0].size(), 3u);
     EXPECT_EQ(shown[0].substr(shown[0].size() - 3), "\u2026");
     EXPECT_NE(line->Describe().find("\u2026"), std::string::npos);
+}
+
+TEST_F(RoomScreen, TheNoticeListShowsItsNewestLines) {
+    me->roomId = "r9";
+    me->teamMode = 1;
+    Open();
+    const int64_t now = GameTime::getTime();
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "h1", now + 600, false)}}));
+    ui.Frames(1);
+    json lines = json::array();
+    for (int i = 0; i < 5; ++i) lines.push_back(Notice(0, "p2", "Two", "line " + std::to_string(i)));
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 5}, {"messages", lines}}));
+    ui.Frames(1);
+    const auto seen = [](int line) {
+        auto* go = widgets::UIDriver::Find("ScrollNotice/GridNotice/Line" + std::to_string(line));
+        return go ? widgets::UIDriver::SeenOf(go->GetComponent<widgets::Label>()) : widgets::UIDriver::Seen::None;
+    };
+    // Two lines fit the notice area; half a second after the batch it shows the newest.
+    ui.Seconds(0.8);
+    EXPECT_EQ(seen(4), widgets::UIDriver::Seen::Whole);
+    EXPECT_EQ(seen(3), widgets::UIDriver::Seen::Whole);
+    EXPECT_EQ(seen(0), widgets::UIDriver::Seen::None);
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("Two : line 4"));
+    EXPECT_FALSE(widgets::UIDriver::TextVisible("Two : line 1"));
 }
 
 }  // namespace
