@@ -24,7 +24,7 @@ set(KH_LAYERS
   "battle/view"
   "battle/hud"
   "battle/controller"
-  "lobby/match|lobby/fleet|lobby/crew|lobby/shop|lobby/legion|lobby/mail|lobby/personal|lobby/login"
+  "lobby/match|lobby/fleet|lobby/shop|lobby/legion|lobby/personal|lobby/login"
   "lobby/root"
   "game"
   "app")
@@ -32,7 +32,7 @@ set(KH_LAYERS
 # lobby's client shows nothing itself, and no lobby screen borrows the battle
 # view's helpers (what both use lies below both).
 set(KH_FORBIDDEN "session>ui")
-foreach(f match fleet crew shop legion mail personal login root)
+foreach(f match fleet shop legion personal login root)
   list(APPEND KH_FORBIDDEN "lobby/${f}>battle/view")
 endforeach()
 
