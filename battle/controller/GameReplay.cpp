@@ -662,8 +662,7 @@ void GameReplay::ShowReplayResult(const all_msg::PB_WS_SC_GameOver& over, bool i
     std::vector<ResultDataPtr> mine, theirs;
     for (const auto& r : BattleResData) (r->team == selfTeamId ? mine : theirs).push_back(r);
     const auto [a, b] = Scores(&over);
-    if (replayToolbar) engine::DestroyImmediate(replayToolbar.get());
-    replayToolbar = nullptr;
+    RemoveReplayToolbar();
     if (batUI) batUI->ShowReplayResult(mine, theirs, a, b, remoteWorld ? remoteWorld->GetFrame() / 10 : 0);
 }
 
@@ -682,10 +681,14 @@ void InstallReplaySeam() {
     };
 }
 
-void GameReplay::AddReplayToolbar() {
-    RegisterReplayToolbar(engine::ComponentRegistry::Instance());
+void GameReplay::RemoveReplayToolbar() {
     if (replayToolbar) engine::DestroyImmediate(replayToolbar.get());
     replayToolbar = nullptr;
+}
+
+void GameReplay::AddReplayToolbar() {
+    RegisterReplayToolbar(engine::ComponentRegistry::Instance());
+    RemoveReplayToolbar();
     auto t = engine::Resources::LoadTemplate(ReplayToolbarModules::TEMPLATE);
     if (!t || !batUI) {
         Outlog::Warn(std::string("template missing: ") + ReplayToolbarModules::TEMPLATE);

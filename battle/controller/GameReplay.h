@@ -150,6 +150,7 @@ public:
     void StartReplayUI();
     // The bar over the replay, under the HUD, started at 1x.
     void AddReplayToolbar();
+    void RemoveReplayToolbar();
     void ShowReplayResult(const all_msg::PB_WS_SC_GameOver& over, bool isShow, bool isFadeIn);
 
     std::unique_ptr<ReplayData> replayData;
