@@ -25,8 +25,9 @@ public:
     const std::vector<Entry>& Entries() const { return entries; }
     const std::map<std::string, int>& Counts() const { return counts; }
 
-    // Entries beyond this are counted but not kept (a long battle makes many).
-    static constexpr size_t kMaxEntries = 20000;
+    // Entries beyond this are counted but not kept: a long battle makes many,
+    // and its memory stays flat once the first ones are in.
+    static constexpr size_t kMaxEntries = 4096;
 
 private:
     std::vector<Entry> entries;

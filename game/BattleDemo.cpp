@@ -160,8 +160,8 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
     r.finalState = BattleStateName(battle->GetState());
     r.framesRendered = battle->course.framesRendered;
     r.received = battle->course.received;
-    for (const auto& [k, f] : battle->course.applied) ++r.applied[k];
-    r.appliedAt = battle->course.applied;
+    r.applied = battle->course.appliedCount;
+    for (const auto& [k, f] : battle->course.applied) r.appliedAt.emplace_back(k, f);
     if (auto* w = battle->GetRemoteWorld()) {
         r.remoteFrames = w->GetFrame();
         r.localFrames = w->GetLocalFrame();

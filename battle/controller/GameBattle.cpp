@@ -99,8 +99,10 @@ void GameBattle::SetState(BattleState s) {
 }
 
 void GameBattle::Applied(const char* what) {
-    // Bounded: a long battle keeps its first entries.
-    if (course.applied.size() < 100000) course.applied.emplace_back(what, remoteWorld ? remoteWorld->GetFrame() : 0);
+    ++course.appliedCount[what];
+    // Bounded: a long battle keeps its first entries in order.
+    if (course.applied.size() < Course::kAppliedKept)
+        course.applied.emplace_back(what, remoteWorld ? remoteWorld->GetFrame() : 0);
 }
 
 float GameBattle::FrameDt() const {

@@ -192,7 +192,11 @@ public:
     struct Course {
         std::vector<std::pair<BattleState, int>> states;  // state and the remote frame on entry
         std::map<std::string, int> received;              // messages handed to the battle, by entry point
-        std::vector<std::pair<std::string, int>> applied;  // world callbacks with the remote frame they came at
+        // World callbacks: how many of each kind, and the first ones in order
+        // with the remote frame they came at (a long battle makes many).
+        std::map<std::string, int> appliedCount;
+        std::vector<std::pair<const char*, int>> applied;
+        static constexpr std::size_t kAppliedKept = 4096;
         int framesRendered = 0;
         float secondsRun = 0.0f;
         int diagnostics = 0;

@@ -181,6 +181,68 @@ void WaterEffect::Awake() {
     }
 }
 
+namespace {
+
+// The cosine and sine of half the turn of the unit direction (c, s), the half
+// of an angle taken in [0, 360) as the Euler angles give it (so the sine is
+// never negative): the bisector of the direction and the x axis, or, near the
+// opposite of that axis, of the direction turned a quarter.
+struct Half {
+    float c, s;
+};
+Half HalfTurn(float c, float s) {
+    Half h;
+    if (c > -0.5f) {
+        const float n = std::sqrt((1.0f + c) * (1.0f + c) + s * s);
+        h = {(1.0f + c) / n, s / n};
+    } else {
+        const float u = std::copysign(1.0f - c, s), v = std::fabs(s);
+        const float n = std::sqrt(v * v + u * u);
+        h = {v / n, u / n};
+    }
+    if (h.s < 0.0f) h = {-h.c, -h.s};
+    return h;
+}
+
+// The direction of atan2(a, b), false when it has none.
+bool Direction(float a, float b, float& c, float& s) {
+    const float n = std::sqrt(a * a + b * b);
+    if (!(n > 0.0f)) return false;
+    c = b / n;
+    s = a / n;
+    return true;
+}
+
+// The splash's levelling without a trigonometric call (it runs for every ship
+// on every frame, and the hull rocks on every frame): the world yaw of `world`
+// alone, then the pitch and roll of that under the parent `pr`, as local
+// rotation. The same rotation as the Euler angles give, to rounding; false
+// near straight up or down, where those angles take their other form.
+bool LevelOnWater(const engine::Quaternion& world, const engine::Quaternion* pr, engine::Quaternion& out) {
+    constexpr float kSteep = 0.9999f;
+    {
+        const float x = world.x, y = world.y, z = world.z, w = world.w;
+        if (std::fabs(engine::Mathf::Clamp(-2 * (y * z - w * x), -1.0f, 1.0f)) >= kSteep) return false;
+    }
+    float c, s;
+    if (!Direction(2 * (world.x * world.z + world.w * world.y), 1 - 2 * (world.x * world.x + world.y * world.y), c, s))
+        return false;
+    const Half yaw = HalfTurn(c, s);
+    const engine::Quaternion level{0.0f, yaw.s, 0.0f, yaw.c};
+    const engine::Quaternion q = pr ? engine::Quaternion::Inverse(*pr) * level : level;
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    const float sx = engine::Mathf::Clamp(-2 * (y * z - w * x), -1.0f, 1.0f);
+    if (std::fabs(sx) >= kSteep) return false;
+    const Half pitch = HalfTurn(std::sqrt(1.0f - sx * sx), sx);
+    if (!Direction(2 * (x * y + w * z), 1 - 2 * (x * x + z * z), c, s)) return false;
+    const Half roll = HalfTurn(c, s);
+    // Euler(pitch, 0, roll): the roll about z first, then the pitch about x.
+    out = {pitch.s * roll.c, -(pitch.s * roll.s), pitch.c * roll.s, pitch.c * roll.c};
+    return true;
+}
+
+}  // namespace
+
 void WaterEffect::Update() {
     const float dt = engine::Time::deltaTime();
     int due = 0;
@@ -207,10 +269,15 @@ void WaterEffect::Update() {
     // The same hull pose and the same local rotation as a step that changed
     // nothing: this one would change nothing either.
     if (settled && pr == levelledUnder && local == levelled) return;
-    const float yaw = (parent ? pr * local : local).eulerYaw();
-    const engine::Quaternion level = engine::Quaternion::Euler({0.0f, yaw, 0.0f});
-    const engine::Vector3 l = (parent ? engine::Quaternion::Inverse(pr) * level : level).eulerPitchRoll();
-    t.SetLocalEulerAngles({l.x, 0.0f, l.z});
+    engine::Quaternion next;
+    if (!LevelOnWater(parent ? pr * local : local, parent ? &pr : nullptr, next)) {
+        // Near straight up or down: the angles themselves, as the rotations' own code gives them.
+        const float yaw = (parent ? pr * local : local).eulerYaw();
+        const engine::Quaternion level = engine::Quaternion::Euler({0.0f, yaw, 0.0f});
+        const engine::Vector3 l = (parent ? engine::Quaternion::Inverse(pr) * level : level).eulerPitchRoll();
+        next = engine::Quaternion::Euler({l.x, 0.0f, l.z});
+    }
+    t.SetLocalRotation(next);
     levelled = t.localRotation();
     levelledUnder = pr;
     settled = levelled == local;

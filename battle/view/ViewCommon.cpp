@@ -68,8 +68,8 @@ ViewSoundPtr ViewAudio::PlaySE(const std::string& name, engine::GameObject* targ
     s->delay = delay;
     s->loop = loop;
     auto& list = Played();
-    // A long battle keeps the newest sounds only.
-    if (list.size() >= 4096) list.erase(list.begin(), list.begin() + 2048);
+    // A long battle keeps the newest sounds only (its memory stays flat).
+    if (list.size() >= kKeptRecords) list.erase(list.begin(), list.begin() + kKeptRecords / 2);
     list.push_back(s);
     return s;
 }
@@ -100,7 +100,7 @@ std::vector<ViewFx>& ViewEffects::Placed() {
 engine::GameObject* ViewEffects::Create(const std::string& name, engine::Vector3 pos, engine::Vector3 euler,
                                         engine::Transform* parent) {
     auto& list = Placed();
-    if (list.size() >= 4096) list.erase(list.begin(), list.begin() + 2048);
+    if (list.size() >= kKeptRecords) list.erase(list.begin(), list.begin() + kKeptRecords / 2);
     list.push_back({name, pos, euler});
     if (!PrefabManager::instance) return nullptr;
     return PrefabManager::instance->Create(name, pos, engine::Quaternion::Euler(euler), parent);

@@ -4,6 +4,7 @@
 // host draws and plays nothing), the faces by which the view drives the HUD's
 // ship labels, lock frame and threat ring, and the pooled effects it places.
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +56,10 @@ struct ViewSound {
     engine::Ref<engine::AudioSource> source;
 };
 using ViewSoundPtr = std::shared_ptr<ViewSound>;
+
+// How many of the newest sound and effect records the stand-ins keep (the
+// tests read them); at this many the older half goes.
+inline constexpr std::size_t kKeptRecords = 1024;
 
 // The sound effects the view plays through the audio player, newest last. A
 // test reads and clears the list.

@@ -367,7 +367,11 @@ void ViewWorld::UpdateEscort(const PhysicsPayloadObj* phyPayload) {
 // --- switches ------------------------------------------------------------------------------------
 
 void ViewWorld::SetUI(bool b) {
-    StandInLog::Get().Add("ViewWorld::SetUI", b ? "true" : "false");
+    // Called on every frame: the stand-in's record notes each change only.
+    if (loggedUI != (b ? 1 : 0)) {
+        loggedUI = b ? 1 : 0;
+        StandInLog::Get().Add("ViewWorld::SetUI", b ? "true" : "false");
+    }
     if (!targetFrame) return;
     targetFrame->SetShown(b && !closeLockUI && selfShip &&
                           (selfShip->CheckHasCannonSkill() || selfShip->CheckHasSubSkill()));

@@ -134,6 +134,7 @@ public:
 
     // --- switches ---
     void SetUI(bool b);
+    int loggedUI = -1;  // the last shown state the stand-in log noted (-1: none yet)
     void SetLockUI(bool b);
     void SetGamelOver();
     void SetDragMove(bool dragMove) { isDragMoved = dragMove; }

@@ -2,6 +2,9 @@
 // sea's mirror and wave direction, a ship's splash and its flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "battle/view/CameraFllow.h"
 #include "battle/view/ImageEffects.h"
 #include "battle/view/ViewComponents.h"
@@ -349,6 +352,37 @@ TEST_F(Effects, ASplashStartsAThirdOfASecondAfterTheShipShowsAndALaterHideDoesNo
     EXPECT_FALSE(child->activeSelf());
     engine::Engine::Get().Tick(0.2f);
     EXPECT_TRUE(child->activeSelf());
+}
+
+// The splash under a rocking hull, frame after frame: its world rotation keeps
+// the hull's yaw alone, then takes the pitch and roll of that as its local
+// rotation (worked out here from the Euler angles themselves).
+TEST_F(Effects, ASplashUnderARockingHullIsLevelledEveryFrame) {
+    auto* hull = engine::GameObject::Create("uShip");
+    auto* root = engine::GameObject::Create("WaterEffect", &hull->transform());
+    engine::GameObject::Create("Splash", &root->transform())->AddComponent<engine::ParticleSystem>();
+    root->AddComponent<WaterEffect>();
+    // pitch, yaw, roll of the hull: small rocks, either sign, yaws all round
+    // (through 0, 180 and 360), a deep list and a hull nearly on end.
+    const engine::Vector3 poses[] = {{0, 0, 0},        {1.5f, 30, -2},   {-3, 179.9f, 4},   {2, 180, -1},
+                                     {-0.5f, 359.99f, 0.25f}, {4, -90, 3}, {0.001f, 0.002f, -0.001f},
+                                     {10, 250, -35},   {89.995f, 45, 0}, {-12, 135, 170}};
+    for (const auto& p : poses) {
+        hull->transform().SetLocalRotation(engine::Quaternion::Euler(p));
+        const engine::Quaternion pr = hull->transform().rotation();
+        const engine::Quaternion local = root->transform().localRotation();
+        const float yaw = (pr * local).eulerYaw();
+        const engine::Vector3 l =
+            (engine::Quaternion::Inverse(pr) * engine::Quaternion::Euler({0.0f, yaw, 0.0f})).eulerPitchRoll();
+        const engine::Quaternion want = engine::Quaternion::Euler({l.x, 0.0f, l.z});
+        engine::Engine::Get().Tick(1.0f / 30.0f);
+        const engine::Quaternion got = root->transform().localRotation();
+        const float off = std::max({std::fabs(got.x - want.x), std::fabs(got.y - want.y), std::fabs(got.z - want.z),
+                                    std::fabs(got.w - want.w)});
+        EXPECT_LT(off, 2e-6f)
+            << "hull (" << p.x << ", " << p.y << ", " << p.z << "): (" << got.x << ", " << got.y << ", " << got.z
+            << ", " << got.w << ") against (" << want.x << ", " << want.y << ", " << want.z << ", " << want.w << ")";
+    }
 }
 
 TEST_F(Effects, AFlagCyclesItsMeshesAndShowsItsCountrysSprite) {

@@ -2,6 +2,7 @@
 // to the game-over stage, plays the same battle's replay back at 1x and 2x,
 // and loses its link in the middle of a battle.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +13,9 @@
 #include "core/StandInLog.h"
 #include "battle/protocol/BatNet.h"
 #include "battle/protocol/SyncManager.h"
+#include "battle/sim/RemoteWorld.h"
+#include "battle/view/ViewCommon.h"
+#include "core/GameCoreSeam.h"
 #include "game/BattleDemo.h"
 #include "battle/controller/GameBattle.h"
 #include "game/CoreState.h"
@@ -140,6 +144,47 @@ TEST_F(HeadlessBattle, TheScriptedBattlePlaysFromConnectToTheGameOverStageAndIts
     // The same recorded commands move the ships to the same places at both speeds.
     EXPECT_EQ(x1.shipPoses, x2.shipPoses);
     EXPECT_EQ(x1.applied, x2.applied);
+}
+
+// A long 16-player battle under fire (a salvo on every frame, hits, kills and
+// respawns, chat lines): what the battle keeps of its course (the stand-ins'
+// records, the applied callbacks) stays bounded, so its heap is flat once the
+// first stretch of the battle is in.
+TEST_F(HeadlessBattle, ALongBattleUnderFireKeepsItsHeapFlat) {
+    const std::string scenario = std::string(KH_SOURCE_DIR) + "/tests/integration/battle/barrage.js";
+    auto sb = std::make_unique<Sandbox>(std::vector<std::string>{"--only", "battle", "--battle-scenario", scenario,
+                                                                 "--battle-frame-ms", "10", "--battle-total-frames",
+                                                                 "1400", "--battle-prepare-ms", "100"});
+    ASSERT_TRUE(sb->Ok()) << sb->Error();
+    // The heap in use when the world passes each of these remote frames (by the
+    // second the stand-ins' bounded records are full).
+    const std::vector<int> marks = {400, 800, 1350};
+    std::vector<size_t> heap;
+    BattleDemoOptions o;
+    o.port = sb->Port("battle");
+    o.frameSeconds = 0.1f;
+    o.sleepMs = 1;
+    o.beforeFrame = [&](double) {
+        auto battle = std::dynamic_pointer_cast<GameBattle>(FlowSeam::CurrentBattle());
+        RemoteWorld* w = battle ? battle->GetRemoteWorld() : nullptr;
+        if (w && heap.size() < marks.size() && w->GetFrame() >= marks[heap.size()]) heap.push_back(mallinfo2().uordblks);
+    };
+    const BattleDemoReport r = RunHeadlessBattle(o);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_GE(r.remoteFrames, 1400);
+    EXPECT_GE(r.kills, 30);
+    ASSERT_EQ(heap.size(), marks.size());
+    // Shells, wakes, hits, sounds, kill lines and labels come and go; what
+    // stays grows by no more than a few bytes a frame (it grew by about 300).
+    const double perFrame = (static_cast<double>(heap[2]) - static_cast<double>(heap[1])) / (marks[2] - marks[1]);
+    EXPECT_LT(perFrame, 40.0) << "heap " << heap[0] << " at frame " << marks[0] << ", " << heap[1] << " at "
+                              << marks[1] << ", " << heap[2] << " at " << marks[2];
+    EXPECT_LE(ViewEffects::Placed().size(), kKeptRecords);
+    EXPECT_LE(ViewAudio::Played().size(), kKeptRecords);
+    EXPECT_LE(StandInLog::Get().Entries().size(), StandInLog::kMaxEntries);
+    // The counts of the applied callbacks are whole; their list keeps its first entries.
+    EXPECT_LE(r.appliedAt.size(), GameBattle::Course::kAppliedKept);
+    EXPECT_GE(r.applied.count("AddExplosionToView") ? r.applied.at("AddExplosionToView") : 0, 250);
 }
 
 TEST_F(HeadlessBattle, ALinkLostMidBattleEndsInTheWarningDialogAndTheRestartRoad) {
