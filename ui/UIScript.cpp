@@ -221,6 +221,20 @@ bool UIScript::Resolve(const Target& t, engine::Vector2 base, engine::Vector2& a
     return true;
 }
 
+void UIScript::NoteCover(const Target& t, engine::Vector2 at, std::ostream& out) const {
+    if (t.path.empty()) return;
+    engine::GameObject* aimed = widgets::UIDriver::Find(t.path);
+    engine::GameObject* hit = widgets::UIDriver::ObjectAt(at);
+    if (!aimed || !hit) return;
+    for (engine::GameObject* g = hit; g; g = g->parentObject())
+        if (g == aimed) return;
+    // What lies over the aimed object takes the touch, as it would a finger's:
+    // say so, so a touch that seems lost can be told from one that was taken.
+    const Action& a = actions_[next_];
+    out << "ui-script: line " << a.line << " (" << a.source << "): the touch lands on " << hit->transform().path()
+        << ", which lies over " << aimed->transform().path() << "\n";
+}
+
 void UIScript::Fail(const std::string& why, std::ostream& out) {
     const Action& a = actions_[next_];
     failed_ = true;
@@ -269,6 +283,7 @@ void UIScript::Step(double dt, std::ostream& out) {
         case Kind::Tap:
             if (phase_ == 0) {
                 if (!Resolve(a.a, {}, at, out)) return;
+                NoteCover(a.a, at, out);
                 Press(at);
                 phase_ = 1;
             } else {
@@ -278,6 +293,7 @@ void UIScript::Step(double dt, std::ostream& out) {
             return;
         case Kind::Press:
             if (!Resolve(a.a, {}, at, out)) return;
+            NoteCover(a.a, at, out);
             Press(at);
             Finish();
             return;
@@ -297,6 +313,7 @@ void UIScript::Step(double dt, std::ostream& out) {
         case Kind::Hold:
             if (phase_ == 0) {
                 if (!Resolve(a.a, {}, at, out)) return;
+                NoteCover(a.a, at, out);
                 Press(at);
                 phase_ = 1;
                 return;

@@ -81,6 +81,8 @@ public:
 
 private:
     bool Resolve(const Target& t, engine::Vector2 base, engine::Vector2& at, std::ostream& out);
+    // One line when the touch aimed at the target lands on another object over it.
+    void NoteCover(const Target& t, engine::Vector2 at, std::ostream& out) const;
     void Fail(const std::string& why, std::ostream& out);
     void Finish();
     void Press(engine::Vector2 at);

@@ -87,9 +87,13 @@ void SearchPanelView::Awake() {
         engine::Ref<SearchPanelView> self(this);
         // No markup of the toolkit goes into a search.
         searchInput->onSelect.push_back([self](bool on) {
-            if (self && !on && self->searchInput) self->searchInput->SetValue(TextTool::StripSymbols(self->searchInput->value()));
+            if (self) self->StripSearch(on);
         });
     }
+}
+
+void SearchPanelView::StripSearch(bool selected) {
+    if (!selected && searchInput) searchInput->SetValue(TextTool::StripSymbols(searchInput->value()));
 }
 
 void SearchPanelView::InitView(bool readyShow) {

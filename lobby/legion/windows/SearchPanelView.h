@@ -53,6 +53,7 @@ public:
     static constexpr const char* ANY_REGION = "UN";
 
     std::string clanBoxFab;  // the card template
+    engine::Ref<engine::GameObject> mClanBoxFab;  // its copy "ClanBox" in the pool holder; every card copies it
     engine::Ref<widgets::InputField> searchInput;
     engine::Ref<widgets::Label> inputHintLabel;
     engine::Ref<LocalizedLabel> hintMsg;
@@ -123,7 +124,11 @@ public:
     std::string RegionCode() const;
     bool AdSearchOpen() const;
     bool Filtered() const;
+    // On losing the focus, the search text loses the toolkit's markup.
+    void StripSearch(bool selected);
 
+protected:
+    engine::Ref<engine::GameObject>& MasterCard() override { return mClanBoxFab; }
 
 private:
     void StepButton(Btn* b);
