@@ -178,6 +178,15 @@ std::optional<UIScript> UIScript::Parse(const std::string& text, std::string& er
                 why = "wait-for waits for an object, not a point";
                 return wrong("");
             }
+        } else if (verb == "wait-gone" || verb == "wait-still") {
+            a.kind = verb == "wait-gone" ? Kind::WaitGone : Kind::WaitStill;
+            a.seconds = 10.0;
+            if (args < 1 || args > 2 || !TargetOf(w[1], a.a, why) || (args == 2 && !Seconds(w[2], a.seconds, why)))
+                return wrong("an object path and seconds");
+            if (a.a.path.empty()) {
+                why = verb + " waits on an object, not a point";
+                return wrong("");
+            }
         } else if (verb == "wait-text") {
             a.kind = Kind::WaitText;
             if (args != 2 || !Seconds(w[2], a.seconds, why)) return wrong("a text (quoted when it holds spaces) and seconds");
@@ -188,7 +197,8 @@ std::optional<UIScript> UIScript::Parse(const std::string& text, std::string& er
             a.text = w[1];
         } else {
             error = "line " + std::to_string(n) + ": unknown action '" + verb +
-                    "' (tap, press, move, release, hold, drag, finger, wait, wait-for, wait-text, type, back, snapshot, quit)";
+                    "' (tap, press, move, release, hold, drag, finger, wait, wait-for, wait-gone, wait-still, wait-text, type, back, "
+                    "snapshot, quit)";
             return std::nullopt;
         }
         s.actions_.push_back(std::move(a));
@@ -348,6 +358,54 @@ void UIScript::Step(double dt, std::ostream& out) {
             elapsed_ += dt;
             if (elapsed_ + 1e-9 >= a.seconds) Finish();
             return;
+        case Kind::WaitGone:
+            if (!widgets::UIDriver::Find(a.a.path)) {
+                Finish();
+                return;
+            }
+            elapsed_ += dt;
+            if (elapsed_ > a.seconds) {
+                std::ostringstream why;
+                why << "the object " << Describe(a.a) << " is still there after " << a.seconds << " s";
+                Fail(why.str(), out);
+            }
+            return;
+        case Kind::WaitStill: {
+            // Still: the object and everything in it shown alike on this many frames in a row.
+            constexpr int kStillFrames = 10;
+            if (engine::GameObject* g = widgets::UIDriver::Find(a.a.path)) {
+                const std::string path = g->transform().path();
+                std::string seen;
+                std::istringstream lines(widgets::UIDriver::Snapshot());
+                for (std::string line; std::getline(lines, line);) {
+                    const size_t at = line.find(' ' + path);
+                    if (at == std::string::npos) continue;
+                    const size_t end = at + 1 + path.size();
+                    if (end == line.size() || line[end] == '/' || line[end] == ' ') seen += line + '\n';
+                }
+                if (seen == still_) ++phase_;
+                else {
+                    still_ = std::move(seen);
+                    phase_ = 0;
+                }
+                if (phase_ >= kStillFrames) {
+                    still_.clear();
+                    Finish();
+                    return;
+                }
+            } else {
+                still_.clear();
+                phase_ = 0;
+            }
+            elapsed_ += dt;
+            if (elapsed_ > a.seconds) {
+                std::ostringstream why;
+                why << "the object " << Describe(a.a) << " did not hold still within " << a.seconds << " s";
+                still_.clear();
+                Fail(why.str(), out);
+            }
+            return;
+        }
         case Kind::WaitFor:
         case Kind::WaitText: {
             const bool there = a.kind == Kind::WaitFor ? widgets::UIDriver::Find(a.a.path) != nullptr

@@ -78,10 +78,11 @@ TEST_F(LobbyFirstTap, TheSignInBackdropTakesTheTouchAndTheScriptSaysSo) {
     const std::string out = Boot("covered",
                                  "wait-for ContainerBattle 40\n"
                                  "wait-for PopSign/BtnDisable 5\n"
-                                 "wait 1\n"
+                                 "wait-still PopSign 5\n"
                                  "snapshot before\n"
                                  "tap BtnLegion\n"
-                                 "wait 1\n"
+                                 "wait-gone PopSign 5\n"
+                                 "wait-still MasterControl 5\n"
                                  "snapshot closed\n"
                                  "tap BtnLegion\n"
                                  "wait-for N_ContainerClan 5\n"
@@ -99,19 +100,19 @@ TEST_F(LobbyFirstTap, TheSignInBackdropTakesTheTouchAndTheScriptSaysSo) {
     EXPECT_FALSE(Shows(closed, "N_ContainerClan"));
     // Nothing lies over the bar any more: the next tap is the bar's, and says nothing.
     EXPECT_EQ(out.find("the touch lands on", out.find("== snapshot closed")), std::string::npos) << Tail(out);
-    EXPECT_NE(out.find("ui-script: all 10 steps done"), std::string::npos) << Tail(out);
+    EXPECT_NE(out.find("ui-script: all 11 steps done"), std::string::npos) << Tail(out);
 }
 
 TEST_F(LobbyFirstTap, WithThePopUpClosedTheFirstMenuTapSwitchesThePage) {
     const std::string out = Boot("closed",
                                  "wait-for ContainerBattle 40\n"
                                  "wait-for PopSign/SpriteBg/BtnClose 5\n"
-                                 "wait 1\n"
+                                 "wait-still PopSign 5\n"
                                  "tap PopSign/SpriteBg/BtnClose\n"
-                                 "wait 0.5\n"
+                                 "wait-gone PopSign 5\n"
                                  "tap BtnLegion\n"
                                  "wait-for N_ContainerClan 5\n"
-                                 "wait 1\n"
+                                 "wait-still MasterControl 5\n"
                                  "snapshot legion\n"
                                  "quit\n");
     EXPECT_EQ(out.find("the touch lands on"), std::string::npos) << Tail(out);
