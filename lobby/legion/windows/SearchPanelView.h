@@ -5,6 +5,7 @@
 // part of the list exist; the others wait in a pool. A card opens the
 // legion's information window.
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,9 +79,10 @@ public:
     float clickWaitTime = 0.1f;
     engine::Ref<Btn> pressBtn;
     float clickCountTime = 0;
-    // A stepper pressed since the last step, held or not: a tap shorter than
-    // a fixed step still steps once.
-    engine::Ref<Btn> pressedSinceStep;
+    // Stepper presses not yet stepped for, oldest first: every press steps
+    // at least once, however many come between two fixed steps.
+    std::deque<engine::Ref<Btn>> pressesSinceStep;
+    static constexpr std::size_t MAX_QUEUED_PRESSES = 32;
 
     template <class V> void Visit(V& v) {
         NDragPanel::Visit(v);

@@ -2,7 +2,8 @@
 // just after the battle page lies over the whole lobby, and its dark backdrop
 // closes it on the press. A tap aimed at the bottom menu then lands on the
 // backdrop: the pop-up goes, the page stays, and the script says what took
-// the touch. Once nothing lies over the bar, its first tap switches the page.
+// the touch. Once nothing lies over the bar, its first tap switches the page,
+// and quick taps on the legion search's steppers each count.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -120,6 +121,34 @@ TEST_F(LobbyFirstTap, WithThePopUpClosedTheFirstMenuTapSwitchesThePage) {
     EXPECT_TRUE(Shows(legion, "N_ContainerClan/")) << Tail(out);
     EXPECT_FALSE(Shows(legion, "ContainerBattle/"));
     EXPECT_NE(out.find("ui-script: all 10 steps done"), std::string::npos) << Tail(out);
+}
+
+// Quick taps on the legion search's steppers, closer together than the
+// panel's fixed step: each one counts.
+TEST_F(LobbyFirstTap, QuickStepperTapsOnTheLegionSearchEachCount) {
+    const std::string out = Boot("steppers",
+                                 "wait-for ContainerBattle 40\n"
+                                 "wait-for PopSign/SpriteBg/BtnClose 5\n"
+                                 "wait-still PopSign 5\n"
+                                 "tap PopSign/SpriteBg/BtnClose\n"
+                                 "wait-gone PopSign 5\n"
+                                 "tap BtnLegion\n"
+                                 "wait-for AdSearchBtn 10\n"
+                                 "wait-still MasterControl 5\n"
+                                 "tap AdSearchBtn\n"
+                                 "wait-still MasterControl 5\n"
+                                 "tap BeginPlusBtn\n"
+                                 "tap BeginPlusBtn\n"
+                                 "tap BeginPlusBtn\n"
+                                 "tap PointPlusBtn\n"
+                                 "tap PointPlusBtn\n"
+                                 "wait-still MasterControl 5\n"
+                                 "snapshot steppers\n"
+                                 "quit\n");
+    const std::string snap = Snapshot(out, "steppers");
+    EXPECT_TRUE(Shows(snap, "AdvGrid/MemRow/MinMem d=15 \"4\"")) << Tail(out);
+    EXPECT_TRUE(Shows(snap, "AdvGrid/PointRow/PointReq d=15 \"1000\"")) << snap;
+    EXPECT_EQ(out.find("the touch lands on"), std::string::npos) << Tail(out);
 }
 
 }  // namespace
