@@ -92,12 +92,16 @@ bool ClanWindowMag::CloseToWindow(ClanWindowType type) {
 
 void ClanWindowMag::OpenWindow(ClanWindowType type, const std::string& id) {
     if (CloseToWindow(type)) {
-        if (ClanWindowInterface* w = CurrentWindow()) w->OpenView(id);
+        if (ClanWindowInterface* w = CurrentWindow()) {
+            w->TakeEditAction(editClan, mastercontrol.get());
+            w->OpenView(id);
+        }
         return;
     }
     engine::GameObject* go = GetWindowPanel(type);
     ClanWindowInterface* w = WindowOf(go);
     if (!w) return;  // no such window in this scene
+    w->TakeEditAction(editClan, mastercontrol.get());
     ShowOutCurrent();
     windowQueue.emplace_back(type, id);
     w->OpenView(id);

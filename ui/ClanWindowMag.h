@@ -32,6 +32,9 @@ public:
     virtual void OpenView(const std::string& id) = 0;
     virtual void ShowIn() = 0;
     virtual void ShowOut() = 0;
+    // The stack's edit action and lobby root, handed over before the window opens;
+    // only the settings window keeps them.
+    virtual void TakeEditAction(std::function<void(const std::string&)>, MasterControlBase*) {}
 };
 
 // A window with nothing behind it; no window type selects it.

@@ -106,6 +106,8 @@ public:
     std::vector<TBox>& boxes() { return _boxes; }
     int finalLength() const { return _curLength + baseLength; }
     void SetFinalLength(int v) { _curLength = v; }
+    // The laid-out length that subclasses grow and shrink as they place items.
+    int& curLength() { return _curLength; }
     virtual bool isBottom() const { return _isBottom; }
     virtual void SetIsBottom(bool v) { _isBottom = v; }
     virtual bool isTop() const { return _isTop; }

@@ -178,6 +178,15 @@ std::optional<UIScript> UIScript::Parse(const std::string& text, std::string& er
                 why = "wait-for waits for an object, not a point";
                 return wrong("");
             }
+        } else if (verb == "wait-gone" || verb == "wait-still") {
+            a.kind = verb == "wait-gone" ? Kind::WaitGone : Kind::WaitStill;
+            a.seconds = 10.0;
+            if (args < 1 || args > 2 || !TargetOf(w[1], a.a, why) || (args == 2 && !Seconds(w[2], a.seconds, why)))
+                return wrong("an object path and seconds");
+            if (a.a.path.empty()) {
+                why = verb + " waits on an object, not a point";
+                return wrong("");
+            }
         } else if (verb == "wait-text") {
             a.kind = Kind::WaitText;
             if (args != 2 || !Seconds(w[2], a.seconds, why)) return wrong("a text (quoted when it holds spaces) and seconds");
@@ -188,7 +197,8 @@ std::optional<UIScript> UIScript::Parse(const std::string& text, std::string& er
             a.text = w[1];
         } else {
             error = "line " + std::to_string(n) + ": unknown action '" + verb +
-                    "' (tap, press, move, release, hold, drag, finger, wait, wait-for, wait-text, type, back, snapshot, quit)";
+                    "' (tap, press, move, release, hold, drag, finger, wait, wait-for, wait-gone, wait-still, wait-text, type, back, "
+                    "snapshot, quit)";
             return std::nullopt;
         }
         s.actions_.push_back(std::move(a));
@@ -219,6 +229,20 @@ bool UIScript::Resolve(const Target& t, engine::Vector2 base, engine::Vector2& a
     }
     at = *p + t.point;
     return true;
+}
+
+void UIScript::NoteCover(const Target& t, engine::Vector2 at, std::ostream& out) const {
+    if (t.path.empty()) return;
+    engine::GameObject* aimed = widgets::UIDriver::Find(t.path);
+    engine::GameObject* hit = widgets::UIDriver::ObjectAt(at);
+    if (!aimed || !hit) return;
+    for (engine::GameObject* g = hit; g; g = g->parentObject())
+        if (g == aimed) return;
+    // What lies over the aimed object takes the touch, as it would a finger's:
+    // say so, so a touch that seems lost can be told from one that was taken.
+    const Action& a = actions_[next_];
+    out << "ui-script: line " << a.line << " (" << a.source << "): the touch lands on " << hit->transform().path()
+        << ", which lies over " << aimed->transform().path() << "\n";
 }
 
 void UIScript::Fail(const std::string& why, std::ostream& out) {
@@ -269,6 +293,7 @@ void UIScript::Step(double dt, std::ostream& out) {
         case Kind::Tap:
             if (phase_ == 0) {
                 if (!Resolve(a.a, {}, at, out)) return;
+                NoteCover(a.a, at, out);
                 Press(at);
                 phase_ = 1;
             } else {
@@ -278,6 +303,7 @@ void UIScript::Step(double dt, std::ostream& out) {
             return;
         case Kind::Press:
             if (!Resolve(a.a, {}, at, out)) return;
+            NoteCover(a.a, at, out);
             Press(at);
             Finish();
             return;
@@ -297,6 +323,7 @@ void UIScript::Step(double dt, std::ostream& out) {
         case Kind::Hold:
             if (phase_ == 0) {
                 if (!Resolve(a.a, {}, at, out)) return;
+                NoteCover(a.a, at, out);
                 Press(at);
                 phase_ = 1;
                 return;
@@ -331,6 +358,54 @@ void UIScript::Step(double dt, std::ostream& out) {
             elapsed_ += dt;
             if (elapsed_ + 1e-9 >= a.seconds) Finish();
             return;
+        case Kind::WaitGone:
+            if (!widgets::UIDriver::Find(a.a.path)) {
+                Finish();
+                return;
+            }
+            elapsed_ += dt;
+            if (elapsed_ > a.seconds) {
+                std::ostringstream why;
+                why << "the object " << Describe(a.a) << " is still there after " << a.seconds << " s";
+                Fail(why.str(), out);
+            }
+            return;
+        case Kind::WaitStill: {
+            // Still: the object and everything in it shown alike on this many frames in a row.
+            constexpr int kStillFrames = 10;
+            if (engine::GameObject* g = widgets::UIDriver::Find(a.a.path)) {
+                const std::string path = g->transform().path();
+                std::string seen;
+                std::istringstream lines(widgets::UIDriver::Snapshot());
+                for (std::string line; std::getline(lines, line);) {
+                    const size_t at = line.find(' ' + path);
+                    if (at == std::string::npos) continue;
+                    const size_t end = at + 1 + path.size();
+                    if (end == line.size() || line[end] == '/' || line[end] == ' ') seen += line + '\n';
+                }
+                if (seen == still_) ++phase_;
+                else {
+                    still_ = std::move(seen);
+                    phase_ = 0;
+                }
+                if (phase_ >= kStillFrames) {
+                    still_.clear();
+                    Finish();
+                    return;
+                }
+            } else {
+                still_.clear();
+                phase_ = 0;
+            }
+            elapsed_ += dt;
+            if (elapsed_ > a.seconds) {
+                std::ostringstream why;
+                why << "the object " << Describe(a.a) << " did not hold still within " << a.seconds << " s";
+                still_.clear();
+                Fail(why.str(), out);
+            }
+            return;
+        }
         case Kind::WaitFor:
         case Kind::WaitText: {
             const bool there = a.kind == Kind::WaitFor ? widgets::UIDriver::Find(a.a.path) != nullptr

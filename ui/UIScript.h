@@ -43,7 +43,7 @@
 
 class UIScript {
 public:
-    enum class Kind { Tap, Press, Move, Release, Hold, Drag, Finger, Wait, WaitFor, WaitText, Type, Back, Snapshot, Quit };
+    enum class Kind { Tap, Press, Move, Release, Hold, Drag, Finger, Wait, WaitFor, WaitGone, WaitStill, WaitText, Type, Back, Snapshot, Quit };
     struct Target {
         std::string path;  // empty: the point
         engine::Vector2 point;  // the point, or the offset from the object
@@ -81,6 +81,8 @@ public:
 
 private:
     bool Resolve(const Target& t, engine::Vector2 base, engine::Vector2& at, std::ostream& out);
+    // One line when the touch aimed at the target lands on another object over it.
+    void NoteCover(const Target& t, engine::Vector2 at, std::ostream& out) const;
     void Fail(const std::string& why, std::ostream& out);
     void Finish();
     void Press(engine::Vector2 at);
@@ -91,6 +93,7 @@ private:
     size_t next_ = 0;
     int phase_ = 0;
     double elapsed_ = 0.0;
+    std::string still_;  // wait-still: what the object showed on the last frame
     engine::Vector2 from_, to_;
     int finger_ = 0;
     bool down_[10] = {};

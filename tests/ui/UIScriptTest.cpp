@@ -9,6 +9,7 @@
 #include "ui/XUIManage.h"
 #include "ui/Btn.h"
 #include "ui/UIScript.h"
+#include "widgets/Driver.h"
 #include "widgets/InputField.h"
 
 namespace {
@@ -69,7 +70,10 @@ TEST(UIScriptParse, AWrongLineIsRefusedWithItsNumber) {
         const char* error;
     } cases[] = {
         {"tap A\nfire B\n", "line 2: unknown action 'fire' (tap, press, move, release, hold, drag, finger, wait, "
-                                  "wait-for, wait-text, type, back, snapshot, quit)"},
+                                  "wait-for, wait-gone, wait-still, wait-text, type, back, snapshot, quit)"},
+        {"wait-gone\n", "line 1: 'wait-gone' takes an object path and seconds"},
+        {"wait-gone 10,10\n", "line 1: wait-gone waits on an object, not a point"},
+        {"wait-still 10,10 1\n", "line 1: wait-still waits on an object, not a point"},
         {"tap\n", "line 1: 'tap' takes an object path or a point x,y"},
         {"tap A B\n", "line 1: 'tap' takes an object path or a point x,y"},
         {"press \"UI Root/x\n", "line 1: a quote is not closed"},
@@ -191,6 +195,74 @@ TEST_F(UIScriptRun, AFailedStepEndsTheScriptLiftsItsFingerAndSaysWhy) {
     auto noFinger = Make("move +1,+1\n");
     Run(noFinger);
     EXPECT_EQ(noFinger.failure(), "line 1 (move +1,+1): no finger is down to move");
+}
+
+TEST_F(UIScriptRun, ATouchTakenByWhatLiesOverItsTargetIsNamed) {
+    // A backdrop over the fire button, as a pop-up's lies over the lobby.
+    auto* cover = Button("Backdrop", 300, 200, 400, 300, 50);
+    auto covered = Make("tap Fire\nhold Fire 0.1\npress Fire\nrelease\n");
+    Run(covered);
+    EXPECT_EQ(recv->log, "");  // none of the touches reached the button
+    const std::string said = out.str();
+    for (const char* line : {"line 1 (tap Fire)", "line 2 (hold Fire 0.1)", "line 3 (press Fire)"})
+        EXPECT_NE(said.find(std::string("ui-script: ") + line + ": the touch lands on " + cover->transform().path() +
+                            ", which lies over " + widgets::UIDriver::Find("Fire")->transform().path()),
+                  std::string::npos)
+            << line << "\n" << said;
+    // A touch on the target itself, or on what lies within it, says nothing.
+    engine::DestroyImmediate(cover);
+    out.str("");
+    auto s = Make("tap Fire\n");
+    Run(s);
+    EXPECT_EQ(recv->log, "down:Fire up:Fire ");
+    EXPECT_EQ(out.str().find("lands on"), std::string::npos) << out.str();
+}
+
+TEST_F(UIScriptRun, WaitGoneEndsWhenTheObjectGoesOrFailsAtItsBound) {
+    auto* gone = Button("Leaving", 640, 600, 50, 50);
+    auto s = Make("wait-gone Leaving 2\ntap Fire\n");
+    for (int i = 0; i < 5; ++i) {
+        s.Step(1.0 / 30.0, out);
+        engine::Engine::Get().Tick(1.0 / 30.0);
+    }
+    EXPECT_EQ(recv->log, "");  // still waiting
+    engine::Destroy(gone);
+    Run(s);
+    EXPECT_TRUE(s.Done()) << s.failure();
+    EXPECT_EQ(recv->log, "down:Fire up:Fire ");
+    auto stays = Make("wait-gone Torpedo 0.5\n");
+    const int frames = Run(stays);
+    EXPECT_EQ(stays.failure(), "line 1 (wait-gone Torpedo 0.5): the object 'Torpedo' is still there after 0.5 s");
+    EXPECT_LE(frames, 18);
+}
+
+TEST_F(UIScriptRun, WaitStillEndsOnceTheObjectHoldsStillAndFailsWhileItMoves) {
+    auto* sliding = Button("Sliding", 100, 600, 50, 50);
+    auto* inner = AddLabel("Caption", "in", &sliding->transform());
+    auto s = Make("wait-still Sliding 2\ntap Fire\n");
+    auto frame = [&] {
+        s.Step(1.0 / 30.0, out);
+        engine::Engine::Get().Tick(1.0 / 30.0);
+    };
+    // It slides for twelve frames, then its caption changes once: both count as moving.
+    for (int i = 0; i < 12; ++i) {
+        sliding->transform().SetPosition(sliding->transform().position() + engine::Vector3{0.01f, 0, 0});
+        frame();
+    }
+    inner->SetTextRaw("changed");
+    for (int i = 0; i < 4; ++i) frame();
+    EXPECT_EQ(recv->log, "");
+    Run(s);
+    EXPECT_TRUE(s.Done()) << s.failure();
+    EXPECT_EQ(recv->log, "down:Fire up:Fire ");
+
+    auto moving = Make("wait-still Sliding 0.5\n");
+    for (int i = 0; i < 30 && !moving.Failed(); ++i) {
+        sliding->transform().SetPosition(sliding->transform().position() + engine::Vector3{0.01f, 0, 0});
+        moving.Step(1.0 / 30.0, out);
+        engine::Engine::Get().Tick(1.0 / 30.0);
+    }
+    EXPECT_EQ(moving.failure(), "line 1 (wait-still Sliding 0.5): the object 'Sliding' did not hold still within 0.5 s");
 }
 
 TEST_F(UIScriptRun, TheBackKeyGoesToTheNewestViewAndTheSnapshotIsPrinted) {

@@ -2,6 +2,7 @@
 #include "lobby/legion/feed/FeedText.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
@@ -31,6 +32,15 @@ void Enable(engine::GameObject* g, bool on) {
     if (!g) return;
     if (auto* c = g->GetComponent<widgets::BoxCollider>()) c->SetEnabled(on);
 }
+// The view's own binding on the chat input's focus, told apart from others'
+// so that a rebuilt view replaces it rather than adding a second one.
+struct SelectBinding {
+    engine::Ref<N_ChatPanelView> view;
+    engine::Ref<widgets::InputField> input;
+    void operator()(bool selected) const {
+        if (N_ChatPanelView* v = view.get()) v->SelectInput(input.get(), selected);
+    }
+};
 }  // namespace
 
 void N_ChatPanelView::Deserialize(const engine::Fields& f) { f.Read(*this); }
@@ -58,11 +68,19 @@ void N_ChatPanelView::InitView(MasterControlBase* mc) {
         in->onSubmit = {[self] {
             if (N_ChatPanelView* v = self.get()) v->SendChatMsg();
         }};
+        std::erase_if(in->onSelect, [](const std::function<void(bool)>& f) {
+            return f.target_type() == typeid(SelectBinding);
+        });
+        in->onSelect.push_back(SelectBinding{self, engine::Ref<widgets::InputField>(in)});
     }
     if (clanIcon.get()) clanIcon->spriteName.clear();
     SetPlain(clanName.get(), "");
     SetPlain(clanScore.get(), "");
     if (clanOnline.get()) clanOnline->SetTextRaw("");
+    if (widgets::EventTrigger* t = requestTrigger.get()) {
+        t->onPress.clear();
+        t->onRelease.clear();
+    }
     Show(requestBtn.get(), false);
     Show(chatBtn.get(), false);
     SetKey(scrollDownHint.get(), "Scroll Down");
@@ -105,8 +123,7 @@ void N_ChatPanelView::Add(const std::shared_ptr<BaseMsg>& m) {
         if (auto tpl = engine::Resources::LoadTemplate(k->fab)) {
             engine::GameObject* go = tpl->Instantiate(&t->transform());
             go->name = k->name;
-            go->transform().SetLocalScale({1, 1, 1});
-            go->transform().SetLocalPosition({0, 0, 0});
+            InitBoxTransform(go);
             if (auto* card = go->GetComponent<N_BaseBox>()) {
                 engine::Ref<N_ChatPanelView> self(this);
                 card->Init(m, [self] {
@@ -129,8 +146,17 @@ void N_ChatPanelView::Add(const std::shared_ptr<BaseMsg>& m) {
     if (t) t->Reposition();
 }
 
-void N_ChatPanelView::ResetTable() {
+void N_ChatPanelView::InitBoxTransform(engine::GameObject* card) {
+    card->transform().SetLocalScale({1, 1, 1});
+    card->transform().SetLocalPosition({0, 0, 0});
+}
+
+void N_ChatPanelView::RepositionTable() {
     if (table.get()) table->Reposition();
+}
+
+void N_ChatPanelView::ResetTable() {
+    RepositionTable();
     if (ScrollIsBottom()) ReposionScroll();
 }
 
@@ -143,12 +169,7 @@ void N_ChatPanelView::Refresh() {
         if (!data.Initialized()) return;
         for (int made = 0; made < CHACE_READ_COUNT; ++made) {
             std::shared_ptr<BaseMsg> m = data.GetWaitMsg();
-            if (!m) {
-                hasInit = true;
-                showSmooth = true;
-                ShowBtn();
-                return;
-            }
+            if (!m) return InitComplate();
             Add(m);
         }
         return;
@@ -159,6 +180,12 @@ void N_ChatPanelView::Refresh() {
     }
     UpdateOnlinePlayer();
     RefreshView();
+}
+
+void N_ChatPanelView::InitComplate() {
+    hasInit = true;
+    showSmooth = true;
+    ShowBtn();
 }
 
 void N_ChatPanelView::ShowBtn() {
@@ -181,22 +208,31 @@ void N_ChatPanelView::UpdateOnlinePlayer() {
     }
 }
 
+void N_ChatPanelView::SmoothScrollView() {
+    if (!showSmooth) return;
+    RepositionTable();
+    ReposionScroll();
+    showSmooth = false;
+    if (FlowSeam::HasInTeam()) MoveToTeamBox();
+    engine::Ref<N_ChatPanelView> self(this);
+    FlowSeam::DelayInvoke(
+        [self] {
+            if (N_ChatPanelView* v = self.get()) Show(v->loadingbar.get(), false);
+        },
+        0.1f);
+    if (!FlowSeam::delayInvoke) Show(loadingbar.get(), false);
+}
+
+bool N_ChatPanelView::AllowScroll() const { return table.get() && table->transform().childCount() > 15; }
+
+void N_ChatPanelView::SetDownHint() {
+    if (AllowScroll()) Show(scrollDownHint.get(), !ScrollIsBottom());
+}
+
 void N_ChatPanelView::RefreshView() {
-    if (showSmooth) {
-        if (table.get()) table->Reposition();
-        ReposionScroll();
-        showSmooth = false;
-        if (FlowSeam::HasInTeam()) MoveToTeamBox();
-        engine::Ref<N_ChatPanelView> self(this);
-        FlowSeam::DelayInvoke(
-            [self] {
-                if (N_ChatPanelView* v = self.get()) Show(v->loadingbar.get(), false);
-            },
-            0.1f);
-        if (!FlowSeam::delayInvoke) Show(loadingbar.get(), false);
-    }
+    SmoothScrollView();
     SetKey(teamBattleLabel.get(), FlowSeam::HasInTeam() ? "Waiting for Teammate" : "Team Battle");
-    if (table.get() && table->transform().childCount() > 15) Show(scrollDownHint.get(), !ScrollIsBottom());
+    SetDownHint();
     RefreshRequestButton();
 }
 
@@ -234,14 +270,14 @@ void N_ChatPanelView::UpdateClanNameAndRegion(const std::string& region) {
     SetPlain(clanName.get(), me ? me->clanName : std::string());
 }
 
-engine::Transform* N_ChatPanelView::LastBox() const {
+engine::Transform* N_ChatPanelView::GetLastBox() const {
     widgets::Table* t = table.get();
     if (!t || t->transform().childCount() == 0) return nullptr;
     return t->transform().GetChild(t->transform().childCount() - 1);
 }
 
 bool N_ChatPanelView::ScrollIsBottom() const {
-    engine::Transform* last = LastBox();
+    engine::Transform* last = GetLastBox();
     if (!last || !scrollView.get()) return true;
     const float y0 = std::max(0.f, scrollView->transform().localPosition().y);
     const float l = std::abs(last->localPosition().y);
@@ -269,7 +305,7 @@ void N_ChatPanelView::MoveScrollView(float posY) {
 }
 
 void N_ChatPanelView::MoveToBottom() {
-    engine::Transform* last = LastBox();
+    engine::Transform* last = GetLastBox();
     if (!last) return;
     auto* card = last->gameObject().GetComponent<N_BaseBox>();
     const float h = card ? static_cast<float>(card->GetBoxHeight()) : 0.f;
@@ -318,12 +354,18 @@ void N_ChatPanelView::procTouchUp(engine::GameObject* button) {
     engine::Ref<N_ChatPanelView> self(this);
     MasterSeam::ShowSelctShipPop(
         [self] {
-            if (N_ChatPanelView* v = self.get()) v->ConfirmCreateTeam();
+            if (N_ChatPanelView* v = self.get()) v->ShowPassword();
         },
         true);
 }
 
-void N_ChatPanelView::ConfirmCreateTeam() {
+void N_ChatPanelView::ShowPassword() { ConfirmCreateTeam(""); }
+
+void N_ChatPanelView::SelectInput(widgets::InputField*, bool selected) {
+    if (selected) MoveToBottom();
+}
+
+void N_ChatPanelView::ConfirmCreateTeam(const std::string& password) {
     auto me = PlayerSession::Profile();
     if (!me) return;
     MoveToBottom();
@@ -346,5 +388,5 @@ void N_ChatPanelView::ConfirmCreateTeam() {
     };
     OutsiderIO::N_CreateTeamMsg(
         [done](std::shared_ptr<CreateTeamRes> r) { done(r && r->success ? r->teamId : std::string()); },
-        me->id, shipId, deck, "", [done] { done(""); });
+        me->id, shipId, deck, password, [done] { done(""); });
 }

@@ -13,6 +13,7 @@
 #include "ui/ButtonInterface.h"
 #include "ui/MasterControlBase.h"
 #include "widgets/BoxCollider.h"
+#include "widgets/EventTrigger.h"
 #include "widgets/InputField.h"
 #include "widgets/Label.h"
 #include "widgets/ScrollView.h"
@@ -36,6 +37,7 @@ public:
     engine::Ref<widgets::InputField> chatBtn;
     engine::Ref<widgets::Sprite> requestBtn, requestIcon, requestMark, requestTsIcon;
     engine::Ref<widgets::Label> requestHintLabel, requestTsLabel;
+    engine::Ref<widgets::EventTrigger> requestTrigger;  // the request button's press and release lists
     engine::Ref<engine::GameObject> infoBtn, teamMatchBtn;
     engine::Ref<widgets::Label> teamBattleLabel, scrollDownHint;
 
@@ -53,7 +55,7 @@ public:
         v("clanIcon", clanIcon); v("clanName", clanName); v("clanScore", clanScore); v("clanOnline", clanOnline);
         v("chatBtn", chatBtn); v("requestBtn", requestBtn); v("requestIcon", requestIcon);
         v("requestMark", requestMark); v("requestTsIcon", requestTsIcon); v("requestHintLabel", requestHintLabel);
-        v("requestTsLabel", requestTsLabel); v("infoBtn", infoBtn); v("teamMatchBtn", teamMatchBtn);
+        v("requestTsLabel", requestTsLabel); v("requestTrigger", requestTrigger); v("infoBtn", infoBtn); v("teamMatchBtn", teamMatchBtn);
         v("teamBattleLabel", teamBattleLabel); v("scrollDownHint", scrollDownHint);
     }
     void Deserialize(const engine::Fields& f) override;
@@ -65,6 +67,13 @@ public:
     void ReposionScroll();
     engine::Transform* GetSelfTeamBattleBorder() const;
     void SendChatMsg();
+    // The chat input's focus: taking it shows the newest line.
+    void SelectInput(widgets::InputField* control, bool selected);
+    // The match gate's go-ahead: a team without a password.
+    void ShowPassword();
+    // The end of the first fill, as the fill itself ends it.
+    void InitComplate();
+    void RepositionTable();
     void procTouchUp(engine::GameObject* button) override;
 
     // The template and object name for a record; none when it gets no card.
@@ -74,6 +83,10 @@ public:
     };
     std::optional<CardKind> KindOf(const BaseMsg& m) const;
     bool ScrollIsBottom() const;
+    // The newest card (the last child of the table), or none.
+    engine::Transform* GetLastBox() const;
+    // More children than one screen of cards: the scroll-down hint follows the bottom test.
+    bool AllowScroll() const;
     void MoveToBottom();
     void MoveScrollView(float posY);
     // The spring's strength for a table of n children; it always moves.
@@ -84,10 +97,12 @@ private:
     void ResetTable();
     void ShowBtn();
     void RefreshView();
+    void SmoothScrollView();
+    void SetDownHint();
+    static void InitBoxTransform(engine::GameObject* card);
     void UpdateOnlinePlayer();
     void RefreshRequestButton();
     void MoveToTeamBox();
-    void ConfirmCreateTeam();
+    void ConfirmCreateTeam(const std::string& password);
     void SetOnline(const std::string& num);
-    engine::Transform* LastBox() const;
 };

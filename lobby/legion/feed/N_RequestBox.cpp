@@ -8,7 +8,9 @@
 #include "core/ShipOutside.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
+#include "engine/Input.h"
 #include "engine/Time.h"
+#include "session/LobbyMarks.h"
 #include "session/OutsiderIO.h"
 #include "session/Player.h"
 #include "session/PlayerSession.h"
@@ -114,11 +116,45 @@ void N_RequestBox::Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRe
             if (N_RequestBox* b = self.get()) b->DonateRequest();
         }};
     }
+    if (widgets::EventTrigger* t = infoTrigger.get()) {
+        engine::Ref<N_RequestBox> self(this);
+        t->onClick = {[self] {
+            if (N_RequestBox* b = self.get()) b->ShowInformation();
+        }};
+    }
+    if (hintDiag) hintDiag->SetActive(false);
     maxDonate = RowAt(me ? me->arena : -1, std::clamp(partQuality, 0, 1));
 }
 
 void N_RequestBox::N_FixedUpdate() {
+    // A finger that went down since the last step closes the dialog, wherever it is.
+    bool pressing = engine::Input::GetMouseButton(0);
+    bool began = engine::Input::GetMouseButtonDown(0);
+    for (const engine::Touch& t : engine::Input::touches()) {
+        if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) pressing = true;
+        if (t.phase == engine::TouchPhase::Began) began = true;
+    }
+    if ((began || (pressing && !pressedAtStep_)) && InformationShown()) hintDiag->SetActive(false);
+    pressedAtStep_ = pressing;
     if (rmsg) Refresh();
+}
+
+bool N_RequestBox::InformationShown() const { return hintDiag && hintDiag->activeSelf(); }
+
+void N_RequestBox::ShowInformation() {
+    if (!hintDiag || InformationShown()) return;
+    hintDiag->SetActive(true);
+    FillInformation();
+}
+
+void N_RequestBox::FillInformation() {
+    auto me = PlayerSession::Profile();
+    if (!me) return;
+    const DailyView daily = ReadDaily(*me);
+    SetRaw(hintUsedLabel.get(),
+           std::to_string(std::max(daily.donates, 0)) + "/" + std::to_string(RowAt(me->arena, 0) * 30));
+    // While the day's data is being fetched again, the reset time is not known.
+    SetRaw(hintResetLabel.get(), ShopPanelMarks::isLoading ? std::string() : OutsiderValue::TimeNextFormat(daily.refreshTs));
 }
 
 void N_RequestBox::Refresh() {
@@ -128,6 +164,7 @@ void N_RequestBox::Refresh() {
     const int stock = Stock(shipId, partIndex);
     const int left = maxDonate - rmsg->receive->donate;
     const int budget = CheckDaily(me->arena, daily.donates, daily.donateTs, partQuality == 0 ? 1 : 10);
+    if (InformationShown()) FillInformation();
     if (rmsg->destory) {
         if (donateBtn.get()) donateBtn->gameObject().SetActive(false);
         SetKey(closeLabel.get(), "Out of date");
@@ -162,7 +199,7 @@ void N_RequestBox::Refresh() {
             SetRaw(ownStockLabel.get(), "x" + std::to_string(stock));
         }
     }
-    SetRaw(refNum.get(), std::to_string(donateRef));
+    SetRaw(RefNum.get(), std::to_string(donateRef));
     if (donateCount > 0) {
         const int limit = std::min({rmsg->receive->count, left, stock});
         if (donateCount >= limit || engine::Time::time() - lastDonateTime >= BATCH_SECONDS) {

@@ -28,26 +28,34 @@ public:
     int donateCount = 0;
     double lastDonateTime = 0;
 
-    engine::Ref<widgets::Label> nameLabel, receivedLabel, ownDonatedLabel, ownStockLabel, closeLabel, refNum,
+    engine::Ref<widgets::Label> nameLabel, receivedLabel, ownDonatedLabel, ownStockLabel, closeLabel, RefNum,
         countdownCaption, countdownLabel, shipNameLabel, partNameLabel;
     engine::Ref<widgets::Sprite> donateBtn, partIcon;
     engine::Ref<widgets::EventTrigger> donateTrigger, nameTrigger;
     engine::Ref<widgets::ProgressBar> receivedBar;
     engine::Ref<engine::GameObject> ownStock;
+    // The information dialog: the day's donation budget used and the time to its reset.
+    engine::Ref<engine::GameObject> hintDiag;
+    engine::Ref<widgets::Label> hintUsedLabel, hintResetLabel;
+    engine::Ref<widgets::EventTrigger> infoTrigger;
 
     template <class V> void Visit(V& v) {
         N_BaseBox::Visit(v);
         v("nameLabel", nameLabel); v("receivedLabel", receivedLabel); v("ownDonatedLabel", ownDonatedLabel);
-        v("ownStockLabel", ownStockLabel); v("closeLabel", closeLabel); v("refNum", refNum);
+        v("ownStockLabel", ownStockLabel); v("closeLabel", closeLabel); v("RefNum", RefNum);
         v("countdownCaption", countdownCaption); v("countdownLabel", countdownLabel);
         v("shipNameLabel", shipNameLabel); v("partNameLabel", partNameLabel); v("donateBtn", donateBtn);
         v("partIcon", partIcon); v("donateTrigger", donateTrigger); v("nameTrigger", nameTrigger);
-        v("receivedBar", receivedBar); v("ownStock", ownStock);
+        v("receivedBar", receivedBar); v("ownStock", ownStock); v("hintDiag", hintDiag);
+        v("hintUsedLabel", hintUsedLabel); v("hintResetLabel", hintResetLabel); v("infoTrigger", infoTrigger);
     }
     void Deserialize(const engine::Fields& f) override;
     void Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRemove) override;
     void N_FixedUpdate() override;
     void DonateRequest();
+    // Shows the information dialog when it is hidden, filled.
+    void ShowInformation();
+    bool InformationShown() const;
 
     // 0: fits; 1: no budget or used up; 2: new-member cooldown; 4: less left than one part costs.
     static int CheckDaily(int arena, int donates, int64_t donateTs, int cost);
@@ -57,4 +65,6 @@ public:
 private:
     void Refresh();
     void SendBatch(int count);
+    void FillInformation();
+    bool pressedAtStep_ = false;
 };

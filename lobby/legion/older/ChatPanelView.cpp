@@ -134,7 +134,7 @@ ChatPanelView::Entry ChatPanelView::GenerateBox(const Msg& m) {
     const int h = BoxHeight(fab);
     auto e = std::make_shared<msgbaseop>(m, engine::Vector3{x, static_cast<float>(-(h / 2) - finalLength() - offset), 0}, h);
     e->boxKind = kind;
-    _curLength += h + 2 * offset;
+    curLength() += h + 2 * offset;
     return e;
 }
 
@@ -259,7 +259,7 @@ void ChatPanelView::Remove(int start, int count) {
         GiveBack(*e);
     }
     Outlog::Debug("ChatPanelView remove " + std::to_string(start) + " x" + std::to_string(count));
-    _curLength -= shift;
+    curLength() -= shift;
     _boxes.erase(_boxes.begin() + start, _boxes.begin() + start + count);
     for (std::size_t i = static_cast<std::size_t>(start); i < _boxes.size(); ++i) {
         engine::Vector3 p = _boxes[i]->GetPos();
@@ -273,15 +273,15 @@ void ChatPanelView::Remove(int start, int count) {
 void ChatPanelView::Clear() {
     for (auto& e : _boxes) GiveBack(*e);
     _boxes.clear();
-    _curLength = 0;
+    curLength() = 0;
 }
 
 void ChatPanelView::Replace() {
-    _curLength = 0;
+    curLength() = 0;
     for (auto& e : _boxes) {
         const int h = e->GetHeight();
         e->SetPos({e->GetPos().x, static_cast<float>(-(h / 2) - finalLength() - offset), 0});
-        _curLength += h + 2 * offset;
+        curLength() += h + 2 * offset;
     }
 }
 

@@ -96,7 +96,7 @@ engine::Ref<ClanBox> ClanPanelView::GenerateBox(const ClanInfo& info) {
     NDragView* d = go->GetComponent<NDragView>();
     if (!d) d = go->AddComponent<NDragView>();
     d->yPanel = this;
-    _curLength += h + 2 * offset;
+    curLength() += h + 2 * offset;
     return engine::Ref<ClanBox>(box);
 }
 
@@ -111,7 +111,7 @@ void ClanPanelView::Remove(int start, int count) {
         shift += b->Height() + 2 * offset;
         engine::DestroyImmediate(&b->gameObject());
     }
-    _curLength -= shift;
+    curLength() -= shift;
     _boxes.erase(_boxes.begin() + start, _boxes.begin() + start + count);
     for (std::size_t i = static_cast<std::size_t>(start); i < _boxes.size(); ++i)
         if (ClanBox* b = _boxes[i].get()) {
@@ -121,12 +121,12 @@ void ClanPanelView::Remove(int start, int count) {
 }
 
 void ClanPanelView::Replace() {
-    _curLength = 0;
+    curLength() = 0;
     for (auto& r : _boxes)
         if (ClanBox* b = r.get()) {
             const int h = b->Height();
             b->transform().SetLocalPosition({0, static_cast<float>(-(h / 2) - finalLength() - offset), 0});
-            _curLength += h + 2 * offset;
+            curLength() += h + 2 * offset;
         }
 }
 
@@ -134,7 +134,7 @@ void ClanPanelView::Clear() {
     for (auto& r : _boxes)
         if (ClanBox* b = r.get()) engine::DestroyImmediate(&b->gameObject());
     _boxes.clear();
-    _curLength = 0;
+    curLength() = 0;
 }
 
 void ClanPanelView::AndroidRes(const std::string& text) {

@@ -38,7 +38,7 @@ engine::Ref<msgbase> RequestPanelView::GenerateBox(const std::shared_ptr<BaseMsg
     d->yPanel = this;
     card->SetBox(m);
     go->transform().SetLocalScale({1, 1, 1});
-    _curLength += h + 2 * offset;
+    curLength() += h + 2 * offset;
     return engine::Ref<msgbase>(card);
 }
 
@@ -69,7 +69,7 @@ void RequestPanelView::Remove(int start, int count) {
         shift += CardHeight(b) + 2 * offset;
         if (b) engine::DestroyImmediate(&b->gameObject());
     }
-    _curLength -= shift;
+    curLength() -= shift;
     _boxes.erase(_boxes.begin() + start, _boxes.begin() + start + count);
     for (std::size_t i = static_cast<std::size_t>(start); i < _boxes.size(); ++i)
         if (msgbase* b = _boxes[i].get()) {
@@ -83,7 +83,7 @@ void RequestPanelView::Clear() {
     for (auto& b : _boxes)
         if (b) engine::DestroyImmediate(&b->gameObject());
     _boxes.clear();
-    _curLength = 0;
+    curLength() = 0;
 }
 
 // ------------------------------------------------------------ request-choice row

@@ -22,7 +22,7 @@ class PooledCardList : public NYScrollDragPanel<std::shared_ptr<TOp>, TMsg> {
     using Base = NYScrollDragPanel<std::shared_ptr<TOp>, TMsg>;
 
 public:
-    engine::Ref<engine::GameObject> mBoxFab;  // the master card every card copies
+    engine::Ref<engine::GameObject> mBoxFab;  // the master card every card copies, unless a list keeps its own
     engine::Ref<engine::Transform> poolParent;
     std::vector<engine::Ref<engine::GameObject>> pools;
 
@@ -32,20 +32,21 @@ public:
     }
     // The entry for a record, placed below the list so far; none without a card template.
     std::shared_ptr<TOp> GenerateBox(const TMsg& info) override {
-        TBox* card = mBoxFab ? mBoxFab->template GetComponent<TBox>() : nullptr;
+        engine::GameObject* master = MasterCard().get();
+        TBox* card = master ? master->template GetComponent<TBox>() : nullptr;
         if (!card) return nullptr;
         card->SetBox(info);
         const int h = card->Height();
         auto rec = std::make_shared<TOp>(
             info, engine::Vector3{0, static_cast<float>(-(h / 2) - this->finalLength() - this->offset), 0}, h);
-        this->_curLength += h + 2 * this->offset;
+        this->curLength() += h + 2 * this->offset;
         return rec;
     }
     // Cards for the entries in view, back to the pool for the others.
     void UpdateBoxShow() {
-        if (!poolMade_ && mBoxFab) {
+        if (!poolMade_ && MasterCard()) {
             poolMade_ = true;
-            if (TBox* b = mBoxFab->template GetComponent<TBox>()) FillPool(this->clip().h, b->Height());
+            if (TBox* b = MasterCard()->template GetComponent<TBox>()) FillPool(this->clip().h, b->Height());
         }
         const auto [up, bottom] = this->Window();
         for (auto& rec : this->_boxes) {
@@ -65,7 +66,7 @@ public:
             shift += rec->GetHeight() + 2 * this->offset;
             GiveBack(*rec);
         }
-        this->_curLength -= shift;
+        this->curLength() -= shift;
         boxes.erase(boxes.begin() + start, boxes.begin() + start + count);
         for (std::size_t i = static_cast<std::size_t>(start); i < boxes.size(); ++i) {
             engine::Vector3 p = boxes[i]->GetPos();
@@ -78,15 +79,17 @@ public:
         Base::Clear();
     }
     void Replace() override {
-        this->_curLength = 0;
+        this->curLength() = 0;
         for (auto& rec : this->_boxes) {
             const float h = static_cast<float>(rec->GetHeight());
             rec->SetPos({0, -static_cast<float>(this->finalLength()) - 0.5f * h - static_cast<float>(this->offset), 0});
-            this->_curLength += rec->GetHeight() + 2 * this->offset;
+            this->curLength() += rec->GetHeight() + 2 * this->offset;
         }
     }
 
 protected:
+    // Where the master copy of the card template is kept.
+    virtual engine::Ref<engine::GameObject>& MasterCard() { return mBoxFab; }
     // The pool holder and the master copy of the card template, named `name`.
     void MakePool(const std::string& fab, const std::string& name) {
         if (poolParent) return;
@@ -97,14 +100,14 @@ protected:
         cardName_ = name;
         if (fab.empty()) return;
         if (auto t = engine::Resources::LoadTemplate(fab)) {
-            mBoxFab = t->Instantiate(poolParent.get());
-            mBoxFab->name = name;
+            MasterCard() = t->Instantiate(poolParent.get());
+            MasterCard()->name = name;
         }
     }
 
 private:
     engine::GameObject* NewCard() {
-        engine::GameObject* c = engine::Instantiate(mBoxFab.get(), poolParent.get());
+        engine::GameObject* c = engine::Instantiate(MasterCard().get(), poolParent.get());
         c->name = cardName_;
         return c;
     }
@@ -119,7 +122,7 @@ private:
             card = pools.front().get();
             pools.erase(pools.begin());
         }
-        if (!card && mBoxFab) card = NewCard();
+        if (!card && MasterCard()) card = NewCard();
         if (!card) return;
         TBox* box = card->template GetComponent<TBox>();
         if (!box) {

@@ -87,9 +87,13 @@ void SearchPanelView::Awake() {
         engine::Ref<SearchPanelView> self(this);
         // No markup of the toolkit goes into a search.
         searchInput->onSelect.push_back([self](bool on) {
-            if (self && !on && self->searchInput) self->searchInput->SetValue(TextTool::StripSymbols(self->searchInput->value()));
+            if (self) self->StripSearch(on);
         });
     }
+}
+
+void SearchPanelView::StripSearch(bool selected) {
+    if (!selected && searchInput) searchInput->SetValue(TextTool::StripSymbols(searchInput->value()));
 }
 
 void SearchPanelView::InitView(bool readyShow) {
@@ -117,13 +121,13 @@ void SearchPanelView::InitView(bool readyShow) {
     SetPubOpen(false);
     CloseAdSearch(true);
     pressBtn = nullptr;
-    pressedSinceStep = nullptr;
+    pressesSinceStep.clear();
     engine::Ref<SearchPanelView> self(this);
     for (Btn* b : Steppers())
         if (b) {
             engine::Ref<Btn> btn(b);
             widgets::EventTrigger::Get(&b->gameObject())->onPress = {[self, btn] {
-                if (self && !self->pressedSinceStep) self->pressedSinceStep = btn;
+                if (self && self->pressesSinceStep.size() < MAX_QUEUED_PRESSES) self->pressesSinceStep.push_back(btn);
             }};
         }
     if (!readyShow) Search();
@@ -275,19 +279,26 @@ std::array<Btn*, 6> SearchPanelView::Steppers() const {
 void SearchPanelView::Step(float dt) {
     if (!pressBtn) {
         pressBtn = nullptr;
-        Btn* quick = pressedSinceStep.get();
-        pressedSinceStep = nullptr;
+        // The oldest press not yet stepped for: still held, it is followed from
+        // the next step on; already let go, it steps now, once.
+        while (!pressesSinceStep.empty()) {
+            engine::Ref<Btn> b = pressesSinceStep.front();
+            pressesSinceStep.pop_front();
+            if (!b || !b->gameObject().activeInHierarchy()) continue;
+            if (b->isPressed && pressesSinceStep.empty()) {
+                pressBtn = b;
+                clickCountTime = 0;
+            } else {
+                StepButton(b.get());
+            }
+            return;
+        }
         for (Btn* b : Steppers())
             if (b && b->isPressed) {
                 pressBtn = b;
                 clickCountTime = 0;
                 return;
             }
-        // Pressed and let go between two steps: it steps on the next, as a release does.
-        if (quick && quick->gameObject().activeInHierarchy()) {
-            pressBtn = quick;
-            clickCountTime = 0;
-        }
         return;
     }
     clickCountTime += dt;

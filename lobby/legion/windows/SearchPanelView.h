@@ -5,6 +5,7 @@
 // part of the list exist; the others wait in a pool. A card opens the
 // legion's information window.
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ public:
     static constexpr const char* ANY_REGION = "UN";
 
     std::string clanBoxFab;  // the card template
+    engine::Ref<engine::GameObject> mClanBoxFab;  // its copy "ClanBox" in the pool holder; every card copies it
     engine::Ref<widgets::InputField> searchInput;
     engine::Ref<widgets::Label> inputHintLabel;
     engine::Ref<LocalizedLabel> hintMsg;
@@ -77,9 +79,10 @@ public:
     float clickWaitTime = 0.1f;
     engine::Ref<Btn> pressBtn;
     float clickCountTime = 0;
-    // A stepper pressed since the last step, held or not: a tap shorter than
-    // a fixed step still steps once.
-    engine::Ref<Btn> pressedSinceStep;
+    // Stepper presses not yet stepped for, oldest first: every press steps
+    // at least once, however many come between two fixed steps.
+    std::deque<engine::Ref<Btn>> pressesSinceStep;
+    static constexpr std::size_t MAX_QUEUED_PRESSES = 32;
 
     template <class V> void Visit(V& v) {
         NDragPanel::Visit(v);
@@ -123,7 +126,11 @@ public:
     std::string RegionCode() const;
     bool AdSearchOpen() const;
     bool Filtered() const;
+    // On losing the focus, the search text loses the toolkit's markup.
+    void StripSearch(bool selected);
 
+protected:
+    engine::Ref<engine::GameObject>& MasterCard() override { return mClanBoxFab; }
 
 private:
     void StepButton(Btn* b);

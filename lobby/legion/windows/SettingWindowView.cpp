@@ -235,7 +235,7 @@ void SettingWindowView::Save() {
                     p->clanName = c->name;
                     p->SetGem(c->gem);
                 }
-                if (m && m->editClan) m->editClan(c->region);
+                if (SettingWindowView* v = self.get(); v && v->closeCallback) v->closeCallback(c->region);
             }
             if (m) m->ClearWindow();
         },

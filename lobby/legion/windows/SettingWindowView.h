@@ -2,6 +2,7 @@
 // The legion settings window of the window stack: an officer edits the own
 // legion's name, description, join policy, trophy requirement, region and
 // absence setting. A new name or region costs diamonds; the rest is free.
+#include <functional>
 #include <string>
 
 #include "engine/Object.h"
@@ -9,6 +10,7 @@
 #include "ui/ButtonInterface.h"
 #include "ui/ClanWindowMag.h"
 #include "ui/LocalizedLabel.h"
+#include "ui/MasterControlBase.h"
 #include "widgets/InputField.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
@@ -34,6 +36,9 @@ public:
     bool needPay = false;
     bool canSave = true;
     bool replaceName = false, replaceDesc = false;
+    // Run with the legion's region after a paid edit; the lobby root. Both from the window stack.
+    std::function<void(const std::string&)> closeCallback;
+    engine::Ref<MasterControlBase> masterControl;
 
     template <class V> void Visit(V& v) {
         v("nameInput", nameInput); v("descInput", descInput); v("typeLabel", typeLabel); v("afkLabel", afkLabel);
@@ -48,6 +53,10 @@ public:
     void RefreshView() override {}
     void ShowIn() override;
     void ShowOut() override { gameObject().SetActive(false); }
+    void TakeEditAction(std::function<void(const std::string&)> action, MasterControlBase* root) override {
+        closeCallback = std::move(action);
+        masterControl = root;
+    }
     void procTouchUp(engine::GameObject* button) override;
     void BackWindow();
 

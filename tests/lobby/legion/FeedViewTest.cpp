@@ -3,6 +3,8 @@
 // line, the team-battle button and the scroll spring.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/GameCoreSeam.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -20,6 +22,7 @@
 #include "widgets/Driver.h"
 #include "widgets/EventSystem.h"
 #include "widgets/Snapshot.h"
+#include "widgets/SpringPosition.h"
 
 namespace {
 
@@ -161,6 +164,31 @@ TEST_F(FeedViewTest, ChatLineIsFilteredAndAnEmptyOneIsNotSent) {
     EXPECT_EQ(lobby.sent[0].path, "newChatMsg");
     EXPECT_EQ(lobby.sent[0].params["chatMsg"], "hi there");
     EXPECT_EQ(view->chatBtn->value(), "");
+}
+
+TEST_F(FeedViewTest, FocusOnTheChatLineShowsTheNewestAndABuildBindsItOnce) {
+    // A rebuild replaces the view's focus binding; the request button's lists start empty.
+    view->requestTrigger->onPress.push_back([] {});
+    view->InitView(nullptr);
+    EXPECT_EQ(view->chatBtn->onSelect.size(), 1u);
+    EXPECT_TRUE(view->requestTrigger->onPress.empty());
+    std::vector<json> msgs;
+    for (int i = 1; i <= 12; ++i) msgs.push_back(Chat(i));
+    Feed(msgs);
+    for (int step = 0; step < 3; ++step) view->Refresh();
+    ASSERT_EQ(Cards(), 12);
+    auto* scroll = &view->scrollView->gameObject();
+    EXPECT_EQ(scroll->GetComponent<widgets::SpringPosition>(), nullptr);
+    view->chatBtn->OnSelect(true);
+    auto* spring = scroll->GetComponent<widgets::SpringPosition>();
+    ASSERT_NE(spring, nullptr);
+    engine::Transform* last = view->GetLastBox();
+    const float h = static_cast<float>(last->gameObject().GetComponent<N_BaseBox>()->GetBoxHeight());
+    EXPECT_FLOAT_EQ(spring->target.y, std::abs(last->localPosition().y) - (0.5f * view->scrollOffset - h));
+    // Leaving the line moves nothing.
+    spring->target = {0, 0, 0};
+    view->chatBtn->OnSelect(false);
+    EXPECT_EQ(spring->target.y, 0.f);
 }
 
 TEST_F(FeedViewTest, TeamButtonInARoomOnlyHintsAFailedCreationClearsTheTeam) {

@@ -11,6 +11,7 @@
 #include "lobby/legion/LegionRegister.h"
 #include "lobby/legion/feed/N_RequestBox.h"
 #include "session/HttpConnection.h"
+#include "session/LobbyMarks.h"
 #include "session/Player.h"
 #include "session/PlayerSession.h"
 #include "tests/lobby/legion/StubLobby.h"
@@ -93,6 +94,36 @@ TEST_F(RequestCardTest, WhatThePlayerIsOffered) {
         EXPECT_EQ(card->donateBtn->isGrey, c.ref != 0);
         engine::DestroyImmediate(&card->gameObject());
     }
+}
+
+TEST_F(RequestCardTest, TheInformationDialogShowsTheDaysBudgetAndAnyPressClosesIt) {
+    ShopPanelMarks::isLoading = false;
+    me->daily->raw["donates"] = 120;
+    me->daily->raw["refreshTs"] = GameTime::getTime() + 3 * 3600 + 30;
+    Open("p1", 5);
+    auto text = [](widgets::Label* l) { return l ? l->processedText() : std::string("<none>"); };
+    EXPECT_EQ(text(card->RefNum.get()), "1");  // the own request's code
+    ASSERT_NE(card->hintDiag, nullptr);
+    EXPECT_FALSE(card->InformationShown());
+    ASSERT_TRUE(ui.Tap("RequestBox/InfoBtn"));
+    ui.Frames(4);
+    ASSERT_TRUE(card->InformationShown());
+    EXPECT_EQ(text(card->hintUsedLabel.get()), "120/300");  // arena base 10 x 30
+    EXPECT_FALSE(text(card->hintResetLabel.get()).empty());
+    // Refilled on every step while shown; no reset time while the day's data is fetched.
+    me->daily->raw["donates"] = -4;
+    ShopPanelMarks::isLoading = true;
+    ui.Seconds(0.2);
+    EXPECT_EQ(text(card->hintUsedLabel.get()), "0/300");
+    EXPECT_EQ(text(card->hintResetLabel.get()), "");
+    ShopPanelMarks::isLoading = false;
+    // A press anywhere closes it; tapping the control again opens it again.
+    ui.Tap(engine::Vector2{20, 20});
+    ui.Seconds(0.2);
+    EXPECT_FALSE(card->InformationShown());
+    ASSERT_TRUE(ui.Tap("RequestBox/InfoBtn"));
+    ui.Frames(4);
+    EXPECT_TRUE(card->InformationShown());
 }
 
 TEST_F(RequestCardTest, QuickTapsGoAsOneBatchAfterHalfASecond) {

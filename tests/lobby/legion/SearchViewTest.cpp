@@ -160,6 +160,28 @@ TEST_F(SearchViewTest, QuickTapsOnAStepperEachStepOnce) {
     }
     EXPECT_EQ(view->pointReq, 4 * 500);
     EXPECT_FALSE(view->pressBtn);
+    // Taps closer together than a fixed step, on one stepper or on two: each still counts.
+    // T: a tap of two frames; S: a fixed step.
+    struct Case { const char* what; const char* order; int points, members; };
+    const Case cases[] = {
+        {"two taps between two steps", "TTSSSS", 2 * 500, 1},
+        {"a tap while the last one's step is due", "TSTSSS", 2 * 500, 1},
+        {"five taps in a row, then the steps", "TTTTTSSSSSSS", 5 * 500, 1},
+        {"taps on two steppers in turn", "TMTMSSSSSS", 2 * 500, 3},
+    };
+    Btn* more = view->minMemRightArrow.get();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->SetPointReq(0);
+        view->SetMinMem(1);
+        for (const char* k = c.order; *k; ++k) {
+            if (*k == 'S') view->RefreshView();
+            else ASSERT_TRUE(ui.Tap(*widgets::UIDriver::ScreenPointOf(&(*k == 'T' ? plus : more)->gameObject())));
+        }
+        EXPECT_EQ(view->pointReq, c.points);
+        EXPECT_EQ(view->minMem, c.members);
+        EXPECT_FALSE(view->pressBtn);
+    }
 }
 
 TEST_F(SearchViewTest, ReplyShowsOnlyVisibleCardsAndRecyclesThem) {
