@@ -14,36 +14,18 @@
 
 #include <unistd.h>
 
+#include "tests/integration/road/RoadRun.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunCommand(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-    pclose(p);
-    return out;
-}
-
-// The lines of the snapshot with that title.
-std::string Snapshot(const std::string& out, const std::string& title) {
-    const std::string head = "== snapshot " + title + "\n";
-    const size_t at = out.find(head);
-    if (at == std::string::npos) return {};
-    const size_t from = at + head.size();
-    const size_t to = out.find("\n== snapshot", from);
-    return out.substr(from, to == std::string::npos ? std::string::npos : to - from);
-}
+using road::RunCommand;
+using road::Snapshot;
+using road::Tail;
 
 bool Shows(const std::string& snap, const std::string& part) { return snap.find(part) != std::string::npos; }
-
-std::string Tail(const std::string& out) { return out.substr(out.size() > 4000 ? out.size() - 4000 : 0); }
 
 class LobbyFirstTap : public ::testing::Test {
 protected:
