@@ -1,7 +1,7 @@
 #pragma once
 // A field the touch areas are taken from (a widget's size, pivot and depth, a
 // collider's box, a panel's clip and draw order). It reads as its value;
-// a write that changes it counts in AreaField<>::writes(), so the event system
+// a write that changes it counts in AreaFieldWrites(), so the event system
 // compares the areas with their fields only in a frame after such a write.
 #include <cstdint>
 #include <type_traits>
