@@ -315,8 +315,8 @@ void EngineState::SyncLoop(Component* c) {
     const bool run = c->enabledCalled_ && c->started_;
     for (int k = 0; k < kLoopKinds; ++k) {
         const std::size_t slot = c->loopSlot_[k];
-        if (slot != kNoSlot && slot < loops[k].items.size() && loops[k].items[slot].c == c)
-            loops[k].items[slot].run = run;
+        if (slot != kNoSlot && slot < loops[k].items.size() && loops[k].items[slot].c() == c)
+            loops[k].items[slot].SetRun(run);
     }
 }
 
@@ -327,7 +327,7 @@ void EngineState::RemoveFromLoop(Component* c) {
         std::size_t& slot = c->loopSlot_[k];
         if (slot == kNoSlot) continue;
         auto& list = loops[k];
-        if (slot < list.items.size() && list.items[slot].c == c) {
+        if (slot < list.items.size() && list.items[slot].c() == c) {
             list.items[slot] = LoopEntry{};
             ++list.holes;
         }
@@ -343,7 +343,7 @@ void EngineState::CompactLoops() {
         if (list.holes <= 64 || list.holes * 4 <= list.items.size()) continue;
         std::size_t w = 0;
         for (std::size_t i = 0; i < list.items.size(); ++i) {
-            if (Component* c = list.items[i].c) {
+            if (Component* c = list.items[i].c()) {
                 c->loopSlot_[k] = w;
                 list.items[w++] = list.items[i];
             }

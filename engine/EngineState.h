@@ -116,11 +116,21 @@ public:
     // type overrides it, so a pass touches no component it does not call.
     enum LoopKind : int { kLoopUpdate = 0, kLoopFixed = 1, kLoopLate = 2, kLoopKinds = 3 };
     // Each entry carries whether its component runs now (enabled and
-    // started), so a pass reads only the list and calls only those.
-    struct LoopEntry {
-        Component* c = nullptr;
-        bool run = false;
+    // started), so a pass reads only the list and calls only those. The flag
+    // sits in the pointer's low bit (components are aligned), so an entry is
+    // a pointer's size and a pass reads no more than a list of pointers.
+    class LoopEntry {
+    public:
+        LoopEntry() = default;
+        LoopEntry(Component* c, bool run) : bits_(reinterpret_cast<std::uintptr_t>(c) | (run ? 1u : 0u)) {}
+        Component* c() const { return reinterpret_cast<Component*>(bits_ & ~std::uintptr_t(1)); }
+        bool run() const { return bits_ & 1u; }
+        void SetRun(bool run) { bits_ = (bits_ & ~std::uintptr_t(1)) | (run ? 1u : 0u); }
+
+    private:
+        std::uintptr_t bits_ = 0;
     };
+    static_assert(alignof(Component) >= 2, "the run flag needs a free low bit");
     struct LoopList {
         std::vector<LoopEntry> items;
         std::size_t holes = 0;
@@ -243,9 +253,9 @@ void EngineState::RunLoop(LoopKind kind, const char* what, F&& call) {
     std::vector<LoopEntry>& list = loops[kind].items;
     constexpr std::size_t kAhead = 16;  // components lie spread over the heap: ask for them early
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead].c);
-        if (!list[i].run) continue;
-        Component* c = list[i].c;
+        if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead].c());
+        if (!list[i].run()) continue;
+        Component* c = list[i].c();
         Guard(c, what, [&call, c] { call(c); });
     }
 }

@@ -70,7 +70,7 @@ BestSocket::BestSocket(const std::string& url) {
 }
 
 void BestSocket::ConnectServer(std::function<void()> open, std::function<void(const std::string&)> error,
-                               std::function<void(const std::string&, const nlohmann::json&, std::string_view)> revMsg) {
+                               std::function<void(const std::string&, nlohmann::json&, std::string_view)> revMsg) {
     if (!Manager) return;
     Manager->Connect({std::move(open), std::move(error), std::move(revMsg)});
 }
@@ -120,7 +120,7 @@ void ChatSocket::Open() {
     bs = std::make_unique<BestSocket>(turl);
     created = true;
     bs->ConnectServer([] { OnOpen(); }, [](const std::string& why) { SocketErr(why); },
-                      [](const std::string& n, const nlohmann::json& a, std::string_view p) { RevMsg(n, a, p); });
+                      [](const std::string& n, nlohmann::json& a, std::string_view p) { RevMsg(n, a, p); });
 }
 
 void ChatSocket::Update() {
@@ -151,11 +151,11 @@ void ChatSocket::SocketErr(const std::string& why) {
     Outlog::Debug("socket err... " + why);
 }
 
-void ChatSocket::RevMsg(const std::string& name, const nlohmann::json& arg, std::string_view packet) {
+void ChatSocket::RevMsg(const std::string& name, nlohmann::json& arg, std::string_view packet) {
     // Every push event passes here: the line is made only when it is written.
     if (Outlog::IsEnableFor(Levels::Debug)) Outlog::Debug("rev = " + std::string(packet.substr(0, 512)));
     if (trace) trace("event " + name);
-    AddAction(BatAction(name, arg));
+    AddAction(BatAction(name, std::move(arg)));
 }
 
 void ChatSocket::AddAction(BatAction action) {
@@ -164,8 +164,9 @@ void ChatSocket::AddAction(BatAction action) {
     if (!PlayerSession::Profile()) return;
     package->push_back(action);
     while (package->size() > MAX_QUEUE) package->pop_front();
-    auto listeners = addMsgAction;
-    for (auto& l : listeners)
+    const auto listeners = addMsgAction;  // a listener may register others
+    if (!listeners) return;
+    for (const MsgListener& l : *listeners)
         if (l.fn) l.fn(action);
 }
 
@@ -175,8 +176,11 @@ void ChatSocket::AddStateListenner(const std::string& name, std::function<void(b
 }
 
 void ChatSocket::AddNewMsgListenner(const std::string& name, std::function<void(const BatAction&)> listener) {
-    std::erase_if(addMsgAction, [&](const MsgListener& l) { return l.name == name; });
-    addMsgAction.push_back({name, std::move(listener)});
+    auto next = addMsgAction ? std::make_shared<std::vector<MsgListener>>(*addMsgAction)
+                             : std::make_shared<std::vector<MsgListener>>();
+    std::erase_if(*next, [&](const MsgListener& l) { return l.name == name; });
+    next->push_back({name, std::move(listener)});
+    addMsgAction = std::move(next);
 }
 
 void ChatSocket::SendMsg(const std::string& order, const std::optional<nlohmann::json>& s) {
@@ -193,7 +197,7 @@ bool ChatSocket::IsOpen() { return bs && bs->IsOpen(); }
 void ChatSocket::Logout() {
     account_.clear();
     if (package) package->clear();
-    addMsgAction.clear();
+    addMsgAction.reset();
     checkState.clear();
     // The server ties the old account to this connection: a fresh one
     // carries nothing of it. It is made at the next login.
@@ -231,7 +235,7 @@ void ChatSocket::ResetForTests() {
     bs.reset();
     package.reset();
     checkState.clear();
-    addMsgAction.clear();
+    addMsgAction.reset();
     turl.clear();
     account_.clear();
     created = false;

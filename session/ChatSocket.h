@@ -56,7 +56,7 @@ class BestSocket {
 public:
     explicit BestSocket(const std::string& url);
     void ConnectServer(std::function<void()> open, std::function<void(const std::string&)> error,
-                       std::function<void(const std::string&, const nlohmann::json&, std::string_view)> revMsg);
+                       std::function<void(const std::string&, nlohmann::json&, std::string_view)> revMsg);
     bool SendMsg(const std::string& order, const nlohmann::json* s);
     bool IsOpen() const;
     SocketIoClient::State GetState() const;
@@ -113,7 +113,10 @@ public:
     static inline std::function<void(const std::string& what)> trace;
     static int Connections();
     // An event as the socket hands it over (the socket, and tests without a server).
-    static void Receive(const std::string& name, const nlohmann::json& arg) { RevMsg(name, arg, name); }
+    static void Receive(const std::string& name, const nlohmann::json& arg) {
+        nlohmann::json a = arg;
+        RevMsg(name, a, name);
+    }
     static void ReceiveState(bool connected) { connected ? OnOpen() : SocketErr("test"); }
     static void ResetForTests();
 
@@ -129,12 +132,14 @@ private:
     static void Open();
     static void OnOpen();
     static void SocketErr(const std::string& why);
-    static void RevMsg(const std::string& name, const nlohmann::json& arg, std::string_view packet);
+    static void RevMsg(const std::string& name, nlohmann::json& arg, std::string_view packet);
     static void AddAction(BatAction action);
 
     static inline std::unique_ptr<BestSocket> bs;
     static inline std::string account_;  // the account the connection was made for
     static inline std::unique_ptr<std::deque<BatAction>> package;
     static inline std::vector<StateListener> checkState;
-    static inline std::vector<MsgListener> addMsgAction;
+    // Replaced, never changed in place: an event's listeners are those there
+    // when it came, even when one of them registers another.
+    static inline std::shared_ptr<const std::vector<MsgListener>> addMsgAction;
 };

@@ -54,6 +54,7 @@
 // The macros also give each record nlohmann's to_json/from_json (for json
 // and ordered_json), so records work with j.get<T>() and json j = record;
 // from_json throws nlohmann::json::type_error when the read fails.
+#include <algorithm>
 #include <cmath>
 #include <charconv>
 #include <concepts>
@@ -371,6 +372,107 @@ struct FieldReader {
     }
 };
 
+// The field names of a record in declaration order, and where each name
+// is: a record read from a large object walks the object's members once
+// instead of looking each field up in it (an ordered object's lookup is a
+// scan of its members).
+struct NameCollector {
+    std::vector<std::string_view> names;
+    template <class F>
+    void operator()(const char* name, F&) {
+        names.emplace_back(name);
+    }
+};
+struct FieldIndex {
+    std::vector<std::string_view> names;
+    std::unordered_map<std::string_view, int> first;  // a name's first field
+    std::vector<int> next;                             // the next field of the same name, or -1
+};
+template <class T>
+const FieldIndex& FieldIndexOf() {
+    static const FieldIndex index = [] {
+        FieldIndex x;
+        NameCollector c;
+        T probe;  // only its field names are read
+        VisitFields(probe, c);
+        x.names = std::move(c.names);
+        x.next.assign(x.names.size(), -1);
+        for (int i = static_cast<int>(x.names.size()) - 1; i >= 0; --i) {
+            auto [it, fresh] = x.first.try_emplace(x.names[static_cast<size_t>(i)], i);
+            if (!fresh) {
+                x.next[static_cast<size_t>(i)] = it->second;
+                it->second = i;
+            }
+        }
+        return x;
+    }();
+    return index;
+}
+
+// Fields read from members found beforehand (null: no member).
+template <class J, class T>
+struct FoundFieldReader {
+    const J* const* found;
+    ReadError& err;
+    bool ok = true;
+    uint64_t present = 0;
+    int index = 0;
+    template <class F>
+    void operator()(const char* name, F& field) {
+        const int i = index++;
+        if (!ok) return;
+        const J* m = found[i];
+        if (!m || m->is_null()) return;
+        present |= i < 63 ? (uint64_t(1) << i) : 0;
+        if (!ReadValue(*m, field, err)) {
+            ok = false;
+            err.where = err.where.empty() ? std::string(name) : std::string(name) + "." + err.where;
+        }
+    }
+};
+
+// Past this many members the walk costs less than a lookup per field.
+inline constexpr size_t kWalkMembersFrom = 12;
+
+template <class J, class T>
+bool ReadFields(const J& j, T& out, ReadError& err) {
+    uint64_t present = 0;
+    bool ok = true;
+    bool walk = false;
+    if constexpr (std::is_same_v<J, nlohmann::ordered_json>) walk = j.size() >= kWalkMembersFrom;
+    if (walk) {
+        const FieldIndex& index = FieldIndexOf<T>();
+        const size_t n = index.names.size();
+        const J* small[64];
+        std::vector<const J*> large;
+        const J** found = small;
+        if (n > 64) {
+            large.assign(n, nullptr);
+            found = large.data();
+        } else {
+            std::fill(small, small + n, nullptr);
+        }
+        // The first member of a name wins, as a lookup finds it.
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            auto f = index.first.find(std::string_view(it.key()));
+            if (f == index.first.end() || found[f->second]) continue;
+            for (int i = f->second; i >= 0; i = index.next[static_cast<size_t>(i)]) found[i] = &*it;
+        }
+        FoundFieldReader<J, T> reader{found, err};
+        VisitFields(out, reader);
+        present = reader.present;
+        ok = reader.ok;
+    } else {
+        FieldReader<J, T> reader{j, err};
+        VisitFields(out, reader);
+        present = reader.present;
+        ok = reader.ok;
+    }
+    // Bit 63 marks a record that was read at all.
+    if constexpr (requires { out.kh_present_ = uint64_t(0); }) out.kh_present_ = present | (uint64_t(1) << 63);
+    return ok;
+}
+
 template <class K>
 bool ReadKey(const std::string& name, K& key) {
     if constexpr (std::is_same_v<K, std::string>) {
@@ -436,6 +538,10 @@ bool ReadValue(const J& j, T& out, ReadError& err) {
             return false;
         }
         T map;
+        // An object's names are distinct: a text-keyed ordered dictionary takes
+        // them in order without looking each up among those before it.
+        constexpr bool kAppend = std::is_same_v<T, OrderedMap<typename T::mapped_type>>;
+        if constexpr (kAppend) map.reserve(j.size());
         for (auto it = j.begin(); it != j.end(); ++it) {
             typename T::key_type key{};
             if (!ReadKey(it.key(), key)) {
@@ -447,7 +553,10 @@ bool ReadValue(const J& j, T& out, ReadError& err) {
                 err.where = it.key() + (err.where.empty() ? "" : "." + err.where);
                 return false;
             }
-            map[std::move(key)] = std::move(value);
+            if constexpr (kAppend)
+                map.Container::emplace_back(std::move(key), std::move(value));
+            else
+                map[std::move(key)] = std::move(value);
         }
         out = std::move(map);
         return true;
@@ -470,11 +579,7 @@ bool ReadValue(const J& j, T& out, ReadError& err) {
             err.what = std::string("a ") + j.type_name() + " where a record is expected";
             return false;
         }
-        FieldReader<J, T> reader{j, err};
-        VisitFields(out, reader);
-        // Bit 63 marks a record that was read at all.
-        if constexpr (requires { out.kh_present_ = uint64_t(0); }) out.kh_present_ = reader.present | (uint64_t(1) << 63);
-        return reader.ok;
+        return ReadFields(j, out, err);
     } else {
         return ReadScalar(j, out, err);
     }

@@ -53,7 +53,7 @@ bool ParseEvent(std::string_view p, std::string& name, nlohmann::json& arg) {
     if (j.is_discarded() || !j.is_array() || j.empty() || !j[0].is_string()) return false;
     if (!outsider_replies::ShapeOk(j, "push event ", std::string_view(j[0].get_ref<const std::string&>()).substr(0, 40)))
         return false;
-    name = j[0].get<std::string>();
+    name = std::move(j[0].get_ref<std::string&>());
     arg = j.size() > 1 ? std::move(j[1]) : nlohmann::json();
     return true;
 }
@@ -130,7 +130,7 @@ public:
         With([&](auto& s) { s.read_message_max(maxFrame); });
     }
 
-    std::function<void(const std::string&)> onText;
+    std::function<void(std::string_view)> onText;
     std::function<void(const std::string&)> onFail;
 
     void Start(std::chrono::milliseconds timeout) {
@@ -254,9 +254,10 @@ private:
         With([&](auto& s) {
             s.async_read(buf_, [self](beast::error_code ec, size_t) {
                 if (ec) return self->Fail("read: " + ec.message());
-                std::string text = beast::buffers_to_string(self->buf_.data());
+                // The frame is read where it lies; the buffer is emptied after.
+                const auto d = self->buf_.cdata();
+                if (self->onText) self->onText(std::string_view(static_cast<const char*>(d.data()), d.size()));
                 self->buf_.consume(self->buf_.size());
-                if (self->onText) self->onText(text);
                 if (!self->closed_) self->Read();
             });
         });
@@ -366,7 +367,7 @@ private:
         sawOpen_ = false;
         const uint64_t gen = ++gen_;
         link_ = std::make_shared<Link>(ioc_, ctx_, addr_, opt_.eio, opt_.maxFrame, opt_.maxSendBytes);
-        link_->onText = [this, gen](const std::string& t) {
+        link_->onText = [this, gen](std::string_view t) {
             if (gen == gen_) OnText(t);
         };
         link_->onFail = [this, gen](const std::string& why) {
@@ -424,7 +425,7 @@ private:
         return static_cast<int64_t>(std::min(ms, static_cast<double>(opt_.reconnectDelayMaxMs)));
     }
 
-    void OnText(const std::string& t) {
+    void OnText(std::string_view t) {
         if (t.empty()) return;
         const uint64_t gen = gen_;
         switch (t[0]) {

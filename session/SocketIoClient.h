@@ -47,8 +47,8 @@ public:
         std::function<void()> onConnect;
         std::function<void(const std::string& reason)> onError;
         // Every event the server emits: its name, first argument (null when
-        // none) and the packet as received.
-        std::function<void(const std::string& name, const nlohmann::json& arg, std::string_view packet)> onEvent;
+        // none; the handler may take it) and the packet as received.
+        std::function<void(const std::string& name, nlohmann::json& arg, std::string_view packet)> onEvent;
     };
 
     // Null when the address is not an http, https, ws or wss address.

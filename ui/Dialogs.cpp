@@ -221,7 +221,7 @@ void BaseTips::ShowScrollTip(const std::string& txt) {
     if (border) border->SetAlpha(1);
     engine::Transform& t = l->transform();
     const float y = widgets::EventSystem::WorldToScreen(t.position()).y;
-    const float half = static_cast<float>(std::max(l->width, 0)) / 2.0f;
+    const float half = static_cast<float>(std::max(l->width.get(), 0)) / 2.0f;
     const float screenW = static_cast<float>(widgets::Root::ScreenW());
     t.SetPosition(widgets::EventSystem::ScreenToWorld({screenW + half, y}));
     auto* move = widgets::TweenPosition::Begin(&l->gameObject(), SCROLL_TIME,

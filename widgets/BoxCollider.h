@@ -15,9 +15,9 @@ namespace widgets {
 // zero size takes the widget on the same object). Also answers 3D rays.
 class BoxCollider : public engine::Component {
 public:
-    Vector3 center;
-    Vector3 size;
-    bool isTrigger = false;
+    AreaPoint<Vector3> center;
+    AreaPoint<Vector3> size;
+    AreaField<bool> isTrigger{false};
 
     // The touch area in the object's space.
     Box localBox() const;

@@ -51,15 +51,19 @@ struct PanelState {
 // changed: the set of touch areas, widgets or panels (their enable, disable
 // and destruction call Invalidate), a move of a transform under a touch area
 // (counted by the watched transforms; only the areas that moved are taken
-// again), or a field of a touch area, its widget or a panel above it (compared
-// once a frame, before the first touch uses the areas).
+// again), or a field of a touch area, its widget or a panel above it (looked
+// at once a frame, before the first touch uses the areas, and compared only
+// after a write of such a field: see AreaField; only the areas whose fields
+// changed are taken again, a changed panel takes them all).
 struct Cache {
     std::vector<EventSystem::HitEntry> entries;
     std::vector<Source> sources;    // one per touch area of the list, in its order
     std::vector<PanelState> panels;  // every panel the clips and draw keys read
+    std::vector<std::size_t> childDepth;  // sources whose depth is that of the widgets below
     bool valid = false;
     std::int64_t checkedFrame = -1;
     std::uint64_t moves = 0;  // Transform::watchedMoves() when taken
+    std::uint64_t writes = 0;  // AreaFieldWrites() when the fields were last read
     std::size_t rebuilds = 0;
 };
 Cache& TheCache() {
@@ -111,7 +115,7 @@ int LowestDepthBelow(const GameObject* go) {
     int depth = 0;
     bool any = false;
     for (Widget* w : go->GetComponentsInChildren<Widget>()) {
-        depth = any ? std::min(depth, w->depth) : w->depth;
+        depth = any ? std::min(depth, w->depth.get()) : w->depth.get();
         any = true;
     }
     return depth;
@@ -151,6 +155,8 @@ void RebuildCache() {
     c.entries.clear();
     c.sources.clear();
     c.panels.clear();
+    c.childDepth.clear();
+    c.writes = AreaFieldWrites();
     std::unordered_map<const GameObject*, PanelInfo> memo;
     std::size_t seq = 0;
     for (BoxCollider* col : BoxCollider::all()) {
@@ -183,6 +189,7 @@ void RebuildCache() {
             e.depth = LowestDepthBelow(go);
             src.childDepth = true;
             src.depth = e.depth;
+            c.childDepth.push_back(c.sources.size() - 1);
         }
         src.entry = static_cast<std::ptrdiff_t>(c.entries.size());
         c.entries.push_back(e);
@@ -233,30 +240,58 @@ bool TakeMoved(Cache& c) {
     return true;
 }
 
-// Whether the fields the areas were taken from are as they were. The list
-// itself is as it was (every change to it calls Invalidate), so its i-th
-// touch area is the one source i was taken from.
-bool FieldsHold(const Cache& c) {
+// Whether the areas still hold their fields: the depth of areas without a
+// widget of their own (the widgets below may change without a write), and,
+// after a write of an area field, every field, taking again the areas whose
+// own fields changed. False when they must all be taken again (a panel
+// changed, a touch area became or stopped being a trigger). The list itself
+// is as it was (every change to it calls Invalidate), so its i-th touch area
+// is the one source i was taken from.
+bool FieldsHold(Cache& c) {
     const auto& list = BoxCollider::all();
     const std::size_t n = list.size();
     if (n != c.sources.size()) return false;
+    for (std::size_t i : c.childDepth)
+        if (LowestDepthBelow(&list[i]->gameObject()) != c.sources[i].depth) return false;
+    const std::uint64_t writes = AreaFieldWrites();
+    if (writes == c.writes) return true;
+    for (const PanelState& p : c.panels)
+        if (!p.Same(*p.panel)) return false;
+    std::unordered_map<const GameObject*, PanelInfo> memo;
+    std::vector<PanelState> seen;
     constexpr std::size_t kAhead = 32;  // the objects are spread over the heap: ask for them early
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {
             __builtin_prefetch(list[i + kAhead]);
             __builtin_prefetch(c.sources[i + kAhead].widget);
         }
-        const Source& s = c.sources[i];
+        Source& s = c.sources[i];
         const BoxCollider* col = list[i];
-        if (col->center != s.center || col->size != s.size || col->isTrigger != s.trigger) return false;
-        if (const Widget* w = s.widget) {
-            if (w->width != s.width || w->height != s.height || w->depth != s.depth || w->pivot != s.pivot) return false;
-        } else if (s.childDepth && LowestDepthBelow(&col->gameObject()) != s.depth) {
-            return false;
+        const Widget* w = s.widget;
+        if (col->isTrigger != s.trigger) return false;
+        if (col->center.get() == s.center && col->size.get() == s.size &&
+            (!w || (w->width == s.width && w->height == s.height && w->depth == s.depth && w->pivot == s.pivot)))
+            continue;
+        s.center = col->center;
+        s.size = col->size;
+        if (w) {
+            s.width = w->width;
+            s.height = w->height;
+            s.depth = w->depth;
+            s.pivot = w->pivot;
         }
+        const engine::Matrix4x4 m = col->gameObject().transform().localToWorldMatrix();  // keeps its moves counted
+        if (s.entry < 0) continue;
+        EventSystem::HitEntry& e = c.entries[static_cast<std::size_t>(s.entry)];
+        seen.clear();
+        PlaceEntry(e, *col, w, m, memo, seen);
+        for (const PanelState& p : seen)
+            if (!std::binary_search(c.panels.begin(), c.panels.end(), p,
+                                    [](const PanelState& a, const PanelState& b) { return a.panel < b.panel; }))
+                return false;
+        if (w) e.depth = w->depth;
     }
-    for (const PanelState& p : c.panels)
-        if (!p.Same(*p.panel)) return false;
+    c.writes = writes;
     return true;
 }
 
@@ -275,7 +310,7 @@ void EventSystem::PanelKey(const GameObject* go, int& order, int& panelDepth) {
     if (!nearest) return;
     panelDepth = nearest->depth;
     order = nearest->sortingOrder;
-    for (const Panel* p = nearest->parentPanel(); p; p = p->parentPanel()) order = std::max(order, p->sortingOrder);
+    for (const Panel* p = nearest->parentPanel(); p; p = p->parentPanel()) order = std::max(order, p->sortingOrder.get());
 }
 
 void EventSystem::Invalidate() { TheCache().valid = false; }

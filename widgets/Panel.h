@@ -19,12 +19,12 @@ constexpr std::array<std::string_view, 4> FieldNames(Clipping) {
 // alpha for all of them, and optionally a clip rectangle.
 class Panel : public UIRect {
 public:
-    int depth = 0;
-    int sortingOrder = 0;
-    Clipping clipping = Clipping::None;
+    AreaField<int> depth;
+    AreaField<int> sortingOrder;
+    AreaField<Clipping> clipping{Clipping::None};
     // Centre x, y and size w, h of the clip area in the panel's own space.
-    Vector4 baseClipRegion{0, 0, 300, 200};
-    Vector2 clipOffset;
+    AreaPoint<Vector4> baseClipRegion{Vector4{0, 0, 300, 200}};
+    AreaPoint<Vector2> clipOffset;
     Vector2 clipSoftness{4, 4};
 
     float alpha() const override { return alpha_; }

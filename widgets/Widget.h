@@ -19,6 +19,7 @@
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "engine/Transform.h"
+#include "widgets/AreaField.h"
 
 namespace engine { class Fields; }
 
@@ -72,10 +73,10 @@ public:
 // widget's alpha).
 class Widget : public UIRect {
 public:
-    int depth = 0;
-    int width = 100;
-    int height = 100;
-    Pivot pivot = Pivot::Center;
+    AreaField<int> depth;
+    AreaField<int> width{100};
+    AreaField<int> height{100};
+    AreaField<Pivot> pivot{Pivot::Center};
     Color color{1, 1, 1, 1};
 
     float alpha() const override { return color.a; }

@@ -40,6 +40,14 @@ struct ShipRes : Res {
     KH_RECORD_DERIVED(ShipRes, Res, gold, ts, rate, tag, ids, counts, byIdx, part, note, parts, extra)
 };
 
+struct Wide {
+    int gold = 7;
+    std::string tag = "none";
+    std::vector<Part> parts;
+    kh_record::OrderedMap<int> shop;
+    KH_RECORD(Wide, gold, tag, parts, shop)
+};
+
 std::shared_ptr<ShipRes> Parse(const std::string& text) {
     auto pkg = ResponsePackage::Create("ship", text);
     if (!pkg) return nullptr;
@@ -88,6 +96,37 @@ TEST(Record, ConversionFailuresLeaveNoRecord) {
         R"({"ts":1,"tag":{}})",
     };
     for (const char* text : bad) EXPECT_FALSE(Parse(text)) << text;
+}
+
+// A reply of many members is walked once rather than searched per field: the
+// same fields, defaults, failures and carried members as a small one, and a
+// text-keyed ordered dictionary in the reply's order.
+TEST(Record, LargeRepliesReadAsSmallOnes) {
+    auto read = [](const std::string& members, kh_record::ReadError* err = nullptr) {
+        std::string text = "{";
+        for (int i = 0; i < 20; ++i) text += "\"pad" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        text += members + "}";
+        return kh_record::ParseRecord<Wide>(nlohmann::ordered_json::parse(text), err);
+    };
+    auto r = read(R"("shop":{"z":3,"a":1,"m":2},"tag":null,"parts":[{"name":"gun","level":"2"}],"gold":"12")");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->gold, 12);
+    EXPECT_EQ(r->tag, "none");  // null keeps the initial value
+    ASSERT_EQ(r->parts.size(), 1u);
+    EXPECT_EQ(r->parts[0].level, 2);
+    std::string order;
+    for (const auto& [k, v] : r->shop) order += k + std::to_string(v);
+    EXPECT_EQ(order, "z3a1m2");
+    EXPECT_TRUE(kh_record::Has(*r, "gold"));
+    EXPECT_FALSE(kh_record::Has(*r, "tag"));
+
+    // The first field in declaration order that does not convert is named.
+    kh_record::ReadError err;
+    EXPECT_FALSE(read(R"("parts":[{"level":"x"}],"gold":"abc")", &err));
+    EXPECT_EQ(err.where, "gold");
+    err = {};
+    EXPECT_FALSE(read(R"("parts":[{"level":"x"}])", &err));
+    EXPECT_EQ(err.where, "parts.[0].level");
 }
 
 TEST(Record, EnvelopeNeedsTs) {

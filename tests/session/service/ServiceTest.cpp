@@ -175,6 +175,19 @@ TEST(PushEvents, ListenersReplaceBySameNameAndTheQueueIsBounded) {
     auto first = ChatSocket::GetAction();
     ASSERT_TRUE(first);
     EXPECT_EQ(first->GetIndex(), 5);
+    // A listener that registers others during an event: the event reaches the
+    // listeners there when it came (the replaced one too), the next one the new ones.
+    ChatSocket::AddNewMsgListenner("Adder", [&](const BatAction&) {
+        got.push_back("adder");
+        ChatSocket::AddNewMsgListenner("Late", [&](const BatAction&) { got.push_back("late"); });
+        ChatSocket::AddNewMsgListenner("AddNewMsg", [&](const BatAction&) { got.push_back("replaced"); });
+    });
+    got.clear();
+    ChatSocket::Receive("NEW_MSG", 1);
+    EXPECT_EQ(got, (std::vector<std::string>{"NEW_MSG", "adder"}));
+    got.clear();
+    ChatSocket::Receive("NEW_MSG", 2);
+    EXPECT_EQ(got, (std::vector<std::string>{"adder", "late", "replaced"}));
     // Logged out: nothing more is queued or passed on.
     PlayerSession::player = nullptr;
     got.clear();

@@ -195,6 +195,66 @@ TEST_F(UiFixture, HitAreasAreTakenAgainExactlyWhenWhatTheyReadChanges) {
     EXPECT_EQ(EventSystem::hitAreaRebuilds(), taken);
 }
 
+// A written field takes again only the areas whose own fields changed (a
+// size, a depth, a pivot, a touch area's box, one coordinate of it); a panel's
+// clip or draw order takes them all. Each is seen from the next frame on.
+TEST_F(UiFixture, FieldWritesTakeAgainOnlyTheAreasTheyChanged) {
+    using widgets::EventSystem;
+    auto* a = Button("A", 300, 300, 100, 40, 1);
+    auto* b = Button("B", 700, 300, 100, 40, 1);
+    auto at = [](float x, float y) { return EventSystem::Raycast({x, y}); };
+    ui.Frames(1);
+    ASSERT_EQ(at(300, 300), a);
+    const std::size_t taken = EventSystem::hitAreaRebuilds();
+    auto* sa = a->GetComponent<widgets::Sprite>();
+    auto* cb = b->GetComponent<widgets::BoxCollider>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vector2 point;
+        std::function<engine::GameObject*()> expected;
+    };
+    const Case cases[] = {
+        {"a widget grows", [&] { sa->width = 400; }, {450, 300}, [&] { return a; }},
+        {"and grows by a step", [&] { sa->width += 100; }, {530, 300}, [&] { return a; }},
+        {"its pivot moves it", [&] { sa->pivot = widgets::Pivot::Right; }, {320, 300}, [] { return nullptr; }},
+        {"a touch area of its own", [&] { cb->size = {40, 40, 0}; }, {740, 300}, [] { return nullptr; }},
+        {"one coordinate of its centre", [&] { cb->center.x = 40; }, {740, 300}, [&] { return b; }},
+        {"a depth above another", [&] { b->GetComponent<widgets::Sprite>()->depth = 3; }, {740, 300},
+         [&] { return b; }},
+        {"written back as it was", [&] { sa->width = sa->width; }, {250, 300}, [&] { return a; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.change();
+        ui.Frames(1);
+        EXPECT_EQ(at(k.point.x, k.point.y), k.expected());
+        EXPECT_EQ(EventSystem::hitAreaRebuilds(), taken);
+    }
+    // The widgets of a touch area without one of its own are looked at every frame.
+    auto* holder = engine::GameObject::Create("Holder", &panelGo->transform());
+    holder->transform().SetPosition(EventSystem::ScreenToWorld({1000, 500}));
+    holder->AddComponent<widgets::BoxCollider>()->size = {50, 50, 0};
+    auto* cover = Button("Cover", 1000, 500, 50, 50, 2);
+    ui.Frames(1);
+    ASSERT_EQ(at(1000, 500), cover);
+    auto* inner = engine::GameObject::Create("Inner", &panelGo->transform());
+    inner->AddComponent<widgets::Sprite>()->depth = 7;
+    ui.Frames(1);
+    ASSERT_EQ(at(1000, 500), cover);
+    inner->transform().SetParent(&holder->transform());  // below the holder now: its area takes depth 7
+    ui.Frames(1);
+    EXPECT_EQ(at(1000, 500), holder);
+
+    // A panel changes: every area is taken again.
+    const std::size_t before = EventSystem::hitAreaRebuilds();
+    panel->clipping = widgets::Clipping::SoftClip;
+    panel->baseClipRegion = {0, 0, 100, 720};
+    ui.Frames(1);
+    EXPECT_EQ(at(740, 300), nullptr);
+    EXPECT_EQ(EventSystem::hitAreaRebuilds(), before + 1);
+}
+
 // A move takes again only the areas that moved: a clipping panel moved with
 // its content carries its clip along, and the rest stay as they were taken.
 TEST_F(UiFixture, MovesTakeAgainOnlyTheAreasThatMoved) {
