@@ -175,7 +175,7 @@ void BatNet::HandleMessage(const NetPacketPtr& packet) {
         if (auto m = Decode<PB_WS_PlayerShipSelect>(p)) ReadyGameData::UpdatePlayerInfo(*m);
         break;
     case MT_PB_WS_PlayerVoiceChat:
-        if (auto m = Decode<PB_WS_PlayerVoiceChat>(p)) ReadyGameData::UpdatePlayerVoiceChat(*m);
+        if (auto m = Decode<PB_WS_PlayerVoiceChat>(p)) ReadyGameData::UpdatePlayerVoice(*m);
         break;
     case MT_PB_WS_PlayerLike:
         forward(std::type_identity<PB_WS_PlayerLike>{}, &BatNetBattle::UpdateLikes);
@@ -477,7 +477,7 @@ void BatNet::SendMsg(uint32_t playerId, const std::string& text) {
     SendMessage(all_msg::MT_PB_WS_ChatMsg, msg);
 }
 
-void BatNet::SendVoiceChatState(uint32_t playerId, bool hear, bool speak) {
+void BatNet::SendVoiceState(uint32_t playerId, bool hear, bool speak) {
     all_msg::PB_WS_PlayerVoiceChat msg;
     msg.set_player_id(playerId);
     msg.set_hear(hear);

@@ -70,7 +70,7 @@ public:
     // cmd gets pid set to the own id; ms is given every 10th local frame.
     void SendSelfAction(uint32_t playerId, all_msg::PB_WS_UserCmd& cmd, const all_msg::PB_WS_MoveState* ms);
     void SendMsg(uint32_t playerId, const std::string& text);
-    void SendVoiceChatState(uint32_t playerId, bool hear, bool speak);
+    void SendVoiceState(uint32_t playerId, bool hear, bool speak);
     void LikePlayer(uint32_t playerId, uint32_t likedPlayerId);
     void SendGuideComplate();
     void ChooseShip(uint32_t playerId, uint32_t shipId, uint32_t deckIdx, all_msg::SHIP_SELECT_STATE selectState);

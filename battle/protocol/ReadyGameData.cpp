@@ -25,7 +25,7 @@ ReadyGameData::VoiceHooks& ReadyGameData::Voice() {
         [](const std::string& battleId, int teamId, bool alone) {
             VoiceChatSystem::SetChannelId(battleId, std::to_string(teamId), alone);
         },
-        [](uint32_t id, bool hear, bool speak) { BatNet::Instance().SendVoiceChatState(id, hear, speak); },
+        [](uint32_t id, bool hear, bool speak) { BatNet::Instance().SendVoiceState(id, hear, speak); },
     };
     return hooks;
 }
@@ -100,7 +100,7 @@ void ReadyGameData::UpdatePlayerInfo(const all_msg::PB_WS_PlayerShipSelect& sele
     }
 }
 
-void ReadyGameData::UpdatePlayerVoiceChat(const all_msg::PB_WS_PlayerVoiceChat& chat) {
+void ReadyGameData::UpdatePlayerVoice(const all_msg::PB_WS_PlayerVoiceChat& chat) {
     PlayerInfoPtr p = GetPlayerInfoById(chat.player_id());
     if (!p) return;
     auto* voice = p->mutable_prepare_info()->mutable_voice_chat();

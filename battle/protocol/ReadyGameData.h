@@ -30,7 +30,7 @@ public:
     static void AddPlayerInfo(const PlayerInfoPtr& info);
     static PlayerInfoPtr GetPlayerInfoById(uint32_t id);
     static void UpdatePlayerInfo(const all_msg::PB_WS_PlayerShipSelect& select);
-    static void UpdatePlayerVoiceChat(const all_msg::PB_WS_PlayerVoiceChat& chat);
+    static void UpdatePlayerVoice(const all_msg::PB_WS_PlayerVoiceChat& chat);
     static void SetPrePareGameInfo(const PrepareGameInfoPtr& info);
     static void SetPrePareGameInfoForReplay(const PrepareGameInfoPtr& info);
 

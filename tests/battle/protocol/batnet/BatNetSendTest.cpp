@@ -88,7 +88,7 @@ TEST_F(BatNetSend, SmallSendersFillTheirFields) {
     net.StartGame();
     net.SendPing(-1);
     net.SendMsg(4, "hello");
-    net.SendVoiceChatState(4, true, false);
+    net.SendVoiceState(4, true, false);
     net.LikePlayer(4, 9);
     net.SendGuideComplate();
     net.ChooseShip(2, 1005, 3, SHIP_SELECT_STATE_CONFIRM);

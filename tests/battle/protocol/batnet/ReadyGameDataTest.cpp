@@ -103,7 +103,7 @@ TEST_F(PreGame, OwnVoiceSwitchesComeFromTheDevice) {
     other.set_player_id(6);
     other.set_hear(true);
     other.set_speak(true);
-    ReadyGameData::UpdatePlayerVoiceChat(other);
+    ReadyGameData::UpdatePlayerVoice(other);
     EXPECT_TRUE(ReadyGameData::GetPlayerInfoById(6)->prepare_info().voice_chat().speak());
 
     struct Case {
@@ -117,7 +117,7 @@ TEST_F(PreGame, OwnVoiceSwitchesComeFromTheDevice) {
         own.set_player_id(2);
         own.set_hear(c.hear);
         own.set_speak(c.speak);
-        ReadyGameData::UpdatePlayerVoiceChat(own);
+        ReadyGameData::UpdatePlayerVoice(own);
         const auto& v = ReadyGameData::GetPlayerInfoById(2)->prepare_info().voice_chat();
         EXPECT_TRUE(v.hear());
         EXPECT_FALSE(v.speak());
