@@ -19,9 +19,9 @@
 void BasePop::SetMasterControl(MasterControlBase* root, int level) {
     masterControl = root;
     if (!root) return;
-    if (level == 1) root->ActiveOP = &gameObject();
-    else if (level == 2) root->ActiveSP = &gameObject();
-    else if (level == 3) root->ActiveTP = &gameObject();
+    if (level == 1) root->ActiveOP(&gameObject());
+    else if (level == 2) root->ActiveSP(&gameObject());
+    else if (level == 3) root->ActiveTP(&gameObject());
 }
 
 void BasePop::PopAnimation() {

@@ -11,8 +11,14 @@
 
 class MasterControlBase : public engine::Component {
 public:
-    // The pop-ups open at levels 1, 2 and 3.
-    engine::Ref<engine::GameObject> ActiveOP, ActiveSP, ActiveTP;
+    // The latest pop-ups opened at levels 1, 2 and 3, and their properties.
+    engine::Ref<engine::GameObject> activeOP, activeSP, activeTP;
+    engine::GameObject* ActiveOP() const { return activeOP.get(); }
+    engine::GameObject* ActiveSP() const { return activeSP.get(); }
+    engine::GameObject* ActiveTP() const { return activeTP.get(); }
+    void ActiveOP(engine::GameObject* go) { activeOP = go; }
+    void ActiveSP(engine::GameObject* go) { activeSP = go; }
+    void ActiveTP(engine::GameObject* go) { activeTP = go; }
 
     // The lobby ship camera: turn by a drag delta, zoom by a pinch change.
     std::function<void(engine::Vector2)> cameraAround;

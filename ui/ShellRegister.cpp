@@ -10,7 +10,6 @@
 #include "ui/LocalizedLabel.h"
 #include "ui/NDragPanel.h"
 #include "ui/NSpringTween.h"
-#include "ui/StandInPop.h"
 #include "ui/UISys.h"
 #include "ui/WrapList.h"
 #include "ui/XUIManage.h"
@@ -64,7 +63,6 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
     r.Add<ClanWindowMag>("ClanWindowMag");
     r.Add<MessageWindowView>("MessageWindowView");
     r.Add<XAndroidBackClick>("XAndroidBackClick");
-    r.Add<StandInPop>("StandInPop");
     r.Add<CaptionPop>("CaptionPop");
     r.Add<BackgroundCrossFade>("BackgroundCrossFade");
     // Every UI root applies the full-screen rule.

@@ -13,7 +13,6 @@
 #include "session/Player.h"
 #include "lobby/shop/RankModule.h"
 #include "ui/LocalizedLabel.h"
-#include "ui/StandInPop.h"
 #include "ui/UIServices.h"
 #include "widgets/BoxCollider.h"
 #include "widgets/Tween.h"

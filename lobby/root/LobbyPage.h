@@ -25,21 +25,3 @@ public:
     MasterControl* root() const { return static_cast<MasterControl*>(masterControl.get()); }
     void OnDestroy() override { MasterControl::PageGone(this); }
 };
-
-// A page whose own screen comes with a later part of the lobby (the shop,
-// legion and ship pages): it records what the root asks of it (StandInLog,
-// "<page>::Init" and so on), leaves at once when hidden and goes back to the
-// battle page on the back key.
-class StandInPage : public LobbyPage, public BackClickHandler {
-public:
-    std::string pageName;  // "ShopPanel", "N_ClanPanel", "ShipPanel"
-
-    void Deserialize(const engine::Fields& f) override;
-    void Init(MasterControl* mc) override;
-    void HideSelf() override;
-    void ShowCountDown() override {}
-    void RefreshGoldOrGemStatus() override;
-    void BackClick() override;
-    // A call of the root's forwarding operations ("ForwardItem", "Select"...).
-    void Record(const std::string& what, int value);
-};

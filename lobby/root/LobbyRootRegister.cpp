@@ -46,7 +46,6 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     RegisterBattleRecordPop(r);
     r.Add<HallPanel>("HallPanel");
     r.Add<LockPanel>("LockPanel");
-    r.Add<StandInPage>("StandInPage");
     r.Add<CameraRotateAround>("CameraRotateAround");
     // The ship pick's stage camera is the hangar's orbit, aimed at the picked ship.
     SelectShipPanel::orbitShip = [](engine::GameObject* camera, int ship, float w, float h) {

@@ -45,7 +45,6 @@
 #include "platform/NativeMgr.h"
 #include "ui/BasePop.h"
 #include "ui/ClanWindowMag.h"
-#include "ui/StandInPop.h"
 #include "lobby/fleet/ShipPanel.h"
 #include "lobby/legion/tab/N_ClanPanel.h"
 #include "ui/TipTools.h"
@@ -382,7 +381,7 @@ void MasterControl::InitShopPanel(ShopPanel& page) {
     ShopPanel::calls.gone = [shown = engine::Ref<BasePanel>(&page)] { PageGone(shown.get()); };
     ShopPanel::calls.closePops = [self] {
         if (!self) return;
-        for (engine::Ref<engine::GameObject>* level : {&self->ActiveOP, &self->ActiveTP})
+        for (engine::Ref<engine::GameObject>* level : {&self->activeOP, &self->activeTP})
             if (engine::GameObject* go = level->get()) engine::Destroy(go);
     };
     page.Init(this);

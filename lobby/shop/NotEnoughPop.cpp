@@ -76,7 +76,7 @@ void NotEnoughPop::Show(MasterControlBase* mc, int kind, int price, std::functio
 void NotEnoughPop::GoToShop() {
     // The buying pop-up and whatever stands between it and the shop go first.
     if (MasterControlBase* root = masterControl.get()) {
-        for (engine::Ref<engine::GameObject>* level : {&root->ActiveOP, &root->ActiveSP})
+        for (engine::Ref<engine::GameObject>* level : {&root->activeOP, &root->activeSP})
             if (engine::GameObject* go = level->get(); go && go != &gameObject()) engine::Destroy(go);
     }
     if (ClanWindowMag* w = ClanWindowMag::Get()) w->ClearWindow();

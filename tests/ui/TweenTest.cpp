@@ -160,7 +160,7 @@ TEST_F(ShellFixture, PopUpsOpenFromNinetyFivePercentWithABounce) {
     auto* bg = engine::GameObject::Create("SpriteBg", &pop->transform());
     auto* mc = engine::GameObject::Create("Lobby")->AddComponent<MasterControlBase>();
     bp->SetMasterControl(mc, 2);
-    EXPECT_EQ(mc->ActiveSP.get(), pop);
+    EXPECT_EQ(mc->ActiveSP(), pop);
     bp->PopAnimation();
     EXPECT_FLOAT_EQ(bg->transform().localScale().x, 0.95f);
     ui.Frames(1);

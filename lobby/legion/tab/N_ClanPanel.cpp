@@ -25,7 +25,6 @@
 #include "ui/ClanWindowMag.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/OutsiderValue.h"
-#include "ui/StandInPop.h"
 #include "ui/UIServices.h"
 #include "widgets/BoxCollider.h"
 #include "widgets/Tween.h"

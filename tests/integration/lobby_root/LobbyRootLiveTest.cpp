@@ -47,7 +47,6 @@
 #include "tests/support/BootStage.h"
 #include "tests/support/PacedLobby.h"
 #include "tests/support/Sandbox.h"
-#include "ui/StandInPop.h"
 #include "ui/TipTools.h"
 #include "widgets/All.h"
 

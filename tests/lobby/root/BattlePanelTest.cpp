@@ -16,7 +16,6 @@
 #include "lobby/shop/GoldenChestPop.h"
 #include "lobby/shop/SignPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
-#include "ui/StandInPop.h"
 
 namespace {
 

@@ -21,7 +21,6 @@
 #include "session/Player.h"
 #include "lobby/match/MatchPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
-#include "ui/StandInPop.h"
 
 namespace {
 

@@ -20,7 +20,6 @@
 #include "lobby/shop/FestivalPop.h"
 #include "lobby/shop/SignPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
-#include "ui/StandInPop.h"
 #include "widgets/Driver.h"
 #include "widgets/InputField.h"
 
@@ -38,7 +37,7 @@ struct EntryQueue : LobbyFixture {
         engine::GameObject* go = it == templates.end() ? nullptr : widgets::UIDriver::Find(it->second);
         return go && !go->destroyPending() ? go : nullptr;
     }
-    static bool Up(const std::string& name) { return Real(name) || StandInPop::Find(name); }
+    static bool Up(const std::string& name) { return Real(name) != nullptr; }
     void CloseNext(const char* name) {
         if (std::string(name) == "FestivalPop") {
             auto* go = widgets::UIDriver::Find("PopFestival");
@@ -48,15 +47,11 @@ struct EntryQueue : LobbyFixture {
             ui.Frames(3);
             return;
         }
-        if (engine::GameObject* go = Real(name)) {
-            if (auto* sign = go->GetComponent<SignPop>()) sign->Close();
-            else if (auto* receive = go->GetComponent<ReceivePop>()) receive->Close();
-            else go->GetComponent<SmallPop>()->Close();
-        } else {
-            StandInPop* pop = StandInPop::Find(name);
-            ASSERT_TRUE(pop) << name;
-            pop->Close();
-        }
+        engine::GameObject* go = Real(name);
+        ASSERT_TRUE(go) << name;
+        if (auto* sign = go->GetComponent<SignPop>()) sign->Close();
+        else if (auto* receive = go->GetComponent<ReceivePop>()) receive->Close();
+        else go->GetComponent<SmallPop>()->Close();
         ui.Frames(3);
     }
     std::vector<std::string> Open() const {
@@ -93,7 +88,7 @@ TEST_F(EntryQueue, AtLoginTheDuePopUpsComeOneAfterTheOther) {
     EXPECT_FALSE(BattlePanelMarks::isLogin);
     CloseNext("SignPop");
     EXPECT_EQ(Open().size(), 2u);  // no review: the donations took step 5
-    EXPECT_EQ(Root()->ActiveOP.get() == nullptr, true);
+    EXPECT_EQ(Root()->ActiveOP() == nullptr, true);
 }
 
 TEST_F(EntryQueue, AfterABattleOnlyTheStepsThatNeedNoLoginAreConsidered) {
@@ -128,7 +123,7 @@ TEST_F(EntryQueue, ATrainingPlayerAtLevelTwoIsAskedForANameWithTheChestArrowHidd
     ASSERT_TRUE(rename);
     EXPECT_TRUE(Open().empty());
     EXPECT_FALSE(BattlePanel::isGuideShow);
-    EXPECT_EQ(Root()->ActiveSP.get(), go);
+    EXPECT_EQ(Root()->ActiveSP(), go);
     rename->labelInput->SetValue("New Captain");
     Queue("rename", {{"success", true}, {"name", "New Captain"}, {"region", "BC"}, {"gem", 500}, {"renameTime", 0}});
     rename->BtnConfirmEvent();

@@ -16,7 +16,6 @@
 #include "session/Player.h"
 #include "lobby/shop/RankModule.h"
 #include "tests/lobby/root/LobbyFixture.h"
-#include "ui/StandInPop.h"
 
 namespace {
 
@@ -33,7 +32,6 @@ struct Hall : LobbyFixture {
         if (right->childCount() == 0) return "none";
         engine::GameObject& m = right->GetChild(right->childCount() - 1)->gameObject();
         if (auto* ranks = m.GetComponent<RankModule>()) return "RankModule menu " + std::to_string(ranks->selectIndex);
-        if (auto* pop = m.GetComponent<StandInPop>()) return pop->detail.empty() ? pop->popName : pop->popName + " " + pop->detail;
         if (auto* league = m.GetComponent<LeagueModule>()) return "LeagueModule menu " + std::to_string(league->selectIndex);
         return m.name;
     }

@@ -29,7 +29,6 @@
 #include "platform/host/HostDevice.h"
 #include "lobby/match/MatchPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
-#include "ui/StandInPop.h"
 #include "ui/TipTools.h"
 #include "ui/XUIManage.h"
 
@@ -309,7 +308,7 @@ TEST_F(LobbyRoot, EveryHookOfTheSeamIsFilledWhileTheRootLivesAndEmptyAfter) {
                 MasterSeam::updateLegionLeagueData);
     MasterSeam::ShowNotEnoughMark(3, 1500, nullptr);
     EXPECT_EQ(Last("NotEnoughPop::Show"), "which 3 gem " + std::to_string(GameConfig::GetGoldToGem(1500)));
-    EXPECT_TRUE(Root()->ActiveTP);
+    EXPECT_TRUE(Root()->ActiveTP());
     engine::SceneManager::RegisterScene("Elsewhere", json{{"objects", json::array()}});
     engine::SceneManager::LoadScene("Elsewhere");
     ui.Frames(1);
@@ -354,7 +353,7 @@ TEST_F(LobbyRoot, TheBackKeyClosesTheNewestViewAndAtTheRootAsksToQuit) {
     MasterSeam::ShowNotEnoughMark(3, 0, nullptr);
     ui.Frames(2);
     Escape();  // the newest: the not-enough pop-up
-    EXPECT_FALSE(Root()->ActiveTP);  // the not-enough pop-up went
+    EXPECT_FALSE(Root()->ActiveTP());  // the not-enough pop-up went
     EXPECT_TRUE(widgets::UIDriver::Find("PopSet"));
     Escape();
     EXPECT_FALSE(widgets::UIDriver::Find("PopSet"));

@@ -12,7 +12,6 @@
 #include "session/LobbyMarks.h"
 #include "session/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
-#include "ui/StandInPop.h"
 
 namespace {
 
@@ -28,7 +27,6 @@ struct ShipPage : LobbyFixture {
         engine::Transform* right = &Page()->itemRight->transform();
         if (right->childCount() == 0) return "none";
         engine::GameObject& m = right->GetChild(right->childCount() - 1)->gameObject();
-        if (auto* pop = m.GetComponent<StandInPop>()) return pop->popName;
         return m.name;
     }
     static json WithCrewOpen(json p) {

@@ -14,7 +14,6 @@
 #include "lobby/root/MasterControl.h"
 #include "session/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
-#include "ui/StandInPop.h"
 #include "ui/UIServices.h"
 #include "widgets/Driver.h"
 
@@ -156,7 +155,7 @@ TEST_F(ShipPops, TheLevelTipsNameEachQualityAndGoByConfirmBackgroundOrBackKeyOnc
         LevelPromptPop* pop = LevelPromptPop::Open(&Root()->transform(), Root(), [&closed] { ++closed; });
         ASSERT_TRUE(pop);
         ui.Frames(2);
-        EXPECT_EQ(Root()->ActiveOP.get(), &pop->gameObject());
+        EXPECT_EQ(Root()->ActiveOP(), &pop->gameObject());
         auto tr = [](const char* k) { return UIServices::Translate(k); };
         EXPECT_EQ(LabelText("PopLevelPrompt/SpriteBg/LabelTitle"), tr("TIPS_NEW_SHIP_LEVELS"));
         EXPECT_EQ(LabelText("PopLevelPrompt/SpriteBg/LabelDesc"), tr("TIPS_SIMPLFIELD_SHIP_LEVELS"));

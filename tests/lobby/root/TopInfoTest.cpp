@@ -29,7 +29,6 @@
 #include "ui/ClanWindowMag.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "core/ServerText.h"
-#include "ui/StandInPop.h"
 #include "ui/UIRevRes.h"
 
 namespace {
@@ -133,21 +132,21 @@ TEST_F(Top, TheButtonsOpenTheirWindowsAndPages) {
     ui.Frames(1);
     auto* road = widgets::UIDriver::Find("PopLeagueReward");
     ASSERT_TRUE(road && road->GetComponent<LeagueRewardPop>());
-    EXPECT_EQ(Root()->ActiveOP.get(), road);
+    EXPECT_EQ(Root()->ActiveOP(), road);
     road->GetComponent<LeagueRewardPop>()->BackClick();
     ui.Frames(1);
     ASSERT_TRUE(ui.Tap("MenuSet"));
     ui.Frames(1);
     auto* set = widgets::UIDriver::Find("PopSet");
     ASSERT_TRUE(set && set->GetComponent<SetPop>());
-    EXPECT_EQ(Root()->ActiveOP.get(), set);
+    EXPECT_EQ(Root()->ActiveOP(), set);
     set->GetComponent<SetPop>()->BackClick();
     ui.Frames(1);
     ASSERT_TRUE(ui.Tap("MenuEmail"));
     ui.Frames(1);
     auto* mail = widgets::UIDriver::Find("PopEmail");
     ASSERT_TRUE(mail && mail->GetComponent<EmailPop>());
-    EXPECT_EQ(Root()->ActiveOP.get(), mail);
+    EXPECT_EQ(Root()->ActiveOP(), mail);
 }
 
 TEST_F(Top, AfterATeamWaitOnlyTheButtonsTheBarShowsTakeTouchesAgain) {

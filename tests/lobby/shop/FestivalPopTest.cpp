@@ -80,7 +80,7 @@ TEST_F(Advert, ShowsTheEventsLinesPeriodAndBonusAndClosesOnPress) {
     EXPECT_TRUE(widgets::UIDriver::TextVisible("More gems!"));
     EXPECT_FALSE(Shown("PopFestival/SpriteBg/TableInfo/Line2"));  // two lines: the third is hidden
     EXPECT_TRUE(widgets::UIDriver::TextVisible("+50%"));
-    EXPECT_EQ(root->ActiveOP.get(), widgets::UIDriver::Find("PopFestival"));
+    EXPECT_EQ(root->ActiveOP(), widgets::UIDriver::Find("PopFestival"));
     ASSERT_TRUE(ui.Tap("PopFestival/SpriteBg/BtnClose"));
     ui.Frames(1);
     EXPECT_FALSE(Shown("PopFestival"));

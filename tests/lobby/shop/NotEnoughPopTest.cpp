@@ -87,18 +87,18 @@ TEST_F(Shortage, GoToShopClosesThePopUpsBelowAndJumpsToTheDiamonds) {
     ASSERT_EQ(ClanWindowMag::Get(), windows);
     auto* first = engine::GameObject::Create("BuyPop", &root->transform());
     auto* second = engine::GameObject::Create("ConfirmPop", &root->transform());
-    root->ActiveOP = first;
-    root->ActiveSP = second;
+    root->ActiveOP(first);
+    root->ActiveSP(second);
     Open(3, 0);
     EXPECT_TRUE(widgets::UIDriver::TextVisible("Not enough Diamonds"));
     EXPECT_TRUE(widgets::UIDriver::TextVisible("Go to Shop"));
-    EXPECT_EQ(root->ActiveTP.get(), &Up()->gameObject());
+    EXPECT_EQ(root->ActiveTP(), &Up()->gameObject());
     ASSERT_TRUE(ui.Tap("PopNotEnough/SpriteBg/BtnConfirm"));
     ui.Frames(1);
     EXPECT_EQ(forwards, std::vector<int>{3});
     EXPECT_FALSE(Up());
-    EXPECT_FALSE(root->ActiveOP);
-    EXPECT_FALSE(root->ActiveSP);
+    EXPECT_FALSE(root->ActiveOP());
+    EXPECT_FALSE(root->ActiveSP());
     EXPECT_TRUE(windows->windowQueue.empty());
     EXPECT_EQ(actions, 0);
 }
