@@ -41,6 +41,7 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     float simulationSpeed = 1.0f;
+    Color startColor{1, 1, 1, 1};
 
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return paused_; }
@@ -57,7 +58,7 @@ public:
     void Update() override;
     template <class V> void Visit(V& v) {
         v("duration", duration); v("loop", loop); v("playOnAwake", playOnAwake);
-        v("simulationSpeed", simulationSpeed);
+        v("simulationSpeed", simulationSpeed); v("startColor", startColor);
     }
     void Deserialize(const engine::Fields& f) override;
 

@@ -28,7 +28,6 @@ void RegisterBattleHudComponents(engine::ComponentRegistry& r) {
     r.Add<TorpedoWarning>("TorpedoWarning");
     r.Add<ShowDanger>("ShowDanger");
     r.Add<ShowDangerNumUI>("ShowDangerNumUI");
-    r.Add<FoothBaseIcon>("FoothBaseIcon");
     r.Add<ShipUI>("ShipUI");
     r.Add<LifeBar>("LifeBar");
     r.Add<ShipUIMag>("ShipUIMag");

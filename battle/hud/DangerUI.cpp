@@ -273,11 +273,3 @@ void ShowDangerNumUI::Deserialize(const engine::Fields& f) {
     f.GetRef("dangerNum", dangerNum);
     f.GetRef("ta", ta);
 }
-
-void FoothBaseIcon::Deserialize(const engine::Fields& f) {
-    f.GetRef("fill", fill);
-    f.GetRef("foothArrow", foothArrow);
-    f.GetRef("foothDir", foothDir);
-    f.GetRef("foothHint", foothHint);
-    f.GetRef("foothIcon", foothIcon);
-}

@@ -106,13 +106,3 @@ public:
     void Deserialize(const engine::Fields& f) override;
 };
 
-// The widgets a capture point's or payload's screen marker fills.
-class FoothBaseIcon : public engine::Component {
-public:
-    engine::Ref<widgets::Sprite> fill;
-    engine::Ref<engine::Transform> foothArrow;
-    engine::Ref<widgets::Sprite> foothDir;
-    engine::Ref<widgets::Label> foothHint;
-    engine::Ref<widgets::Sprite> foothIcon;
-    void Deserialize(const engine::Fields& f) override;
-};

@@ -323,6 +323,7 @@ void RegisterBattleViewComponents(engine::ComponentRegistry& registry) {
     registry.Add<AutoDead>("AutoDead");
     registry.Add<CameraLookAt>("CameraLookAt");
     registry.Add<FoothView>("FoothView");
+    registry.Add<FoothBaseIcon>("FoothBaseIcon");
     registry.Add<LineDrawer>("LineDrawer");
     registry.Add<AnimateFlag>("AnimateFlag");
     registry.Add<MeshColorSet>("MeshColorSet");

@@ -10,6 +10,8 @@
 #include "battle/view/ViewShipObj.h"
 #include "core/GameConfig.h"
 #include "core/ResourceLoader.h"
+#include "ui/NSpringTween.h"
+#include "ui/UISys.h"
 #include "engine/Camera.h"
 #include "engine/Effects.h"
 #include "engine/Engine.h"
@@ -64,14 +66,86 @@ void ViewPropObject::Dis() {
 void FoothView::SetColor(engine::Color c) {
     color = c;
     ++colorChanges;
-    auto paint = [&](engine::GameObject& o) {
-        if (auto* r = o.GetComponent<engine::Renderer>()) {
-            if (!r->material) r->material = std::make_shared<engine::Material>();
-            r->material->color = c;
-        }
+    // Looked up when the template set none; a renderer without a material gets its own.
+    auto materialOf = [](engine::GameObject* o) -> std::shared_ptr<engine::Material> {
+        auto* r = o ? o->GetComponent<engine::Renderer>() : nullptr;
+        if (!r) return nullptr;
+        if (!r->material) r->material = std::make_shared<engine::Material>();
+        return r->material;
     };
-    paint(gameObject());
-    for (int i = 0; i < transform().childCount(); ++i) paint(transform().GetChild(i)->gameObject());
+    if (!baseMat) baseMat = materialOf(&gameObject());
+    if (!frameMat) frameMat = materialOf(frameLight.get());
+    if (baseMat) baseMat->SetColor("_Color", c);
+    if (frameMat) frameMat->SetColor("_Color", c);
+    if (auto* p = psys.get()) p->startColor = c;
+}
+
+void FoothView::Deserialize(const engine::Fields& f) {
+    f.GetRef("frameLight", frameLight);
+    f.GetRef("psys", psys);
+}
+
+void FoothBaseIcon::Deserialize(const engine::Fields& f) {
+    f.GetRef("fill", fill);
+    f.GetRef("foothArrow", foothArrow);
+    f.GetRef("foothDir", foothDir);
+    f.GetRef("foothHint", foothHint);
+    f.GetRef("foothIcon", foothIcon);
+}
+
+void EdgeMarker::Create(const std::string& templateName) {
+    widgets::Sprite* s = UISys::CreateSprite(templateName);
+    if (!s) return;
+    foothMark = s;
+    foothBase = s->gameObject().GetComponent<FoothBaseIcon>();
+    s->spriteName = sprite;
+    s->gameObject().SetActive(false);
+}
+
+void EdgeMarker::Hide() {
+    shown = false;
+    firstpos = true;
+    Draw();
+}
+
+void EdgeMarker::Destroy() {
+    if (auto* s = foothMark.get()) engine::Destroy(&s->gameObject());
+    foothMark = nullptr;
+    foothBase = nullptr;
+}
+
+void EdgeMarker::Draw() {
+    widgets::Sprite* m = foothMark.get();
+    if (!m) return;
+    engine::GameObject& go = m->gameObject();
+    if (go.activeSelf() != shown) go.SetActive(shown);
+    if (!shown) return;
+    UISys::SetScrPos(&go, {lastScrPos.x, lastScrPos.y});
+    m->color = color;
+    if (m->spriteName != sprite) m->spriteName = sprite;
+    FoothBaseIcon* b = foothBase.get();
+    if (!b) return;
+    if (auto* f = b->fill.get()) {
+        f->color = fillColor;
+        if (f->fillAmount() != fill) f->SetFillAmount(fill);
+    }
+    if (auto* d = b->foothDir.get()) {
+        d->color = color;
+        if (d->spriteName != ringSprite) d->spriteName = ringSprite;
+    }
+    if (auto* i = b->foothIcon.get()) {
+        i->color = color;
+        if (i->spriteName != icon) i->spriteName = icon;
+    }
+    if (auto* h = b->foothHint.get()) {
+        h->color = color;
+        if (h->text() != hint) h->SetTextRaw(hint);
+        if (h->gameObject().activeSelf() != hintShown) h->gameObject().SetActive(hintShown);
+    }
+    if (auto* a = b->foothArrow.get()) {
+        if (a->gameObject().activeSelf() != arrowShown) a->gameObject().SetActive(arrowShown);
+        a->SetLocalEulerAngles({0.0f, 0.0f, arrowAngle});
+    }
 }
 
 void EdgeMarker::Place(engine::Vector3 p, engine::Camera* cam) {
@@ -106,6 +180,7 @@ void EdgeMarker::Place(engine::Vector3 p, engine::Camera* cam) {
     const float alpha = std::acos(std::clamp(a.y, -1.0f, 1.0f)) * MathSP::RAD2DEG;
     const float toRight = std::acos(std::clamp(a.x, -1.0f, 1.0f)) * MathSP::RAD2DEG;
     arrowAngle = toRight > 90.0f ? alpha : -alpha;
+    Draw();
 }
 
 void ViewFoothold::MakeRing(float x, float y, float r) {
@@ -127,6 +202,7 @@ ViewFoothold::ViewFoothold(std::shared_ptr<FootholdObj> point, all_msg::TEAM_TYP
     id = point->GetId();
     radius = point->radian;
     MakeRing(point->x, point->y, point->radian);
+    mark.Create("FriendBase");
     mark.hintShown = point->lockFrame <= 0;
     ApplyColors(point->GetPercent(), point->GetScoreState());
     mark.lastScrPos = {static_cast<float>(engine::Screen::width()) / 2.0f,
@@ -145,6 +221,7 @@ ViewFoothold::ViewFoothold(std::shared_ptr<AssaultPointObj> point, all_msg::TEAM
     ringColor = c;
     if (auto* t = baseTF.get())
         if (auto* fv = t->GetComponent<FoothView>()) fv->SetColor(c);
+    mark.Create("FriendBase");
     mark.color = mark.fillColor = c;
     mark.icon = selfTeamId == all_msg::TEAM_1 ? "sword_logo" : "shield_logo";
     mark.hintShown = false;
@@ -194,13 +271,17 @@ void ViewFoothold::Update(int per, bool isActive, bool showMark, engine::Camera*
     const bool locked = f->lockFrame > 0;
     mark.icon = locked ? "CapLock" : "CapFlag";
     if (isActive) {
-        if (!lastState) ringScale = {0, 0, 0};
+        if (!lastState) {
+            ringScale = {0, 0, 0};
+            // The ring shrinks away and goes at the end.
+            if (auto* t = baseTF.get()) NSpringScale::TempBegin(t, 1.0f, ringScale, TweenType::EaseIn);
+        }
         lastState = true;
         mark.Hide();
         markShown = false;
         return;
     }
-    if (lastState) ringScale = {1, 1, 1};
+    if (lastState) GrowRingBack();
     lastState = false;
     ApplyColors(per, f->GetScoreState());
     if (showMark && !locked && active) {
@@ -211,6 +292,11 @@ void ViewFoothold::Update(int per, bool isActive, bool showMark, engine::Camera*
         mark.Hide();
     }
     markShown = mark.shown;
+}
+
+void ViewFoothold::GrowRingBack() {
+    ringScale = {1, 1, 1};
+    if (auto* t = baseTF.get()) NSpringScale::Begin(t, 1.0f, ringScale, TweenType::EaseOut);
 }
 
 void ViewFoothold::RefreshPointPos() {
@@ -230,7 +316,7 @@ void ViewFoothold::Update(bool showMark, engine::Camera* cam) {
         return;
     }
     RefreshPointPos();
-    if (lastState) ringScale = {1, 1, 1};
+    if (lastState) GrowRingBack();
     lastState = false;
     percent = static_cast<int>(a->GetCurPointPercent() * 100.0f);
     if (showMark && a->GetLockFrames() <= 0 && active) {
@@ -362,6 +448,7 @@ ViewPayloadObj::ViewPayloadObj(std::shared_ptr<PhysicsPayloadObj> payload, all_m
     if (auto* l = lineDraw.get())
         if (auto* drawer = l->GetComponent<LineDrawer>()) drawer->DrawPoints(sampled, middleIndex);
     const bool escort = team == all_msg::TEAM_1;
+    mark.Create("EscortBase");
     mark.color = escort ? ViewFoothold::friendCol : ViewFoothold::emyCol;
     mark.hint = escort ? "ESCORT" : "STOP";
     const bool locked = phyPayload->lockFrame > 0;

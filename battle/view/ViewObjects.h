@@ -12,6 +12,8 @@
 #include "engine/Math.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
 #include "proto/all_msg.pb.h"
 
 class PhysicsTorpedoObj;
@@ -20,7 +22,7 @@ class FootholdObj;
 class AssaultPointObj;
 class ViewShipObj;
 class CannonObject;
-namespace engine { class Camera; class GameObject; }
+namespace engine { class Camera; class GameObject; class Material; class ParticleSystem; }
 
 class ViewTorpedoObj : public BaseObject {
 public:
@@ -49,17 +51,38 @@ using ViewPropPtr = std::shared_ptr<ViewPropObject>;
 
 // Carrier planes in flight: ViewPlaneObj (ViewPlaneObj.h).
 
-// The colour component of a point's ring: its materials and particles.
+// The colour component of a point's ring: the materials of the ring's own
+// mesh and of its frame light, and the start colour of its particles.
 class FoothView : public engine::Component {
 public:
+    std::shared_ptr<engine::Material> baseMat;
+    std::shared_ptr<engine::Material> frameMat;
+    engine::Ref<engine::GameObject> frameLight;
+    engine::Ref<engine::ParticleSystem> psys;
     engine::Color color{1, 1, 1, 1};
     int colorChanges = 0;
     void SetColor(engine::Color c);
+    void Deserialize(const engine::Fields& f) override;
+};
+
+// The widgets a capture point's or payload's screen marker fills (its
+// template, "FriendBase" or "EscortBase", carries them).
+class FoothBaseIcon : public engine::Component {
+public:
+    engine::Ref<widgets::Sprite> fill;
+    engine::Ref<engine::Transform> foothArrow;
+    engine::Ref<widgets::Sprite> foothDir;
+    engine::Ref<widgets::Label> foothHint;
+    engine::Ref<widgets::Sprite> foothIcon;
+    void Deserialize(const engine::Fields& f) override;
 };
 
 // The edge marker of a point or the payload while it is off screen: its
-// smoothed screen position, the arrow toward the point, icon, fill and hint.
+// smoothed screen position, the arrow toward the point, icon, fill and hint,
+// and the marker sprite under the UI root that shows them.
 struct EdgeMarker {
+    engine::Ref<widgets::Sprite> foothMark;
+    engine::Ref<FoothBaseIcon> foothBase;
     bool shown = false;
     engine::Vector3 lastScrPos;
     engine::Vector3 scrVel;
@@ -76,12 +99,14 @@ struct EdgeMarker {
     engine::Color fillColor{1, 1, 1, 1};
     float fill = 0.0f;
     static constexpr float scrOffset = 50.0f;
+    // The marker sprite from its template under the UI root, hidden.
+    void Create(const std::string& templateName);
     // Puts the marker at the screen edge toward world point p, or hides it while p is on screen.
     void Place(engine::Vector3 p, engine::Camera* cam);
-    void Hide() {
-        shown = false;
-        firstpos = true;
-    }
+    void Hide();
+    // Writes the marker's state to its widgets.
+    void Draw();
+    void Destroy();
 };
 
 // A capture point's or an assault point's ring and its screen marker.
@@ -94,6 +119,9 @@ public:
 
     ViewFoothold(std::shared_ptr<FootholdObj> point, all_msg::TEAM_TYPE selfTeamId);
     ViewFoothold(std::shared_ptr<AssaultPointObj> point, all_msg::TEAM_TYPE selfTeamId);
+    ~ViewFoothold() { mark.Destroy(); }
+    ViewFoothold(const ViewFoothold&) = delete;
+    ViewFoothold& operator=(const ViewFoothold&) = delete;
 
     std::weak_ptr<FootholdObj> baseFooth;
     std::weak_ptr<AssaultPointObj> assaultPointObj;
@@ -123,6 +151,7 @@ public:
 
 private:
     void MakeRing(float x, float y, float r);
+    void GrowRingBack();
     int id = 0;
     bool present = true;
 };
@@ -166,6 +195,9 @@ class ViewPayloadObj : public BaseObject {
 public:
     static constexpr float escortRadian = 50.0f;
     ViewPayloadObj(std::shared_ptr<PhysicsPayloadObj> payload, all_msg::TEAM_TYPE team);
+    ~ViewPayloadObj() { mark.Destroy(); }
+    ViewPayloadObj(const ViewPayloadObj&) = delete;
+    ViewPayloadObj& operator=(const ViewPayloadObj&) = delete;
     std::shared_ptr<PhysicsPayloadObj> phyPayload;
     engine::Ref<engine::GameObject> shipTrans;
     engine::Ref<engine::GameObject> lineDraw;

@@ -58,6 +58,19 @@ TEST_F(Payload, TheRingTellsWhoEscortsAndTheGunsShootFromTheNearestFirePoint) {
     p->UpdateUIEscort(false, cam->cam);
     EXPECT_EQ(p->ringColor, ViewFoothold::friendCol);
     EXPECT_EQ(p->mark.icon, "EscortIcon");
+    // Its edge marker is the escort one, under the UI root, hidden until placed off screen.
+    ASSERT_TRUE(p->mark.foothMark && p->mark.foothBase);
+    EXPECT_EQ(p->mark.foothMark->gameObject().name, "EscortBase");
+    EXPECT_FALSE(p->mark.foothMark->gameObject().activeSelf());
+    cam->transform().SetPosition({0.0f, 10.0f, -30.0f});
+    cam->transform().SetEulerAngles({0.0f, 180.0f, 0.0f});  // facing away from the payload
+    p->UpdateUIEscort(true, cam->cam);
+    ASSERT_TRUE(p->markShown);
+    EXPECT_TRUE(p->mark.foothMark->gameObject().activeSelf());
+    EXPECT_EQ(p->mark.foothBase->foothIcon->spriteName, "EscortIcon");
+    EXPECT_EQ(p->mark.foothMark->color, ViewFoothold::friendCol);
+    p->UpdateUIEscort(false, cam->cam);
+    EXPECT_FALSE(p->mark.foothMark->gameObject().activeSelf());
     ASSERT_EQ(p->firePoints.size(), 2u);
     const engine::Vector3 bow = p->firePoints[0]->transform().position();
     EXPECT_EQ(p->GetNearestFirePoint(bow + engine::Vector3{0, 0, 1}), bow);

@@ -2,7 +2,10 @@
 // and the edge marker.
 #include "battle/sim/AssaultPointObj.h"
 #include "battle/sim/FootholdObj.h"
+#include "core/GameConfig.h"
+#include "engine/Effects.h"
 #include "tests/battle/view/ViewFixture.h"
+#include "ui/UISys.h"
 
 namespace viewtest {
 namespace {
@@ -78,6 +81,63 @@ TEST_F(Points, TheMarkerHidesOnScreenAndSitsOnTheEdgeTowardAPointOffScreenOrBehi
     l.Update(0, false, true, cam->cam);
     EXPECT_FALSE(l.markShown);
     EXPECT_EQ(l.mark.icon, "CapLock");
+}
+
+TEST_F(Points, TheMarkerIsDrawnUnderTheUIRootOnlyWhileThePointIsOffScreen) {
+    Make({{0, TEAM_1, 0, 0}});
+    Look();
+    // The HUD's UI root and its camera.
+    engine::GameObject* root = UISys::SelectRoot(true);
+    auto* uiCam = engine::GameObject::Create("UICamera", &root->transform())->AddComponent<engine::Camera>();
+    uiCam->orthographic = true;
+    uiCam->orthographicSize = 1.0f;
+    auto behind = Point(-200, 0, 400, FOOTHOLD_SCORE_STATE_TEAM2);
+    auto v = std::make_unique<ViewFoothold>(behind, TEAM_1);
+    widgets::Sprite* m = v->mark.foothMark.get();
+    ASSERT_TRUE(m);
+    FoothBaseIcon* parts = v->mark.foothBase.get();
+    ASSERT_TRUE(parts && parts->fill && parts->foothIcon && parts->foothDir && parts->foothHint && parts->foothArrow);
+    EXPECT_EQ(m->transform().parent(), &root->transform());
+    EXPECT_FALSE(m->gameObject().activeSelf());  // hidden at creation
+    v->Update(400, false, true, cam->cam);
+    ASSERT_TRUE(v->markShown);
+    EXPECT_TRUE(m->gameObject().activeInHierarchy());
+    EXPECT_EQ(m->spriteName, "WhiteCircle");
+    EXPECT_EQ(m->color, ViewFoothold::emyCol);  // the enemy holds it
+    EXPECT_EQ(parts->foothIcon->spriteName, "CapFlag");
+    EXPECT_EQ(parts->foothIcon->color, ViewFoothold::emyCol);
+    EXPECT_EQ(parts->foothDir->spriteName, "NormalBaseHint");
+    EXPECT_EQ(parts->fill->color, ViewFoothold::friendCol);  // we are taking it
+    EXPECT_FLOAT_EQ(parts->fill->fillAmount(), 400.0f / GameConfig::MAX_FOOTHOLD);
+    EXPECT_FALSE(parts->foothHint->gameObject().activeSelf());
+    EXPECT_TRUE(parts->foothArrow->gameObject().activeSelf());
+    // Behind the camera the marker sits at the bottom edge and the arrow points down.
+    EXPECT_NEAR(std::fabs(parts->foothArrow->localEulerAngles().z - 180.0f), 0.0f, 1.0f);
+    // Its place on screen is the smoothed one, through the UI camera.
+    const engine::Vector3 scr = uiCam->WorldToScreenPoint(m->transform().position());
+    EXPECT_NEAR(scr.x, v->mark.lastScrPos.x, 1.0f);
+    EXPECT_NEAR(scr.y, v->mark.lastScrPos.y, 1.0f);
+    // Once the camera looks at it, the marker goes.
+    cam->transform().SetEulerAngles({0.0f, -90.0f, 0.0f});
+    v->Update(400, false, true, cam->cam);
+    EXPECT_FALSE(v->markShown);
+    EXPECT_FALSE(m->gameObject().activeSelf());
+    // The marker leaves with its point.
+    engine::Ref<engine::GameObject> go(&m->gameObject());
+    v.reset();
+    Frame();
+    EXPECT_FALSE(go);
+}
+
+TEST_F(Points, TheRingsColourReachesItsMaterialsAndParticles) {
+    Make({{0, TEAM_1, 0, 0}});
+    ViewFoothold v(Point(0, 100, 0, FOOTHOLD_SCORE_STATE_TEAM1), TEAM_1);
+    auto* fv = v.GetFoothTrans()->GetComponent<FoothView>();
+    ASSERT_TRUE(fv && fv->baseMat && fv->frameMat && fv->psys);
+    EXPECT_EQ(fv->baseMat->GetColor("_Color"), ViewFoothold::friendCol);
+    EXPECT_EQ(fv->frameMat->GetColor("_Color"), ViewFoothold::friendCol);
+    EXPECT_EQ(fv->psys->startColor, ViewFoothold::friendCol);
+    EXPECT_EQ(fv->frameLight->GetComponent<engine::Renderer>()->material, fv->frameMat);
 }
 
 TEST_F(Points, OnAWideScreenTheMarkersReachIsShortened) {

@@ -19,6 +19,7 @@
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "widgets/Register.h"
 
 namespace viewtest {
 
@@ -81,6 +82,7 @@ protected:
         engine::EngineSettings es;
         es.fixedDeltaTime = 0.1f;
         engine::Engine::Reset(es);
+        widgets::RegisterWidgetComponents();  // the screen markers are widgets
         ShipDB::Init();
         XBox2D::DT = 0.1f;
         XBox2D::InitWorld();
