@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kBloomShader = "Tarnwick/ImageEffect/TarnwickBloom";
 constexpr const char* kBlurShader = "Tarnwick/ImageEffect/TarnwickBlur";
 constexpr const char* kDarkShader = "Tarnwick/ImageEffect/FlipDark";
+constexpr const char* kGrayShader = "Tarnwick/ImageEffect/Grayscale";
 constexpr const char* kFogShader = "Tarnwick/TarnwickFog";
 
 using engine::Graphics;
@@ -111,6 +112,28 @@ void TarnwickBlur::OnRenderImage(RenderTexture* source, RenderTexture* destinati
 
 void TarnwickBlur::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
+// --- grey picture ------------------------------------------------------------------------------
+
+void GrayscaleEffect::Start() {
+    if (!shader) shader = engine::Shader::Find(kGrayShader);
+    if (!Supported(shader)) SetEnabled(false);
+}
+
+void GrayscaleEffect::OnDisable() { mat.reset(); }
+
+void GrayscaleEffect::OnRenderImage(RenderTexture* source, RenderTexture* destination) {
+    if (!source) return;
+    if (!shader) {
+        Graphics::Blit(source, destination);
+        return;
+    }
+    if (!mat) mat = MakeMaterial(shader);
+    mat->SetFloat("_RampOffset", rampOffset);
+    Graphics::Blit(source, destination, mat.get());
+}
+
+void GrayscaleEffect::Deserialize(const engine::Fields& f) { f.Read(*this); }
+
 // --- darkening ---------------------------------------------------------------------------------
 
 void FlipDark::Start() {
@@ -155,6 +178,7 @@ void RegisterCameraEffectComponents(engine::ComponentRegistry& registry) {
     registry.Add<TarnwickBloom>("TarnwickBloom");
     registry.Add<TarnwickBlur>("TarnwickBlur");
     registry.Add<FlipDark>("FlipDark");
+    registry.Add<GrayscaleEffect>("GrayscaleEffect");
     registry.Add<TarnwickSkyFog>("TarnwickSkyFog");
     registry.Add<ScreenShootCamera>("ScreenShootCamera");
 }

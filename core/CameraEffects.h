@@ -50,6 +50,20 @@ private:
     void FourTap(const engine::Texture* source, engine::RenderTexture* dest, float o);
 };
 
+// The grey picture of the battle camera once the own ship is sunk.
+class GrayscaleEffect : public engine::ImageEffect {
+public:
+    std::shared_ptr<engine::Shader> shader;
+    std::shared_ptr<engine::Material> mat;
+    float rampOffset = 0.0f;
+
+    void Start() override;
+    void OnDisable() override;
+    void OnRenderImage(engine::RenderTexture* source, engine::RenderTexture* destination) override;
+    template <class V> void Visit(V& v) { v("rampOffset", rampOffset); }
+    void Deserialize(const engine::Fields& f) override;
+};
+
 // Its users treat 1 as the clear picture and 0 as fully dark.
 class FlipDark : public engine::ImageEffect {
 public:

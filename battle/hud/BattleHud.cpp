@@ -88,6 +88,8 @@ nlohmann::json BattleScene(const std::string& name) {
           {{"type", "CameraFllow"}},
           // Off until a near explosion shakes the camera.
           {{"type", "TarnwickBlur"}, {"enabled", false}},
+          // Off until the own ship sinks.
+          {{"type", "GrayscaleEffect"}, {"enabled", false}},
           // Off until the tutorial fades the picture.
           {{"type", "FlipDark"}, {"enabled", false}}}},
         {"children",

@@ -49,6 +49,8 @@ void CameraFllow::Awake() {
     // The battle camera needs its projection; a scene that gave none gets one.
     cam = GetComponent<engine::Camera>();
     if (!cam) cam = gameObject().AddComponent<engine::Camera>();
+    blurFx = GetComponent<TarnwickBlur>();
+    grayScale = GetComponent<GrayscaleEffect>();
     // The tutorial's arrow camera, when the scene gives the camera one.
     if (!arwCam)
         if (auto* t = transform().Find("ArrowCamera")) arwCam = &t->gameObject();
@@ -76,10 +78,14 @@ void CameraFllow::ApplyFov(float fov, bool lod) {
 }
 
 void CameraFllow::SyncBlur() {
-    if (auto* b = GetComponent<TarnwickBlur>()) {
+    if (!blurFx) blurFx = GetComponent<TarnwickBlur>();
+    if (!grayScale) grayScale = GetComponent<GrayscaleEffect>();
+    if (auto* b = blurFx.get()) {
         b->blurSize = blurSize;
         if (b->enabled() != blurEnabled) b->SetEnabled(blurEnabled);
     }
+    if (auto* g = grayScale.get())
+        if (g->enabled() != grayEnabled) g->SetEnabled(grayEnabled);
 }
 
 void CameraFllow::ResetCamera(float cameraX, float baseLength, float baseHeight) {

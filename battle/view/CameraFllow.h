@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/CameraEffects.h"
 #include "core/MathSP.h"
 #include "engine/Component.h"
 #include "engine/Math.h"
@@ -42,7 +43,9 @@ public:
     float replayHeight = 90.0f;
     float replayFov = 60.0f;
     static constexpr float overDis = 0.0f, overHeight = 100.0f, overView = -25.0f;
-    // Image effects on this camera (kept as state).
+    // Image effects on this camera, when the scene gave them, and their state.
+    engine::Ref<TarnwickBlur> blurFx;
+    engine::Ref<GrayscaleEffect> grayScale;
     bool blurEnabled = false;
     float blurSize = 0.0f;
     bool grayEnabled = false;
@@ -100,7 +103,7 @@ public:
     static float HeightFactor();
 
 private:
-    // The blur effect on this object, when the scene gave it one, follows the blur state.
+    // The blur and grey effects follow their state.
     void SyncBlur();
     void SmoothView(float velLerp, float fallout, float length, float height, float dt);
     float MaxViewDis(engine::Vector3 from) const;

@@ -69,13 +69,18 @@ TEST_F(Camera, OnlyANormalWallPullsTheCameraIn) {
 
 TEST_F(Camera, ShakesBlurOnlyAboveTheBlurPowerAndEnd) {
     Make({{0, TEAM_1, 0, 0}});
+    auto* blur = cam->gameObject().AddComponent<TarnwickBlur>();
+    blur->SetEnabled(false);
     cam->ShakeCamera(5.0f, false, false);
     EXPECT_TRUE(cam->isShake);
     EXPECT_FALSE(cam->blurEnabled);
     cam->ShakeCamera(5.1f, false, false);
     EXPECT_TRUE(cam->blurEnabled);
+    EXPECT_TRUE(blur->enabled());
+    EXPECT_EQ(cam->blurFx.get(), blur);
     Frames(12);  // 0.4 s: the blur is over, the shake still runs
     EXPECT_FALSE(cam->blurEnabled);
+    EXPECT_FALSE(blur->enabled());
     EXPECT_TRUE(cam->isShake);
     Frames(30);
     EXPECT_FALSE(cam->isShake);
@@ -108,14 +113,20 @@ TEST_F(Camera, AtGameOverTheCameraRisesOverTheShipAndTurnsNoMore) {
 
 TEST_F(Camera, TheOwnShipsDeathGreysTheCameraUntilItsRespawn) {
     Make({{0, TEAM_1, 0, 0}});
+    // The battle scene's camera carries the grey effect, off.
+    auto* gray = cam->gameObject().AddComponent<GrayscaleEffect>();
+    gray->SetEnabled(false);
     Own()->SetDead();
     Frame();
     EXPECT_TRUE(cam->grayEnabled);
+    EXPECT_TRUE(gray->enabled());
+    EXPECT_EQ(cam->grayScale.get(), gray);
     EXPECT_FALSE(view->targetFrame->IsShown());
     Own()->SetState(ObjectState::ALIVE);
     google::protobuf::RepeatedPtrField<PB_WS_FireReload> none;
     view->ActivePlayer(Own(), 0.0f, none, 0);
     EXPECT_FALSE(cam->grayEnabled);
+    EXPECT_FALSE(gray->enabled());
     EXPECT_TRUE(view->targetFrame->IsShown());
 }
 
