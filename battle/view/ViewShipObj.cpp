@@ -673,9 +673,9 @@ void ViewShipObj::SetActive(bool b, const ReloadField* cdFrame, int remoteFrame)
 void ViewShipObj::ResetShipTrans1(Vec2f pos, Vec3f rot, float ang) {
     (void)rot;
     rebornTime += 1;
-    if (deathSmokeFx) ViewEffects::Destroy(deathSmokeFx.get());
+    if (auto* smoke = tempDeathShip.get()) ViewEffects::Destroy(&smoke->gameObject());
     if (waterDownFx) ViewEffects::Destroy(waterDownFx.get());
-    deathSmokeFx = nullptr;
+    tempDeathShip = nullptr;
     waterDownFx = nullptr;
     deathSmoke = waterDown = false;
     if (auto* b = burnSys.get()) b->StopBurn();
@@ -715,8 +715,10 @@ void ViewShipObj::RunDead(PhysicsShipObj* phy) {
             shipUI.UpdateBlood(0, shipRef ? shipRef->GetMaxHp() : 0, true);
             if (!deathSmoke) {
                 deathSmoke = true;
-                deathSmokeFx = ViewEffects::Create("FX_death ship", posVector, {0, rotVector.y, 0},
-                                                   GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+                engine::GameObject* smoke = ViewEffects::Create("FX_death ship", posVector, {0, rotVector.y, 0},
+                                                                GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+                tempDeathShip = smoke ? smoke->GetComponent<ParticlesController>() : nullptr;
+                if (auto* pc = tempDeathShip.get()) pc->SetEmit(true, isPlayer);
             }
             temptime += dt;
             if (temptime >= GameConfig::shipDeadDelay) {
@@ -754,9 +756,9 @@ void ViewShipObj::Down(float dt) {
     }
     downTime += dt;
     if (downTime >= static_cast<float>(GameConfig::SHIP_DOWN_TIME)) {
-        if (deathSmokeFx) ViewEffects::Destroy(deathSmokeFx.get());
+        if (auto* smoke = tempDeathShip.get()) ViewEffects::Destroy(&smoke->gameObject());
         if (waterDownFx) ViewEffects::Destroy(waterDownFx.get());
-        deathSmokeFx = nullptr;
+        tempDeathShip = nullptr;
         waterDownFx = nullptr;
         deathSmoke = waterDown = false;
         state = ObjectState::DEAD;

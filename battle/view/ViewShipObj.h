@@ -69,6 +69,7 @@ public:
     bool isBurnFire = false;
     int AntisubmarineIndex = 0;
     float temptime = 0.0f;
+    engine::Ref<ParticlesController> tempDeathShip;  // the death smoke, emitting
     bool deathSmoke = false;
     bool waterDown = false;
     bool diveEffectHasOpen = false;
@@ -197,7 +198,6 @@ private:
     // Shell angle of an aim vector: 2pi minus its bearing.
     static float ShellAng(Vec2f v) { return MathSP::PI_2 + view::Bearing(v) * (-0.017453292f); }
     std::shared_ptr<PhysicsShipObj> shipRef;
-    engine::Ref<engine::GameObject> deathSmokeFx;
     engine::Ref<engine::GameObject> waterDownFx;
 };
 using ViewShipPtr = std::shared_ptr<ViewShipObj>;

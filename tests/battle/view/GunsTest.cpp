@@ -2,6 +2,7 @@
 // the secondary-gun commands.
 #include <cmath>
 
+#include "core/PrefabManager.h"
 #include "tests/battle/view/ViewFixture.h"
 
 namespace viewtest {
@@ -237,7 +238,11 @@ namespace {
 class Death : public ViewTest {};
 
 TEST_F(Death, ASunkShipsViewSinksWithoutTouchingTheWorldsBody) {
+    auto* pool = engine::GameObject::Create("Pool");  // the battle's effect pool
+    pool->AddComponent<engine::SpawnPool>();
+    pool->AddComponent<PrefabManager>();
     Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 50, 0}});
+    Frame();  // Start: the manager becomes the battle's pool
     Frames(2);
     auto enemy = view->GetShipById(2);
     Ship(2)->SetDead();
@@ -247,7 +252,16 @@ TEST_F(Death, ASunkShipsViewSinksWithoutTouchingTheWorldsBody) {
     EXPECT_EQ(enemy->GetState(), ObjectState::APPEAR);
     EXPECT_TRUE(enemy->IsUIDead());
     EXPECT_FALSE(enemy->IsDead());
-    Frames(95);  // past the 3 s death delay
+    Frames(1);
+    // The death smoke is taken once and kept emitting while the ship waits to sink.
+    ParticlesController* smoke = enemy->tempDeathShip.get();
+    ASSERT_TRUE(smoke);
+    EXPECT_TRUE(smoke->isEmit);
+    ASSERT_FALSE(smoke->psList.empty());
+    EXPECT_TRUE(smoke->psList[0]->ps->isPlaying());
+    engine::Ref<engine::GameObject> smokeObj(&smoke->gameObject());
+    Frames(94);  // past the 3 s death delay
+    EXPECT_EQ(enemy->tempDeathShip.get(), smoke);
     EXPECT_EQ(enemy->GetState(), ObjectState::SHIPDOWN);
     EXPECT_GE(enemy->downVecSpeed, 5.0f);
     EXPECT_LE(enemy->downVecSpeed, 10.0f);
@@ -258,6 +272,8 @@ TEST_F(Death, ASunkShipsViewSinksWithoutTouchingTheWorldsBody) {
     EXPECT_EQ(Ship(2)->allowCreatePos, sampling);
     Frames(220);  // 7 s of sinking
     EXPECT_EQ(enemy->GetState(), ObjectState::DEAD);
+    EXPECT_FALSE(enemy->tempDeathShip);  // back to the pool
+    EXPECT_FALSE(smokeObj && smokeObj->activeInHierarchy());
     EXPECT_EQ(enemy->GetPos().x, 0.0f);  // hidden at the origin
     // A respawn places it again, with the spawn effect of a level above 0.
     Ship(2)->SetState(ObjectState::ALIVE);
