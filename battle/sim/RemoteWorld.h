@@ -180,6 +180,8 @@ public:
     int GetTotalFrame() const { return totalFrame; }
     ShipPtr GetPlayerShip() const { return selfShip; }
     ShipPtr GetShipById(int id) const;
+    // The world's own handle of the ship, or null; valid until ships are added or dropped.
+    const ShipPtr* FindShip(int id) const;
     std::vector<std::shared_ptr<BaseObject>>& GetAllShips() { return ships; }
     std::vector<ShipPtr>& GetSelfTeam() { return selfTeam; }
     std::vector<ShipPtr>& GetEmyTeam() { return emyTeam; }
@@ -326,8 +328,9 @@ public:
     std::vector<PayloadPtr> payloadObj;
     float localDT = 0.0f;
     float remoteDT = 0.0f;
-    std::deque<float> remoteQueue;
-    std::deque<float> localQueue;
+    // The next local and remote step's length, taken from the pacing once due.
+    std::optional<float> remoteNext;
+    std::optional<float> localNext;
     bool isAssia = false;
 
 protected:
