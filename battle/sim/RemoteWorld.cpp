@@ -91,6 +91,8 @@ const ShipPtr* RemoteWorld::FindShip(int id) const {
         return ships.size() == indexedShips && slot.index < ships.size() &&
                ships[slot.index].get() == slot.ship.get();
     };
+    if (want < wordSlots.size())
+        if (const ShipSlot* slot = wordSlots[want]; slot && valid(*slot)) return &slot->ship;
     auto it = shipSlots.find(want);
     if (it != shipSlots.end() && valid(it->second)) return &it->second.ship;
     if (it != shipSlots.end() || ships.size() != indexedShips) {
@@ -110,8 +112,13 @@ const ShipPtr* RemoteWorld::FindShip(int id) const {
     return nullptr;
 }
 
-void RemoteWorld::IndexShips() const {
+void RemoteWorld::ForgetShipSlots() const {
     shipSlots.clear();
+    wordSlots.fill(nullptr);
+}
+
+void RemoteWorld::IndexShips() const {
+    ForgetShipSlots();
     indexedShips = ships.size();
     for (size_t i = 0; i < ships.size(); ++i) {
         const auto& s = ships[i];
@@ -120,6 +127,9 @@ void RemoteWorld::IndexShips() const {
         // The first ship of an id is the one a lookup finds.
         if (ship) shipSlots.try_emplace(s->GetId(), ShipSlot{i, std::move(ship)});
     }
+    // Map nodes stay where they are until the next clear.
+    for (const auto& [id, slot] : shipSlots)
+        if (id < wordSlots.size()) wordSlots[id] = &slot;
 }
 
 TorpedoPtr RemoteWorld::GetTorpedoById(uint32_t id) const {
@@ -144,14 +154,14 @@ void RemoteWorld::RemovePlayer(int id) {
     }
     if (auto* body = AsBody(*it)) body->SetSleep(true);
     ships.erase(it);
-    shipSlots.clear();  // holds no removed ship
+    ForgetShipSlots();  // holds no removed ship
 }
 
 void RemoteWorld::RemoveShipById(uint32_t id) {
     auto it = std::find_if(ships.begin(), ships.end(),
                            [&](const auto& s) { return s && s->GetId() == id; });
     if (it != ships.end()) ships.erase(it);
-    shipSlots.clear();
+    ForgetShipSlots();
 }
 
 void RemoteWorld::AddAudioCallBack(std::function<void(bool)> cb) {

@@ -7,6 +7,7 @@
 // moved body. The own ship runs ahead on the local counter of SelfWorld.
 // Two step plans of the pacing service decide how many of each run per
 // rendered frame, so a late client catches up.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -349,8 +350,11 @@ private:
         ShipPtr ship;
     };
     mutable std::unordered_map<uint32_t, ShipSlot> shipSlots;
+    // The slots of the ids a relayed word can name (0 to 15), found without hashing.
+    mutable std::array<const ShipSlot*, 16> wordSlots{};
     mutable size_t indexedShips = 0;
     void IndexShips() const;
+    void ForgetShipSlots() const;
 
     void QueueBatch(const MsgPtr<all_msg::PB_WS_Actions>& actions, std::optional<int64_t> number);
     void SyncBatchFrames();
