@@ -14,6 +14,7 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 #include <malloc.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -307,8 +308,80 @@ const BareReplay& TheBareReplay() {
     return made;
 }
 
-// The yardstick: the same bodies and commands, one bare step per frame.
+// The recorded bytes as the raw libraries read them: the Base64 text by the
+// crypto library's block decoder, the frames walked by their length header,
+// every frame parsed by protobuf into a message of its type kept for the
+// next one, and each relayed word's move fields taken out by their bits;
+// `batch` gets every player's command of each relayed frame, by player id.
+template <class Batch>
+int ReadRaw(const std::string& text, Batch&& batch) {
+    std::vector<uint8_t> bytes(text.size() / 4 * 3);
+    const int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                  static_cast<int>(text.size()));
+    if (n < 0) return -1;
+    size_t size = static_cast<size_t>(n);
+    for (size_t i = text.size(); i > 0 && text[i - 1] == '=' && size > 0; --i) --size;  // the padding's bytes
+    PB_WS_SC_LoginSucceed login;
+    PB_WS_SC_PrepareGameInfo prepare;
+    PB_WS_SC_PlayerInfo player;
+    PB_WS_SC_StaticGameInfo match;
+    PB_WS_SC_DynamicGameInfo run;
+    PB_WS_MoveCmdExs words;
+    PB_WS_SC_GameOver over;
+    std::vector<bare::BareCmd> cmds(kPlayers);
+    int batches = 0;
+    for (size_t at = 0; at + 4 <= size;) {
+        const size_t len = static_cast<size_t>(bytes[at] | (bytes[at + 1] << 8));
+        const int id = bytes[at + 2] | (bytes[at + 3] << 8);
+        if (len < 4 || at + len > size) return -1;
+        const uint8_t* body = bytes.data() + at + 4;
+        const int bodySize = static_cast<int>(len - 4);
+        at += len;
+        google::protobuf::MessageLite* m = nullptr;
+        switch (id) {
+            case MT_PB_WS_SC_LoginSucceed: m = &login; break;
+            case MT_PB_WS_SC_PrepareGameInfo: m = &prepare; break;
+            case MT_PB_WS_SC_PlayerInfo: m = &player; break;
+            case MT_PB_WS_SC_StaticGameInfo: m = &match; break;
+            case MT_PB_WS_SC_DynamicGameInfo: m = &run; break;
+            case MT_PB_WS_MoveCmdExs: m = &words; break;
+            case MT_PB_WS_SC_GameOver: m = &over; break;
+            default: return -1;
+        }
+        if (!m->ParseFromArray(body, bodySize)) return -1;
+        if (m != &words) continue;
+        for (uint32_t w : words.movecmds()) {
+            const uint32_t pid = w & 15u;
+            if (pid < kPlayers) cmds[pid] = {static_cast<int>((w >> 9) & 7u), static_cast<int>((w >> 12) & 15u) - 5};
+        }
+        batch(cmds.data());
+        ++batches;
+    }
+    return batches;
+}
+
+// The yardstick: the same recorded bytes in, read by the raw libraries, the
+// same bodies driven by their commands, one bare step per relayed frame.
 void BM_ReplayBarePhysics(benchmark::State& state) {
+    Setup();
+    const BareReplay& b = TheBareReplay();
+    const std::string& text = Content();
+    int steps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bare::BareWorld w = bare::Clone(b.start);
+        state.ResumeTiming();
+        steps = ReadRaw(text, [&](const bare::BareCmd* cmds) { bare::StepAllDriven(w, cmds); });
+        benchmark::DoNotOptimize(w.samples.data());
+    }
+    if (steps != kFrames) state.SkipWithError("the raw read found another count of relayed frames");
+    state.counters["frames"] = steps;
+}
+BENCHMARK(BM_ReplayBarePhysics)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The bare physics alone, with the commands laid out beforehand: what the
+// bare side cost before it read the bytes, printed for comparison.
+void BM_ReplayBarePhysicsOnly(benchmark::State& state) {
     Setup();
     const BareReplay& b = TheBareReplay();
     for (auto _ : state) {
@@ -320,7 +393,7 @@ void BM_ReplayBarePhysics(benchmark::State& state) {
     }
     state.counters["frames"] = kFrames;
 }
-BENCHMARK(BM_ReplayBarePhysics)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReplayBarePhysicsOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Heap held at the peak of a whole replay, from its file read to its end,
 // beside the size of its content: every block counted.
@@ -372,21 +445,30 @@ BENCHMARK(BM_ReplayDecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv) {
     Setup();
     {
-        // The yardstick does the same work: its ships end where the replay's do.
+        // The yardstick does the same work: read from the same bytes, its
+        // ships end where the replay's do, frame by frame.
         const Played p = PlayWhole(Content(), kFrames, 1.0f, true);
         bare::BareWorld w = bare::Clone(TheBareReplay().start);
         float gap = 0.0f;
         int first = -1;
-        for (int f = 0; f < p.frames && f < kFrames && f < static_cast<int>(p.track.size()); ++f) {
-            bare::StepAllDriven(w, &TheBareReplay().cmds[static_cast<size_t>(f) * kPlayers]);
-            for (size_t i = 0; i < p.track[f].size() && i < w.ships.size(); ++i) {
-                const float d = (p.track[f][i] - w.ships[i]->GetPosition()).Length();
-                if (d > 0.0f && first < 0) first = f;
-                gap = std::max(gap, d);
+        int f = 0;
+        bool sameCommands = true;
+        const int read = ReadRaw(Content(), [&](const bare::BareCmd* cmds) {
+            for (uint32_t i = 0; i < kPlayers; ++i) {
+                const bare::BareCmd& laid = TheBareReplay().cmds[static_cast<size_t>(f) * kPlayers + i];
+                sameCommands = sameCommands && laid.forward == cmds[i].forward && laid.turn == cmds[i].turn;
             }
-        }
-        std::printf("replay of %d frames beside its bare physics: largest pose gap %.6g units%s", p.frames, gap,
-                    gap == 0.0f ? " (bit-identical)\n" : "");
+            bare::StepAllDriven(w, cmds);
+            if (f < p.frames && f < static_cast<int>(p.track.size()))
+                for (size_t i = 0; i < p.track[f].size() && i < w.ships.size(); ++i) {
+                    const float d = (p.track[f][i] - w.ships[i]->GetPosition()).Length();
+                    if (d > 0.0f && first < 0) first = f;
+                    gap = std::max(gap, d);
+                }
+            ++f;
+        });
+        std::printf("replay of %d frames beside its bare physics (%d relayed frames read raw%s): largest pose gap %.6g units%s",
+                    p.frames, read, sameCommands ? "" : ", COMMANDS DIFFER", gap, gap == 0.0f ? " (bit-identical)\n" : "");
         if (first >= 0) std::printf(", first apart after frame %d\n", first);
     }
     bench_ratio::Initialize(&argc, argv, 5);
@@ -394,6 +476,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("replay of 6,000 frames, 16 players, at 60 fps, without the view", "BM_ReplayPlayback/view:0",
                         "BM_ReplayBarePhysics", 1.15, 1e-6, "ms");
+    reporter.PrintRatio("  the same beside the bare physics alone (commands laid out beforehand, no bytes read)",
+                        "BM_ReplayPlayback/view:0", "BM_ReplayBarePhysicsOnly", 0, 1e-6, "ms");
     reporter.PrintRatio("the same with its ship views blended (no engine tick, no HUD)", "BM_ReplayPlayback/view:1",
                         "BM_ReplayBarePhysics", 0, 1e-6, "ms");
     // What `keelhorn --replay` runs.

@@ -1,7 +1,10 @@
 #include "battle/controller/GameReplay.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -59,11 +62,37 @@ int Sextet(char c) {
 std::vector<uint8_t> ReplayData::DecodeBase64(const std::string& text, bool* clean, size_t maxBytes) {
     std::vector<uint8_t> out;
     out.reserve(std::min(text.size() / 4 * 3, maxBytes));
+    // The long run of whole four-character groups in front is handed to the
+    // crypto library's block decoder. It takes '=' anywhere and trims foreign
+    // characters at its ends, so it only gets a run that starts and ends on
+    // the alphabet and holds no '='; whatever it refuses, and the tail after
+    // the run, goes through the careful loop below, which gives the same bytes.
+    size_t from = 0;
+    if (maxBytes >= 3) {
+        size_t run = std::min({text.size() / 4 * 4, maxBytes / 3 * 4, size_t{1} << 30});
+        if (const void* pad = std::memchr(text.data(), '=', run))
+            run = (static_cast<size_t>(static_cast<const char*>(pad) - text.data())) / 4 * 4;
+        if (run >= 4 && Sextet(text[0]) >= 0 && Sextet(text[run - 1]) >= 0) {
+            out.resize(run / 4 * 3);
+            const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                          static_cast<int>(run));
+            if (n == static_cast<int>(out.size())) {
+                from = run;
+            } else {
+                out.clear();
+            }
+        }
+        if (out.size() >= maxBytes) {
+            if (clean) *clean = true;
+            return out;
+        }
+    }
     uint32_t acc = 0;
     int bits = 0;
     bool ok = true;
     bool padding = false;
-    for (char c : text) {
+    for (size_t i = from; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
         if (c == '=') {
             padding = true;

@@ -395,6 +395,7 @@ MsgPtr<all_msg::PB_WS_Actions> BatNet::TakeBatch(int players) {
         return batchPool.back();
     }
     // More batches held than the pool keeps: this one lives in its own arena.
+    ++batchesOutsidePool;
     auto batch = NewArenaBatch(players);
     batch->mutable_actions()->Reserve(players);
     return batch;

@@ -103,12 +103,18 @@ public:
     uint16_t msgid = 0;
     std::unique_ptr<all_msg::PB_WS_Action> pus;
 
+    // Relayed batches built outside the pool so far (each costs its own allocations).
+    size_t BatchesOutsidePool() const { return batchesOutsidePool; }
+
 private:
+    size_t batchesOutsidePool = 0;
     void HandleMoveCmdExs(const all_msg::PB_WS_MoveCmdExs& pws);
     // A relayed batch to fill: a pooled one that nobody holds any more
     // (cleared, its messages kept for reuse), else a new one.
     MsgPtr<all_msg::PB_WS_Actions> TakeBatch(int players);
-    static constexpr size_t kBatchPoolMax = 64;
+    // A replay keeps its feed a hundred batches ahead of the world: the pool
+    // holds them all, so no batch of a replay is built afresh.
+    static constexpr size_t kBatchPoolMax = 128;
     std::vector<MsgPtr<all_msg::PB_WS_Actions>> batchPool;
     size_t batchPoolNext = 0;
     // The relayed words of the frame being handled.

@@ -149,14 +149,16 @@ int SyncManager::MakePlan(int need, std::deque<float>& queue, int& slow, int& qu
     return n;
 }
 
-std::deque<float> SyncManager::TakeOne(std::deque<float>& plan) {
+float SyncManager::TakeNext(std::deque<float>& plan) {
     float dt = SECS_PER_FRAME;
     if (!plan.empty()) {
         dt = plan.front();
         plan.pop_front();
     }
-    return std::deque<float>{dt};
+    return dt;
 }
+
+std::deque<float> SyncManager::TakeOne(std::deque<float>& plan) { return std::deque<float>{TakeNext(plan)}; }
 
 std::deque<float> SyncManager::GetLocalUpdateDt() { return TakeOne(_localDtQueue); }
 std::deque<float> SyncManager::GetRemoteUpdateDt() { return TakeOne(_remoteDtQueue); }

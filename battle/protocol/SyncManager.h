@@ -55,6 +55,9 @@ public:
 
     std::deque<float> GetLocalUpdateDt();
     std::deque<float> GetRemoteUpdateDt();
+    // The same next step, as a number: the world asks for one every step.
+    float NextLocalDt() { return TakeNext(_localDtQueue); }
+    float NextRemoteDt() { return TakeNext(_remoteDtQueue); }
 
     int GetPing() const { return _avgPing; }
     int GetNetLevel() const;
@@ -91,6 +94,7 @@ private:
     // Returns the step count; fills the queue and the quick/slow totals.
     int MakePlan(int need, std::deque<float>& queue, int& slow, int& quick);
     static std::deque<float> TakeOne(std::deque<float>& plan);
+    static float TakeNext(std::deque<float>& plan);
 
     std::string _addr;
     int _port = 0;

@@ -79,16 +79,23 @@ float PlayerPhysicalObject::getSmoothAngVel(float from, float to, float curVel, 
            (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
 }
 
+// accel is this ship's own thrust factor (its crew's and captain's), the
+// one its largest turn rate follows.
 float PlayerPhysicalObject::MaxAngular(float accel) const {
-    (void)accel;
-    return _shipObj ? _shipObj->GetMaxAngular() : 0.f;
+    return _shipObj ? _shipObj->MaxAngularFor(accel) : 0.f;
 }
 
 void PlayerPhysicalObject::Thrust(XBox2D* b2d, float r, float accel, float w, float maxAng) {
+    // Once per ship and step: the body is looked up once.
+    b2Body* body = b2d->GetBody();
+    if (!body) return;
     const float turnCost = maxAng != 0.f ? std::fabs(w / maxAng) : 0.f;
-    const float magnitude = r * accel * b2d->GetMass() * (1.f - 0.2f * turnCost);
-    const b2Vec2 fwd = b2d->bodyForward();
-    b2d->ApplyForce(b2Vec2(fwd.x * magnitude, fwd.y * magnitude), b2d->GetPosition());
+    const float magnitude = r * accel * body->GetMass() * (1.f - 0.2f * turnCost);
+    b2Vec2 fwd = body->GetWorldVector(b2Vec2(0.f, 1.f));
+    fwd.Normalize();
+    const b2Vec2 force(fwd.x * magnitude, fwd.y * magnitude);
+    const b2Vec2 at = body->GetPosition();
+    if (force.IsValid() && at.IsValid()) body->ApplyForce(force, at, true);
 }
 
 void PlayerPhysicalObject::ApplyCmd(int rho, int theta, float viewAng, float dt, XBox2D* b2d,
@@ -261,13 +268,20 @@ float PhysicsShipObj::GetLinearSpeed() const { return box2d ? box2d->GetLinearSp
 float PhysicsShipObj::GetNauticalMile() const { return box2d ? box2d->GetNauticalMile() : 0.f; }
 
 float PhysicsShipObj::GetMaxSpeed() const {
-    const float a = rPhy.GetLineAccFactor(CrewSpeed(), GetCaptainCrewAddition());
+    return MaxSpeedFor(rPhy.GetLineAccFactor(CrewSpeed(), GetCaptainCrewAddition()));
+}
+
+float PhysicsShipObj::MaxSpeedFor(float accel) const {
     const float damping = box2d ? box2d->GetLinearDamping() : 0.f;
-    return damping > 0.f ? a / damping : a;
+    return damping > 0.f ? accel / damping : accel;
 }
 
 float PhysicsShipObj::GetMaxAngular() const {
     return GetMaxSpeed() * PlayerPhysicalObject::ANG_VEL_RATIO;
+}
+
+float PhysicsShipObj::MaxAngularFor(float accel) const {
+    return MaxSpeedFor(accel) * PlayerPhysicalObject::ANG_VEL_RATIO;
 }
 
 float PhysicsShipObj::GetSpeedFillAmount() const {

@@ -107,6 +107,9 @@ public:
     float GetNauticalMile() const;
     float GetMaxSpeed() const;
     float GetMaxAngular() const;
+    // The same for a given thrust factor (GetMaxSpeed's is the crew's and captain's).
+    float MaxSpeedFor(float accel) const;
+    float MaxAngularFor(float accel) const;
     float GetSpeedFillAmount() const;
     float GetVelLerp() const;
     float GetAngularVel() const { return rPhy.angularVelocity; }

@@ -81,17 +81,24 @@ void RemoteWorld::SetTotalFrame(int f) {
 }
 
 ShipPtr RemoteWorld::GetShipById(int id) const {
+    const ShipPtr* found = FindShip(id);
+    return found ? *found : nullptr;
+}
+
+const ShipPtr* RemoteWorld::FindShip(int id) const {
     const auto want = static_cast<uint32_t>(id);
     auto valid = [this](const ShipSlot& slot) {
         return ships.size() == indexedShips && slot.index < ships.size() &&
                ships[slot.index].get() == slot.ship.get();
     };
+    if (want < wordSlots.size())
+        if (const ShipSlot* slot = wordSlots[want]; slot && valid(*slot)) return &slot->ship;
     auto it = shipSlots.find(want);
-    if (it != shipSlots.end() && valid(it->second)) return it->second.ship;
+    if (it != shipSlots.end() && valid(it->second)) return &it->second.ship;
     if (it != shipSlots.end() || ships.size() != indexedShips) {
         IndexShips();
         it = shipSlots.find(want);
-        return it != shipSlots.end() ? it->second.ship : nullptr;
+        return it != shipSlots.end() ? &it->second.ship : nullptr;
     }
     // Not in a current index: an id the world does not have (looked up as
     // often as a peer names it), unless the list was changed in place.
@@ -99,14 +106,19 @@ ShipPtr RemoteWorld::GetShipById(int id) const {
         if (s && s->GetId() == want) {
             IndexShips();
             it = shipSlots.find(want);
-            return it != shipSlots.end() ? it->second.ship : nullptr;
+            return it != shipSlots.end() ? &it->second.ship : nullptr;
         }
     }
     return nullptr;
 }
 
-void RemoteWorld::IndexShips() const {
+void RemoteWorld::ForgetShipSlots() const {
     shipSlots.clear();
+    wordSlots.fill(nullptr);
+}
+
+void RemoteWorld::IndexShips() const {
+    ForgetShipSlots();
     indexedShips = ships.size();
     for (size_t i = 0; i < ships.size(); ++i) {
         const auto& s = ships[i];
@@ -115,6 +127,9 @@ void RemoteWorld::IndexShips() const {
         // The first ship of an id is the one a lookup finds.
         if (ship) shipSlots.try_emplace(s->GetId(), ShipSlot{i, std::move(ship)});
     }
+    // Map nodes stay where they are until the next clear.
+    for (const auto& [id, slot] : shipSlots)
+        if (id < wordSlots.size()) wordSlots[id] = &slot;
 }
 
 TorpedoPtr RemoteWorld::GetTorpedoById(uint32_t id) const {
@@ -139,14 +154,14 @@ void RemoteWorld::RemovePlayer(int id) {
     }
     if (auto* body = AsBody(*it)) body->SetSleep(true);
     ships.erase(it);
-    shipSlots.clear();  // holds no removed ship
+    ForgetShipSlots();  // holds no removed ship
 }
 
 void RemoteWorld::RemoveShipById(uint32_t id) {
     auto it = std::find_if(ships.begin(), ships.end(),
                            [&](const auto& s) { return s && s->GetId() == id; });
     if (it != ships.end()) ships.erase(it);
-    shipSlots.clear();
+    ForgetShipSlots();
 }
 
 void RemoteWorld::AddAudioCallBack(std::function<void(bool)> cb) {
@@ -260,25 +275,25 @@ void RemoteWorld::Update(float frameDt) {
     auto& sync = SyncManager::Instance();
 
     localDT += frameDt;
-    if (localQueue.empty()) localQueue = sync.GetLocalUpdateDt();
-    while (localDT > 0.0f && !localQueue.empty() && localDT >= localQueue.front()) {
-        const float tf = localQueue.front();
-        localQueue.pop_front();
+    if (!localNext) localNext = sync.NextLocalDt();
+    while (localDT > 0.0f && localNext && localDT >= *localNext) {
+        const float tf = *localNext;
+        localNext.reset();
         if (!UsableStep(tf)) break;  // never loop on a step that spends no time
         localDT -= tf;
         UpdateSelf(tf);
-        if (localQueue.empty()) localQueue = sync.GetLocalUpdateDt();
+        if (!localNext) localNext = sync.NextLocalDt();
     }
 
     remoteDT += frameDt;
-    if (remoteQueue.empty()) remoteQueue = sync.GetRemoteUpdateDt();
-    while (remoteDT > 0.0f && !remoteQueue.empty() && remoteDT >= remoteQueue.front()) {
-        const float dt = remoteQueue.front();
-        remoteQueue.pop_front();
+    if (!remoteNext) remoteNext = sync.NextRemoteDt();
+    while (remoteDT > 0.0f && remoteNext && remoteDT >= *remoteNext) {
+        const float dt = *remoteNext;
+        remoteNext.reset();
         if (!UsableStep(dt)) break;
         remoteDT -= dt;
         UpdateRemote(dt);
-        if (remoteQueue.empty()) remoteQueue = sync.GetRemoteUpdateDt();
+        if (!remoteNext) remoteNext = sync.NextRemoteDt();
     }
 
     if (frame >= totalFrame && sWorld->GameIsOver() && SetGameIsOver) SetGameIsOver();
@@ -346,8 +361,10 @@ void RemoteWorld::HandlePlayerAction() {
                 continue;
             }
             all_msg::PB_WS_UserCmd* cmd = action->mutable_usercmds(0);
-            ShipPtr ship = GetShipById(static_cast<int>(cmd->pid()));
-            if (!NeedMove(ship.get())) continue;
+            // Looked up without a copy of the handle: nothing here adds or drops a ship.
+            const ShipPtr* found = FindShip(static_cast<int>(cmd->pid()));
+            PhysicsShipObj* ship = found ? found->get() : nullptr;
+            if (!NeedMove(ship)) continue;
             if (action->movestates_size() > 0) {
                 const auto& ms = action->movestates(0);
                 if (GameConfig::TEST_REPOSITION) {
@@ -360,10 +377,14 @@ void RemoteWorld::HandlePlayerAction() {
                 ship->SetMoveState(ms);
             }
             // Relayed players show only their HE and secondary-gun shells.
-            for (int i = 0; i < cmd->fire_cmds_size(); ++i) {
-                const auto& fc = cmd->fire_cmds(i);
-                if (fc.type() == all_msg::GUN_HE_CANNON || fc.type() == all_msg::GUN_SUB_GUN) {
-                    addBullet(fc, ship, static_cast<float>(i) * 0.1f);
+            ShipPtr shooter;  // a shooting ship is held from its shells to its move
+            if (cmd->fire_cmds_size() > 0) {
+                shooter = *found;
+                for (int i = 0; i < cmd->fire_cmds_size(); ++i) {
+                    const auto& fc = cmd->fire_cmds(i);
+                    if (fc.type() == all_msg::GUN_HE_CANNON || fc.type() == all_msg::GUN_SUB_GUN) {
+                        addBullet(fc, shooter, static_cast<float>(i) * 0.1f);
+                    }
                 }
             }
             ship->Move(cmd, XBox2D::DT, false);

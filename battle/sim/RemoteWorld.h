@@ -7,6 +7,7 @@
 // moved body. The own ship runs ahead on the local counter of SelfWorld.
 // Two step plans of the pacing service decide how many of each run per
 // rendered frame, so a late client catches up.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -180,6 +181,8 @@ public:
     int GetTotalFrame() const { return totalFrame; }
     ShipPtr GetPlayerShip() const { return selfShip; }
     ShipPtr GetShipById(int id) const;
+    // The world's own handle of the ship, or null; valid until ships are added or dropped.
+    const ShipPtr* FindShip(int id) const;
     std::vector<std::shared_ptr<BaseObject>>& GetAllShips() { return ships; }
     std::vector<ShipPtr>& GetSelfTeam() { return selfTeam; }
     std::vector<ShipPtr>& GetEmyTeam() { return emyTeam; }
@@ -326,8 +329,9 @@ public:
     std::vector<PayloadPtr> payloadObj;
     float localDT = 0.0f;
     float remoteDT = 0.0f;
-    std::deque<float> remoteQueue;
-    std::deque<float> localQueue;
+    // The next local and remote step's length, taken from the pacing once due.
+    std::optional<float> remoteNext;
+    std::optional<float> localNext;
     bool isAssia = false;
 
 protected:
@@ -346,8 +350,11 @@ private:
         ShipPtr ship;
     };
     mutable std::unordered_map<uint32_t, ShipSlot> shipSlots;
+    // The slots of the ids a relayed word can name (0 to 15), found without hashing.
+    mutable std::array<const ShipSlot*, 16> wordSlots{};
     mutable size_t indexedShips = 0;
     void IndexShips() const;
+    void ForgetShipSlots() const;
 
     void QueueBatch(const MsgPtr<all_msg::PB_WS_Actions>& actions, std::optional<int64_t> number);
     void SyncBatchFrames();

@@ -117,12 +117,15 @@ TEST_F(ReplaySpeed, OneAndTwiceTheSpeedEndInTheSameState) {
 
 // Fed one recorded frame per rendered frame at 60 a second, six times what
 // the world takes: the feed waits while the world holds enough batches, so
-// the queue stays bounded and the whole replay plays to its last frame.
+// the queue stays bounded and the whole replay plays to its last frame; every
+// batch the feed holds ahead is a pooled one, none is built afresh.
 TEST_F(ReplaySpeed, AtSixtyFramesASecondTheFeedStaysJustAheadOfTheWorld) {
     const int frames = 900;
+    const size_t outside = BatNet::Instance().BatchesOutsidePool();
     Play(CollidingContent(frames), 1.0f, 60.0f, frames);
     EXPECT_GT(maxQueued, GameReplay::kFeedAhead / 2);
     EXPECT_LE(maxQueued, GameReplay::kFeedAhead + 1);
+    EXPECT_EQ(BatNet::Instance().BatchesOutsidePool(), outside);
 }
 
 }  // namespace

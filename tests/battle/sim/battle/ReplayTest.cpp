@@ -84,6 +84,47 @@ TEST(ReplayContent, Base64RoundTripsAndStopsAtForeignCharacters) {
     EXPECT_FALSE(clean);
 }
 
+// Long content is decoded in whole groups at a time: every road out of a
+// group (padding, whitespace, a foreign character, the byte bound) must leave
+// the same bytes and the same verdict wherever it falls.
+TEST(ReplayContent, Base64GivesTheSameBytesWhereverTheContentTurns) {
+    std::vector<uint8_t> raw(300);
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 37 + 11);
+    const std::string text = B64(raw);  // 400 characters, no padding
+    const auto first = [&](size_t n) { return std::vector<uint8_t>(raw.begin(), raw.begin() + static_cast<long>(n)); };
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t maxBytes;
+        std::vector<uint8_t> bytes;
+        bool clean;
+    };
+    const Case cases[] = {
+        {"whole", text, SIZE_MAX, raw, true},
+        {"line breaks inside", text.substr(0, 10) + "\r\n" + text.substr(10, 190) + " \t" + text.substr(200), SIZE_MAX,
+         raw, true},
+        {"leading and trailing blanks", "  " + text + "\n\n", SIZE_MAX, raw, true},
+        {"foreign character late", text.substr(0, 397) + "-" + text.substr(398), SIZE_MAX, first(297), false},
+        {"foreign character ending a group", text.substr(0, 399) + "-", SIZE_MAX, first(299), false},
+        {"foreign character at the start", "-" + text, SIZE_MAX, {}, false},
+        {"padding then more text", text.substr(0, 202) + "==" + text.substr(204), SIZE_MAX, first(151), false},
+        {"a lone '=' inside a group", text.substr(0, 101) + "=" + text.substr(102), SIZE_MAX, first(75), false},
+        {"padded end", B64(first(299)), SIZE_MAX, first(299), true},
+        {"padding and a line break", B64(first(298)) + "\n", SIZE_MAX, first(298), true},
+        {"half a group at the end", text.substr(0, 398), SIZE_MAX, first(298), true},
+        {"bound inside a group", text, 100, first(100), true},
+        {"bound on a group", text, 99, first(99), true},
+        {"bound before a foreign character", text.substr(0, 12) + "*" + text.substr(13), 9, first(9), true},
+        {"bound of one byte", text, 1, first(1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool clean = !c.clean;
+        EXPECT_EQ(ReplayData::DecodeBase64(c.text, &clean, c.maxBytes), c.bytes);
+        EXPECT_EQ(clean, c.clean);
+    }
+}
+
 TEST(ReplayContent, FramesBackToBackAndWhatACutOrBrokenEndLeaves) {
     std::vector<uint8_t> two;
     Add(two, MT_PB_WS_ChatMsg, Chat(1));
