@@ -168,6 +168,17 @@ void Transform::SetRotation(Quaternion q) {
     InvalidateWorld();
 }
 
+void Transform::SetPositionAndRotation(Vector3 pos, Quaternion q) {
+    if (Transform* p = parent()) {
+        localPosition_ = IntoPlacement(p->WorldMatrix(), pos);
+        localRotation_ = Quaternion::Inverse(p->rotation()) * q;
+    } else {
+        localPosition_ = pos;
+        localRotation_ = q;
+    }
+    InvalidateWorld();
+}
+
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
     for (Transform* p = parent(); p; p = p->parent()) s = Vector3::Scale(s, p->localScale_);

@@ -242,8 +242,7 @@ void ViewShipObj::RemovePath(engine::Vector3 v) {
 
 void ViewShipObj::ApplyPose() {
     if (auto* t = shipTrans.get()) {
-        t->transform().SetPosition(posVector);
-        t->transform().SetEulerAngles(rotVector);
+        t->transform().SetPositionAndRotation(posVector, engine::Quaternion::Euler(rotVector));
     }
 }
 
