@@ -204,9 +204,15 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
     return {r.x / w, r.y / w, r.z / w};
 }
 
+// The same sums as the full product, without its bottom row.
 Vector3 Matrix4x4::MultiplyPoint3x4(Vector3 p) const {
-    Vector4 r = *this * Vector4{p.x, p.y, p.z, 1};
-    return {r.x, r.y, r.z};
+    const float in[4] = {p.x, p.y, p.z, 1};
+    float out[3];
+    for (int row = 0; row < 3; ++row) {
+        out[row] = 0;
+        for (int k = 0; k < 4; ++k) out[row] += at(row, k) * in[k];
+    }
+    return {out[0], out[1], out[2]};
 }
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {

@@ -1,6 +1,7 @@
 #include "engine/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/EngineState.h"
 #include "engine/GameObject.h"
@@ -60,10 +61,71 @@ void Transform::InvalidatePlaceSubtree() {
     for (const auto& ch : gameObject().children()) ch->transform().InvalidatePlace();
 }
 
+namespace {
+
+// The product of two placement matrices (bottom row 0 0 0 1): the same sums as
+// the general product, without the bottom row, which stays 0 0 0 1.
+Matrix4x4 PlacementProduct(const Matrix4x4& a, const Matrix4x4& b) {
+    Matrix4x4 r;
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 3; ++row) {
+            float s = 0;
+            for (int k = 0; k < 4; ++k) s += a.at(row, k) * b.at(k, col);
+            r.at(row, col) = s;
+        }
+    return r;
+}
+
+// The inverse of a placement matrix from its parts: the inverse of its 3x3
+// block (its adjugate over its determinant, in double as the general inverse
+// works) and the translation taken back through it. False where the block is
+// near singular; the general inverse decides those.
+bool PlacementInverse(const Matrix4x4& m, Matrix4x4& out) {
+    const double a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+    const double d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+    const double g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+    const double A = e * i - f * h, B = f * g - d * i, C = d * h - e * g;
+    const double det = a * A + b * B + c * C;
+    if (!(std::fabs(det) > 1e-9) || !std::isfinite(det)) return false;
+    const double k = 1.0 / det;
+    const double inv[3][3] = {{A * k, (c * h - b * i) * k, (b * f - c * e) * k},
+                              {B * k, (a * i - c * g) * k, (c * d - a * f) * k},
+                              {C * k, (b * g - a * h) * k, (a * e - b * d) * k}};
+    const double t[3] = {m.at(0, 3), m.at(1, 3), m.at(2, 3)};
+    out = Matrix4x4{};
+    for (int r = 0; r < 3; ++r) {
+        for (int col = 0; col < 3; ++col) out.at(r, col) = static_cast<float>(inv[r][col]);
+        out.at(r, 3) = static_cast<float>(-(inv[r][0] * t[0] + inv[r][1] * t[1] + inv[r][2] * t[2]));
+    }
+    return true;
+}
+
+// A world point in the space of the placement m.
+Vector3 IntoPlacement(const Matrix4x4& m, Vector3 p) {
+    const double a = m.at(0, 0), b = m.at(0, 1), c = m.at(0, 2);
+    const double d = m.at(1, 0), e = m.at(1, 1), f = m.at(1, 2);
+    const double g = m.at(2, 0), h = m.at(2, 1), i = m.at(2, 2);
+    const double A = e * i - f * h, B = f * g - d * i, C = d * h - e * g;
+    const double det = a * A + b * B + c * C;
+    if (!(std::fabs(det) > 1e-9) || !std::isfinite(det)) {
+        Matrix4x4 inv;
+        m.Inverse(inv);
+        return inv.MultiplyPoint3x4(p);
+    }
+    const double k = 1.0 / det;
+    const double x = static_cast<double>(p.x) - m.at(0, 3), y = static_cast<double>(p.y) - m.at(1, 3),
+                 z = static_cast<double>(p.z) - m.at(2, 3);
+    return {static_cast<float>((A * x + (c * h - b * i) * y + (b * f - c * e) * z) * k),
+            static_cast<float>((B * x + (a * i - c * g) * y + (c * d - a * f) * z) * k),
+            static_cast<float>((C * x + (b * g - a * h) * y + (a * e - b * d) * z) * k)};
+}
+
+}  // namespace
+
 const Matrix4x4& Transform::WorldMatrix() const {
     if (world_.matrixDirty) {
         const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-        if (Transform* p = parent()) world_.localToWorld = p->WorldMatrix() * local;
+        if (Transform* p = parent()) world_.localToWorld = PlacementProduct(p->WorldMatrix(), local);
         else world_.localToWorld = local;
         world_.matrixDirty = false;
     }
@@ -83,7 +145,7 @@ Matrix4x4 Transform::localToWorldMatrix() const { return WorldMatrix(); }
 
 Matrix4x4 Transform::worldToLocalMatrix() const {
     Matrix4x4 inv;
-    WorldMatrix().Inverse(inv);
+    if (!PlacementInverse(WorldMatrix(), inv)) WorldMatrix().Inverse(inv);
     return inv;
 }
 
@@ -93,7 +155,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 pos) {
-    if (Transform* p = parent()) localPosition_ = p->worldToLocalMatrix().MultiplyPoint3x4(pos);
+    if (Transform* p = parent()) localPosition_ = IntoPlacement(p->WorldMatrix(), pos);
     else localPosition_ = pos;
     InvalidatePlace();
 }
@@ -106,6 +168,17 @@ void Transform::SetRotation(Quaternion q) {
     InvalidateWorld();
 }
 
+void Transform::SetPositionAndRotation(Vector3 pos, Quaternion q) {
+    if (Transform* p = parent()) {
+        localPosition_ = IntoPlacement(p->WorldMatrix(), pos);
+        localRotation_ = Quaternion::Inverse(p->rotation()) * q;
+    } else {
+        localPosition_ = pos;
+        localRotation_ = q;
+    }
+    InvalidateWorld();
+}
+
 Vector3 Transform::lossyScale() const {
     Vector3 s = localScale_;
     for (Transform* p = parent(); p; p = p->parent()) s = Vector3::Scale(s, p->localScale_);
@@ -113,7 +186,7 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
-Vector3 Transform::InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+Vector3 Transform::InverseTransformPoint(Vector3 p) const { return IntoPlacement(WorldMatrix(), p); }
 
 void Transform::Translate(Vector3 d, Space space) {
     if (space == Space::World) SetPosition(position() + d);

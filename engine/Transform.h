@@ -46,6 +46,9 @@ public:
     void SetPosition(Vector3 p);
     Quaternion rotation() const;
     void SetRotation(Quaternion q);
+    // Both at once, as SetPosition then SetRotation give them, marking the
+    // subtree once.
+    void SetPositionAndRotation(Vector3 p, Quaternion q);
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
     Vector3 lossyScale() const;

@@ -8,9 +8,17 @@
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
 
+void AirCraftFighterControl::HideParkedArrows(engine::GameObject* aircraft) {
+    if (!aircraft) return;
+    for (int i = 0; i < aircraft->transform().childCount(); ++i)
+        if (auto* a = view::FindChild(&aircraft->transform().GetChild(i)->gameObject(), "Arrow"); a && a->activeSelf())
+            a->SetActive(false);
+}
+
 void AirCraftFighterControl::Init(const std::vector<std::shared_ptr<CannonObject>>& planes, engine::GameObject* aircraft) {
     if (!aircraft) return;
     aircraftTrans = aircraft;
+    HideParkedArrows(aircraft);
     for (auto& s : fighterSlots)
         if (auto* m = s->fighterTrans.get()) engine::Destroy(m);
     fighterSlots.clear();

@@ -28,6 +28,8 @@ public:
     std::vector<engine::Vector3> slotPos;
     bool leftLine = true;
 
+    // A parked model shows no arrow: it shows from the launch to the landing.
+    static void HideParkedArrows(engine::GameObject* aircraft);
     void Init(const std::vector<std::shared_ptr<CannonObject>>& planes, engine::GameObject* aircraft);
     FighterSlot* GetReadyFighter();
     void UpdateFighter(float dt);

@@ -193,12 +193,12 @@ struct Half {
 Half HalfTurn(float c, float s) {
     Half h;
     if (c > -0.5f) {
-        const float n = std::sqrt((1.0f + c) * (1.0f + c) + s * s);
-        h = {(1.0f + c) / n, s / n};
+        const float k = 1.0f / std::sqrt((1.0f + c) * (1.0f + c) + s * s);
+        h = {(1.0f + c) * k, s * k};
     } else {
         const float u = std::copysign(1.0f - c, s), v = std::fabs(s);
-        const float n = std::sqrt(v * v + u * u);
-        h = {v / n, u / n};
+        const float k = 1.0f / std::sqrt(v * v + u * u);
+        h = {v * k, u * k};
     }
     if (h.s < 0.0f) h = {-h.c, -h.s};
     return h;
@@ -208,8 +208,9 @@ Half HalfTurn(float c, float s) {
 bool Direction(float a, float b, float& c, float& s) {
     const float n = std::sqrt(a * a + b * b);
     if (!(n > 0.0f)) return false;
-    c = b / n;
-    s = a / n;
+    const float k = 1.0f / n;
+    c = b * k;
+    s = a * k;
     return true;
 }
 

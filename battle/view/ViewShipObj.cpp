@@ -56,11 +56,14 @@ ViewShipObj::ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TY
         }
     }
     BuildGuns("");
-    if (CheckHasFarPlaneSkill() || CheckHasNearPlaneSkill())
-        if (auto* deck = Child(shipTrans.get(), "Fighters")) {
+    if (auto* deck = Child(shipTrans.get(), "Fighters")) {
+        if (CheckHasFarPlaneSkill() || CheckHasNearPlaneSkill()) {
             fighterControl = std::make_unique<AirCraftFighterControl>();
             fighterControl->Init(cannon, deck);
+        } else {
+            AirCraftFighterControl::HideParkedArrows(deck);
         }
+    }
     if (auto* flag = Child(shipTrans.get(), "flagShip")) {
         if (auto* af = flag->GetComponent<AnimateFlag>()) af->SetFlag(ship ? ship->GetCountry() : std::string());
         flag->SetActive(true);
@@ -239,8 +242,7 @@ void ViewShipObj::RemovePath(engine::Vector3 v) {
 
 void ViewShipObj::ApplyPose() {
     if (auto* t = shipTrans.get()) {
-        t->transform().SetPosition(posVector);
-        t->transform().SetEulerAngles(rotVector);
+        t->transform().SetPositionAndRotation(posVector, engine::Quaternion::Euler(rotVector));
     }
 }
 

@@ -444,6 +444,30 @@ TEST_F(PlaneViews, ThePlaneArrowTakesTheTeamColourAndItsCircleLiesOnTheWater) {
     }
 }
 
+TEST_F(PlaneViews, ParkedDeckModelsShowNoArrowFromTheStartUntilTheirLaunch) {
+    Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 4}, {2, TEAM_2, 300, 0, -MathSP::PI / 2, 4}});
+    Frames(2);
+    for (const auto& ship : {OwnView(), view->GetShipById(2)}) {
+        ASSERT_TRUE(ship && ship->GetShipTrans());
+        auto* deck = view::FindChild(ship->GetShipTrans(), "Fighters");
+        ASSERT_TRUE(deck && deck->transform().childCount() >= 2);
+        for (int i = 0; i < deck->transform().childCount(); ++i) {
+            auto* arrow = view::FindChild(&deck->transform().GetChild(i)->gameObject(), "Arrow");
+            ASSERT_TRUE(arrow) << i;
+            EXPECT_FALSE(arrow->activeSelf()) << "deck model " << i << " of ship " << ship->id;
+        }
+    }
+    auto v = ViewOf(Sortie(990, 0, {0, 0}, {150, 0}));
+    ASSERT_TRUE(v && v->fighter && v->planeArrow);
+    EXPECT_TRUE(v->planeArrow->activeSelf()) << "shown at the launch";
+    engine::Engine::Get().Tick(kDt);  // the arrow's own step
+    auto* line = v->planeArrow->GetComponent<FighterLine>();
+    ASSERT_TRUE(line && line->circle);
+    EXPECT_EQ(line->circle->sortingLayerName, "Particles");
+    const Vector3 tp = line->target->transform().position();
+    EXPECT_LT((line->circleTrans->transform().position() - Vector3{tp.x, 0.5f, tp.z}).magnitude(), 1e-3f);
+}
+
 TEST_F(PlaneViews, TheOwnCarriersDeckFightersTakeTheOwnTeamColour) {
     Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 4}});
     // One sortie for each deck slot: each arrow drives its own model's parts.

@@ -3,6 +3,7 @@
 // the local values up the chain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/All.h"
@@ -68,6 +69,11 @@ TEST(TransformCache, WorldPoseFollowsMovesReparentingAndCopies) {
         {"middle to the scene root, local kept", [&] { b->transform().SetParent(nullptr, false); }},
         {"middle back under the first root", [&] { b->transform().SetParent(&a->transform(), false); }},
         {"first root moved again", [&] { a->transform().Translate({1, 2, 3}, Transform::Space::World); }},
+        {"child placed and turned in world space at once, its pose read before", [&] {
+             (void)tc.position();
+             (void)tc.rotation();
+             tc.SetPositionAndRotation({4, -1, 2}, Quaternion::Euler({5, 200, -3}));
+         }},
     };
     for (const Step& s : steps) {
         s.act();
@@ -91,6 +97,59 @@ TEST(TransformCache, WorldPoseFollowsMovesReparentingAndCopies) {
     other->transform().SetLocalPosition({7, 7, 7});
     ExpectNear(cc->position(), FreshPosition(*cc), "copy's parent moved");
     ExpectNear(tc.position(), FreshPosition(tc), "original untouched");
+}
+
+// A world point placed under a parent chain lands there, through turned,
+// unevenly scaled (so sheared) and tiny or flat parents alike; a point read
+// into the chain's space comes back out, and the inverse matrix agrees.
+TEST(TransformCache, PlacingUnderAParentChainLandsOnTheWorldPoint) {
+    testkit::ScopedEngine eng;
+    struct Case {
+        const char* what;
+        Vector3 rootScale, rootEuler, midScale, midEuler;
+        bool flat;  // a zero scale: nothing to invert, the point is taken as it is
+    };
+    const Case cases[] = {
+        {"plain", {1, 1, 1}, {0, 0, 0}, {1, 1, 1}, {0, 0, 0}, false},
+        {"turned", {1, 1, 1}, {10, 120, -30}, {1, 1, 1}, {-45, 15, 80}, false},
+        {"uneven scale under a turn (sheared)", {2, 0.5f, 3}, {0, 40, 20}, {0.25f, 4, 1}, {30, -60, 5}, false},
+        {"mirrored", {-1, 1, 1}, {0, 90, 0}, {1, 1, -2}, {15, 0, 0}, false},
+        {"tiny", {0.02f, 0.02f, 0.02f}, {5, 5, 5}, {0.05f, 0.05f, 0.05f}, {0, 30, 0}, false},
+        {"flat", {1, 0, 1}, {0, 30, 0}, {1, 1, 1}, {0, 0, 0}, true},
+    };
+    for (const Case& k : cases) {
+        auto* root = GameObject::Create("Root");
+        auto* mid = GameObject::Create("Mid", &root->transform());
+        auto* leaf = GameObject::Create("Leaf", &mid->transform());
+        root->transform().SetLocalPosition({3, -2, 7});
+        root->transform().SetLocalEulerAngles(k.rootEuler);
+        root->transform().SetLocalScale(k.rootScale);
+        mid->transform().SetLocalPosition({-1, 4, 0.5f});
+        mid->transform().SetLocalEulerAngles(k.midEuler);
+        mid->transform().SetLocalScale(k.midScale);
+        const Vector3 want{12.5f, -3.25f, 40};
+        Transform& t = leaf->transform();
+        t.SetPosition(want);
+        if (k.flat) {
+            EXPECT_TRUE(std::isfinite(t.localPosition().x) && std::isfinite(t.localPosition().y) &&
+                        std::isfinite(t.localPosition().z))
+                << k.what;
+        } else {
+            const float tol = 1e-4f * std::max(1.0f, want.magnitude());
+            EXPECT_LT((t.position() - want).magnitude(), tol) << k.what;
+            const Transform& m = mid->transform();
+            const Vector3 in = m.InverseTransformPoint(want);
+            EXPECT_LT((in - t.localPosition()).magnitude(), 1e-4f * std::max(1.0f, in.magnitude())) << k.what;
+            EXPECT_LT((m.TransformPoint(in) - want).magnitude(), tol) << k.what;
+            // The inverse undoes the placement (its translation to the rounding of the large local values).
+            const Matrix4x4 back = m.worldToLocalMatrix() * m.localToWorldMatrix();
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_NEAR(back.at(r, c), r == c ? 1.0f : 0.0f, c < 3 ? 1e-4f : 1e-3f * std::max(1.0f, in.magnitude()))
+                        << k.what;
+        }
+        DestroyImmediate(root);
+    }
 }
 
 // Euler angles turn about z, then x, then y (each about the fixed axes), the
