@@ -288,31 +288,26 @@ void ViewShipObj::UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVe
 
 void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam) {
     // Turret pass: one smoothing per (rest angle, limit, aims by view angle).
-    struct Key {
-        float def, limit;
-        bool org;
-        float res, vel;
-        bool outLimit;
-    };
-    std::array<Key, 8> done;
+    std::array<TempCannonData, 8> done;
     size_t keys = 0;
     const float shipRot = rotVector.y;
     const float dt = view::FrameDt();
     for (const auto& c : cannon) {
         const bool org = c->UseOrgAng();
         const float aim = org ? orgAng : ang;
-        const Key* hit = nullptr;
+        const TempCannonData* hit = nullptr;
         for (size_t k = 0; k < keys; ++k)
-            if (done[k].def == c->GetDefAng() && done[k].limit == c->GetLimitRot() && done[k].org == org) hit = &done[k];
+            if (done[k].defAng == c->GetDefAng() && done[k].limitRot == c->GetLimitRot() && done[k].useOrgAng == org)
+                hit = &done[k];
         float res, vel;
         bool outLimit;
         if (hit) {
-            res = hit->res;
-            vel = hit->vel;
+            res = hit->resRot;
+            vel = hit->rotVel;
             outLimit = hit->outLimit;
         } else {
             res = c->GetTargetRotation(shipRot, aim, vel, outLimit, dt);
-            if (keys < done.size()) done[keys++] = {c->GetDefAng(), c->GetLimitRot(), org, res, vel, outLimit};
+            if (keys < done.size()) done[keys++] = {c->GetDefAng(), c->GetLimitRot(), org, vel, outLimit, res};
         }
         c->UpdateCannonTrans(shipRot, aim, res, vel, outLimit, isPlayer);
     }
@@ -520,11 +515,7 @@ std::vector<all_msg::PB_WS_FireCmd> ViewShipObj::GetFireCmd(FireRef& fref, Vec2f
                                                             float maxSpreadDis, float maxAttackRange) {
     std::vector<all_msg::PB_WS_FireCmd> out;
     FireRef r = FireRef::NONE;
-    struct Held {
-        all_msg::PB_WS_FireCmd cmd;
-        CannonObject* gun;
-    };
-    std::vector<Held> held;
+    std::vector<TempFireCmd> held;
     for (const auto& c : cannon) {
         if (c->IsSubGun()) continue;
         const FireRef s = c->GetFiresState();
@@ -557,9 +548,9 @@ std::vector<all_msg::PB_WS_FireCmd> ViewShipObj::GetFireCmd(FireRef& fref, Vec2f
         const float L = 2.0f * S0 / static_cast<float>(held.size());
         float S = S0;
         for (auto& h : held) {
-            const int n = std::max(1, h.gun->GetGunCount());
-            const Vec2f from = h.gun->GetShipVec2();
-            for (int j = 0; j < h.gun->GetGunCount(); ++j) {
+            const int n = std::max(1, h.cannon->GetGunCount());
+            const Vec2f from = h.cannon->GetShipVec2();
+            for (int j = 0; j < h.cannon->GetGunCount(); ++j) {
                 const float p = engine::Random::Range(S - static_cast<float>(j + 1) * L / static_cast<float>(n),
                                                       S - static_cast<float>(j) * L / static_cast<float>(n));
                 const float q = engine::Random::Range(0.0f, 4.0f * S0);
@@ -576,11 +567,14 @@ std::vector<all_msg::PB_WS_FireCmd> ViewShipObj::GetFireCmd(FireRef& fref, Vec2f
     return out;
 }
 
-std::vector<all_msg::PB_WS_FireCmd> ViewShipObj::GetSubFireCmd(Vec2f hitPos, FireRef& refuse, bool& OOR) {
-    std::vector<all_msg::PB_WS_FireCmd> out;
+const std::vector<all_msg::PB_WS_FireCmd>& ViewShipObj::GetSubFireCmd(Vec2f hitPos, FireRef& refuse, bool& OOR) {
+    // Both lists are the view's own, reused by every call.
+    std::vector<all_msg::PB_WS_FireCmd>& out = fireCmds;
+    out.clear();
     refuse = FireRef::NONE;
     OOR = false;
-    std::vector<CannonObject*> subs;
+    std::vector<CannonObject*>& subs = subGuns;
+    subs.clear();
     for (const auto& c : cannon)
         if (c->IsSubGun() && c->IsAllowFire()) subs.push_back(c.get());
     if (subs.empty()) return out;

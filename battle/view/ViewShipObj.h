@@ -29,6 +29,21 @@ using ReloadField = google::protobuf::RepeatedPtrField<all_msg::PB_WS_FireReload
 
 class ViewShipObj : public BaseObject {
 public:
+    // A gun group's command held until the salvo's shells are spread over it.
+    struct TempFireCmd {
+        all_msg::PB_WS_FireCmd cmd;
+        CannonObject* cannon = nullptr;
+    };
+    // One turret smoothing, shared by the groups with the same rest angle,
+    // limit and aim source in a frame.
+    struct TempCannonData {
+        float defAng = 0.0f, limitRot = 0.0f;
+        bool useOrgAng = false;
+        float rotVel = 0.0f;
+        bool outLimit = false;
+        float resRot = 0.0f;
+    };
+
     ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TYPE selfTeamId);
     ~ViewShipObj() override;
 
@@ -68,6 +83,8 @@ public:
     std::vector<engine::Vector3> testAiPath;
     bool isBurnFire = false;
     int AntisubmarineIndex = 0;
+    std::vector<all_msg::PB_WS_FireCmd> fireCmds;  // the secondary-gun builder's result, reused
+    std::vector<CannonObject*> subGuns;            // and its working list
     float temptime = 0.0f;
     engine::Ref<ParticlesController> tempDeathShip;  // the death smoke, emitting
     bool deathSmoke = false;
@@ -180,7 +197,8 @@ public:
     std::vector<all_msg::PB_WS_FireCmd> GetFireCmd(FireRef& fref, Vec2f hitPos, Vec2f shipPos, float orgAng,
                                                    float maxSpreadDis, float maxAttackRange);
     // A list of its own each call: nothing a later call does changes it.
-    std::vector<all_msg::PB_WS_FireCmd> GetSubFireCmd(Vec2f hitPos, FireRef& refuse, bool& OOR);
+    // The secondary guns' commands, in the view's fireCmds list: valid until the next call.
+    const std::vector<all_msg::PB_WS_FireCmd>& GetSubFireCmd(Vec2f hitPos, FireRef& refuse, bool& OOR);
     static float GetFireAng(Vec2f toTarget) { return view::Bearing(toTarget); }
     Vec2f GetFirePos(Vec2f shipPos, Vec2f cannonPos) const { return shipPos + cannonPos - GetPos(); }
     CannonObject* GetRandomAirGunForFire();
