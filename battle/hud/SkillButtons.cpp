@@ -45,7 +45,11 @@ void FireBtn::Init(const std::string& s, SkillCallback cb, SkillCallback stop) {
 
 void FireBtn::SetSkillBtnStatus(const std::string& statusSuffix, const std::string& diveStatus) {
     auto* s = bg.get();
-    if (!s) s = GetComponent<widgets::Sprite>();
+    if (!s) {
+        // The button's own sprite, looked up once (the refresh asks every step).
+        if (!ownSprite_) ownSprite_ = GetComponent<widgets::Sprite>();
+        s = ownSprite_.get();
+    }
     if (!s) return;
     if (skill == "dive") {
         if (!diveStatus.empty()) s->spriteName = diveStatus;
@@ -53,7 +57,7 @@ void FireBtn::SetSkillBtnStatus(const std::string& statusSuffix, const std::stri
     }
     if (statusSuffix.empty()) return;
     auto it = skillBtnStatusDic.find(statusSuffix);
-    if (it != skillBtnStatusDic.end()) s->spriteName = it->second;
+    if (it != skillBtnStatusDic.end() && s->spriteName != it->second) s->spriteName = it->second;
 }
 
 void FireBtn::RefreshSkillBtnStatus(bool canPress) {
