@@ -498,6 +498,11 @@ void EngineState::DestroyComponentNow(Component* c) {
 
 void EngineState::ProcessDoomed(bool all) {
     if (doomed.empty()) return;
+    // Most frames nothing is due yet: the waiting list stays as it is.
+    if (!all && std::none_of(doomed.begin(), doomed.end(), [this](const Doomed& d) {
+            return d.dueNs <= timeNs + kTimeSlackNs;
+        }))
+        return;
     std::vector<Doomed> due;
     std::vector<Doomed> later;
     for (auto& d : doomed) {

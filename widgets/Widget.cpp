@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/Registry.h"
 #include "engine/Transform.h"
@@ -116,13 +117,16 @@ void Widget::Deserialize(const engine::Fields& f) { f.Read(*this); }
 Box CalculateRelativeBounds(const engine::Transform& space, const engine::Transform& t, bool includeSelf) {
     bool any = false;
     Box b;
+    // One inverse of the space for every corner (the same sums as a point at a time).
+    std::optional<engine::Matrix4x4> toSpace;
     for (Widget* w : t.gameObject().GetComponentsInChildren<Widget>()) {
         if (!includeSelf && &w->gameObject() == &t.gameObject()) continue;
         if (!w->enabled()) continue;
         Vector3 c[4];
         w->worldCorners(c);
+        if (!toSpace) toSpace = space.worldToLocalMatrix();
         for (const Vector3& p : c) {
-            const Vector3 l = space.InverseTransformPoint(p);
+            const Vector3 l = toSpace->MultiplyPoint3x4(p);
             if (!any) {
                 b = {l.x, l.y, l.x, l.y};
                 any = true;

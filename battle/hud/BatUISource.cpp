@@ -125,8 +125,14 @@ void BatUISource::RunProfiler() {
     }
     for (widgets::Widget* w : {static_cast<widgets::Widget*>(wifi.get()), static_cast<widgets::Widget*>(pingLabel.get())})
         if (w) w->color = {1, 1, 1, w->color.a};
-    hud::SetText(fpsLabel.get(), FpsText(ShowFps::f_Fps));
-    hud::SetText(pingLabel.get(), PingText(SyncManager::Instance().GetPing()));
+    // The two texts are written when they change (or their label is another one).
+    auto write = [](widgets::Label* l, std::string text, ShownText& was) {
+        if (!l || (l == was.label && text == was.asked && l->text() == was.shown)) return;
+        hud::SetText(l, text);
+        was = {l, std::move(text), l->text()};
+    };
+    write(fpsLabel.get(), FpsText(ShowFps::f_Fps), fpsShown_);
+    write(pingLabel.get(), PingText(SyncManager::Instance().GetPing()), pingShown_);
 }
 
 void BatUISource::UpdateScoreTime(int sec) {
@@ -181,15 +187,32 @@ void BatUISource::RunBattleLevel(int batLevel, int reborn) {
     lastBattleLevel = batLevel;
 }
 
+void BatUISource::ShownNumber::Set(widgets::Label* l, int v) {
+    if (!l) return;
+    if (l == written && v == value && label.get() == l) return;
+    hud::SetKey(l, std::to_string(v));
+    label = l;
+    written = l;
+    value = v;
+}
+
 void BatUISource::UpdateKDA(int k, int d, int a) {
-    hud::SetKey(hud::ChildComp<widgets::Label>(itemKDA.get(), "LabelKill"), std::to_string(k));
-    hud::SetKey(hud::ChildComp<widgets::Label>(itemKDA.get(), "LabelDead"), std::to_string(d));
-    hud::SetKey(hud::ChildComp<widgets::Label>(itemKDA.get(), "LabelAssist"), std::to_string(a));
+    // The three labels are found once under their group, not by name each step.
+    engine::GameObject* item = itemKDA.get();
+    static constexpr const char* kNames[3] = {"LabelKill", "LabelDead", "LabelAssist"};
+    if (item != kdaItem_ || std::any_of(std::begin(kda_), std::end(kda_), [](const ShownNumber& n) {
+            return n.written && !n.label.get();
+        })) {
+        kdaItem_ = item;
+        for (int i = 0; i < 3; ++i) kda_[i] = {hud::ChildComp<widgets::Label>(item, kNames[i]), nullptr, 0};
+    }
+    const int v[3] = {k, d, a};
+    for (int i = 0; i < 3; ++i) kda_[i].Set(kda_[i].label.get(), v[i]);
 }
 
 void BatUISource::UpdateKillScore(int self, int enemy) {
-    hud::SetKey(selfScore.get(), std::to_string(self));
-    hud::SetKey(enemyScore.get(), std::to_string(enemy));
+    killScore_[0].Set(selfScore.get(), self);
+    killScore_[1].Set(enemyScore.get(), enemy);
 }
 
 void BatUISource::UpdateUI(int sec, int, int, bool, int reborn, int batLevel, int killCount, int deadCount,

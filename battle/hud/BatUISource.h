@@ -308,4 +308,19 @@ private:
     // The kill feed's rows, oldest first.
     std::vector<engine::Ref<engine::GameObject>> killTips_;
     std::string lastSelfShare_, lastEmyShare_;
+    // A number the refresh shows by key, written again only when it changes
+    // (or when its label is another one).
+    struct ShownNumber {
+        engine::Ref<widgets::Label> label;
+        widgets::Label* written = nullptr;
+        int value = 0;
+        void Set(widgets::Label* l, int v);
+    };
+    ShownNumber kda_[3], killScore_[2];
+    engine::GameObject* kdaItem_ = nullptr;  // the group kda_'s labels were found under
+    struct ShownText {
+        const widgets::Label* label = nullptr;
+        std::string asked, shown;
+    };
+    ShownText fpsShown_, pingShown_;
 };

@@ -205,15 +205,21 @@ bool BattleMap::TestVisiable(const MapShip& s) const {
     const bool submerged = phy && phy->CheckHasDiveSkill() && phy->GetDiveStatus() == DiveStatus::CAN_UP;
     const float sight = submerged ? GameConfig::SubVisiableDis : GameConfig::LockDis;
     const engine::Vector3 to = ViewPos(*v);
-    for (const auto& o : shipPoints) {
-        if (!o.isSelfTeam) continue;
-        auto ally = o.shipObj.lock();
-        if (!ally || ally->IsUIDead()) continue;
-        const engine::Vector3 from = ViewPos(*ally);
+    for (const engine::Vector3& from : allyPos_) {
         if (!DistanceVisiable(from, to, sight)) continue;
         if (RayCastVisiable(from, to)) return true;
     }
     return false;
+}
+
+void BattleMap::CollectAllies() {
+    // The living allies' places, taken once per refresh for every enemy's test.
+    allyPos_.clear();
+    for (const auto& o : shipPoints) {
+        if (!o.isSelfTeam) continue;
+        auto ally = o.shipObj.lock();
+        if (ally && !ally->IsUIDead()) allyPos_.push_back(ViewPos(*ally));
+    }
 }
 
 void BattleMap::ApplyShipPos(MapShip& s, bool isVisiable) {
@@ -225,11 +231,18 @@ void BattleMap::ApplyShipPos(MapShip& s, bool isVisiable) {
         return;
     }
     hud::Show(&p->gameObject(), true);
+    // Written only where the marker's place or heading changed.
     engine::Transform& t = p->transform();
-    t.SetLocalScale({1, 1, 1});
+    if (t.localScale() != engine::Vector3{1, 1, 1}) t.SetLocalScale({1, 1, 1});
     const engine::Vector2 m = MapPoint(ViewPos(*v));
-    t.SetLocalPosition({std::clamp(m.x, -borderSize.x, borderSize.x), std::clamp(m.y, -borderSize.y, borderSize.y), 0});
-    t.SetLocalEulerAngles({0, 0, baseShipRot - v->rotVector.y});
+    const engine::Vector3 at{std::clamp(m.x, -borderSize.x, borderSize.x), std::clamp(m.y, -borderSize.y, borderSize.y), 0};
+    if (t.localPosition() != at) t.SetLocalPosition(at);
+    const float yaw = baseShipRot - v->rotVector.y;
+    if (yaw != s.shownYaw || t.localRotation() != s.shownRotation) {
+        t.SetLocalEulerAngles({0, 0, yaw});
+        s.shownYaw = yaw;
+        s.shownRotation = t.localRotation();
+    }
 }
 
 void BattleMap::RefreshPlayShipSight() {
@@ -243,6 +256,7 @@ void BattleMap::UpdateBattleMap() {
     if (!isInit) return;
     DropRemoved();
     visiableShipObj.clear();
+    CollectAllies();
     for (auto& s : shipPoints) {
         const bool visible = TestVisiable(s);
         if (visible) visiableShipObj.push_back(static_cast<int>(s.id));

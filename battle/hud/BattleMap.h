@@ -5,6 +5,7 @@
 // sight, no wall between), which also decides who sees a submerged
 // submarine. In a replay every live ship shows, with the camera's outline.
 // MiniMap is a radar-style map around the own ship a scene may carry.
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,9 @@ public:
         std::weak_ptr<ViewShipObj> shipObj;
         uint32_t id = 0;
         bool isSelfTeam = false;
+        // The heading the marker was last turned to, and the rotation that gave.
+        float shownYaw = std::numeric_limits<float>::quiet_NaN();
+        engine::Quaternion shownRotation;
     };
 
     std::vector<int> visiableShipObj;
@@ -72,7 +76,10 @@ public:
     void Deserialize(const engine::Fields& f) override;
 
 private:
+    // Whether the ship shows, against the allies CollectAllies took.
     bool TestVisiable(const MapShip& s) const;
+    void CollectAllies();
+    std::vector<engine::Vector3> allyPos_;
     void ApplyShipPos(MapShip& s, bool isVisiable);
     void RefreshPlayShipSight();
     void RefreshReplayShipSight();

@@ -183,7 +183,11 @@ void ShipUI::UpdateBlood(int chp, int mhp, bool needShow) {
 
 void ShipUI::SetUIFront(bool front) {
     isFront = front;
+    // Every frame asks; the backdrop is switched when the lock moves.
+    if (shownFront_ == static_cast<int>(front) && backDropPic.get() == frontDrop_) return;
     hud::Show(backDropPic, front);
+    shownFront_ = static_cast<int>(front);
+    frontDrop_ = backDropPic.get();
 }
 
 void ShipUI::ApplyActive() { hud::Show(&gameObject(), isShow && (isVisiable || isFront)); }

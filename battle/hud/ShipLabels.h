@@ -109,6 +109,8 @@ protected:
 private:
     int shownDead_ = -1;   // the dead look last set (-1: none yet)
     int shownLevel_ = -1;  // the level its sprite shows
+    int shownFront_ = -1;  // the backdrop's front look last set (-1: none yet)
+    const widgets::Sprite* frontDrop_ = nullptr;
 };
 
 class ShipUIMag : public engine::Component, public ShipLabelRegistry {

@@ -45,7 +45,11 @@ void FireBtn::Init(const std::string& s, SkillCallback cb, SkillCallback stop) {
 
 void FireBtn::SetSkillBtnStatus(const std::string& statusSuffix, const std::string& diveStatus) {
     auto* s = bg.get();
-    if (!s) s = GetComponent<widgets::Sprite>();
+    if (!s) {
+        // The button's own sprite, looked up once (the refresh asks every step).
+        if (!ownSprite_) ownSprite_ = GetComponent<widgets::Sprite>();
+        s = ownSprite_.get();
+    }
     if (!s) return;
     if (skill == "dive") {
         if (!diveStatus.empty()) s->spriteName = diveStatus;
@@ -53,7 +57,7 @@ void FireBtn::SetSkillBtnStatus(const std::string& statusSuffix, const std::stri
     }
     if (statusSuffix.empty()) return;
     auto it = skillBtnStatusDic.find(statusSuffix);
-    if (it != skillBtnStatusDic.end()) s->spriteName = it->second;
+    if (it != skillBtnStatusDic.end() && s->spriteName != it->second) s->spriteName = it->second;
 }
 
 void FireBtn::RefreshSkillBtnStatus(bool canPress) {
@@ -222,44 +226,44 @@ void GunsCoolDown::Init(CannonObject* cannon, engine::GameObject* sight, engine:
 
 void GunsCoolDown::Refresh(CannonObject* cannon) {
     if (!cannon) return;
-    if (cannon->CD()) {
+    const bool cd = cannon->CD();
+    // The empty and ready looks are set once to where they end: a gun that
+    // may not fire shows the empty look, with no switch off and on each frame.
+    const bool ready = !cd && cannon->IsAllowFire();
+    if (cd) {
         hud::Show(mask, true);
         hud::Show(cdTime, true);
         hud::Show(full, false);
         if (auto* f = FrontDrop.get()) f->SetFillAmount(cannon->GetCdScale());
-        if (auto* t = cdTime.get()) t->SetTextRaw(std::to_string(cannon->GetRemaingTime()));
+        if (auto* t = cdTime.get()) {
+            const std::string secs = std::to_string(cannon->GetRemaingTime());
+            if (t->text() != secs) t->SetTextRaw(secs);
+        }
         if (cannon->IsDead()) hud::Show(deadIcon, true);
         if (!lastCd) {
             hud::Show(tweenAlpha.get(), true);
             lastCd = true;
         }
-    } else {
-        if (lastCd) {
-            hud::Show(tweenAlpha.get(), false);
-            hud::SetAlpha(FrontDrop, 1.0f);
-            if (auto* fx = fullFx.get()) {
-                engine::GameObject* g = &fx->gameObject();
-                hud::Show(g, true);
-                g->transform().SetLocalScale({1, 1, 1});
-                engine::Ref<engine::GameObject> weak(g);
-                NSpringScale::Begin(g, 1.0f, {2, 2, 2}, [weak] { hud::Show(weak.get(), false); }, TweenType::SpringBackEaseIn);
-                NSpringAlpha::Begin(g, 1.0f, 1.0f, 0.0f, 0.0f, TweenType::Linear);
-            }
-            lastCd = false;
+        return;
+    }
+    if (lastCd) {
+        hud::Show(tweenAlpha.get(), false);
+        hud::SetAlpha(FrontDrop, 1.0f);
+        if (auto* fx = fullFx.get()) {
+            engine::GameObject* g = &fx->gameObject();
+            hud::Show(g, true);
+            g->transform().SetLocalScale({1, 1, 1});
+            engine::Ref<engine::GameObject> weak(g);
+            NSpringScale::Begin(g, 1.0f, {2, 2, 2}, [weak] { hud::Show(weak.get(), false); }, TweenType::SpringBackEaseIn);
+            NSpringAlpha::Begin(g, 1.0f, 1.0f, 0.0f, 0.0f, TweenType::Linear);
         }
-        hud::Show(deadIcon, false);
-        if (auto* f = FrontDrop.get()) f->SetFillAmount(1.0f);
-        hud::Show(mask, false);
-        hud::Show(cdTime, false);
-        hud::Show(full, true);
+        lastCd = false;
     }
-    if (cannon->IsAllowFire() && !cannon->CD()) {
-        hud::Show(mask, false);
-        hud::Show(full, true);
-    } else if (!cannon->CD()) {
-        hud::Show(mask, true);
-        hud::Show(full, false);
-    }
+    hud::Show(deadIcon, false);
+    if (auto* f = FrontDrop.get()) f->SetFillAmount(1.0f);
+    hud::Show(mask, !ready);
+    hud::Show(cdTime, false);
+    hud::Show(full, ready);
 }
 
 bool GunsCoolDown::isAllowTorpedo(CannonObject* cannon) const {

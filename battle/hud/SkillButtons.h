@@ -53,6 +53,9 @@ public:
     void procTouchDown(engine::GameObject* button) override;
     void procTouchUp(engine::GameObject* button) override;
     void Deserialize(const engine::Fields& f) override;
+
+private:
+    engine::Ref<widgets::Sprite> ownSprite_;
 };
 
 class SubGunPower : public engine::Component {

@@ -15,6 +15,7 @@
 #include "battle/sim/AssaultPointObj.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/XBox2D.h"
+#include "battle/view/CannonObject.h"
 #include "core/GameConfig.h"
 #include "engine/GameObject.h"
 #include "engine/Testing.h"
@@ -402,6 +403,50 @@ TEST_F(HudComponents, SkillButtonsShowTheirLookByPrefixAndDive) {
         b->RefreshDiveSkillBtnStatus(DiveStatus::CAN_UP);
         if (std::string(c.skill) == "dive") EXPECT_EQ(s->spriteName, "dive_can_up");
     }
+}
+
+// Counts the switches of the object it sits on.
+class Switches : public engine::Component {
+public:
+    int on = 0, off = 0;
+    void OnEnable() override { ++on; }
+    void OnDisable() override { ++off; }
+};
+
+TEST_F(HudComponents, ACoolDownIconSwitchesItsLooksOnlyWhenTheGunsStateChanges) {
+    auto* cell = Make<GunsCoolDown>("guans0");
+    auto look = [&](const char* n) {
+        auto* g = engine::GameObject::Create(n, &cell->transform());
+        return std::pair{g->AddComponent<widgets::Sprite>(), g->AddComponent<Switches>()};
+    };
+    auto [mask, maskSw] = look("mask");
+    auto [full, fullSw] = look("full");
+    cell->mask = mask;
+    cell->full = full;
+    CannonProperty pro;
+    CannonObject gun(nullptr, nullptr, pro, false, true);
+    struct Step {
+        bool cd, allow;
+        bool maskShown, fullShown;
+    } steps[] = {{false, false, true, false}, {false, false, true, false}, {false, false, true, false},
+                 {false, true, false, true},  {false, true, false, true},  {true, false, true, false},
+                 {true, false, true, false},  {false, false, true, false}};
+    int maskSwitches = 0, fullSwitches = 0;
+    bool maskWas = mask->gameObject().activeSelf(), fullWas = full->gameObject().activeSelf();
+    for (const auto& st : steps) {
+        gun.cd = st.cd;
+        gun.allowFire = st.allow;
+        cell->Refresh(&gun);
+        EXPECT_EQ(mask->gameObject().activeSelf(), st.maskShown);
+        EXPECT_EQ(full->gameObject().activeSelf(), st.fullShown);
+        maskSwitches += mask->gameObject().activeSelf() != maskWas;
+        fullSwitches += full->gameObject().activeSelf() != fullWas;
+        maskWas = mask->gameObject().activeSelf();
+        fullWas = full->gameObject().activeSelf();
+    }
+    // A gun that may not fire keeps its empty look: no switch off and on at each refresh.
+    EXPECT_EQ(maskSw->off + maskSw->on - 1, maskSwitches);  // the first on is its creation
+    EXPECT_EQ(fullSw->off + fullSw->on - 1, fullSwitches);
 }
 
 TEST(SkillRules, HeatTilesTintAndIconNames) {
