@@ -275,25 +275,25 @@ void RemoteWorld::Update(float frameDt) {
     auto& sync = SyncManager::Instance();
 
     localDT += frameDt;
-    if (!localNext) localNext = sync.NextLocalDt();
-    while (localDT > 0.0f && localNext && localDT >= *localNext) {
-        const float tf = *localNext;
-        localNext.reset();
+    if (!localQueue) localQueue = sync.NextLocalDt();
+    while (localDT > 0.0f && localQueue && localDT >= *localQueue) {
+        const float tf = *localQueue;
+        localQueue.reset();
         if (!UsableStep(tf)) break;  // never loop on a step that spends no time
         localDT -= tf;
         UpdateSelf(tf);
-        if (!localNext) localNext = sync.NextLocalDt();
+        if (!localQueue) localQueue = sync.NextLocalDt();
     }
 
     remoteDT += frameDt;
-    if (!remoteNext) remoteNext = sync.NextRemoteDt();
-    while (remoteDT > 0.0f && remoteNext && remoteDT >= *remoteNext) {
-        const float dt = *remoteNext;
-        remoteNext.reset();
+    if (!remoteQueue) remoteQueue = sync.NextRemoteDt();
+    while (remoteDT > 0.0f && remoteQueue && remoteDT >= *remoteQueue) {
+        const float dt = *remoteQueue;
+        remoteQueue.reset();
         if (!UsableStep(dt)) break;
         remoteDT -= dt;
         UpdateRemote(dt);
-        if (!remoteNext) remoteNext = sync.NextRemoteDt();
+        if (!remoteQueue) remoteQueue = sync.NextRemoteDt();
     }
 
     if (frame >= totalFrame && sWorld->GameIsOver() && SetGameIsOver) SetGameIsOver();

@@ -329,9 +329,10 @@ public:
     std::vector<PayloadPtr> payloadObj;
     float localDT = 0.0f;
     float remoteDT = 0.0f;
-    // The next local and remote step's length, taken from the pacing once due.
-    std::optional<float> remoteNext;
-    std::optional<float> localNext;
+    // The planned steps not yet taken: the pacing plans one at a time, so each
+    // queue holds at most the next step's length.
+    std::optional<float> remoteQueue;
+    std::optional<float> localQueue;
     bool isAssia = false;
 
 protected:
