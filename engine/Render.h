@@ -177,7 +177,10 @@ class Mesh {
 public:
     std::string name;
     std::vector<Vector3> vertices;
+    std::vector<Vector2> uv;
     std::vector<Color> colors;  // per vertex, or empty
+    std::vector<int> triangles;
+    bool dynamic = false;  // rebuilt often, kept out of saved scenes
     int colorWrites = 0;        // SetColors calls
     int vertexCount() const { return static_cast<int>(vertices.size()); }
     void SetColors(std::vector<Color> c) {

@@ -346,13 +346,45 @@ LineDrawer::Mesh LineDrawer::GenerateStartEndPoint(Vec2f point, engine::Vector4 
     m.uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     m.colors.assign(4, color);
     m.indices = GenerateIndex(4, 6);
+    // The template's marker object, or a new child of the line of its own.
+    engine::GameObject* obj = (isStart ? startPoint : endPoint).get();
+    if (!obj) {
+        obj = engine::GameObject::Create(isStart ? "StartPoint" : "EndPoint");
+        madeMarkers.emplace_back(obj);
+    }
+    obj->transform().SetParent(&transform(), false);
+    obj->transform().SetLocalPosition({0, 0, 0});
+    obj->transform().SetLocalRotation(engine::Quaternion::identity());
+    obj->transform().SetLocalScale({1, 1, 1});
+    Show(*obj, m, isStart ? startMat : endMat, 1);
     return m;
+}
+
+void LineDrawer::Show(engine::GameObject& obj, const Mesh& m, const std::shared_ptr<engine::Material>& mat, int order) {
+    auto* filter = obj.GetComponent<engine::MeshFilter>();
+    if (!filter) filter = obj.AddComponent<engine::MeshFilter>();
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->name = m.name;
+    mesh->vertices = m.vertices;
+    mesh->uv = m.uv;
+    mesh->colors = m.colors;
+    mesh->triangles = m.indices;
+    mesh->dynamic = true;
+    filter->sharedMesh = std::move(mesh);
+    auto* r = obj.GetComponent<engine::Renderer>();
+    if (!r) r = obj.AddComponent<engine::Renderer>();
+    r->material = mat;
+    r->SetSortingLayerName("Particles");
+    r->SetSortingOrder(order);
 }
 
 void LineDrawer::DrawPoints(const std::vector<Vec2f>& ps, int middle) {
     points = ps;
     line = Mesh{};
     markers.clear();
+    for (const auto& m : madeMarkers)
+        if (auto* o = m.get()) engine::Destroy(o);
+    madeMarkers.clear();
     const int count = static_cast<int>(ps.size());
     if (count < 2) return;
     line.name = "LineDraw";
@@ -386,6 +418,7 @@ void LineDrawer::DrawPoints(const std::vector<Vec2f>& ps, int middle) {
     }
     const int vc = static_cast<int>(line.vertices.size());
     line.indices = GenerateIndex(vc, vc / 4 * 6);
+    Show(gameObject(), line, lineMat, 0);
     markers.push_back(GenerateStartEndPoint(ps.front(), startRec, true));
     markers.push_back(GenerateStartEndPoint(ps.back(), endRec, false));
     if (middle > 0 && middle < count - 1)

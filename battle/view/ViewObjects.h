@@ -173,18 +173,22 @@ public:
     engine::Color color{1, 1, 1, 1};
     int uvLength = 5;
     bool uRepeat = true, vRepeat = false, horFlip = false, verFlip = false, rotFlip = false;
+    std::shared_ptr<engine::Material> lineMat, startMat, endMat;
     engine::Ref<engine::GameObject> startPoint, endPoint;
     Mesh line;
     std::vector<Mesh> markers;  // start, end, then the middle one when drawn
+    std::vector<engine::Ref<engine::GameObject>> madeMarkers;  // marker objects the template did not give
 
     void DrawPoints(const std::vector<Vec2f>& ps, int middleIndex);
     Mesh GenerateStartEndPoint(Vec2f point, engine::Vector4 pointMove, bool isStart);
     static std::vector<int> GenerateIndex(int vertexCount, int indexCount);
     template <class V> void Visit(V& v) {
-        v("lineWidth", lineWidth); v("uvLength", uvLength); v("uRepeat", uRepeat); v("vRepeat", vRepeat);
+        v("lineWidth", lineWidth); v("color", color); v("uvLength", uvLength); v("uRepeat", uRepeat); v("vRepeat", vRepeat);
         v("horFlip", horFlip); v("verFlip", verFlip); v("rotFlip", rotFlip); v("startPoint", startPoint);
-        v("endPoint", endPoint);
+        v("endPoint", endPoint); v("lineMat", lineMat); v("startMat", startMat); v("endMat", endMat);
     }
+    // Puts a built mesh on obj's mesh filter and renders it with mat (both added when missing).
+    static void Show(engine::GameObject& obj, const Mesh& m, const std::shared_ptr<engine::Material>& mat, int order);
     void Deserialize(const engine::Fields& f) override;
 };
 

@@ -1,5 +1,7 @@
 // The escort payload's view: the route as drawn, its ring, marker and fire points.
 #include "battle/controller/GameBattle.h"
+#include "engine/Effects.h"
+#include "engine/Render.h"
 #include "tests/battle/view/ViewFixture.h"
 
 namespace viewtest {
@@ -32,8 +34,25 @@ TEST(Route, TheLineHasOneQuadPerSegmentAndItsMarkers) {
     EXPECT_EQ(d->line.vertices[4], d->line.vertices[1]);
     EXPECT_EQ(d->line.vertices[7], d->line.vertices[2]);
     EXPECT_EQ(d->markers.size(), 3u);  // start, end, middle
+    // The line and its markers are drawn: the line's own mesh, one child per marker.
+    auto* filter = obj->GetComponent<engine::MeshFilter>();
+    ASSERT_TRUE(filter && filter->sharedMesh);
+    EXPECT_EQ(filter->sharedMesh->name, "LineDraw");
+    EXPECT_EQ(filter->sharedMesh->triangles, d->line.indices);
+    EXPECT_EQ(filter->sharedMesh->vertices.size(), 8u);
+    auto* r = obj->GetComponent<engine::Renderer>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->sortingLayerName, "Particles");
+    EXPECT_EQ(r->sortingOrder, 0);
+    ASSERT_EQ(obj->transform().childCount(), 3);
+    engine::GameObject& end = obj->transform().GetChild(1)->gameObject();
+    EXPECT_EQ(end.name, "EndPoint");
+    EXPECT_EQ(end.GetComponent<engine::MeshFilter>()->sharedMesh->name, "EndLine");
+    EXPECT_EQ(end.GetComponent<engine::Renderer>()->sortingOrder, 1);
     d->DrawPoints({{0, 0}, {20, 0}, {20, 10}}, 0);
     EXPECT_EQ(d->markers.size(), 2u);
+    engine::Engine::Get().Tick(0.1f);
+    EXPECT_EQ(obj->transform().childCount(), 2);  // a redraw replaces the markers it made
     engine::Engine::Shutdown();
 }
 
