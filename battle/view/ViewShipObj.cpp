@@ -20,20 +20,29 @@
 #include "session/PlayerSession.h"
 
 namespace {
-engine::GameObject* ShipParent() {
-    static engine::Ref<engine::GameObject> parent;
-    if (!parent) {
-        parent = engine::GameObject::Find("ShipObjects");
-        if (!parent) Outlog::Warn("the ship parent [ShipObjects] is not find");
-    }
-    return parent.get();
-}
 engine::GameObject* Child(engine::GameObject* root, const std::string& name) {
     if (!root) return nullptr;
     auto* t = root->transform().FindDeep(name);
     return t ? &t->gameObject() : nullptr;
 }
 }  // namespace
+
+// Looked up again once a new battle scene has replaced the stored holder.
+engine::GameObject* ViewShipObj::ShipParent() {
+    if (!shipParent) {
+        shipParent = engine::GameObject::Find("ShipObjects");
+        shipUImag = nullptr;
+        if (auto* p = shipParent.get()) {
+            // The HUD's label manager, seen here by its type name.
+            for (const auto& c : p->components())
+                if (c && c->typeName() == "ShipUIMag") shipUImag = c.get();
+            if (!shipUImag) Outlog::Warn("the ship parent [ShipUIMag] is not find");
+        } else {
+            Outlog::Warn("the ship parent [ShipObjects] is not find");
+        }
+    }
+    return shipParent.get();
+}
 
 ViewShipObj::ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TYPE selfTeamId)
     : phyShip(pShip), shipRef(std::move(pShip)) {

@@ -82,6 +82,10 @@ public:
     std::shared_ptr<SubGunObject> subGun;
     std::vector<engine::Vector3> testAiPath;
     bool isBurnFire = false;
+    // "ShipObjects", under which every ship object is made, and its label manager.
+    static inline engine::Ref<engine::GameObject> shipParent;
+    static inline engine::Ref<engine::Component> shipUImag;
+    static engine::GameObject* ShipParent();
     int AntisubmarineIndex = 0;
     std::vector<all_msg::PB_WS_FireCmd> fireCmds;  // the secondary-gun builder's result, reused
     std::vector<CannonObject*> subGuns;            // and its working list

@@ -332,6 +332,9 @@ TEST_F(HudScreen, LabelsAndMapMarksOfShipsThatGoAreDroppedAndAShipThatJoinsIsMar
     auto* holder = engine::GameObject::Find("ShipObjects");
     auto* mag = holder ? holder->GetComponent<ShipUIMag>() : nullptr;
     ASSERT_TRUE(mag);
+    // The ship views found the scene's holder and its label manager.
+    EXPECT_EQ(ViewShipObj::shipParent.get(), holder);
+    EXPECT_EQ(ViewShipObj::shipUImag.get(), mag);
     ui.Frames(2);
     EXPECT_EQ(mag->shipUIDic.size(), 3u);  // the others: the own label lives under the HUD
     auto* map = Hub()->battleMap.get();
