@@ -12,6 +12,7 @@
 #include "core/ResourceLoader.h"
 #include "ui/NSpringTween.h"
 #include "ui/UISys.h"
+#include "widgets/EventSystem.h"
 #include "engine/Camera.h"
 #include "engine/Effects.h"
 #include "engine/Engine.h"
@@ -120,7 +121,9 @@ void EdgeMarker::Draw() {
     engine::GameObject& go = m->gameObject();
     if (go.activeSelf() != shown) go.SetActive(shown);
     if (!shown) return;
-    UISys::SetScrPos(&go, {lastScrPos.x, lastScrPos.y});
+    // Through the UI camera under the root, else the UI's own view of the screen.
+    if (!UISys::SetScrPos(&go, {lastScrPos.x, lastScrPos.y}))
+        go.transform().SetPosition(widgets::EventSystem::ScreenToWorld({lastScrPos.x, lastScrPos.y}));
     m->color = color;
     if (m->spriteName != sprite) m->spriteName = sprite;
     FoothBaseIcon* b = foothBase.get();

@@ -6,6 +6,7 @@
 #include "engine/Effects.h"
 #include "tests/battle/view/ViewFixture.h"
 #include "ui/UISys.h"
+#include "widgets/EventSystem.h"
 
 namespace viewtest {
 namespace {
@@ -127,6 +128,20 @@ TEST_F(Points, TheMarkerIsDrawnUnderTheUIRootOnlyWhileThePointIsOffScreen) {
     v.reset();
     Frame();
     EXPECT_FALSE(go);
+}
+
+TEST_F(Points, WithoutAUICameraTheMarkerStandsWhereTheUISeesTheScreenPoint) {
+    Make({{0, TEAM_1, 0, 0}});
+    Look();
+    auto behind = Point(-200, 0, 0, FOOTHOLD_SCORE_STATE_NONE);
+    ViewFoothold v(behind, TEAM_1);
+    v.Update(0, false, true, cam->cam);
+    ASSERT_TRUE(v.markShown);
+    ASSERT_TRUE(v.mark.foothMark);
+    const engine::Vector2 at = widgets::EventSystem::WorldToScreen(v.mark.foothMark->transform().position());
+    EXPECT_NEAR(at.x, v.mark.lastScrPos.x, 1.0f);
+    EXPECT_NEAR(at.y, v.mark.lastScrPos.y, 1.0f);
+    EXPECT_LT(at.y, 100.0f);  // the bottom edge, not the middle of the screen
 }
 
 TEST_F(Points, TheRingsColourReachesItsMaterialsAndParticles) {
