@@ -348,7 +348,7 @@ LineDrawer::Mesh LineDrawer::GenerateStartEndPoint(Vec2f point, engine::Vector4 
     for (Vec2f c : {point - a - b, point + a - b, point + a + b, point - a + b}) m.vertices.push_back({c.x, 0.0f, c.y});
     m.uv = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     m.colors.assign(4, color);
-    m.indices = GenerateIndex(4, 6);
+    m.triangles = GenerateIndex(4, 6);
     // The template's marker object, or a new child of the line of its own.
     engine::GameObject* obj = (isStart ? startPoint : endPoint).get();
     if (!obj) {
@@ -366,12 +366,7 @@ LineDrawer::Mesh LineDrawer::GenerateStartEndPoint(Vec2f point, engine::Vector4 
 void LineDrawer::Show(engine::GameObject& obj, const Mesh& m, const std::shared_ptr<engine::Material>& mat, int order) {
     auto* filter = obj.GetComponent<engine::MeshFilter>();
     if (!filter) filter = obj.AddComponent<engine::MeshFilter>();
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->name = m.name;
-    mesh->vertices = m.vertices;
-    mesh->uv = m.uv;
-    mesh->colors = m.colors;
-    mesh->triangles = m.indices;
+    auto mesh = std::make_shared<engine::Mesh>(m);
     mesh->dynamic = true;
     filter->sharedMesh = std::move(mesh);
     auto* r = obj.GetComponent<engine::Renderer>();
@@ -420,7 +415,7 @@ void LineDrawer::DrawPoints(const std::vector<Vec2f>& ps, int middle) {
         for (int k = 0; k < 4; ++k) line.colors.push_back(color);
     }
     const int vc = static_cast<int>(line.vertices.size());
-    line.indices = GenerateIndex(vc, vc / 4 * 6);
+    line.triangles = GenerateIndex(vc, vc / 4 * 6);
     Show(gameObject(), line, lineMat, 0);
     markers.push_back(GenerateStartEndPoint(ps.front(), startRec, true));
     markers.push_back(GenerateStartEndPoint(ps.back(), endRec, false));

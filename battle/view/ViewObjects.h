@@ -12,6 +12,7 @@
 #include "engine/Math.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "engine/Render.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 #include "proto/all_msg.pb.h"
@@ -161,13 +162,7 @@ using ViewFootholdPtr = std::shared_ptr<ViewFoothold>;
 // markers at its start, its end and its middle checkpoint, kept as mesh data.
 class LineDrawer : public engine::Component {
 public:
-    struct Mesh {
-        std::string name;
-        std::vector<engine::Vector3> vertices;
-        std::vector<engine::Vector2> uv;
-        std::vector<engine::Color> colors;
-        std::vector<int> indices;
-    };
+    using Mesh = engine::Mesh;
     std::vector<Vec2f> points;
     float lineWidth = 0.5f;
     engine::Color color{1, 1, 1, 1};

@@ -28,7 +28,7 @@ TEST(Route, TheLineHasOneQuadPerSegmentAndItsMarkers) {
     auto* d = obj->AddComponent<LineDrawer>();
     d->DrawPoints({{0, 0}, {20, 0}, {20, 10}}, 1);
     EXPECT_EQ(d->line.vertices.size(), 8u);
-    EXPECT_EQ(d->line.indices, (std::vector<int>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+    EXPECT_EQ(d->line.triangles, (std::vector<int>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
     EXPECT_FLOAT_EQ(d->line.uv[2].x, 10.0f);  // 20 long, 5 repeats per 10
     // The second quad starts on the first one's end corners.
     EXPECT_EQ(d->line.vertices[4], d->line.vertices[1]);
@@ -38,7 +38,7 @@ TEST(Route, TheLineHasOneQuadPerSegmentAndItsMarkers) {
     auto* filter = obj->GetComponent<engine::MeshFilter>();
     ASSERT_TRUE(filter && filter->sharedMesh);
     EXPECT_EQ(filter->sharedMesh->name, "LineDraw");
-    EXPECT_EQ(filter->sharedMesh->triangles, d->line.indices);
+    EXPECT_EQ(filter->sharedMesh->triangles, d->line.triangles);
     EXPECT_EQ(filter->sharedMesh->vertices.size(), 8u);
     auto* r = obj->GetComponent<engine::Renderer>();
     ASSERT_TRUE(r);
