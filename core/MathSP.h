@@ -133,6 +133,12 @@ inline float MathSP::ClampRadian(float r) {
 inline float MathSP::ClampDegree(float d) {
     if (d > 0.f && d < 360.f) return d;
     if (d == 0.f) return 0.f;
+    // One turn below (a difference of two reduced angles): the floor is -1,
+    // so the same sum without the division; tiny values keep the general road.
+    if (d >= -360.f && d <= -1e-30f) {
+        const float c = d + 360.f;
+        return c >= 360.f ? 0.f : c;
+    }
     float c = d - mathsp_detail::FloorOf(d / 360.f) * 360.f;
     return c >= 360.f ? 0.f : c;
 }

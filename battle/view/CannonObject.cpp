@@ -238,6 +238,12 @@ float CannonObject::GetTargetRotation(float shipRot, float camRot, float& outVel
 }
 
 float CannonObject::GetTargetRotation(float shipRot, float camRot, float& outVel, bool& outLimit, float dt) {
+    if (aimRest.valid && camRot == aimRest.camRot && turretYaw == aimRest.yaw && rotVel == 0.0f &&
+        std::fabs(shipRot - aimRest.shipRot) < aimRest.margin) {
+        outLimit = false;
+        outVel = 0.0f;
+        return GetShipRot() * MathSP::RAD2DEG;
+    }
     const float rest = MathSP::ClampDegree(shipRot - property.default_ang);
     const float aim = MathSP::ClampDegree(camRot);
     const float d = MathSP::DegreeDistance(rest, aim);
@@ -250,8 +256,20 @@ float CannonObject::GetTargetRotation(float shipRot, float camRot, float& outVel
         target = span > 0.0f ? rest - d * e / span : rest;
     }
     const float cur = GetShipRot() * MathSP::RAD2DEG;
-    const float res = view::SmoothDampAngle(cur, target, rotVel, 0.2f, dt);
+    float res = view::SmoothDampAngle(cur, target, rotVel, 0.2f, dt);
+    // A step too small to turn the turret's object (it moves past a ten-thousandth
+    // of a degree) leaves it resting where it stands, instead of creeping on a
+    // velocity that never brings it there.
+    if (!outLimit && std::fabs(res - cur) <= 1e-4f) {
+        res = cur;
+        rotVel = 0.0f;
+    }
     outVel = rotVel;
+    // The hull's turn moves the arc's distance to the aim by at most as much;
+    // a thousandth of a degree covers the rounding.
+    const float margin = property.limit_rot - d - 1e-3f;
+    aimRest.valid = !outLimit && rotVel == 0.0f && res == cur && margin > 0.0f;
+    if (aimRest.valid) aimRest = {true, camRot, shipRot, margin, turretYaw};
     return res;
 }
 

@@ -144,6 +144,13 @@ public:
     bool turretPlaced = false;
 
 private:
+    // A turret resting on its aim inside its arc, as the last full smoothing
+    // left it: while the aim and the turret stay and the hull turns less than
+    // the arc's margin, the smoothing would rest there again.
+    struct AimRest {
+        bool valid = false;
+        float camRot = 0.0f, shipRot = 0.0f, margin = 0.0f, yaw = 0.0f;
+    } aimRest;
     int FullFrames() const { return static_cast<int>(GetCoolDown() * 10.0f); }
     void EndReload(bool sound);
 };

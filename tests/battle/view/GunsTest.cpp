@@ -107,6 +107,50 @@ TEST_F(Guns, AFireCommandCarriesItsTurretsBearing) {
     }
 }
 
+// A turret comes to rest on an aim inside its arc (no velocity left creeping
+// below the placement step), stays there while the hull turns inside the arc,
+// and turns again when the aim moves or the hull turns it out of its arc.
+TEST_F(Guns, ATurretRestsOnItsAimAndTurnsAgainWhenTheAimOrItsArcAsks) {
+    Make({{0, TEAM_1, 0, 0}});
+    CannonObject* gun = Gun("cannon", 0);
+    ASSERT_TRUE(gun);
+    const float def = gun->GetDefAng(), limit = gun->GetLimitRot();
+    ASSERT_GT(limit, 20.0f);
+    ASSERT_LT(limit, 180.0f);
+    float vel = 0.0f;
+    bool out = false;
+    auto step = [&](float shipRot, float aim) {
+        const float res = gun->GetTargetRotation(shipRot, aim, vel, out, 1.0f / 30.0f);
+        gun->UpdateCannonTrans(shipRot, aim, res, vel, out, false);
+        return res;
+    };
+    float shipRot = 40.0f;
+    const float aim = MathSP::ClampDegree(shipRot - def + limit * 0.5f);
+    for (int f = 0; f < 300; ++f) step(shipRot, aim);
+    EXPECT_FALSE(out);
+    EXPECT_EQ(gun->rotVel, 0.0f);
+    EXPECT_LT(MathSP::DegreeDistance(gun->turretYaw, aim), 0.01f);
+    // The hull turns away from the aim a degree a frame: the turret holds until the
+    // aim leaves its arc, on the frame the arc's own distance says so.
+    const float rested = gun->turretYaw;
+    bool left = false;
+    for (int f = 0; f < 90 && !left; ++f) {
+        shipRot -= 1.0f;
+        const bool want = MathSP::DegreeDistance(MathSP::ClampDegree(shipRot - def), aim) > limit;
+        step(shipRot, aim);
+        ASSERT_EQ(out, want) << f;
+        left = out;
+        if (!left) EXPECT_EQ(gun->turretYaw, rested) << f;
+    }
+    EXPECT_TRUE(left);
+    // Back inside, a new aim: the turret turns toward it.
+    shipRot = 40.0f;
+    for (int f = 0; f < 300; ++f) step(shipRot, aim);
+    step(shipRot, MathSP::ClampDegree(aim - 10.0f));
+    EXPECT_NE(gun->rotVel, 0.0f);
+    EXPECT_NE(gun->turretYaw, rested);
+}
+
 TEST_F(Guns, ATorpedoOutOfItsArcRefusesWithAngleWhichWinsOverALaterReload) {
     Make({{0, TEAM_1, 0, 0}});
     Frames(2);  // the camera looks ahead: the side launchers cannot bear

@@ -42,7 +42,8 @@ TEST(MathSPAngles, WrappingGivesTheReductionsOwnBits) {
         vals.push_back(-deg(rng));
     }
     // Out of range too: negatives, whole turns, tiny and huge values, past the integers.
-    for (float v : {-1e-45f, -1e-30f, -360.f, 720.f, -720.f, 1e9f, -3e9f, 1e20f, -1e38f, 16777217.f, -0.5f})
+    for (float v : {-1e-45f, -1e-30f, -1e-31f, -1e-29f, -360.f, std::nextafter(-360.f, 0.f), -359.99997f, 720.f,
+                    -720.f, 1e9f, -3e9f, 1e20f, -1e38f, 16777217.f, -0.5f})
         vals.push_back(v);
     for (float v : vals) {
         EXPECT_EQ(bits(MathSP::ClampDegree(v)), bits(reduceDeg(v))) << v;
