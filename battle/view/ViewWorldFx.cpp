@@ -147,7 +147,8 @@ float ViewWorld::WorldMapShipTest(Vec2f playerPos, Vec2f toDir, float dis) const
 }
 
 void ViewWorld::UpdateAntiAir(const ViewShipPtr& ship) {
-    if (!ship || !ship->HasPassive("air_gun") || ship->IsDead()) return;
+    // No plane in the air: nothing to fire at (the cheap test first).
+    if (!ship || planeObjs.empty() || !ship->HasPassive("air_gun") || ship->IsDead()) return;
     if (ship->CheckHasDiveSkill() && ship->currentDiveStatus != DiveStatus::CAN_DOWN) return;
     const bool ownTeam = ship->GetTeam() == selfTeamId;
     ViewPlaneObj* nearest = nullptr;
