@@ -2,10 +2,15 @@
 // Frame timing of the executable's loops.
 //
 // Paced (the default): each frame waits for its slot at the target frame rate
-// on the monotonic clock, and its frame time is the real time since the
-// previous frame. Every live peer (the battle server, the lobby, push) keeps
+// on the monotonic clock, and its frame time is the step from the previous
+// slot to this one. Every live peer (the battle server, the lobby, push) keeps
 // its own clock, so while a link is open the game's time must be real time:
-// pings, commands and time-outs are counted in frame time.
+// pings, commands and time-outs are counted in frame time. The slots are laid
+// on the monotonic clock, so the game's time is the wall clock's, to within
+// how late the thread wakes; but it moves in whole frames: a wait of N frames'
+// length ends on the Nth frame, where the real time between wake-ups (a few
+// microseconds short, or a frame that came late and the short one after it)
+// would make half of such waits take a frame more.
 //
 // Simulated (--fast): 1/rate of a second per frame, no waiting. Only for runs
 // without a live peer (boot checks, replays, tests that drive time); while
@@ -28,6 +33,13 @@ inline int LoopFrameRate(int cliFps, bool cliGiven) {
     return cliFps > 0 ? cliFps : 30;
 }
 
+// The clock and the sleep a pacer paces by; tests give their own.
+struct PaceClock {
+    using Clock = std::chrono::steady_clock;
+    std::function<Clock::time_point()> now = [] { return Clock::now(); };
+    std::function<void(Clock::time_point)> sleepUntil = [](Clock::time_point t) { std::this_thread::sleep_until(t); };
+};
+
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -35,8 +47,10 @@ public:
     // than running the missed frames back to back.
     static constexpr int kMaxBehindPeriods = 4;
 
-    FramePacer(bool fast, std::function<int()> rate, std::function<bool()> liveLink = {})
-        : _fast(fast), _rate(std::move(rate)), _live(std::move(liveLink)) {}
+    using WallClock = PaceClock;
+
+    FramePacer(bool fast, std::function<int()> rate, std::function<bool()> liveLink = {}, WallClock wall = WallClock())
+        : _fast(fast), _rate(std::move(rate)), _live(std::move(liveLink)), _wall(std::move(wall)) {}
 
     // Waits for the next frame's slot (when paced) and returns its frame time in seconds.
     double Next() {
@@ -50,17 +64,20 @@ public:
         const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step));
         if (!_wasPaced) {
             // First paced frame (or back from simulated time): one period from now.
-            _last = Clock::now();
-            _next = _last;
+            _slot = _wall.now();
             _wasPaced = true;
         }
-        _next += period;
-        std::this_thread::sleep_until(_next);
-        const auto now = Clock::now();
-        const double dt = std::chrono::duration<double>(now - _last).count();
-        _last = now;
-        if (now - _next > period * kMaxBehindPeriods) _next = now;
-        return dt;
+        const Clock::time_point previous = _slot;
+        _slot += period;
+        _wall.sleepUntil(_slot);
+        const auto now = _wall.now();
+        if (now - _slot > period * kMaxBehindPeriods) {
+            // Far behind (a stall): the time that went by, and a new schedule from now.
+            _slot = now;
+            return std::chrono::duration<double>(now - previous).count();
+        }
+        // On time, or catching up frame by frame after a short delay.
+        return std::chrono::duration<double>(_slot - previous).count();
     }
 
     bool Fast() const { return _fast; }
@@ -69,8 +86,9 @@ private:
     bool _fast;
     std::function<int()> _rate;
     std::function<bool()> _live;
+    WallClock _wall;
     bool _wasPaced = false;
-    Clock::time_point _last{}, _next{};
+    Clock::time_point _slot{};
 };
 
 }  // namespace app
