@@ -2,15 +2,14 @@
 // Frame timing of the executable's loops.
 //
 // Paced (the default): each frame waits for its slot at the target frame rate
-// on the monotonic clock, and its frame time is the step from the previous
-// slot to this one. Every live peer (the battle server, the lobby, push) keeps
-// its own clock, so while a link is open the game's time must be real time:
-// pings, commands and time-outs are counted in frame time. The slots are laid
-// on the monotonic clock, so the game's time is the wall clock's, to within
-// how late the thread wakes; but it moves in whole frames: a wait of N frames'
-// length ends on the Nth frame, where the real time between wake-ups (a few
-// microseconds short, or a frame that came late and the short one after it)
-// would make half of such waits take a frame more.
+// on the monotonic clock. Every live peer (the battle server, the lobby, push)
+// keeps its own clock, so while a link is open the game's time must be real
+// time: pings, commands and time-outs are counted in frame time. A frame that
+// wakes on its slot (within a quarter period: a thread wakes a little late,
+// and a frame after much work a little later) is given the slot's time, so
+// the game's time moves in whole frames and a wait of N frames' length ends on
+// the Nth frame (with the real time between wake-ups, half such waits took a
+// frame more); a frame later than that is given the real time.
 //
 // Simulated (--fast): 1/rate of a second per frame, no waiting. Only for runs
 // without a live peer (boot checks, replays, tests that drive time); while
@@ -46,6 +45,8 @@ public:
     // A frame that comes this many periods late starts a new schedule rather
     // than running the missed frames back to back.
     static constexpr int kMaxBehindPeriods = 4;
+    // A frame that wakes within this part of a period after its slot is on it.
+    static constexpr int kOnSlotFraction = 4;
 
     using WallClock = PaceClock;
 
@@ -65,19 +66,18 @@ public:
         if (!_wasPaced) {
             // First paced frame (or back from simulated time): one period from now.
             _slot = _wall.now();
+            _shown = _slot;
             _wasPaced = true;
         }
-        const Clock::time_point previous = _slot;
+        const Clock::time_point previous = _shown;
         _slot += period;
         _wall.sleepUntil(_slot);
         const auto now = _wall.now();
-        if (now - _slot > period * kMaxBehindPeriods) {
-            // Far behind (a stall): the time that went by, and a new schedule from now.
-            _slot = now;
-            return std::chrono::duration<double>(now - previous).count();
-        }
-        // On time, or catching up frame by frame after a short delay.
-        return std::chrono::duration<double>(_slot - previous).count();
+        if (now - _slot > period * kMaxBehindPeriods) _slot = now;  // a stall: a new schedule from now
+        // On its slot (woken a little late, or a little late from the work before
+        // it) the frame is at its slot; later than that, at the real time.
+        _shown = now - _slot <= period / kOnSlotFraction && _slot >= previous ? _slot : now;
+        return std::chrono::duration<double>(_shown - previous).count();
     }
 
     bool Fast() const { return _fast; }
@@ -88,7 +88,8 @@ private:
     std::function<bool()> _live;
     WallClock _wall;
     bool _wasPaced = false;
-    Clock::time_point _slot{};
+    Clock::time_point _slot{};   // this frame's place on the schedule
+    Clock::time_point _shown{};  // the time this frame was given
 };
 
 }  // namespace app

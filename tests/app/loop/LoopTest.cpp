@@ -110,21 +110,32 @@ TEST(FramePacer, AWaitOfNFramesLengthEndsOnTheNthPacedFrame) {
         }
 }
 
-// A frame far behind its slot (a stall) is given the time that went by, and
-// the schedule starts again from it: the game's time stays the clock's.
-TEST(FramePacer, AStallIsCountedInFullAndTheScheduleStartsAgain) {
+// Late frames are given the real time: a frame far behind its slot (a stall)
+// the time that went by, with the schedule started again from it, and frames
+// whose work takes longer than a period their real length, with no catch-up
+// jump. The game's time stays the clock's.
+TEST(FramePacer, LateFramesAreGivenTheRealTime) {
+    using std::chrono::milliseconds;
+    const double period = std::chrono::duration<double>(milliseconds(20)).count();
     TestWallClock clock;
     app::FramePacer pacer(false, [] { return 50; }, {}, clock.Wall());
     const auto begin = clock.now;
     double sum = 0;
     for (int i = 0; i < 10; ++i) sum += pacer.Next();
-    clock.Work(std::chrono::milliseconds(500));  // 25 frames' time in one
+    clock.Work(milliseconds(500));  // 25 frames' time in one
     const double stalled = pacer.Next();
     EXPECT_GT(stalled, 0.5);
     sum += stalled;
-    for (int i = 0; i < 10; ++i) EXPECT_DOUBLE_EQ(pacer.Next(), std::chrono::duration<double>(
-                                                                     std::chrono::milliseconds(20)).count());
-    sum += 10 * 0.02;
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_DOUBLE_EQ(pacer.Next(), period) << "back on the schedule";
+        sum += period;
+    }
+    for (int i = 0; i < 20; ++i) {  // each frame's work takes a period and a half
+        clock.Work(milliseconds(30));
+        const double dt = pacer.Next();
+        if (i > 0) EXPECT_NEAR(dt, 0.030, 2e-4) << "frame " << i;
+        sum += dt;
+    }
     const double clockSeconds = std::chrono::duration<double>(clock.now - begin).count();
     EXPECT_NEAR(sum, clockSeconds, 1e-3);  // only the last wake-up's few microseconds apart
 }
