@@ -2,10 +2,14 @@
 // Frame timing of the executable's loops.
 //
 // Paced (the default): each frame waits for its slot at the target frame rate
-// on the monotonic clock, and its frame time is the real time since the
-// previous frame. Every live peer (the battle server, the lobby, push) keeps
-// its own clock, so while a link is open the game's time must be real time:
-// pings, commands and time-outs are counted in frame time.
+// on the monotonic clock. Every live peer (the battle server, the lobby, push)
+// keeps its own clock, so while a link is open the game's time must be real
+// time: pings, commands and time-outs are counted in frame time. A frame that
+// wakes on its slot (within a quarter period: a thread wakes a little late,
+// and a frame after much work a little later) is given the slot's time, so
+// the game's time moves in whole frames and a wait of N frames' length ends on
+// the Nth frame (with the real time between wake-ups, half such waits took a
+// frame more); a frame later than that is given the real time.
 //
 // Simulated (--fast): 1/rate of a second per frame, no waiting. Only for runs
 // without a live peer (boot checks, replays, tests that drive time); while
@@ -28,15 +32,26 @@ inline int LoopFrameRate(int cliFps, bool cliGiven) {
     return cliFps > 0 ? cliFps : 30;
 }
 
+// The clock and the sleep a pacer paces by; tests give their own.
+struct PaceClock {
+    using Clock = std::chrono::steady_clock;
+    std::function<Clock::time_point()> now = [] { return Clock::now(); };
+    std::function<void(Clock::time_point)> sleepUntil = [](Clock::time_point t) { std::this_thread::sleep_until(t); };
+};
+
 class FramePacer {
 public:
     using Clock = std::chrono::steady_clock;
     // A frame that comes this many periods late starts a new schedule rather
     // than running the missed frames back to back.
     static constexpr int kMaxBehindPeriods = 4;
+    // A frame that wakes within this part of a period after its slot is on it.
+    static constexpr int kOnSlotFraction = 4;
 
-    FramePacer(bool fast, std::function<int()> rate, std::function<bool()> liveLink = {})
-        : _fast(fast), _rate(std::move(rate)), _live(std::move(liveLink)) {}
+    using WallClock = PaceClock;
+
+    FramePacer(bool fast, std::function<int()> rate, std::function<bool()> liveLink = {}, WallClock wall = WallClock())
+        : _fast(fast), _rate(std::move(rate)), _live(std::move(liveLink)), _wall(std::move(wall)) {}
 
     // Waits for the next frame's slot (when paced) and returns its frame time in seconds.
     double Next() {
@@ -50,17 +65,19 @@ public:
         const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(step));
         if (!_wasPaced) {
             // First paced frame (or back from simulated time): one period from now.
-            _last = Clock::now();
-            _next = _last;
+            _slot = _wall.now();
+            _shown = _slot;
             _wasPaced = true;
         }
-        _next += period;
-        std::this_thread::sleep_until(_next);
-        const auto now = Clock::now();
-        const double dt = std::chrono::duration<double>(now - _last).count();
-        _last = now;
-        if (now - _next > period * kMaxBehindPeriods) _next = now;
-        return dt;
+        const Clock::time_point previous = _shown;
+        _slot += period;
+        _wall.sleepUntil(_slot);
+        const auto now = _wall.now();
+        if (now - _slot > period * kMaxBehindPeriods) _slot = now;  // a stall: a new schedule from now
+        // On its slot (woken a little late, or a little late from the work before
+        // it) the frame is at its slot; later than that, at the real time.
+        _shown = now - _slot <= period / kOnSlotFraction && _slot >= previous ? _slot : now;
+        return std::chrono::duration<double>(_shown - previous).count();
     }
 
     bool Fast() const { return _fast; }
@@ -69,8 +86,10 @@ private:
     bool _fast;
     std::function<int()> _rate;
     std::function<bool()> _live;
+    WallClock _wall;
     bool _wasPaced = false;
-    Clock::time_point _last{}, _next{};
+    Clock::time_point _slot{};   // this frame's place on the schedule
+    Clock::time_point _shown{};  // the time this frame was given
 };
 
 }  // namespace app

@@ -13,6 +13,8 @@
 
 #include "app/CliChecks.h"
 #include "app/FramePace.h"
+#include "engine/All.h"
+#include "engine/Testing.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +45,99 @@ TEST(FramePacer, ALiveLinkPacesFramesOnTheWallClock) {
     EXPECT_NEAR(sum, wall, 0.02);
     live = false;
     EXPECT_DOUBLE_EQ(pacer.Next(), 1.0 / 50);
+}
+
+// A clock of the test's for the pacer: each sleep wakes a few microseconds
+// past its slot, by a varying amount, as a thread does; a frame's own work
+// moves the clock on.
+class TestWallClock {
+public:
+    using Clock = app::FramePacer::Clock;
+    app::FramePacer::WallClock Wall() {
+        return {[this] { return now; },
+                [this](Clock::time_point slot) {
+                    if (slot > now) now = slot;
+                    now += std::chrono::microseconds(kWake[wakes++ % std::size(kWake)]);
+                }};
+    }
+    void Work(std::chrono::microseconds d) { now += d; }
+    Clock::time_point now{std::chrono::seconds(1000)};
+
+private:
+    static constexpr int kWake[] = {60, 20, 45, 10, 80, 15, 30, 5, 70};
+    size_t wakes = 0;
+};
+
+class SecondsWait : public engine::Component {
+public:
+    bool done = false;
+    engine::Routine Run(float s) {
+        co_await engine::WaitForSeconds(s);
+        done = true;
+    }
+};
+
+// The game's waits are whole frames long on the paced loop: one of N frames'
+// length ends on the Nth frame after it began, whichever frame it began on:
+// one that woke later than the next, or one that came late from the work
+// before it (a scene shown, say), used to cost a frame more.
+TEST(FramePacer, AWaitOfNFramesLengthEndsOnTheNthPacedFrame) {
+    struct Case {
+        float seconds;
+        int frames;
+    } cases[] = {{0.1f, 3}, {0.2f, 6}, {0.5f, 15}, {1.0f, 30}, {1.5f, 45}};
+    for (const Case& c : cases)
+        for (int start = 0; start < 9; ++start) {
+            SCOPED_TRACE(std::to_string(c.seconds) + " s begun on frame " + std::to_string(start));
+            engine::testkit::ScopedEngine eng;
+            TestWallClock clock;
+            app::FramePacer pacer(false, [] { return 30; }, {}, clock.Wall());
+            auto* wait = engine::GameObject::Create("waiter")->AddComponent<SecondsWait>();
+            int frames = -1;
+            for (int f = 0; f < start + 60 && !wait->done; ++f) {
+                if (f == start) {
+                    clock.Work(std::chrono::milliseconds(4));  // the frame before had much to do
+                    eng.engine().Tick(pacer.Next());
+                    wait->StartCoroutine(wait->Run(c.seconds));
+                    frames = 0;
+                    continue;
+                }
+                eng.engine().Tick(pacer.Next());
+                if (frames >= 0) ++frames;
+            }
+            EXPECT_TRUE(wait->done);
+            EXPECT_EQ(frames, c.frames);
+        }
+}
+
+// Late frames are given the real time: a frame far behind its slot (a stall)
+// the time that went by, with the schedule started again from it, and frames
+// whose work takes longer than a period their real length, with no catch-up
+// jump. The game's time stays the clock's.
+TEST(FramePacer, LateFramesAreGivenTheRealTime) {
+    using std::chrono::milliseconds;
+    const double period = std::chrono::duration<double>(milliseconds(20)).count();
+    TestWallClock clock;
+    app::FramePacer pacer(false, [] { return 50; }, {}, clock.Wall());
+    const auto begin = clock.now;
+    double sum = 0;
+    for (int i = 0; i < 10; ++i) sum += pacer.Next();
+    clock.Work(milliseconds(500));  // 25 frames' time in one
+    const double stalled = pacer.Next();
+    EXPECT_GT(stalled, 0.5);
+    sum += stalled;
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_DOUBLE_EQ(pacer.Next(), period) << "back on the schedule";
+        sum += period;
+    }
+    for (int i = 0; i < 20; ++i) {  // each frame's work takes a period and a half
+        clock.Work(milliseconds(30));
+        const double dt = pacer.Next();
+        if (i > 0) EXPECT_NEAR(dt, 0.030, 2e-4) << "frame " << i;
+        sum += dt;
+    }
+    const double clockSeconds = std::chrono::duration<double>(clock.now - begin).count();
+    EXPECT_NEAR(sum, clockSeconds, 1e-3);  // only the last wake-up's few microseconds apart
 }
 
 TEST(CommandLine, NonFiniteNumbersAreRefused) {

@@ -71,6 +71,23 @@ TEST_F(LobbyRoot, TheLobbyOpensOnTheBattlePageOnceTheBarHasSlidIn) {
     EXPECT_TRUE(Root()->grayScale->activeSelf());
 }
 
+// The lobby's road to its first page holds no wait but the bar's: the root
+// starts on the frame after the scene is shown, and the start page is built
+// on the frame its 0.2 s pause and 0.5 s slide end, 21 frames at 30 a second.
+TEST_F(LobbyRoot, TheStartPageIsBuiltOnTheFrameTheBarsWaitsEnd) {
+    player = Player::FromJson(Profile());
+    PlayerSession::SetProfile(player);
+    ASSERT_TRUE(engine::SceneManager::LoadScene("NewOutside"));
+    ui.Frames(1);  // the root's start
+    ASSERT_TRUE(Root());
+    ui.Frames(20);
+    EXPECT_FALSE(Root()->activeMP) << "a page before the bar's 0.7 s";
+    EXPECT_FALSE(widgets::UIDriver::Find("ContainerBattle"));
+    ui.Frames(1);
+    EXPECT_TRUE(Page<BattlePanel>()) << "no page on the frame the bar's waits end";
+    EXPECT_TRUE(widgets::UIDriver::Find("ContainerBattle"));
+}
+
 TEST_F(LobbyRoot, TheStartPageFollowsTheTeamAndRoomMembership) {
     struct Case {
         const char* what;
