@@ -92,6 +92,13 @@ public:
     RoutineHandle InvokeRepeating(std::function<void()> fn, float delay, float repeat);
     void CancelInvoke();
 
+    // A component with nothing to do for a while leaves the per-frame passes:
+    // while idle its Update, FixedUpdate and LateUpdate are not called (Start,
+    // routines and every other call go on as before). SetLoopIdle(false)
+    // brings it back; a pass that has not reached it yet calls it.
+    void SetLoopIdle(bool idle);
+    bool loopIdle() const { return loopIdle_; }
+
     // The registered type name (empty for types added only in code).
     const std::string& typeName() const { return typeName_; }
 
@@ -109,6 +116,7 @@ private:
     bool destroyedCalled_ = false;
     unsigned callMask_ = detail::kCallAll;
     bool inLoop_ = false;
+    bool loopIdle_ = false;
     std::size_t loopSlot_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
                                 static_cast<std::size_t>(-1)};
     std::string typeName_;

@@ -306,13 +306,13 @@ void EngineState::AddToLoop(Component* c) {
     for (int k = 0; k < kLoopKinds; ++k) {
         if (!(c->callMask_ & kLoopCall[k])) continue;
         c->loopSlot_[k] = loops[k].items.size();
-        loops[k].items.push_back({c, c->enabledCalled_ && c->started_});
+        loops[k].items.push_back({c, c->enabledCalled_ && c->started_ && !c->loopIdle_});
     }
 }
 
 void EngineState::SyncLoop(Component* c) {
     if (!c->inLoop_) return;
-    const bool run = c->enabledCalled_ && c->started_;
+    const bool run = c->enabledCalled_ && c->started_ && !c->loopIdle_;
     for (int k = 0; k < kLoopKinds; ++k) {
         const std::size_t slot = c->loopSlot_[k];
         if (slot != kNoSlot && slot < loops[k].items.size() && loops[k].items[slot].c() == c)
@@ -608,6 +608,12 @@ void Component::SetEnabled(bool on) {
         s.SyncLoop(this);
         s.Guard(this, "OnDisable", [this] { OnDisable(); });
     }
+}
+
+void Component::SetLoopIdle(bool idle) {
+    if (loopIdle_ == idle) return;
+    loopIdle_ = idle;
+    if (inLoop_) St().SyncLoop(this);
 }
 
 std::unique_ptr<Component> Component::CloneComponent(bool* remade) const {

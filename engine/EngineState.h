@@ -115,8 +115,8 @@ public:
     // Loop: one list per per-frame call, holding only the components whose
     // type overrides it, so a pass touches no component it does not call.
     enum LoopKind : int { kLoopUpdate = 0, kLoopFixed = 1, kLoopLate = 2, kLoopKinds = 3 };
-    // Each entry carries whether its component runs now (enabled and
-    // started), so a pass reads only the list and calls only those. The flag
+    // Each entry carries whether its component runs now (enabled, started
+    // and not idle), so a pass reads only the list and calls only those. The flag
     // sits in the pointer's low bit (components are aligned), so an entry is
     // a pointer's size and a pass reads no more than a list of pointers.
     class LoopEntry {

@@ -38,8 +38,20 @@ void NativeMgr::Init() {
     go->AddComponent<XNotification>();  // the start-up object that schedules the reminders
 }
 
+namespace {
+// The kept bridge while its object is still the one a search by name would
+// give: alive, not on its way out, active and still called so. Checked on the
+// handle, without walking the scene (the battle HUD asks every few seconds).
+QVProxy* StillCurrent(QVProxy* p) {
+    if (!p) return nullptr;
+    const engine::GameObject& g = p->gameObject();
+    if (!g.alive() || g.destroyPending() || p->destroyPending() || !g.activeInHierarchy()) return nullptr;
+    return g.name == NativeMgr::PROXY_NAME ? p : nullptr;
+}
+}  // namespace
+
 QVProxy* NativeMgr::Proxy() {
-    if (QVProxy* p = proxy_.get(); p && engine::GameObject::Find(PROXY_NAME) == &p->gameObject()) return p;
+    if (QVProxy* p = StillCurrent(proxy_.get())) return p;
     proxy_ = nullptr;
     Init();
     return proxy_.get();
@@ -115,7 +127,7 @@ void NativeMgr::InitIap(std::function<void(const std::string&)> signInCallback,
 }
 
 QVProxy* NativeMgr::Existing() {
-    if (QVProxy* p = proxy_.get(); p && engine::GameObject::Find(PROXY_NAME) == &p->gameObject()) return p;
+    if (QVProxy* p = StillCurrent(proxy_.get())) return p;
     engine::GameObject* found = engine::GameObject::Find(PROXY_NAME);
     return found ? found->GetComponent<QVProxy>() : nullptr;
 }

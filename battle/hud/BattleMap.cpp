@@ -37,18 +37,25 @@ bool BattleMap::DistanceVisiable(engine::Vector3 from, engine::Vector3 to, float
     return dx * dx + dz * dz < dis * dis;
 }
 
+namespace {
+// Stops at the first wall on the segment; ships and the rest are passed through.
+class WallCast : public b2RayCastCallback {
+public:
+    bool blocked = false;
+    float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float) override {
+        if (XBox2D::FixtureTag(f) != XBox2D::NORMAL_WALL_DEF) return -1.0f;
+        blocked = true;
+        return 0.0f;
+    }
+};
+}  // namespace
+
 bool BattleMap::RayCastVisiable(engine::Vector3 from, engine::Vector3 to) {
     const b2Vec2 a{from.x, from.z}, b{to.x, to.z};
     if ((b - a).LengthSquared() <= 0.0f || !XBox2D::Getb2World()) return true;
-    bool blocked = false;
-    XBox2D::RayCast(
-        [&](b2Fixture* f, const b2Vec2&, const b2Vec2&, float) -> float {
-            if (XBox2D::FixtureTag(f) != XBox2D::NORMAL_WALL_DEF) return -1.0f;
-            blocked = true;
-            return 0.0f;
-        },
-        a, b);
-    return !blocked;
+    WallCast cast;
+    XBox2D::RayCast(&cast, a, b);
+    return !cast.blocked;
 }
 
 bool BattleMap::IsVisible(uint32_t id) const {
@@ -197,7 +204,7 @@ void BattleMap::DropRemoved() {
     }
 }
 
-bool BattleMap::TestVisiable(const MapShip& s) const {
+bool BattleMap::TestVisiable(MapShip& s) {
     auto v = s.shipObj.lock();
     if (!v || v->IsUIDead()) return false;
     if (s.isSelfTeam) return true;
@@ -205,20 +212,33 @@ bool BattleMap::TestVisiable(const MapShip& s) const {
     const bool submerged = phy && phy->CheckHasDiveSkill() && phy->GetDiveStatus() == DiveStatus::CAN_UP;
     const float sight = submerged ? GameConfig::SubVisiableDis : GameConfig::LockDis;
     const engine::Vector3 to = ViewPos(*v);
-    for (const engine::Vector3& from : allyPos_) {
-        if (!DistanceVisiable(from, to, sight)) continue;
-        if (RayCastVisiable(from, to)) return true;
+    auto sees = [&](size_t i) { return DistanceVisiable(allyPos_[i], to, sight) && RayCastVisiable(allyPos_[i], to); };
+    // Any ally that sees it will do: the one that saw it last usually still
+    // does, and is asked first so that most refreshes cast once per ship.
+    size_t first = allyPos_.size();
+    for (size_t i = 0; i < allyIds_.size(); ++i)
+        if (static_cast<int64_t>(allyIds_[i]) == s.seenBy) first = i;
+    if (first < allyPos_.size() && sees(first)) return true;
+    for (size_t i = 0; i < allyPos_.size(); ++i) {
+        if (i == first || !sees(i)) continue;
+        s.seenBy = allyIds_[i];
+        return true;
     }
+    s.seenBy = -1;
     return false;
 }
 
 void BattleMap::CollectAllies() {
     // The living allies' places, taken once per refresh for every enemy's test.
     allyPos_.clear();
+    allyIds_.clear();
     for (const auto& o : shipPoints) {
         if (!o.isSelfTeam) continue;
         auto ally = o.shipObj.lock();
-        if (ally && !ally->IsUIDead()) allyPos_.push_back(ViewPos(*ally));
+        if (ally && !ally->IsUIDead()) {
+            allyPos_.push_back(ViewPos(*ally));
+            allyIds_.push_back(o.id);
+        }
     }
 }
 

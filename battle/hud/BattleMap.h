@@ -33,6 +33,8 @@ public:
         // The heading the marker was last turned to, and the rotation that gave.
         float shownYaw = std::numeric_limits<float>::quiet_NaN();
         engine::Quaternion shownRotation;
+        // The ally that saw it at the last refresh (-1: none), asked first.
+        int64_t seenBy = -1;
     };
 
     std::vector<int> visiableShipObj;
@@ -77,9 +79,10 @@ public:
 
 private:
     // Whether the ship shows, against the allies CollectAllies took.
-    bool TestVisiable(const MapShip& s) const;
+    bool TestVisiable(MapShip& s);
     void CollectAllies();
     std::vector<engine::Vector3> allyPos_;
+    std::vector<uint32_t> allyIds_;  // beside allyPos_
     void ApplyShipPos(MapShip& s, bool isVisiable);
     void RefreshPlayShipSight();
     void RefreshReplayShipSight();

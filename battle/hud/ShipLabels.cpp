@@ -36,10 +36,20 @@ int LifeBar::DrainStep(float dt, int max, bool empty) {
     return empty ? step * 3 : step;
 }
 
-void LifeBar::SetCurLife(int v) { _curLife = std::clamp(v, 0, maxLife); }
+// The bar has per-frame work only while the shown value is on its way to the
+// real one: out of the frame loop otherwise.
+void LifeBar::WakeWhenDraining() {
+    if (_tempLife != _curLife) SetLoopIdle(false);
+}
+
+void LifeBar::SetCurLife(int v) {
+    _curLife = std::clamp(v, 0, maxLife);
+    WakeWhenDraining();
+}
 
 void LifeBar::SetTempLife(int v) {
     _tempLife = std::clamp(v, 0, maxLife);
+    WakeWhenDraining();
     if (auto* s = lifeBar.get())
         s->SetFillAmount(maxLife > 0 ? std::clamp(static_cast<float>(_tempLife) / static_cast<float>(maxLife), 0.0f, 1.0f) : 0.0f);
 }
@@ -104,7 +114,10 @@ void LifeBar::RefreshLifeBar(float dt) {
     if (auto* r = recoverDrop.get()) NSpringAlpha::Begin(&r->gameObject(), 0.5f, 0.0f, TweenType::EaseIn);
 }
 
-void LifeBar::Update() { RefreshLifeBar(engine::Time::deltaTime()); }
+void LifeBar::Update() {
+    RefreshLifeBar(engine::Time::deltaTime());
+    if (_tempLife == _curLife) SetLoopIdle(true);
+}
 
 void LifeBar::Deserialize(const engine::Fields& f) {
     f.GetRef("lifeBar", lifeBar);
@@ -190,7 +203,13 @@ void ShipUI::SetUIFront(bool front) {
     frontDrop_ = backDropPic.get();
 }
 
-void ShipUI::ApplyActive() { hud::Show(&gameObject(), isShow && (isVisiable || isFront)); }
+void ShipUI::ApplyActive() {
+    const bool show = isShow && (isVisiable || isFront);
+    const bool was = gameObject().activeSelf();
+    hud::Show(&gameObject(), show);
+    if (show && !was)
+        if (auto* m = placer_.get(); m && !m->inPass_) m->PlaceShown(placeKey_);
+}
 
 void ShipUI::SetActive(bool b) {
     isShow = b;
@@ -264,6 +283,8 @@ void ShipUIMag::AddShipUI(engine::Transform* shipTrans, ShipLabel* shipUI) {
     // The label's scale is set in the model's space: the model's own scale, kept (it never changes).
     const float parentScale = shipTrans->lossyScale().x;
     shipUIDic[shipTrans->GetInstanceID()] = {shipTrans, ui, parentScale != 0.0f ? parentScale : 1.0f};
+    ui->placer_ = this;
+    ui->placeKey_ = shipTrans->GetInstanceID();
 }
 
 void ShipUIMag::Start() {
@@ -275,8 +296,16 @@ void ShipUIMag::LateUpdate() {
     auto* cam = targetCam.get();
     if (!cam || shipUIDic.empty()) return;
     sorts.clear();
-    const engine::Vector3 camPos = cam->transform().position();
-    const engine::Quaternion face = engine::Quaternion::LookRotation(cam->transform().forward(), engine::Vector3::up());
+    engine::Transform& camT = cam->transform();
+    const View view{camT.position(), camT.rotation(), minScale, maxScale, maxRange, minHeight, maxHeight};
+    const bool sameView = hasView_ && view == lastView_;
+    if (!sameView) {
+        if (!hasView_ || view.camRot != lastView_.camRot)
+            face_ = engine::Quaternion::LookRotation(camT.forward(), engine::Vector3::up());
+        lastView_ = view;
+        hasView_ = true;
+    }
+    inPass_ = true;
     for (auto it = shipUIDic.begin(); it != shipUIDic.end();) {
         engine::Transform* ship = it->second.ship.get();
         ShipUI* ui = it->second.ui.get();
@@ -285,21 +314,66 @@ void ShipUIMag::LateUpdate() {
             it = shipUIDic.erase(it);
             continue;
         }
-        auto it2 = it++;
-        engine::Transform& t = ui->transform();
-        t.SetRotation(face);
-        const float d = (ship->position() - camPos).magnitude();
-        const float k = std::clamp(maxRange > 0.0f ? d / maxRange : 1.0f, 0.0f, 1.0f);
-        const float s = minScale + (maxScale - minScale) * k;
-        const float local = s / it2->second.parentScale;
-        t.SetLocalScale({local, local, local});
-        t.SetLocalPosition({0.0f, minHeight + (maxHeight - minHeight) * k, 0.0f});
+        Entry& e = it->second;
+        ++it;
+        const engine::Vector3 shipPos = ship->position();
+        const float d = (shipPos - view.camPos).magnitude();
         ui->UpdateVisiable(d);
         sorts.push_back({d, ui});
+        // A hidden label is not drawn: it is placed when it shows again.
+        if (!ui->gameObject().activeSelf()) {
+            e.placed = false;
+            continue;
+        }
+        engine::Transform& t = ui->transform();
+        const engine::Transform* parent = t.parent();
+        const engine::Quaternion parentRot = parent ? parent->rotation() : engine::Quaternion::identity();
+        const bool same = sameView && e.placed && shipPos == e.shipPos && parentRot == e.parentRot &&
+                          t.localRotation() == e.localRot && t.localScale() == e.localScale &&
+                          t.localPosition() == e.localPos;
+        if (!same) {
+            e.shipPos = shipPos;
+            e.parentRot = parentRot;
+            Place(e, t, view.camPos, face_);
+        }
     }
+    inPass_ = false;
     std::sort(sorts.begin(), sorts.end(), [](const sortShipUI& a, const sortShipUI& b) { return a.distance > b.distance; });
     const int n = static_cast<int>(sorts.size());
     for (int i = 0; i < n; ++i) sorts[static_cast<size_t>(i)].ui->SetUIDepth(i, n);
+}
+
+// Faces the label to the camera, scales and lifts it with the ship's distance.
+void ShipUIMag::Place(Entry& e, engine::Transform& t, engine::Vector3 camPos, engine::Quaternion face) {
+    t.SetRotation(face);
+    const float d = (e.shipPos - camPos).magnitude();
+    const float k = std::clamp(maxRange > 0.0f ? d / maxRange : 1.0f, 0.0f, 1.0f);
+    const float s = minScale + (maxScale - minScale) * k;
+    const float local = s / e.parentScale;
+    const engine::Vector3 scale{local, local, local};
+    const engine::Vector3 lift{0.0f, minHeight + (maxHeight - minHeight) * k, 0.0f};
+    if (t.localScale() != scale) t.SetLocalScale(scale);
+    if (t.localPosition() != lift) t.SetLocalPosition(lift);
+    e.localRot = t.localRotation();
+    e.localScale = t.localScale();
+    e.localPos = t.localPosition();
+    e.placed = true;
+}
+
+void ShipUIMag::PlaceShown(std::int64_t key) {
+    auto it = shipUIDic.find(key);
+    auto* cam = targetCam.get();
+    if (it == shipUIDic.end() || !cam) return;
+    Entry& e = it->second;
+    engine::Transform* ship = e.ship.get();
+    ShipUI* ui = e.ui.get();
+    if (!ship || !ui) return;
+    engine::Transform& camT = cam->transform();
+    e.shipPos = ship->position();
+    const engine::Transform* parent = ui->transform().parent();
+    e.parentRot = parent ? parent->rotation() : engine::Quaternion::identity();
+    Place(e, ui->transform(), camT.position(), engine::Quaternion::LookRotation(camT.forward(), engine::Vector3::up()));
+    e.placed = false;  // worked out from the camera of the moment: the next pass takes it again
 }
 
 void ShipUIMag::Deserialize(const engine::Fields& f) {

@@ -17,6 +17,7 @@
 #include "widgets/All.h"
 
 class ViewShipObj;
+class ShipUIMag;
 
 class LifeBar : public engine::Component {
 public:
@@ -49,6 +50,7 @@ public:
 private:
     int _curLife = 0;
     int _tempLife = 0;
+    void WakeWhenDraining();
 };
 
 class ShipUI : public ShipLabel {
@@ -107,6 +109,11 @@ protected:
     void ApplyActive();
 
 private:
+    friend class ShipUIMag;
+    // The manager that places this label, and its key there: a label shown
+    // between the manager's passes is placed at once.
+    engine::Ref<ShipUIMag> placer_;
+    std::int64_t placeKey_ = 0;
     int shownDead_ = -1;   // the dead look last set (-1: none yet)
     int shownLevel_ = -1;  // the level its sprite shows
     int shownFront_ = -1;  // the backdrop's front look last set (-1: none yet)
@@ -130,6 +137,16 @@ public:
         engine::Ref<engine::Transform> ship;
         engine::Ref<ShipUI> ui;
         float parentScale = 1.0f;  // the model's world scale
+        // What the label's pose was last worked out from, and that pose: with
+        // the same camera and settings, the same ship place, the same turn of
+        // the label's parent and the label's pose as it was left, the result
+        // is the same and is not worked out again.
+        bool placed = false;
+        engine::Vector3 shipPos;
+        engine::Quaternion parentRot;
+        engine::Quaternion localRot;
+        engine::Vector3 localScale, localPos;
+        float distance = 0.0f;
     };
     // By the ship model's instance id; entries whose model or label is gone are dropped.
     std::map<std::int64_t, Entry> shipUIDic;
@@ -138,6 +155,23 @@ public:
     void Start() override;
     void LateUpdate() override;
     void Deserialize(const engine::Fields& f) override;
+
+private:
+    // The camera and settings the entries' kept poses were worked out with.
+    struct View {
+        engine::Vector3 camPos;
+        engine::Quaternion camRot;
+        float minScale = 0, maxScale = 0, maxRange = 0, minHeight = 0, maxHeight = 0;
+        bool operator==(const View&) const = default;
+    };
+    View lastView_;
+    bool hasView_ = false;
+    engine::Quaternion face_;  // the labels' world turn for lastView_
+    bool inPass_ = false;
+    friend class ShipUI;
+    void Place(Entry& e, engine::Transform& t, engine::Vector3 camPos, engine::Quaternion face);
+    // A label shown outside the pass: placed from the camera as it is now.
+    void PlaceShown(std::int64_t key);
 };
 
 class FollowObj : public engine::Component {

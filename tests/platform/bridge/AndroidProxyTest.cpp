@@ -328,3 +328,46 @@ TEST_F(Bridge, WithDebugLogsOnNoTokenOrAccountIdReachesTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The facade keeps its bridge between calls (the battle HUD reads the battery
+// every two seconds) and takes another one when the kept one stops being the
+// bridge object: destroyed, on its way out, switched off or renamed.
+TEST_F(Bridge, TheKeptBridgeIsTakenAgainOnceItsObjectStopsBeingTheBridge) {
+    Start(GameChannel::GOOGLEPLAY);
+    NativeMgr& mgr = NativeMgr::Instance();
+    QVProxy* first = mgr.Proxy();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(mgr.Proxy(), first);
+    (void)mgr.GetBatteryLevel();
+    EXPECT_EQ(mgr.Proxy(), first);
+
+    struct Step {
+        const char* what;
+        std::function<void(engine::GameObject&)> change;
+    };
+    const std::vector<Step> steps = {
+        {"destroyed now", [](engine::GameObject& g) { engine::DestroyImmediate(&g); }},
+        {"destroyed at the frame's end", [](engine::GameObject& g) { engine::Destroy(&g); }},
+        {"switched off", [](engine::GameObject& g) { g.SetActive(false); }},
+        {"renamed", [](engine::GameObject& g) { g.name = "OldProxy"; }},
+    };
+    for (const Step& s : steps) {
+        QVProxy* before = mgr.Proxy();
+        ASSERT_NE(before, nullptr) << s.what;
+        engine::Ref<engine::GameObject> oldObj(&before->gameObject());
+        s.change(before->gameObject());
+        QVProxy* now = mgr.Proxy();
+        ASSERT_NE(now, nullptr) << s.what;
+        EXPECT_NE(&now->gameObject(), oldObj.get()) << s.what;
+        EXPECT_EQ(now->gameObject().name, NativeMgr::PROXY_NAME) << s.what;
+        EXPECT_TRUE(now->gameObject().activeInHierarchy()) << s.what;
+        EXPECT_EQ(engine::GameObject::Find(NativeMgr::PROXY_NAME), &now->gameObject()) << s.what;
+        EXPECT_EQ(mgr.Proxy(), now) << s.what;
+        if (auto* g = oldObj.get()) engine::DestroyImmediate(g);
+        Frames(1);
+    }
+}
+
+}  // namespace

@@ -7,7 +7,11 @@
 // markup escaping and the chat log's bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 
 #include "battle/hud/BattleHud.h"
@@ -17,6 +21,7 @@
 #include "battle/sim/XBox2D.h"
 #include "battle/view/CannonObject.h"
 #include "core/GameConfig.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Testing.h"
 #include "engine/Time.h"
@@ -297,6 +302,117 @@ TEST_F(HudComponents, TheShownLifeDrainsTowardTheRealOneAndTheMarkerWaitsForIt) 
     bar->UpdateLife(40000, 180000 * 2, false);
     EXPECT_EQ(bar->maxLife, 180000);
     EXPECT_EQ(bar->lifeBar->cellCount, 40);
+}
+
+TEST_F(HudComponents, AFullBarLeavesTheFrameLoopAndAHitBringsItBackUntilItHasDrained) {
+    auto* bar = Make<LifeBar>("LifeBar");
+    bar->lifeBar = engine::GameObject::Create("Bar", &bar->transform())->AddComponent<widgets::Sprite>();
+    bar->ResetLifeBar(100000, 100000);
+    eng->Run(2);
+    EXPECT_TRUE(bar->loopIdle());
+    bar->UpdateLife(50000, 100000, false);
+    EXPECT_FALSE(bar->loopIdle());
+    eng->Run(1);
+    EXPECT_LT(bar->tempLife(), 100000);
+    EXPECT_GT(bar->tempLife(), 50000);
+    eng->Run(40);  // about a second and a third: drained
+    EXPECT_EQ(bar->tempLife(), 50000);
+    EXPECT_TRUE(bar->loopIdle());
+    // A repair drains upward the same way.
+    bar->UpdateLife(80000, 100000, true);
+    EXPECT_FALSE(bar->loopIdle());
+    eng->Run(40);
+    EXPECT_EQ(bar->tempLife(), 80000);
+    EXPECT_TRUE(bar->loopIdle());
+}
+
+// The label manager with a camera and two ships: each shown label faces the
+// camera, is scaled and lifted by its ship's distance, a label beyond the lock
+// distance is hidden, and every change (camera, ship, the label's own pose,
+// a label shown between two passes) is taken at once.
+class LabelManager : public HudComponents {
+protected:
+    void SetUp() override {
+        HudComponents::SetUp();
+        auto* camGo = engine::GameObject::Create("Cam");
+        cam = camGo->AddComponent<engine::Camera>();
+        camGo->transform().SetPosition({0, 50, -100});
+        camGo->transform().SetRotation(engine::Quaternion::Euler(20, 0, 0));
+        auto* holder = engine::GameObject::Create("ShipObjects");
+        mag = holder->AddComponent<ShipUIMag>();
+        mag->targetCam = cam;
+        for (int i = 0; i < 2; ++i) {
+            auto* ship = engine::GameObject::Create("Ship" + std::to_string(i), &holder->transform());
+            ship->transform().SetLocalScale({2, 2, 2});
+            ships[i] = &ship->transform();
+            labels[i] = engine::GameObject::Create("Label", &ship->transform())->AddComponent<ShipUI>();
+            mag->AddShipUI(ships[i], labels[i]);
+        }
+        ships[0]->SetPosition({0, 0, 0});
+        ships[1]->SetPosition({0, 0, 400});  // beyond the lock distance from the camera
+    }
+    engine::Quaternion Face() const {
+        return engine::Quaternion::LookRotation(cam->transform().forward(), engine::Vector3::up());
+    }
+    // The pose the label of ship i must have now.
+    void ExpectPlaced(int i, const char* when) {
+        SCOPED_TRACE(when);
+        engine::Transform& t = labels[i]->transform();
+        const float d = (ships[i]->position() - cam->transform().position()).magnitude();
+        const float k = std::clamp(d / mag->maxRange, 0.0f, 1.0f);
+        const float s = (mag->minScale + (mag->maxScale - mag->minScale) * k) / 2.0f;
+        EXPECT_LT(engine::Quaternion::Angle(t.rotation(), Face()), 0.01f);
+        EXPECT_NEAR(t.localScale().x, s, 1e-6f);
+        EXPECT_NEAR(t.localPosition().y, mag->minHeight + (mag->maxHeight - mag->minHeight) * k, 1e-4f);
+        EXPECT_EQ(t.localPosition().x, 0.0f);
+    }
+    engine::Camera* cam = nullptr;
+    ShipUIMag* mag = nullptr;
+    engine::Transform* ships[2] = {};
+    ShipUI* labels[2] = {};
+};
+
+TEST_F(LabelManager, EachChangeOfCameraShipOrLabelIsTakenAtOnce) {
+    eng->Run(2);
+    ExpectPlaced(0, "first frames");
+    EXPECT_TRUE(labels[0]->gameObject().activeSelf());
+    EXPECT_FALSE(labels[1]->gameObject().activeSelf());
+    eng->Run(2);  // nothing moved
+    ExpectPlaced(0, "still");
+
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"camera moved", [&] { cam->transform().SetPosition({30, 60, -120}); }},
+        {"camera turned", [&] { cam->transform().SetRotation(engine::Quaternion::Euler(30, 15, 0)); }},
+        {"ship sailed", [&] { ships[0]->SetPosition({40, 0, 60}); }},
+        {"ship rocked", [&] { ships[0]->SetRotation(engine::Quaternion::Euler(5, 70, -4)); }},
+        {"label turned by someone else", [&] { labels[0]->transform().SetLocalRotation(engine::Quaternion::Euler(0, 90, 0)); }},
+        {"label moved by someone else", [&] { labels[0]->transform().SetLocalPosition({3, 0, 1}); }},
+        {"label scaled by someone else", [&] { labels[0]->transform().SetLocalScale({1, 1, 1}); }},
+        {"range changed", [&] { mag->maxRange = 120.0f; }},
+    };
+    for (const auto& [what, change] : changes) {
+        change();
+        eng->Run(1);
+        ExpectPlaced(0, what);
+    }
+
+    // The far ship comes within the lock distance: shown and placed in that frame.
+    ships[1]->SetPosition({10, 0, 20});
+    eng->Run(1);
+    EXPECT_TRUE(labels[1]->gameObject().activeSelf());
+    ExpectPlaced(1, "came close");
+    // Nearest on top.
+    EXPECT_EQ(labels[0]->lastDepth + labels[1]->lastDepth, 1);
+
+    // Hidden by its ship (a dive), then shown again between two passes after
+    // the camera moved: it shows where it must be, not where it was left.
+    labels[1]->SetActive(false);
+    eng->Run(2);
+    cam->transform().SetPosition({-50, 80, -60});
+    labels[1]->SetActive(true);
+    ExpectPlaced(1, "shown between passes");
+    eng->Run(1);
+    ExpectPlaced(1, "and at the next pass");
 }
 
 TEST(DangerRules, ThreatSectorsByAngle) {
