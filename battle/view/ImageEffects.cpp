@@ -183,20 +183,22 @@ void WaterEffect::Awake() {
 
 namespace {
 
-// The cosine and sine of half the turn of the unit direction (c, s), the half
-// of an angle taken in [0, 360) as the Euler angles give it (so the sine is
-// never negative): the bisector of the direction and the x axis, or, near the
-// opposite of that axis, of the direction turned a quarter.
+// The cosine and sine of half the turn of the direction (b, a) (not
+// necessarily of unit length, n its length), the half of an angle taken in
+// [0, 360) as the Euler angles give it (so the sine is never negative): the
+// bisector of the direction and the x axis, or, near the opposite of that
+// axis, of the direction turned a quarter. One square root and one division.
 struct Half {
     float c, s;
 };
-Half HalfTurn(float c, float s) {
+Half HalfTurn(float b, float a, float n) {
     Half h;
-    if (c > -0.5f) {
-        const float k = 1.0f / std::sqrt((1.0f + c) * (1.0f + c) + s * s);
-        h = {(1.0f + c) * k, s * k};
+    if (b > -0.5f * n) {
+        const float u = n + b;
+        const float k = 1.0f / std::sqrt(u * u + a * a);
+        h = {u * k, a * k};
     } else {
-        const float u = std::copysign(1.0f - c, s), v = std::fabs(s);
+        const float u = std::copysign(n - b, a), v = std::fabs(a);
         const float k = 1.0f / std::sqrt(v * v + u * u);
         h = {v * k, u * k};
     }
@@ -204,13 +206,11 @@ Half HalfTurn(float c, float s) {
     return h;
 }
 
-// The direction of atan2(a, b), false when it has none.
-bool Direction(float a, float b, float& c, float& s) {
+// The half turn of atan2(a, b), false when the direction has none.
+bool HalfOf(float a, float b, Half& h) {
     const float n = std::sqrt(a * a + b * b);
     if (!(n > 0.0f)) return false;
-    const float k = 1.0f / n;
-    c = b * k;
-    s = a * k;
+    h = HalfTurn(b, a, n);
     return true;
 }
 
@@ -225,18 +225,17 @@ bool LevelOnWater(const engine::Quaternion& world, const engine::Quaternion* pr,
         const float x = world.x, y = world.y, z = world.z, w = world.w;
         if (std::fabs(engine::Mathf::Clamp(-2 * (y * z - w * x), -1.0f, 1.0f)) >= kSteep) return false;
     }
-    float c, s;
-    if (!Direction(2 * (world.x * world.z + world.w * world.y), 1 - 2 * (world.x * world.x + world.y * world.y), c, s))
+    Half yaw;
+    if (!HalfOf(2 * (world.x * world.z + world.w * world.y), 1 - 2 * (world.x * world.x + world.y * world.y), yaw))
         return false;
-    const Half yaw = HalfTurn(c, s);
     const engine::Quaternion level{0.0f, yaw.s, 0.0f, yaw.c};
     const engine::Quaternion q = pr ? engine::Quaternion::Inverse(*pr) * level : level;
     const float x = q.x, y = q.y, z = q.z, w = q.w;
     const float sx = engine::Mathf::Clamp(-2 * (y * z - w * x), -1.0f, 1.0f);
     if (std::fabs(sx) >= kSteep) return false;
-    const Half pitch = HalfTurn(std::sqrt(1.0f - sx * sx), sx);
-    if (!Direction(2 * (x * y + w * z), 1 - 2 * (x * x + z * z), c, s)) return false;
-    const Half roll = HalfTurn(c, s);
+    const Half pitch = HalfTurn(std::sqrt(1.0f - sx * sx), sx, 1.0f);
+    Half roll;
+    if (!HalfOf(2 * (x * y + w * z), 1 - 2 * (x * x + z * z), roll)) return false;
     // Euler(pitch, 0, roll): the roll about z first, then the pitch about x.
     out = {pitch.s * roll.c, -(pitch.s * roll.s), pitch.c * roll.s, pitch.c * roll.c};
     return true;
@@ -245,20 +244,26 @@ bool LevelOnWater(const engine::Quaternion& world, const engine::Quaternion* pr,
 }  // namespace
 
 void WaterEffect::Update() {
-    const float dt = engine::Time::deltaTime();
-    int due = 0;
-    for (auto& p : pendingPlays) {
-        p -= dt;
-        if (p <= 0.0f) ++due;
+    if (!pendingPlays.empty()) {
+        const float dt = engine::Time::deltaTime();
+        int due = 0;
+        for (auto& p : pendingPlays) {
+            p -= dt;
+            if (p <= 0.0f) ++due;
+        }
+        pendingPlays.erase(
+            std::remove_if(pendingPlays.begin(), pendingPlays.end(), [](float p) { return p <= 0.0f; }),
+            pendingPlays.end());
+        for (int i = 0; i < due; ++i) PlayEffect();
     }
-    pendingPlays.erase(std::remove_if(pendingPlays.begin(), pendingPlays.end(), [](float p) { return p <= 0.0f; }),
-                       pendingPlays.end());
-    for (int i = 0; i < due; ++i) PlayEffect();
     // Level on the water whatever the hull's pitch and roll, while a particle shows
     // (after a play, so the first shown frame is level too).
     bool showing = false;
     for (const auto& r : particles)
-        if (auto* ps = r.get(); ps && ps->gameObject().activeSelf()) showing = true;
+        if (auto* ps = r.get(); ps && ps->gameObject().activeSelf()) {
+            showing = true;
+            break;
+        }
     if (!showing) return;
     // World yaw only, then the local pitch and roll of that: worked on the
     // rotations directly, so the object's own world pose is not rebuilt for
