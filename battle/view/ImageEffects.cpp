@@ -219,6 +219,11 @@ bool HalfOf(float a, float b, Half& h) {
 // alone, then the pitch and roll of that under the parent `pr`, as local
 // rotation. The same rotation as the Euler angles give, to rounding; false
 // near straight up or down, where those angles take their other form.
+//
+// The pitch and roll are not taken one by one: a rotation without its yaw is
+// the one of its pitch and roll, so the local rotation is the one under the
+// parent with its own yaw taken off, in the sign the angles in [0, 360) give
+// it (read off the same values as the angles are).
 bool LevelOnWater(const engine::Quaternion& world, const engine::Quaternion* pr, engine::Quaternion& out) {
     constexpr float kSteep = 0.9999f;
     {
@@ -233,11 +238,24 @@ bool LevelOnWater(const engine::Quaternion& world, const engine::Quaternion* pr,
     const float x = q.x, y = q.y, z = q.z, w = q.w;
     const float sx = engine::Mathf::Clamp(-2 * (y * z - w * x), -1.0f, 1.0f);
     if (std::fabs(sx) >= kSteep) return false;
-    const Half pitch = HalfTurn(std::sqrt(1.0f - sx * sx), sx, 1.0f);
-    Half roll;
-    if (!HalfOf(2 * (x * y + w * z), 1 - 2 * (x * x + z * z), roll)) return false;
-    // Euler(pitch, 0, roll): the roll about z first, then the pitch about x.
-    out = {pitch.s * roll.c, -(pitch.s * roll.s), pitch.c * roll.s, pitch.c * roll.c};
+    const float ra = 2 * (x * y + w * z), rb = 1 - 2 * (x * x + z * z);
+    if (!(ra * ra + rb * rb > 0.0f)) return false;
+    Half own;
+    if (!HalfOf(2 * (x * z + w * y), 1 - 2 * (x * x + y * y), own)) return false;
+    // (0, -s, 0, c) * q
+    engine::Quaternion t{own.c * x - own.s * z, own.c * y - own.s * w, own.c * z + own.s * x, own.c * w + own.s * y};
+    // The angles' halves: the pitch's sine and the roll's never negative, the
+    // pitch's cosine negative for a pitch below 0, the roll's for a roll past 180.
+    const float cx = sx < 0.0f ? -1.0f : 1.0f, cz = ra < 0.0f ? -1.0f : 1.0f;
+    // t is (sp cr, -sp sr, cp sr, cp cr) or its opposite: its largest part decides.
+    const float ax = std::fabs(t.x), ay = std::fabs(t.y), az = std::fabs(t.z), aw = std::fabs(t.w);
+    float v, want;
+    if (aw >= ax && aw >= ay && aw >= az) v = t.w, want = cx * cz;
+    else if (ax >= ay && ax >= az) v = t.x, want = cz;
+    else if (az >= ay) v = t.z, want = cx;
+    else v = t.y, want = -1.0f;
+    if ((v < 0.0f) != (want < 0.0f)) t = {-t.x, -t.y, -t.z, -t.w};
+    out = t;
     return true;
 }
 
