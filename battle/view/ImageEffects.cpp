@@ -183,34 +183,17 @@ void WaterEffect::Awake() {
 
 namespace {
 
-// The cosine and sine of half the turn of the direction (b, a) (not
-// necessarily of unit length, n its length), the half of an angle taken in
-// [0, 360) as the Euler angles give it (so the sine is never negative): the
-// bisector of the direction and the x axis, or, near the opposite of that
-// axis, of the direction turned a quarter. One square root and one division.
-struct Half {
-    float c, s;
-};
-Half HalfTurn(float b, float a, float n) {
-    Half h;
-    if (b > -0.5f * n) {
-        const float u = n + b;
-        const float k = 1.0f / std::sqrt(u * u + a * a);
-        h = {u * k, a * k};
-    } else {
-        const float u = std::copysign(n - b, a), v = std::fabs(a);
-        const float k = 1.0f / std::sqrt(v * v + u * u);
-        h = {v * k, u * k};
-    }
-    if (h.s < 0.0f) h = {-h.c, -h.s};
-    return h;
-}
-
-// The half turn of atan2(a, b), false when the direction has none.
-bool HalfOf(float a, float b, Half& h) {
+// The half turn of the yaw of q (atan2(a, b), its sine never negative), left
+// at the length of q squared times some positive factor: a y axis rotation
+// (0, s, 0, c) of that length. False when the direction has none.
+bool YawHalf(float a, float b, float& c, float& s) {
     const float n = std::sqrt(a * a + b * b);
     if (!(n > 0.0f)) return false;
-    h = HalfTurn(b, a, n);
+    // The bisector of the direction and the x axis, or, near the opposite of
+    // that axis, the same one from the direction turned a quarter.
+    if (b > -0.5f * n) c = n + b, s = a;
+    else c = std::fabs(a), s = std::copysign(n - b, a);
+    if (s < 0.0f) c = -c, s = -s;
     return true;
 }
 
@@ -223,27 +206,31 @@ bool HalfOf(float a, float b, Half& h) {
 // The pitch and roll are not taken one by one: a rotation without its yaw is
 // the one of its pitch and roll, so the local rotation is the one under the
 // parent with its own yaw taken off, in the sign the angles in [0, 360) give
-// it (read off the same values as the angles are).
+// it. The rotations in between are left unnormalised (every test on them is
+// on a ratio), and the result is normalised once.
 bool LevelOnWater(const engine::Quaternion& world, const engine::Quaternion* pr, engine::Quaternion& out) {
     constexpr float kSteep = 0.9999f;
     {
         const float x = world.x, y = world.y, z = world.z, w = world.w;
         if (std::fabs(engine::Mathf::Clamp(-2 * (y * z - w * x), -1.0f, 1.0f)) >= kSteep) return false;
     }
-    Half yaw;
-    if (!HalfOf(2 * (world.x * world.z + world.w * world.y), 1 - 2 * (world.x * world.x + world.y * world.y), yaw))
+    float yc, ys;
+    if (!YawHalf(2 * (world.x * world.z + world.w * world.y), 1 - 2 * (world.x * world.x + world.y * world.y), yc, ys))
         return false;
-    const engine::Quaternion level{0.0f, yaw.s, 0.0f, yaw.c};
+    const engine::Quaternion level{0.0f, ys, 0.0f, yc};
     const engine::Quaternion q = pr ? engine::Quaternion::Inverse(*pr) * level : level;
     const float x = q.x, y = q.y, z = q.z, w = q.w;
-    const float sx = engine::Mathf::Clamp(-2 * (y * z - w * x), -1.0f, 1.0f);
-    if (std::fabs(sx) >= kSteep) return false;
-    const float ra = 2 * (x * y + w * z), rb = 1 - 2 * (x * x + z * z);
+    const float xx = x * x, yy = y * y, zz = z * z, ww = w * w, len2 = xx + yy + zz + ww;
+    const float sx = -2 * (y * z - w * x);
+    if (!(std::fabs(sx) < kSteep * len2)) return false;
+    const float ra = 2 * (x * y + w * z), rb = (ww + yy) - (xx + zz);
     if (!(ra * ra + rb * rb > 0.0f)) return false;
-    Half own;
-    if (!HalfOf(2 * (x * z + w * y), 1 - 2 * (x * x + y * y), own)) return false;
+    float oc, os;
+    if (!YawHalf(2 * (x * z + w * y), (ww + zz) - (xx + yy), oc, os)) return false;
     // (0, -s, 0, c) * q
-    engine::Quaternion t{own.c * x - own.s * z, own.c * y - own.s * w, own.c * z + own.s * x, own.c * w + own.s * y};
+    engine::Quaternion t{oc * x - os * z, oc * y - os * w, oc * z + os * x, oc * w + os * y};
+    const float k = 1.0f / std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z + t.w * t.w);
+    if (!std::isfinite(k)) return false;
     // The angles' halves: the pitch's sine and the roll's never negative, the
     // pitch's cosine negative for a pitch below 0, the roll's for a roll past 180.
     const float cx = sx < 0.0f ? -1.0f : 1.0f, cz = ra < 0.0f ? -1.0f : 1.0f;
@@ -254,8 +241,8 @@ bool LevelOnWater(const engine::Quaternion& world, const engine::Quaternion* pr,
     else if (ax >= ay && ax >= az) v = t.x, want = cz;
     else if (az >= ay) v = t.z, want = cx;
     else v = t.y, want = -1.0f;
-    if ((v < 0.0f) != (want < 0.0f)) t = {-t.x, -t.y, -t.z, -t.w};
-    out = t;
+    const float sign = (v < 0.0f) != (want < 0.0f) ? -k : k;
+    out = {t.x * sign, t.y * sign, t.z * sign, t.w * sign};
     return true;
 }
 
