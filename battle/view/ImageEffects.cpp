@@ -207,7 +207,7 @@ bool YawHalf(float a, float b, float& c, float& s) {
 // the one of its pitch and roll, so the local rotation is the one under the
 // parent with its own yaw taken off, in the sign the angles in [0, 360) give
 // it. The rotations in between are left unnormalised (every test on them is
-// on a ratio), and the result is normalised once.
+// on a ratio), and the result is scaled to unit length once.
 bool LevelOnWater(const engine::Quaternion& world, const engine::Quaternion* pr, engine::Quaternion& out) {
     constexpr float kSteep = 0.9999f;
     {
@@ -229,7 +229,8 @@ bool LevelOnWater(const engine::Quaternion& world, const engine::Quaternion* pr,
     if (!YawHalf(2 * (x * z + w * y), (ww + zz) - (xx + yy), oc, os)) return false;
     // (0, -s, 0, c) * q
     engine::Quaternion t{oc * x - os * z, oc * y - os * w, oc * z + os * x, oc * w + os * y};
-    const float k = 1.0f / std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z + t.w * t.w);
+    // |t| is |own| |q|: worked out beside t, not after it.
+    const float k = 1.0f / std::sqrt(len2 * (oc * oc + os * os));
     if (!std::isfinite(k)) return false;
     // The angles' halves: the pitch's sine and the roll's never negative, the
     // pitch's cosine negative for a pitch below 0, the roll's for a roll past 180.
