@@ -203,11 +203,18 @@ void Transform::SetPositionAndRotation(Vector3 pos, Quaternion q) {
     if (p && !p->WorldIsIdentity()) {
         localPosition_ = IntoPlacement(p->WorldMatrix(), pos);
         localRotation_ = Quaternion::Inverse(p->rotation()) * q;
-    } else {
-        localPosition_ = pos;
-        localRotation_ = q;
+        InvalidateWorld();
+        return;
     }
+    localPosition_ = pos;
+    localRotation_ = q;
     InvalidateWorld();
+    // The world rotation is the one just given: kept at once, so the first
+    // reader (the splash, the turrets) does not work it out again.
+    world_.rotation = q;
+    world_.rotationDirty = false;
+    world_.identityRotation = q == Quaternion::identity();
+    if (p) p->world_.keptBelow = true;
 }
 
 Vector3 Transform::lossyScale() const {

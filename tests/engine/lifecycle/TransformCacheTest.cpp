@@ -231,6 +231,16 @@ TEST(TransformCache, MarkingStopsWhereNothingBelowKeepsAPoseYetEveryKeptPoseFoll
     h.SetPositionAndRotation(at, q);
     EXPECT_EQ(h.localPosition(), at);
     EXPECT_EQ(h.localRotation(), q);
+    EXPECT_EQ(h.rotation(), q);
+    // Posed under it at the origin, nothing read since, then the holder turns.
+    holder->transform().SetLocalEulerAngles({0, 5, 0});
+    holder->transform().SetLocalRotation(Quaternion::identity());
+    (void)holder->transform().rotation();
+    h.SetPositionAndRotation(at, q);
+    holder->transform().SetLocalEulerAngles({0, 30, 0});
+    EXPECT_TRUE(Approximately(h.rotation(), FreshRotation(h), 1e-6f));
+    EXPECT_TRUE(Approximately(t.rotation(), FreshRotation(t), 1e-6f));
+    holder->transform().SetLocalRotation(Quaternion::identity());
 
     // A watched tip counts a hull move once its pose is kept, and not while it is not.
     t.Watch();
