@@ -52,12 +52,16 @@ void Transform::ClearMovedWatched() {
 void Transform::InvalidateSubtree() {
     world_.matrixDirty = world_.rotationDirty = true;
     if (watchers_ > 0) NoteWatchedMove();
+    if (!world_.keptBelow) return;
+    world_.keptBelow = false;
     for (const auto& ch : gameObject().children()) ch->transform().InvalidateWorld();
 }
 
 void Transform::InvalidatePlaceSubtree() {
     world_.matrixDirty = true;
     if (watchers_ > 0) NoteWatchedMove();
+    // Rotations below stay kept: the mark below stays too.
+    if (!world_.keptBelow) return;
     for (const auto& ch : gameObject().children()) ch->transform().InvalidatePlace();
 }
 
@@ -120,23 +124,47 @@ Vector3 IntoPlacement(const Matrix4x4& m, Vector3 p) {
             static_cast<float>((C * x + (b * g - a * h) * y + (a * e - b * d) * z) * k)};
 }
 
+bool IsIdentity(const Matrix4x4& m) {
+    const Matrix4x4 id;
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row)
+            if (!(m.m[col][row] == id.m[col][row])) return false;
+    return true;
+}
+
 }  // namespace
+
+bool Transform::WorldIsIdentity() const {
+    WorldMatrix();
+    WorldRotation();
+    return world_.identityMatrix && world_.identityRotation;
+}
 
 const Matrix4x4& Transform::WorldMatrix() const {
     if (world_.matrixDirty) {
         const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-        if (Transform* p = parent()) world_.localToWorld = PlacementProduct(p->WorldMatrix(), local);
-        else world_.localToWorld = local;
+        if (Transform* p = parent()) {
+            world_.localToWorld = PlacementProduct(p->WorldMatrix(), local);
+            p->world_.keptBelow = true;
+        } else {
+            world_.localToWorld = local;
+        }
         world_.matrixDirty = false;
+        world_.identityMatrix = IsIdentity(world_.localToWorld);
     }
     return world_.localToWorld;
 }
 
 const Quaternion& Transform::WorldRotation() const {
     if (world_.rotationDirty) {
-        if (Transform* p = parent()) world_.rotation = p->WorldRotation() * localRotation_;
-        else world_.rotation = localRotation_;
+        if (Transform* p = parent()) {
+            world_.rotation = p->WorldRotation() * localRotation_;
+            p->world_.keptBelow = true;
+        } else {
+            world_.rotation = localRotation_;
+        }
         world_.rotationDirty = false;
+        world_.identityRotation = world_.rotation == Quaternion::identity();
     }
     return world_.rotation;
 }
@@ -169,14 +197,24 @@ void Transform::SetRotation(Quaternion q) {
 }
 
 void Transform::SetPositionAndRotation(Vector3 pos, Quaternion q) {
-    if (Transform* p = parent()) {
+    // Under a parent placed nowhere (a holder at the origin) the values are
+    // the world ones, as taking them back through it gives them.
+    Transform* p = parent();
+    if (p && !p->WorldIsIdentity()) {
         localPosition_ = IntoPlacement(p->WorldMatrix(), pos);
         localRotation_ = Quaternion::Inverse(p->rotation()) * q;
-    } else {
-        localPosition_ = pos;
-        localRotation_ = q;
+        InvalidateWorld();
+        return;
     }
+    localPosition_ = pos;
+    localRotation_ = q;
     InvalidateWorld();
+    // The world rotation is the one just given: kept at once, so the first
+    // reader (the splash, the turrets) does not work it out again.
+    world_.rotation = q;
+    world_.rotationDirty = false;
+    world_.identityRotation = q == Quaternion::identity();
+    if (p) p->world_.keptBelow = true;
 }
 
 Vector3 Transform::lossyScale() const {

@@ -123,10 +123,18 @@ private:
         Quaternion rotation;
         bool matrixDirty = true;
         bool rotationDirty = true;
+        // Some object below may keep a pose worked out from this one's (set by
+        // a child that works its own out, cleared when the subtree is marked):
+        // marking a subtree where nothing below is kept stops at its top.
+        bool keptBelow = true;
+        // The kept matrix, the kept rotation is the identity (placing a child
+        // under it leaves its values as they are); set where each is worked out.
+        bool identityMatrix = false;
+        bool identityRotation = false;
         WorldCache() = default;
         WorldCache(const WorldCache&) {}
         WorldCache& operator=(const WorldCache&) {
-            matrixDirty = rotationDirty = true;
+            matrixDirty = rotationDirty = keptBelow = true;
             return *this;
         }
     };
@@ -139,6 +147,8 @@ private:
     void InvalidatePlaceSubtree();
     const Matrix4x4& WorldMatrix() const;
     const Quaternion& WorldRotation() const;
+    // Both kept, and both the identity.
+    bool WorldIsIdentity() const;
     void NoteWatchedMove();
     void DropFromMoved();
     static std::vector<Transform*>& MovedList();

@@ -344,8 +344,10 @@ Vec3f PhysicsShipObj::GetRockPos(bool reset) {
     if (curPitchLerp > 0.9f) pitchUp = false;
     else if (curPitchLerp < -0.9f) pitchUp = true;
 
-    SharedList<float> pair = curPitchLerp >= 0.f ? (property ? property->GetPitchUp() : nullptr)
-                                                 : (property ? property->GetPitchDown() : nullptr);
+    // The table's lists read in place: this runs for every ship on every rendered frame.
+    const ShipBasePro* base = property ? property->BasePro() : nullptr;
+    const std::vector<float>* pair =
+        base ? (curPitchLerp >= 0.f ? base->pitchUp : base->pitchDown).get() : nullptr;
     const float p0 = pair && pair->size() > 0 ? (*pair)[0] : 0.f;
     const float p1 = pair && pair->size() > 1 ? (*pair)[1] : 0.f;
     const float q = std::fabs(curPitchLerp);
@@ -356,7 +358,7 @@ Vec3f PhysicsShipObj::GetRockPos(bool reset) {
     if (curRollLerp > 0.9f) rollRight = false;
     else if (curRollLerp < -0.9f) rollRight = true;
 
-    const float rollAng = property ? property->GetRollAng() : 0.f;
+    const float rollAng = base ? base->rollAng : 0.f;
     rockVector.x = pitch * std::max(ratio * 0.5f, 0.2f);
     rockVector.y = Sign(curRollLerp) * Lerp(0.f, rollAng, std::fabs(curRollLerp)) * 0.3f *
                        (1.f - std::fabs(lastAngularLerp)) +

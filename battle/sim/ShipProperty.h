@@ -27,6 +27,8 @@ public:
 
     // From the table entry (zero or empty without one).
     bool HasBasePro() const { return basePro != nullptr; }
+    // The table entry itself (null without one), read without a copy of its lists.
+    const ShipBasePro* BasePro() const { return basePro.get(); }
     float GetWidth() const;
     float GetLength() const;
     float GetHeight() const;

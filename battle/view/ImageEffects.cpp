@@ -183,34 +183,17 @@ void WaterEffect::Awake() {
 
 namespace {
 
-// The cosine and sine of half the turn of the unit direction (c, s), the half
-// of an angle taken in [0, 360) as the Euler angles give it (so the sine is
-// never negative): the bisector of the direction and the x axis, or, near the
-// opposite of that axis, of the direction turned a quarter.
-struct Half {
-    float c, s;
-};
-Half HalfTurn(float c, float s) {
-    Half h;
-    if (c > -0.5f) {
-        const float k = 1.0f / std::sqrt((1.0f + c) * (1.0f + c) + s * s);
-        h = {(1.0f + c) * k, s * k};
-    } else {
-        const float u = std::copysign(1.0f - c, s), v = std::fabs(s);
-        const float k = 1.0f / std::sqrt(v * v + u * u);
-        h = {v * k, u * k};
-    }
-    if (h.s < 0.0f) h = {-h.c, -h.s};
-    return h;
-}
-
-// The direction of atan2(a, b), false when it has none.
-bool Direction(float a, float b, float& c, float& s) {
+// The half turn of the yaw of q (atan2(a, b), its sine never negative), left
+// at the length of q squared times some positive factor: a y axis rotation
+// (0, s, 0, c) of that length. False when the direction has none.
+bool YawHalf(float a, float b, float& c, float& s) {
     const float n = std::sqrt(a * a + b * b);
     if (!(n > 0.0f)) return false;
-    const float k = 1.0f / n;
-    c = b * k;
-    s = a * k;
+    // The bisector of the direction and the x axis, or, near the opposite of
+    // that axis, the same one from the direction turned a quarter.
+    if (b > -0.5f * n) c = n + b, s = a;
+    else c = std::fabs(a), s = std::copysign(n - b, a);
+    if (s < 0.0f) c = -c, s = -s;
     return true;
 }
 
@@ -219,46 +202,74 @@ bool Direction(float a, float b, float& c, float& s) {
 // alone, then the pitch and roll of that under the parent `pr`, as local
 // rotation. The same rotation as the Euler angles give, to rounding; false
 // near straight up or down, where those angles take their other form.
+//
+// The pitch and roll are not taken one by one: a rotation without its yaw is
+// the one of its pitch and roll, so the local rotation is the one under the
+// parent with its own yaw taken off, in the sign the angles in [0, 360) give
+// it. The rotations in between are left unnormalised (every test on them is
+// on a ratio), and the result is scaled to unit length once.
 bool LevelOnWater(const engine::Quaternion& world, const engine::Quaternion* pr, engine::Quaternion& out) {
     constexpr float kSteep = 0.9999f;
     {
         const float x = world.x, y = world.y, z = world.z, w = world.w;
         if (std::fabs(engine::Mathf::Clamp(-2 * (y * z - w * x), -1.0f, 1.0f)) >= kSteep) return false;
     }
-    float c, s;
-    if (!Direction(2 * (world.x * world.z + world.w * world.y), 1 - 2 * (world.x * world.x + world.y * world.y), c, s))
+    float yc, ys;
+    if (!YawHalf(2 * (world.x * world.z + world.w * world.y), 1 - 2 * (world.x * world.x + world.y * world.y), yc, ys))
         return false;
-    const Half yaw = HalfTurn(c, s);
-    const engine::Quaternion level{0.0f, yaw.s, 0.0f, yaw.c};
+    const engine::Quaternion level{0.0f, ys, 0.0f, yc};
     const engine::Quaternion q = pr ? engine::Quaternion::Inverse(*pr) * level : level;
     const float x = q.x, y = q.y, z = q.z, w = q.w;
-    const float sx = engine::Mathf::Clamp(-2 * (y * z - w * x), -1.0f, 1.0f);
-    if (std::fabs(sx) >= kSteep) return false;
-    const Half pitch = HalfTurn(std::sqrt(1.0f - sx * sx), sx);
-    if (!Direction(2 * (x * y + w * z), 1 - 2 * (x * x + z * z), c, s)) return false;
-    const Half roll = HalfTurn(c, s);
-    // Euler(pitch, 0, roll): the roll about z first, then the pitch about x.
-    out = {pitch.s * roll.c, -(pitch.s * roll.s), pitch.c * roll.s, pitch.c * roll.c};
+    const float xx = x * x, yy = y * y, zz = z * z, ww = w * w, len2 = xx + yy + zz + ww;
+    const float sx = -2 * (y * z - w * x);
+    if (!(std::fabs(sx) < kSteep * len2)) return false;
+    const float ra = 2 * (x * y + w * z), rb = (ww + yy) - (xx + zz);
+    if (!(ra * ra + rb * rb > 0.0f)) return false;
+    float oc, os;
+    if (!YawHalf(2 * (x * z + w * y), (ww + zz) - (xx + yy), oc, os)) return false;
+    // (0, -s, 0, c) * q
+    engine::Quaternion t{oc * x - os * z, oc * y - os * w, oc * z + os * x, oc * w + os * y};
+    // |t| is |own| |q|: worked out beside t, not after it.
+    const float k = 1.0f / std::sqrt(len2 * (oc * oc + os * os));
+    if (!std::isfinite(k)) return false;
+    // The angles' halves: the pitch's sine and the roll's never negative, the
+    // pitch's cosine negative for a pitch below 0, the roll's for a roll past 180.
+    const float cx = sx < 0.0f ? -1.0f : 1.0f, cz = ra < 0.0f ? -1.0f : 1.0f;
+    // t is (sp cr, -sp sr, cp sr, cp cr) or its opposite: its largest part decides.
+    const float ax = std::fabs(t.x), ay = std::fabs(t.y), az = std::fabs(t.z), aw = std::fabs(t.w);
+    float v, want;
+    if (aw >= ax && aw >= ay && aw >= az) v = t.w, want = cx * cz;
+    else if (ax >= ay && ax >= az) v = t.x, want = cz;
+    else if (az >= ay) v = t.z, want = cx;
+    else v = t.y, want = -1.0f;
+    const float sign = (v < 0.0f) != (want < 0.0f) ? -k : k;
+    out = {t.x * sign, t.y * sign, t.z * sign, t.w * sign};
     return true;
 }
 
 }  // namespace
 
 void WaterEffect::Update() {
-    const float dt = engine::Time::deltaTime();
-    int due = 0;
-    for (auto& p : pendingPlays) {
-        p -= dt;
-        if (p <= 0.0f) ++due;
+    if (!pendingPlays.empty()) {
+        const float dt = engine::Time::deltaTime();
+        int due = 0;
+        for (auto& p : pendingPlays) {
+            p -= dt;
+            if (p <= 0.0f) ++due;
+        }
+        pendingPlays.erase(
+            std::remove_if(pendingPlays.begin(), pendingPlays.end(), [](float p) { return p <= 0.0f; }),
+            pendingPlays.end());
+        for (int i = 0; i < due; ++i) PlayEffect();
     }
-    pendingPlays.erase(std::remove_if(pendingPlays.begin(), pendingPlays.end(), [](float p) { return p <= 0.0f; }),
-                       pendingPlays.end());
-    for (int i = 0; i < due; ++i) PlayEffect();
     // Level on the water whatever the hull's pitch and roll, while a particle shows
     // (after a play, so the first shown frame is level too).
     bool showing = false;
     for (const auto& r : particles)
-        if (auto* ps = r.get(); ps && ps->gameObject().activeSelf()) showing = true;
+        if (auto* ps = r.get(); ps && ps->gameObject().activeSelf()) {
+            showing = true;
+            break;
+        }
     if (!showing) return;
     // World yaw only, then the local pitch and roll of that: worked on the
     // rotations directly, so the object's own world pose is not rebuilt for

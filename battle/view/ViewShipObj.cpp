@@ -262,7 +262,11 @@ void ViewShipObj::UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVe
     if (down) return;
     const float dt = view::FrameDt();
     Vec3f cur{posVector.x, posVector.z, rotVector.y * MathSP::DEG2RAD};
-    const Vec3f p = MathSP::SmoothPosRotFrame(prs, cur, smoothCount, smoothTime, smoothPRdis, GetNickName(), dt);
+    // The nickname (for the smoothing's diagnostics) read in place, not copied each frame.
+    static const std::string kNoName;
+    const ShipProperty* prop = shipRef ? shipRef->GetProperty() : nullptr;
+    const Vec3f p = MathSP::SmoothPosRotFrame(prs, cur, smoothCount, smoothTime, smoothPRdis,
+                                              prop ? prop->GetNickName() : kNoName, dt);
     // Dive refresh.
     if (CheckHasDiveSkill() && shipRef) {
         const DiveStatus sim = shipRef->GetDiveStatus();

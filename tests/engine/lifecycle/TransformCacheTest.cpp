@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/All.h"
 #include "engine/Testing.h"
@@ -150,6 +151,109 @@ TEST(TransformCache, PlacingUnderAParentChainLandsOnTheWorldPoint) {
         }
         DestroyImmediate(root);
     }
+}
+
+// A move marks only the part of the tree that keeps a pose: each read below
+// still follows it, whichever of the matrix and the rotation was kept, at any
+// depth, and a watched object deep below counts the moves that make its kept
+// pose stale. A parent at the origin places a child at the world values
+// themselves, and stops doing so once it moves.
+TEST(TransformCache, MarkingStopsWhereNothingBelowKeepsAPoseYetEveryKeptPoseFollows) {
+    testkit::ScopedEngine eng;
+    auto* holder = GameObject::Create("Holder");
+    auto* hull = GameObject::Create("Hull", &holder->transform());
+    auto* mount = GameObject::Create("Mount", &hull->transform());
+    auto* tip = GameObject::Create("Tip", &mount->transform());
+    auto* side = GameObject::Create("Side", &hull->transform());
+    mount->transform().SetLocalPosition({0, 1, 2});
+    mount->transform().SetLocalEulerAngles({0, 30, 0});
+    tip->transform().SetLocalPosition({0, 0, 3});
+    side->transform().SetLocalPosition({1, 0, 0});
+    Transform& h = hull->transform();
+    Transform& t = tip->transform();
+    Transform& sd = side->transform();
+
+    struct Step {
+        const char* what;
+        std::function<void()> read;  // what is kept before the move
+        std::function<void()> move;
+    };
+    const Step steps[] = {
+        {"tip's rotation kept, hull turned", [&] { (void)t.rotation(); }, [&] { h.SetLocalEulerAngles({3, 40, -2}); }},
+        {"tip's rotation kept, hull moved then turned", [&] { (void)t.rotation(); },
+         [&] {
+             h.SetLocalPosition({5, 0, 1});
+             h.SetLocalEulerAngles({-1, 200, 4});
+         }},
+        {"tip's matrix kept, hull posed at once", [&] { (void)t.position(); },
+         [&] { h.SetPositionAndRotation({2, 0.5f, -3}, Quaternion::Euler({2, 90, 1})); }},
+        {"nothing kept, hull posed twice", [] {},
+         [&] {
+             h.SetPositionAndRotation({1, 0, 1}, Quaternion::Euler({0, 10, 0}));
+             h.SetPositionAndRotation({-1, 0, 4}, Quaternion::Euler({1, 20, -1}));
+         }},
+        {"side kept, tip not, hull turned", [&] { (void)sd.position(); }, [&] { h.SetLocalEulerAngles({0, -70, 5}); }},
+        {"tip kept, mount turned, then the hull", [&] { (void)t.position(); },
+         [&] {
+             mount->transform().SetLocalEulerAngles({10, 0, 0});
+             (void)t.rotation();
+             h.SetLocalEulerAngles({4, 15, 0});
+         }},
+        {"tip kept, holder moved", [&] { (void)t.position(); }, [&] { holder->transform().SetLocalPosition({0, 2, 0}); }},
+        {"tip kept, holder turned", [&] { (void)t.position(); },
+         [&] { holder->transform().SetLocalEulerAngles({0, 45, 0}); }},
+    };
+    for (const Step& s : steps) {
+        s.read();
+        s.move();
+        EXPECT_TRUE(Approximately(t.rotation(), FreshRotation(t), 1e-6f)) << s.what;
+        ExpectNear(t.position(), FreshPosition(t), s.what);
+        EXPECT_TRUE(Approximately(sd.rotation(), FreshRotation(sd), 1e-6f)) << s.what;
+        ExpectNear(sd.position(), FreshPosition(sd), s.what);
+    }
+
+    // Placing under the holder: at the origin, turned, and back at the origin.
+    holder->transform().SetLocalPosition({0, 0, 0});
+    holder->transform().SetLocalRotation(Quaternion::identity());
+    const Vector3 at{7, -1, 3};
+    const Quaternion q = Quaternion::Euler({2, 120, -3});
+    h.SetPositionAndRotation(at, q);
+    EXPECT_EQ(h.localPosition(), at);
+    EXPECT_EQ(h.localRotation(), q);
+    holder->transform().SetLocalEulerAngles({0, 90, 0});
+    holder->transform().SetLocalPosition({4, 0, 0});
+    h.SetPositionAndRotation(at, q);
+    ExpectNear(h.position(), at, "under a turned holder");
+    EXPECT_TRUE(Approximately(h.rotation(), q, 1e-6f));
+    EXPECT_FALSE(Approximately(h.localRotation(), q, 1e-3f));
+    holder->transform().SetLocalRotation(Quaternion::identity());
+    holder->transform().SetLocalPosition({0, 0, 0});
+    h.SetPositionAndRotation(at, q);
+    EXPECT_EQ(h.localPosition(), at);
+    EXPECT_EQ(h.localRotation(), q);
+    EXPECT_EQ(h.rotation(), q);
+    // Posed under it at the origin, nothing read since, then the holder turns.
+    holder->transform().SetLocalEulerAngles({0, 5, 0});
+    holder->transform().SetLocalRotation(Quaternion::identity());
+    (void)holder->transform().rotation();
+    h.SetPositionAndRotation(at, q);
+    holder->transform().SetLocalEulerAngles({0, 30, 0});
+    EXPECT_TRUE(Approximately(h.rotation(), FreshRotation(h), 1e-6f));
+    EXPECT_TRUE(Approximately(t.rotation(), FreshRotation(t), 1e-6f));
+    holder->transform().SetLocalRotation(Quaternion::identity());
+
+    // A watched tip counts a hull move once its pose is kept, and not while it is not.
+    t.Watch();
+    (void)t.localToWorldMatrix();
+    const auto before = Transform::watchedMoves();
+    h.SetLocalEulerAngles({0, 5, 0});
+    EXPECT_EQ(Transform::watchedMoves(), before + 1);
+    h.SetLocalEulerAngles({0, 6, 0});
+    EXPECT_EQ(Transform::watchedMoves(), before + 1);
+    (void)t.localToWorldMatrix();
+    h.SetLocalPosition({0, 0, 9});
+    EXPECT_EQ(Transform::watchedMoves(), before + 2);
+    t.Unwatch();
 }
 
 // Euler angles turn about z, then x, then y (each about the fixed axes), the
