@@ -79,6 +79,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
 }
 
 void AudioSource::PlayDelayed(float seconds) {
+    SetLoopIdle(false);
     playing_ = true;
     paused_ = false;
     time_ = 0.0f;
@@ -101,14 +102,21 @@ void AudioSource::Pause() {
     if (playing_) paused_ = true;
 }
 
-void AudioSource::UnPause() { paused_ = false; }
+void AudioSource::UnPause() {
+    SetLoopIdle(false);
+    paused_ = false;
+}
 
 void AudioSource::Awake() {
     if (playOnAwake && clip) Play();
 }
 
 void AudioSource::Update() {
-    if (!playing_ || paused_) return;
+    // Stopped or paused: out of the frame loop until it plays again.
+    if (!playing_ || paused_) {
+        SetLoopIdle(true);
+        return;
+    }
     float dt = Time::unscaledDeltaTime();
     if (delay_ > 0) {
         if (dt <= delay_) {

@@ -10,6 +10,7 @@ namespace engine {
 void Renderer::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void ParticleSystem::Play() {
+    SetLoopIdle(false);
     if (paused_) {
         paused_ = false;
         return;
@@ -34,7 +35,11 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::Update() {
-    if (!playing_ || paused_) return;
+    // Stopped or paused: out of the frame loop until it plays again.
+    if (!playing_ || paused_) {
+        SetLoopIdle(true);
+        return;
+    }
     time_ += Time::deltaTime() * simulationSpeed;
     if (duration <= 0) return;
     if (time_ >= duration) {

@@ -36,6 +36,7 @@ void NSpringTween::SetTweenType(TweenType type) {
 }
 
 void NSpringTween::Play() {
+    SetLoopIdle(false);
     count = 0;
     isPlay = true;
     delayCount = 0;
@@ -47,7 +48,11 @@ void NSpringTween::Start() {
 }
 
 void NSpringTween::LateUpdate() {
-    if (!isPlay) return;
+    // Ended or never started: out of the frame loop until it plays again.
+    if (!isPlay) {
+        SetLoopIdle(true);
+        return;
+    }
     if (followDestroy && !followObj) {
         isPlay = false;
         engine::Destroy(&gameObject());

@@ -26,7 +26,7 @@ public:
     bool playOnStart = false;
     float time = 1;
     float count = 0;
-    bool isPlay = false;
+    bool isPlay = false;  // set through Play(), which brings the tween back to the frame loop
     float delayCount = 0;
     float delay = 1;
     bool isDelay = false;
@@ -168,7 +168,11 @@ class NSpringSpriteHeight : public NSpringTween {
 public:
     int from = 0, to = 0;
     static NSpringSpriteHeight* Begin(engine::GameObject* target, float time, int dest, TweenType type);
-    void Play() override { count = 0; isPlay = true; }
+    void Play() override {
+        SetLoopIdle(false);
+        count = 0;
+        isPlay = true;
+    }
     void Tick() override;
 
 private:
@@ -179,6 +183,10 @@ class NSpringSpriteSize : public NSpringTween {
 public:
     engine::Vector2 from, to;
     static NSpringSpriteSize* Begin(engine::GameObject* target, float time, engine::Vector2 dest, TweenType type);
-    void Play() override { count = 0; isPlay = true; }
+    void Play() override {
+        SetLoopIdle(false);
+        count = 0;
+        isPlay = true;
+    }
     void Tick() override;
 };

@@ -131,6 +131,28 @@ TEST_F(ShellFixture, AnAlphaCallbackRunsOnceAndARestartWithoutOneDropsIt) {
     EXPECT_EQ(ends, 1);
 }
 
+// An ended tween leaves the frame loop; a new start on its object plays it again.
+TEST_F(ShellFixture, AnEndedTweenLeavesTheFrameLoopAndANewStartPlaysItAgain) {
+    auto* go = Button("A", 640, 360);
+    auto* s = go->GetComponent<widgets::Sprite>();
+    auto* t = NSpringAlpha::Begin(go, 0.2f, 0.5f, TweenType::Linear);
+    EXPECT_FALSE(t->loopIdle());
+    ui.Seconds(0.5);
+    EXPECT_FLOAT_EQ(s->alpha(), 0.5f);
+    EXPECT_TRUE(t->loopIdle());
+    EXPECT_EQ(NSpringAlpha::Begin(go, 0.2f, 1.0f, 0.1f, TweenType::Linear), t);
+    EXPECT_FALSE(t->loopIdle());
+    ui.Seconds(0.5);
+    EXPECT_FLOAT_EQ(s->alpha(), 1.0f);
+    auto* h = NSpringSpriteHeight::Begin(go, 0.2f, s->height + 10, TweenType::Linear);
+    const int before = s->height;
+    ui.Seconds(0.5);
+    EXPECT_TRUE(h->loopIdle());
+    NSpringSpriteHeight::Begin(go, 0.2f, before + 20, TweenType::Linear);
+    ui.Seconds(0.5);
+    EXPECT_EQ(s->height, before + 20);
+}
+
 TEST_F(ShellFixture, ASecondStartDuringTheDelayKeepsTheDelay) {
     auto* go = Button("A", 640, 360);
     auto* t = NSpringAlpha::Begin(go, 1.0f, 0.0f, 1.0f, TweenType::Linear);

@@ -183,4 +183,56 @@ TEST(EffectsTest, ParticlesFollowScaledTimeAndAnimatorKeepsItsState) {
     EXPECT_EQ(an->GetInteger("missing"), 0);
 }
 
+// Effects and sounds with nothing playing leave the frame loop, and come back
+// on the call that plays them (a resume from a pause included).
+TEST(EffectsTest, StoppedOrPausedEffectsAndSoundsLeaveTheFrameLoopUntilTheyPlayAgain) {
+    testkit::ScopedEngine eng;
+    auto* go = GameObject::Create("Fx");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->duration = 1.0f;
+    eng.Run(1, 0.25);
+    EXPECT_TRUE(ps->loopIdle()) << "never played";
+    ps->Play();
+    EXPECT_FALSE(ps->loopIdle());
+    eng.Run(2, 0.25);
+    EXPECT_FLOAT_EQ(ps->time(), 0.5f);
+    ps->Pause();
+    eng.Run(2, 0.25);
+    EXPECT_TRUE(ps->loopIdle());
+    EXPECT_FLOAT_EQ(ps->time(), 0.5f);
+    ps->Play();
+    eng.Run(1, 0.25);
+    EXPECT_FLOAT_EQ(ps->time(), 0.75f) << "resumed where it paused";
+    eng.Run(2, 0.25);
+    EXPECT_TRUE(ps->isStopped());
+    eng.Run(1, 0.25);
+    EXPECT_TRUE(ps->loopIdle());
+    ps->Play();
+    eng.Run(1, 0.25);
+    EXPECT_FLOAT_EQ(ps->time(), 0.25f);
+    EXPECT_EQ(ps->playCount(), 2);
+
+    auto clip = std::make_shared<AudioClip>();
+    clip->length = 1.0f;
+    auto* src = go->AddComponent<AudioSource>();
+    src->clip = clip;
+    eng.Run(1, 0.25);
+    EXPECT_TRUE(src->loopIdle());
+    src->PlayDelayed(0.25f);
+    eng.Run(2, 0.25);
+    EXPECT_FLOAT_EQ(src->time(), 0.25f);
+    src->Pause();
+    eng.Run(1, 0.25);
+    EXPECT_TRUE(src->loopIdle());
+    src->UnPause();
+    eng.Run(1, 0.25);
+    EXPECT_FLOAT_EQ(src->time(), 0.5f);
+    eng.Run(3, 0.25);
+    EXPECT_FALSE(src->isPlaying());
+    EXPECT_TRUE(src->loopIdle());
+    src->Play();
+    eng.Run(1, 0.25);
+    EXPECT_FLOAT_EQ(src->time(), 0.25f);
+}
+
 }  // namespace
