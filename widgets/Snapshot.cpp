@@ -4,12 +4,36 @@
 #include <cmath>
 #include <tuple>
 
+#include "engine/Camera.h"
 #include "engine/Transform.h"
 #include "widgets/EventSystem.h"
 #include "widgets/Panel.h"
+#include "widgets/Root.h"
+#include "widgets/UICamera.h"
 #include "widgets/Widget.h"
 
 namespace widgets {
+
+namespace {
+
+const engine::Transform* Top(const engine::Transform* t) {
+    while (t->parent()) t = t->parent();
+    return t;
+}
+
+// The camera that draws a widget placed in the scene rather than under a UI
+// root (a ship's label over its ship): the scene's main camera. Null for the
+// widgets of a UI root or a UI camera, and when there is neither to tell them apart.
+engine::Camera* SceneCamera(const Widget& w, const std::vector<const engine::Transform*>& uiTops) {
+    if (uiTops.empty()) return nullptr;
+    const engine::Transform* top = Top(&w.transform());
+    if (std::find(uiTops.begin(), uiTops.end(), top) != uiTops.end()) return nullptr;
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam || cam->GetComponent<UICamera>()) return nullptr;
+    return cam;
+}
+
+}  // namespace
 
 std::vector<SnapshotItem> VisibleWidgets() {
     struct Keyed {
@@ -19,6 +43,11 @@ std::vector<SnapshotItem> VisibleWidgets() {
     };
     std::vector<Keyed> list;
     std::size_t seq = 0;
+    std::vector<const engine::Transform*> uiTops;
+    for (UICamera* u : UICamera::list())
+        if (engine::IsAlive(u) && u->isActiveAndEnabled()) uiTops.push_back(Top(&u->transform()));
+    for (Root* r : Root::list())
+        if (engine::IsAlive(r) && r->isActiveAndEnabled()) uiTops.push_back(Top(&r->transform()));
     for (Widget* w : Widget::all()) {
         ++seq;
         if (!engine::IsAlive(w) || w->gameObject().destroyPending() || !w->isActiveAndEnabled()) continue;
@@ -26,17 +55,30 @@ std::vector<SnapshotItem> VisibleWidgets() {
         if (a <= 0.001f || w->width <= 0 || w->height <= 0) continue;
         Vector3 c[4];
         w->worldCorners(c);
-        Box b{c[0].x, c[0].y, c[0].x, c[0].y};
-        for (const Vector3& p : c) {
-            b.xMin = std::min(b.xMin, p.x);
-            b.yMin = std::min(b.yMin, p.y);
-            b.xMax = std::max(b.xMax, p.x);
-            b.yMax = std::max(b.yMax, p.y);
+        Vector2 s0, s1;
+        if (engine::Camera* cam = SceneCamera(*w, uiTops)) {
+            // Seen through the scene's camera: its corners on the screen; behind it, not seen.
+            bool behind = false;
+            for (Vector3& p : c) {
+                p = cam->WorldToScreenPoint(p);
+                behind = behind || !(p.z > 0.0f);
+            }
+            if (behind) continue;
+            s0 = {std::min({c[0].x, c[1].x, c[2].x, c[3].x}), std::min({c[0].y, c[1].y, c[2].y, c[3].y})};
+            s1 = {std::max({c[0].x, c[1].x, c[2].x, c[3].x}), std::max({c[0].y, c[1].y, c[2].y, c[3].y})};
+        } else {
+            Box b{c[0].x, c[0].y, c[0].x, c[0].y};
+            for (const Vector3& p : c) {
+                b.xMin = std::min(b.xMin, p.x);
+                b.yMin = std::min(b.yMin, p.y);
+                b.xMax = std::max(b.xMax, p.x);
+                b.yMax = std::max(b.yMax, p.y);
+            }
+            if (Panel* p = w->panel()) b = b.Intersect(p->combinedWorldClip());
+            if (b.empty()) continue;
+            s0 = EventSystem::WorldToScreen({b.xMin, b.yMin, 0});
+            s1 = EventSystem::WorldToScreen({b.xMax, b.yMax, 0});
         }
-        if (Panel* p = w->panel()) b = b.Intersect(p->combinedWorldClip());
-        if (b.empty()) continue;
-        const Vector2 s0 = EventSystem::WorldToScreen({b.xMin, b.yMin, 0});
-        const Vector2 s1 = EventSystem::WorldToScreen({b.xMax, b.yMax, 0});
         Keyed k{};
         EventSystem::PanelKey(&w->gameObject(), k.order, k.panelDepth);
         k.depth = w->depth;

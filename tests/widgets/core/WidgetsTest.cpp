@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "tests/widgets/core/UiFixture.h"
+#include "widgets/Snapshot.h"
 
 namespace {
 
@@ -186,6 +188,50 @@ TEST_F(UiFixture, SnapshotShowsVisibleWidgetsInDrawOrder) {
               "Label UI/Panel/A/Caption d=3 \"Hi there\" [590,310 100x100]\n");
     EXPECT_TRUE(ui.TextVisible("Hi there"));
     EXPECT_FALSE(ui.WaitForText("Nobody", 0.2));  // a bounded wait gives up
+}
+
+// A widget placed in the scene (a label over a ship) is seen through the
+// scene's main camera, not the UI's; behind that camera it is not seen.
+TEST_F(UiFixture, SnapshotShowsWidgetsInTheSceneWhereTheMainCameraSeesThem) {
+    auto* camGo = engine::GameObject::Create("Main");
+    camGo->tag = "MainCamera";
+    auto* cam = camGo->AddComponent<engine::Camera>();
+    cam->orthographic = false;
+    cam->fieldOfView = 60.0f;
+    auto place = [](const std::string& name, engine::Vector3 at) {
+        auto* go = engine::GameObject::Create(name);
+        go->transform().SetPosition(at);
+        auto* s = go->AddComponent<widgets::Sprite>();
+        s->spriteName = name;
+        s->width = 2;
+        s->height = 2;
+        return go;
+    };
+    place("Ahead", {0, 0, 10});
+    place("Behind", {0, 0, -10});
+    Button("Hud", 200, 200, 50, 50, 1);
+    ui.Frames(1);
+    const auto items = widgets::VisibleWidgets();
+    const widgets::SnapshotItem* ahead = nullptr;
+    bool behind = false, hud = false;
+    for (const auto& i : items) {
+        if (i.path == "Ahead") ahead = &i;
+        behind = behind || i.path == "Behind";
+        if (i.path == "UI/Panel/Hud") {
+            hud = true;
+            EXPECT_EQ(i.x, 175);
+            EXPECT_EQ(i.w, 50);
+        }
+    }
+    ASSERT_TRUE(ahead);
+    EXPECT_FALSE(behind);
+    EXPECT_TRUE(hud);
+    // Two units wide ten ahead under a 60-degree view: about 125 of the screen's 720 rows, centred.
+    const float px = 720.0f / (2.0f * 10.0f * std::tan(30.0f * 3.14159265f / 180.0f)) * 2.0f;
+    EXPECT_NEAR(ahead->w, px, 1.0);
+    EXPECT_NEAR(ahead->h, px, 1.0);
+    EXPECT_NEAR(ahead->x + ahead->w / 2.0, cam->pixelWidth() / 2.0, 1.0);
+    EXPECT_NEAR(ahead->y + ahead->h / 2.0, cam->pixelHeight() / 2.0, 1.0);
 }
 
 TEST_F(UiFixture, GridAndTableLayOutTheirChildren) {
