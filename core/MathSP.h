@@ -125,6 +125,13 @@ inline float MathSP::ClampRadian(float r) {
     // Already in range: the same value the reduction gives, without its floor call.
     if (r > 0.f && r < PI_2) return r;
     if (r == 0.f) return 0.f;
+    // One turn below or above (a difference or sum of two reduced angles): the
+    // floor is -1 or 1, the same sum without the division, as in ClampDegree.
+    if (r >= -PI_2 && r <= -1e-30f) {
+        const float c = r + PI_2;
+        return c >= PI_2 ? 0.f : c;
+    }
+    if (r >= PI_2 && r < 12.5f) return r - PI_2;
     float c = r - PI_2 * mathsp_detail::FloorOf(r / PI_2);
     // Rounding can land exactly on the upper bound for tiny negative inputs.
     return c >= PI_2 ? 0.f : c;
@@ -139,6 +146,9 @@ inline float MathSP::ClampDegree(float d) {
         const float c = d + 360.f;
         return c >= 360.f ? 0.f : c;
     }
+    // One turn above (a reduced angle plus a turn of at most half): the floor
+    // is 1, kept clear of the top where the quotient could round up to 2.
+    if (d >= 360.f && d < 719.f) return d - 360.f;
     float c = d - mathsp_detail::FloorOf(d / 360.f) * 360.f;
     return c >= 360.f ? 0.f : c;
 }

@@ -221,6 +221,13 @@ public:
     bool rollRight = false;
     int dropHp = 0;
     int currentExp = 0;
+    // The maximum for the experience and base hit points it was worked out
+    // for: the view reads it for every ship several times a frame.
+    mutable struct {
+        int base = 0;
+        int exp = -1;
+        int maxHp = 0;
+    } maxHpMemo;
     PlayerViewObject viewPort;
     PlayerPhysicalObject rPhy;
     float diveDepth = 0.f;

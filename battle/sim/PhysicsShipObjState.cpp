@@ -56,8 +56,11 @@ void PhysicsShipObj::SetActiveProperty(const all_msg::PB_WS_SC_DynamicPlayerInfo
 
 int PhysicsShipObj::GetMaxHp() const {
     const int base = property ? property->GetHp() : 0;
-    return ToIntSaturated(std::trunc(static_cast<double>(CaptainShipAddition(GetCaptainLevel()) *
-                                                         static_cast<float>(base))));
+    if (maxHpMemo.exp == currentExp && maxHpMemo.base == base) return maxHpMemo.maxHp;
+    const int m = ToIntSaturated(std::trunc(static_cast<double>(CaptainShipAddition(GetCaptainLevel()) *
+                                                                static_cast<float>(base))));
+    maxHpMemo = {base, currentExp, m};
+    return m;
 }
 
 void PhysicsShipObj::AddDropHp(int h) {

@@ -97,6 +97,8 @@ CannonObject::CannonObject(ViewShipObj* s, engine::GameObject* tf, const CannonP
     property.gunMuzzlePos = pro.gunMuzzlePos;
     if (!tf) Outlog::Debug("null");
     turretYaw = property.default_ang;
+    const std::string& t = property.type;
+    kind = t == "sub_gun" ? Kind::SubGun : t == "plane" ? Kind::Plane : t == "torpedo" ? Kind::Torpedo : Kind::Other;
     cdFrame = maxFrame = FullFrames();
 }
 
@@ -279,7 +281,7 @@ void CannonObject::UpdateCannonTrans(float shipRot, float camRot, float resRot, 
     if (isSelf) {
         allowFire = !outLimit && CheckInRange(MathSP::DegreeDistance180(shipRot, MathSP::ClampDegree(camRot)));
         if (cd && !IsSubGun()) fireRefuse = FireRef::CD;
-        else if (!allowFire && property.type == "torpedo") fireRefuse = FireRef::ANGLE;
+        else if (!allowFire && kind == Kind::Torpedo) fireRefuse = FireRef::ANGLE;
         else if (IsSubGun() && subGun && subGun->IsOverHeat()) fireRefuse = FireRef::OH;
         else fireRefuse = FireRef::NONE;
     } else {

@@ -128,9 +128,9 @@ public:
     Vec2f GetShipVec2() const;
     Vec2f GetShipForwardVec2() const;
     float GetShipRot() const;
-    bool IsSubGun() const { return property.type == "sub_gun"; }
-    bool IsPlan() const { return property.type == "plane"; }
-    bool UseOrgAng() const { return property.type.size() == 7 && property.type.compare("torpedo") == 0; }
+    bool IsSubGun() const { return kind == Kind::SubGun; }
+    bool IsPlan() const { return kind == Kind::Plane; }
+    bool UseOrgAng() const { return kind == Kind::Torpedo; }
     bool NeedShowUI() const {
         return property.type != "sub_gun" && property.type != "air_gun" && property.type != "depth_bomb";
     }
@@ -144,6 +144,10 @@ public:
     bool turretPlaced = false;
 
 private:
+    // The gun's type, read on every frame of the turret pass: fixed when the
+    // turret is made, as its property is.
+    enum class Kind : uint8_t { Other, SubGun, Plane, Torpedo };
+    Kind kind = Kind::Other;
     // A turret resting on its aim inside its arc, as the last full smoothing
     // left it: while the aim and the turret stay and the hull turns less than
     // the arc's margin, the smoothing would rest there again.

@@ -40,10 +40,15 @@ TEST(MathSPAngles, WrappingGivesTheReductionsOwnBits) {
         vals.push_back(rad(rng));
         vals.push_back(wide(rng));
         vals.push_back(-deg(rng));
+        vals.push_back(360.f + deg(rng));
+        vals.push_back(-rad(rng));
+        vals.push_back(MathSP::PI_2 + rad(rng));
     }
     // Out of range too: negatives, whole turns, tiny and huge values, past the integers.
     for (float v : {-1e-45f, -1e-30f, -1e-31f, -1e-29f, -360.f, std::nextafter(-360.f, 0.f), -359.99997f, 720.f,
-                    -720.f, 1e9f, -3e9f, 1e20f, -1e38f, 16777217.f, -0.5f})
+                    -720.f, 360.f, std::nextafter(360.f, 720.f), 718.99994f, 719.f, std::nextafter(720.f, 0.f), -MathSP::PI_2,
+                    std::nextafter(-MathSP::PI_2, 0.f), MathSP::PI_2, 12.5f, std::nextafter(12.5f, 0.f),
+                    2 * MathSP::PI_2, std::nextafter(2 * MathSP::PI_2, 0.f), 1e9f, -3e9f, 1e20f, -1e38f, 16777217.f, -0.5f})
         vals.push_back(v);
     for (float v : vals) {
         EXPECT_EQ(bits(MathSP::ClampDegree(v)), bits(reduceDeg(v))) << v;
