@@ -164,9 +164,13 @@ void TarnwickWater::LateUpdate() {
     systemTime += engine::Time::deltaTime();
     auto* r = render.get();
     if (!r || !r->material) return;
-    const engine::Vector2 v = FlowDir(flowDirection);
+    if (!(flowDirection == flowFor)) {
+        flow = FlowDir(flowDirection);
+        flowFor = flowDirection;
+    }
     const float scale = waveScale != 0.0f ? 1.0f / waveScale : 0.0f;
-    r->material->SetVector("_WaveDir", {v.x, 1.0f, v.y, systemTime * flowSpeed * scale});
+    static const std::string kWaveDir = "_WaveDir";
+    r->material->SetVector(kWaveDir, {flow.x, 1.0f, flow.y, systemTime * flowSpeed * scale});
 }
 
 void TarnwickWater::Deserialize(const engine::Fields& f) { f.Read(*this); }

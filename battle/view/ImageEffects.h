@@ -3,6 +3,7 @@
 // splash particles; with the camera's picture effects (core/CameraEffects.h),
 // which the battle registers with them.
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -74,6 +75,12 @@ public:
         v("flowDirection", flowDirection);
     }
     void Deserialize(const engine::Fields& f) override;
+
+private:
+    // The flow direction for the angle it was worked out for (it turns only
+    // when the angle is changed, the wave's time moves every frame).
+    float flowFor = std::numeric_limits<float>::quiet_NaN();
+    engine::Vector2 flow;
 };
 
 // A ship's splash and wake particles, switched on a third of a second after the ship shows.

@@ -336,6 +336,12 @@ TEST_F(Effects, TheSeaFlowsAlongItsDirection) {
     EXPECT_FLOAT_EQ(wave.y, 1.0f);
     EXPECT_NEAR(wave.z, -1.0f, 1e-5f);
     EXPECT_NEAR(wave.w, 1.0f * 0.1f / 0.5f, 1e-4f);  // one second of flow
+    // A new angle turns the flow on the next frame.
+    w->flowDirection = 90.0f;
+    engine::Engine::Get().Tick(0.1);
+    const engine::Vector4 turned = r->material->GetVector("_WaveDir");
+    EXPECT_NEAR(turned.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(turned.z, 0.0f, 1e-5f);
 }
 
 TEST_F(Effects, ASplashStartsAThirdOfASecondAfterTheShipShowsAndALaterHideDoesNotCancelIt) {
