@@ -258,13 +258,16 @@ void HttpConnection::Update() {
         }
     }
     if (!transport) HttpClient::Shared().Poll();
-    // Time-outs run on GameTime's monotonic clock, which tests can drive.
-    const int64_t now = GameTime::GetMonotonicMs();
     const uint64_t gen = generation;
-    if (currentMain) currentMain->CheckTimeout(now);
-    if (gen != generation) return;
-    if (currentBack) currentBack->CheckTimeout(now);
-    if (gen != generation) return;
+    if (currentMain || currentBack) {
+        // Time-outs run on GameTime's monotonic clock, which tests can drive;
+        // read only while a request is out (an idle frame has none to check).
+        const int64_t now = GameTime::GetMonotonicMs();
+        if (currentMain) currentMain->CheckTimeout(now);
+        if (gen != generation) return;
+        if (currentBack) currentBack->CheckTimeout(now);
+        if (gen != generation) return;
+    }
 
     if (!currentMain) {
         if (!mainQueue.empty()) {

@@ -51,6 +51,7 @@ void ReplayToolbarModules::Show(GameReplay* replay) {
     }
     started = true;
     firstFrame = true;
+    timeShown = false;
 }
 
 void ReplayToolbarModules::SpeedUp() {
@@ -87,10 +88,21 @@ void ReplayToolbarModules::LateUpdate() {
     if (firstFrame) {
         firstFrame = false;
         totalText = ScoreTotalPop::GetSpecialTimeFormat(GameReplay::GetReplayTotalTime());
+        timeShown = false;
         lastFrame = frame;
         showFrame = static_cast<float>(frame);
     }
-    if (labelTime) labelTime->SetTextRaw(ScoreTotalPop::GetSpecialTimeFormat(gameReplay->GetReplayNowTime()) + "/" + totalText);
+    if (auto* label = labelTime.get()) {
+        // The clock shows whole seconds: its text is made and set again only
+        // when the second changes, or when something else wrote the label.
+        const int now = gameReplay->GetReplayNowTime();
+        if (!timeShown || now != shownSecond || label->text() != shownTime) {
+            label->SetTextRaw(ScoreTotalPop::GetSpecialTimeFormat(now) + "/" + totalText);
+            timeShown = true;
+            shownSecond = now;
+            shownTime = label->text();
+        }
+    }
     if (frame == lastFrame + 1) {
         showFrame += 0.33333334f;
     } else {

@@ -43,6 +43,10 @@ private:
     bool started = false;
     bool firstFrame = true;
     std::string totalText;
+    // The clock's second and the label's text as last set by LateUpdate.
+    bool timeShown = false;
+    int shownSecond = 0;
+    std::string shownTime;
     int lastFrame = 0;
     float showFrame = 0.0f;
 };

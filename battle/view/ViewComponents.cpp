@@ -52,7 +52,10 @@ void ShipMatController::SetMatColor(engine::Color color) {
 void ShipMatController::SwitchSubRender(bool active) {
     if (auto* r = subRender.get()) {
         r->gameObject().SetActive(active);
-        if (active) Update();
+        if (active) {
+            SetLoopIdle(false);  // the marker follows the ship again
+            Update();
+        }
     }
 }
 
@@ -68,10 +71,14 @@ void ShipMatController::SetShipBurn(float intensity) {
 
 void ShipMatController::Update() {
     // The marker stays on the water under the ship, whatever its depth (placed while it shows).
-    if (auto* r = subRender.get(); r && r->gameObject().activeSelf()) {
-        const engine::Vector3 p = transform().position();
-        r->transform().SetPosition({p.x, 0.1f, p.z});
+    auto* r = subRender.get();
+    if (!r || !r->gameObject().activeSelf()) {
+        // Nothing to place: out of the frame loop until SwitchSubRender shows the marker.
+        SetLoopIdle(true);
+        return;
     }
+    const engine::Vector3 p = transform().position();
+    r->transform().SetPosition({p.x, 0.1f, p.z});
 }
 
 void ShipMatController::Deserialize(const engine::Fields& f) { f.Read(*this); }
@@ -85,6 +92,7 @@ void ShipBurnEmitSys::BurnSet(float hpRate) {
 }
 
 void ShipBurnEmitSys::PlayBurn() {
+    SetLoopIdle(false);  // counts the burn time again
     for (auto* ps : {pSysFire.get(), pSysGlow.get(), pSysSmoke.get()}) {
         if (!ps) continue;
         ps->loop = true;
@@ -104,7 +112,11 @@ bool ShipBurnEmitSys::Burning() const {
 
 void ShipBurnEmitSys::Update() {
     auto* f = pSysFire.get();
-    if (!f || !f->isPlaying()) return;
+    if (!f || !f->isPlaying()) {
+        // No fire: out of the frame loop until PlayBurn lights it.
+        SetLoopIdle(true);
+        return;
+    }
     burnCount += engine::Time::deltaTime();
     if (burnCount >= burnTime) {
         burnCount = 0.0f;

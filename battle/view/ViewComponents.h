@@ -24,6 +24,9 @@ public:
     // Every renderer's own material of the object and its active children, collected once.
     const std::vector<std::shared_ptr<engine::Material>>& mats();
     void SetMatColor(engine::Color color);
+    // Shows or hides the submerged marker. Its Update keeps the shown marker
+    // under the ship; while none shows it is out of the frame loop, and
+    // showing it here brings it back.
     void SwitchSubRender(bool active);
     void SetShipBurn(float intensity);
     bool SubRenderShown() const;
@@ -43,6 +46,8 @@ public:
     float burnCount = 0.0f;
 
     void BurnSet(float hpRate);
+    // Lights the fire; Update counts its burn time while the fire plays and
+    // leaves the frame loop once it is out, until the next PlayBurn.
     void PlayBurn();
     void StopBurn();
     bool Burning() const;

@@ -64,6 +64,49 @@ TEST_F(Materials, TheSubmergedMarkerTakesTheTeamColourAndOpensWithTheDive) {
     EXPECT_FALSE(enemy->shipUI.active);  // a submerged enemy out of sight has no label
 }
 
+TEST_F(Materials, MarkerAndFireLeaveTheFrameLoopWhileIdleAndComeBackWithWork) {
+    Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 5}, {2, TEAM_2, 40, 0, MathSP::PI / 2, 5}});
+    auto enemy = view->GetShipById(2);
+    auto* mat = enemy->matControl.get();
+    auto* burn = enemy->burnSys.get();
+    ASSERT_TRUE(mat && burn);
+    auto tick = [](int n) {
+        for (int i = 0; i < n; ++i) engine::Engine::Get().Tick(0.1f);
+    };
+    tick(2);
+    // No marker shown, no fire: both are out of the frame loop.
+    EXPECT_TRUE(mat->loopIdle());
+    EXPECT_TRUE(burn->loopIdle());
+
+    // The dive shows the marker: it follows the ship again, on the water.
+    enemy->currentDiveStatus = DiveStatus::DOWN_PROGRESS;
+    enemy->ShowDiveEffect(false);
+    ASSERT_TRUE(mat->SubRenderShown());
+    EXPECT_FALSE(mat->loopIdle());
+    mat->transform().SetPosition({12.0f, -3.0f, 7.0f});
+    tick(1);
+    const engine::Vector3 ship = mat->transform().position();
+    const engine::Vector3 at = mat->subRender->transform().position();
+    EXPECT_NEAR(at.x, ship.x, 1e-4f);
+    EXPECT_NEAR(at.y, 0.1f, 1e-4f);
+    EXPECT_NEAR(at.z, ship.z, 1e-4f);
+    EXPECT_NE(ship.y, 0.1f);
+    EXPECT_FALSE(mat->loopIdle());
+    enemy->currentDiveStatus = DiveStatus::CAN_UP;
+    enemy->ShowDiveEffect(false);
+    tick(1);
+    EXPECT_TRUE(mat->loopIdle());
+
+    // Lit, the fire counts its time and goes out after it, then leaves the loop again.
+    burn->BurnSet(0.4f);
+    EXPECT_FALSE(burn->loopIdle());
+    tick(5);
+    EXPECT_NEAR(burn->burnCount, 0.5f, 1e-4f);
+    tick(static_cast<int>(burn->burnTime * 10.0f) + 20);
+    EXPECT_FALSE(burn->Burning());
+    EXPECT_TRUE(burn->loopIdle());
+}
+
 TEST_F(Materials, TheWakeRunsWhileTheShipMoves) {
     Make({{0, TEAM_1, 0, 0}});
     auto v = OwnView();

@@ -325,3 +325,26 @@ TEST_F(Transport, BackToBackQuickForegroundRequestsNeverShowTheIndicator) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Transport, AnIdlePumpReadsNoClockAndARequestOutStillTimesOut) {
+    auto& http = HttpConnection::Instance();
+    int reads = 0;
+    GameTime::monotonicMsClock = [this, &reads] {
+        ++reads;
+        return monoMs;
+    };
+    Pump(5);
+    EXPECT_EQ(reads, 0);  // nothing out: no time-out to check
+    http.Request(true, "getMails", [](auto) {}, false, nullptr, {});
+    Pump();
+    ASSERT_EQ(client->sent.size(), 1u);
+    EXPECT_GT(reads, 0);
+    monoMs += 15'000;
+    Pump();
+    EXPECT_EQ(client->sent.size(), 2u);  // the background queue re-sends once by itself
+    GameTime::monotonicMsClock = [this] { return monoMs; };
+}
+
+}  // namespace

@@ -8,11 +8,13 @@
 #include "battle/controller/GameReplay.h"
 #include "battle/controller/ReplayToolbarModules.h"
 #include "battle/hud/ScoreTotalPop.h"
+#include "core/ServerText.h"
 #include "engine/Time.h"
 #include "ui/Btn.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
 #include "tests/support/FrameBuilder.h"
 #include "widgets/Driver.h"
+#include "widgets/LabelFilter.h"
 
 namespace battletest {
 namespace {
@@ -150,6 +152,39 @@ TEST_F(ReplayToolbar, TheDragMovesTheCameraAndTheCloseButtonLeavesAtNormalSpeed)
     // Leaving drops the HUD and its bar with it: 2x does not follow into the lobby.
     engine::DestroyImmediate(&Bar()->gameObject());
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    BatNet::Instance().Unbind(replay.get());
+}
+
+TEST_F(ReplayToolbar, TheClockTextIsMadeAgainOnlyWhenItsSecondChanges) {
+    auto replay = Start();
+    ReplayToolbarModules* bar = Bar();
+    ASSERT_TRUE(bar);
+    Tick(15);
+    // Every text a label is given passes the shown-text filter (the shell's):
+    // count the clock's, then put the shell's back.
+    int made = 0;
+    widgets::SetShownTextFilter([&made](const std::string& t, bool markup) {
+        if (t.find('/') != std::string::npos) ++made;
+        return server_text::Shown(t, markup);
+    });
+    struct Restore {
+        ~Restore() {
+            widgets::SetShownTextFilter([](const std::string& t, bool markup) { return server_text::Shown(t, markup); });
+        }
+    } restore;
+    RemoteWorld* w = replay->GetRemoteWorld();
+    ASSERT_TRUE(w);
+    const int from = w->GetFrame() / 10;
+    Tick(60);  // two seconds of replay at 30 frames a second
+    const int seconds = w->GetFrame() / 10 - from;
+    EXPECT_GE(seconds, 1);
+    EXPECT_LE(made, seconds + 1);
+    const std::string total = ScoreTotalPop::GetSpecialTimeFormat(kFrames / 10);
+    EXPECT_EQ(bar->labelTime->text(), ScoreTotalPop::GetSpecialTimeFormat(w->GetFrame() / 10) + "/" + total);
+    // A text written over the clock by something else is put right on the next frame.
+    bar->labelTime->SetTextRaw("x");
+    Tick(1);
+    EXPECT_EQ(bar->labelTime->text(), ScoreTotalPop::GetSpecialTimeFormat(w->GetFrame() / 10) + "/" + total);
     BatNet::Instance().Unbind(replay.get());
 }
 
