@@ -187,11 +187,19 @@ void ShipUI::SetName(const std::string& n, bool isSelf, bool isPlayer) {
 
 void ShipUI::Reset(int chp, int mhp) {
     if (auto* b = lifeBar.get()) b->ResetLifeBar(mhp, chp);
+    givenHp_ = givenMaxHp_ = -1;
     CheckDead();
 }
 
 void ShipUI::UpdateBlood(int chp, int mhp, bool needShow) {
-    if (auto* b = lifeBar.get()) b->UpdateLife(chp, mhp, needShow);
+    // Every frame gives the hit points: the bar, which holds the last ones
+    // it was given, has nothing to do with the same again.
+    if (chp == givenHp_ && mhp == givenMaxHp_) return;
+    auto* b = lifeBar.get();
+    if (!b) return;
+    b->UpdateLife(chp, mhp, needShow);
+    givenHp_ = chp;
+    givenMaxHp_ = mhp;
 }
 
 void ShipUI::SetUIFront(bool front) {

@@ -117,6 +117,7 @@ private:
     int shownDead_ = -1;   // the dead look last set (-1: none yet)
     int shownLevel_ = -1;  // the level its sprite shows
     int shownFront_ = -1;  // the backdrop's front look last set (-1: none yet)
+    int givenHp_ = -1, givenMaxHp_ = -1;  // what the life bar was last given (-1: nothing yet)
     const widgets::Sprite* frontDrop_ = nullptr;
 };
 

@@ -327,6 +327,25 @@ TEST_F(HudComponents, AFullBarLeavesTheFrameLoopAndAHitBringsItBackUntilItHasDra
     EXPECT_TRUE(bar->loopIdle());
 }
 
+TEST_F(HudComponents, ALabelPassesOnlyNewHitPointsToItsBarAndAResetStartsItAfresh) {
+    auto* label = Make<ShipUI>("ShipUI");
+    auto* bar = engine::GameObject::Create("LifeBar", &label->transform())->AddComponent<LifeBar>();
+    bar->lifeBar = engine::GameObject::Create("Bar", &bar->transform())->AddComponent<widgets::Sprite>();
+    label->lifeBar = bar;
+    label->Reset(100000, 100000);
+    label->Refresh(50000, 100000, 1, {}, nullptr, false);
+    EXPECT_EQ(bar->curLife(), 50000);
+    label->Refresh(50000, 100000, 1, {}, nullptr, false);  // the same again: nothing to do
+    EXPECT_EQ(bar->curLife(), 50000);
+    label->Refresh(50000, 180000, 1, {}, nullptr, false);  // a new maximum is new
+    EXPECT_EQ(bar->maxLife, 180000);
+    // A reset (a ship reborn) fills the bar: the hit points it had before are new to it again.
+    label->Reset(180000, 180000);
+    EXPECT_EQ(bar->curLife(), 180000);
+    label->Refresh(50000, 180000, 1, {}, nullptr, false);
+    EXPECT_EQ(bar->curLife(), 50000);
+}
+
 // The label manager with a camera and two ships: each shown label faces the
 // camera, is scaled and lifted by its ship's distance, a label beyond the lock
 // distance is hidden, and every change (camera, ship, the label's own pose,
