@@ -398,6 +398,37 @@ TEST_F(HudScreen, ARowThatLeftTheKillFeedIsShownAgainForTheNextLineAsAFreshOneWo
     EXPECT_TRUE(KillLines().empty());
 }
 
+TEST_F(HudScreen, TheKillPanelLeavesTheFrameLoopWhenNothingRunsAndEachHitOrKillBringsItBack) {
+    Start();
+    KillPanel* k = Hub()->killPanel.get();
+    ASSERT_TRUE(k);
+    ui.Frames(2);
+    EXPECT_TRUE(k->loopIdle());
+    const std::vector<std::pair<const char*, std::function<void()>>> wakes = {
+        {"hit", [&] { k->ShowHit(120); }},     {"gun hit", [&] { k->ShowMGHit(30); }},
+        {"torpedo hit", [&] { k->ShowTPHit(900); }}, {"plane hit", [&] { k->ShowPLHit(2); }},
+        {"kill", [&] { k->ShowKill("Bot3", 2, 500); }},
+    };
+    for (const auto& [what, wake] : wakes) {
+        SCOPED_TRACE(what);
+        wake();
+        EXPECT_FALSE(k->loopIdle());
+        ui.Seconds(1.0);
+        EXPECT_FALSE(k->loopIdle()) << "still counting";
+        ui.Seconds(3.0);  // the counters' rise and hold, the notice's change and delay
+        EXPECT_TRUE(k->loopIdle());
+        EXPECT_FALSE(k->isAnyHit());
+        EXPECT_FALSE(k->isKilling);
+    }
+    // What it shows when it left: the counter's last value went with its row.
+    k->ShowHit(50);
+    ui.Seconds(0.5);
+    k->ShowHit(50);
+    ui.Seconds(1.5);
+    ASSERT_TRUE(k->counters[KillPanel::HIT].text);
+    EXPECT_NE(k->counters[KillPanel::HIT].text->text().find("100"), std::string::npos);
+}
+
 TEST_F(HudScreen, LabelsAndMapMarksOfShipsThatGoAreDroppedAndAShipThatJoinsIsMarked) {
     Start();
     auto* holder = engine::GameObject::Find("ShipObjects");
