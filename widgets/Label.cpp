@@ -128,6 +128,7 @@ ShownTextFilter& Filter() {
 void SetShownTextFilter(ShownTextFilter filter) { Filter() = std::move(filter); }
 
 void Label::SetTextRaw(const std::string& t) {
+    if (SizesItself()) SetLoopIdle(false);  // it follows its width and font size again
     const ShownTextFilter& filter = Filter();
     std::string shown = filter ? filter(t, supportEncoding) : t;
     if (shown == text_) return;
@@ -249,6 +250,7 @@ int Label::printedLines() const { return static_cast<int>(Measured().lines.size(
 std::vector<std::string> Label::printedText() const { return Measured().lines; }
 
 void Label::FitToText() {
+    if (SizesItself()) SetLoopIdle(false);
     if (overflow == Overflow::ResizeFreely) {
         Vector2 s = printedSize();
         width = std::max(1, static_cast<int>(std::ceil(s.x)));
@@ -264,7 +266,13 @@ void Label::FitToText() {
 void Label::MakePixelPerfect() { FitToText(); }
 
 void Label::Update() {
-    if (SizesItself() && (width != fittedWidth_ || fontSize != fittedFont_ || overflow != fittedOverflow_)) FitToText();
+    // A label that does not size itself has nothing to follow: it leaves the
+    // frame loop until a text or a fit is set on it as one that does.
+    if (!SizesItself()) {
+        SetLoopIdle(true);
+        return;
+    }
+    if (width != fittedWidth_ || fontSize != fittedFont_ || overflow != fittedOverflow_) FitToText();
 }
 
 std::string Label::Describe() const {

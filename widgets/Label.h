@@ -59,7 +59,9 @@ public:
     std::vector<std::string> printedText() const;
     void MakePixelPerfect() override;
     // A label that sizes itself (ResizeHeight, ResizeFreely) follows its text
-    // at once, and a changed width or font size on the next frame.
+    // at once, and a changed width or font size on the next frame. One that
+    // does not is out of the frame loop; turned into one that does, it
+    // follows from the next text or MakePixelPerfect on.
     void Update() override;
     std::string Describe() const override;
     const char* kind() const override { return "Label"; }

@@ -240,44 +240,85 @@ void BatUISource::UpdateBattery() {
 
 // --- kill feed ----------------------------------------------------------------------------
 
+engine::GameObject* BatUISource::TakeKillTip(bool chat, widgets::Table& grid) {
+    while (!spareTips_.empty()) {
+        // The newest spare of the kind first; dead ones (their holder went) are dropped.
+        auto it = std::find_if(spareTips_.rbegin(), spareTips_.rend(), [chat](const KillTipRow& r) { return r.chat == chat; });
+        if (it == spareTips_.rend()) break;
+        engine::GameObject* g = it->go.get();
+        spareTips_.erase(std::next(it).base());
+        if (!g || g->destroyPending()) continue;
+        g->transform().SetParent(&grid.transform(), false);
+        g->SetActive(true);
+        return g;
+    }
+    return ResourceLoader::CreateAndInitObject(std::string(ResourceLoader::UI_PATH) + "killTip", &grid.transform());
+}
+
+void BatUISource::RetireKillTip(KillTipRow row) {
+    engine::GameObject* g = row.go.get();
+    if (!g || g->destroyPending()) return;
+    if (!spareHolder_) {
+        engine::GameObject* h = engine::GameObject::Create("KillTipSpares");
+        h->transform().SetParent(&transform(), false);
+        h->SetActive(false);
+        spareHolder_ = h;
+    }
+    g->transform().SetParent(&spareHolder_->transform(), false);
+    g->SetActive(false);
+    spareTips_.push_back(std::move(row));
+}
+
 void BatUISource::AddKillTip(const std::string& killer, const std::string& target) {
     auto* grid = killTipGrid.get();
     if (!grid) return;
-    engine::GameObject* line = ResourceLoader::CreateAndInitObject(std::string(ResourceLoader::UI_PATH) + "killTip", &grid->transform());
+    const bool chat = target.empty();
+    engine::GameObject* line = TakeKillTip(chat, *grid);
     if (!line) return;
     line->transform().SetLocalEulerAngles({0, 0, 0});
     if (auto* tip = line->GetComponent<UIKillTip>()) tip->SetKill(target, killer);
     hud::SetAlpha(line, 1.0f);
     NSpringAlpha::Begin(line, 1.0f, 0.0f, 9.0f, TweenType::EaseIn);
-    engine::Destroy(line, 10.0f);
+    const std::uint64_t use = ++tipUses_;
     engine::Ref<BatUISource> self(this);
-    Invoke([self] {
-        if (auto* s = self.get()) s->ReposKillGrid();
+    engine::Ref<engine::GameObject> shown(line);
+    // Ten seconds on, the row leaves the feed (unless it already left, or was
+    // shown again since).
+    Invoke([self, shown, use] {
+        auto* s = self.get();
+        if (!s) return;
+        auto it = std::find_if(s->killTips_.begin(), s->killTips_.end(),
+                               [&](const KillTipRow& r) { return r.use == use && r.go == shown; });
+        if (it != s->killTips_.end()) {
+            KillTipRow row = std::move(*it);
+            s->killTips_.erase(it);
+            s->RetireKillTip(std::move(row));
+        }
+        s->ReposKillGrid();
     }, 10.0f);
-    killTips_.emplace_back(line);
-    // Lines already gone (their timer, a reset) leave the list: nothing is destroyed twice.
+    killTips_.push_back({line, use, chat});
+    // Rows already gone (a reset) leave the list: nothing is retired twice.
     killTips_.erase(std::remove_if(killTips_.begin(), killTips_.end(),
-                                   [](const auto& r) { return !r || r->destroyPending(); }),
+                                   [](const KillTipRow& r) { return !r.go || r.go->destroyPending(); }),
                     killTips_.end());
     auto height = [](engine::GameObject* g) {
         auto* w = g->GetComponent<widgets::Widget>();
         return w ? w->height : 0;
     };
     int sum = 0;
-    for (const auto& r : killTips_) sum += height(r.get());
+    for (const auto& r : killTips_) sum += height(r.go.get());
     while (sum > maxTipSize && !killTips_.empty()) {
-        engine::GameObject* oldest = killTips_.front().get();
+        KillTipRow oldest = std::move(killTips_.front());
         killTips_.erase(killTips_.begin());
-        sum -= height(oldest);
-        oldest->transform().SetParent(nullptr);
-        engine::Destroy(oldest);
+        sum -= height(oldest.go.get());
+        RetireKillTip(std::move(oldest));
     }
     grid->Reposition();
 }
 
 void BatUISource::ReposKillGrid() {
     killTips_.erase(std::remove_if(killTips_.begin(), killTips_.end(),
-                                   [](const auto& r) { return !r || r->destroyPending(); }),
+                                   [](const KillTipRow& r) { return !r.go || r.go->destroyPending(); }),
                     killTips_.end());
     if (auto* g = killTipGrid.get()) g->Reposition();
 }

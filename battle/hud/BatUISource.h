@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The battle's one interface hub. Half a second after the battle scene is up
 // it hands the controls, itself and the camera to the battle controller; from
 // then on the controller drives the HUD through it: the small widgets it
@@ -208,6 +209,8 @@ public:
     void RunWarning();
     void DisWarning();
     void ReposKillGrid();
+    // Rows the feed keeps for reuse (the bench and tests look).
+    size_t SpareKillTips() const { return spareTips_.size(); }
     void UpdateBattery();
     void DisMaskBg(std::function<void()> sui);
     void UpdateMiniMap() {}
@@ -305,8 +308,20 @@ private:
     engine::RoutineHandle guideRoutine_;
     void SetFoothIcon(const std::string& name);
     bool started_ = false;
-    // The kill feed's rows, oldest first.
-    std::vector<engine::Ref<engine::GameObject>> killTips_;
+    // The kill feed's rows, oldest first, and the rows that left it, kept
+    // (inactive, under a holder of their own) to be shown again: a row is
+    // made from its template only when none of its kind is spare.
+    struct KillTipRow {
+        engine::Ref<engine::GameObject> go;
+        std::uint64_t use = 0;  // which showing its timer belongs to
+        bool chat = false;
+    };
+    std::vector<KillTipRow> killTips_;
+    std::vector<KillTipRow> spareTips_;
+    engine::Ref<engine::GameObject> spareHolder_;
+    std::uint64_t tipUses_ = 0;
+    engine::GameObject* TakeKillTip(bool chat, widgets::Table& grid);
+    void RetireKillTip(KillTipRow row);
     std::string lastSelfShare_, lastEmyShare_;
     // A number the refresh shows by key, written again only when it changes
     // (or when its label is another one).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "battle/hud/HudCommon.h"
 #include "battle/sim/FootholdObj.h"
@@ -38,24 +40,96 @@ bool BattleMap::DistanceVisiable(engine::Vector3 from, engine::Vector3 to, float
 }
 
 namespace {
-// Stops at the first wall on the segment; ships and the rest are passed through.
-class WallCast : public b2RayCastCallback {
+// The map's sight-blocking walls in a tree of their own: a sight line is
+// tested against the shapes that can block it, not against every ship and
+// torpedo of the world (the world's tree holds them all, and its cast tests
+// each crossed shape before asking whether it is a wall). Walls are static:
+// the tree is made again only when the world's static bodies change.
+class WallSight {
 public:
-    bool blocked = false;
-    float ReportFixture(b2Fixture* f, const b2Vec2&, const b2Vec2&, float) override {
-        if (XBox2D::FixtureTag(f) != XBox2D::NORMAL_WALL_DEF) return -1.0f;
-        blocked = true;
-        return 0.0f;
+    // Takes the world as it is now; once per refresh, before the casts.
+    void Sync(b2World* w) {
+        std::uint64_t print = 1469598103934665603ull;
+        auto mix = [&print](std::uint64_t v) { print = (print ^ v) * 1099511628211ull; };
+        if (w)
+            for (b2Body* b = w->GetBodyList(); b; b = b->GetNext()) {
+                if (b->GetType() != b2_staticBody) continue;
+                for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+                    mix(reinterpret_cast<std::uintptr_t>(f));
+                    const b2AABB box = f->GetAABB(0);
+                    std::uint32_t bits[4];
+                    std::memcpy(bits, &box, sizeof bits);
+                    mix(bits[0] | (std::uint64_t{bits[1]} << 32));
+                    mix(bits[2] | (std::uint64_t{bits[3]} << 32));
+                }
+            }
+        if (w == world_ && print == print_) return;
+        world_ = w;
+        print_ = print;
+        for (int32 id : proxies_) tree_.DestroyProxy(id);
+        proxies_.clear();
+        pieces_.clear();
+        if (!w) return;
+        for (b2Body* b = w->GetBodyList(); b; b = b->GetNext()) {
+            if (b->GetType() != b2_staticBody) continue;
+            for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+                if (XBox2D::FixtureTag(f) == XBox2D::NORMAL_WALL_DEF)
+                    for (int32 c = 0; c < f->GetShape()->GetChildCount(); ++c) pieces_.push_back({f, c});
+        }
+        // The pieces' addresses are fixed from here on: the tree holds them.
+        for (Piece& p : pieces_) proxies_.push_back(tree_.CreateProxy(p.f->GetAABB(p.child), &p));
     }
+    bool Blocked(b2Vec2 a, b2Vec2 b) const {
+        if (pieces_.empty()) return false;
+        b2RayCastInput in;
+        in.p1 = a;
+        in.p2 = b;
+        in.maxFraction = 1.0f;
+        Cast cast{tree_};
+        tree_.RayCast(&cast, in);
+        return cast.blocked;
+    }
+
+private:
+    struct Piece {
+        b2Fixture* f;
+        int32 child;
+    };
+    // Stops at the first wall shape the segment crosses.
+    struct Cast {
+        const b2DynamicTree& tree;
+        bool blocked = false;
+        float RayCastCallback(const b2RayCastInput& in, int32 id) {
+            const auto* p = static_cast<const Piece*>(tree.GetUserData(id));
+            b2RayCastOutput out;
+            if (!p->f->RayCast(&out, in, p->child)) return in.maxFraction;
+            blocked = true;
+            return 0.0f;
+        }
+    };
+    b2World* world_ = nullptr;
+    std::uint64_t print_ = 0;
+    b2DynamicTree tree_;
+    std::vector<int32> proxies_;
+    std::vector<Piece> pieces_;
 };
+
+WallSight& Walls() {
+    static WallSight walls;
+    return walls;
+}
+
+bool SightClear(b2Vec2 a, b2Vec2 b) {
+    // A segment of no length or not finite is not cast (the world refuses it).
+    if ((b - a).LengthSquared() <= 0.0f || !a.IsValid() || !b.IsValid()) return true;
+    return !Walls().Blocked(a, b);
+}
 }  // namespace
 
 bool BattleMap::RayCastVisiable(engine::Vector3 from, engine::Vector3 to) {
-    const b2Vec2 a{from.x, from.z}, b{to.x, to.z};
-    if ((b - a).LengthSquared() <= 0.0f || !XBox2D::Getb2World()) return true;
-    WallCast cast;
-    XBox2D::RayCast(&cast, a, b);
-    return !cast.blocked;
+    if (!XBox2D::Getb2World()) return true;
+    Walls().Sync(XBox2D::Getb2World());
+    return SightClear({from.x, from.z}, {to.x, to.z});
 }
 
 bool BattleMap::IsVisible(uint32_t id) const {
@@ -212,7 +286,9 @@ bool BattleMap::TestVisiable(MapShip& s) {
     const bool submerged = phy && phy->CheckHasDiveSkill() && phy->GetDiveStatus() == DiveStatus::CAN_UP;
     const float sight = submerged ? GameConfig::SubVisiableDis : GameConfig::LockDis;
     const engine::Vector3 to = ViewPos(*v);
-    auto sees = [&](size_t i) { return DistanceVisiable(allyPos_[i], to, sight) && RayCastVisiable(allyPos_[i], to); };
+    auto sees = [&](size_t i) {
+        return DistanceVisiable(allyPos_[i], to, sight) && SightClear({allyPos_[i].x, allyPos_[i].z}, {to.x, to.z});
+    };
     // Any ally that sees it will do: the one that saw it last usually still
     // does, and is asked first so that most refreshes cast once per ship.
     size_t first = allyPos_.size();
@@ -277,6 +353,7 @@ void BattleMap::UpdateBattleMap() {
     DropRemoved();
     visiableShipObj.clear();
     CollectAllies();
+    Walls().Sync(XBox2D::Getb2World());
     for (auto& s : shipPoints) {
         const bool visible = TestVisiable(s);
         if (visible) visiableShipObj.push_back(static_cast<int>(s.id));
@@ -307,12 +384,13 @@ void BattleMap::RefreshReplayShipSight() {
     const float h = pos.y;
     engine::Vector3 corner[4];
     const engine::Vector2 vp[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    const float lowY = std::fabs(cam->ViewportPointToRay({0, 0, 0}).direction.normalized().y);
-    const float highY = std::fabs(cam->ViewportPointToRay({1, 1, 0}).direction.normalized().y);
+    engine::Vector3 dir[4];
+    for (int i = 0; i < 4; ++i) dir[i] = cam->ViewportPointToRay({vp[i].x, vp[i].y, 0}).direction.normalized();
+    // The near edge's reach from the bottom-left ray, the far edge's from the top-right one.
+    const float lowY = std::fabs(dir[0].y), highY = std::fabs(dir[3].y);
     for (int i = 0; i < 4; ++i) {
-        const engine::Vector3 d = cam->ViewportPointToRay({vp[i].x, vp[i].y, 0}).direction.normalized();
         const float k = i < 2 ? (lowY > 0.0f ? h / lowY : 0.0f) : (highY > 0.0f ? h / highY : 0.0f);
-        corner[i] = pos + d * k;
+        corner[i] = pos + dir[i] * k;
     }
     DrawCameraLine(CameraLines[0].get(), corner[0], corner[1]);
     DrawCameraLine(CameraLines[1].get(), corner[1], corner[3]);

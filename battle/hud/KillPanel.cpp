@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "battle/hud/HudCommon.h"
 #include "core/GameConfig.h"
@@ -43,6 +44,7 @@ void KillPanel::WriteCounter(const Counter& c) {
 void KillPanel::Show(Kind k, int hit) {
     Counter& c = counters[k];
     StartCounter(c, hit, hitRise);
+    SetLoopIdle(false);
     hud::Show(c.go.get(), true);
     WriteCounter(c);
     if (auto* g = gridHit.get()) g->Reposition();
@@ -81,6 +83,7 @@ void KillPanel::ShowKill(const std::string& nickName, int rate, int reward) {
         if (n->width > killTextLength) n->width = killTextLength;
     }
     isKilling = true;
+    SetLoopIdle(false);
     targetReward += reward;
     rewardSpeed = static_cast<int>(static_cast<float>(targetReward - curReward) / killChangeTime) + 1;
     killCount = 0.0f;
@@ -140,6 +143,14 @@ void KillPanel::ShowAllKill(const std::string& killMsg) {
 }
 
 void KillPanel::Update() {
+    Step();
+    // Nothing counting and no kill notice running: out of the frame loop
+    // until a hit or a kill brings it back.
+    if (!isKilling && std::none_of(std::begin(counters), std::end(counters), [](const Counter& c) { return c.isHiting; }))
+        SetLoopIdle(true);
+}
+
+void KillPanel::Step() {
     const float dt = engine::Time::deltaTime();
     bool relayout = false;
     for (auto& c : counters) {

@@ -77,6 +77,7 @@ public:
     void Deserialize(const engine::Fields& f) override;
 
 private:
+    void Step();
     void Show(Kind k, int hit);
     void WriteCounter(const Counter& c);
     void WriteReward();

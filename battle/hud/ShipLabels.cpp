@@ -187,11 +187,19 @@ void ShipUI::SetName(const std::string& n, bool isSelf, bool isPlayer) {
 
 void ShipUI::Reset(int chp, int mhp) {
     if (auto* b = lifeBar.get()) b->ResetLifeBar(mhp, chp);
+    givenHp_ = givenMaxHp_ = -1;
     CheckDead();
 }
 
 void ShipUI::UpdateBlood(int chp, int mhp, bool needShow) {
-    if (auto* b = lifeBar.get()) b->UpdateLife(chp, mhp, needShow);
+    // Every frame gives the hit points: the bar, which holds the last ones
+    // it was given, has nothing to do with the same again.
+    if (chp == givenHp_ && mhp == givenMaxHp_) return;
+    auto* b = lifeBar.get();
+    if (!b) return;
+    b->UpdateLife(chp, mhp, needShow);
+    givenHp_ = chp;
+    givenMaxHp_ = mhp;
 }
 
 void ShipUI::SetUIFront(bool front) {
@@ -306,17 +314,27 @@ void ShipUIMag::LateUpdate() {
         hasView_ = true;
     }
     inPass_ = true;
-    for (auto it = shipUIDic.begin(); it != shipUIDic.end();) {
-        engine::Transform* ship = it->second.ship.get();
-        ShipUI* ui = it->second.ui.get();
+    // The pass in short loops, each over every label: the labels' objects lie
+    // apart in memory, and a loop whose rounds do not wait on each other
+    // fetches them together rather than one after another.
+    pass_.clear();
+    for (auto it = shipUIDic.begin(); it != shipUIDic.end(); ++it)
+        pass_.push_back({it, it->second.ship.get(), it->second.ui.get()});
+    size_t kept = 0;
+    for (const Pass& p : pass_) {
         // The model of a player who left goes with its label: the entry goes too.
-        if (!ship || !ui || ship->gameObject().destroyPending() || ui->gameObject().destroyPending()) {
-            it = shipUIDic.erase(it);
+        if (!p.ship || !p.ui || p.ship->gameObject().destroyPending() || p.ui->gameObject().destroyPending()) {
+            shipUIDic.erase(p.it);
             continue;
         }
-        Entry& e = it->second;
-        ++it;
-        const engine::Vector3 shipPos = ship->position();
+        pass_[kept++] = p;
+    }
+    pass_.resize(kept);
+    for (Pass& p : pass_) p.shipPos = p.ship->position();
+    for (Pass& p : pass_) {
+        Entry& e = p.it->second;
+        ShipUI* ui = p.ui;
+        const engine::Vector3 shipPos = p.shipPos;
         const float d = (shipPos - view.camPos).magnitude();
         ui->UpdateVisiable(d);
         sorts.push_back({d, ui});

@@ -117,6 +117,7 @@ private:
     int shownDead_ = -1;   // the dead look last set (-1: none yet)
     int shownLevel_ = -1;  // the level its sprite shows
     int shownFront_ = -1;  // the backdrop's front look last set (-1: none yet)
+    int givenHp_ = -1, givenMaxHp_ = -1;  // what the life bar was last given (-1: nothing yet)
     const widgets::Sprite* frontDrop_ = nullptr;
 };
 
@@ -168,6 +169,13 @@ private:
     bool hasView_ = false;
     engine::Quaternion face_;  // the labels' world turn for lastView_
     bool inPass_ = false;
+    struct Pass {
+        std::map<std::int64_t, Entry>::iterator it;
+        engine::Transform* ship = nullptr;
+        ShipUI* ui = nullptr;
+        engine::Vector3 shipPos;
+    };
+    std::vector<Pass> pass_;  // the pass's labels (kept: no allocation per frame)
     friend class ShipUI;
     void Place(Entry& e, engine::Transform& t, engine::Vector3 camPos, engine::Quaternion face);
     // A label shown outside the pass: placed from the camera as it is now.

@@ -90,6 +90,46 @@ TEST_F(UiFixture, LabelsWrapAtTheirWidthAndSelfSizingLabelsFollowTheirText) {
     EXPECT_EQ(l->width, 135);
 }
 
+TEST_F(UiFixture, AFixedLabelLeavesTheFrameLoopAndComesBackWhenItIsMadeToSizeItself) {
+    Label* l = AddLabel("Text", "", &panelGo->transform());
+    l->fontSize = 20;
+    l->width = 100;
+    l->SetTextRaw("a b c d e f g h i j k l m n");
+    ui.Frames(1);
+    EXPECT_TRUE(l->loopIdle()) << "a fixed label has nothing to follow";
+    l->SetTextRaw("other text");  // a text on a fixed label needs no frame
+    EXPECT_TRUE(l->loopIdle());
+    // Made to size itself with its text set: it follows its width again from the next frame on.
+    l->overflow = widgets::Overflow::ResizeHeight;
+    l->SetTextRaw("a b c d e f g h i j k l m n");
+    EXPECT_FALSE(l->loopIdle());
+    EXPECT_EQ(l->height, 60);
+    l->width = 50;
+    ui.Frames(1);
+    EXPECT_EQ(l->height, 100);
+    EXPECT_FALSE(l->loopIdle());
+    // The same text again after a switch of overflow: the switch is taken at the next frame.
+    l->overflow = widgets::Overflow::ResizeFreely;
+    ui.Frames(1);
+    l->overflow = widgets::Overflow::ShrinkContent;
+    ui.Frames(1);
+    EXPECT_TRUE(l->loopIdle());
+    l->overflow = widgets::Overflow::ResizeFreely;
+    l->SetTextRaw("a b c d e f g h i j k l m n");
+    ui.Frames(1);
+    EXPECT_EQ(l->height, 20);
+    EXPECT_EQ(l->width, 270);
+    // MakePixelPerfect brings one back as well.
+    l->overflow = widgets::Overflow::ShrinkContent;
+    ui.Frames(1);
+    l->overflow = widgets::Overflow::ResizeHeight;
+    l->MakePixelPerfect();
+    EXPECT_FALSE(l->loopIdle());
+    l->width = 100;
+    ui.Frames(1);
+    EXPECT_EQ(l->height, 60);
+}
+
 TEST(Curves, EasingMethodsMatchTheirClosedForms) {
     constexpr float pi = 3.14159265f;
     for (float t : {0.0f, 0.1f, 0.25f, 0.5f, 0.8f, 1.0f}) {

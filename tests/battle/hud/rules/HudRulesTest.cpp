@@ -17,6 +17,7 @@
 #include "battle/hud/BattleHud.h"
 #include "battle/protocol/ReadyGameData.h"
 #include "battle/sim/AssaultPointObj.h"
+#include "battle/sim/ParseSVG.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/XBox2D.h"
 #include "battle/view/CannonObject.h"
@@ -326,6 +327,25 @@ TEST_F(HudComponents, AFullBarLeavesTheFrameLoopAndAHitBringsItBackUntilItHasDra
     EXPECT_TRUE(bar->loopIdle());
 }
 
+TEST_F(HudComponents, ALabelPassesOnlyNewHitPointsToItsBarAndAResetStartsItAfresh) {
+    auto* label = Make<ShipUI>("ShipUI");
+    auto* bar = engine::GameObject::Create("LifeBar", &label->transform())->AddComponent<LifeBar>();
+    bar->lifeBar = engine::GameObject::Create("Bar", &bar->transform())->AddComponent<widgets::Sprite>();
+    label->lifeBar = bar;
+    label->Reset(100000, 100000);
+    label->Refresh(50000, 100000, 1, {}, nullptr, false);
+    EXPECT_EQ(bar->curLife(), 50000);
+    label->Refresh(50000, 100000, 1, {}, nullptr, false);  // the same again: nothing to do
+    EXPECT_EQ(bar->curLife(), 50000);
+    label->Refresh(50000, 180000, 1, {}, nullptr, false);  // a new maximum is new
+    EXPECT_EQ(bar->maxLife, 180000);
+    // A reset (a ship reborn) fills the bar: the hit points it had before are new to it again.
+    label->Reset(180000, 180000);
+    EXPECT_EQ(bar->curLife(), 180000);
+    label->Refresh(50000, 180000, 1, {}, nullptr, false);
+    EXPECT_EQ(bar->curLife(), 50000);
+}
+
 // The label manager with a camera and two ships: each shown label faces the
 // camera, is scaled and lifted by its ship's distance, a label beyond the lock
 // distance is hidden, and every change (camera, ship, the label's own pose,
@@ -413,6 +433,47 @@ TEST_F(LabelManager, EachChangeOfCameraShipOrLabelIsTakenAtOnce) {
     ExpectPlaced(1, "shown between passes");
     eng->Run(1);
     ExpectPlaced(1, "and at the next pass");
+}
+
+// A box wall of the map, centred at (cx, cy).
+SVGObject WallBox(float cx, float cy, float hw, float hh, const char* tag) {
+    std::vector<DB::QV::b2PolygonShape> s;
+    s.emplace_back(std::vector<b2Vec2>{{cx - hw, cy - hh}, {cx + hw, cy - hh}, {cx + hw, cy + hh}, {cx - hw, cy + hh}});
+    return SVGObject(std::move(s), tag);
+}
+
+TEST(MapSight, OnlyAWallOfTheMapBlocksASightLineAndWallsThatComeGoOrMoveAreTakenAtOnce) {
+    XBox2D::DT = 0.1f;
+    XBox2D::InitWorld();
+    struct Owner : BaseObject {} owner;
+    // Map coordinates (x, height, z): the world's plane is x, z.
+    auto sees = [](float x0, float z0, float x1, float z1) {
+        return BattleMap::RayCastVisiable({x0, 0, z0}, {x1, 0, z1});
+    };
+    XBox2D ship(1.f, 1.f, 1.f, Vec2f(4.f, 10.f), &owner);
+    ship.SetActive(true);
+    ship.SetTransform1(b2Vec2(0.f, 20.f), 0.f);
+    XBox2D low(WallBox(20.f, 20.f, 5.f, 2.f, XBox2D::LOW_WALL_DEF));
+    EXPECT_TRUE(sees(0, 0, 0, 40)) << "a ship in between";
+    EXPECT_TRUE(sees(20, 0, 20, 40)) << "a low wall";
+    {
+        XBox2D wall(WallBox(0.f, 30.f, 5.f, 2.f, XBox2D::NORMAL_WALL_DEF));
+        EXPECT_FALSE(sees(0, 0, 0, 40)) << "a wall came";
+        EXPECT_TRUE(sees(0, 0, 0, 27)) << "short of it";
+        EXPECT_TRUE(sees(10, 0, 10, 40)) << "beside it";
+        EXPECT_FALSE(sees(0, 40, 0, 0)) << "from the other side";
+        EXPECT_TRUE(sees(3, 3, 3, 3)) << "no length";
+        wall.SetTransform1(b2Vec2(10.f, 0.f), 0.f);
+        EXPECT_TRUE(sees(0, 0, 0, 40)) << "the wall moved away";
+        EXPECT_FALSE(sees(10, 0, 10, 40)) << "to here";
+    }
+    EXPECT_TRUE(sees(10, 0, 10, 40)) << "the wall went";
+    XBox2D other(WallBox(-20.f, 20.f, 5.f, 2.f, XBox2D::NORMAL_WALL_DEF));
+    EXPECT_FALSE(sees(-20, 0, -20, 40)) << "another wall came";
+    XBox2D::InitWorld();  // a new battle's world: the old walls are gone with it
+    EXPECT_TRUE(sees(-20, 0, -20, 40));
+    XBox2D next(WallBox(-20.f, 20.f, 5.f, 2.f, XBox2D::NORMAL_WALL_DEF));
+    EXPECT_FALSE(sees(-20, 0, -20, 40)) << "the new world's wall";
 }
 
 TEST(DangerRules, ThreatSectorsByAngle) {

@@ -327,6 +327,108 @@ TEST_F(HudScreen, AnotherPlayersNameWithCodesInItIsShownAsWrittenOnItsLabelTheKi
     EXPECT_EQ(found, 1);
 }
 
+TEST_F(HudScreen, ARowThatLeftTheKillFeedIsShownAgainForTheNextLineAsAFreshOneWouldBe) {
+    Start();
+    auto* grid = Hub()->killTipGrid.get();
+    ASSERT_TRUE(grid);
+    struct Look {
+        std::string kill, target;
+        int killW = 0, targetW = 0, backW = 0;
+        bool talk = false, icon = false;
+        bool operator==(const Look&) const = default;
+    };
+    auto look = [](engine::GameObject& g) {
+        auto* t = g.GetComponent<UIKillTip>();
+        Look l;
+        if (!t) return l;
+        l.kill = t->KillLabel ? t->KillLabel->text() : "";
+        l.target = t->TargetLabel ? t->TargetLabel->text() : "";
+        l.killW = t->KillLabel ? t->KillLabel->width : 0;
+        l.targetW = t->TargetLabel ? t->TargetLabel->width : 0;
+        l.backW = t->backDrop ? t->backDrop->width : 0;
+        l.talk = t->talkLabel && t->talkLabel->gameObject().activeSelf();
+        l.icon = t->KillIcon && t->KillIcon->gameObject().activeSelf();
+        return l;
+    };
+    Hub()->AddKillTip("[0FC8D1]long killer name[-]", "[FD5151]x[-]");
+    Hub()->AddKillTip("[0FC8D1]a[-]", "[FD5151]b[-]");
+    ui.Frames(1);
+    ASSERT_EQ(grid->transform().childCount(), 2);
+    engine::GameObject* first = &grid->transform().GetChild(0)->gameObject();
+    engine::GameObject* second = &grid->transform().GetChild(1)->gameObject();
+    const Look freshAB = look(*second);
+    ui.Seconds(10.5);
+    EXPECT_TRUE(KillLines().empty());
+    EXPECT_EQ(grid->transform().childCount(), 0);
+    EXPECT_EQ(Hub()->SpareKillTips(), 2u);
+    // The next lines take the rows that left, with their own texts and sizes, in the order given.
+    Hub()->AddKillTip("[0FC8D1]a[-]", "[FD5151]b[-]");
+    Hub()->AddKillTip("[0FC8D1]c[-]", "[FD5151]d[-]");
+    ui.Frames(1);
+    EXPECT_EQ(KillLines(), (std::vector<std::string>{"[0FC8D1]a[-] > [FD5151]b[-]", "[0FC8D1]c[-] > [FD5151]d[-]"}));
+    EXPECT_EQ(Hub()->SpareKillTips(), 0u);
+    ASSERT_EQ(grid->transform().childCount(), 2);
+    engine::GameObject* again = &grid->transform().GetChild(0)->gameObject();
+    EXPECT_TRUE(again == first || again == second);
+    EXPECT_TRUE(again->activeSelf());
+    EXPECT_EQ(look(*again), freshAB);  // the long name it showed before left nothing behind
+    EXPECT_LT(grid->transform().GetChild(0)->localPosition().y, 0.0f + 1e-3f);
+    EXPECT_GT(grid->transform().GetChild(0)->localPosition().y, grid->transform().GetChild(1)->localPosition().y);
+    // The reused row's timer is its new one: it stays its ten seconds.
+    ui.Seconds(9.0);
+    EXPECT_EQ(KillLines().size(), 2u);
+    ui.Seconds(1.5);
+    EXPECT_TRUE(KillLines().empty());
+    // A chat line does not take a kill row, nor a kill line a chat row.
+    Hub()->AddKillTip("[FFFFFF]Bot:[-]  hello", "");
+    ui.Frames(1);
+    EXPECT_EQ(Hub()->SpareKillTips(), 2u);
+    auto* chat = grid->transform().GetChild(0)->gameObject().GetComponent<UIKillTip>();
+    ASSERT_TRUE(chat && chat->talkLabel);
+    EXPECT_TRUE(chat->talkLabel->gameObject().activeSelf());
+    EXPECT_FALSE(chat->KillIcon->gameObject().activeSelf());
+    // The feed's bound: rows pushed out early are kept too, and the pool never outgrows the feed.
+    for (int i = 0; i < 40; ++i) Hub()->AddKillTip("k" + std::to_string(i), "v");
+    ui.Frames(1);
+    const auto lines = KillLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "k39 > v");
+    EXPECT_LE(Hub()->SpareKillTips() + lines.size(), 13u);
+    ui.Seconds(10.5);
+    EXPECT_TRUE(KillLines().empty());
+}
+
+TEST_F(HudScreen, TheKillPanelLeavesTheFrameLoopWhenNothingRunsAndEachHitOrKillBringsItBack) {
+    Start();
+    KillPanel* k = Hub()->killPanel.get();
+    ASSERT_TRUE(k);
+    ui.Frames(2);
+    EXPECT_TRUE(k->loopIdle());
+    const std::vector<std::pair<const char*, std::function<void()>>> wakes = {
+        {"hit", [&] { k->ShowHit(120); }},     {"gun hit", [&] { k->ShowMGHit(30); }},
+        {"torpedo hit", [&] { k->ShowTPHit(900); }}, {"plane hit", [&] { k->ShowPLHit(2); }},
+        {"kill", [&] { k->ShowKill("Bot3", 2, 500); }},
+    };
+    for (const auto& [what, wake] : wakes) {
+        SCOPED_TRACE(what);
+        wake();
+        EXPECT_FALSE(k->loopIdle());
+        ui.Seconds(1.0);
+        EXPECT_FALSE(k->loopIdle()) << "still counting";
+        ui.Seconds(3.0);  // the counters' rise and hold, the notice's change and delay
+        EXPECT_TRUE(k->loopIdle());
+        EXPECT_FALSE(k->isAnyHit());
+        EXPECT_FALSE(k->isKilling);
+    }
+    // What it shows when it left: the counter's last value went with its row.
+    k->ShowHit(50);
+    ui.Seconds(0.5);
+    k->ShowHit(50);
+    ui.Seconds(1.5);
+    ASSERT_TRUE(k->counters[KillPanel::HIT].text);
+    EXPECT_NE(k->counters[KillPanel::HIT].text->text().find("100"), std::string::npos);
+}
+
 TEST_F(HudScreen, LabelsAndMapMarksOfShipsThatGoAreDroppedAndAShipThatJoinsIsMarked) {
     Start();
     auto* holder = engine::GameObject::Find("ShipObjects");
