@@ -296,7 +296,7 @@ void BattleGuide::SetDark(float strength, bool enabled) {
         }
     };
     if (auto* c = camera.get()) apply(&c->gameObject());
-    if (auto* h = bui.get())
+    if (bui.get())
         if (auto* r = BatUISource::root.get())
             if (auto* cam = r->GetComponentInChildren<engine::Camera>(true)) apply(&cam->gameObject());
 }

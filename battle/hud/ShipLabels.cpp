@@ -290,7 +290,11 @@ void ShipUIMag::AddShipUI(engine::Transform* shipTrans, ShipLabel* shipUI) {
     if (!shipTrans || !ui) return;
     // The label's scale is set in the model's space: the model's own scale, kept (it never changes).
     const float parentScale = shipTrans->lossyScale().x;
-    shipUIDic[shipTrans->GetInstanceID()] = {shipTrans, ui, parentScale != 0.0f ? parentScale : 1.0f};
+    Entry e;
+    e.ship = shipTrans;
+    e.ui = ui;
+    e.parentScale = parentScale != 0.0f ? parentScale : 1.0f;
+    shipUIDic[shipTrans->GetInstanceID()] = e;
     ui->placer_ = this;
     ui->placeKey_ = shipTrans->GetInstanceID();
 }
@@ -319,7 +323,7 @@ void ShipUIMag::LateUpdate() {
     // fetches them together rather than one after another.
     pass_.clear();
     for (auto it = shipUIDic.begin(); it != shipUIDic.end(); ++it)
-        pass_.push_back({it, it->second.ship.get(), it->second.ui.get()});
+        pass_.push_back({it, it->second.ship.get(), it->second.ui.get(), {}});
     size_t kept = 0;
     for (const Pass& p : pass_) {
         // The model of a player who left goes with its label: the entry goes too.

@@ -41,11 +41,6 @@ void Bind(engine::Transform* t, std::function<void()> action, const std::string&
     if (t) BasePanel::BtnBindChangeEvent(widgets::EventTrigger::Get(&t->gameObject()), std::move(action), sound, true, "_p");
 }
 
-std::string Id() {
-    auto p = PlayerSession::Profile();
-    return p ? p->id : std::string();
-}
-
 }  // namespace
 
 ShopPurchasePop* ShopPurchasePop::Create(MasterControlBase* root) {
