@@ -257,10 +257,12 @@ void UIScript::Fail(const std::string& why, std::ostream& out) {
     Stop();
 }
 
-void UIScript::CheckScreen(std::ostream& out) {
+void UIScript::CheckScreen(std::ostream& out, bool withLine) {
     const auto findings = CheckGameScreen();
     checkFindings_ += static_cast<int>(findings.size());
-    out << "ui-script: line " << actions_[next_].line << ": " << widgets::FormatFindings(findings);
+    // Under a snapshot the check is part of what the snapshot prints, alike wherever the step stands.
+    if (withLine) out << "ui-script: line " << actions_[next_].line << ": ";
+    out << widgets::FormatFindings(findings);
 }
 
 void UIScript::Finish() {
@@ -454,11 +456,11 @@ void UIScript::Step(double dt, std::ostream& out) {
             else
                 out << "== snapshot " << a.text << "\n";
             out << widgets::UIDriver::Snapshot();
-            CheckScreen(out);
+            CheckScreen(out, false);
             Finish();
             return;
         case Kind::CheckScreen:
-            CheckScreen(out);
+            CheckScreen(out, true);
             Finish();
             return;
         case Kind::Quit:

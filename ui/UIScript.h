@@ -91,7 +91,7 @@ private:
     // One line when the touch aimed at the target lands on another object over it.
     void NoteCover(const Target& t, engine::Vector2 at, std::ostream& out) const;
     void Fail(const std::string& why, std::ostream& out);
-    void CheckScreen(std::ostream& out);
+    void CheckScreen(std::ostream& out, bool withLine);
     void Finish();
     void Press(engine::Vector2 at);
     void Move(engine::Vector2 at);

@@ -315,7 +315,8 @@ TEST_F(UIScriptRun, TheScreenCheckRunsWithEverySnapshotAndAFindingFailsTheScript
     EXPECT_FALSE(clean.Failed());
     EXPECT_NE(out.str().find("ui-script: line 1: screen check: clean\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("== snapshot lobby\n"), std::string::npos);
-    EXPECT_NE(out.str().find("ui-script: line 2: screen check: clean\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("== snapshot lobby\n"), std::string::npos);
+    EXPECT_EQ(out.str().substr(out.str().size() - std::string("\nscreen check: clean\n").size()), "\nscreen check: clean\n");
 
     // A button slid off the right edge: every later step still runs, and the script fails when it is over.
     Button("Far", 1500, 200, 100, 60);
