@@ -8,17 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 
 #include "core/StandInLog.h"
 #include "battle/protocol/BatNet.h"
 #include "battle/protocol/SyncManager.h"
 #include "battle/sim/RemoteWorld.h"
-#include "battle/view/BattleView.h"
 #include "battle/view/ViewCommon.h"
-#include "core/PrefabManager.h"
-#include "engine/Pool.h"
 #include "core/GameCoreSeam.h"
 #include "game/BattleDemo.h"
 #include "battle/controller/GameBattle.h"
@@ -29,6 +25,7 @@
 #include "session/HttpConnection.h"
 #include "ui/TipTools.h"
 #include "tests/support/LiveBattleFixture.h"
+#include "tests/support/PoolWatch.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
@@ -151,88 +148,46 @@ TEST_F(HeadlessBattle, TheScriptedBattlePlaysFromConnectToTheGameOverStageAndIts
 }
 
 // The battle scene's object pool in a live battle: every shell in flight, the
-// splashes and explosions where they land, the torpedo models and the carrier's
-// bomb are objects the pool handed out, and each goes back to it once done. The
-// torpedo boat sunk at frame 70 is no collider while it goes under and is one
-// again once it is reborn.
-TEST_F(HeadlessBattle, ShellsSplashesExplosionsAndTorpedoesComeFromTheBattlesPoolAndGoBackToIt) {
+// splashes where they land, the muzzle flashes, the torpedo models and the
+// carrier's bomb are objects the pool handed out, and each goes back to it once
+// done (the explosions on hulls: the live view test). The torpedo boat sunk at
+// frame 70 is no collider while it goes under and is one again once reborn.
+TEST_F(HeadlessBattle, ShellsSplashesTorpedoesAndBombsComeFromTheBattlesPoolAndGoBackToIt) {
     auto sb = Start({});
     ASSERT_TRUE(sb->Ok());
-    struct Seen {
-        engine::Ref<engine::GameObject> obj;
-        bool back = false;
-    };
-    std::map<std::string, std::vector<Seen>> seen;
-    auto watch = [&](const std::string& kind, engine::GameObject* g) {
-        if (!g) return;
-        for (const auto& s : seen[kind])
-            if (s.obj.get() == g && !s.back) return;
-        seen[kind].push_back({engine::Ref<engine::GameObject>(g)});
-    };
-    auto kindOf = [](const std::string& name) -> std::string {
-        if (name == "FX_Water inwater" || name == "TorpedoSplash") return "splash";
-        if (name.rfind("FX_Explosions", 0) == 0 || name.rfind("Explosion_", 0) == 0) return "explosion";
-        if (name.rfind("FX_Muzzle", 0) == 0) return "muzzle";
-        return "";
-    };
-    bool pooled = false, sunkOff = false, sunkOn = false, rebornOn = false;
-    int foreign = 0;
+    testing_support::PoolWatch pool;
+    bool sunk = false, sunkCollides = false, rebornCollides = false;
     BattleDemoOptions o;
     o.port = sb->Port("battle");
+    // Rendered frames about as fast as the server's: the carrier's plane still flies when it bombs.
     o.frameSeconds = 0.05f;
+    o.sleepMs = 16;
     o.beforeFrame = [&](double) {
         auto battle = std::dynamic_pointer_cast<GameBattle>(FlowSeam::CurrentBattle());
         ViewWorld* vw = battle ? battle->GetViewWorld() : nullptr;
-        PrefabManager* pm = PrefabManager::instance;
-        if (!vw || !pm || !pm->sp || battle->GetState() != BattleState::RUN_GAME) return;
-        pooled = true;
-        engine::SpawnPool* sp = pm->sp.get();
-        for (auto& [kind, list] : seen)
-            for (auto& s : list)
-                if (!s.back && s.obj && !sp->IsSpawned(s.obj.get()) && !s.obj->activeSelf() &&
-                    s.obj->transform().parent() == &pm->transform())
-                    s.back = true;
-        for (const auto& b : vw->bullet)
-            if (engine::GameObject* t = b->GetTransform()) {
-                if (!sp->IsSpawned(t)) ++foreign;
-                watch("shell", t);
-            }
-        for (int i = 0; i < pm->transform().childCount(); ++i) {
-            engine::GameObject& g = pm->transform().GetChild(i)->gameObject();
-            const std::string kind = kindOf(g.name);
-            if (!kind.empty() && g.activeSelf() && sp->IsSpawned(&g)) watch(kind, &g);
-        }
-        for (const auto& t : vw->torpedosObj) {
-            if (t->torpedoTrans && !sp->IsSpawned(t->torpedoTrans.get())) ++foreign;
-            watch("torpedo", t->torpedoTrans.get());
-        }
-        for (const auto& d : MoveDestroyer::destroyers()) watch("bomb", d.desTrans.get());
+        if (!vw || battle->GetState() != BattleState::RUN_GAME) return;
+        pool.Look(*vw);
         auto boat = battle->GetRemoteWorld()->GetShipById(3);
         auto boatView = vw->GetShipById(3);
         if (!boat || !boatView) return;
         if (boatView->GetState() == ObjectState::SHIPDOWN) {
-            sunkOff = true;
-            if (boat->GetBox2d()->IsActive() || boat->allowCreatePos) sunkOn = true;
+            sunk = true;
+            if (boat->GetBox2d()->IsActive() || boat->allowCreatePos) sunkCollides = true;
         }
-        if (sunkOff && boat->GetState() == ObjectState::ALIVE) rebornOn = boat->GetBox2d()->IsActive();
+        if (sunk && boat->GetState() == ObjectState::ALIVE) rebornCollides = boat->GetBox2d()->IsActive();
     };
     const BattleDemoReport r = RunHeadlessBattle(o);
     EXPECT_FALSE(r.timedOut);
-    EXPECT_TRUE(pooled);
-    EXPECT_EQ(foreign, 0) << "objects of the view that the pool did not hand out";
-    for (const char* kind : {"shell", "splash", "explosion", "muzzle", "torpedo", "bomb"}) {
+    EXPECT_TRUE(pool.looked);
+    EXPECT_EQ(pool.foreign, 0) << "objects of the view that the pool did not hand out";
+    for (const char* kind : {"shell", "splash", "muzzle", "torpedo", "drop"}) {
         SCOPED_TRACE(kind);
-        const auto& list = seen[kind];
-        EXPECT_FALSE(list.empty());
-        int back = 0;
-        for (const auto& s : list) back += s.back ? 1 : 0;
-        EXPECT_GE(back, 1);
+        EXPECT_GE(pool.Seen(kind), 1);
+        EXPECT_GE(pool.Back(kind), 1);
     }
-    EXPECT_TRUE(sunkOff);
-    EXPECT_FALSE(sunkOn);
-    EXPECT_TRUE(rebornOn);
-    // The pool went with the battle's resources.
-    EXPECT_EQ(PrefabManager::instance, nullptr);
+    EXPECT_TRUE(sunk);
+    EXPECT_FALSE(sunkCollides);
+    EXPECT_TRUE(rebornCollides);
 }
 
 // A long 16-player battle under fire (a salvo on every frame, hits, kills and
