@@ -791,7 +791,9 @@ void ViewShipObj::Down(float dt) {
 
 // --- status effects ------------------------------------------------------------------------------
 
-engine::Transform* ViewShipObj::HullTransform() const { return GetShipTrans() ? &GetShipTrans()->transform() : nullptr; }
+engine::Transform* ViewShipObj::HullTransform() const {
+    return GetShipTrans() ? &GetShipTrans()->transform() : nullptr;
+}
 
 // A status effect that follows the hull while its state is on, made once.
 void ViewShipObj::ToggleFx(engine::Ref<engine::GameObject>& fx, bool on, const char* name, engine::Vector3 offset,
@@ -830,7 +832,8 @@ void ViewShipObj::ApplyRepairFx() {
     const Vec2f size = GetSize();
     repaireFx = ViewEffects::CreateLocal("LifeRecover", HullTransform(), {0, 1, 0}, {-90, 0, 0},
                                          {size.x / 10.0f, size.y / 10.0f, 1.0f});
-    ViewEffects::CreateLocal("RepaireStart", HullTransform(), {0, 1, 0}, {0, 0, 0}, {size.x / 10.0f, 0.5f, size.y / 10.0f});
+    ViewEffects::CreateLocal("RepaireStart", HullTransform(), {0, 1, 0}, {0, 0, 0},
+                             {size.x / 10.0f, 0.5f, size.y / 10.0f});
 }
 
 void ViewShipObj::RemoveRepairFx() {
