@@ -3,15 +3,18 @@
 // facing each other 60 apart, every ship reloading in 6 s and firing a salvo
 // a second, one lockstep step (ten a second) followed by three rendered
 // frames of the view (poses blended, turrets turned, lock and aim, shells in
-// flight, the camera and the labels).
+// flight, the camera and the labels), with the battle scene's object pool for
+// the shells and effects.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
 
+#include "battle/hud/BattleHud.h"
 #include "battle/sim/RemoteWorld.h"
 #include "battle/view/BattleView.h"
 #include "bench/BareWorld.h"
+#include "core/PrefabManager.h"
 #include "core/ShipDB.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
@@ -38,9 +41,16 @@ struct Battle {
             for (const auto& v : view->GetAllShips())
                 if (auto* o = v->GetShipTrans()) engine::DestroyImmediate(o);
         view.reset();
+        MoveDestroyer::Clear();
+        // The battle's resources released, as the game core does when it ends.
+        if (auto* g = pool.get()) {
+            if (auto* m = g->GetComponent<PrefabManager>()) m->Dis();
+            engine::DestroyImmediate(g);
+        }
         ViewAudio::Clear();
         ViewEffects::Clear();
     }
+    engine::Ref<engine::GameObject> pool;
     std::unique_ptr<RemoteWorld> world;
     std::unique_ptr<ViewWorld> view;
     CameraFllow* cam = nullptr;
@@ -55,6 +65,7 @@ inline bool Setup() {
         s.fixedDeltaTime = 0.1f;
         engine::Engine::Reset(s);
         ShipDB::Init();
+        RegisterBattleHudComponents(engine::ComponentRegistry::Instance());
         return ShipDB::pros && !ShipDB::pros->empty();
     }();
     return ok;
@@ -79,6 +90,8 @@ inline std::unique_ptr<Battle> MakeBattle(bool withView, int frames) {
     b->frames = frames;
     for (int f = 0; f < frames; ++f) b->batches.push_back(bench_battle::Batch(f, kShips, kForward));
     if (!withView) return b;
+    // The scene's pool, made with the scene (its manager starts on the first frame).
+    b->pool = PlaceBattlePool();
     static engine::GameObject* camObj = nullptr;
     if (!camObj) {
         camObj = engine::GameObject::Create("BenchCamera");

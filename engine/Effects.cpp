@@ -34,6 +34,12 @@ void ParticleSystem::Awake() {
     if (playOnAwake) Play();
 }
 
+void ParticleSystem::OnEnable() {
+    if (!hidden_) return;  // the first enabling is Awake's
+    hidden_ = false;
+    if (playOnAwake) Play();
+}
+
 void ParticleSystem::Update() {
     // Stopped or paused: out of the frame loop until it plays again.
     if (!playing_ || paused_) {

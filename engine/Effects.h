@@ -55,6 +55,9 @@ public:
     void Clear() { time_ = 0; }
 
     void Awake() override;
+    // A pooled effect shown again plays again, as it did when first made.
+    void OnEnable() override;
+    void OnDisable() override { hidden_ = true; }
     void Update() override;
     template <class V> void Visit(V& v) {
         v("duration", duration); v("loop", loop); v("playOnAwake", playOnAwake);
@@ -65,6 +68,7 @@ public:
 private:
     bool playing_ = false;
     bool paused_ = false;
+    bool hidden_ = false;
     float time_ = 0.0f;
     int plays_ = 0;
 };

@@ -7,8 +7,10 @@
 #include "battle/view/CameraFllow.h"
 #include "battle/view/ViewComponents.h"
 #include "core/MapInfo.h"
+#include "core/PrefabManager.h"
 #include "core/ShipDB.h"
 #include "engine/Scene.h"
+#include "engine/Template.h"
 #include "ui/ShellRegister.h"
 #include "widgets/Register.h"
 
@@ -51,6 +53,7 @@ void RegisterBattleHudComponents(engine::ComponentRegistry& r) {
     r.Add<GuideTouchBtn>("GuideTouchBtn");
     r.Add<HudAnimation>("HudAnimation");
     if (!r.Has("CameraFllow")) r.Add<CameraFllow>("CameraFllow");
+    if (!r.Has("PrefabManager")) r.Add<PrefabManager>("PrefabManager");  // the scene's pool
 }
 
 namespace {
@@ -67,11 +70,29 @@ nlohmann::json Look(int i, std::vector<float> lightDir, std::vector<float> fog, 
             {"ambientColor", ambient}};
 }
 
+// The battle's object pool: the shells, effects, torpedo models and pickups the
+// view takes by name. The common ones are made with the scene, before the first
+// salvo, and idle ones are culled back to that count.
+nlohmann::json BattlePool() {
+    using nlohmann::json;
+    json pools = json::array();
+    for (const auto& [prefab, preload] : std::vector<std::pair<const char*, int>>{
+             {"Bullet", 16}, {"APBullet", 8}, {"SmallBullet", 16}, {"BurnBullet", 4}, {"AirGunBullet", 8},
+             {"DepthBomb", 4}, {"torpedoBullet", 6}, {"FX_Explosions", 8}, {"FX_Explosions_Big", 2},
+             {"FX_Explosions_small", 8}, {"Explosion_2", 4}, {"Explosion_4", 6}, {"FX_Muzzle_Sparks", 8},
+             {"FX_Muzzle_Sparks_small", 8}, {"ShockWaveWater", 4}, {"TorpedoSplash", 6}, {"FX_Water inwater", 12},
+             {"torpedo", 4}, {"torpedoFriend", 4}, {"BomberBomb", 2}})
+        pools.push_back({{"prefab", prefab}, {"preload", preload}});
+    return {{"name", "PrefabManager"},
+            {"components", {{{"type", "SpawnPool"}, {"fields", {{"pools", pools}}}}, {{"type", "PrefabManager"}}}}};
+}
+
 // The battle scene: the battle camera (with the blur it drives, the darkening
 // of the tutorial's fades and its arrow camera), the capture camera over it,
 // the ship parent with the label manager, the look (the sea with its waves,
 // the mirror by quality level, the sun, the probe, the global shader state and
-// the three looks chosen by the hour) and the HUD's UI root.
+// the three looks chosen by the hour), the battle's object pool and the HUD's
+// UI root.
 nlohmann::json BattleScene(const std::string& name) {
     using nlohmann::json;
     constexpr int kWaterLayer = 4;  // the mirror's camera leaves it out
@@ -149,10 +170,15 @@ nlohmann::json BattleScene(const std::string& name) {
            {"rotation", {50, 150, 0}},
            {"components", {{{"type", "Light"}}}}},
           {{"name", "Reflection Probe"}, {"active", false}, {"components", {{{"type", "ReflectionProbe"}}}}}}}};
-    return {{"name", name}, {"objects", {camera, mask, ships, look, hud}}};
+    return {{"name", name}, {"objects", {camera, mask, ships, look, BattlePool(), hud}}};
 }
 
 }  // namespace
+
+engine::GameObject* PlaceBattlePool() {
+    static const auto pool = engine::Template::FromJson(BattlePool(), "battle pool");
+    return pool ? pool->Instantiate() : nullptr;
+}
 
 void RegisterBattleScenes() {
     using nlohmann::json;

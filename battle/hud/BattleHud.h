@@ -29,5 +29,9 @@ void RegisterBattleHudComponents(engine::ComponentRegistry& registry);
 // without authored scenes: the battle camera with its blur, darkening and
 // arrow camera, the capture camera, the ship parent with the label manager,
 // the look (sea, mirror, sun, probe, global shader state, the looks of day,
-// night and evening) and the HUD's UI root from the content ("Prefab/BatUI").
+// night and evening), the battle's object pool and the HUD's UI root from the
+// content ("Prefab/BatUI").
 void RegisterBattleScenes();
+// The battle scenes' object pool ("PrefabManager": the pool of shells and
+// effects with its manager), for a host that runs the battle view without them.
+engine::GameObject* PlaceBattlePool();

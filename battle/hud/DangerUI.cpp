@@ -47,6 +47,11 @@ float TargetFrameUI::TrueLerp(float pulse) {
 float TargetFrameUI::tweenLerp() const { return Pulse(tweenCount, tweenTime, tweenDir); }
 float TargetFrameUI::GetTrueLerp() const { return TrueLerp(tweenLerp()); }
 
+engine::Color TargetFrameUI::FrameColor() const {
+    const widgets::Sprite* s = anim.get();
+    return s ? s->color : LockFrame::FrameColor();
+}
+
 void TargetFrameUI::Init() {
     if (auto* r = widgets::Root::Find(&gameObject())) go = &r->gameObject();
     if (go) cam = go->GetComponentInChildren<engine::Camera>(true);

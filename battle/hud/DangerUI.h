@@ -32,6 +32,7 @@ public:
     float tweenLerp() const;
     float GetTrueLerp() const override;
     bool IsLocked() const override { return lockShip; }
+    engine::Color FrameColor() const override;
 
     void Init() override;
     void SetPosition(engine::Vector3 scrPos) override;

@@ -97,13 +97,30 @@ std::vector<ViewFx>& ViewEffects::Placed() {
     return placed;
 }
 
-engine::GameObject* ViewEffects::Create(const std::string& name, engine::Vector3 pos, engine::Vector3 euler,
-                                        engine::Transform* parent) {
+void ViewEffects::Record(ViewFx fx) {
     auto& list = Placed();
     if (list.size() >= kKeptRecords) list.erase(list.begin(), list.begin() + kKeptRecords / 2);
-    list.push_back({name, pos, euler});
+    list.push_back(std::move(fx));
+}
+
+engine::GameObject* ViewEffects::Create(const std::string& name, engine::Vector3 pos, engine::Vector3 euler,
+                                        engine::Transform* parent) {
+    Record({name, pos, euler});
     if (!PrefabManager::instance) return nullptr;
     return PrefabManager::instance->Create(name, pos, engine::Quaternion::Euler(euler), parent);
+}
+
+engine::GameObject* ViewEffects::CreateLocal(const std::string& name, engine::Transform* parent,
+                                             engine::Vector3 localPos, engine::Vector3 localEuler,
+                                             engine::Vector3 localScale) {
+    engine::GameObject* g = PrefabManager::instance ? PrefabManager::instance->Create(name, parent) : nullptr;
+    if (g) {
+        g->transform().SetLocalPosition(localPos);
+        g->transform().SetLocalRotation(engine::Quaternion::Euler(localEuler));
+        g->transform().SetLocalScale(localScale);
+    }
+    Record({name, g ? g->transform().position() : localPos, localEuler});
+    return g;
 }
 
 void ViewEffects::Destroy(engine::GameObject* obj) {

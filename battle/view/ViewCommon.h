@@ -87,11 +87,18 @@ public:
     // kept even when the scene has no pool. May return null.
     static engine::GameObject* Create(const std::string& name, engine::Vector3 pos, engine::Vector3 euler,
                                       engine::Transform* parent = nullptr);
+    // Takes `name` from the pool under parent, placed in the parent's space; the
+    // record holds the world position it got.
+    static engine::GameObject* CreateLocal(const std::string& name, engine::Transform* parent, engine::Vector3 localPos,
+                                           engine::Vector3 localEuler, engine::Vector3 localScale);
     static void Destroy(engine::GameObject* obj);
     static int Count(const std::string& name);
     static const ViewFx* Last(const std::string& name);
     static std::vector<ViewFx>& Placed();
     static void Clear();
+
+private:
+    static void Record(ViewFx fx);
 };
 
 class CannonObject;
@@ -198,9 +205,6 @@ public:
 // hit mark.
 class LockFrame : public engine::Component {
 public:
-    // Salvos of guns fired at full lock (the frame's highlight moment).
-    int highlights = 0;
-
     virtual void Init() {}
     virtual void SetPosition(engine::Vector3 scrPos) = 0;
     virtual void FindTarget(bool isFriend) = 0;
@@ -209,6 +213,8 @@ public:
     virtual void TargetEnemy(int gunType, bool criticHit) = 0;
     virtual float GetTrueLerp() const = 0;
     virtual bool IsLocked() const = 0;
+    // The colour the frame is drawn in; a salvo's highlight takes it.
+    virtual engine::Color FrameColor() const { return {1.0f, 1.0f, 1.0f, 1.0f}; }
     // Shown exactly while b (the frame's object).
     virtual void SetShown(bool b);
     virtual bool IsShown() const;

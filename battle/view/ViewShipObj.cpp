@@ -702,14 +702,19 @@ void ViewShipObj::ResetShipTrans1(Vec2f pos, Vec3f rot, float ang) {
     const auto profile = PlayerSession::Profile();
     const int level = profile ? profile->level : 0;
     if (isDeadShip && level > 0) {
-        bornFx = ViewEffects::Create("ShipBornFx", posVector + engine::Vector3{0, 2, 0}, {-90, 0, 0},
-                                     GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+        if (auto* fx = bornFx.get()) {  // played again: off and on
+            fx->SetActive(false);
+            fx->SetActive(true);
+        } else {
+            const Vec2f size = GetSize();
+            bornFx = ViewEffects::CreateLocal("ShipBornFx", HullTransform(), {0, 2, 0}, {-90, 0, 0},
+                                              {size.x * 0.1f, size.y * 0.1f, 1.0f});
+        }
         isDeadShip = false;
     }
 }
 
 void ViewShipObj::RunDead(PhysicsShipObj* phy) {
-    (void)phy;
     isDeadShip = true;
     if (fighterControl) fighterControl->RunDead();
     const float dt = view::FrameDt();
@@ -725,7 +730,7 @@ void ViewShipObj::RunDead(PhysicsShipObj* phy) {
             if (!deathSmoke) {
                 deathSmoke = true;
                 engine::GameObject* smoke = ViewEffects::Create("FX_death ship", posVector, {0, rotVector.y, 0},
-                                                                GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+                                                                HullTransform());
                 tempDeathShip = smoke ? smoke->GetComponent<ParticlesController>() : nullptr;
                 if (auto* pc = tempDeathShip.get()) pc->SetEmit(true, isPlayer);
             }
@@ -740,11 +745,20 @@ void ViewShipObj::RunDead(PhysicsShipObj* phy) {
                 if (bAng > 90.0f) bAng = 180.0f - bAng;
                 offsetVel = 0.5f + 0.5f * bAng / 90.0f;
                 offsetY = 0.0f;
-                // The world decides its bodies by itself; the view only shows the wreck.
+                if (auto* pc = tempDeathShip.get()) pc->SetEmit(false, isPlayer);
+                // The hull goes under: no more poses, and nothing collides with it until it respawns.
+                if (phy) {
+                    phy->allowCreatePos = false;
+                    phy->DisableBox2d();
+                }
                 downTime = 0.0f;
                 waterDown = true;
                 waterDownFx = ViewEffects::Create("FX_Wate ship down", posVector + engine::Vector3{0, 0.1f, 0},
                                                   {0, rotVector.y, 0});
+                if (auto* w = waterDownFx.get()) {
+                    const Vec2f size = GetSize();
+                    w->transform().SetLocalScale({size.x / 10.0f, 1.0f, size.y / 10.0f});
+                }
                 state = ObjectState::SHIPDOWN;
                 shipUI.SetActive(false);
                 if (auto* b = burnSys.get()) b->StopBurn();
@@ -777,11 +791,15 @@ void ViewShipObj::Down(float dt) {
 
 // --- status effects ------------------------------------------------------------------------------
 
+engine::Transform* ViewShipObj::HullTransform() const {
+    return GetShipTrans() ? &GetShipTrans()->transform() : nullptr;
+}
+
 // A status effect that follows the hull while its state is on, made once.
 void ViewShipObj::ToggleFx(engine::Ref<engine::GameObject>& fx, bool on, const char* name, engine::Vector3 offset,
-                           engine::Vector3 euler) {
-    if (on && !fx)
-        fx = ViewEffects::Create(name, posVector + offset, euler, GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+                           engine::Vector3 euler, engine::Vector3 scale) {
+    if (on && !fx) fx = ViewEffects::CreateLocal(name, HullTransform(), offset, euler, scale);
+    else if (on) fx->SetActive(true);
     if (!on && fx) {
         ViewEffects::Destroy(fx.get());
         fx = nullptr;
@@ -790,26 +808,32 @@ void ViewShipObj::ToggleFx(engine::Ref<engine::GameObject>& fx, bool on, const c
 
 void ViewShipObj::ApplyBurnFx(bool on) {
     burnFxOn = on;
-    ToggleFx(burnFx, on, "ShipBurn", {0, 1, 0}, {-90, 0, 0});
+    const Vec2f size = GetSize();
+    ToggleFx(burnFx, on, "ShipBurn", {0, 1, 0}, {-90, 0, 0},
+             {size.x / GameConfig::DefaultFireVec.x, size.y / GameConfig::DefaultFireVec.y, 1.0f});
 }
 
 void ViewShipObj::ApplyAtkFx(bool on) {
     atkFxOn = on;
-    ToggleFx(atkFx, on, "AttakBoundsFx", {0, 1, 0}, {-90, 0, 0});
+    const Vec2f size = GetSize();
+    ToggleFx(atkFx, on, "AttakBoundsFx", {0, 1, 0}, {-90, 0, 0}, {size.x / 10.0f, size.y / 10.0f, 1.0f});
 }
 
 void ViewShipObj::ApplyInvincibleFx(bool on) {
     invincibleFxOn = on;
-    ToggleFx(invincibleFx, on, "ShieldProtect", {0, 0, 0}, {0, 0, 0});
+    const Vec2f size = GetSize();
+    ToggleFx(invincibleFx, on, "ShieldProtect", {0, 0, 0}, {0, 0, 0},
+             {size.x / 10.0f * 1.5f, 1.5f, size.y / 10.0f * 1.5f});
 }
 
 void ViewShipObj::ApplyRepairFx() {
     if (repairFxOn) return;
     repairFxOn = true;
-    repaireFx = ViewEffects::Create("LifeRecover", posVector + engine::Vector3{0, 1, 0}, {-90, 0, 0},
-                                    GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
-    ViewEffects::Create("RepaireStart", posVector + engine::Vector3{0, 1, 0}, {0, 0, 0},
-                        GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+    const Vec2f size = GetSize();
+    repaireFx = ViewEffects::CreateLocal("LifeRecover", HullTransform(), {0, 1, 0}, {-90, 0, 0},
+                                         {size.x / 10.0f, size.y / 10.0f, 1.0f});
+    ViewEffects::CreateLocal("RepaireStart", HullTransform(), {0, 1, 0}, {0, 0, 0},
+                             {size.x / 10.0f, 0.5f, size.y / 10.0f});
 }
 
 void ViewShipObj::RemoveRepairFx() {
@@ -817,8 +841,9 @@ void ViewShipObj::RemoveRepairFx() {
     repairFxOn = false;
     if (repaireFx) ViewEffects::Destroy(repaireFx.get());
     repaireFx = nullptr;
-    ViewEffects::Create("LifeRecoverDown", posVector + engine::Vector3{0, 6, 0}, {-90, 0, 0},
-                        GetShipTrans() ? &GetShipTrans()->transform() : nullptr);
+    const Vec2f size = GetSize();
+    ViewEffects::CreateLocal("LifeRecoverDown", HullTransform(), {0, 6, 0}, {-90, 0, 0},
+                             {size.x / 10.0f, size.y / 10.0f, 1.0f});
 }
 
 float ViewShipObj::Angle(Vec2f v) { return view::Bearing(v); }

@@ -119,7 +119,9 @@ public:
     // --- status effects ---
     void ApplyBurnFx(bool on);
     void ToggleFx(engine::Ref<engine::GameObject>& fx, bool on, const char* name, engine::Vector3 offset,
-                  engine::Vector3 euler);
+                  engine::Vector3 euler, engine::Vector3 scale);
+    // The ship object's transform, the parent of the effects that follow the hull.
+    engine::Transform* HullTransform() const;
     void ApplyRepairFx();
     void RemoveRepairFx();
     void ApplyAtkFx(bool on);

@@ -315,27 +315,23 @@ void ViewWorld::UpdateUI() {
     }
 }
 
-std::vector<std::shared_ptr<FootholdObj>> ViewWorld::VisibleFootholds(const std::vector<std::shared_ptr<FootholdObj>>& fto) {
-    std::vector<std::shared_ptr<FootholdObj>> out;
-    for (const auto& f : fto) {
-        auto v = f ? GetFootholdById(f->GetId()) : nullptr;
-        if (v && !v->isEmptyTF()) out.push_back(f);
-    }
-    return out;
-}
-
-void ViewWorld::UpdateFoothold(const std::vector<std::shared_ptr<FootholdObj>>& fto) {
+void ViewWorld::UpdateFoothold(std::vector<std::shared_ptr<FootholdObj>>& fto) {
     const bool showMark = !(hideFooth || isGameOver || !selfShip || selfShip->IsDead());
-    // A point without a view is skipped here; the world's own list is the world's.
-    for (const auto& f : fto) {
-        if (!f) continue;
-        auto v = GetFootholdById(f->GetId());
-        if (!v || v->isEmptyTF()) continue;
+    // A point whose view has gone leaves the world's list too; the map drops its mark with it.
+    for (size_t i = 0; i < fto.size();) {
+        const auto& f = fto[i];
+        auto v = f ? GetFootholdById(f->GetId()) : nullptr;
+        if (!v || v->isEmptyTF()) {
+            if (f) f->isRemoving = true;
+            fto.erase(fto.begin() + static_cast<long>(i));
+            continue;
+        }
+        ++i;
         bool near = false;
-        if (v->GetFoothTrans() || true) {
-            const float dx = v->pos.x - (selfShip ? selfShip->posVector.x : 0.0f);
-            const float dz = v->pos.z - (selfShip ? selfShip->posVector.z : 0.0f);
-            near = selfShip && std::sqrt(dx * dx + dz * dz) < f->radian;
+        if (v->GetFoothTrans() && selfShip) {
+            const float dx = v->pos.x - selfShip->posVector.x;
+            const float dz = v->pos.z - selfShip->posVector.z;
+            near = std::sqrt(dx * dx + dz * dz) < f->radian;
         }
         v->Update(f->GetPercent(), f->IsActive(), !near && showMark, camera.get());
     }

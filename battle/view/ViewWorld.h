@@ -126,11 +126,9 @@ public:
     // --- per frame ---
     void Update(const PhysicsShipObj* playerShip, const PhysicsPayloadObj* pload);
     void UpdateUI();
-    void UpdateFoothold(const std::vector<std::shared_ptr<FootholdObj>>& fto);
+    void UpdateFoothold(std::vector<std::shared_ptr<FootholdObj>>& fto);
     void UpdateAssaultPoint(const std::vector<std::shared_ptr<AssaultPointObj>>& points);
     void UpdateEscort(const PhysicsPayloadObj* phyPayload);
-    // The same walk over the world's own list; the world's points stay the world's.
-    std::vector<std::shared_ptr<FootholdObj>> VisibleFootholds(const std::vector<std::shared_ptr<FootholdObj>>& fto);
 
     // --- switches ---
     void SetUI(bool b);
@@ -180,6 +178,8 @@ public:
     float GetFireAng(const PhysicsShipObj* playerShip) const;
     float GetFireDistance(const PhysicsShipObj* playerShip) const;
     std::vector<DelayFireVar> GetFireCmdDelay(const PhysicsShipObj* playerShip, FireRef& refuse);
+    // The highlight of a gun salvo fired at the top of the lock pulse.
+    void ShowAimHighLight();
     std::optional<all_msg::PB_WS_FireCmd> GetFireCmd(const DelayFireVar& dfv, const PhysicsShipObj* playerShip);
     std::vector<all_msg::PB_WS_FireCmd> GetSubFireCmd(const PhysicsShipObj* playerShip, FireRef& refuse, bool& OOR);
 

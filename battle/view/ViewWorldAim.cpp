@@ -12,6 +12,8 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
+#include "ui/NSpringTween.h"
+#include "widgets/Sprite.h"
 
 namespace {
 Vec2f P(const PhysicsShipObj* s) {
@@ -358,11 +360,22 @@ std::vector<DelayFireVar> ViewWorld::GetFireCmdDelay(const PhysicsShipObj* playe
         bool gunsOnly = true;
         for (const auto& s : salvos)
             if (s.cannon && (s.cannon->GetGunType() == "torpedo" || s.cannon->GetGunType() == "plane")) gunsOnly = false;
-        if (gunsOnly) {
-            targetFrame->highlights += 1;
-        }
+        if (gunsOnly) ShowAimHighLight();
     }
     return salvos;
+}
+
+// A ring in the frame's colour that grows and fades over a second, then goes.
+void ViewWorld::ShowAimHighLight() {
+    engine::GameObject* ring = ResourceLoader::CreateAndInitObject(ResourceLoader::UI_PATH + "AimHighLight",
+                                                                   &targetFrame->transform());
+    if (!ring) return;
+    ring->transform().SetLocalScale(engine::Vector3::one());
+    ring->transform().SetLocalRotation(engine::Quaternion::identity());
+    ring->transform().SetLocalPosition({});
+    if (auto* s = ring->GetComponent<widgets::Sprite>()) s->color = targetFrame->FrameColor();
+    NSpringAlpha::Begin(ring, 1.0f, 0.0f, TweenType::EaseOut);
+    NSpringScale::TempBegin(ring, 1.0f, {1.5f, 1.5f, 1.5f}, TweenType::EaseOut);
 }
 
 std::optional<all_msg::PB_WS_FireCmd> ViewWorld::GetFireCmd(const DelayFireVar& dfv, const PhysicsShipObj* playerShip) {

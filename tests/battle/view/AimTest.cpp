@@ -3,6 +3,7 @@
 
 #include "battle/sim/ShipProperty.h"
 #include "tests/battle/view/ViewFixture.h"
+#include "widgets/Sprite.h"
 
 namespace viewtest {
 namespace {
@@ -147,7 +148,15 @@ TEST_F(Aim, ASalvoOrderedOnTheTopOfThePulseIsHighlightedOnceTorpedoesNever) {
     FireRef r;
     auto salvos = view->GetFireCmdDelay(Own().get(), r);
     ASSERT_EQ(salvos.size(), 1u);  // the front turret; the rear one cannot bear
-    EXPECT_EQ(view->targetFrame->highlights, 1);
+    // The highlight: a ring in the frame's colour under the frame, growing and fading.
+    engine::Transform* ring = view->targetFrame->transform().Find("AimHighLight");
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(view->targetFrame->transform().childCount(), 1);
+    auto* sprite = ring->gameObject().GetComponent<widgets::Sprite>();
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->color.r, view->targetFrame->FrameColor().r);
+    EXPECT_EQ(ring->localPosition(), engine::Vector3{});
+    engine::Ref<engine::GameObject> ringObj(&ring->gameObject());
     // The salvo's two barrels aim around the lead point within the spread.
     ASSERT_EQ(salvos[0].hitPos.size(), 2u);
     for (const auto& p : salvos[0].hitPos) EXPECT_NEAR(view::Len(p - Vec2f{20, 0}), 0.0f, 4.0f * view->fireTime);
@@ -162,7 +171,16 @@ TEST_F(Aim, ASalvoOrderedOnTheTopOfThePulseIsHighlightedOnceTorpedoesNever) {
     OwnView()->SkillEvent("torpedo", nullptr);
     salvos = view->GetFireCmdDelay(Own().get(), r);
     ASSERT_EQ(salvos.size(), 1u);
-    EXPECT_EQ(view->targetFrame->highlights, 1);
+    EXPECT_EQ(view->targetFrame->transform().childCount(), 1);
+    // Half a second on it is larger and fainter; after a second it is gone.
+    for (int i = 0; i < 5; ++i) engine::Engine::Get().Tick(0.1f);
+    ASSERT_TRUE(ringObj);
+    EXPECT_GT(ringObj->transform().localScale().x, 1.0f);
+    EXPECT_LT(ringObj->transform().localScale().x, 1.5f);
+    EXPECT_LT(sprite->color.a, 1.0f);
+    EXPECT_GT(sprite->color.a, 0.0f);
+    for (int i = 0; i < 7; ++i) engine::Engine::Get().Tick(0.1f);
+    EXPECT_FALSE(ringObj);
 }
 
 TEST_F(Aim, TheSecondaryGunsReportOutOfRangeOnlyWhileAnEnemyIsLocked) {

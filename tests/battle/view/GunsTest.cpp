@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "core/PrefabManager.h"
+#include "engine/Effects.h"
+#include "engine/Pool.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 #include "tests/battle/view/ViewFixture.h"
 
 namespace viewtest {
@@ -281,7 +285,7 @@ namespace {
 
 class Death : public ViewTest {};
 
-TEST_F(Death, ASunkShipsViewSinksWithoutTouchingTheWorldsBody) {
+TEST_F(Death, ASunkShipStopsSmokingAndLeavesTheWorldsCollisionsUntilItRespawns) {
     auto* pool = engine::GameObject::Create("Pool");  // the battle's effect pool
     pool->AddComponent<engine::SpawnPool>();
     pool->AddComponent<PrefabManager>();
@@ -290,8 +294,6 @@ TEST_F(Death, ASunkShipsViewSinksWithoutTouchingTheWorldsBody) {
     Frames(2);
     auto enemy = view->GetShipById(2);
     Ship(2)->SetDead();
-    const bool bodyOn = Ship(2)->GetBox2d()->IsActive();
-    const bool sampling = Ship(2)->allowCreatePos;
     Frames(1);
     EXPECT_EQ(enemy->GetState(), ObjectState::APPEAR);
     EXPECT_TRUE(enemy->IsUIDead());
@@ -311,20 +313,139 @@ TEST_F(Death, ASunkShipsViewSinksWithoutTouchingTheWorldsBody) {
     EXPECT_LE(enemy->downVecSpeed, 10.0f);
     EXPECT_GE(enemy->offsetVel, 0.5f);
     EXPECT_LE(enemy->offsetVel, 1.0f);
-    // The world's ship is the world's: its body and its pose samples stay as they were.
-    EXPECT_EQ(Ship(2)->GetBox2d()->IsActive(), bodyOn);
-    EXPECT_EQ(Ship(2)->allowCreatePos, sampling);
+    // Going under: the smoke winds down, the hull queues no poses and is no collider any more.
+    EXPECT_FALSE(smoke->isEmit);
+    EXPECT_FALSE(smoke->psList[0]->ps->loop);
+    EXPECT_FALSE(Ship(2)->GetBox2d()->IsActive());
+    EXPECT_FALSE(Ship(2)->allowCreatePos);
+    // The water closing over it is as wide and long as the hull.
+    engine::Transform* waterT = pool->transform().Find("FX_Wate ship down");
+    ASSERT_TRUE(waterT);
+    engine::GameObject* water = &waterT->gameObject();
+    EXPECT_TRUE(pool->GetComponent<engine::SpawnPool>()->IsSpawned(water));
+    EXPECT_NEAR(water->transform().localScale().x, enemy->GetWidth() / 10.0f, 1e-4f);
+    EXPECT_NEAR(water->transform().localScale().z, enemy->GetLength() / 10.0f, 1e-4f);
     Frames(220);  // 7 s of sinking
     EXPECT_EQ(enemy->GetState(), ObjectState::DEAD);
     EXPECT_FALSE(enemy->tempDeathShip);  // back to the pool
     EXPECT_FALSE(smokeObj && smokeObj->activeInHierarchy());
     EXPECT_EQ(enemy->GetPos().x, 0.0f);  // hidden at the origin
-    // A respawn places it again, with the spawn effect of a level above 0.
-    Ship(2)->SetState(ObjectState::ALIVE);
+    // A respawn places it again, with the spawn effect of a level above 0, and the
+    // world's ship is a body again.
+    PB_WS_SC_DynamicPlayerInfo reborn;
+    reborn.mutable_ms()->set_x(50);
+    reborn.mutable_ms()->set_ang(-MathSP::PI / 2);
+    ASSERT_TRUE(Ship(2)->Active(reborn));
+    EXPECT_TRUE(Ship(2)->GetBox2d()->IsActive());
+    EXPECT_TRUE(Ship(2)->allowCreatePos);
     google::protobuf::RepeatedPtrField<PB_WS_FireReload> none;
     view->ActivePlayer(Ship(2), 0.0f, none, 0);
     EXPECT_EQ(enemy->GetState(), ObjectState::ALIVE);
     EXPECT_EQ(enemy->GetRebornTime(), 2);
+}
+
+}  // namespace
+}  // namespace viewtest
+
+namespace viewtest {
+namespace {
+
+class ShipFx : public ViewTest {
+protected:
+    void SetUp() override {
+        ViewTest::SetUp();
+        auto* g = engine::GameObject::Create("Pool");  // the battle's effect pool
+        pool = g->AddComponent<engine::SpawnPool>();
+        g->AddComponent<PrefabManager>();
+    }
+    void TearDown() override {
+        ViewTest::TearDown();
+        PrefabManager::instance = nullptr;
+    }
+    engine::SpawnPool* pool = nullptr;
+};
+
+TEST_F(ShipFx, StatusEffectsSitOnTheHullAtTheirPlaceAndSizeAndGoBackToThePoolWhenOff) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 50, 0, 0.7f}});
+    Frame();
+    auto v = view->GetShipById(2);
+    const float w = v->GetWidth(), l = v->GetLength();
+    ASSERT_GT(w, 0.0f);
+    v->ApplyBurnFx(true);
+    v->ApplyAtkFx(true);
+    v->ApplyInvincibleFx(true);
+    v->ApplyRepairFx();
+    struct Case {
+        const char* name;
+        engine::GameObject* fx;
+        engine::Vector3 scale, pos, euler;
+    };
+    const std::vector<Case> cases = {
+        {"ShipBurn", v->burnFx.get(), {w / 3.0f, l / 23.0f, 1}, {0, 1, 0}, {270, 0, 0}},
+        {"AttakBoundsFx", v->atkFx.get(), {w / 10, l / 10, 1}, {0, 1, 0}, {270, 0, 0}},
+        {"ShieldProtect", v->invincibleFx.get(), {w / 10 * 1.5f, 1.5f, l / 10 * 1.5f}, {0, 0, 0}, {0, 0, 0}},
+        {"LifeRecover", v->repaireFx.get(), {w / 10, l / 10, 1}, {0, 1, 0}, {270, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.fx);
+        EXPECT_TRUE(pool->IsSpawned(c.fx));
+        EXPECT_EQ(c.fx->transform().parent(), &v->GetShipTrans()->transform());
+        EXPECT_NEAR((c.fx->transform().localScale() - c.scale).magnitude(), 0.0f, 1e-4f);
+        EXPECT_NEAR((c.fx->transform().localPosition() - c.pos).magnitude(), 0.0f, 1e-4f);
+        EXPECT_NEAR((c.fx->transform().localEulerAngles() - c.euler).magnitude(), 0.0f, 0.05f);
+    }
+    // Off: back to the pool; on again: a pooled one again, playing.
+    engine::Ref<engine::GameObject> burn(v->burnFx.get());
+    v->ApplyBurnFx(false);
+    EXPECT_FALSE(v->burnFx);
+    EXPECT_FALSE(pool->IsSpawned(burn.get()));
+    EXPECT_FALSE(burn->activeSelf());
+    v->ApplyBurnFx(true);
+    ASSERT_TRUE(v->burnFx);
+    EXPECT_TRUE(pool->IsSpawned(v->burnFx.get()));
+    EXPECT_TRUE(v->burnFx->GetComponent<engine::ParticleSystem>()->isPlaying());
+    // The end of a repair: its effect back, the one-shot "LifeRecoverDown" above the hull,
+    // which goes back to the pool by itself once it has played.
+    engine::Ref<engine::GameObject> repair(v->repaireFx.get());
+    v->RemoveRepairFx();
+    EXPECT_FALSE(pool->IsSpawned(repair.get()));
+    engine::PrefabPool* down = pool->GetPrefabPool("LifeRecoverDown");
+    ASSERT_TRUE(down);
+    EXPECT_EQ(down->spawnedCount(), 1);
+    for (int i = 0; i < 60; ++i) Frame(0.05f);
+    EXPECT_EQ(down->spawnedCount(), 0);
+    EXPECT_EQ(down->despawnedCount(), 1);
+}
+
+TEST_F(ShipFx, ARespawnAfterADeathReplaysTheSpawnEffectOnTheHull) {
+    auto pd = std::make_shared<Player>();
+    pd->level = 3;
+    PlayerSession::SetProfile(pd);
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 50, 0}});
+    Frame();
+    auto v = view->GetShipById(2);
+    google::protobuf::RepeatedPtrField<PB_WS_FireReload> none;
+    v->isDeadShip = true;
+    view->ActivePlayer(Ship(2), 0.0f, none, 0);
+    engine::GameObject* born = v->bornFx.get();
+    ASSERT_TRUE(born);
+    EXPECT_EQ(born->transform().parent(), &v->GetShipTrans()->transform());
+    EXPECT_NEAR((born->transform().localPosition() - engine::Vector3{0, 2, 0}).magnitude(), 0.0f, 1e-4f);
+    EXPECT_NEAR((born->transform().localScale() - engine::Vector3{v->GetWidth() * 0.1f, v->GetLength() * 0.1f, 1})
+                    .magnitude(),
+                0.0f, 1e-4f);
+    auto* ps = born->GetComponent<engine::ParticleSystem>();
+    ASSERT_TRUE(ps);
+    const int plays = ps->playCount();
+    for (int i = 0; i < 60; ++i) Frame(0.05f);
+    EXPECT_FALSE(ps->isPlaying());
+    v->isDeadShip = true;
+    view->ActivePlayer(Ship(2), 0.0f, none, 0);
+    EXPECT_EQ(v->bornFx.get(), born);  // the same effect, played again
+    EXPECT_EQ(ps->playCount(), plays + 1);
+    EXPECT_TRUE(ps->isPlaying());
+    PlayerSession::SetProfile(nullptr);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include "battle/view/ViewComponents.h"
 #include "core/PrefabManager.h"
+#include "engine/Effects.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Pool.h"
 #include "engine/Registry.h"
 #include "engine/Render.h"
 
@@ -69,6 +71,34 @@ TEST_F(Small, APooledEffectGoesBackOnlyOnceItHasLivedAndNotWhilePaused) {
     ps->Play();
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_FALSE(fx->activeSelf());  // returned: put out of sight under the pool
+}
+
+// The battle's one-shot effects as the content makes them: each time the pool
+// hands one out it plays, and once played it goes back by itself.
+TEST_F(Small, AContentEffectPlaysEachTimeThePoolHandsItOutAndReturnsEachTime) {
+    RegisterBattleViewComponents(engine::ComponentRegistry::Instance());
+    auto* poolObj = engine::GameObject::Create("Pool");
+    auto* sp = poolObj->AddComponent<engine::SpawnPool>();
+    auto* pool = poolObj->AddComponent<PrefabManager>();
+    Frame();
+    ASSERT_EQ(PrefabManager::instance, pool);
+    for (const char* name : {"FX_Explosions", "FX_Water inwater", "TorpedoSplash", "FX_Muzzle_Sparks", "Explosion_4"}) {
+        SCOPED_TRACE(name);
+        engine::GameObject* first = pool->Create(name, nullptr);
+        ASSERT_TRUE(first);
+        for (int round = 0; round < 2; ++round) {
+            engine::GameObject* fx = round == 0 ? first : pool->Create(name, nullptr);
+            ASSERT_EQ(fx, first);  // the same instance, taken again
+            auto* ps = fx->GetComponent<engine::ParticleSystem>();
+            ASSERT_TRUE(ps);
+            EXPECT_TRUE(ps->isPlaying());
+            EXPECT_TRUE(sp->IsSpawned(fx));
+            for (int i = 0; i < 30 && sp->IsSpawned(fx); ++i) Frame();
+            EXPECT_FALSE(sp->IsSpawned(fx));
+            EXPECT_FALSE(fx->activeSelf());
+        }
+    }
+    PrefabManager::instance = nullptr;
 }
 
 TEST_F(Small, AMeshIsPaintedOnceAndAgainOnlyWhenItsColourChanges) {

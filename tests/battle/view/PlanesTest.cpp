@@ -373,6 +373,33 @@ TEST_F(PlaneViews, ABombFallsFromThePlaneOntoTheReportedPoint) {
     EXPECT_EQ(b.desTo, (Vector3{hit.x, 0.0f, hit.y}));
     ASSERT_TRUE(b.desTrans);
     EXPECT_EQ(b.desTrans->name, "BomberBomb");
+    // A second on it lands as a shell does: the splash and its sound where it fell,
+    // and the bomb back in the pool.
+    const Vector3 to = b.desTo;
+    ViewEffects::Clear();
+    ViewAudio::Clear();
+    Frames(31);
+    EXPECT_TRUE(MoveDestroyer::destroyers().empty());
+    EXPECT_EQ(Despawned("BomberBomb"), 1);
+    const ViewFx* splash = ViewEffects::Last("FX_Water inwater");
+    ASSERT_TRUE(splash);
+    EXPECT_EQ(splash->pos, (Vector3{to.x, 0.1f, to.z}));
+    EXPECT_EQ(ViewAudio::Count("CannonHitWater"), 1);
+}
+
+TEST_F(PlaneViews, AWreckFallingNearTheOwnShipShakesTheCamera) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 300, 0, -MathSP::PI / 2, 4}});
+    auto shot = Sortie(960, 2, {10, 0}, {-10, 0});
+    Frames(3);
+    shot->ApplyState(all_msg::PLANE_DEAD);
+    Frames(3);
+    ASSERT_EQ(MoveDestroyer::destroyers().size(), 1u);
+    ASSERT_TRUE(MoveDestroyer::destroyers()[0].desTrans);
+    ViewAudio::Clear();
+    Frames(31);
+    EXPECT_TRUE(MoveDestroyer::destroyers().empty());
+    EXPECT_EQ(ViewAudio::Count("CannonHitWater"), 1);
+    EXPECT_GT(cam->shakePower, 0.0f);
 }
 
 TEST_F(PlaneViews, WithoutAPoolAPlaneFliesABareStandIn) {

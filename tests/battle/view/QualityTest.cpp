@@ -15,8 +15,10 @@
 #include "battle/view/ViewComponents.h"
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
+#include "core/PrefabManager.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
+#include "engine/Pool.h"
 #include "engine/Registry.h"
 #include "engine/Render.h"
 #include "engine/Scene.h"
@@ -348,6 +350,17 @@ TEST_F(Looks, TheBattleSceneCarriesItsLookItsSeaAndItsCaptureCamera) {
         EXPECT_EQ(water->material->name, "BattleOcean" + std::to_string(c.index));
         EXPECT_EQ(water->material->shader, "Tarnwick/TarnwickOceanLow");
     }
+    // The battle's object pool: the scene's manager, its common shells made with the scene.
+    auto* poolObj = engine::GameObject::Find("PrefabManager");
+    ASSERT_TRUE(poolObj);
+    ASSERT_TRUE(PrefabManager::instance);
+    EXPECT_EQ(PrefabManager::instance, poolObj->GetComponent<PrefabManager>());
+    ASSERT_TRUE(PrefabManager::instance->sp);
+    engine::PrefabPool* shells = PrefabManager::instance->sp->GetPrefabPool("Bullet");
+    ASSERT_TRUE(shells);
+    EXPECT_EQ(shells->despawnedCount(), 16);
+    EXPECT_TRUE(shells->cullDespawned);
+    EXPECT_EQ(shells->cullAbove, 16);
     auto* water = engine::GameObject::Find("BattleLook/Sea")->GetComponent<engine::Renderer>();
     auto* probe = engine::GameObject::Find("BattleLook/Reflection Probe")->GetComponent<engine::ReflectionProbe>();
     EXPECT_EQ(water->material->GetTexture("_SkyCube"), probe->texture);

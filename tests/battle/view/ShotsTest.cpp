@@ -300,7 +300,7 @@ TEST_F(Shots, PickupsAppearAboveTheSeaAndGoOnce) {
     EXPECT_EQ(view->props[0]->GetId(), 2u);
 }
 
-TEST_F(Shots, PointMarksNeverChangeTheWorldsListOfPoints) {
+TEST_F(Shots, APointWithoutItsViewLeavesTheWorldsListAndTheNextIsStillMarked) {
     Make({{0, TEAM_1, 0, 0}});
     all_msg::PB_WS_SC_Foothold m;
     m.set_id(1);
@@ -314,9 +314,11 @@ TEST_F(Shots, PointMarksNeverChangeTheWorldsListOfPoints) {
     std::vector<std::shared_ptr<FootholdObj>> list{unseen, shown};
     view->hideFooth = false;
     view->UpdateFoothold(list);
-    EXPECT_EQ(list.size(), 2u);
-    EXPECT_FALSE(unseen->isRemoving);
-    EXPECT_TRUE(view->GetFootholdById(1)->markShown);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0], shown);
+    EXPECT_TRUE(unseen->isRemoving);
+    EXPECT_FALSE(shown->isRemoving);
+    EXPECT_TRUE(view->GetFootholdById(1)->markShown);  // the walk did not skip it
     // Inside the point's radius the mark hides.
     Own()->GetBox2d()->SetTransform1(b2Vec2(-95.0f, 0.0f), 0.0f);
     OwnView()->posVector = {-95, 0, 0};

@@ -30,6 +30,7 @@
 #include "session/HttpConnection.h"
 #include "ui/TipTools.h"
 #include "tests/support/LiveBattleFixture.h"
+#include "tests/support/PoolWatch.h"
 #include "tests/support/Sandbox.h"
 
 namespace {
@@ -169,6 +170,49 @@ TEST_F(HeadlessBattle, TheScriptedBattlePlaysFromConnectToTheGameOverStageAndIts
     EXPECT_EQ(x2.framesAtScale.begin()->first, 2.0f);
     EXPECT_LT(x2.framesAtScale.begin()->second, x1.framesAtScale.begin()->second * 3 / 5);
     for (const auto& w : warnings) ADD_FAILURE() << "warned: " << w;
+}
+
+// The battle scene's object pool in a live battle: every shell in flight, the
+// splashes where they land, the muzzle flashes, the torpedo models and the
+// carrier's bomb are objects the pool handed out, and each goes back to it once
+// done (the explosions on hulls: the live view test). The torpedo boat sunk at
+// frame 70 is no collider while it goes under and is one again once reborn.
+TEST_F(HeadlessBattle, ShellsSplashesTorpedoesAndBombsComeFromTheBattlesPoolAndGoBackToIt) {
+    auto sb = Start({});
+    ASSERT_TRUE(sb->Ok());
+    testing_support::PoolWatch pool;
+    bool sunk = false, sunkCollides = false, rebornCollides = false;
+    BattleDemoOptions o;
+    o.port = sb->Port("battle");
+    // Rendered frames about as fast as the server's: the carrier's plane still flies when it bombs.
+    o.frameSeconds = 0.05f;
+    o.sleepMs = 16;
+    o.beforeFrame = [&](double) {
+        auto battle = std::dynamic_pointer_cast<GameBattle>(FlowSeam::CurrentBattle());
+        ViewWorld* vw = battle ? battle->GetViewWorld() : nullptr;
+        if (!vw || battle->GetState() != BattleState::RUN_GAME) return;
+        pool.Look(*vw);
+        auto boat = battle->GetRemoteWorld()->GetShipById(3);
+        auto boatView = vw->GetShipById(3);
+        if (!boat || !boatView) return;
+        if (boatView->GetState() == ObjectState::SHIPDOWN) {
+            sunk = true;
+            if (boat->GetBox2d()->IsActive() || boat->allowCreatePos) sunkCollides = true;
+        }
+        if (sunk && boat->GetState() == ObjectState::ALIVE) rebornCollides = boat->GetBox2d()->IsActive();
+    };
+    const BattleDemoReport r = RunHeadlessBattle(o);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_TRUE(pool.looked);
+    EXPECT_EQ(pool.foreign, 0) << "objects of the view that the pool did not hand out";
+    for (const char* kind : {"shell", "splash", "muzzle", "torpedo", "drop"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_GE(pool.Seen(kind), 1);
+        EXPECT_GE(pool.Back(kind), 1);
+    }
+    EXPECT_TRUE(sunk);
+    EXPECT_FALSE(sunkCollides);
+    EXPECT_TRUE(rebornCollides);
 }
 
 // A long 16-player battle under fire (a salvo on every frame, hits, kills and

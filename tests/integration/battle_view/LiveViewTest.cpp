@@ -44,6 +44,7 @@
 #include "ui/TipTools.h"
 #include "lobby/shop/RewardPop.h"
 #include "tests/support/LiveBattleFixture.h"
+#include "tests/support/PoolWatch.h"
 #include "tests/support/Sandbox.h"
 #include "session/PlayerSession.h"
 
@@ -166,6 +167,7 @@ TEST_F(LiveView, OrderedGunsFireAtTheLockedEnemyInTheirRhythmAndEveryServerObjec
     bool viewsChecked = false;
     std::map<std::string, bool> seen;
     int reloadFrames = 0;
+    testing_support::PoolWatch pool;
 
     auto each = [&](GameBattle& b) {
         auto* w = b.GetRemoteWorld();
@@ -235,6 +237,7 @@ TEST_F(LiveView, OrderedGunsFireAtTheLockedEnemyInTheirRhythmAndEveryServerObjec
             EXPECT_NEAR(vw->GetPayload()->GetPos().z, pp.y, 1.0f);
         }
         seen["enemy salvo"] = seen["enemy salvo"] || ViewAudio::Count("Ship_Fire1") + ViewAudio::Count("Ship_Fire1Far") > 0;
+        pool.Look(*vw);
     };
 
     auto battle = Play(sb->Port("battle"), "", each);
@@ -242,6 +245,15 @@ TEST_F(LiveView, OrderedGunsFireAtTheLockedEnemyInTheirRhythmAndEveryServerObjec
     EXPECT_FALSE(timedOut);
     EXPECT_TRUE(viewsChecked);
     EXPECT_TRUE(seen["enemy salvo"]);
+    // The shells, the bursts on the enemy's hull and the torpedo model came from the
+    // battle's pool and the ones that were done went back to it.
+    EXPECT_TRUE(pool.looked);
+    EXPECT_EQ(pool.foreign, 0);
+    for (const char* kind : {"shell", "explosion", "muzzle", "torpedo"}) {
+        SCOPED_TRACE(kind);
+        EXPECT_GE(pool.Seen(kind), 1);
+        if (std::string(kind) != "torpedo") EXPECT_GE(pool.Back(kind), 1);
+    }
     ASSERT_GE(subPressed, 40);
     ASSERT_GE(cannonFrom, 220);
 
