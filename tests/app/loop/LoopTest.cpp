@@ -140,6 +140,23 @@ TEST(FramePacer, LateFramesAreGivenTheRealTime) {
     EXPECT_NEAR(sum, clockSeconds, 1e-3);  // only the last wake-up's few microseconds apart
 }
 
+// The executable's exit status and everything it printed, for a shell command.
+struct CommandRun {
+    int status = -1;
+    std::string out;
+};
+CommandRun RunCommand(const std::string& cmd) {
+    CommandRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
 // Counts and times of the command line: refused in plain words, never with
 // the range's largest double or "not in range" for a word.
 TEST(CommandLine, CountsAndTimesAreRefusedInPlainWords) {
@@ -190,18 +207,10 @@ TEST(CommandLine, TheExecutableRefusesABadCommandLineWithExit2) {
     for (const Case& c : {Case{"--seconds -1", "--seconds: -1 is below 0"}, Case{"--frames abc", "abc is not a whole number"},
                           Case{"--no-such-option", "--no-such-option"}}) {
         SCOPED_TRACE(c.args);
-        const std::string cmd = "'" + exe.string() + "' --data '" + dir.string() + "' " + c.args + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string out;
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        const int status = pclose(p);
-        ASSERT_TRUE(WIFEXITED(status)) << out;
-        EXPECT_EQ(WEXITSTATUS(status), 2) << out;
-        EXPECT_NE(out.find(c.said), std::string::npos) << out;
-        EXPECT_LT(out.size(), 200u) << out;  // one line, no 309-digit bound
+        const CommandRun r = RunCommand("'" + exe.string() + "' --data '" + dir.string() + "' " + c.args + " 2>&1");
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+        EXPECT_LT(r.out.size(), 200u) << r.out;  // one line, no 309-digit bound
     }
     fs::remove_all(dir);
 }
@@ -243,16 +252,9 @@ TEST(CommandLine, ACaFileThatCannotBeExaminedIsRefusedWithExit2) {
     if (fs::exists(exe)) {
         const std::string cmd = "'" + exe.string() + "' --data '" + (dir / "data").string() + "' --frames 0 --ca-file '" +
                                 (dir / "loop-a").string() + "' 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string out;
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        const int status = pclose(p);
-        ASSERT_TRUE(WIFEXITED(status)) << out;
-        EXPECT_EQ(WEXITSTATUS(status), 2) << out;
-        EXPECT_NE(out.find("--ca-file " + (dir / "loop-a").string() + " cannot be examined"), std::string::npos) << out;
+        const CommandRun r = RunCommand(cmd);
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_NE(r.out.find("--ca-file " + (dir / "loop-a").string() + " cannot be examined"), std::string::npos) << r.out;
     }
     fs::permissions(dir / "closed", fs::perms::owner_all);
     fs::remove_all(dir);
