@@ -54,10 +54,8 @@ int main(int argc, char** argv) {
     std::string logLevel = "warning";
     std::string contentDir = KH_CONTENT_DIR;
     app.add_option("--data", dataDir, "persistent data folder (default $XDG_DATA_HOME/keelhorn or ~/.local/share/keelhorn)");
-    app.add_option("--frames", frames, "stop after this many frames")->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", seconds, "stop after this many seconds of game time")
-        ->check(app::FiniteNumber)
-        ->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", frames, "stop after this many frames")->check(app::NotBelowZero(true));
+    app.add_option("--seconds", seconds, "stop after this many seconds of game time")->check(app::NotBelowZero(false));
     app.add_flag("--fast", fast,
                  "simulated time as fast as possible, for runs with no live peer (a replay, a boot check); "
                  "while a link is open frames follow the wall clock all the same");
@@ -91,7 +89,20 @@ int main(int argc, char** argv) {
                    "run the touches of this file, one action a line, one step a frame (tap, press, move, release, "
                    "hold, drag, finger, wait, wait-for, wait-text, type, back, snapshot, quit; see README)")
         ->check(CLI::ExistingFile);
-    CLI11_PARSE(app, argc, argv);
+    // A command line that does not parse: one plain line and the usage status
+    // (CLI11's own statuses, 100 and up, would mean nothing to a caller).
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::CallForAllHelp&) {
+        std::cout << app.help("", CLI::AppFormatMode::All);
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "keelhorn: %s (see --help)\n", e.what());
+        return 2;
+    }
     // A script is read whole before anything starts: one that does not parse is refused.
     std::optional<UIScript> script;
     if (!scriptFile.empty()) {

@@ -444,13 +444,18 @@ bool FileSystem::SaveAsset(const std::string& fileName, const std::vector<unsign
     if (!fs::is_directory(dir, ec)) {
         Outlog::Debug("create data directory", false, nullptr);
         fs::create_directories(dir, ec);
-        if (ec) return false;
+        if (ec) {
+            EngineErrorLog("the data folder " + dir + " cannot be made: " + ec.message());
+            return false;
+        }
     }
     std::string path = dir + "/" + fileName;
     fs::path parent = fs::path(path).parent_path();
     if (!fs::is_directory(parent, ec)) return false;
     std::string error;
-    return WriteAtomically(path, std::string(bytes.begin(), bytes.end()), &error);
+    if (WriteAtomically(path, std::string(bytes.begin(), bytes.end()), &error)) return true;
+    EngineErrorLog("the data folder cannot be written: " + error);
+    return false;
 }
 
 size_t FileSystem::KeepOnlyAssets(const SaveMap& names) {

@@ -171,6 +171,7 @@ void GameCore::LoginStart() {
         Outlog::Error("login start without an identity");
         return;
     }
+    ++loginStarts;
     Login(*loginInfo, [this](std::shared_ptr<Player> player) { LoginFinish(std::move(player)); });
 }
 

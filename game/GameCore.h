@@ -76,6 +76,9 @@ public:
     std::shared_ptr<MatchGame> matchGame;
     // Refused logins in a row since the last login that succeeded (or the restart dialog).
     int refusedLogins = 0;
+    // Logins sent since the process started; the loading screen's login wait
+    // starts with each one, not while the version check (and its dialogs) runs.
+    int loginStarts = 0;
 
     // --- start and login ---
     void Init();

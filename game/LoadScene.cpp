@@ -98,6 +98,7 @@ void LoadScene::Start() {
     }
     startTime = GameTime::GetLocalTime();
     waitStartedAt_ = RealNow();
+    loginStartsSeen_ = GameCore::Instance().loginStarts;
     engine::Resources::UnloadUnusedAssets();
     if (actionBefore) {
         auto action = std::move(actionBefore);
@@ -114,8 +115,6 @@ void LoadScene::SetProgress(float p) {
 }
 
 void LoadScene::SetTip(const std::string& key) {
-    // A download of the version check is progress: the login wait starts afresh.
-    if (key == "updateF") waitStartedAt_ = RealNow();
     if (!labelTips) return;
     const std::string translated = TextTool::Instance().LanguageForUI(key);
     if (auto* l = dynamic_cast<LocalizedLabel*>(labelTips.get())) l->SetText("Tips:{0}", {translated});
@@ -131,6 +130,15 @@ bool LoadScene::LoginGateOpen() {
         if (!shownCheckTip_.empty()) SetTip(shownCheckTip_);
     }
     if (id.empty()) {
+        // The wait runs from the last login sent: the version check before it
+        // (its downloads, its dialogs) answers for itself.
+        const int starts = GameCore::Instance().loginStarts;
+        if (starts != loginStartsSeen_) {
+            loginStartsSeen_ = starts;
+            loginSent_ = true;
+            waitStartedAt_ = RealNow();
+        }
+        if (!loginSent_) waitStartedAt_ = RealNow();
         if (!loginDialogShown_ && RealNow() - waitStartedAt_ >= LOGIN_WAIT_SECONDS && TipTools::dialogs.empty()) {
             loginDialogShown_ = true;
             Outlog::Error("loading screen: no login after " + std::to_string(static_cast<int>(LOGIN_WAIT_SECONDS)) +

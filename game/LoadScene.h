@@ -10,11 +10,12 @@
 // before they load the scene.
 //
 // Neither wait hangs. The login: when no login has completed LOGIN_WAIT_SECONDS
-// (real time) after the screen started, with no dialog on screen, the screen
-// shows the restart dialog ("Warning" / "Login Failed", its button restarts
-// the client, GameCore::ReStart); a download of the version check (its tip
-// "updateF", CheckVersion::loadingTip, shown on the tip line) starts that time
-// afresh. The probes: a probe run ends by itself
+// (real time) after the last login was sent (GameCore::LoginStart), with no
+// dialog on screen, the screen shows the restart dialog ("Warning" / "Login
+// Failed", its button restarts the client, GameCore::ReStart). The version
+// check before the login (its downloads, its retry dialogs, however long a
+// player leaves one open) does not count: it ends in its own answers,
+// dialogs and time-outs. The probes: a probe run ends by itself
 // (10 s without traffic per probe, NetTest::MAX_RUN_MS for the run); should
 // the screen still wait PROBE_WAIT_SECONDS after the login, it ends the run as
 // failed (NetTest::GiveUp, the probes' own failure road: the data counts as
@@ -114,6 +115,8 @@ private:
     float progress_ = 0.0f;
     std::string phase_ = "idle";
     double waitStartedAt_ = 0;  // real time the login wait (re)started
+    int loginStartsSeen_ = 0;   // GameCore::loginStarts when the wait last started
+    bool loginSent_ = false;    // a login went out since the screen started
     double waitProbesFrom_ = -1;  // real time the probe wait started; -1: not yet
     bool loginDialogShown_ = false;
     std::string shownCheckTip_;  // the version check's tip last shown

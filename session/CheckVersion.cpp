@@ -289,10 +289,15 @@ bool AssertBundleManager::SaveAsset(const std::string& name, const std::string& 
             ok = false;
         }
     }
-    if (ok) ok = SafeFileName(name) && KeelhornFileMgr::Instance().SaveAsset(name, *unpacked);
+    if (ok) ok = SafeFileName(name);
     if (!ok) {
         Outlog::Debug("resource error");
         Report(AssertBundleState::DOWNLOAD_ERROR);
+        return false;
+    }
+    // The file is good and cannot be kept: the data folder is at fault, not the network.
+    if (!KeelhornFileMgr::Instance().SaveAsset(name, *unpacked)) {
+        Report(AssertBundleState::FILE_ERR);
         return false;
     }
     Outlog::Debug(name + " is download");
@@ -308,7 +313,7 @@ void AssertBundleManager::ProcDownLoad() {
         return;
     }
     if (!KeelhornFileMgr::Instance().SaveFileList(serverFileList)) {
-        Report(AssertBundleState::DOWNLOAD_ERROR);
+        Report(AssertBundleState::FILE_ERR);
         return;
     }
     // The list is stored: what it no longer names goes from "data/".
@@ -409,8 +414,8 @@ void CheckVersion::AssertChangeState(AssertBundleState st, const std::vector<Ass
     case AssertBundleState::SERVER_ERROR:
     case AssertBundleState::DOWNLOAD_ERROR:
     case AssertBundleState::CONNECT_TIMEOUT:
-    case AssertBundleState::DOWNLOAD_TIMEOUT:
-    case AssertBundleState::FILE_ERR: ShowError(); return;
+    case AssertBundleState::DOWNLOAD_TIMEOUT: ShowError(); return;
+    case AssertBundleState::FILE_ERR: ShowError(DATA_FOLDER_ERROR); return;
     case AssertBundleState::SYSTEM_UPDATE: return;
     }
 }
@@ -424,9 +429,9 @@ void CheckVersion::Succeed(const std::string& lobbyAddress, const std::string& p
     if (checkOver) checkOver();
 }
 
-void CheckVersion::ShowError() {
+void CheckVersion::ShowError(const char* text) {
     std::weak_ptr<bool> alive = alive_;
-    ServiceUi::ShowDailog("Warning", "Failed to connect to the game server, please try again.", true, nullptr, nullptr,
+    ServiceUi::ShowDailog("Warning", text, true, nullptr, nullptr,
                          [this, alive] {
                              if (alive.lock()) StartCheck();
                          },

@@ -112,11 +112,17 @@ private:
 
 class CheckVersion {
 public:
+    static constexpr const char* CONNECT_ERROR = "Failed to connect to the game server, please try again.";
+    // A good file that the data folder would not take (read-only, full).
+    static constexpr const char* DATA_FOLDER_ERROR =
+        "The game's data folder cannot be written. Free some space or check its permissions, then try again.";
+
     explicit CheckVersion(std::function<void()> checkOver);
     ~CheckVersion();
     void StartCheck();
     void AssertChangeState(AssertBundleState st, const std::vector<AssertBundleManager::Arg>& args);
-    void ShowError();
+    // The error dialog; its button starts the check again.
+    void ShowError(const char* text = CONNECT_ERROR);
     void DownloadNewPackage();
     void CancelDownLoad();
 

@@ -7,8 +7,25 @@
 
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
+#include "engine/Log.h"
 
 namespace {
+
+// The address without its query (which may carry the player's values).
+std::string Where(const std::string& url) { return url.substr(0, url.find('?')); }
+
+bool TlsFault(CURLcode code) {
+    switch (code) {
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS: return true;
+        default: return false;
+    }
+}
 
 std::unique_ptr<HttpClient>& SharedSlot() {
     static std::unique_ptr<HttpClient> client;
@@ -116,6 +133,14 @@ public:
                 curl_easy_getinfo(x.easy, CURLINFO_RESPONSE_CODE, &r.status);
             }
             r.error = x.errorText[0] ? std::string(x.errorText) : std::string(curl_easy_strerror(code));
+            // The dialogs only say the server was not reached; the log says why,
+            // whatever the build's own logging is set to.
+            if (r.outcome == HttpResult::Outcome::Failed) {
+                if (TlsFault(code))
+                    engine::LogError("TLS with " + Where(x.spec.url) + " refused: " + r.error);
+                else
+                    engine::LogWarning("request to " + Where(x.spec.url) + " failed: " + r.error);
+            }
             curl_multi_remove_handle(multi_, x.easy);
             finished.emplace_back(std::move(x.done), std::move(r));
             live_.erase(it);

@@ -12,7 +12,7 @@
 
 #include "engine/Math.h"
 
-namespace engine { class GameObject; }
+namespace engine { class GameObject; class Transform; }
 struct IAPRes;
 
 struct MasterSeam {
@@ -78,6 +78,8 @@ struct MasterSeam {
         openRegionChoice;
     // The next legion online count the push orders queued (none: nothing new).
     static inline std::function<std::optional<std::string>()> takeOnlineCount;
+    // Where the root shows its warning tips (the pages' warning label), null without a root.
+    static inline std::function<engine::Transform*()> messageArea;
 
     // The calls.
     static void ShowWhichPanel(int page) { Call(showWhichPanel, page); }
@@ -132,6 +134,7 @@ struct MasterSeam {
 
     // Every hook back to empty (the root is gone; tests).
     static void Clear() {
+        messageArea = nullptr;
         showWhichPanel = nullptr;
         switchCamera = nullptr;
         setShowCurrentIndex = nullptr;

@@ -6,6 +6,7 @@
 
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
+#include "session/MasterSeam.h"
 #include "session/PlayerSession.h"
 
 namespace outsider_replies {
@@ -95,8 +96,12 @@ constexpr const char* kUnreadableHint = "The server's answer could not be read, 
 
 void ShowUnreadable(const std::string& order) {
     Outlog::Warn("lobby: the reply to " + order + " could not be read; the screen says so");
-    // The warning tip a refusal's hint takes, where the lobby shows it.
-    TextTool::Instance().ShowWarnTip(nullptr, kUnreadableHint, {});
+    // The warning tip a refusal's hint takes: in the legion window while one
+    // is open, otherwise on the lobby root (a mailbox or feed read in the
+    // background is no emptier than its reply, and says so).
+    engine::Transform* at = TextTool::legionMessageArea ? TextTool::legionMessageArea() : nullptr;
+    if (!at && MasterSeam::messageArea) at = MasterSeam::messageArea();
+    TextTool::Instance().ShowWarnTip(at, kUnreadableHint, {});
 }
 }  // namespace
 

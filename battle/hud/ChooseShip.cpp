@@ -72,6 +72,8 @@ int Power(const all_msg::PB_WS_SC_ShipData& s) {
 }
 
 bool HasPick(const PlayerInfoPtr& p) { return p && p->prepare_info().ship_select().has_ship_data(); }
+// A player in his first league: the pick guides him with arrows.
+bool Novice(const PlayerInfoPtr& p) { return p && p->prepare_info().user_data().arena_level() == 0; }
 
 const all_msg::PB_WS_PlayerShipSelect& Pick(const PlayerInfoPtr& p) { return p->prepare_info().ship_select(); }
 
@@ -198,10 +200,10 @@ void SelectShipPanel::BuildOwnRow() {
             }, "ClickBtn", "");
     }
     if (auto* g = grid->GetComponent<widgets::Grid>()) g->Reposition();
-    const bool novice = own->prepare_info().user_data().arena_level() == 0;
-    if (novice && first && !guideHasShow) {
+    if (Novice(own) && first && !guideHasShow) {
         Shown(itemGuideSelect.get(), true);
         Text(Child(itemGuideSelect.get(), "LabelGS"), UIServices::Translate("Please select your ship"));
+        ShowItemGuide(&first->transform(), engine::Vector3{0, 0, 0}, false);
         guideHasShow = true;
     } else {
         Shown(itemGuideSelect.get(), false);
@@ -244,6 +246,12 @@ void SelectShipPanel::ShowSelection() {
     }
     lastIndex = s;
     Shown(itemGuideSelect.get(), false);
+    // A new player is led on from the pick to the confirm button (not once
+    // confirmed: a deck changed after the confirmation brings no arrow back).
+    if (Novice(own) && btnConfirm && !GetConfirmState()) {
+        HideItemGuide();
+        ShowItemGuide(&btnConfirm->transform(), engine::Vector3{0, 30, 0}, false);
+    }
     selectDeckIndex = d;
     selectShipIndex = s;
     RefreshGridDeck();
@@ -369,6 +377,7 @@ void SelectShipPanel::RefreshConfirm() {
         sprite->color = engine::Color{g, g, g, sprite->color.a};
     }
     if (!locked) return;
+    HideItemGuide();
     Text(Child(btnConfirm.get(), "LabelBN"), UIServices::Translate("It's Locked"));
     engine::GameObject* grid = Child(itemBottom.get(), "SpriteBB/ScrollShip/GridShip");
     if (!grid) return;

@@ -169,6 +169,7 @@ void MasterControl::FillSeam() {
     });
     MasterSeam::startMatch = with([](MasterControl& m, MasterSeam::Action ac) { m.StartMatch(std::move(ac)); });
     MasterSeam::showMatchPop = with([](MasterControl& m) { m.ShowMatchPop(); });
+    MasterSeam::messageArea = [self]() -> engine::Transform* { return self ? &self->transform() : nullptr; };
     MasterSeam::takeOnlineCount = []() -> std::optional<std::string> {
         if (auto o = PushMsgData::GetOnLine()) return o->num;
         return std::nullopt;

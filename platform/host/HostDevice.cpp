@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "core/FileSystem.h"
-#include "core/Outlog.h"
+#include "engine/Log.h"
 
 namespace {
 bool IsDeviceId(const std::string& s) {
@@ -44,12 +44,15 @@ std::string HostDevice::KeptDeviceId() {
             std::string line;
             std::getline(in, line);
             if (IsDeviceId(line)) return line;
-            Outlog::Warn("device: the kept device id does not read; a new one replaces it");
+            // The id is who the lobby knows: a new one is a new captain, said on the console.
+            engine::LogWarning("device: the device id in " + path +
+                               " does not read (torn or edited); a new one replaces it, so the lobby "
+                               "sees a new player");
         }
     }
     const std::string id = NewDeviceId();
     std::string error;
     if (!FileSystem::WriteAtomically(path, id + "\n", &error))
-        Outlog::Warn("device: the device id cannot be kept (" + error + "); this start uses a new one");
+        engine::LogWarning("device: the device id cannot be kept (" + error + "); this start uses a new one");
     return id;
 }

@@ -286,7 +286,9 @@ function pickedShip(p, shipId, deckIdx) {
 }
 
 function userData(p) {
-  return { nickname: p.nickname, trophy: 0, level: 1, repair: 0, country: p.country, arena_level: 1 };
+  // arena_level 0 is a player in his first league (the ship pick guides him).
+  const arena = Number.isInteger(p.arena_level) && p.arena_level >= 0 ? p.arena_level : 1;
+  return { nickname: p.nickname, trophy: 0, level: 1, repair: 0, country: p.country, arena_level: arena };
 }
 
 // The records as one player (`viewer`) sees them: its own carries is_you.

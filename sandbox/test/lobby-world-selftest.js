@@ -381,9 +381,26 @@ assert.strictEqual(shopChest.daily.statistic.chest, 2);
 assert.strictEqual(world.player(c).daily.pack.free, true);
 assert.strictEqual(call('openChest', { id: c, chestIdx: 4 }).daily.pack.free, false);
 assert.strictEqual(call('openChest', { id: c, chestIdx: 4 }).success, false);
-const offerKey = world.player(c).daily.pack.content[0];
+// The day's offers: the value packs (keys holding "new") first, then the chest offers.
+const offers = world.player(c).daily.pack.content;
+const packs = offers.filter((k) => k.includes('new'));
+assert(packs.length > 0 && packs.every((k) => T.PRODUCTS[k]), offers.join());
+assert.deepStrictEqual(offers.slice(0, packs.length), packs);
+const offerKey = offers[packs.length];
 assert(/^chest\d+$/.test(offerKey), offerKey);
 assert(call('buyChest', { id: c, chestId: offerKey }).extData.pack[offerKey][0] > clock);
+// A paid value pack brings its chest, gold and diamonds, and counts as bought for the day.
+const vp = world.testReceipt(packs[0]);
+const vpPaid = call('verifyOrder', { id: c, receipt: vp.receipt, sign: vp.sign });
+assert.strictEqual(vpPaid.status, 1);
+assert.strictEqual(vpPaid.packContent.chest.quality, T.PRODUCTS[packs[0]].quality);
+assert(vpPaid.packContent.gold >= T.PRODUCTS[packs[0]].gold && vpPaid.packContent.gem === T.PRODUCTS[packs[0]].gem);
+assert(vpPaid.extData.pack[packs[0]][0] > clock);
+// A right gift code hands its goods over as a purchase does; a used one is refused.
+const redeemed = call('giftCode', { id: c, bundleId: 'x', giftCode: 'sandbox-gift' });
+assert.deepStrictEqual(redeemed.packContent, { gold: 0, gem: 50, chest: null });
+assert.strictEqual(redeemed.productId, 'SANDBOX-GIFT');
+assert.strictEqual(call('giftCode', { id: c, bundleId: 'x', giftCode: 'sandbox-gift' }).errorCode, 32);
 
 // Daily quests: a quest whose counter reached its condition is claimed once for its points;
 // one short of it is refused; the points open the day's first step, paid by the step table.

@@ -11,6 +11,7 @@
 #include "engine/Input.h"
 #include "engine/Time.h"
 #include "session/LobbyMarks.h"
+#include "session/MasterSeam.h"
 #include "session/OutsiderIO.h"
 #include "session/Player.h"
 #include "session/PlayerSession.h"
@@ -100,6 +101,16 @@ void N_RequestBox::Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRe
         std::string upper = b.name;
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (partIcon.get()) partIcon->spriteName = "ship_" + upper + "_" + std::to_string(partIndex);
+        const std::string q = std::to_string(partQuality);
+        if (partBgRect.get()) partBgRect->spriteName = "shop_part_bg_rect_" + q;
+        if (partBgCircle.get()) partBgCircle->spriteName = "shop_part_bg_circle_" + q;
+        if (partStar.get()) partStar->spriteName = "logo_star_" + q;
+        if (widgets::Sprite* icon = shipIcon.get()) {
+            const auto& cats = ShipOutsideDB::shipOutside.shipsCategory;
+            if (b.category >= 0 && b.category < static_cast<int>(cats.size()))
+                icon->spriteName = cats[static_cast<std::size_t>(b.category)].img;
+            icon->transform().SetLocalPosition({40, partQuality <= 0 ? -45.f : -37.f, 0});
+        }
         SetKey(shipNameLabel.get(), upper);
         if (partIndex >= 0 && partIndex < static_cast<int>(b.part.size())) SetKey(partNameLabel.get(), b.part[partIndex]);
     }
@@ -247,7 +258,12 @@ void N_RequestBox::SendBatch(int count) {
             }
             if (auto it = d.find("dock"); it != d.end())
                 if (auto dock = kh_record::ParseRecord<Dock>(*it)) me->ModuleChanged(dock);
-            if (auto it = d.find("gold"); it != d.end() && it->is_number_integer()) me->SetGold(it->get<int>());
+            if (auto it = d.find("gold"); it != d.end() && it->is_number_integer()) {
+                me->SetGold(it->get<int>());
+                MasterSeam::RefreshTopCurrency();
+            }
+            if (auto it = d.find("statistic"); it != d.end() && it->is_object())
+                me->SetStatistic(kh_record::ParseRecord<Statistic>(*it), nullptr);
             auto res = d.find("result");
             if (res == d.end() || !res->is_object() || !res->contains("success")) return;
             if (!(*res)["success"].is_boolean() || !(*res)["success"].get<bool>())

@@ -31,6 +31,8 @@ public:
     engine::Ref<widgets::Label> nameLabel, receivedLabel, ownDonatedLabel, ownStockLabel, closeLabel, RefNum,
         countdownCaption, countdownLabel, shipNameLabel, partNameLabel;
     engine::Ref<widgets::Sprite> donateBtn, partIcon;
+    // The part's look by the ship's quality, and the ship's category.
+    engine::Ref<widgets::Sprite> partBgRect, partBgCircle, partStar, shipIcon;
     engine::Ref<widgets::EventTrigger> donateTrigger, nameTrigger;
     engine::Ref<widgets::ProgressBar> receivedBar;
     engine::Ref<engine::GameObject> ownStock;
@@ -48,6 +50,7 @@ public:
         v("partIcon", partIcon); v("donateTrigger", donateTrigger); v("nameTrigger", nameTrigger);
         v("receivedBar", receivedBar); v("ownStock", ownStock); v("hintDiag", hintDiag);
         v("hintUsedLabel", hintUsedLabel); v("hintResetLabel", hintResetLabel); v("infoTrigger", infoTrigger);
+        v("partBgRect", partBgRect); v("partBgCircle", partBgCircle); v("partStar", partStar); v("shipIcon", shipIcon);
     }
     void Deserialize(const engine::Fields& f) override;
     void Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRemove) override;

@@ -141,9 +141,14 @@ function createWorld(opts = {}) {
   // The goods of one paid product, and its purchase record in the mailbox.
   function deliver(p, productId) {
     const offer = T.PRODUCTS[productId];
+    // A value pack also holds a chest of its quality and arena, and is bought for the day.
+    const valuePack = T.isValuePack(productId);
+    const packContent = valuePack ? chestGoods(p, offer.quality, offer.arena) : { gold: 0, gem: 0, chest: null };
     p.gem += offer.gem;
     p.gold += offer.gold;
-    const packContent = { gold: offer.gold, gem: offer.gem, chest: null };
+    packContent.gold += offer.gold;
+    packContent.gem += offer.gem;
+    if (valuePack) p.extData.pack[productId] = [p.daily.refreshTs];
     mailTo(p.id, { category: 'PAYMENT', content: { productId, packContent: M.clone(packContent), ts: now() } });
     return ok({
       gold: p.gold, gem: p.gem, dock: M.clone(p.dock), daily: M.clone(p.daily),
@@ -391,8 +396,12 @@ function createWorld(opts = {}) {
     if (code !== 'SANDBOX-GIFT' && code !== 'SANDBOX-GOLD') return refuse(30, { status: 0 });
     if (s.usedGift.has(code)) return refuse(32, { status: 0 });
     s.usedGift.add(code);
-    if (code === 'SANDBOX-GIFT') p.gem += 50; else p.gold += 500;
-    return ok({ gold: p.gold, gem: p.gem, status: 1, reward: [{ type: code === 'SANDBOX-GIFT' ? 3 : 4, count: code === 'SANDBOX-GIFT' ? 50 : 500 }] });
+    // The goods come as a store purchase's do: the pack's content beside the new balances.
+    const packContent = code === 'SANDBOX-GIFT' ? { gold: 0, gem: 50, chest: null } : { gold: 500, gem: 0, chest: null };
+    p.gem += packContent.gem;
+    p.gold += packContent.gold;
+    return ok({ gold: p.gold, gem: p.gem, dock: M.clone(p.dock), daily: M.clone(p.daily), packContent,
+      extData: M.clone(p.extData), status: 1, error: '', productId: code, price: '', reward: [] });
   };
   ops.getPlayerAccount = (b, p) => ok({ gem: p.gem });
   ops.getAdReward = (b, p) => { p.gem += 5; return ok({ bonus: M.clone(p.bonus), gem: p.gem, status: 1 }); };

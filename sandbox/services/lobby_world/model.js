@@ -58,9 +58,11 @@ function achievement() {
   return { timely: 0, steady: 0, arms: 0, ever: 0, trembling: 0, combat: 0, team: 0, honors: 0, written: 0 };
 }
 
-// The shop's top section of a day: the free chest, and the chest offers of the table.
+// The shop's top section of a day: the free chest, the value packs of the product
+// table and then the chest offers of the table.
 function dailyPack() {
-  return { free: true, active: true, content: Object.keys(T.CHEST_PRICES).filter((k) => /^chest\d+$/.test(k)) };
+  const packs = Object.keys(T.PRODUCTS).filter(T.isValuePack);
+  return { free: true, active: true, content: packs.concat(Object.keys(T.CHEST_PRICES).filter((k) => /^chest\d+$/.test(k))) };
 }
 
 function daily(now) {

@@ -64,6 +64,8 @@ for (const a of outside.achInfo || []) {
   ACH[a.type] = stages;
 }
 const PRODUCTS = game.PRODUCT;             // store product key -> offer
+// Value packs are the products whose key holds "new"; the others are diamond packs.
+const isValuePack = (key) => String(key).includes('new');
 const RENAME = game.RENAME;                // rename cost by rename count
 const MAIL_FEE = game.MAIL_FEE | 0;        // postage of every mail
 const MAIL_FEE_RATE = Number(game.MAIL_FEE_RATE) || 0;  // postage per gifted gem
@@ -79,7 +81,7 @@ const round = (x) => Math.sign(x) * Math.round(Math.abs(x));
 module.exports = {
   MAIL_FEE, MAIL_FEE_RATE, postage,
   SLOTS, SHIPS, CREW, CREW_KEYS, UPGRADE, PART_PRICE, SALE_PRICE, CREW_OFFERS, CREW_PRICE, CREW_SEATS,
-  CAPTAIN_EXP, CHEST_SECONDS, CHEST_PRICES, CHEST_REWARD, CHEST_NAMES, EXCHANGE, PRODUCTS, RENAME,
+  CAPTAIN_EXP, CHEST_SECONDS, CHEST_PRICES, CHEST_REWARD, CHEST_NAMES, EXCHANGE, PRODUCTS, isValuePack, RENAME,
   DAILY_QUESTS, DAILY_STEPS, WEEKLY_STEPS, CHECKIN, ROAD, ARENA_LEVEL, ACH, roadPart,
   // The arena that `score` trophies reach.
   arenaOf: (score) => ARENA_LEVEL.filter((t) => score >= t).length,

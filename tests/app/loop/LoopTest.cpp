@@ -140,22 +140,79 @@ TEST(FramePacer, LateFramesAreGivenTheRealTime) {
     EXPECT_NEAR(sum, clockSeconds, 1e-3);  // only the last wake-up's few microseconds apart
 }
 
-TEST(CommandLine, NonFiniteNumbersAreRefused) {
-    for (const char* text : {"nan", "NaN", "inf", "-inf", "infinity", "1e999"}) {
-        SCOPED_TRACE(text);
+// The executable's exit status and everything it printed, for a shell command.
+struct CommandRun {
+    int status = -1;
+    std::string out;
+};
+CommandRun RunCommand(const std::string& cmd) {
+    CommandRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+// Counts and times of the command line: refused in plain words, never with
+// the range's largest double or "not in range" for a word.
+TEST(CommandLine, CountsAndTimesAreRefusedInPlainWords) {
+    struct Case {
+        bool whole;
+        const char* text;
+        const char* why;  // empty: taken
+    };
+    const Case cases[] = {
+        {false, "-1", "-1 is below 0"},          {false, "abc", "abc is not a number"},
+        {false, "2.5x", "2.5x is not a number"}, {false, "nan", "nan is not a finite number"},
+        {false, "inf", "inf is not a finite number"}, {false, "1e999", "1e999 is too large"},
+        {false, "2.5", ""},                      {false, "0", ""},
+        {true, "abc", "abc is not a whole number"}, {true, "1.5", "1.5 is not a whole number"},
+        {true, "-3", "-3 is below 0"},            {true, "99999999999999999999", "99999999999999999999 is too large"},
+        {true, "7", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         CLI::App cli;
-        double seconds = -1;
-        cli.add_option("--seconds", seconds)->check(app::FiniteNumber)->check(CLI::NonNegativeNumber);
-        std::vector<std::string> args = {"--seconds", text};
-        std::reverse(args.begin(), args.end());
-        EXPECT_THROW(cli.parse(args), CLI::ValidationError);
+        double value = -1;
+        cli.add_option("--n", value)->check(app::NotBelowZero(c.whole));
+        std::vector<std::string> args = {c.text, "--n"};
+        if (!*c.why) {
+            cli.parse(args);
+            EXPECT_DOUBLE_EQ(value, std::stod(c.text));
+            continue;
+        }
+        try {
+            cli.parse(args);
+            ADD_FAILURE() << "taken";
+        } catch (const CLI::ValidationError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
     }
-    CLI::App cli;
-    double seconds = -1;
-    cli.add_option("--seconds", seconds)->check(app::FiniteNumber)->check(CLI::NonNegativeNumber);
-    std::vector<std::string> args = {"2.5", "--seconds"};
-    cli.parse(args);
-    EXPECT_DOUBLE_EQ(seconds, 2.5);
+}
+
+// The executable's command-line errors: one plain line and exit 2.
+TEST(CommandLine, TheExecutableRefusesABadCommandLineWithExit2) {
+    namespace fs = std::filesystem;
+    const fs::path exe = fs::current_path() / "app" / "keelhorn";
+    if (!fs::exists(exe)) GTEST_SKIP() << "no executable at " << exe;
+    const fs::path dir = fs::temp_directory_path() / ("kh-cli-args-" + std::to_string(::getpid()));
+    struct Case {
+        const char* args;
+        const char* said;
+    };
+    for (const Case& c : {Case{"--seconds -1", "--seconds: -1 is below 0"}, Case{"--frames abc", "abc is not a whole number"},
+                          Case{"--no-such-option", "--no-such-option"}}) {
+        SCOPED_TRACE(c.args);
+        const CommandRun r = RunCommand("'" + exe.string() + "' --data '" + dir.string() + "' " + c.args + " 2>&1");
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_NE(r.out.find(c.said), std::string::npos) << r.out;
+        EXPECT_LT(r.out.size(), 200u) << r.out;  // one line, no 309-digit bound
+    }
+    fs::remove_all(dir);
 }
 
 // An input path that cannot be examined is refused with a message and exit 2,
@@ -195,16 +252,9 @@ TEST(CommandLine, ACaFileThatCannotBeExaminedIsRefusedWithExit2) {
     if (fs::exists(exe)) {
         const std::string cmd = "'" + exe.string() + "' --data '" + (dir / "data").string() + "' --frames 0 --ca-file '" +
                                 (dir / "loop-a").string() + "' 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string out;
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        const int status = pclose(p);
-        ASSERT_TRUE(WIFEXITED(status)) << out;
-        EXPECT_EQ(WEXITSTATUS(status), 2) << out;
-        EXPECT_NE(out.find("--ca-file " + (dir / "loop-a").string() + " cannot be examined"), std::string::npos) << out;
+        const CommandRun r = RunCommand(cmd);
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_NE(r.out.find("--ca-file " + (dir / "loop-a").string() + " cannot be examined"), std::string::npos) << r.out;
     }
     fs::permissions(dir / "closed", fs::perms::owner_all);
     fs::remove_all(dir);

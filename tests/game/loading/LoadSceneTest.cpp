@@ -256,9 +256,16 @@ TEST_F(Loading, ABattleAddressTakesTheSearchPanelAway) {
 
 TEST_F(Loading, ALoginThatNeverCompletesEndsInTheRestartDialog) {
     LoginPass();
-    // A download of the version check starts the wait afresh.
-    TickUntil([] { return false; }, 40.0, 0.1);
-    Screen()->SetTip("updateF");
+    // The version check keeps its retry dialog up longer than the login wait;
+    // the player retries and the check runs on: no login has gone out yet.
+    TipTools::ShowDailog("Warning", "Failed to connect to the game server, please try again.", true, nullptr, nullptr,
+                         [] {}, false, true);
+    TickUntil([] { return false; }, LoadScene::LOGIN_WAIT_SECONDS + 10.0, 0.1);
+    ASSERT_TRUE(TipTools::PressConfirm());
+    TickUntil([] { return false; }, 20.0, 0.1);
+    EXPECT_TRUE(TipTools::dialogs.empty());
+    // The login goes out: the wait starts now.
+    ++GameCore::Instance().loginStarts;
     TickUntil([] { return false; }, LoadScene::LOGIN_WAIT_SECONDS - 1.0, 0.1);
     EXPECT_TRUE(TipTools::dialogs.empty());
     EXPECT_EQ(Screen()->phase(), "gate");

@@ -21,6 +21,7 @@
 #include "core/KeelhornFileMgr.h"
 #include "core/SecureTools.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
 #include "engine/GameObject.h"
 #include "engine/Testing.h"
 #include "session/CheckVersion.h"
@@ -301,6 +302,23 @@ TEST_F(LobbyService, DriverShowsNoticeErrorAndHandsOver) {
     EXPECT_EQ(CheckVersion::loadingTip, "updateC");
 }
 
+// Good files that the data folder will not take: the dialog says so (not the
+// network), and its button tries again once the folder takes them.
+TEST_F(LobbyService, AFolderThatCannotBeWrittenIsNamedAsSuch) {
+    const fs::path data = fs::path(FileSystem::PersistentDataPath()) / "data";
+    fs::remove_all(data);
+    { std::ofstream(data) << "in the way"; }  // "data/" cannot be made
+    bool over = false;
+    CheckVersion cv([&] { over = true; });
+    ASSERT_TRUE(Run([] { return !TipTools::dialogs.empty(); }));
+    EXPECT_EQ(LastText(), CheckVersion::DATA_FOLDER_ERROR);
+    EXPECT_FALSE(over);
+    fs::remove(data);
+    TipTools::PressConfirm();
+    ASSERT_TRUE(Run([&] { return over; }));
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadFileList());
+}
+
 // ---------------------------------------------------------------- lobby API over HTTPS
 
 TEST_F(LobbyService, LoginOverHttpsSetsTheClockAndSendsTheBodyInOrder) {
@@ -373,11 +391,21 @@ TEST_F(LobbyService, FaultPathsOverHttps) {
 
 TEST_F(LobbyService, AnUntrustedCertificateIsRefused) {
     GameConfig::TLS_CA_FILE.clear();  // the system's authorities do not know the sandbox
+    std::vector<std::pair<engine::LogLevel, std::string>> logged;
+    engine::SetLogSink([&](engine::LogLevel l, const std::string& m) { logged.emplace_back(l, m); });
     bool called = false, ended = false;
     OutsiderIO::SendMsg("getMails", [&](auto) { called = true; }, false, {}, [&] { ended = true; });
-    ASSERT_TRUE(Run([&] { return ended; }));  // two failed attempts, then the give-up
+    const bool gaveUp = Run([&] { return ended; });  // two failed attempts, then the give-up
+    engine::SetLogSink({});
+    ASSERT_TRUE(gaveUp);
     EXPECT_FALSE(called);
     EXPECT_EQ(LastText(), "Failed to connect to the game server, please try again.");
+    // The log names the certificate's fault, not only the failed connection.
+    int named = 0;
+    for (const auto& [level, line] : logged)
+        named += level == engine::LogLevel::Error && line.find("certificate") != std::string::npos &&
+                 line.find("getMails") != std::string::npos;
+    EXPECT_GE(named, 1);
 }
 
 // ---------------------------------------------------------------- push server

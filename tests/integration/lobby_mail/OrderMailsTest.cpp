@@ -58,7 +58,7 @@ TEST_F(OrderMails, AnUnansweredSaveLosesNoOrderAndTheRestartSavesEachOnce) {
     KeelhornFileMgr::Instance().SetPlayerData(p);
     std::set<std::string> trans;
     for (int i = 0; i < 3; ++i) {
-        auto r = sandbox->World("order-mail", {{"id", p->id}, {"productId", "pack_value_1"}});
+        auto r = sandbox->World("order-mail", {{"id", p->id}, {"productId", "pack_new_1"}});
         ASSERT_TRUE(r.is_object() && r.contains("transId")) << r.dump();
         trans.insert(r["transId"].get<std::string>());
     }

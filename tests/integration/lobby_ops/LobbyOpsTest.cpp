@@ -93,6 +93,8 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     std::shared_ptr<IAPRes> gift;
     EXPECT_EQ(op(a, "giftCode", [&](int& n) { OutsiderIO::SendGiftCodeMsg(Keep(gift, n), a->id, "sandbox-gift"); }), 1);
     ASSERT_TRUE(gift && gift->success);
+    ASSERT_TRUE(gift->packContent);  // the goods, as a store purchase hands them over
+    EXPECT_EQ(gift->packContent->gem, 50);
     EXPECT_EQ(op(a, "giftCode", [&](int& n) { OutsiderIO::SendGiftCodeMsg(Keep(gift, n), a->id, "sandbox-gift"); }), 1);
     EXPECT_FALSE(gift->success);
 

@@ -191,17 +191,15 @@ TEST_F(LobbyLive, TheTopBarFollowsGoldAndDiamondsFromARepliesAndMarksNewMail) {
     Boot();
     std::shared_ptr<Player> pd = GameCore::Instance().pd;
     const int gold = pd->gold, gem = pd->gem;
-    // A gift screen sends the code and has the bar play the new amounts.
+    // A redeemed gift code's goods go through the lobby root as a store purchase's do,
+    // and the bar plays the new amounts.
     for (const char* code : {"SANDBOX-GOLD", "SANDBOX-GIFT"}) {
         bool answered = false;
         OutsiderIO::SendGiftCodeMsg(
-            [pd, &answered](std::shared_ptr<IAPRes> r) {
+            [&answered](std::shared_ptr<IAPRes> r) {
                 answered = true;
-                if (!r || !r->success || !MasterControl::current) return;
-                pd->SetGold(r->gold);
-                pd->SetGem(r->gem);
-                MasterControl::current->topInfo->RefreshGold(nullptr);
-                MasterControl::current->topInfo->RefreshGem(nullptr);
+                ASSERT_TRUE(r && r->success && r->packContent);
+                if (MasterControl::current) MasterControl::current->Refresh(*r);
             },
             pd->id, code);
         ASSERT_TRUE(Run([&] { return answered; }, 5)) << code;

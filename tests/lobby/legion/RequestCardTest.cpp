@@ -96,6 +96,26 @@ TEST_F(RequestCardTest, WhatThePlayerIsOffered) {
     }
 }
 
+TEST_F(RequestCardTest, ThePartsPicturesFollowTheShipsQualityAndCategory) {
+    ShipOutsideDB::shipOutside.shipsBase[1].category = 1;
+    ShipOutsideDB::shipOutside.shipsCategory.assign(2, ShipCategory{});
+    ShipOutsideDB::shipOutside.shipsCategory[1].img = "type_CA";
+    for (int quality : {0, 2}) {
+        SCOPED_TRACE(quality);
+        Open("p2", 5, quality);
+        const std::string q = std::to_string(quality);
+        EXPECT_EQ(card->partIcon->spriteName, "ship_CRUISER_0");
+        EXPECT_EQ(card->partBgRect->spriteName, "shop_part_bg_rect_" + q);
+        EXPECT_EQ(card->partBgCircle->spriteName, "shop_part_bg_circle_" + q);
+        EXPECT_EQ(card->partStar->spriteName, "logo_star_" + q);
+        EXPECT_EQ(card->shipIcon->spriteName, "type_CA");
+        EXPECT_FLOAT_EQ(card->shipIcon->transform().localPosition().y, quality == 0 ? -45.f : -37.f);
+        EXPECT_FLOAT_EQ(card->shipIcon->transform().localPosition().x, 40.f);
+        engine::DestroyImmediate(&card->gameObject());
+    }
+    ShipOutsideDB::shipOutside.shipsCategory.clear();
+}
+
 TEST_F(RequestCardTest, TheInformationDialogShowsTheDaysBudgetAndAnyPressClosesIt) {
     ShopPanelMarks::isLoading = false;
     me->daily->raw["donates"] = 120;
@@ -155,10 +175,12 @@ TEST_F(RequestCardTest, RepliesApplyTheirCountsAndAFailureWithoutCountsKeepsThem
     card->DonateRequest();
     ui.Seconds(0.6);
     Pump();
-    ASSERT_TRUE(lobby.Reply("donate", {{"success", true}, {"gold", 77},
+    ASSERT_TRUE(lobby.Reply("donate", {{"success", true}, {"gold", 77}, {"statistic", {{"donate", 41}, {"score", 900}}},
                                        {"result", {{"success", true}, {"donateCount", 1}, {"requestCount", 6}}}}));
     ui.Frames(2);
     EXPECT_EQ(me->gold, 77);
+    EXPECT_EQ(me->statistic.value("donate", 0), 41);  // the lifetime count, at once
+    EXPECT_EQ(me->statistic.value("score", 0), 900);
     EXPECT_EQ(req->receive->count, 6);
     EXPECT_EQ(card->receivedLabel->text(), "4/10");
     EXPECT_EQ(card->ownDonatedLabel->text(), "x1");

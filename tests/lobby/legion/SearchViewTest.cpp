@@ -4,6 +4,8 @@
 // the pool), the empty and the failed reply, and the card's window.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "lobby/legion/windows/SearchPanelView.h"
 #include "tests/lobby/legion/LegionPageFixture.h"
 
@@ -217,6 +219,45 @@ TEST_F(SearchViewTest, ReplyShowsOnlyVisibleCardsAndRecyclesThem) {
     view->Remove(-1, 3);
     view->Remove(25, 3);
     EXPECT_EQ(view->boxes().size(), 20u);
+}
+
+// A finger drags the list up, card by card, as a player does (the tab
+// refreshes the view on every frame here): every one of thirty legions comes
+// into view.
+TEST_F(SearchViewTest, AFingerScrollsThroughThirtyLegionsToTheLast) {
+    // The tab shows one view at a time: the others lie over the list otherwise.
+    engine::Transform* left = view->transform().parent();
+    for (int i = 0; i < left->childCount(); ++i)
+        if (left->GetChild(i) != &view->transform()) left->GetChild(i)->gameObject().SetActive(false);
+    view->InitView(false);
+    lobby.Reply("listClan", Clans(30));
+    std::set<int> seen;
+    auto frame = [&] {
+        ui.Frames(1);
+        view->RefreshView();
+        for (auto& rec : view->boxes())
+            if (rec->baseBox && rec->baseBox->gameObject().activeInHierarchy()) seen.insert(rec->baseMsg.idx);
+    };
+    frame();
+    for (int i = 0; i < 40 && !seen.count(29); ++i) {
+        // Grab a card in the middle of those shown and drag it up by two cards.
+        std::vector<engine::GameObject*> shown;
+        for (auto& rec : view->boxes())
+            if (rec->baseBox && rec->baseBox->gameObject().activeInHierarchy()) shown.push_back(&rec->baseBox->gameObject());
+        ASSERT_FALSE(shown.empty());
+        const auto at = widgets::UIDriver::ScreenPointOf(shown[shown.size() / 2]);
+        ASSERT_TRUE(at);
+        ui.Press(*at);
+        frame();
+        for (int k = 1; k <= 8; ++k) {
+            ui.MoveTo({at->x, at->y + 30.f * static_cast<float>(k)});
+            frame();
+        }
+        ui.Release();
+        for (int k = 0; k < 24; ++k) frame();
+    }
+    EXPECT_TRUE(seen.count(29)) << "last seen " << (seen.empty() ? -1 : *seen.rbegin());
+    EXPECT_EQ(seen.size(), 30u);
 }
 
 TEST_F(SearchViewTest, EmptyRefusedAndLateRepliesEndUsable) {

@@ -5,6 +5,8 @@
 // in the log.
 #include <gtest/gtest.h>
 
+#include "engine/Log.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
 #include "engine/GameObject.h"
+#include "engine/Log.h"
 #include "engine/Testing.h"
 #include "platform/NativeMgr.h"
 #include "platform/bridge/AndroidProxy.h"
@@ -128,13 +131,23 @@ TEST_F(Bridge, TheHostsOwnDeviceIdIsKeptInTheDataFolder) {
     EXPECT_EQ(line, first[0]);
     EXPECT_FALSE(fs::exists(kept.string() + ".tmp"));
 
+    std::vector<std::string> warned;
+    engine::SetLogSink([&](engine::LogLevel l, const std::string& m) {
+        if (l == engine::LogLevel::Warning) warned.push_back(m);
+    });
     for (const char* torn : {"", "HOST_12", "garbage\n", "HOST_0123456789ABCDEF0123456789ABCDEF\n"}) {
         std::ofstream(kept, std::ios::trunc) << torn;
+        warned.clear();
         const std::string made = HostDevice::KeptDeviceId();
+        // A new id is a new player for the lobby: the console says so, naming the file.
+        ASSERT_EQ(warned.size(), 1u) << torn;
+        EXPECT_NE(warned[0].find(kept.string()), std::string::npos) << warned[0];
+        EXPECT_NE(warned[0].find("new player"), std::string::npos) << warned[0];
         EXPECT_NE(made, first[0]);
         EXPECT_TRUE(std::regex_match(made, std::regex("HOST_[0-9a-f]{32}"))) << made;
         EXPECT_EQ(HostDevice::KeptDeviceId(), made) << "kept after replacing " << torn;
     }
+    engine::SetLogSink({});
 
     const fs::path other = engine.dataDir() / "other";
     fs::create_directories(other);

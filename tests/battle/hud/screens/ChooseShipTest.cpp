@@ -162,6 +162,51 @@ TEST_F(PickScreen, TapsSendPicksWithTheOwnBattleIdAndTheScreenFollowsTheEchoes) 
     EXPECT_EQ(sent.size(), 2u);
 }
 
+// A player of the first league is led by the guide arrow: onto the first
+// ship, then onto the confirm button once his pick is echoed, and no further
+// once he has confirmed; a seasoned player sees none.
+TEST_F(PickScreen, ANewPlayersArrowGoesFromTheFirstShipToConfirmAndAway) {
+    for (const PlayerInfoPtr& p : ReadyGameData::GetSelfPlayerList())
+        if (p->prepare_info().is_you()) p->mutable_prepare_info()->mutable_user_data()->set_arena_level(0);
+    SelectShipPanel* panel = Open();
+    ASSERT_TRUE(panel);
+    auto arrowOn = [&](const std::string& path) {
+        engine::GameObject* at = widgets::UIDriver::Find(path);
+        return at && panel->itemGuide && panel->itemGuide->parent() == &at->transform() &&
+               panel->itemGuide->gameObject().activeInHierarchy();
+    };
+    EXPECT_TRUE(Shown("ItemGuideSelect"));
+    EXPECT_TRUE(arrowOn("SpriteBB/ScrollShip/GridShip/1"));  // the first, strongest ship
+    ASSERT_TRUE(panel->itemGuide);
+    EXPECT_FLOAT_EQ(panel->itemGuide->localPosition().y, 0.f);
+
+    ui.Tap("SpriteBB/ScrollShip/GridShip/1");
+    EXPECT_TRUE(arrowOn("SpriteBB/ScrollShip/GridShip/1"));  // moves with the echo, not the tap
+    Echo(7, 1, 4, SHIP_SELECT_STATE_NONE);
+    ui.Frames(1);
+    EXPECT_FALSE(Shown("ItemGuideSelect"));
+    EXPECT_TRUE(arrowOn("SpriteBB/BtnConfirm"));
+    EXPECT_FLOAT_EQ(panel->itemGuide->localPosition().y, 30.f);
+    EXPECT_FALSE(widgets::UIDriver::Find("GridShip/1/ItemGuide"));  // one arrow, not two
+
+    Echo(7, 1, 4, SHIP_SELECT_STATE_CONFIRM);
+    ui.Frames(2);
+    EXPECT_FALSE(panel->itemGuide);
+    Echo(7, 1, 2, SHIP_SELECT_STATE_CONFIRM);  // a deck changed after the confirmation
+    ui.Frames(2);
+    EXPECT_FALSE(panel->itemGuide);
+}
+
+TEST_F(PickScreen, ASeasonedPlayerSeesNoGuideArrow) {
+    SelectShipPanel* panel = Open();
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(Shown("ItemGuideSelect"));
+    EXPECT_FALSE(panel->itemGuide);
+    Echo(7, 1, 4, SHIP_SELECT_STATE_NONE);
+    ui.Frames(1);
+    EXPECT_FALSE(panel->itemGuide);
+}
+
 TEST_F(PickScreen, TheCountdownStartsAtTheWholeSecondsRoundedUp) {
     ReadyGameData::chooseShipTime = 2.3f;
     SelectShipPanel* panel = Open();

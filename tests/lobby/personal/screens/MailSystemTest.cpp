@@ -7,7 +7,10 @@
 #include "lobby/personal/mail/EmailPop.h"
 #include "lobby/personal/mail/MailStore.h"
 #include "lobby/personal/mail/MailSystem.h"
+#include "core/TextTool.h"
+#include "engine/GameObject.h"
 #include "session/LobbyMarks.h"
+#include "session/MasterSeam.h"
 #include "session/Player.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
 
@@ -72,6 +75,27 @@ TEST_F(Sync, MailsAreFiledByCategoryAndAcknowledgedOnce) {
     // The empty id, the unreadable text, the unknown category and the donations
     // that could not be read are not acknowledged.
     EXPECT_EQ(Acked(), (std::vector<std::string>{"e-old", "e-new", "d1", "d2", "p1"}));
+}
+
+// A mailbox reply refused for its shape (more mails than any reply holds)
+// files nothing and says so on the lobby root, as every unreadable reply does.
+TEST_F(Sync, AnUnreadableMailboxSaysSoOnTheLobbyRoot) {
+    std::vector<std::pair<engine::Transform*, std::string>> tips;
+    const auto shownBefore = TextTool::warnTipShow;
+    TextTool::warnTipShow = [&](engine::GameObject* module, const std::string& key, const std::vector<std::string>&) {
+        tips.emplace_back(module ? module->transform().parent() : nullptr, key);
+    };
+    engine::GameObject* root = engine::GameObject::Create("LobbyRoot");
+    MasterSeam::messageArea = [root] { return &root->transform(); };
+    Listed(std::vector<std::string>(20001, Mail("m", "EMAIL", json{{"msgType", 15}, {"gem", 0}})));
+    Run();
+    MasterSeam::messageArea = nullptr;
+    TextTool::warnTipShow = shownBefore;
+    EXPECT_TRUE(KeelhornFileMgr::Instance().LoadEmail().empty());
+    EXPECT_TRUE(Acked().empty());
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(tips[0].first, &root->transform());
+    EXPECT_EQ(tips[0].second, "The server's answer could not be read, please try again.");
 }
 
 // What is acknowledged is what the mail window shows: a mail that does not

@@ -1,0 +1,193 @@
+// Every key that the code and the templates hand to the language table has an
+// English text: a key that reads like a name (DATA_ERR, Co_leader) and has no
+// entry in the English table would reach the screen as it stands. Keys that
+// are English text themselves (the table's fallback shows them) pass.
+//
+// The code's keys are its upper-case names in quotes (with an underscore)
+// and the FontDB constants it uses; names in quotes that never reach the
+// table (record fields, events, shader keywords, enumerator names) are left
+// out by their use.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kRoot = KH_SOURCE_DIR;
+const char* const kProductFolders[] = {"app", "battle", "core", "game", "lobby", "platform", "session", "ui"};
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The text with its comments blanked out (string and character literals kept).
+std::string WithoutComments(const std::string& t) {
+    std::string out;
+    out.reserve(t.size());
+    for (size_t i = 0; i < t.size();) {
+        const char c = t[i];
+        if (c == '"' || c == '\'') {
+            const size_t start = i++;
+            while (i < t.size() && t[i] != c && t[i] != '\n') i += t[i] == '\\' ? 2 : 1;
+            i = std::min(i + 1, t.size());
+            out.append(t, start, i - start);
+        } else if (t.compare(i, 2, "//") == 0) {
+            while (i < t.size() && t[i] != '\n') ++i;
+        } else if (t.compare(i, 2, "/*") == 0) {
+            const size_t end = t.find("*/", i + 2);
+            const size_t stop = end == std::string::npos ? t.size() : end + 2;
+            for (; i < stop; ++i)
+                if (t[i] == '\n') out += '\n';
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool NameLike(const std::string& key) {
+    static const std::regex name(R"([A-Za-z0-9]+(_[A-Za-z0-9]+)+)");
+    return std::regex_match(key, name);
+}
+
+struct Use {
+    std::string key;
+    std::string where;
+};
+
+class LanguageKeys {
+public:
+    LanguageKeys() {
+        for (const char* folder : kProductFolders)
+            for (const auto& e : fs::recursive_directory_iterator(kRoot / folder)) {
+                const auto ext = e.path().extension();
+                if (e.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+                    sources.emplace_back(fs::relative(e.path(), kRoot).generic_string(), WithoutComments(Read(e.path())));
+            }
+        for (const auto& [file, text] : sources) CollectEnumerators(text);
+        ReadFontDB();
+        for (const auto& [file, text] : sources)
+            if (file.rfind("core/FontDB.", 0) != 0) CollectCode(file, text);
+        for (const char* folder : {"prefabs", "scenes"})
+            for (const auto& e : fs::recursive_directory_iterator(kRoot / "content" / folder))
+                if (e.is_regular_file() && e.path().extension() == ".json") CollectTemplate(e.path());
+    }
+
+    std::vector<Use> uses;
+
+private:
+    std::vector<std::pair<std::string, std::string>> sources;
+    std::set<std::string> enumerators;
+    std::map<std::string, std::vector<std::string>> fontDB;
+
+    void CollectEnumerators(const std::string& text) {
+        static const std::regex decl(R"(\benum\s+(?:class\s+|struct\s+)?\w*\s*(?::\s*[\w:]+\s*)?\{([^}]*)\})");
+        static const std::regex item(R"((?:^|,)\s*([A-Za-z_]\w*))");
+        for (std::sregex_iterator d(text.begin(), text.end(), decl), end; d != end; ++d) {
+            const std::string body = (*d)[1];
+            for (std::sregex_iterator i(body.begin(), body.end(), item); i != end; ++i) enumerators.insert((*i)[1]);
+        }
+    }
+
+    // Each constant's value, or each value of a constant list.
+    void ReadFontDB() {
+        const std::string text = WithoutComments(Read(kRoot / "core/FontDB.h"));
+        static const std::regex one(R"(static\s+constexpr\s+const\s+char\*\s+(\w+)\s*=\s*"([^"]*)\")");
+        static const std::regex list(R"(static\s+inline\s+const\s+std::array<[^>]*>\s+(\w+)\s*=\s*\{([^}]*)\})");
+        static const std::regex quoted(R"js("([^"]*)")js");
+        std::sregex_iterator end;
+        for (std::sregex_iterator m(text.begin(), text.end(), one); m != end; ++m) fontDB[(*m)[1]] = {(*m)[2]};
+        for (std::sregex_iterator m(text.begin(), text.end(), list); m != end; ++m) {
+            const std::string body = (*m)[2];
+            auto& values = fontDB[(*m)[1]];
+            for (std::sregex_iterator q(body.begin(), body.end(), quoted); q != end; ++q) values.push_back((*q)[1]);
+        }
+    }
+
+    void CollectCode(const std::string& file, const std::string& text) {
+        // Lines whose names are no language keys: record fields read by name,
+        // analytics events, shader keywords, the environment, push events sent
+        // or compared with, named constants of their own (event and tag names),
+        // a texture's format, the battle demo's final state and the battle
+        // link's diagnostic text that nothing shows.
+        static const std::regex notText(
+            R"(\bv\(\"|TrackEvent|Keyword\(|getenv\(|SendSocket\(|==\s*\"|static\s+constexpr\s+const\s+char|)"
+            R"(\bformat\s*=|\bfinalState\s*=|\btimeOutTip\s*\+=)");
+        static const std::regex literal(R"js("([A-Z][A-Z0-9]*(?:_[A-Z0-9]+)+)")js");
+        static const std::regex fontRef(R"(\bFontDB::(\w+))");
+        std::istringstream lines(text);
+        std::string line;
+        for (int n = 1; std::getline(lines, line); ++n) {
+            const std::string where = file + ":" + std::to_string(n);
+            std::sregex_iterator end;
+            for (std::sregex_iterator m(line.begin(), line.end(), fontRef); m != end; ++m)
+                if (auto it = fontDB.find((*m)[1]); it != fontDB.end())
+                    for (const auto& v : it->second) uses.push_back({v, where});
+            if (std::regex_search(line, notText)) continue;
+            for (std::sregex_iterator m(line.begin(), line.end(), literal); m != end; ++m)
+                // An enumerator's own name in quotes is that value printed for a log.
+                if (!enumerators.count((*m)[1])) uses.push_back({(*m)[1], where});
+        }
+    }
+
+    void CollectTemplate(const fs::path& path) {
+        const auto doc = nlohmann::json::parse(Read(path), nullptr, false);
+        const std::string file = fs::relative(path, kRoot).generic_string();
+        std::vector<const nlohmann::json*> todo{&doc};
+        while (!todo.empty()) {
+            const nlohmann::json* j = todo.back();
+            todo.pop_back();
+            if (j->is_object()) {
+                if (j->value("type", "") == "LocalizedLabel" && j->contains("fields")) {
+                    const auto& f = (*j)["fields"];
+                    if (f.contains("text") && f["text"].is_string() && !f["text"].get<std::string>().empty())
+                        uses.push_back({f["text"].get<std::string>(), file});
+                }
+                for (const auto& [k, v] : j->items()) todo.push_back(&v);
+            } else if (j->is_array()) {
+                for (const auto& v : *j) todo.push_back(&v);
+            }
+        }
+    }
+};
+
+TEST(LanguageKeys, EveryKeyHandedToTheTableHasEnglishText) {
+    const auto table = nlohmann::json::parse(Read(kRoot / "content/Language/en.json"));
+    ASSERT_TRUE(table.is_array() && !table.empty() && table[0].is_object());
+    const auto& english = table[0];
+
+    LanguageKeys keys;
+    // The walk finds the road's keys at all: a broken pattern would pass everything.
+    std::set<std::string> seen;
+    for (const auto& u : keys.uses) seen.insert(u.key);
+    for (const char* k : {"DATA_ERR", "GIFT_CODE_INVALID", "MAIL_HAS_BEEN_BLOCK", "TIPS_NEW_SHIP_LEVELS", "ONE_STAR",
+                          "ROOM_MATCH_ERROR", "REPLAY_TITLE"})
+        EXPECT_TRUE(seen.count(k)) << k << " is not found in the code";
+    EXPECT_FALSE(seen.count("RUN_GAME")) << "an enumerator's printed name counts as a key";
+    EXPECT_FALSE(seen.count("NEW_MSG")) << "a push event counts as a key";
+
+    std::map<std::string, std::string> missing;
+    for (const auto& u : keys.uses) {
+        if (!NameLike(u.key)) continue;
+        const auto it = english.find(u.key);
+        if (it == english.end() || !it->is_string() || it->get<std::string>().empty()) missing.emplace(u.key, u.where);
+    }
+    for (const auto& [key, where] : missing) ADD_FAILURE() << key << " (" << where << ") has no English text";
+}
+
+}  // namespace
