@@ -190,7 +190,8 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
         }
     };
     for (const SnapshotItem& i : items)
-        if (!i.sceneSpace && i.alpha >= 0.2f && Draws(i.widget) && RectOf(i).Contains(screen, 1.0f))
+        if (!i.sceneSpace && i.alpha >= 0.2f && Draws(i.widget) && RectOf(i).Contains(screen, 1.0f) &&
+            !Excepted(exceptions, Kind::Covered, i.path))
             takeCover(&i.widget->gameObject(), KeyOf(&i.widget->gameObject(), i.depth));
     for (const EventSystem::HitEntry& e : hits) {
         if (e.go->destroyPending() || !hitRect(e).Contains(screen, 1.0f)) continue;
