@@ -33,7 +33,8 @@ std::string_view KindName(ScreenFinding::Kind k);
 // of this kind on an object whose path ends with `path` (a whole name or
 // "a/b") are left out, for the reason given.
 // A `Covered` exception on a picture drawn over the whole screen says it is
-// see-through (a vignette): it is no cover, what lies under it is checked.
+// see-through (a vignette): it is no cover and hides no text, what lies under
+// it is checked.
 struct ScreenException {
     std::string_view path;
     ScreenFinding::Kind kind;

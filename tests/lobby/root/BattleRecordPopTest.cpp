@@ -212,6 +212,7 @@ TEST_F(RecordList, ADragOfOneRowsSpacingMovesTheListByOneRow) {
     Queue("listReplays", Page(0, 8, 20, "v1"));
     BattleRecordPop* pop = Open();
     ASSERT_TRUE(pop);
+    ui.Seconds(1);  // the pop-up's opening scale has run
     const auto r0 = widgets::UIDriver::ScreenPointOf(Row(0, "ItemBottom/BtnGet"));
     const auto r1 = widgets::UIDriver::ScreenPointOf(Row(1, "ItemBottom/BtnGet"));
     ASSERT_TRUE(r0 && r1);
@@ -229,7 +230,7 @@ TEST_F(RecordList, ADragOfOneRowsSpacingMovesTheListByOneRow) {
     // A little over the spacing: the drag's start threshold is not carried.
     ui.Drag(*grip, {grip->x, grip->y + spacing + 1.0f + widgets::EventSystem::dragThreshold}, 8);
     ui.Frames(2);
-    EXPECT_EQ(pop->FirstShown(), 1);
+    EXPECT_EQ(pop->FirstShown(), 1) << "rows " << spacing << " px apart";
 }
 
 TEST_F(RecordList, TheHundredAndFirstWatchedIdPushesOutTheOldestAndAWatchedDrawShowsOnBothSides) {
