@@ -10,6 +10,7 @@
 #include "ui/BuiltInTemplates.h"
 #include "ui/ShellRegister.h"
 #include "widgets/Panel.h"
+#include "widgets/UICamera.h"
 
 namespace {
 // Ordinary dialogs in the order they came up, and the single-mode one.
@@ -37,6 +38,9 @@ engine::GameObject* Make(const char* path, float scale) {
     }
     engine::GameObject* go = t->Instantiate(nullptr);
     if (!go) return nullptr;
+    // At the scene's root, but drawn by the UI camera in every scene, the
+    // battle's too (where the main camera is the 3D one).
+    go->layer = widgets::UI_LAYER;
     go->transform().SetLocalPosition({0, 0, 0});
     go->transform().SetLocalRotation(engine::Quaternion::identity());
     go->transform().SetLocalScale({scale, scale, scale});

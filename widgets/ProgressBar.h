@@ -36,6 +36,7 @@ public:
 private:
     float value_ = 1;
     int fullWidth_ = -1, fullHeight_ = -1;
+    float startEdge_ = 0;  // the fill's start edge in its parent's space: it stays there
 };
 
 }  // namespace widgets

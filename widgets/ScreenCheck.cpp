@@ -190,7 +190,8 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
         }
     };
     for (const SnapshotItem& i : items)
-        if (!i.sceneSpace && i.alpha >= 0.2f && Draws(i.widget) && RectOf(i).Contains(screen, 1.0f))
+        if (!i.sceneSpace && i.alpha >= 0.2f && Draws(i.widget) && RectOf(i).Contains(screen, 1.0f) &&
+            !Excepted(exceptions, Kind::Covered, i.path))
             takeCover(&i.widget->gameObject(), KeyOf(&i.widget->gameObject(), i.depth));
     for (const EventSystem::HitEntry& e : hits) {
         if (e.go->destroyPending() || !hitRect(e).Contains(screen, 1.0f)) continue;
@@ -263,6 +264,7 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
         for (std::size_t m = n + 1; m < shown.size(); ++m) {
             const SnapshotItem& o = *shown[m];
             if (o.sceneSpace || o.alpha < 0.5f || dynamic_cast<const Label*>(o.widget)) continue;
+            if (Excepted(exceptions, Kind::Covered, o.path) && RectOf(o).Contains(screen, 1.0f)) continue;  // see-through
             if (box.Intersect(RectOf(o)).area() >= 0.3f * area) {
                 add(Kind::TextUnder, i.path,
                     "\"" + label->processedText() + "\" " + Show(box) + " is drawn under " + o.path + " " + Show(RectOf(o)));

@@ -32,6 +32,9 @@ std::string_view KindName(ScreenFinding::Kind k);
 // A place the system puts off the screen or under another on purpose: findings
 // of this kind on an object whose path ends with `path` (a whole name or
 // "a/b") are left out, for the reason given.
+// A `Covered` exception on a picture drawn over the whole screen says it is
+// see-through (a vignette): it is no cover and hides no text, what lies under
+// it is checked.
 struct ScreenException {
     std::string_view path;
     ScreenFinding::Kind kind;

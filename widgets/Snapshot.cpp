@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/Camera.h"
+#include "engine/GameObject.h"
 #include "engine/Transform.h"
 #include "widgets/EventSystem.h"
 #include "widgets/Panel.h"
@@ -23,11 +24,13 @@ const engine::Transform* Top(const engine::Transform* t) {
 
 // The camera that draws a widget placed in the scene rather than under a UI
 // root (a ship's label over its ship): the scene's main camera. Null for the
-// widgets of a UI root or a UI camera, and when there is neither to tell them apart.
+// widgets of a UI root, a UI camera or a tree on the UI layer (the framework's
+// dialogs), and when there is neither to tell them apart.
 engine::Camera* SceneCamera(const Widget& w, const std::vector<const engine::Transform*>& uiTops) {
     if (uiTops.empty()) return nullptr;
     const engine::Transform* top = Top(&w.transform());
     if (std::find(uiTops.begin(), uiTops.end(), top) != uiTops.end()) return nullptr;
+    if (top->gameObject().layer == UI_LAYER) return nullptr;
     engine::Camera* cam = engine::Camera::main();
     if (!cam || cam->GetComponent<UICamera>()) return nullptr;
     return cam;

@@ -9,6 +9,10 @@
 
 namespace widgets {
 
+// The layer the UI cameras draw: an object on it at the top of its tree is
+// UI wherever it stands, never a part of the scene seen by the scene's camera.
+constexpr int UI_LAYER = 5;
+
 // The UI camera: carries the camera that draws (and rays) the UI. Its update
 // runs the event system.
 class UICamera : public engine::Component {

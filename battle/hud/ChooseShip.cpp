@@ -333,11 +333,8 @@ void SelectShipPanel::RefreshTopPicks() {
         const auto& pick = Pick(p);
         const bool confirmed = pick.state() == all_msg::SHIP_SELECT_STATE_CONFIRM;
         engine::GameObject* ready = Child(sel, "SpriteReady");
-        if (confirmed) {
-            if (ready && !ready->activeSelf()) UIServices::PlayOE("ChooseShip");
-            engine::Vector3 at = item->transform().localPosition();
-            item->transform().SetLocalPosition(engine::Vector3{60, at.y, at.z});
-        }
+        // A confirmed pick keeps its slot in the row: only its ready mark comes.
+        if (confirmed && ready && !ready->activeSelf()) UIServices::PlayOE("ChooseShip");
         Shown(ready, confirmed);
         const int id = static_cast<int>(pick.ship_data().ship_id());
         SetSprite(sel, ShipChooseBg(id));
@@ -401,6 +398,12 @@ void SelectShipPanel::Update() {
             }
         }
         BuildTopRow();
+        // The own record came after the screen opened: its row and its side's map marks now.
+        engine::GameObject* ownRow = Child(itemBottom.get(), "SpriteBB/ScrollShip/GridShip");
+        if (Own() && ownRow && ownRow->transform().childCount() == 0) {
+            BuildOwnRow();
+            SetItemMap();
+        }
         RegisterBubbles();
         ShowSelection();
         RefreshConfirm();
@@ -562,6 +565,13 @@ void SelectShipPanel::SetItemMap() {
     PlayerInfoPtr own = Own();
     if (!info) return;
     std::shared_ptr<const MapInfo> map = ShipDB::GetMapInfo(static_cast<int>(info->map_id()));
+    // Filled again once the own side is known: the marks of the other side go.
+    if (engine::GameObject* marks = Center("ItemMap/MapPoint"))
+        for (int i = marks->transform().childCount() - 1; i >= 0; --i) {
+            engine::GameObject& m = marks->transform().GetChild(i)->gameObject();
+            m.name.clear();
+            engine::Destroy(&m);
+        }
     BattleInfoPop::FillMapCard(Center("ItemMap"), map.get(), map ? map->name : std::string(),
                                static_cast<int>(info->mode()), own ? static_cast<int>(own->prepare_info().team()) : 0,
                                Center("ItemMap/MapPoint"));

@@ -726,13 +726,15 @@ void ScoreTotalPop::ShowOnReplay(std::vector<ResultDataPtr> self, std::vector<Re
     hud::SetText(labelDate.get(), "");
     InitBtnCloseByOver();
     FadeInOnReplay(&gameObject(), self, enemy, true);
+    // The stamp lies over the middle of its side's column.
+    const engine::Vector3 stamp{0, 142, 0};
     if (s_score > e_score) {
-        AddResultTextOnReplay(itemSelf.get(), "VICTORY", {-350, 142, 0});
+        AddResultTextOnReplay(itemSelf.get(), "VICTORY", stamp);
     } else if (s_score < e_score) {
-        AddResultTextOnReplay(itemEnemy.get(), "VICTORY", {388, 475, 0});
+        AddResultTextOnReplay(itemEnemy.get(), "VICTORY", stamp);
     } else {
-        AddResultTextOnReplay(itemSelf.get(), "DRAW", {-350, 142, 0});
-        AddResultTextOnReplay(itemEnemy.get(), "DRAW", {388, 475, 0});
+        AddResultTextOnReplay(itemSelf.get(), "DRAW", stamp);
+        AddResultTextOnReplay(itemEnemy.get(), "DRAW", stamp);
     }
 }
 
@@ -750,7 +752,7 @@ void ScoreTotalPop::AddResultTextOnReplay(engine::GameObject* parent, const std:
     if (!parent) return;
     auto* go = engine::GameObject::Create("ResultText", &parent->transform());
     auto* l = go->AddComponent<LocalizedLabel>();
-    l->fontSize = 250;
+    l->fontSize = 220;  // "VICTORY" on one line of the stamp's width
     l->depth = 100;
     l->overflow = widgets::Overflow::ShrinkContent;
     l->width = 800;

@@ -170,7 +170,8 @@ void EdgeMarker::Place(engine::Vector3 p, engine::Camera* cam) {
     if (s.z < 0.0f) d = d * -1.0f;
     const float ratio = W > 0.0f ? H / W : GameConfig::baseAsp;
     const float k = ratio < GameConfig::baseAsp ? (ratio / GameConfig::baseAsp + 1.0f) * 0.5f : 1.0f;
-    const engine::Vector3 target{W / 2.0f + d.x * (k * W * 0.5f - scrOffset), H / 2.0f + d.y * (H * 0.5f - scrOffset), 0.0f};
+    const float up = H * 0.5f - scrOffset - (d.y > 0.0f ? topBarClear : 0.0f);
+    const engine::Vector3 target{W / 2.0f + d.x * (k * W * 0.5f - scrOffset), H / 2.0f + d.y * up, 0.0f};
     if (firstpos) {
         lastScrPos = target;
         scrVel = {};

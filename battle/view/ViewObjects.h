@@ -100,6 +100,8 @@ struct EdgeMarker {
     engine::Color fillColor{1, 1, 1, 1};
     float fill = 0.0f;
     static constexpr float scrOffset = 50.0f;
+    // Above the screen's middle the marker also keeps clear of the HUD's top bar (the scores).
+    static constexpr float topBarClear = 50.0f;
     // The marker sprite from its template under the UI root, hidden.
     void Create(const std::string& templateName);
     // Puts the marker at the screen edge toward world point p, or hides it while p is on screen.

@@ -72,9 +72,13 @@ void BattleRecordPop::Show(MasterControlBase* root) {
     if (scrollItemRecord) {
         auto* l = widgets::EventListener::Get(scrollItemRecord.get());
         l->onDrag = [self](engine::GameObject*, engine::Vector2 d) {
-            if (!self) return;
-            // Dragging up brings later rows in.
-            self->dragRest += d.y;
+            if (!self || !self->scrollItemRecord) return;
+            // Dragging up brings later rows in. The finger's screen pixels in
+            // the list's own units, the rows' spacing.
+            const engine::Transform& list = self->scrollItemRecord->transform();
+            const engine::Vector3 a = list.InverseTransformPoint(widgets::EventSystem::ScreenToWorld({0, 0}));
+            const engine::Vector3 b = list.InverseTransformPoint(widgets::EventSystem::ScreenToWorld(d));
+            self->dragRest += b.y - a.y;
             const int steps = static_cast<int>(std::trunc(self->dragRest / ROW_HEIGHT));
             if (steps == 0) return;
             self->dragRest -= static_cast<float>(steps) * ROW_HEIGHT;

@@ -1,9 +1,13 @@
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
 #include "tests/ui/ShellFixture.h"
+#include "widgets/ScreenCheck.h"
+#include "widgets/Snapshot.h"
 
 namespace {
 
@@ -57,6 +61,41 @@ TEST_F(ShellFixture, ADialogOverTheLoadingMaskTakesItsTap) {
         TipTools::Reset();
         TipTools::DestoryLoading();
     }
+}
+
+// In the battle the main camera is the 3D one and the UI has no camera of its
+// own: the dialog, the loading mask and a tip are still the UI's, whole in the
+// middle of the screen, and the dialog's button takes the tap where it is seen.
+TEST_F(ShellFixture, UnderTheBattlesCameraTheDialogAndItsKinStandWholeInTheMiddleOfTheScreen) {
+    engine::GameObject* camGo = engine::GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->AddComponent<engine::Camera>();
+    camGo->transform().SetPosition({0, 8, -40});
+    widgets::ForgetClips();
+    int sure = 0;
+    TipTools::ShowMaskLoading();
+    TipTools::ShowDailog("Warning", "Disconnected", true, nullptr, nullptr, [&] { ++sure; }, false, true);
+    ui.Seconds(0.6);
+    auto find = [](const std::string& path) -> std::optional<widgets::SnapshotItem> {
+        for (const auto& i : widgets::VisibleWidgets())
+            if (i.path == path) return i;
+        return std::nullopt;
+    };
+    const auto bg = find("Dailog/SpriteBg");
+    ASSERT_TRUE(bg);
+    EXPECT_FALSE(bg->sceneSpace);
+    EXPECT_NEAR(bg->x + bg->w / 2.0, 640.0, 2.0);
+    EXPECT_NEAR(bg->y + bg->h / 2.0, 360.0, 2.0);
+    EXPECT_GT(bg->w, 400);
+    EXPECT_LT(bg->w, 1280);
+    std::string found;
+    for (const auto& f : widgets::CheckScreen()) found += f.Line() + "\n";
+    EXPECT_EQ(found, "");
+    const auto ok = find("Dailog/SpriteBg/BtnConfirm");
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(ui.Tap(engine::Vector2{ok->x + ok->w / 2.0f, ok->y + ok->h / 2.0f}));
+    EXPECT_EQ(sure, 1);
+    TipTools::CloseMaskLoading();
 }
 
 TEST_F(ShellFixture, ButtonsShownFollowTheActionsGiven) {

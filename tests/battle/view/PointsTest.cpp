@@ -144,6 +144,21 @@ TEST_F(Points, WithoutAUICameraTheMarkerStandsWhereTheUISeesTheScreenPoint) {
     EXPECT_LT(at.y, 100.0f);  // the bottom edge, not the middle of the screen
 }
 
+// Toward a point far ahead the marker sits at the top, below the HUD's top bar.
+TEST_F(Points, AtTheTopTheMarkerKeepsClearOfTheTopBar) {
+    Make({{0, TEAM_1, 0, 0}});
+    // Looking steeply down along +x: a point far ahead lies above the top edge.
+    cam->transform().SetPosition({-30.0f, 10.0f, 0.0f});
+    cam->transform().SetEulerAngles({60.0f, 90.0f, 0.0f});
+    auto far = Point(3000, 0, 0, FOOTHOLD_SCORE_STATE_NONE);
+    ViewFoothold v(far, TEAM_1);
+    v.Update(0, false, true, cam->cam);
+    ASSERT_TRUE(v.markShown);
+    const float h = static_cast<float>(engine::Screen::height());
+    EXPECT_GT(v.mark.lastScrPos.y, h / 2.0f);
+    EXPECT_LE(v.mark.lastScrPos.y, h - EdgeMarker::scrOffset - EdgeMarker::topBarClear + 0.5f);
+}
+
 TEST_F(Points, TheRingsColourReachesItsMaterialsAndParticles) {
     Make({{0, TEAM_1, 0, 0}});
     ViewFoothold v(Point(0, 100, 0, FOOTHOLD_SCORE_STATE_TEAM1), TEAM_1);

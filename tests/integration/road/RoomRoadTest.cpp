@@ -132,7 +132,9 @@ TEST(ReplayRoad, AReplayFromTheListPlaysAtOneAndTwiceTheSpeedToTheSameEnd) {
     // The same battle to the same end: the score boards read alike.
     const std::string end1 = Snapshot(out[1], "replay end"), end2 = Snapshot(out[2], "replay end");
     EXPECT_NE(end1.find("PopScoreTotal/ItemSelf/GridScore/ItemScore"), std::string::npos) << end1;
-    EXPECT_EQ(end1.substr(0, end1.find("\nkeelhorn:")), end2.substr(0, end2.find("\nkeelhorn:")));
+    // (up to the screen check's line, which names each script's own line)
+    EXPECT_EQ(end1.substr(0, end1.find("\nui-script: line")), end2.substr(0, end2.find("\nui-script: line")));
+    EXPECT_NE(end1.find("screen check: clean"), std::string::npos) << end1;
 }
 
 }  // namespace

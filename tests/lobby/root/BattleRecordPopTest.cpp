@@ -14,6 +14,7 @@
 #include "lobby/root/BattleRecordPop.h"
 #include "session/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "widgets/EventSystem.h"
 
 namespace {
 
@@ -204,6 +205,32 @@ TEST_F(RecordList, EveryRowsWatchButtonPlaysItsOwnRecording) {
         const auto kept = KeelhornFileMgr::Instance().LoadViewRecord();
         EXPECT_EQ(kept.size(), static_cast<size_t>(count));
     }
+}
+
+// A drag as long as the rows lie apart on the screen moves the list by one row.
+TEST_F(RecordList, ADragOfOneRowsSpacingMovesTheListByOneRow) {
+    Queue("listReplays", Page(0, 8, 20, "v1"));
+    BattleRecordPop* pop = Open();
+    ASSERT_TRUE(pop);
+    ui.Seconds(1);  // the pop-up's opening scale has run
+    const auto r0 = widgets::UIDriver::ScreenPointOf(Row(0, "ItemBottom/BtnGet"));
+    const auto r1 = widgets::UIDriver::ScreenPointOf(Row(1, "ItemBottom/BtnGet"));
+    ASSERT_TRUE(r0 && r1);
+    const float spacing = r0->y - r1->y;
+    ASSERT_GT(spacing, 100.0f);
+    const std::string area = "PopBattleRecord/SpriteBg/ScrollItemRecord";
+    const auto centre = widgets::UIDriver::ScreenPointOf(area);
+    ASSERT_TRUE(centre);
+    std::optional<engine::Vector2> grip;
+    for (float dx = 0.0f; dx < 2000.0f && !grip; dx += 4.0f) {
+        const engine::Vector2 p{centre->x - dx, centre->y};
+        if (widgets::UIDriver::ObjectAt(p) == widgets::UIDriver::Find(area)) grip = p;
+    }
+    ASSERT_TRUE(grip);
+    // A little over the spacing: the drag's start threshold is not carried.
+    ui.Drag(*grip, {grip->x, grip->y + spacing + 1.0f + widgets::EventSystem::dragThreshold}, 8);
+    ui.Frames(2);
+    EXPECT_EQ(pop->FirstShown(), 1) << "rows " << spacing << " px apart";
 }
 
 TEST_F(RecordList, TheHundredAndFirstWatchedIdPushesOutTheOldestAndAWatchedDrawShowsOnBothSides) {

@@ -6,6 +6,7 @@
 
 #include "tests/widgets/core/UiFixture.h"
 #include "widgets/ScreenCheck.h"
+#include "widgets/Texture.h"
 
 namespace {
 
@@ -98,6 +99,23 @@ TEST_F(ScreenCheckTest, WhatLiesBehindAPopupsBackdropIsThePageBehind) {
     widgets::AddCollider(big)->size = {4000, 4000, 0};
     Button("Far", 5000, 5000, 100, 40, 1, &lost->transform());
     EXPECT_EQ(Found(), "off-screen UI/Lost/Far\ncovered UI/Pop/Confirm\n");
+}
+
+// A vignette over the whole screen, clear in its middle, named as see-through:
+// no cover, no picture over the texts, and what lies under it is checked.
+TEST_F(ScreenCheckTest, ASeeThroughPictureOverTheScreenHidesNothing) {
+    auto* ok = Btn("Ok", 640, 360, 120, 40, 1);
+    AddLabel("Text", "OK", &ok->transform(), 2)->width = 100;
+    Btn("Gone", 1400, 360);
+    auto* veil = engine::GameObject::Create("Veil", &panelGo->transform());
+    veil->transform().SetPosition(widgets::EventSystem::ScreenToWorld({640, 360}));
+    auto* t = veil->AddComponent<widgets::Texture>();
+    t->textureName = "vignette";
+    t->width = 1280;
+    t->height = 720;
+    t->depth = 50;
+    EXPECT_EQ(Found(), "");  // taken for a cover, it hides the page
+    EXPECT_EQ(Found({{"Veil", Kind::Covered, "clear in its middle"}}), "off-screen UI/Panel/Gone\n");
 }
 
 TEST_F(ScreenCheckTest, TextsThatDoNotFit) {

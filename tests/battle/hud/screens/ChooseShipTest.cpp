@@ -469,14 +469,18 @@ TEST_F(PickTeam, EachAllysPickReadyMarkVoiceAndChatLineShowInTheTopRow) {
     EXPECT_FALSE(Shown("GridShip/4/ItemSelect/SpriteReady"));
     EXPECT_TRUE(Shown("SpriteTB/GridShip/3/ItemNotSelect"));
 
-    // A confirmation: the ready mark, the item moved out, the sound once.
-    const float y = widgets::UIDriver::Find("SpriteTB/GridShip/4")->transform().localPosition().y;
+    // The three mates' row is centred, each in a slot of its own.
+    auto at = [](const char* id) { return widgets::UIDriver::Find(std::string("SpriteTB/GridShip/") + id)->transform().localPosition(); };
+    EXPECT_FLOAT_EQ(at("3").x + at("5").x, 0.0f);
+    EXPECT_FLOAT_EQ(at("4").x, 0.0f);
+    EXPECT_GT(at("5").x - at("3").x, 400.0f);
+    // A confirmation: the ready mark, the item in its slot, the sound once.
+    const engine::Vector3 slot = at("4");
     sounds.clear();
     EchoShip(4, 1, 1, {1, 0, 0}, SHIP_SELECT_STATE_CONFIRM);
     ui.Frames(1);
     EXPECT_TRUE(Shown("GridShip/4/ItemSelect/SpriteReady"));
-    EXPECT_FLOAT_EQ(widgets::UIDriver::Find("SpriteTB/GridShip/4")->transform().localPosition().x, 60.0f);
-    EXPECT_FLOAT_EQ(widgets::UIDriver::Find("SpriteTB/GridShip/4")->transform().localPosition().y, y);
+    EXPECT_EQ(at("4"), slot);
     EchoShip(5, 0, 1, {}, SHIP_SELECT_STATE_CONFIRM);
     ui.Frames(2);
     size_t n = 0;
