@@ -132,8 +132,8 @@ TEST(ReplayRoad, AReplayFromTheListPlaysAtOneAndTwiceTheSpeedToTheSameEnd) {
     // The same battle to the same end: the score boards read alike.
     const std::string end1 = Snapshot(out[1], "replay end"), end2 = Snapshot(out[2], "replay end");
     EXPECT_NE(end1.find("PopScoreTotal/ItemSelf/GridScore/ItemScore"), std::string::npos) << end1;
-    // (up to the screen check's line, which names each script's own line)
-    EXPECT_EQ(end1.substr(0, end1.find("\nui-script: line")), end2.substr(0, end2.find("\nui-script: line")));
+    // (up to the screen check under it; what follows is each run's own summary)
+    EXPECT_EQ(end1.substr(0, end1.find("\nscreen check:")), end2.substr(0, end2.find("\nscreen check:")));
     EXPECT_NE(end1.find("screen check: clean"), std::string::npos) << end1;
 }
 
