@@ -512,6 +512,11 @@ void EventSystem::Process() {
         }
     }
     currentTouch = nullptr;
+    // The keyboard's return key goes to the selected object (a text input
+    // submits its line and is left).
+    if (engine::Input::GetKeyDown(engine::KeyCode::Return))
+        if (GameObject* sel = selectedObject.get())
+            Notify(sel, [](TouchHandler& h) { h.OnKey(engine::KeyCode::Return); });
 }
 
 }  // namespace widgets
