@@ -99,6 +99,12 @@ std::string Describe(const UIScript::Target& t) {
     return o.str();
 }
 
+// The input a tap selected, as the keyboard reaches it; null when none has the focus.
+widgets::InputField* FocusedInput() {
+    widgets::InputField* in = widgets::InputField::selection();
+    return in && in->isSelected() && in->gameObject().activeInHierarchy() ? in : nullptr;
+}
+
 }  // namespace
 
 std::optional<UIScript> UIScript::Parse(const std::string& text, std::string& error) {
@@ -195,13 +201,16 @@ std::optional<UIScript> UIScript::Parse(const std::string& text, std::string& er
             a.kind = Kind::WaitText;
             if (args != 2 || !Seconds(w[2], a.seconds, why)) return wrong("a text (quoted when it holds spaces) and seconds");
             a.text = w[1];
+        } else if (verb == "submit") {
+            a.kind = Kind::Submit;
+            if (args != 0) return wrong("nothing");
         } else if (verb == "type") {
             a.kind = Kind::Type;
             if (args != 1) return wrong("a text (quoted when it holds spaces)");
             a.text = w[1];
         } else {
             error = "line " + std::to_string(n) + ": unknown action '" + verb +
-                    "' (tap, press, move, release, hold, drag, finger, wait, wait-for, wait-gone, wait-still, wait-text, type, back, "
+                    "' (tap, press, move, release, hold, drag, finger, wait, wait-for, wait-gone, wait-still, wait-text, type, submit, back, "
                     "snapshot, check-screen, quit)";
             return std::nullopt;
         }
@@ -437,13 +446,28 @@ void UIScript::Step(double dt, std::ostream& out) {
         }
         case Kind::Type: {
             // As a keyboard would: into the input a tap selected, by its own rules (limit, validation).
-            widgets::InputField* in = widgets::InputField::selection();
-            if (!in || !in->isSelected() || !in->gameObject().activeInHierarchy()) {
+            widgets::InputField* in = FocusedInput();
+            if (!in) {
                 Fail("no text input has the focus (tap one first)", out);
                 return;
             }
             in->Insert(a.text);
             Finish();
+            return;
+        }
+        case Kind::Submit: {
+            // The return key, down one frame and up the next, as the keyboard sends it.
+            if (phase_ == 1) {
+                engine::Input::KeyUp(engine::KeyCode::Return);
+                Finish();
+                return;
+            }
+            if (!FocusedInput()) {
+                Fail("no text input has the focus (tap one first)", out);
+                return;
+            }
+            engine::Input::KeyDown(engine::KeyCode::Return);
+            phase_ = 1;
             return;
         }
         case Kind::Back:

@@ -25,6 +25,8 @@
 //   wait-text TEXT SECONDS      until a shown label holds the text, bounded
 //   type TEXT                   add the text to the input that has the focus
 //                               (tap the input first; a tap elsewhere leaves it)
+//   submit                      the keyboard's return key on that input: its
+//                               line is submitted and the input is left
 //   back                        the back key
 //   snapshot [TITLE]            print what the screen shows (under
 //                               "== snapshot TITLE" when titled), then the
@@ -48,7 +50,7 @@
 
 class UIScript {
 public:
-    enum class Kind { Tap, Press, Move, Release, Hold, Drag, Finger, Wait, WaitFor, WaitGone, WaitStill, WaitText, Type, Back, Snapshot, CheckScreen, Quit };
+    enum class Kind { Tap, Press, Move, Release, Hold, Drag, Finger, Wait, WaitFor, WaitGone, WaitStill, WaitText, Type, Submit, Back, Snapshot, CheckScreen, Quit };
     struct Target {
         std::string path;  // empty: the point
         engine::Vector2 point;  // the point, or the offset from the object

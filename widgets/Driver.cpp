@@ -65,6 +65,13 @@ engine::GameObject* UIDriver::ObjectAt(engine::Vector2 screen) {
     return EventSystem::Raycast(screen);
 }
 
+void UIDriver::Key(engine::KeyCode key) {
+    engine::Input::KeyDown(key);
+    Frames(1);
+    engine::Input::KeyUp(key);
+    Frames(1);
+}
+
 bool UIDriver::Tap(engine::Vector2 screen) {
     Press(screen);
     Release();

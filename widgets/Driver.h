@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Math.h"
 
 namespace widgets {
@@ -47,6 +48,8 @@ public:
     void Drag(engine::Vector2 from, engine::Vector2 to, int steps = 5, bool release = true);
     bool Drag(std::string_view path, engine::Vector2 by, int steps = 5, bool release = true);
     engine::Vector2 position() const { return pos_; }
+    // A key down in one frame and up in the next (the keyboard's return key, say).
+    void Key(engine::KeyCode key);
 
     // Ticks until the condition holds or `timeout` seconds of frames have run.
     bool WaitUntil(const std::function<bool()>& cond, double timeout);

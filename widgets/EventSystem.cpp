@@ -436,6 +436,9 @@ void Moved(TouchState& t, Vector2 pos) {
 }
 
 void Ended(TouchState& t) {
+    // A release's handler may give the focus to something (a pop-up's input); the
+    // released object is then not selected over it.
+    const GameObject* selectedBefore = EventSystem::selectedObject.get();
     GameObject* hit = EventSystem::Raycast(t.pos);
     EventSystem::hoveredObject = hit;
     t.current = hit;
@@ -444,7 +447,7 @@ void Ended(TouchState& t) {
     pressed = t.pressed.get();
     if (!t.dragStarted && pressed && hit == pressed) {
         EventSystem::Notify(pressed, [](TouchHandler& h) { h.OnClick(); });
-        if (engine::IsAlive(pressed)) {
+        if (engine::IsAlive(pressed) && EventSystem::selectedObject.get() == selectedBefore) {
             EventSystem::selectedObject = pressed;
             EventSystem::Notify(pressed, [](TouchHandler& h) { h.OnSelect(true); });
         }
@@ -512,6 +515,11 @@ void EventSystem::Process() {
         }
     }
     currentTouch = nullptr;
+    // The keyboard's return key goes to the selected object (a text input
+    // submits its line and is left).
+    if (engine::Input::GetKeyDown(engine::KeyCode::Return))
+        if (GameObject* sel = selectedObject.get())
+            Notify(sel, [](TouchHandler& h) { h.OnKey(engine::KeyCode::Return); });
 }
 
 }  // namespace widgets

@@ -12,6 +12,8 @@
 //               under the finger and no drag started; OnDragEnd after a drag;
 //               OnDrop(dragged) to the object under the finger when that is
 //               another one
+//   return key  OnKey(Return) to the selected object (the last one clicked,
+//               until a press elsewhere deselects it with OnSelect(false))
 // Deltas are screen pixels. `hoveredObject` is the object under the touch
 // being handled, read by handlers during their call.
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/Registry.h"
+#include "widgets/EventSystem.h"
 
 namespace widgets {
 
@@ -51,8 +52,31 @@ void InputField::Submit() {
         if (f) f();
 }
 
+void InputField::ReturnKey() {
+    engine::Ref<InputField> self(this);
+    Submit();
+    if (self) RemoveFocus();
+}
+
+void InputField::Select() {
+    engine::Ref<InputField> self(this);
+    GameObject* old = EventSystem::selectedObject.get();
+    if (old && old != &gameObject()) {
+        EventSystem::selectedObject.reset();
+        EventSystem::Notify(old, [](TouchHandler& h) { h.OnSelect(false); });
+    }
+    if (!self) return;
+    EventSystem::selectedObject = &gameObject();
+    if (!selected_) OnSelect(true);
+}
+
 void InputField::RemoveFocus() {
+    if (EventSystem::selectedObject.get() == &gameObject()) EventSystem::selectedObject.reset();
     if (selected_) OnSelect(false);
+}
+
+void InputField::OnKey(engine::KeyCode key) {
+    if (key == engine::KeyCode::Return && selected_) ReturnKey();
 }
 
 void InputField::Start() {

@@ -36,12 +36,21 @@ public:
     void SetValue(const std::string& v);
     void Insert(const std::string& text) { SetValue(value_ + text); }
     void Submit();
+    // The phone keyboard's return key: the line is submitted, then the
+    // keyboard closes and the input is left (its focus handlers hear it).
+    void ReturnKey();
     bool isSelected() const { return selected_; }
+    // Takes the focus as a tap would: the event system's selected object
+    // becomes this input (the one before it is left), so that a press
+    // elsewhere leaves it again.
+    void Select();
+    // Leaves the input: the event system no longer holds it as selected.
     void RemoveFocus();
     static InputField* selection() { return current_.get(); }
 
     void Start() override;
     void OnSelect(bool s) override;
+    void OnKey(engine::KeyCode key) override;
     template <class V> void Visit(V& v) {
         v("label", label); v("defaultText", defaultText); v("characterLimit", characterLimit);
         v("validation", validation); v("inputType", inputType); v("value", value_);

@@ -2,6 +2,7 @@
 // What components implement to hear the touches on their object (see
 // EventSystem.h for the order of the calls).
 #include "engine/GameObject.h"
+#include "engine/Input.h"
 #include "engine/Math.h"
 
 namespace widgets {
@@ -21,6 +22,8 @@ public:
     virtual void OnDragEnd() {}
     virtual void OnDrop(GameObject* /*dragged*/) {}
     virtual void OnSelect(bool /*selected*/) {}
+    // A key pressed while the object is the selected one (a text input's keyboard).
+    virtual void OnKey(engine::KeyCode /*key*/) {}
 
 protected:
     ~TouchHandler() = default;

@@ -14,7 +14,6 @@
 #include "ui/OutsiderValue.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Grid.h"
-#include "widgets/InputField.h"
 #include "widgets/Label.h"
 
 using namespace match_ui;
@@ -101,9 +100,7 @@ void ChallengeModule::BindBtnsEvent() {
     Bind(btnBattle.get(), [] {
         if (Player* me = Me()) OutsiderIO::ChallengeRoomMatchMsg([](bool) {}, me->roomId);
     });
-    if (auto* in = btnChat ? Child(btnChat.get(), "Input") : nullptr)
-        if (auto* field = in->GetComponent<widgets::InputField>())
-            field->onSubmit.push_back([self] { if (self) SendRoomChat(self->btnChat.get()); });
+    BindRoomChat(btnChat.get());
 }
 
 void ChallengeModule::CheckShowInOrOut() {

@@ -233,11 +233,19 @@ engine::Routine ScrollChatToBottom(engine::Ref<engine::GameObject> grid, size_t 
     if ((view = NoticeScroll(grid))) view->SetDragAmount(0.0f, 1.0f);
 }
 
-void SendRoomChat(engine::GameObject* chatButton) {
-    const std::string text = TakeChat(chatButton);
-    Player* me = Me();
-    if (text.empty() || !me) return;
-    OutsiderIO::SendRoomChatMsg([](std::shared_ptr<GetRoomRes>) {}, me->id, me->roomId, me->name, text, me->teamMode);
+void BindRoomChat(engine::GameObject* chatButton) {
+    engine::GameObject* in = Child(chatButton, "Input");
+    auto* field = in ? in->GetComponent<widgets::InputField>() : nullptr;
+    if (!field) return;
+    engine::Ref<engine::GameObject> button(chatButton);
+    field->onSelect.push_back([button](bool selected) {
+        if (selected || !button) return;
+        const std::string text = TakeChat(button.get());
+        Player* me = Me();
+        if (text.empty() || !me) return;
+        OutsiderIO::SendRoomChatMsg([](std::shared_ptr<GetRoomRes>) {}, me->id, me->roomId, me->name, text,
+                                    me->teamMode);
+    });
 }
 
 void DrawMember(engine::GameObject* item, const RoomPlayer& p, const std::string& leader, const char* takenBg) {

@@ -75,8 +75,9 @@ engine::Routine ScrollChatToBottom(engine::Ref<engine::GameObject> grid, size_t 
 void AddNoticeLines(std::vector<std::string>& log, engine::GameObject* grid, const std::vector<RoomNotice>& batch,
                     std::string (*line)(const RoomNotice&, const std::string&), size_t limit,
                     engine::GameObject* fontFrom = nullptr);
-// The typed chat line sent to the own room.
-void SendRoomChat(engine::GameObject* chatButton);
+// The chat input of a room's chat button sends its typed line to the own room
+// when it loses the focus (the keyboard's return key, or a press elsewhere).
+void BindRoomChat(engine::GameObject* chatButton);
 // One slot item: a member (on the given background) or an open or closed slot.
 void DrawMember(engine::GameObject* item, const RoomPlayer& p, const std::string& leader, const char* takenBg);
 

@@ -24,7 +24,6 @@
 #include "ui/WrapList.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Grid.h"
-#include "widgets/InputField.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 
@@ -167,9 +166,7 @@ void RoomModule::BindBtnsEvent() {
         Player* me = Me();
         if (me) OutsiderIO::RoomMatchMsg([](bool) {}, me->roomId);
     });
-    if (auto* in = btnChat ? Child(btnChat.get(), "Input") : nullptr)
-        if (auto* field = in->GetComponent<widgets::InputField>())
-            field->onSubmit.push_back([self] { if (self) SendRoomChat(self->btnChat.get()); });
+    BindRoomChat(btnChat.get());
     for (size_t i = 0; option_ && i < BUTTONS.size(); ++i) {
         const int operate = static_cast<int>(i);
         Bind(Child(option_.get(), "GridChoose/Btn" + BUTTONS[i]), [self, operate] {

@@ -3,8 +3,10 @@
 // executable does: its touches reach the buttons, a failed step ends it and
 // lifts its fingers, every wait is bounded.
 #include <sstream>
+#include <vector>
 
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "tests/ui/ShellFixture.h"
 #include "ui/XUIManage.h"
 #include "ui/Btn.h"
@@ -70,7 +72,7 @@ TEST(UIScriptParse, AWrongLineIsRefusedWithItsNumber) {
         const char* error;
     } cases[] = {
         {"tap A\nfire B\n", "line 2: unknown action 'fire' (tap, press, move, release, hold, drag, finger, wait, "
-                                  "wait-for, wait-gone, wait-still, wait-text, type, back, snapshot, check-screen, quit)"},
+                                  "wait-for, wait-gone, wait-still, wait-text, type, submit, back, snapshot, check-screen, quit)"},
         {"wait-gone\n", "line 1: 'wait-gone' takes an object path and seconds"},
         {"wait-gone 10,10\n", "line 1: wait-gone waits on an object, not a point"},
         {"wait-still 10,10 1\n", "line 1: wait-still waits on an object, not a point"},
@@ -94,6 +96,7 @@ TEST(UIScriptParse, AWrongLineIsRefusedWithItsNumber) {
         {"tap A@3\n", "line 1: 'A@3' is neither a path nor a path@dx,dy"},
         {"release now\n", "line 1: 'release' takes nothing"},
         {"type\n", "line 1: 'type' takes a text (quoted when it holds spaces)"},
+        {"submit now\n", "line 1: 'submit' takes nothing"},
         {"type hello all\n", "line 1: 'type' takes a text (quoted when it holds spaces)"},
         {"type \"\"\n", "line 1: an empty quoted word"},
     };
@@ -303,6 +306,33 @@ TEST_F(UIScriptRun, TypingGoesToTheInputTheTapSelectedAndATapElsewhereLeavesIt) 
     Run(after);
     EXPECT_TRUE(after.Failed());
     EXPECT_EQ(field->value(), "hi all o");
+}
+
+TEST_F(UIScriptRun, TheReturnKeySubmitsTheTypedLineAndLeavesTheInputOnce) {
+    auto* go = Button("ChatInput", 640, 500, 300, 40);
+    auto* field = go->AddComponent<widgets::InputField>();
+    std::vector<std::string> submitted, left;
+    field->onSubmit.push_back([&] { submitted.push_back(field->value()); });
+    field->onSelect.push_back([&](bool s) {
+        if (!s) left.push_back(field->value());
+    });
+    auto before = Make("submit\n");
+    Run(before);
+    EXPECT_EQ(before.failure(), "line 1 (submit): no text input has the focus (tap one first)");
+    EXPECT_TRUE(submitted.empty());
+
+    // Return, then a tap elsewhere: the line is submitted once and the input left once.
+    auto s = Make("tap ChatInput\ntype \"all hands\"\nsubmit\ntap Fire\n");
+    Run(s);
+    EXPECT_TRUE(s.Done()) << s.failure();
+    EXPECT_EQ(submitted, std::vector<std::string>{"all hands"});
+    EXPECT_EQ(left, std::vector<std::string>{"all hands"});
+    EXPECT_FALSE(field->isSelected());
+    EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::Return));  // the key was let go
+    auto after = Make("submit\n");
+    Run(after);
+    EXPECT_TRUE(after.Failed());
+    EXPECT_EQ(submitted.size(), 1u);
 }
 
 }  // namespace

@@ -426,7 +426,7 @@ void EmailPop::ReportJunk(const std::string& senderId) {
                                  if (self) self->SetNowSelect(BTN_EMAIL);
                              }, p->id, senderId);
                          },
-                         nullptr, nullptr, false, true);
+                         [] {}, nullptr, false, true);
 }
 
 void EmailPop::RedeemGiftCode() {

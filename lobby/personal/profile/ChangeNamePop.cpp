@@ -79,7 +79,7 @@ void ChangeNamePop::InitUI() {
         SetActive(labelPC.get(), false);
         SetActive(btnRegion.get(), false);
     }
-    if (labelInput) labelInput->OnSelect(true);
+    if (labelInput) labelInput->Select();
     wasSelected_ = labelInput && labelInput->isSelected();
 }
 

@@ -198,7 +198,8 @@ void PlayerWindowView::BackWindow() {
 void PlayerWindowView::ShowClanName(const std::string& name) { SetPlain(labelClanName.get(), name); }
 
 void PlayerWindowView::Ask(const char* title, const std::string& text, std::function<void()> yes) {
-    TipTools::ShowDailog(title, text, true, std::move(yes), nullptr, nullptr, false, true);
+    // Confirm sends, cancel only closes the question.
+    TipTools::ShowDailog(title, text, true, std::move(yes), [] {}, nullptr, false, true);
 }
 
 void PlayerWindowView::Promote(bool up) {

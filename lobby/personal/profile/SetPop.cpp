@@ -315,7 +315,7 @@ void SetPop::AskChangeLanguage(const std::string& key, const std::string& value)
                              KeelhornFileMgr::Instance().SaveChangeLanguage(true);
                              FlowSeam::ReStart();
                          },
-                         nullptr, nullptr, false, true);
+                         [] {}, nullptr, false, true);
 }
 
 std::string SetPop::IOSFeedbackURL(const std::string& mailbox, const std::string& product, const std::string& tag,

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -18,6 +17,7 @@
 
 #include "core/GameConfig.h"
 #include "engine/Resources.h"
+#include "game/GameCore.h"
 #include "engine/Template.h"
 #include "lobby/legion/LegionRegister.h"
 #include "lobby/legion/feed/ChatMsgData.h"
@@ -48,7 +48,6 @@ struct LegionRoad : testing_support::ScreensLive {
     engine::Ref<engine::GameObject> page, mag;
     N_ClanPanel* tab = nullptr;
     engine::GameObject* area = nullptr;
-    std::vector<std::string> started;  // team battles the flow was asked to start
     std::string hints;
     bool print = std::getenv("KH_PRINT_FEEDS") != nullptr;
 
@@ -69,35 +68,26 @@ struct LegionRoad : testing_support::ScreensLive {
         stack->clanWindow->SetActive(false);
         stack->playerWindow = engine::GameObject::Create("Player", &stack->transform());
         stack->playerWindow->AddComponent<MessageWindowView>();
-        // The flow's team record: the profile of whoever's turn it is.
-        FlowSeam::joinTeam = [this](const std::string& t) { current->teamId = t; };
-        FlowSeam::leaveTeam = [this](const std::string& t) {
-            if (t.empty() || current->teamId == t) current->teamId.clear();
-        };
-        FlowSeam::hasInTeamId = [this](const std::string& t) { return !current->teamId.empty() && current->teamId == t; };
-        FlowSeam::hasInTeam = [this] { return !current->teamId.empty(); };
-        FlowSeam::startTeamBattle = [this](const std::string& t) { started.push_back(t); };
-        FlowSeam::leaveClan = [this] {
-            current->clan.clear();
-            current->clanName.clear();
-            current->job = -1;
+        // The flow a player's client has: its team record, legion changes and
+        // delayed calls are the game core's, on the profile of whoever's turn it is.
+        GameCore::DestroyInstance();
+        GameCore::Instance();
+        FlowSeam::reStart = [this] { ++restarts; };
+        // The one push socket is B's: the flow announces B on it, whoever's turn it is.
+        FlowSeam::socketConnected = [this](bool on) {
+            const auto turn = current;
+            current = b;
+            GameCore::Instance().SocketConnected(on);
+            current = turn;
         };
         MasterSeam::showSelctShipPop = [](MasterSeam::Action go, bool) { go(); };
-        // The flow's delayed calls (a failed load asked again), run by the pump when due.
-        FlowSeam::delayInvoke = [this](std::function<void()> fn, float seconds) {
-            delayed.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000)),
-                               std::move(fn)});
-        };
         PushMsgData::getMails = [] { MailSystem::Instance().GetMails(); };
     }
     void TearDown() override {
         CloseTab();
         ChatMsgData::DestroyInstance();
-        for (auto* hook : {&FlowSeam::joinTeam, &FlowSeam::leaveTeam, &FlowSeam::startTeamBattle}) *hook = nullptr;
-        FlowSeam::hasInTeamId = nullptr;
-        FlowSeam::hasInTeam = nullptr;
-        FlowSeam::leaveClan = nullptr;
-        FlowSeam::delayInvoke = nullptr;
+        GameCore::DestroyInstance();
+        EXPECT_EQ(restarts, 0);
         TextTool::legionMessageArea = nullptr;
         TextTool::warnTipShow = nullptr;
         PushMsgData::getMails = nullptr;
@@ -105,26 +95,6 @@ struct LegionRoad : testing_support::ScreensLive {
         ScreensLive::TearDown();
     }
 
-    struct Delayed {
-        std::chrono::steady_clock::time_point due;
-        std::function<void()> fn;
-    };
-    std::vector<Delayed> delayed;
-    bool Pump(const std::function<bool()>& done, double seconds = 10) {
-        return ScreensLive::Pump([&] {
-            const auto now = std::chrono::steady_clock::now();
-            for (size_t i = 0; i < delayed.size();) {
-                if (delayed[i].due > now) {
-                    ++i;
-                    continue;
-                }
-                auto fn = std::move(delayed[i].fn);
-                delayed.erase(delayed.begin() + static_cast<std::ptrdiff_t>(i));
-                if (fn) fn();
-            }
-            return done();
-        }, seconds);
-    }
     void CloseTab() {
         if (page) engine::DestroyImmediate(page.get());
         tab = nullptr;
@@ -251,12 +221,13 @@ struct LegionRoad : testing_support::ScreensLive {
         N_ChatPanelView* v = Feed();
         if (!v || !v->chatBtn) return false;
         const size_t from = ended.size();
-        // As a player: a tap on the chat line, the text typed, the keyboard's done.
+        // As a player: a tap on the chat line, the text typed, the keyboard's return key.
         if (!ui.Tap(v->chatBtn->transform().path())) return false;
         widgets::InputField* in = widgets::InputField::selection();
         if (in != v->chatBtn.get()) return false;
         in->Insert(text);
-        in->Submit();
+        ui.Key(engine::KeyCode::Return);
+        if (in->isSelected() || !in->value().empty()) return false;  // sent, emptied and left
         return Pump([&] { return Ended("recv", "newChatMsg", from); });
     }
     bool BHears(const std::string& event) {

@@ -84,7 +84,8 @@ struct ScreensLive : SandboxLobbyTest {
 inline bool PressYes() {
     if (TipTools::dialogs.empty()) return false;
     BaseDailog* box = TipTools::dialogs.back().box.get();
-    if (!box || !box->btnRetry) return false;
+    // As a finger would: only a "yes" the dialog shows can be pressed.
+    if (!box || !box->btnRetry || !box->btnRetry->activeInHierarchy()) return false;
     box->procTouchUp(box->btnRetry.get());
     return true;
 }

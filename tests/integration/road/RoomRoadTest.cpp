@@ -64,11 +64,18 @@ TEST(RoomRoad, TwoClientsOfOneRoomPlayOneBattle) {
     }
     fs::remove_all(base);
 
-    ASSERT_NE(hostOut.find("ui-script: all 27 steps done"), std::string::npos) << Tail(hostOut);
-    ASSERT_NE(guestOut.find("ui-script: all 24 steps done"), std::string::npos) << Tail(guestOut);
+    ASSERT_NE(hostOut.find("ui-script: all 31 steps done"), std::string::npos) << Tail(hostOut);
+    ASSERT_NE(guestOut.find("ui-script: all 26 steps done"), std::string::npos) << Tail(guestOut);
     EXPECT_NE(hostOut.find("lobby: send createRoom"), std::string::npos);
     EXPECT_NE(guestOut.find("lobby: send joinRoom"), std::string::npos);
     EXPECT_NE(hostOut.find("lobby: send roomMatch"), std::string::npos);
+    // The host's line, sent once as its input was left, reached the guest's notice log.
+    size_t chats = 0;
+    for (size_t at = hostOut.find("lobby: send newRoomMsg"); at != std::string::npos;
+         at = hostOut.find("lobby: send newRoomMsg", at + 1))
+        ++chats;
+    EXPECT_EQ(chats, 1u);
+    EXPECT_NE(Snapshot(guestOut, "host's chat").find("all hands"), std::string::npos) << Snapshot(guestOut, "host's chat");
     EXPECT_EQ(guestOut.find("lobby: send roomMatch"), std::string::npos);
     const std::string hostName = OwnName(hostOut), guestName = OwnName(guestOut);
     ASSERT_FALSE(hostName.empty());

@@ -134,7 +134,10 @@ TEST_F(ClanWindowTest, RowsShowTheirMemberAndTheOwnRowIsScrolledTo) {
     EXPECT_FALSE(row->posBack->gameObject().activeSelf());
     EXPECT_FALSE(row->onlinePoint->gameObject().activeSelf());
     EXPECT_FALSE(view->boxes()[0]->baseBox);  // scrolled out of view
-    row->procTouchUp(nullptr);
+    // A finger on the row reaches it: the list lies over the window's backdrop.
+    const auto at = widgets::UIDriver::ScreenPointOf(&row->transform().Find("Box")->gameObject());
+    ASSERT_TRUE(at);
+    ASSERT_TRUE(ui.Tap(*at));
     EXPECT_EQ(mag->windowQueue.back().type, ClanWindowType::Player);
     EXPECT_EQ(mag->windowQueue.back().id, "p1");
 

@@ -166,6 +166,32 @@ TEST_F(FeedViewTest, ChatLineIsFilteredAndAnEmptyOneIsNotSent) {
     EXPECT_EQ(view->chatBtn->value(), "");
 }
 
+TEST_F(FeedViewTest, TheKeyboardsReturnKeySendsTheChatLineOnceAndLeavingItSendsNothing) {
+    Feed({Chat(1)});
+    for (int step = 0; step < 2; ++step) view->Refresh();
+    ASSERT_TRUE(view->chatBtn->gameObject().activeInHierarchy());
+    const std::string line = view->chatBtn->transform().path();
+    // Typed and left by a tap elsewhere: the line stays in the input, unsent.
+    ASSERT_TRUE(ui.Tap(line));
+    ASSERT_TRUE(view->chatBtn->isSelected());
+    view->chatBtn->Insert("ahoy");
+    ASSERT_TRUE(ui.Tap(engine::Vector2{5, 5}));
+    Pump();
+    EXPECT_FALSE(view->chatBtn->isSelected());
+    EXPECT_EQ(lobby.Count("newChatMsg"), 0);
+    EXPECT_EQ(view->chatBtn->value(), "ahoy");
+    // The return key sends it, empties the input and leaves it; another press elsewhere sends nothing more.
+    ASSERT_TRUE(ui.Tap(line));
+    ui.Key(engine::KeyCode::Return);
+    ASSERT_TRUE(ui.Tap(engine::Vector2{5, 5}));
+    ui.Key(engine::KeyCode::Return);
+    Pump();
+    ASSERT_EQ(lobby.Count("newChatMsg"), 1);
+    EXPECT_EQ(lobby.sent.back().params["chatMsg"], "ahoy");
+    EXPECT_EQ(view->chatBtn->value(), "");
+    EXPECT_FALSE(view->chatBtn->isSelected());
+}
+
 TEST_F(FeedViewTest, FocusOnTheChatLineShowsTheNewestAndABuildBindsItOnce) {
     // A rebuild replaces the view's focus binding; the request button's lists start empty.
     view->requestTrigger->onPress.push_back([] {});

@@ -23,6 +23,7 @@
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
 #include "widgets/Driver.h"
+#include "widgets/InputField.h"
 #include "widgets/Label.h"
 
 namespace {
@@ -209,6 +210,17 @@ TEST_F(ChallengeScreen, JoinRoomWithoutHostMenuAndTheBattleStart) {
     EXPECT_EQ(checkOuts, 0);
     EXPECT_TRUE(screen->roomNoticeMsg.empty());
     ASSERT_TRUE(lobby.Reply("getChallengeRoom", {{"success", true}, {"room", RoomText("w1", now + 600, 0)}}));
+    // A chat line goes once its input is left (here by the keyboard's return key), with the room's mode.
+    ASSERT_TRUE(ui.Tap("ItemRoom/BtnChat/Input"));
+    auto* field = widgets::UIDriver::Find("ItemRoom/BtnChat/Input")->GetComponent<widgets::InputField>();
+    field->Insert("for the legion");
+    ui.Key(engine::KeyCode::Return);
+    lobby.Pump();
+    ASSERT_EQ(lobby.Count("newRoomMsg"), 1);
+    EXPECT_EQ(lobby.sent.back().params.value("chatMsg", ""), "for the legion");
+    EXPECT_EQ(lobby.sent.back().params.value("teamMode", 0), 2);
+    EXPECT_FALSE(field->isSelected());
+    ASSERT_TRUE(lobby.Reply("newRoomMsg", {{"success", true}}));
     ChallengeModuleMarks::hasNewNotice = true;
     ui.Frames(1);
     ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 2},

@@ -28,6 +28,7 @@
 #include "ui/WrapList.h"
 #include "tests/lobby/match/ListDrag.h"
 #include "widgets/Driver.h"
+#include "widgets/InputField.h"
 #include "widgets/Panel.h"
 #include "widgets/EventSystem.h"
 #include "widgets/EventTrigger.h"
@@ -278,6 +279,44 @@ TEST_F(RoomScreen, TheHostStartsAndTheExpiryLeavesWithoutANotice) {
     ui.Frames(1);
     EXPECT_EQ(checkOuts, 1);
     EXPECT_TRUE(widgets::UIDriver::Find("ItemList/BtnCreate"));
+}
+
+TEST_F(RoomScreen, AChatLineIsSentOnceWhenItsInputIsLeft) {
+    me->roomId = "r9";
+    me->teamMode = 1;
+    Open();
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "me", GameTime::getTime() + 600, false)}}));
+    ui.Frames(1);
+    // The entry's notice read goes first in the background queue.
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"messages", json::array()}}));
+    auto* input = widgets::UIDriver::Find("ItemRoom/BtnChat/Input");
+    ASSERT_TRUE(input);
+    auto* field = input->GetComponent<widgets::InputField>();
+    // The keyboard's return key leaves the input: the line is sent filtered and trimmed, the input emptied.
+    ASSERT_TRUE(ui.Tap("ItemRoom/BtnChat/Input"));
+    ASSERT_TRUE(field->isSelected());
+    field->Insert("  hi [ff0000]all ");
+    ui.Key(engine::KeyCode::Return);
+    EXPECT_FALSE(field->isSelected());
+    lobby.Pump();
+    ASSERT_EQ(lobby.Count("newRoomMsg"), 1);
+    EXPECT_EQ(lobby.sent.back().params.value("chatMsg", ""), "hi all");
+    EXPECT_EQ(lobby.sent.back().params.value("roomId", ""), "r9");
+    EXPECT_EQ(lobby.sent.back().params.value("teamMode", 0), 1);
+    EXPECT_EQ(field->value(), "");
+    ASSERT_TRUE(lobby.Reply("newRoomMsg", {{"success", true}}));
+    // A press elsewhere leaves it too; blanks send nothing; a second leave sends nothing more.
+    ASSERT_TRUE(ui.Tap("ItemRoom/BtnChat/Input"));
+    field->Insert("ahoy");
+    ASSERT_TRUE(ui.Tap(engine::Vector2{5, 5}));
+    ASSERT_TRUE(ui.Tap(engine::Vector2{5, 5}));
+    ASSERT_TRUE(ui.Tap("ItemRoom/BtnChat/Input"));
+    field->Insert("   ");
+    ui.Key(engine::KeyCode::Return);
+    lobby.Pump();
+    ASSERT_EQ(lobby.Count("newRoomMsg"), 2);
+    EXPECT_EQ(lobby.sent.back().params.value("chatMsg", ""), "ahoy");
+    EXPECT_EQ(field->value(), "");
 }
 
 TEST_F(RoomScreen, ARoomThatIsGoneOnEntryChecksOut) {

@@ -108,7 +108,8 @@ engine::GameObject* PersonalFixture::Open(const std::string& path) {
 bool PersonalFixture::PressYes() {
     if (TipTools::dialogs.empty()) return false;
     BaseDailog* box = TipTools::dialogs.back().box.get();
-    if (!box || !box->btnRetry) return false;
+    // Only a "yes" the dialog shows can be pressed.
+    if (!box || !box->btnRetry || !box->btnRetry->activeInHierarchy()) return false;
     box->procTouchUp(box->btnRetry.get());
     return true;
 }

@@ -7,6 +7,7 @@
 #include "lobby/personal/profile/PlayerWindowView.h"
 #include "session/Player.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
+#include "ui/Dialogs.h"
 #include "ui/TipTools.h"
 
 namespace {
@@ -96,6 +97,45 @@ TEST_F(Card, PromotingAViceCommanderWarnsTheViewerAndTheReplySetsTheButtons) {
     EXPECT_EQ(LastBody("promoteMember")["targetId"], "p-2");
     EXPECT_TRUE(card->updateplayer);
     EXPECT_EQ(Buttons(), "ClanSelectBtn EmailBtn");
+}
+
+TEST_F(Card, EachOfficersQuestionHasConfirmAndCancelAndOnlyConfirmSends) {
+    struct Case { int shown; const char* button; const char* title; const char* path; };
+    const Case cases[] = {
+        {RECRUIT, "KickBtn", "Kick", "kickMember"},
+        {VETERAN, "DemoteBtn", "Demote", "demoteMember"},
+        {VETERAN, "PromoteBtn", "Promote", "promoteMember"},
+    };
+    for (const Case& c : cases) {
+        Viewer(COMMANDER);
+        Show(Other(c.shown));
+        auto ask = [&]() -> BaseDailog* {
+            if (!ui.Tap(std::string("PlayerWindow/") + c.button)) return nullptr;
+            ui.Frames(10);  // scaled in
+            return TipTools::dialogs.empty() ? nullptr : TipTools::dialogs.back().box.get();
+        };
+        BaseDailog* box = ask();
+        ASSERT_TRUE(box) << c.button;
+        EXPECT_EQ(TipTools::dialogs.back().title, c.title);
+        // The question's own two answers, and no lone "OK".
+        EXPECT_TRUE(box->btnRetry->activeInHierarchy()) << c.button;
+        EXPECT_TRUE(box->btnCancel->activeInHierarchy()) << c.button;
+        EXPECT_FALSE(box->btnConfirm->activeInHierarchy()) << c.button;
+        ASSERT_TRUE(ui.Tap(box->btnCancel->transform().path()));
+        ui.Frames(15);
+        EXPECT_EQ(Sent(c.path), 0) << c.button;
+        EXPECT_TRUE(TipTools::dialogs.empty()) << c.button << ": cancel closes the question";
+        EXPECT_FALSE(card->updateplayer);
+        box = ask();
+        ASSERT_TRUE(box) << c.button;
+        ASSERT_TRUE(ui.Tap(box->btnRetry->transform().path()));
+        ui.Frames(3);
+        EXPECT_EQ(Sent(c.path), 1) << c.button;
+        EXPECT_EQ(LastBody(c.path)["targetId"], "p-2");
+        EXPECT_TRUE(card->updateplayer);
+        TipTools::Reset();
+        engine::DestroyImmediate(&card->gameObject());
+    }
 }
 
 TEST_F(Card, ACardWithoutItsShipOrCrewStopsFillingWithoutAThrow) {

@@ -82,6 +82,20 @@ struct Rename : PersonalFixture {
     }
 };
 
+TEST_F(Rename, TheInputHasTheFocusAtOnceAndATapElsewhereLeavesItFiltered) {
+    Login();
+    ui.Frames(1);  // the event system has started
+    auto* pop = OpenRename();
+    ASSERT_TRUE(pop);
+    ASSERT_TRUE(pop->labelInput->isSelected());
+    pop->labelInput->SetValue(" Bosun [b]Bo");
+    ASSERT_TRUE(ui.Tap("PopChangeName/Bg"));
+    ui.Frames(2);
+    EXPECT_FALSE(pop->labelInput->isSelected());
+    EXPECT_EQ(pop->labelInput->value(), "Bosun Bo");
+    EXPECT_EQ(Text("PopChangeName/LabelContinue"), "Continue");
+}
+
 TEST_F(Rename, ShortNamesAreRefusedOnTheStatusLineAndNotSent) {
     Login();
     ShipOutsideDB::shipOutside.renameCost = {100};

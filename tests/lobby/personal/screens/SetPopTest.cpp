@@ -18,6 +18,8 @@
 #include "platform/host/HostOpener.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
 #include "ui/TipTools.h"
+#include "widgets/Driver.h"
+#include "widgets/InputField.h"
 
 namespace {
 
@@ -119,6 +121,22 @@ TEST_F(Settings, ALanguageChangeAsksFirstAndRestartsInTheNewLanguage) {
     EXPECT_EQ(TextTool::Instance().currentLanguage, "zh");
     EXPECT_EQ(KeelhornFileMgr::Instance().LoadLanguage(), std::optional<std::string>("zh"));
     EXPECT_TRUE(KeelhornFileMgr::Instance().LoadChangeLanguage());
+}
+
+TEST_F(Settings, TheRenameItsButtonOpensHasTheFocusAndATapElsewhereLeavesItFiltered) {
+    OpenSet();
+    ASSERT_TRUE(ui.Tap("PopSet/ItemBaseSet/BtnCN"));
+    ui.Frames(2);
+    auto* go = widgets::UIDriver::Find("PopChangeName/InputName");
+    ASSERT_TRUE(go);
+    auto* input = go->GetComponent<widgets::InputField>();
+    // The focus is the input's, not the button's that opened it.
+    ASSERT_TRUE(input->isSelected());
+    input->SetValue(" Bosun [b]Bo ");
+    ASSERT_TRUE(ui.Tap("PopChangeName/Bg"));
+    ui.Frames(2);
+    EXPECT_FALSE(input->isSelected());
+    EXPECT_EQ(input->value(), "Bosun Bo");
 }
 
 TEST_F(Settings, FeedbackEscapesEveryValueAndEmptyAddressesOpenNothing) {
