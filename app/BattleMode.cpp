@@ -16,7 +16,12 @@
 
 int ScriptExit(UIScript& script, int code, std::ostream& out) {
     script.Stop();
-    if (script.Failed()) return kScriptFailed;
+    if (script.Failed()) {
+        if (script.Done())
+            out << "ui-script: all " << script.actions().size() << " steps done, but the screen check found "
+                << script.CheckFindings() << " fault" << (script.CheckFindings() == 1 ? "" : "s") << "\n";
+        return kScriptFailed;
+    }
     if (!script.Done()) {
         out << "ui-script: not finished: the run ended at line " << script.CurrentLine() << "\n";
         return kScriptFailed;

@@ -123,8 +123,22 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(o.wallLimitSeconds);
     bool closed = false;
+    // What the end's HUD showed, read while it is there: the board's button
+    // leaves the battle and takes the HUD with it.
+    auto readHud = [&] {
+        BatUISource* hud = battle->batUI.get();
+        if (!hud) return;
+        if (hud->finalBoardShown) {
+            r.finalBoard = true;
+            r.ownScore = hud->finalOwnScore;
+            r.enemyScore = hud->finalEnemyScore;
+        }
+        if (hud->overStage && hud->overStage->started) r.gameOverStage = true;
+    };
     for (;;) {
+        if (battle->GetState() == BattleState::RUN_GAME) ++r.framesAtScale[engine::Time::timeScale()];
         engine::Engine::Get().Tick(frameTime());
+        readHud();
         if (auto* w = battle->GetRemoteWorld(); w && battle->GetState() == BattleState::RUN_GAME)
             r.maxOwnLead = std::max(r.maxOwnLead, w->GetLocalFrame() - w->GetFrame());
         if (o.closeRewardPop && !closed && RewardPop::current && RewardPop::current->open) {
@@ -153,6 +167,7 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
         }
         if (!o.frameTime && o.sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.sleepMs));
     }
+    readHud();  // closing the reward pop-up may have brought the board
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     engine::Time::SetTimeScale(1.0f);
 
@@ -176,12 +191,6 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
             r.shipPoses.emplace_back(static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y)));
         }
     }
-    if (battle->batUI) {
-        r.finalBoard = battle->batUI->finalBoardShown;
-        r.ownScore = battle->batUI->finalOwnScore;
-        r.enemyScore = battle->batUI->finalEnemyScore;
-    }
-    r.gameOverStage = battle->batUI && battle->batUI->overStage && battle->batUI->overStage->started;
     r.rewardTitle = RewardPop::lastShown.title;
     for (const auto& d : TipTools::dialogs) r.dialogs.push_back(d.title + " / " + d.text);
     r.diagnostics = WorldEventReport::Count();
@@ -199,6 +208,11 @@ int RunBattleDemo(BattleDemoOptions options, std::ostream& out) {
         << r.localFrames << ", remote steps waiting for frames " << r.skippedRemoteSteps << "\n";
     if (!replay)
         out << "  own ship at most " << r.maxOwnLead << " frames ahead, " << std::lround(r.wallSeconds) << " s of real time\n";
+    if (!r.framesAtScale.empty()) {
+        out << "  played at";
+        for (const auto& [scale, frames] : r.framesAtScale) out << " " << scale << "x (" << frames << " frames)";
+        out << "\n";
+    }
     out << "  messages:";
     for (const auto& [k, n] : r.received) out << " " << k << "=" << n;
     out << "\n  applied:";

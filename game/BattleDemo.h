@@ -57,7 +57,7 @@ struct BattleDemoReport {
     std::vector<std::pair<std::string, int>> appliedAt;  // in order, with their remote frame
     int kills = 0;
     int ownScore = 0, enemyScore = 0;  // as the final board shows them
-    bool finalBoard = false;
+    bool finalBoard = false;  // kept when the board's button has closed it since
     bool gameOverStage = false;
     std::string rewardTitle;
     std::vector<std::string> dialogs;  // "title / text"
@@ -72,6 +72,8 @@ struct BattleDemoReport {
     // Largest lead of the own ship's local frame over the relayed remote frame.
     int maxOwnLead = 0;
     double wallSeconds = 0;
+    // Rendered frames of the running battle at each time scale (a replay's speed).
+    std::map<float, int> framesAtScale;
     // Inconsistent server data reported and skipped.
     int diagnostics = 0;
     std::vector<std::string> recentDiagnostics;

@@ -87,6 +87,8 @@ void GameCore::FirstStart() {
 void GameCore::GetCertificate() { FirstStart(); }
 
 void GameCore::SetStart() {
+    // The channel login is under way until the version check of its loading pass.
+    SetState(CoreState::INIT);
     NativeMgr::Instance().SetCallback([this] { ToStart(); }, [this] { ReStart(); });
 }
 
@@ -430,6 +432,10 @@ void GameCore::OnPuase(bool paused) {
     if (pushSystem) pushSystem->ClearNotify();
     if (pd) AnalyticsReport::Init(pd);
     VoiceChatSystem::ResumeVoice();
+    // Back in the app in the middle of these channels' logins: the login starts over.
+    if (state == CoreState::INIT &&
+        (GameConfig::GAME_CHANNEL == GameChannel::YJ || GameConfig::GAME_CHANNEL == GameChannel::HWOVERSEA))
+        NativeMgr::Instance().Reset();
     if (state != CoreState::BATTLE || !pauseSeen_) return;
     // Measured on the monotonic clock: setting the device clock while the app
     // is in the background neither ends a battle nor keeps a stale one alive.

@@ -2,26 +2,17 @@
 // The share button's picture and its share: the share icon with the code
 // image near its lower right and the game logo near its upper left, written
 // once as "shareIcon.jpg" in the persistent data folder and reused after.
-#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <string>
-#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Resources.h"
-
-// An 8-bit RGB picture, rows from the top.
-struct RgbImage {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> pixels;  // width * height * 3
-};
+#include "platform/SharePicture.h"
 
 class XShare : public engine::Component {
 public:
     static constexpr int MARGIN = 50;
-    static constexpr int JPEG_QUALITY = 75;
 
     // The template's images (PNG bytes); the icon fixes the picture's size.
     std::shared_ptr<engine::Texture> m_shareIcon;
@@ -37,7 +28,4 @@ public:
     // The icon with the code and logo copied over it, each clipped at the
     // picture's edges; none when the icon cannot be read.
     std::optional<RgbImage> Compose() const;
-    static std::optional<RgbImage> Decode(const engine::Texture* texture);
-    static bool WriteJpeg(const RgbImage& image, const std::filesystem::path& path, int quality);
-    static std::optional<RgbImage> ReadJpeg(const std::filesystem::path& path);
 };

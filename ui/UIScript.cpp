@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/Input.h"
+#include "ui/ScreenCheck.h"
 #include "ui/XUIManage.h"
 #include "widgets/Driver.h"
 #include "widgets/InputField.h"
@@ -134,6 +135,9 @@ std::optional<UIScript> UIScript::Parse(const std::string& text, std::string& er
         } else if (verb == "release" || verb == "back" || verb == "quit") {
             a.kind = verb == "release" ? Kind::Release : verb == "back" ? Kind::Back : Kind::Quit;
             if (args != 0) return wrong("nothing");
+        } else if (verb == "check-screen") {
+            a.kind = Kind::CheckScreen;
+            if (args != 0) return wrong("nothing");
         } else if (verb == "snapshot") {
             a.kind = Kind::Snapshot;
             for (size_t i = 1; i < w.size(); ++i) a.text += (i > 1 ? " " : "") + w[i];
@@ -198,7 +202,7 @@ std::optional<UIScript> UIScript::Parse(const std::string& text, std::string& er
         } else {
             error = "line " + std::to_string(n) + ": unknown action '" + verb +
                     "' (tap, press, move, release, hold, drag, finger, wait, wait-for, wait-gone, wait-still, wait-text, type, back, "
-                    "snapshot, quit)";
+                    "snapshot, check-screen, quit)";
             return std::nullopt;
         }
         s.actions_.push_back(std::move(a));
@@ -251,6 +255,14 @@ void UIScript::Fail(const std::string& why, std::ostream& out) {
     failure_ = "line " + std::to_string(a.line) + " (" + a.source + "): " + why;
     out << "ui-script: " << failure_ << "; the script ends, the game goes on\n";
     Stop();
+}
+
+void UIScript::CheckScreen(std::ostream& out, bool withLine) {
+    const auto findings = CheckGameScreen();
+    checkFindings_ += static_cast<int>(findings.size());
+    // Under a snapshot the check is part of what the snapshot prints, alike wherever the step stands.
+    if (withLine) out << "ui-script: line " << actions_[next_].line << ": ";
+    out << widgets::FormatFindings(findings);
 }
 
 void UIScript::Finish() {
@@ -444,6 +456,11 @@ void UIScript::Step(double dt, std::ostream& out) {
             else
                 out << "== snapshot " << a.text << "\n";
             out << widgets::UIDriver::Snapshot();
+            CheckScreen(out, false);
+            Finish();
+            return;
+        case Kind::CheckScreen:
+            CheckScreen(out, true);
             Finish();
             return;
         case Kind::Quit:

@@ -27,12 +27,17 @@
 //                               (tap the input first; a tap elsewhere leaves it)
 //   back                        the back key
 //   snapshot [TITLE]            print what the screen shows (under
-//                               "== snapshot TITLE" when titled)
+//                               "== snapshot TITLE" when titled), then the
+//                               screen check's findings
+//   check-screen                print the screen check's findings alone
+//                               (widgets off the screen, covered, cut)
 //   quit                        end the run (the executable's loop stops)
 //
 // A script that does not parse is refused with its line. A step that fails
 // (a wait that times out, an object not found) prints why and ends the
-// script; the game goes on. Every wait has a bound.
+// script; the game goes on. Every wait has a bound. A screen check that
+// finds something does not end the script, but the script counts as failed
+// when it is over (CheckFindings tells how many).
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
@@ -43,7 +48,7 @@
 
 class UIScript {
 public:
-    enum class Kind { Tap, Press, Move, Release, Hold, Drag, Finger, Wait, WaitFor, WaitGone, WaitStill, WaitText, Type, Back, Snapshot, Quit };
+    enum class Kind { Tap, Press, Move, Release, Hold, Drag, Finger, Wait, WaitFor, WaitGone, WaitStill, WaitText, Type, Back, Snapshot, CheckScreen, Quit };
     struct Target {
         std::string path;  // empty: the point
         engine::Vector2 point;  // the point, or the offset from the object
@@ -71,7 +76,9 @@ public:
     void Stop();
 
     bool Done() const { return next_ >= actions_.size() && !failed_; }
-    bool Failed() const { return failed_; }
+    // A step failed, or the script is over and a screen check found faults.
+    bool Failed() const { return failed_ || (next_ >= actions_.size() && checkFindings_ > 0); }
+    int CheckFindings() const { return checkFindings_; }
     // A quit step was reached: the loop that runs the script ends.
     bool QuitAsked() const { return quit_; }
     const std::string& failure() const { return failure_; }
@@ -84,6 +91,7 @@ private:
     // One line when the touch aimed at the target lands on another object over it.
     void NoteCover(const Target& t, engine::Vector2 at, std::ostream& out) const;
     void Fail(const std::string& why, std::ostream& out);
+    void CheckScreen(std::ostream& out, bool withLine);
     void Finish();
     void Press(engine::Vector2 at);
     void Move(engine::Vector2 at);
@@ -100,5 +108,6 @@ private:
     engine::Vector2 at_[10];
     bool failed_ = false;
     bool quit_ = false;
+    int checkFindings_ = 0;
     std::string failure_;
 };

@@ -248,6 +248,7 @@ const Label::Measure& Label::Measured() const {
 Vector2 Label::printedSize() const { return Measured().size; }
 int Label::printedLines() const { return static_cast<int>(Measured().lines.size()); }
 std::vector<std::string> Label::printedText() const { return Measured().lines; }
+bool Label::printedCut() const { return Measured().cut; }
 
 void Label::FitToText() {
     if (SizesItself()) SetLoopIdle(false);

@@ -57,6 +57,8 @@ public:
     int printedLines() const;
     // The text as printed, one entry per line.
     std::vector<std::string> printedText() const;
+    // Lines past maxLineCount were dropped.
+    bool printedCut() const;
     void MakePixelPerfect() override;
     // A label that sizes itself (ResizeHeight, ResizeFreely) follows its text
     // at once, and a changed width or font size on the next frame. One that

@@ -56,7 +56,8 @@ std::vector<SnapshotItem> VisibleWidgets() {
         Vector3 c[4];
         w->worldCorners(c);
         Vector2 s0, s1;
-        if (engine::Camera* cam = SceneCamera(*w, uiTops)) {
+        engine::Camera* sceneCam = SceneCamera(*w, uiTops);
+        if (engine::Camera* cam = sceneCam) {
             // Seen through the scene's camera: its corners on the screen; behind it, not seen.
             bool behind = false;
             for (Vector3& p : c) {
@@ -93,6 +94,7 @@ std::vector<SnapshotItem> VisibleWidgets() {
         k.item.w = static_cast<int>(std::lround(std::fabs(s1.x - s0.x)));
         k.item.h = static_cast<int>(std::lround(std::fabs(s1.y - s0.y)));
         k.item.alpha = a;
+        k.item.sceneSpace = sceneCam != nullptr;
         list.push_back(std::move(k));
     }
     std::stable_sort(list.begin(), list.end(), [](const Keyed& a, const Keyed& b) {

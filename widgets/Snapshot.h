@@ -17,6 +17,7 @@ struct SnapshotItem {
     std::string what;   // text in quotes, sprite=atlas/name, texture=name
     int x = 0, y = 0, w = 0, h = 0;  // visible part, screen pixels
     float alpha = 1;
+    bool sceneSpace = false;  // placed in the scene, seen through its main camera
 };
 
 // In draw order, bottom first.

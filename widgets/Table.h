@@ -24,6 +24,11 @@ public:
     Sorting sorting = Sorting::None;
     bool hideInactive = true;
     Vector2 padding;
+    // Where the laid-out block sits on the table's origin (top left: it grows
+    // right and down from there; top right: it grows leftwards), and where a
+    // cell smaller than its row and column sits inside them.
+    Pivot pivot = Pivot::TopLeft;
+    Pivot cellAlignment = Pivot::TopLeft;
     bool repositionNow = false;
     ChildComparison onCustomSort;
     std::function<void()> onReposition;
@@ -35,7 +40,7 @@ public:
     void Update() override;
     template <class V> void Visit(V& v) {
         v("columns", columns); v("direction", direction); v("sorting", sorting); v("hideInactive", hideInactive);
-        v("padding", padding);
+        v("padding", padding); v("pivot", pivot); v("cellAlignment", cellAlignment);
     }
     void Deserialize(const engine::Fields& f) override;
 };

@@ -649,6 +649,7 @@ void GameBattle::BindHudToView() {
     BatUISource* hub = batUI.get();
     if (!hub || !viWorld) return;
     hub->matchPoint = matchPoint;
+    hub->lobbyBehind = lobbyResult;
     hub->ownTeam = selfTeamId;
     hub->ownTeamColor = GetTeamColor(selfTeamId);
     engine::Ref<BatUISource> ui = batUI;

@@ -1,6 +1,7 @@
 #include "battle/controller/ReplayToolbarModules.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/controller/GameReplay.h"
 #include "battle/hud/ScoreTotalPop.h"
@@ -28,7 +29,9 @@ void ReplayToolbarModules::Deserialize(const engine::Fields& f) { f.Read(*this);
 
 void ReplayToolbarModules::Show(GameReplay* replay) {
     gameReplay = replay;
-    speed = 1;
+    // The speed the replay was started at (--time-scale) holds until the player
+    // changes it; from the lobby that is 1x.
+    speed = static_cast<int>(std::lround(engine::Time::timeScale()));
     RefreshSpeeUI();
     if (labelTime) labelTime->SetTextRaw("");
     if (progressTime) progressTime->SetValue(0.0f);

@@ -28,7 +28,7 @@ public:
     }
     void Deserialize(const engine::Fields& f) override;
 
-    // Starts the bar for this replay at 1x.
+    // Starts the bar for this replay at the engine's time scale (1x or 2x).
     void Show(GameReplay* replay);
     void SpeedUp();
     void SpeedDown();

@@ -90,6 +90,9 @@ public:
     float tempTime = 0.0f;
     // The battle's match point (the controller sets it; the test time display needs one).
     int matchPoint = 0;
+    // A lobby stands behind the battle (the controller sets it): without one the
+    // mode lessons keep their progress in the profile and send it nowhere.
+    bool lobbyBehind = true;
 
     // --- guide texts and mission tip ---
     engine::Ref<engine::GameObject> topModeTrans;

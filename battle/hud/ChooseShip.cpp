@@ -262,7 +262,7 @@ void SelectShipPanel::ShowModel(int shipId) {
         model->transform().SetLocalRotation(engine::Quaternion::identity());
         model->transform().SetLocalScale(engine::Vector3{1, 1, 1});
     }
-    if (orbitShip && mainCamera) orbitShip(mainCamera.get(), shipId, 25, 4);
+    if (orbitShip && mainCamera) orbitShip(mainCamera.get(), &stage->transform(), shipId, 25, 4);
 }
 
 void SelectShipPanel::RefreshShipInfo(engine::GameObject* card, int shipId, int level, const std::vector<bool>& parts) {

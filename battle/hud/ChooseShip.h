@@ -58,8 +58,9 @@ public:
     int countdown = 0;
 
     // The camera orbit of the scene's main camera is the hangar's (a lobby
-    // feature): the lobby fills this to aim it at a ship of size (w, h).
-    static inline std::function<void(engine::GameObject* camera, int shipId, float w, float h)> orbitShip;
+    // feature): the lobby fills this to aim it at a ship of size (w, h) on its stand.
+    static inline std::function<void(engine::GameObject* camera, engine::Transform* stand, int shipId, float w, float h)>
+        orbitShip;
     // Where a pick goes: the battle link by default.
     static inline std::function<void(uint32_t playerId, uint32_t shipId, uint32_t deckIdx, bool confirm)> send;
 

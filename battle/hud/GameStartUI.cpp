@@ -69,7 +69,7 @@ void GameStartUI::StartShowPanel() {
     if (auto* p = msgPanel.get()) p->SetAlpha(1.0f);
     const char* step = assaultLesson ? (attack ? "assaultAttack" : "assaultDefend") : (escort ? "escort" : "stop");
     pd->SetGameGuide(step);
-    OutsiderIO::ChangeGuideMsg([](std::shared_ptr<ChangeGuideRes>) {}, pd->id, pd->gameNewGuide);
+    if (hubPtr->lobbyBehind) OutsiderIO::ChangeGuideMsg([](std::shared_ptr<ChangeGuideRes>) {}, pd->id, pd->gameNewGuide);
     const std::string welcome = assaultLesson ? "Welcome to Assault Mode!" : "Welcome to Escort Mode!";
     const std::string lesson = assaultLesson ? (attack ? "HINT_ATTACK" : "HINT_DEFEND") : (escort ? "HINT_ESCORT" : "HINT_STOP");
     engine::Ref<GameStartUI> self(this);

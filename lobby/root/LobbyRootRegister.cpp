@@ -47,9 +47,11 @@ void RegisterLobbyRootComponents(engine::ComponentRegistry& r) {
     r.Add<HallPanel>("HallPanel");
     r.Add<LockPanel>("LockPanel");
     r.Add<CameraRotateAround>("CameraRotateAround");
-    // The ship pick's stage camera is the hangar's orbit, aimed at the picked ship.
-    SelectShipPanel::orbitShip = [](engine::GameObject* camera, int ship, float w, float h) {
+    // The ship pick's stage camera is the hangar's orbit, aimed at the picked ship
+    // on its stand (the stand lies in the pick's interface, not under the camera).
+    SelectShipPanel::orbitShip = [](engine::GameObject* camera, engine::Transform* stand, int ship, float w, float h) {
         if (auto* orbit = camera ? camera->GetComponent<CameraRotateAround>() : nullptr) {
+            orbit->target = engine::Ref<engine::Transform>(stand);
             orbit->Size(engine::Vector2{w, h});
             orbit->ShipId(ship);
         }

@@ -204,7 +204,7 @@ void AchPop::Claim(int index) {
             AnalyticsReport::RewardRecord(reward, AnalyticsReport::REWARD_BY_ACHIEVEMENT);
             AnalyticsReport::PlayerAchievementRecord(p->id, p->name, gemBefore, reward, index);
             const std::string track = TotalTrellumData(type, p->DealSelectAch(type).stage);
-            if (!track.empty()) TrellumSDK::TrackEvent(track);
+            if (!track.empty()) TrellumSDK::TrackAchievement(track);
             BattlePanelMarks::achMarkRefresh = true;
             if (self) self->StartCoroutine(self->ClaimReward(index));
         },

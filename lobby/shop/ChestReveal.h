@@ -101,6 +101,7 @@ private:
     engine::Routine PartCard(OpenInfo card, int ship, int part);
     engine::Routine Summary();
     engine::Routine Frames(int n);
+    engine::Routine FrameIn();
     void CardArrives();
     std::vector<OpenInfo> order_;
 };

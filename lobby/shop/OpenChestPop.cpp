@@ -20,6 +20,7 @@
 #include "platform/AnalyticsReport.h"
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
+#include "widgets/Tween.h"
 
 namespace {
 
@@ -176,6 +177,16 @@ engine::Routine OpenChestPop::Frames(int n) {
     for (int i = 0; i < n && !stop; ++i) co_await engine::NextFrame{};
 }
 
+// The card's frame bounces in; a tap cuts the wait short and what is left of the
+// bounce is dropped, the caller setting the end scale.
+engine::Routine OpenChestPop::FrameIn() {
+    if (auto* t = widgets::TweenScale::Begin(spriteFrame.get(), 0.23f, {0.8f, 0.8f, 1}))
+        t->method = widgets::TweenMethod::BounceIn;
+    co_await Frames(7);
+    if (spriteFrame)
+        if (auto* t = spriteFrame->GetComponent<widgets::TweenScale>()) engine::DestroyImmediate(t);
+}
+
 engine::Routine OpenChestPop::Drop(std::string holiday) {
     UIServices::PlayOE("ChestDropDown");
     co_await engine::WaitForSeconds(0.2f);
@@ -258,10 +269,7 @@ engine::Routine OpenChestPop::GoldCard(OpenInfo card) {
     co_await Frames(14);
     if (showParticle) showParticle->SetActive(false);
     Shown(it, "TableGold", false);
-    if (!stop) {
-        Scale(spriteFrame.get(), 0.8f);  // the bounce-in ends here; drawn in the last of its frames
-        co_await Frames(7);
-    }
+    if (!stop) co_await FrameIn();
     Scale(spriteFrame.get(), 0.8f);
     Shown(it, "TableGold", true);
     float v = 0;
@@ -309,10 +317,7 @@ engine::Routine OpenChestPop::PartCard(OpenInfo card, int s, int p) {
     co_await Frames(14);
     if (showParticle) showParticle->SetActive(false);
     for (int i = 0; i < 4; ++i) Shown(it, kRarity[i], i == quality);
-    if (!stop) {
-        Scale(spriteFrame.get(), 0.8f);
-        co_await Frames(7);
-    }
+    if (!stop) co_await FrameIn();
     Scale(spriteFrame.get(), 0.8f);
     float v = 0;
     float value = static_cast<float>(now);

@@ -23,6 +23,7 @@
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/ProgressBar.h"
+#include "widgets/ScrollView.h"
 #include "widgets/Sprite.h"
 
 namespace {
@@ -132,6 +133,7 @@ engine::Routine TaskPopNew::Changing(bool isForce) {
     }
     Relayout(grid);
     const auto list = Ordered(so.dailyTask, d.finish, [](const std::string& c) { return MasterSeam::GetTaskTotal(c); });
+    auto* scroll = On<widgets::ScrollView>(&transform(), "SpriteBg/ScrollView");
     engine::Ref<TaskPopNew> self(this);
     for (size_t k = 0; grid && k < list.size() && static_cast<int>(k) < grid->childCount(); ++k) {
         engine::Transform* row = grid->GetChild(static_cast<int>(k));
@@ -143,6 +145,8 @@ engine::Routine TaskPopNew::Changing(bool isForce) {
         Shown(row, "Progress", s.status != 2);
         Shown(row, "GetBtn", s.status == 2);
         if (s.status == 2) {
+            // A drag that starts on the button still scrolls the list.
+            if (auto* drag = On<widgets::DragScrollView>(row, "GetBtn")) drag->scrollView = scroll;
             Text(row, "GetBtn/Label", "Claim");
             const int index = s.index;
             engine::Transform* from = At(row, "Reward/RewardIcon");

@@ -70,7 +70,7 @@ TEST(UIScriptParse, AWrongLineIsRefusedWithItsNumber) {
         const char* error;
     } cases[] = {
         {"tap A\nfire B\n", "line 2: unknown action 'fire' (tap, press, move, release, hold, drag, finger, wait, "
-                                  "wait-for, wait-gone, wait-still, wait-text, type, back, snapshot, quit)"},
+                                  "wait-for, wait-gone, wait-still, wait-text, type, back, snapshot, check-screen, quit)"},
         {"wait-gone\n", "line 1: 'wait-gone' takes an object path and seconds"},
         {"wait-gone 10,10\n", "line 1: wait-gone waits on an object, not a point"},
         {"wait-still 10,10 1\n", "line 1: wait-still waits on an object, not a point"},
@@ -306,3 +306,28 @@ TEST_F(UIScriptRun, TypingGoesToTheInputTheTapSelectedAndATapElsewhereLeavesIt) 
 }
 
 }  // namespace
+
+TEST_F(UIScriptRun, TheScreenCheckRunsWithEverySnapshotAndAFindingFailsTheScriptAtItsEnd) {
+    engine::Engine::Get().Tick(1.0 / 30.0);
+    auto clean = Make("check-screen\nsnapshot lobby\n");
+    Run(clean);
+    EXPECT_TRUE(clean.Done());
+    EXPECT_FALSE(clean.Failed());
+    EXPECT_NE(out.str().find("ui-script: line 1: screen check: clean\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("== snapshot lobby\n"), std::string::npos);
+    EXPECT_NE(out.str().find("== snapshot lobby\n"), std::string::npos);
+    EXPECT_EQ(out.str().substr(out.str().size() - std::string("\nscreen check: clean\n").size()), "\nscreen check: clean\n");
+
+    // A button slid off the right edge: every later step still runs, and the script fails when it is over.
+    Button("Far", 1500, 200, 100, 60);
+    out.str("");
+    auto found = Make("snapshot\ntap Fire\n");
+    Run(found);
+    EXPECT_TRUE(found.Done());
+    EXPECT_TRUE(found.Failed());
+    EXPECT_EQ(found.CheckFindings(), 1);
+    EXPECT_EQ(recv->log, "down:Fire up:Fire ");
+    EXPECT_NE(out.str().find("screen check: 1 finding\n  off-screen UI/Panel/Far: [1450,170 100x60] lies outside"),
+              std::string::npos)
+        << out.str();
+}

@@ -163,6 +163,14 @@ bool N_Battleresbox::SortPlayers(std::vector<BattleResPlayer>& players) {
     return any && notAll;
 }
 
+void N_Battleresbox::ResultWord(widgets::Label* word, int result) {
+    if (!word || result < 0 || result > 2) return;
+    SetKey(word, result == 1 ? "VICTORY" : result == 0 ? "DEFEAT" : "DRAW");
+    word->applyGradient = true;
+    word->gradientBottom = result == 1 ? engine::Color{245 / 255.f, 204 / 255.f, 124 / 255.f, 1}
+                                       : engine::Color{75 / 255.f, 75 / 255.f, 75 / 255.f, 1};
+}
+
 void N_Battleresbox::Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRemove) {
     N_BaseBox::Init(msg, std::move(onRemove));
     auto res = std::dynamic_pointer_cast<BattleResultMsg>(msg);
@@ -171,12 +179,7 @@ void N_Battleresbox::Init(std::shared_ptr<BaseMsg> msg, std::function<void()> on
         for (BattleResSlot* s : grid->gameObject().GetComponentsInChildren<BattleResSlot>(true)) slots.emplace_back(s);
     const int result = res->msg.result;
     widgets::Label* word = resLabel.get();
-    if (word && result >= 0 && result <= 2) {
-        SetKey(word, result == 1 ? "VICTORY" : result == 0 ? "DEFEAT" : "DRAW");
-        word->applyGradient = true;
-        word->gradientBottom = result == 1 ? engine::Color{245 / 255.f, 204 / 255.f, 124 / 255.f, 1}
-                                           : engine::Color{75 / 255.f, 75 / 255.f, 75 / 255.f, 1};
-    }
+    ResultWord(word, result);
     const bool mvp = SortPlayers(res->msg.players);
     if (drakDrop.get()) drakDrop->spriteName = result == 1 ? "ResSucDrop" : "ResFailDrop";
     if (word)

@@ -59,6 +59,9 @@ public:
     void Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRemove) override;
     // MVPs first, then by score, highest first; whether the badge shows.
     static bool SortPlayers(std::vector<BattleResPlayer>& players);
+    // The result word and the bottom colour of its gradient; an unknown
+    // result leaves both as they are.
+    static void ResultWord(widgets::Label* word, int result);
 };
 
 class N_ChallengeBox : public N_BaseBox {

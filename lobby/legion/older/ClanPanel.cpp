@@ -587,7 +587,8 @@ void ClanPanel::FetchTeamStates() {
                 auto it = team.find("teamId");
                 if (it == team.end()) continue;
                 const std::string id = it->second;
-                team.erase(id);
+                // The members stay keyed by player id; the leader's id may be the team id itself.
+                team.erase("teamId");
                 const int pos = self->LastCardOf(BaseMsgType::TeamBattle, id);
                 if (pos >= 0 && self->chatPanelView) self->chatPanelView->UpdateTeamBattleBox(pos, id, team, ts);
             }

@@ -8,6 +8,7 @@
 #include "core/ShipOutside.h"
 #include "core/TextTool.h"
 #include "engine/Input.h"
+#include "lobby/legion/feed/FeedCards.h"
 #include "lobby/legion/feed/FeedText.h"
 #include "session/OutsiderIO.h"
 #include "session/Player.h"
@@ -141,15 +142,10 @@ void battleresbox::SetBox(const std::shared_ptr<BaseMsg>& msg) {
     auto res = std::dynamic_pointer_cast<BattleResultMsg>(msg);
     if (!res) return;
     auto& players = res->msg.players;
-    std::stable_sort(players.begin(), players.end(), [](const BattleResPlayer& a, const BattleResPlayer& b) {
-        if (a.mvp != b.mvp) return a.mvp;
-        return a.mvp_score > b.mvp_score;
-    });
-    const bool anyMvp = std::any_of(players.begin(), players.end(), [](const auto& p) { return p.mvp; });
-    const bool notAll = std::any_of(players.begin(), players.end(), [](const auto& p) { return !p.mvp; });
-    const bool badge = players.size() == 1 ? players[0].mvp : anyMvp && notAll;
+    const bool badge = N_Battleresbox::SortPlayers(players);
     const int result = res->msg.result;
-    if (resLabel && result >= 0 && result <= 2) SetKey(resLabel.get(), result == 1 ? "VICTORY" : result == 0 ? "DEFEAT" : "DRAW");
+    // The word keeps the template's colour here; only its gradient follows the result.
+    N_Battleresbox::ResultWord(resLabel.get(), result);
     if (drakDrop) drakDrop->spriteName = result == 1 ? "ResSucDrop" : "ResFailDrop";
     if (mvpSprite) {
         mvpSprite->gameObject().SetActive(badge);
@@ -169,6 +165,8 @@ void battleresbox::SetBox(const std::shared_ptr<BaseMsg>& msg) {
         std::string who = p.user_id;
         OnClick(&slot->gameObject(), [who] { OpenPlayer(who); });
     }
+    // Enabled, the grid keeps the shown slots laid out.
+    grid->SetEnabled(true);
     grid->Reposition();
 }
 
@@ -249,9 +247,12 @@ bool AskBox::HasRight() {
 }
 
 void AskBox::Faces() {
-    const bool right = !isNoRight;
-    if (confirmBtn) confirmBtn->spriteName = right ? "PromoteBtn" : "GrayNBtn_n";
-    if (refuseBtn) refuseBtn->spriteName = right ? "DemoteBtn" : "GrayNBtn_n";
+    auto face = [this](const char* normal, const char* pressed, bool held) -> std::string {
+        if (isNoRight) return held ? "GrayNBtn_p" : "GrayNBtn_n";
+        return held ? pressed : normal;
+    };
+    if (confirmBtn) confirmBtn->spriteName = face("PromoteBtn", "PromoteBtnDown", confirmHeld_);
+    if (refuseBtn) refuseBtn->spriteName = face("DemoteBtn", "DemoteBtnDown", refuseHeld_);
 }
 
 void AskBox::SetBox(const std::shared_ptr<BaseMsg>& msg) {
@@ -264,10 +265,26 @@ void AskBox::SetBox(const std::shared_ptr<BaseMsg>& msg) {
     std::string who = msg->id;
     OnClick(nameLabel, [who] { OpenPlayer(who); });
     isNoRight = !HasRight();
+    confirmHeld_ = refuseHeld_ = false;
     Faces();
     Collider(confirmBtn ? &confirmBtn->gameObject() : nullptr, true);
     Collider(refuseBtn ? &refuseBtn->gameObject() : nullptr, true);
     engine::Ref<AskBox> self(this);
+    auto hold = [self](bool AskBox::*held, bool down) {
+        return [self, held, down] {
+            if (!self) return;
+            self.get()->*held = down;
+            self->Faces();
+        };
+    };
+    if (confirmTrigger) {
+        confirmTrigger->onPress = {hold(&AskBox::confirmHeld_, true)};
+        confirmTrigger->onRelease = {hold(&AskBox::confirmHeld_, false)};
+    }
+    if (refuseTrigger) {
+        refuseTrigger->onPress = {hold(&AskBox::refuseHeld_, true)};
+        refuseTrigger->onRelease = {hold(&AskBox::refuseHeld_, false)};
+    }
     OnClick(confirmTrigger, [self] {
         if (self) self->Accept();
     });

@@ -104,7 +104,9 @@ public:
     static bool HasRight();
 
 private:
+    // Each button's sprite by the right to answer and whether it is held down.
     void Faces();
+    bool confirmHeld_ = false, refuseHeld_ = false;
 };
 
 class AskConfirmBox : public msgbase {

@@ -1,12 +1,17 @@
 #include "lobby/personal/profile/SetPop.h"
 #include "lobby/personal/profile/SmallPops.h"
 
+#include <optional>
+#include <system_error>
+
 #include "core/AudioTools.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
+#include "core/Outlog.h"
 #include "core/ShipOutside.h"
 #include "core/TextTool.h"
+#include "engine/Engine.h"
 #include "engine/Registry.h"
 #include "engine/Routine.h"
 #include "lobby/personal/PersonalLinks.h"
@@ -19,6 +24,7 @@
 #include "session/PlayerSession.h"
 #include "session/records/SubRecords.h"
 #include "platform/NativeMgr.h"
+#include "platform/SharePicture.h"
 #include "platform/host/HostOpener.h"
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
@@ -340,10 +346,19 @@ void SetPop::FeedbackOnClick() {
     HostOpener::OpenMail(url);  // an empty mailbox opens nothing
 }
 
+std::filesystem::path SetPop::SharePicturePath() { return engine::Application::persistentDataPath() / "shareImg.jpg"; }
+
 void SetPop::OnShareClick() {
     if (PersonalLinks::sharePage.empty()) return;
-    // The picture stays with the template on this host: the share sheet gets its path.
-    HostOpener::Share("shareImg.jpg", PersonalLinks::sharePage + "?referrer=share", PersonalLinks::productName);
+    const std::filesystem::path path = SharePicturePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        const std::optional<RgbImage> icon = SharePicture::Decode(m_shareIcon.get());
+        if (!icon) Outlog::Warn("share picture: the share icon does not read");
+        else if (!SharePicture::WriteJpeg(*icon, path)) Outlog::Warn("share picture not written to " + path.string());
+    }
+    const std::string picture = std::filesystem::exists(path, ec) ? path.string() : std::string();
+    HostOpener::Share(picture, PersonalLinks::sharePage + "?referrer=share", PersonalLinks::productName);
 }
 
 void SetPop::BackClick() {

@@ -3,10 +3,13 @@
 // scope, renaming, links, feedback, sharing and the bound social account on
 // the "System" tab; buttons or steering wheel on the "Controls" tab. Every
 // option takes effect at once and is saved; only a language change restarts.
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Math.h"
+#include "engine/Resources.h"
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
 
@@ -27,6 +30,7 @@ public:
     engine::Ref<engine::GameObject> btnDisable, btnClose, btnProfiler, menuBaseSet, menuRudder, itemBaseSet, itemRudder,
         btnLanguage, btnServer, btnMusic, btnSFX, btnCN, btnCredits, btnPrivacy, btnService, btnChat, btnFB,
         labelBindDesc, btnBR, btnRR, btnFeedback, btnShare, labelName;
+    std::shared_ptr<engine::Texture> m_shareIcon;  // the picture "SHARE" hands on (PNG)
     template <class V> void Visit(V& v) {
         v("btnDisable", btnDisable); v("btnClose", btnClose); v("btnProfiler", btnProfiler);
         v("menuBaseSet", menuBaseSet); v("menuRudder", menuRudder); v("itemBaseSet", itemBaseSet);
@@ -34,7 +38,7 @@ public:
         v("btnSFX", btnSFX); v("btnCN", btnCN); v("btnCredits", btnCredits); v("btnPrivacy", btnPrivacy);
         v("btnService", btnService); v("btnChat", btnChat); v("btnFB", btnFB); v("labelBindDesc", labelBindDesc);
         v("btnBR", btnBR); v("btnRR", btnRR); v("btnFeedback", btnFeedback); v("btnShare", btnShare);
-        v("labelName", labelName);
+        v("labelName", labelName); v("m_shareIcon", m_shareIcon);
     }
     void Deserialize(const engine::Fields& f) override;
     std::string GetChildPoolName() override { return "SetPop"; }
@@ -52,7 +56,10 @@ public:
     void SetDefaultBtn();
     void HideLoginBind();
     void AskChangeLanguage(const std::string& key, const std::string& value);
+    // Writes `m_shareIcon` once as a JPEG in the data folder and shares it with
+    // the game's page; without the picture the link is shared alone.
     void OnShareClick();
+    static std::filesystem::path SharePicturePath();
     void FeedbackOnClick();
     // The feedback "mailto:" link; every value escaped for a URI.
     static std::string IOSFeedbackURL(const std::string& mailbox, const std::string& product, const std::string& tag,

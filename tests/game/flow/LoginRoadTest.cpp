@@ -298,3 +298,38 @@ TEST_F(FlowFixture, StartRegistersWithTheBridgeOrOpensTheServerPicker) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlowFixture, BackInTheAppDuringTheChannelLoginStartsItAgainOnTwoChannels) {
+    struct Case {
+        GameChannel channel;
+        CoreState state;
+        bool again;
+    };
+    const Case cases[] = {
+        {GameChannel::YJ, CoreState::INIT, true},          {GameChannel::HWOVERSEA, CoreState::INIT, true},
+        {GameChannel::GOOGLEPLAY, CoreState::INIT, false}, {GameChannel::TEST, CoreState::INIT, false},
+        {GameChannel::YJ, CoreState::CHECK_VERSION, false}, {GameChannel::HWOVERSEA, CoreState::MAINUI, false},
+    };
+    GameConfig::Init(GameConfigMode::RELEASE, "1.0");
+    GameCore& core = GameCore::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.channel) << " " << CoreStateName(c.state));
+        GameConfig::GAME_CHANNEL = c.channel;
+        core.SetState(c.state);
+        const int before = NativeMgr::Instance().initCount;
+        core.OnPuase(true);
+        core.OnPuase(false);
+        EXPECT_EQ(NativeMgr::Instance().initCount - before, c.again ? 1 : 0);
+    }
+    // The login runs in INIT from its start until its loading pass checks the version.
+    GameConfig::GAME_CHANNEL = GameChannel::YJ;
+    core.SetState(CoreState::MAINUI);
+    core.SetStart();
+    EXPECT_EQ(core.state, CoreState::INIT);
+    core.CheckVersion();
+    EXPECT_EQ(core.state, CoreState::CHECK_VERSION);
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Testing.h"
 #include "game/FlowSeamFill.h"
@@ -306,6 +307,10 @@ TEST_F(AuthoredLoading, TheAuthoredScreenShowsItsPicturesVersionAndATip) {
     EXPECT_EQ(screen->textureBg->textureName, LoadScene::BG_TEXTURE);
     ASSERT_TRUE(screen->titleBg);
     EXPECT_EQ(screen->titleBg->textureName, LoadScene::LOGO_EN);
+    // The pictures are in the content, in both languages.
+    EXPECT_TRUE(screen->textureBg->mainTexture);
+    EXPECT_TRUE(screen->titleBg->mainTexture);
+    EXPECT_TRUE(engine::Resources::LoadTexture(LoadScene::LOGO_CH));
     ASSERT_TRUE(screen->version);
     EXPECT_EQ(screen->version->text().rfind("V1.4.2(d)", 0), 0u);
     ASSERT_TRUE(screen->labelTips);

@@ -70,7 +70,7 @@ struct Share : ::testing::Test {
 
 TEST_F(Share, TheCodeAndLogoSitFiftyPixelsInFromTheirCornersAndTheFileIsWrittenOnce) {
     share->CaptureScreenShot();
-    const auto pic = XShare::ReadJpeg(XShare::PicturePath());
+    const auto pic = SharePicture::ReadJpeg(XShare::PicturePath());
     ASSERT_TRUE(pic);
     ASSERT_EQ(pic->width, 800);
     ASSERT_EQ(pic->height, 600);
@@ -91,7 +91,7 @@ TEST_F(Share, TheCodeAndLogoSitFiftyPixelsInFromTheirCornersAndTheFileIsWrittenO
     share->m_shareIcon = SolidPng(400, 300, kLogo);
     share->CaptureScreenShot();
     EXPECT_EQ(std::filesystem::last_write_time(XShare::PicturePath()), before);
-    EXPECT_EQ(XShare::ReadJpeg(XShare::PicturePath())->width, 800);
+    EXPECT_EQ(SharePicture::ReadJpeg(XShare::PicturePath())->width, 800);
 }
 
 TEST_F(Share, ImagesLargerThanTheIconAreClippedAtItsEdges) {
@@ -110,14 +110,15 @@ TEST_F(Share, ImagesLargerThanTheIconAreClippedAtItsEdges) {
 }
 
 TEST_F(Share, AShareComposesThePictureFirstAndAnUnreadableIconWritesNothing) {
+    const std::string page = PersonalLinks::sharePage;
     PersonalLinks::sharePage = "https://keelhorn.invalid/promo";
     share->OnShareClick();
     ASSERT_EQ(HostOpener::opened.size(), 1u);
     EXPECT_EQ(HostOpener::opened[0].kind, HostOpener::Kind::Share);
     EXPECT_EQ(HostOpener::opened[0].target, XShare::PicturePath().string());
     EXPECT_EQ(HostOpener::opened[0].text, "https://keelhorn.invalid/promo?referrer=share\n" + PersonalLinks::productName);
-    EXPECT_TRUE(XShare::ReadJpeg(XShare::PicturePath()));
-    PersonalLinks::sharePage.clear();
+    EXPECT_TRUE(SharePicture::ReadJpeg(XShare::PicturePath()));
+    PersonalLinks::sharePage = page;
 
     std::filesystem::remove(XShare::PicturePath());
     share->m_shareIcon = std::make_shared<engine::Texture>();

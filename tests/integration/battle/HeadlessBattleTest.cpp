@@ -21,6 +21,11 @@
 #include "game/CoreState.h"
 #include "game/GameCore.h"
 #include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Registry.h"
+#include "core/CoreComponents.h"
+#include "game/GameMain.h"
+#include "battle/view/ViewComponents.h"
 #include "engine/Scene.h"
 #include "session/HttpConnection.h"
 #include "ui/TipTools.h"
@@ -86,6 +91,19 @@ TEST_F(HeadlessBattle, TheScriptedBattlePlaysFromConnectToTheGameOverStageAndIts
     const std::string replayFile = (dataDir / "skirmish.replay").string();
     auto sb = Start({"--battle-replay-out", replayFile});
     ASSERT_TRUE(sb->Ok());
+    // Neither the battle (its ship pick, HUD and stage) nor its replays (the
+    // loading screen's pictures) warn of anything their content lacks, with
+    // every component type the game's scenes name known, as in the executable.
+    RegisterCoreComponentTypes(engine::ComponentRegistry::Instance());
+    RegisterCoreFlowComponents(engine::ComponentRegistry::Instance());
+    RegisterBattleViewComponents(engine::ComponentRegistry::Instance());
+    std::vector<std::string> warnings;
+    engine::SetLogSink([&warnings](engine::LogLevel level, const std::string& m) {
+        if (level >= engine::LogLevel::Warning) warnings.push_back(m);
+    });
+    struct RestoreSink {
+        ~RestoreSink() { engine::SetLogSink(nullptr); }
+    } restoreSink;
     const BattleDemoReport live = Live(sb->Port("battle"));
     EXPECT_FALSE(live.timedOut);
     // The map has no escort route, so the scripted payload is the one entry skipped.
@@ -144,6 +162,13 @@ TEST_F(HeadlessBattle, TheScriptedBattlePlaysFromConnectToTheGameOverStageAndIts
     // The same recorded commands move the ships to the same places at both speeds.
     EXPECT_EQ(x1.shipPoses, x2.shipPoses);
     EXPECT_EQ(x1.applied, x2.applied);
+    // The speed given (--time-scale) held to the end, in half the rendered frames.
+    ASSERT_EQ(x1.framesAtScale.size(), 1u);
+    ASSERT_EQ(x2.framesAtScale.size(), 1u);
+    EXPECT_EQ(x1.framesAtScale.begin()->first, 1.0f);
+    EXPECT_EQ(x2.framesAtScale.begin()->first, 2.0f);
+    EXPECT_LT(x2.framesAtScale.begin()->second, x1.framesAtScale.begin()->second * 3 / 5);
+    for (const auto& w : warnings) ADD_FAILURE() << "warned: " << w;
 }
 
 // A long 16-player battle under fire (a salvo on every frame, hits, kills and

@@ -19,6 +19,8 @@
 #include "core/KeelhornFileMgr.h"
 #include "engine/Engine.h"
 #include "game/BattleDemo.h"
+#include "session/Player.h"
+#include "session/PlayerSession.h"
 #include "tests/support/LiveBattleFixture.h"
 #include "tests/support/Sandbox.h"
 #include "ui/UIScript.h"
@@ -55,7 +57,7 @@ protected:
     }
     struct Seen {
         bool turn3 = false;
-        int cannon = 0, subGun = 0;
+        int cannon = 0, subGun = 0, fired = 0;
     };
     Seen Log() const {
         Seen s;
@@ -69,18 +71,21 @@ protected:
                 if (((w >> 8) & 1u) && static_cast<int>((w >> 12) & 15u) - 5 == 3) s.turn3 = true;
             } else if (j.value("type", "") == "PB_WS_FireCmd") {
                 const std::string t = j["msg"].value("type", "");
+                ++s.fired;
                 s.cannon += t == "GUN_HE_CANNON";
                 s.subGun += t == "GUN_SUB_GUN";
             }
         }
         return s;
     }
-    void StartServer() {
+    // The scripted gunnery battle, or the server's own battle with these options.
+    void StartServer(std::vector<std::string> own = {}) {
         logFile = (dataDir / "script.log").string();
-        sb = std::make_unique<Sandbox>(std::vector<std::string>{"--only", "battle", "--battle-scenario", "gunnery",
-                                                                "--battle-frame-ms", "20", "--battle-log", logFile,
-                                                                "--battle-over-frame", "500", "--battle-total-frames",
-                                                                "500"});
+        std::vector<std::string> args = {"--only", "battle", "--battle-frame-ms", "20", "--battle-log", logFile,
+                                         "--battle-over-frame", "500", "--battle-total-frames", "500"};
+        if (own.empty()) own = {"--battle-scenario", "gunnery"};
+        args.insert(args.end(), own.begin(), own.end());
+        sb = std::make_unique<Sandbox>(args);
         ASSERT_TRUE(sb->Ok()) << sb->Error();
     }
     std::string logFile;
@@ -211,6 +216,82 @@ TEST_F(ScriptLive, WithoutALobbyTheBoardComesFromTheGameOverFrameWithNoFailure) 
     EXPECT_EQ(r.enemyScore, 0);
     EXPECT_TRUE(r.dialogs.empty()) << r.dialogs.front();
     EXPECT_FALSE(r.left);
+}
+
+// The end of a battle with no lobby behind it, as a player of level 5 sees it:
+// the MVP stage names its MVP (its title goes with the name), and the board's
+// button leaves the battle with the run's result still the board's.
+TEST_F(ScriptLive, TheMvpStageNamesItsMvpAndTheBoardsButtonLeavesWithItsResult) {
+    ASSERT_NO_FATAL_FAILURE(StartServer());
+    std::string why;
+    auto script = UIScript::Parse(
+        "wait-for OverStage/MvpInfo/MvpName 60\n"
+        "snapshot stage\n"
+        "wait 2\n"
+        "snapshot later\n"
+        "wait-for PopScoreTotal/BtnClose 30\n"
+        "snapshot board\n"
+        "tap PopScoreTotal/BtnClose\n",
+        why);
+    ASSERT_TRUE(script) << why;
+    std::ostringstream out;
+    const BattleDemoReport r = Play(*script, out, [](BattleDemoOptions& o) { o.lobby = false; });
+    const std::string printed = out.str();
+    EXPECT_TRUE(script->Done()) << script->failure() << "\n" << printed;
+    EXPECT_TRUE(r.gameOverStage);
+    EXPECT_TRUE(r.left);
+    EXPECT_TRUE(r.finalBoard);
+    EXPECT_EQ(r.ownScore, 1);
+    EXPECT_EQ(r.enemyScore, 0);
+    const size_t stage = printed.find("== snapshot stage");
+    const size_t later = printed.find("== snapshot later");
+    const size_t board = printed.find("== snapshot board");
+    ASSERT_TRUE(stage != std::string::npos && later != std::string::npos && board != std::string::npos) << printed;
+    const auto name = LinesOf(printed.substr(stage, later - stage), "MvpInfo/MvpName ");
+    ASSERT_EQ(name.size(), 1u) << printed.substr(stage, later - stage);
+    EXPECT_TRUE(std::regex_search(name[0], std::regex("MvpName d=[0-9]+ \"[^\"]+\""))) << name[0];
+    // Wherever the title shows, the name shows under it.
+    for (const auto& shot : {printed.substr(stage, later - stage), printed.substr(later, board - later), printed.substr(board)})
+        if (!LinesOf(shot, "/MvpLabel ").empty()) EXPECT_EQ(LinesOf(shot, "MvpInfo/MvpName ").size(), 1u) << shot;
+}
+
+// An account's first escort battle with no lobby behind it: the lesson keeps
+// its progress in the profile and sends nothing, so no failure dialog takes the
+// touches; both its texts are confirmed and the controls come up.
+TEST_F(ScriptLive, TheFirstEscortLessonPlaysWithoutALobbyAndSendsItNothing) {
+    ASSERT_NO_FATAL_FAILURE(StartServer({"--battle-mode", "GM_Escort"}));
+    int requests = 0;
+    HttpConnection::transport = [&requests](const std::string&, const nlohmann::json&, HttpConnection::Reply done) {
+        ++requests;
+        done({{"success", false}});
+    };
+    auto fresh = std::make_shared<Player>();
+    fresh->id = "fresh";
+    fresh->name = "Fresh";
+    fresh->level = 5;
+    fresh->arena = 2;
+    PlayerSession::SetProfile(fresh);
+    struct RestoreProfile {
+        ~RestoreProfile() { PlayerSession::SetProfile(nullptr); }
+    } restoreProfile;
+    std::string why;
+    auto script = UIScript::Parse(
+        "wait-text \"Welcome to Escort Mode!\" 30\n"
+        "wait 2\n"
+        "tap ProcGuideCb\n"
+        "wait 3\n"
+        "tap ProcGuideCb\n"
+        "wait-for ItemChat/BtnChat 10\n"
+        "tap FirstSkill\n",
+        why);
+    ASSERT_TRUE(script) << why;
+    std::ostringstream out;
+    const BattleDemoReport r = Play(*script, out, [](BattleDemoOptions& o) { o.lobby = false; });
+    EXPECT_TRUE(script->Done()) << script->failure() << "\n" << out.str();
+    EXPECT_EQ(requests, 0);
+    EXPECT_TRUE(r.dialogs.empty()) << r.dialogs.front();
+    EXPECT_TRUE(fresh->CheckGuideFinish("escort"));
+    EXPECT_GE(Log().fired, 1) << "the fire button took the touch";
 }
 
 TEST_F(ScriptLive, ABoundOnTheRunsTimeStopsIt) {

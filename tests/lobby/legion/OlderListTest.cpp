@@ -199,6 +199,10 @@ TEST_F(OlderListTest, JoinRequestRightDecidesTheFaces) {
     ASSERT_NE(ask, nullptr);
     EXPECT_TRUE(ask->isNoRight);
     EXPECT_EQ(ask->confirmBtn->spriteName, "GrayNBtn_n");
+    ask->confirmTrigger->OnPress(true);
+    EXPECT_EQ(ask->confirmBtn->spriteName, "GrayNBtn_p");
+    ask->confirmTrigger->OnPress(false);
+    EXPECT_EQ(ask->confirmBtn->spriteName, "GrayNBtn_n");
     ask->Accept();
     EXPECT_TRUE(Hinted("No permission"));
     me->job = 1;
@@ -206,6 +210,14 @@ TEST_F(OlderListTest, JoinRequestRightDecidesTheFaces) {
     EXPECT_FALSE(ask->isNoRight);
     EXPECT_EQ(ask->confirmBtn->spriteName, "PromoteBtn");
     EXPECT_EQ(ask->refuseBtn->spriteName, "DemoteBtn");
+    // Held down, each button shows its pressed face.
+    ask->confirmTrigger->OnPress(true);
+    ask->refuseTrigger->OnPress(true);
+    EXPECT_EQ(ask->confirmBtn->spriteName, "PromoteBtnDown");
+    EXPECT_EQ(ask->refuseBtn->spriteName, "DemoteBtnDown");
+    ask->refuseTrigger->OnPress(false);
+    EXPECT_EQ(ask->refuseBtn->spriteName, "DemoteBtn");
+    ask->confirmTrigger->OnPress(false);
     ask->Accept();
     EXPECT_FALSE(ask->confirmBtn->gameObject().GetComponent<widgets::BoxCollider>()->enabled());
     EXPECT_EQ(lobby.Count("confirmClan"), 0);  // the older card sends nothing
@@ -223,6 +235,49 @@ TEST_F(OlderListTest, AnsweredRequestNamesWhoAnswered) {
         const std::string want = status == 1 ? "Accepted by" : "Rejected by";
         EXPECT_NE(Text(card->msgLabel.get()).find(want), std::string::npos) << status;
     }
+}
+
+TEST_F(OlderListTest, BattleResultWordTakesItsGradientAndTheGridLaysOutTheShownSlots) {
+    auto result = [](int idx, int res, int players) {
+        json list = json::array();
+        for (int i = 0; i < players; ++i)
+            list.push_back({{"user_id", "u" + std::to_string(i)}, {"name", "P" + std::to_string(i)}, {"region", "DE"},
+                            {"mvp", i == 1}, {"mvp_score", i}});
+        return json{{"msgType", 9}, {"idx", idx}, {"id", "p2"}, {"name", "N"}, {"ts", NOW}, {"teamId", "p2|x|1"},
+                    {"msg", {{"players", list}, {"result", res}}}}
+            .dump();
+    };
+    view->Add({Rec(result(2, 1, 3)), Rec(result(3, 0, 1))});
+    auto* win = CardOf<battleresbox>(1);
+    ASSERT_NE(win, nullptr);
+    const engine::Color wordColour = win->resLabel->color;
+    EXPECT_TRUE(win->resLabel->applyGradient);
+    EXPECT_NEAR(win->resLabel->gradientBottom.r, 245 / 255.f, 1e-4);
+    EXPECT_NEAR(win->resLabel->gradientBottom.g, 204 / 255.f, 1e-4);
+    EXPECT_NEAR(win->resLabel->gradientBottom.b, 124 / 255.f, 1e-4);
+    EXPECT_TRUE(win->grid->enabled());
+    // Three slots shown side by side around the centre, the MVP first.
+    engine::Transform& g = win->grid->transform();
+    EXPECT_EQ(Text(g.GetChild(0)->Find("Name")->gameObject().GetComponent<widgets::Label>()), "P1");
+    const float x0 = g.GetChild(0)->localPosition().x, x1 = g.GetChild(1)->localPosition().x,
+                x2 = g.GetChild(2)->localPosition().x;
+    EXPECT_LT(x0, x1);
+    EXPECT_LT(x1, x2);
+    EXPECT_NEAR(x0 + x2, 0, 1e-3);
+    EXPECT_FALSE(g.GetChild(3)->gameObject().activeSelf());
+
+    auto* loss = CardOf<battleresbox>(2);
+    ASSERT_NE(loss, nullptr);
+    EXPECT_TRUE(loss->resLabel->applyGradient);
+    EXPECT_NEAR(loss->resLabel->gradientBottom.r, 75 / 255.f, 1e-4);
+    // The older card leaves the word's own colour alone.
+    EXPECT_EQ(loss->resLabel->color.r, wordColour.r);
+    EXPECT_NEAR(loss->grid->transform().GetChild(0)->localPosition().x, 0, 1e-3);
+    // Filling a card switches its grid on, whatever state it was left in.
+    loss->grid->SetEnabled(false);
+    loss->SetBox(Rec(result(3, 0, 2)));
+    EXPECT_TRUE(loss->grid->enabled());
+    EXPECT_NEAR(loss->grid->transform().GetChild(0)->localPosition().x, -57.5f, 1e-3);
 }
 
 TEST_F(OlderListTest, TeamCardWithoutLeaderTableAsksForTheTeam) {

@@ -226,6 +226,25 @@ TEST_F(OlderPanelTest, TeamPushUpdatesTheOpenCardOnly) {
     EXPECT_EQ(u->msgDic.size(), 2u);
 }
 
+TEST_F(OlderPanelTest, TeamStatesKeepTheLeaderWhoseIdIsTheTeamId) {
+    // One team named by its leader's id alone, one by the longer form.
+    Open({Team(1, "p2", 0, {"p2"}), Team(2, "p3|y|1", 0, {"p3"})});
+    ASSERT_EQ(Waiting("getTeams"), 1);
+    EXPECT_EQ(Sent("getTeams")["teamIds"], json::array({"p2", "p3|y|1"}));
+    lobby.Reply("getTeams", {{"success", true}, {"ts", NOW + 3},
+                             {"teams", {{{"teamId", "p2"}, {"p2", Member("Lead")}, {"p4", Member("Bo")}},
+                                        {{"teamId", "p3|y|1"}, {"p3", Member("Cy")}}}}});
+    auto keys = [this](std::size_t card) {
+        std::vector<std::string> out;
+        auto u = std::dynamic_pointer_cast<TeamBattleUpdateMsg>(view->boxes().at(card)->uMsg);
+        if (u)
+            for (const auto& [k, v] : u->msgDic) out.push_back(k);
+        return out;
+    };
+    EXPECT_EQ(keys(0), (std::vector<std::string>{"p2", "p4"}));
+    EXPECT_EQ(keys(1), std::vector<std::string>{"p3"});
+}
+
 TEST_F(OlderPanelTest, ExpiredAndMarkedCardsGo) {
     Open({Team(1, "p2|x|1", 0, {"p2"}), Ask(2, 0), Request(3, "p3"), Chat(4, "p2", "a")});
     now += GameConfig::TeamBattleTime + 1;

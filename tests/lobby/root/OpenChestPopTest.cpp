@@ -4,6 +4,9 @@
 // the lobby's chest flag and rolls the part gold onto the top bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/Effects.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/TopInfo.h"
@@ -13,6 +16,7 @@
 #include "session/records/ReplyRecords.h"
 #include "lobby/shop/ChestReveal.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "widgets/Tween.h"
 
 namespace {
 
@@ -113,6 +117,42 @@ TEST_F(ChestOpening, ATapInACardsLastFrameIsNotLost) {
     ui.Seconds(1.5f);
     EXPECT_TRUE(On(pop, "ItemGet"));
     EXPECT_FALSE(On(pop, "ItemProp"));
+}
+
+TEST_F(ChestOpening, TheCardFrameBouncesInAndATapCutsTheBounceShort) {
+    OpenLobby();
+    Cards(300, 20, 0);
+    OpenChestPop* pop = Open(2);
+    ASSERT_TRUE(pop);
+    engine::GameObject* frame = pop->spriteFrame.get();
+    ASSERT_TRUE(frame);
+    auto bounce = [frame] { return frame->GetComponent<widgets::TweenScale>(); };
+    auto scale = [frame] { return frame->transform().localScale().x; };
+    // The gold card: the frame grows from nothing through the bounce curve.
+    for (int i = 0; i < 90 && !bounce(); ++i) ui.Frames(1);
+    ASSERT_TRUE(bounce());
+    std::vector<float> seen;
+    for (int i = 0; i < 20 && bounce(); ++i) {
+        ui.Frames(1);
+        seen.push_back(scale());
+    }
+    EXPECT_FALSE(bounce());  // dropped once the wait is over
+    EXPECT_FLOAT_EQ(scale(), 0.8f);
+    const auto between = std::count_if(seen.begin(), seen.end(), [](float v) { return v > 0.01f && v < 0.79f; });
+    EXPECT_GE(between, 3);
+    ui.Seconds(3);
+    ASSERT_TRUE(pop->clickHappen);
+    pop->Tap();
+    // The diamond card: a tap in the middle of its bounce sets the end scale at once.
+    for (int i = 0; i < 60 && !bounce(); ++i) ui.Frames(1);
+    ASSERT_TRUE(bounce());
+    ui.Frames(1);
+    ASSERT_LT(scale(), 0.79f);
+    pop->Tap();
+    ui.Frames(1);
+    EXPECT_FALSE(bounce());
+    EXPECT_FLOAT_EQ(scale(), 0.8f);
+    EXPECT_EQ(Text(pop, "ItemGold/TableGold/LabelGold"), "520");
 }
 
 TEST_F(ChestOpening, ASingleCardGoesStraightToTheSummaryAndPartGoldRollsAtClose) {

@@ -14,6 +14,7 @@
 #include "lobby/shop/AchPop.h"
 #include "lobby/shop/ShopPurchasePop.h"
 #include "platform/AnalyticsReport.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "platform/host/HostServices.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/Driver.h"
@@ -115,6 +116,7 @@ TEST_F(ShopAnalytics, AnAchievementClaimReportsTheRewardAndTheClaim) {
     ASSERT_NE(AchPop::Open(&Root()->transform(), Root()), nullptr);
     ui.Frames(3);
     const int gemBefore = player->gem;
+    TrellumSDK::events.clear();
     Queue("achievement", json{{"success", true}, {"gem", gemBefore + 3}, {"ach", {{"ever", 3}}}});
     ASSERT_TRUE(ui.Tap("PopAch/SpriteBg/ScrollAch/GridAch/2/SpriteBg/ItemUnfinished/BtnAch"));
     ui.Frames(2);
@@ -124,6 +126,7 @@ TEST_F(ShopAnalytics, AnAchievementClaimReportsTheRewardAndTheClaim) {
     EXPECT_EQ(Param(claims[0], "player_get_gem"), "3");
     EXPECT_EQ(Param(claims[0], "player_achievement_id"), "2");
     EXPECT_EQ(Calls("reward"), (std::vector<std::vector<std::string>>{{"3", AnalyticsReport::REWARD_BY_ACHIEVEMENT}}));
+    EXPECT_EQ(TrellumSDK::events, std::vector<std::string>{"ACHIEVEMENT_CONQUEROR_3_REWARD_CLAIMED"});
 }
 
 }  // namespace

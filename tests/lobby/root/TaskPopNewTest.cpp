@@ -169,6 +169,19 @@ TEST_F(Quests, AClaimedQuestCountsUpIntoTheStepsAndAStepPaysGold) {
     EXPECT_TRUE(Shown(DailyStep(0) + "RedPoint"));
 }
 
+TEST_F(Quests, ADragThatStartsOnAClaimButtonScrollsTheListAndClaimsNothing) {
+    Open(Daily(15, 0, 0, json::array()));
+    ASSERT_TRUE(Shown(Row(0) + "GetBtn"));
+    engine::GameObject* view = widgets::UIDriver::Find("PopTaskNew/SpriteBg/ScrollView");
+    ASSERT_TRUE(view);
+    const float before = view->transform().localPosition().y;
+    ASSERT_TRUE(ui.Drag(Row(0) + "GetBtn", {0, 120}, 5, false));
+    EXPECT_GT(view->transform().localPosition().y, before + 20);
+    ui.Release();
+    ui.Frames(2);
+    EXPECT_EQ(Sent("finishQuest"), 0);
+}
+
 TEST_F(Quests, AtTheDayEndTheClaimsHide) {
     now = 1'800'000'000 + 86400 - 1;
     Open(Daily(0, 0, 0, json::array()), 0);  // arena 0: the lobby asks for no reset

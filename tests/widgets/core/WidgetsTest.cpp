@@ -304,6 +304,37 @@ TEST_F(UiFixture, GridAndTableLayOutTheirChildren) {
     table->Reposition();
     EXPECT_EQ(tableGo->transform().Find("row30")->localPosition().y, -15);
     EXPECT_EQ(tableGo->transform().Find("row50")->localPosition().y, -30 - 25);
+
+    // Rows that grow leftwards from their own origin (a kill feed's), on a
+    // table whose block hangs from its top right: every row ends at the
+    // table's origin, a short one too, and none reaches past it.
+    auto* feedGo = engine::GameObject::Create("Feed", &panelGo->transform());
+    auto* feed = feedGo->AddComponent<widgets::Table>();
+    feed->columns = 1;
+    feed->pivot = widgets::Pivot::TopRight;
+    feed->cellAlignment = widgets::Pivot::TopRight;
+    for (int w : {300, 120}) {
+        auto* row = engine::GameObject::Create("tip" + std::to_string(w), &feedGo->transform());
+        auto* s = row->AddComponent<widgets::Sprite>();
+        s->pivot = widgets::Pivot::Right;
+        s->width = w;
+        s->height = 30;
+    }
+    feed->Reposition();
+    for (const char* n : {"tip300", "tip120"}) {
+        const widgets::Box b = widgets::CalculateRelativeBounds(feedGo->transform(), *feedGo->transform().Find(n));
+        EXPECT_FLOAT_EQ(b.xMax, 0) << n;
+    }
+    EXPECT_FLOAT_EQ(feedGo->transform().Find("tip300")->localPosition().y, -15);
+    EXPECT_FLOAT_EQ(feedGo->transform().Find("tip120")->localPosition().y, -45);
+    // Hung from its bottom left, the same block rises from the origin.
+    feed->pivot = widgets::Pivot::BottomLeft;
+    feed->cellAlignment = widgets::Pivot::TopLeft;
+    feed->Reposition();
+    const widgets::Box all = widgets::CalculateRelativeBounds(feedGo->transform(), feedGo->transform(), false);
+    EXPECT_FLOAT_EQ(all.xMin, 0);
+    EXPECT_FLOAT_EQ(all.yMin, 0);
+    EXPECT_FLOAT_EQ(all.yMax, 60);
 }
 
 TEST_F(UiFixture, ScrollViewDragsItsContentAndSpringsBackInsideTheBounds) {

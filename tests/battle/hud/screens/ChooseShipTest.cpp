@@ -11,6 +11,7 @@
 #include "battle/hud/BattleHud.h"
 #include "battle/hud/ChooseShip.h"
 #include "core/ShipOutside.h"
+#include "engine/Camera.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "session/Player.h"
@@ -467,6 +468,19 @@ TEST_F(PickTeam, EachAllysPickReadyMarkVoiceAndChatLineShowInTheTopRow) {
 
 TEST_F(PickTeam, TheOwnRowAndTheCentreCardShowTheSameShipTheSameWay) {
     engine::GameObject* stage = engine::GameObject::Create("ModelShip", &panelGo->transform());
+    // The scene's main camera orbits the picked ship on its stand (the lobby fills the orbit).
+    auto* eye = engine::GameObject::Create("Main Camera");
+    eye->tag = "MainCamera";
+    eye->AddComponent<engine::Camera>();
+    std::vector<std::tuple<engine::GameObject*, engine::Transform*, int>> orbits;
+    const auto savedOrbit = SelectShipPanel::orbitShip;
+    SelectShipPanel::orbitShip = [&orbits](engine::GameObject* camera, engine::Transform* stand, int ship, float, float) {
+        orbits.emplace_back(camera, stand, ship);
+    };
+    struct RestoreOrbit {
+        decltype(SelectShipPanel::orbitShip) saved;
+        ~RestoreOrbit() { SelectShipPanel::orbitShip = saved; }
+    } restoreOrbit{savedOrbit};
     Open();
     // The own row: name, type, level and the power of its enhanced parts.
     EXPECT_EQ(TextOf("SpriteBB/ScrollShip/GridShip/1/ItemSelect/LabelShipName"), "WARDEN");
@@ -491,6 +505,8 @@ TEST_F(PickTeam, TheOwnRowAndTheCentreCardShowTheSameShipTheSameWay) {
     ui.Frames(1);
     ASSERT_EQ(stage->transform().childCount(), 1);
     EXPECT_EQ(stage->transform().GetChild(0)->gameObject().name, "uShip_1");
+    ASSERT_FALSE(orbits.empty());
+    EXPECT_EQ(orbits.back(), std::make_tuple(eye, &stage->transform(), 1));
     EchoShip(7, 0, 1, {}, SHIP_SELECT_STATE_NONE);  // a ship without a model: the old one still goes
     ui.Frames(2);
     EXPECT_EQ(stage->transform().childCount(), 0);

@@ -1,5 +1,6 @@
-// The bar over a replay, driven by taps: it starts at 1x, its up button
-// switches the replay to 2x (and can go no further), the clock and progress
+// The bar over a replay, driven by taps: it starts at the speed the replay was
+// started at (1x from the lobby), its up button switches the replay to 2x (and
+// can go no further), the clock and progress
 // follow the world's frames, the drag area moves the camera, and the close
 // button leaves for the lobby with the time scale back at 1.
 #include <cmath>
@@ -91,18 +92,30 @@ protected:
 };
 
 TEST_F(ReplayToolbar, PlayedAtOneAndTwiceTheSpeedToTheSameEnd) {
+    // 1x; 2x by the bar's up button; 2x given before the start (--time-scale 2),
+    // which the bar keeps until the player changes it.
+    enum Road { kOnce, kTapped, kGiven };
     int framesAt[3] = {0, 0, 0};
     int endFrame[3] = {0, 0, 0};
-    for (int speed : {1, 2}) {
-        SCOPED_TRACE(speed);
+    for (Road road : {kOnce, kTapped, kGiven}) {
+        SCOPED_TRACE(road);
+        if (road == kGiven) engine::Time::SetTimeScale(2.0f);
         auto replay = Start();
         ReplayToolbarModules* bar = Bar();
         ASSERT_TRUE(bar) << "no replay toolbar under the HUD";
-        EXPECT_EQ(bar->labelSpeed->text(), "1x");
-        EXPECT_FALSE(Enabled("BtnDown"));
-        EXPECT_TRUE(Enabled("BtnUp"));
-        EXPECT_EQ(engine::Time::timeScale(), 1.0f);
-        if (speed == 2) {
+        if (road == kGiven) {
+            EXPECT_EQ(bar->speed, 2);
+            EXPECT_EQ(bar->labelSpeed->text(), "2x");
+            EXPECT_FALSE(Enabled("BtnUp"));
+            EXPECT_TRUE(Enabled("BtnDown"));
+            EXPECT_EQ(engine::Time::timeScale(), 2.0f);
+        } else {
+            EXPECT_EQ(bar->labelSpeed->text(), "1x");
+            EXPECT_FALSE(Enabled("BtnDown"));
+            EXPECT_TRUE(Enabled("BtnUp"));
+            EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+        }
+        if (road == kTapped) {
             ASSERT_TRUE(ui.Tap("ItemReplayToolbar/BtnUp"));
             EXPECT_EQ(bar->labelSpeed->text(), "2x");
             EXPECT_EQ(engine::Time::timeScale(), 2.0f);
@@ -121,8 +134,8 @@ TEST_F(ReplayToolbar, PlayedAtOneAndTwiceTheSpeedToTheSameEnd) {
         EXPECT_EQ(bar->labelTime->text(), ScoreTotalPop::GetSpecialTimeFormat(w->GetFrame() / 10) + "/" + total);
         EXPECT_GT(bar->progressTime->value(), 0.0f);
         EXPECT_LT(bar->progressTime->value(), 1.0f);
-        framesAt[speed] = PlayToEnd(*replay) + 30;
-        endFrame[speed] = replay->GetRemoteWorld()->GetFrame();
+        framesAt[road] = PlayToEnd(*replay) + 30;
+        endFrame[road] = replay->GetRemoteWorld()->GetFrame();
         // At the score board the bar is gone and the game runs at its own pace again.
         Tick(3);
         EXPECT_FALSE(Bar());
@@ -131,10 +144,10 @@ TEST_F(ReplayToolbar, PlayedAtOneAndTwiceTheSpeedToTheSameEnd) {
         GameCore::Instance().battle.reset();
         battle.reset();
     }
-    EXPECT_EQ(endFrame[1], kFrames);
-    EXPECT_EQ(endFrame[2], kFrames);
-    // Twice the speed took about half the rendered frames.
-    EXPECT_LT(framesAt[2], framesAt[1] * 3 / 4);
+    for (Road road : {kOnce, kTapped, kGiven}) EXPECT_EQ(endFrame[road], kFrames) << road;
+    // Twice the speed took about half the rendered frames, however it was asked for.
+    EXPECT_LT(framesAt[kTapped], framesAt[kOnce] * 3 / 4);
+    EXPECT_LT(framesAt[kGiven], framesAt[kOnce] * 3 / 4);
 }
 
 TEST_F(ReplayToolbar, TheDragMovesTheCameraAndTheCloseButtonLeavesAtNormalSpeed) {

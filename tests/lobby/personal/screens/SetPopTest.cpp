@@ -3,6 +3,9 @@
 // the feedback address, the social area per channel and the test area.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
@@ -11,6 +14,7 @@
 #include "lobby/personal/profile/SetPop.h"
 #include "session/LobbyMarks.h"
 #include "session/Player.h"
+#include "platform/SharePicture.h"
 #include "platform/host/HostOpener.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
 #include "ui/TipTools.h"
@@ -127,7 +131,6 @@ TEST_F(Settings, FeedbackEscapesEveryValueAndEmptyAddressesOpenNothing) {
     OpenSet();
     ui.Tap("PopSet/ItemBaseSet/BtnFeedback");
     ui.Tap("PopSet/ItemBaseSet/BtnPrivacy");
-    ui.Tap("PopSet/ItemBaseSet/BtnShare");
     ui.Frames(1);
     EXPECT_TRUE(HostOpener::opened.empty());
     PersonalLinks::supportMail = "help@example.test";
@@ -138,6 +141,45 @@ TEST_F(Settings, FeedbackEscapesEveryValueAndEmptyAddressesOpenNothing) {
     ASSERT_EQ(HostOpener::opened.size(), 2u);
     EXPECT_EQ(HostOpener::opened[0].kind, HostOpener::Kind::Mail);
     EXPECT_EQ(HostOpener::Urls(), std::vector<std::string>{"https://example.test/privacy"});
+}
+
+TEST_F(Settings, ShareWritesThePictureOnceAndHandsItOnWithThePage) {
+    const std::filesystem::path file = SetPop::SharePicturePath();
+    std::filesystem::remove(file);
+    OpenSet();
+    ASSERT_TRUE(ui.Tap("PopSet/ItemBaseSet/BtnShare"));
+    ui.Frames(1);
+    ASSERT_EQ(HostOpener::opened.size(), 1u);
+    const HostOpener::Opened shared = HostOpener::opened[0];
+    EXPECT_EQ(shared.kind, HostOpener::Kind::Share);
+    EXPECT_EQ(shared.target, file.string());
+    EXPECT_EQ(file.filename(), "shareImg.jpg");
+    EXPECT_EQ(shared.text, PersonalLinks::sharePage + "?referrer=share\n" + PersonalLinks::productName);
+    EXPECT_FALSE(PersonalLinks::sharePage.empty());
+    // A real JPEG of the template's picture.
+    const auto pic = SharePicture::ReadJpeg(file);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->width, pop->m_shareIcon->width);
+    EXPECT_EQ(pic->height, pop->m_shareIcon->height);
+
+    // Written once: a later share reuses the file.
+    const auto written = std::filesystem::last_write_time(file);
+    pop->m_shareIcon = std::make_shared<engine::Texture>();
+    pop->m_shareIcon->data = {'n', 'o', 't', ' ', 'p', 'n', 'g'};
+    ui.Tap("PopSet/ItemBaseSet/BtnShare");
+    ui.Frames(1);
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
+    ASSERT_EQ(HostOpener::opened.size(), 2u);
+    EXPECT_EQ(HostOpener::opened[1].target, file.string());
+
+    // A picture that cannot be made leaves no file; the page is still shared.
+    std::filesystem::remove(file);
+    ui.Tap("PopSet/ItemBaseSet/BtnShare");
+    ui.Frames(1);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_EQ(HostOpener::opened.size(), 3u);
+    EXPECT_EQ(HostOpener::opened[2].target, "");
+    EXPECT_EQ(HostOpener::opened[2].text, shared.text);
 }
 
 TEST_F(Settings, TheSocialAreaPerChannelAndTheLogOut) {

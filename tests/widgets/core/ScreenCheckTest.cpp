@@ -1,0 +1,153 @@
+// The screen check: what a player could not see or touch, on small screens
+// built in code.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/widgets/core/UiFixture.h"
+#include "widgets/ScreenCheck.h"
+
+namespace {
+
+using Kind = widgets::ScreenFinding::Kind;
+
+class ScreenCheckTest : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        widgets::ForgetClips();
+    }
+    // A button as the screens make them: a sprite, a touch area and a handler.
+    engine::GameObject* Btn(const std::string& name, float x, float y, int w = 100, int h = 40, int depth = 0,
+                            engine::Transform* parent = nullptr) {
+        engine::GameObject* go = Button(name, x, y, w, h, depth, parent);
+        go->AddComponent<widgets::Button>();
+        return go;
+    }
+    std::string Found(const std::vector<widgets::ScreenException>& except = {}) {
+        ui.Frames(1);
+        std::string s;
+        for (const auto& f : widgets::CheckScreen(except)) s += std::string(widgets::KindName(f.kind)) + " " + f.path + "\n";
+        return s;
+    }
+};
+
+TEST_F(ScreenCheckTest, AButtonWithItsTextOverItIsClean) {
+    auto* ok = Btn("Ok", 640, 360, 120, 40, 5);
+    widgets::Label* l = AddLabel("Text", "OK", &ok->transform(), 6);
+    l->width = 100;
+    l->height = 30;
+    EXPECT_EQ(Found(), "");
+    EXPECT_EQ(widgets::FormatFindings({}), "screen check: clean\n");
+}
+
+TEST_F(ScreenCheckTest, WidgetsOffTheScreenOrCutByItsEdge) {
+    Btn("Gone", 1400, 360);   // wholly right of the screen
+    Btn("Edge", 1260, 100);   // half over the right edge
+    Btn("Low", 640, -10);     // over the bottom edge
+    EXPECT_EQ(Found(), "off-screen UI/Panel/Gone\ncut-by-edge UI/Panel/Edge\ncut-by-edge UI/Panel/Low\n");
+    // A place put there on purpose is the check's own exception.
+    EXPECT_EQ(Found({{"Low", Kind::CutByEdge, "a tab to pull"}, {"Panel/Gone", Kind::OffScreen, "slides in"}}),
+              "cut-by-edge UI/Panel/Edge\n");
+}
+
+TEST_F(ScreenCheckTest, ATextUnderItsOwnButtonsSprite) {
+    auto* ok = Btn("Ok", 640, 360, 120, 40, 5);
+    widgets::Label* l = AddLabel("Text", "Confirm", &ok->transform(), 2);
+    l->width = 100;
+    l->height = 30;
+    // An icon beside the text, over a small corner of it, hides nothing.
+    auto* side = Button("Icon", 640 + 40, 360, 16, 16, 9);
+    (void)side;
+    EXPECT_EQ(Found(), "text-under UI/Panel/Ok/Text\n");
+    l->depth = 7;
+    EXPECT_EQ(Found(), "");
+}
+
+TEST_F(ScreenCheckTest, AButtonWhoseCentreAnotherTouchAreaTakes) {
+    Btn("Member", 640, 360, 200, 40, 1);
+    // An empty touch area drawn nowhere, over the member's centre.
+    auto* lid = engine::GameObject::Create("Lid", &panelGo->transform());
+    lid->transform().SetPosition(widgets::EventSystem::ScreenToWorld({640, 360}));
+    auto* col = widgets::AddCollider(lid);
+    col->size = {300, 100, 0};
+    auto* w = lid->AddComponent<widgets::Widget>();
+    w->width = 300;
+    w->height = 100;
+    w->depth = 10;
+    EXPECT_EQ(Found(), "covered UI/Panel/Member\n");
+    const auto found = widgets::CheckScreen();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].detail.find("taken by UI/Panel/Lid"), std::string::npos) << found[0].detail;
+}
+
+TEST_F(ScreenCheckTest, WhatLiesBehindAPopupsBackdropIsThePageBehind) {
+    Btn("LobbyButton", 100, 100, 100, 40, 1);
+    AddLabel("LobbyText", "Shop", &panelGo->transform(), 2)->width = 60;
+    // The pop-up: its own panel above, a dim backdrop over the whole screen taking every touch.
+    auto* pop = engine::GameObject::Create("Pop", &rootGo->transform());
+    pop->AddComponent<widgets::Panel>()->depth = 10;
+    auto* mask = Button("Mask", 640, 360, 1400, 800, 0, &pop->transform());
+    mask->GetComponent<widgets::Sprite>()->color.a = 0.6f;
+    Btn("Confirm", 640, 300, 120, 40, 3, &pop->transform());
+    EXPECT_EQ(Found(), "");
+    // A backdrop whose pop-up shows nothing on the screen covers nothing: it only takes touches.
+    auto* lost = engine::GameObject::Create("Lost", &rootGo->transform());
+    lost->AddComponent<widgets::Panel>()->depth = 20;
+    auto* big = engine::GameObject::Create("Catch", &lost->transform());
+    widgets::AddCollider(big)->size = {4000, 4000, 0};
+    Button("Far", 5000, 5000, 100, 40, 1, &lost->transform());
+    EXPECT_EQ(Found(), "off-screen UI/Lost/Far\ncovered UI/Pop/Confirm\n");
+}
+
+TEST_F(ScreenCheckTest, TextsThatDoNotFit) {
+    struct Case {
+        const char* what;
+        widgets::Overflow overflow;
+        int width, height, maxLines;
+        bool ellipsis;
+        const char* text;
+        bool found;
+    } cases[] = {
+        {"one line in its box", widgets::Overflow::ClampContent, 200, 24, 0, false, "Claim", false},
+        {"three lines in a one-line box", widgets::Overflow::ClampContent, 60, 24, 0, false, "Mark As Junk Mail", true},
+        {"a cell narrower than a character", widgets::Overflow::ShrinkContent, 6, 40, 0, false, "Ship", true},
+        {"shrunk a little", widgets::Overflow::ShrinkContent, 200, 30, 0, false, "A line that wraps once here", false},
+        {"shrunk to nothing", widgets::Overflow::ShrinkContent, 40, 20, 0, false, "A long text in a small box", true},
+        {"cut lines with no mark", widgets::Overflow::ClampContent, 60, 200, 1, false, "Mark As Junk Mail", true},
+        {"cut lines ending in a mark", widgets::Overflow::ClampContent, 60, 200, 1, true, "Mark As Junk Mail", false},
+        {"a label that sizes itself", widgets::Overflow::ResizeHeight, 60, 10, 0, false, "Mark As Junk Mail", false},
+    };
+    for (const Case& c : cases) {
+        widgets::Label* l = AddLabel("Text", c.text, &panelGo->transform());
+        l->overflow = c.overflow;
+        l->width = c.width;
+        l->height = c.height;
+        l->maxLineCount = c.maxLines;
+        l->ellipsis = c.ellipsis;
+        EXPECT_EQ(Found(), c.found ? "text-overflow UI/Panel/Text\n" : "") << c.what;
+        engine::DestroyImmediate(&l->gameObject());
+    }
+}
+
+TEST_F(ScreenCheckTest, AClipThatMovesWithItsContent) {
+    auto* list = engine::GameObject::Create("List", &panelGo->transform());
+    auto* clip = list->AddComponent<widgets::Panel>();
+    clip->clipping = widgets::Clipping::SoftClip;
+    clip->baseClipRegion = engine::Vector4{0, 0, 400, 300};
+    AddLabel("Row", "A row", &list->transform())->width = 200;
+    EXPECT_EQ(Found(), "");
+    // A scroll: the panel one way, its clip offset the other; the clip stays.
+    list->transform().SetLocalPosition({0, 120, 0});
+    clip->clipOffset = engine::Vector2{0, -120};
+    EXPECT_EQ(Found(), "");
+    // A move of the panel alone carries the clip with it.
+    list->transform().SetLocalPosition({0, 220, 0});
+    EXPECT_EQ(Found(), "clip-moves UI/Panel/List\n");
+    // The page that holds it may move: the clip keeps its place in it.
+    list->transform().SetLocalPosition({0, 120, 0});
+    panelGo->transform().SetLocalPosition({300, 0, 0});
+    EXPECT_EQ(Found(), "");
+}
+
+}  // namespace

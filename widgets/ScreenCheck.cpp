@@ -1,0 +1,323 @@
+#include "widgets/ScreenCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <tuple>
+#include <unordered_map>
+
+#include "engine/Transform.h"
+#include "widgets/BoxCollider.h"
+#include "widgets/Button.h"
+#include "widgets/Driver.h"
+#include "widgets/EventListener.h"
+#include "widgets/EventSystem.h"
+#include "widgets/EventTrigger.h"
+#include "widgets/InputField.h"
+#include "widgets/Label.h"
+#include "widgets/Panel.h"
+#include "widgets/Root.h"
+#include "widgets/Snapshot.h"
+#include "widgets/Sprite.h"
+#include "widgets/Texture.h"
+
+namespace widgets {
+
+namespace {
+
+using Kind = ScreenFinding::Kind;
+
+struct Rect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float area() const { return std::max(0.0f, x1 - x0) * std::max(0.0f, y1 - y0); }
+    Rect Intersect(const Rect& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    bool Contains(const Rect& o, float slack) const {
+        return o.x0 >= x0 - slack && o.y0 >= y0 - slack && o.x1 <= x1 + slack && o.y1 <= y1 + slack;
+    }
+    bool Contains(Vector2 p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+};
+
+Rect RectOf(const SnapshotItem& i) {
+    return {static_cast<float>(i.x), static_cast<float>(i.y), static_cast<float>(i.x + i.w), static_cast<float>(i.y + i.h)};
+}
+
+std::string Show(const Rect& r) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "[%ld,%ld %ldx%ld]", std::lround(r.x0), std::lround(r.y0), std::lround(r.x1 - r.x0),
+                  std::lround(r.y1 - r.y0));
+    return buf;
+}
+
+// The draw key the snapshot and the touch routing sort by.
+using Key = std::tuple<int, int, int>;
+Key KeyOf(const GameObject* go, int depth) {
+    int order = 0, panelDepth = 0;
+    EventSystem::PanelKey(go, order, panelDepth);
+    return {order, panelDepth, depth};
+}
+
+// Draws something a player can see (not an empty text or picture).
+bool Draws(const Widget* w) {
+    if (auto* l = dynamic_cast<const Label*>(w)) return !l->processedText().empty();
+    if (auto* s = dynamic_cast<const Sprite*>(w)) return !s->spriteName.empty();
+    if (auto* t = dynamic_cast<const Texture*>(w)) return t->mainTexture || !t->textureName.empty();
+    return false;
+}
+
+bool IsButton(const GameObject& go) {
+    for (const auto& c : go.components()) {
+        const engine::Component* p = c.get();
+        if (!p->enabled()) continue;
+        if (dynamic_cast<const Button*>(p) || dynamic_cast<const EventListener*>(p) ||
+            dynamic_cast<const EventTrigger*>(p) || dynamic_cast<const InputField*>(p))
+            return true;
+    }
+    return false;
+}
+
+bool Under(const GameObject* go, const GameObject* top) {
+    return go && top && go->transform().IsChildOf(&top->transform());
+}
+
+bool PathEndsWith(std::string_view s, std::string_view e) {
+    if (e.size() > s.size() || s.substr(s.size() - e.size()) != e) return false;
+    return s.size() == e.size() || s[s.size() - e.size() - 1] == '/';
+}
+
+// The exception covers the object or one of those above it.
+const ScreenException* Excepted(const std::vector<ScreenException>& list, Kind kind, std::string_view path) {
+    for (const ScreenException& x : list) {
+        if (x.kind != kind) continue;
+        for (std::size_t end = path.size();; end = path.rfind('/', end - 1)) {
+            if (PathEndsWith(path.substr(0, end), x.path)) return &x;
+            if (end == 0 || end == std::string_view::npos) break;
+        }
+    }
+    return nullptr;
+}
+
+// The printed text's box inside the label, where its pivot puts it, in the
+// label's screen rectangle.
+Rect TextBox(const Label& l, const Rect& full) {
+    const Vector2 printed = l.printedSize();
+    const float w = static_cast<float>(l.width), h = static_cast<float>(l.height);
+    if (w <= 0 || h <= 0) return full;
+    const float sx = (full.x1 - full.x0) / w, sy = (full.y1 - full.y0) / h;
+    const float tw = std::min(printed.x, w) * sx, th = std::min(printed.y, h) * sy;
+    const Vector2 pv = l.pivotOffset();  // (0, 0) bottom left .. (1, 1) top right
+    const float x0 = full.x0 + ((full.x1 - full.x0) - tw) * pv.x;
+    const float y0 = full.y0 + ((full.y1 - full.y0) - th) * pv.y;
+    return {x0, y0, x0 + tw, y0 + th};
+}
+
+Rect FullRect(const Widget& w) {
+    Vector3 c[4];
+    w.worldCorners(c);
+    Rect r{1e30f, 1e30f, -1e30f, -1e30f};
+    for (const Vector3& p : c) {
+        const Vector2 s = EventSystem::WorldToScreen(p);
+        r.x0 = std::min(r.x0, s.x);
+        r.y0 = std::min(r.y0, s.y);
+        r.x1 = std::max(r.x1, s.x);
+        r.y1 = std::max(r.y1, s.y);
+    }
+    return r;
+}
+
+// Where each clip was seen first, in its parent's space.
+struct ClipSeen {
+    engine::Ref<Panel> panel;
+    Vector3 centre;
+};
+std::unordered_map<const Panel*, ClipSeen>& Clips() {
+    static auto& m = *new std::unordered_map<const Panel*, ClipSeen>();
+    return m;
+}
+
+}  // namespace
+
+std::string_view KindName(Kind k) {
+    switch (k) {
+        case Kind::OffScreen: return "off-screen";
+        case Kind::CutByEdge: return "cut-by-edge";
+        case Kind::Covered: return "covered";
+        case Kind::TextUnder: return "text-under";
+        case Kind::TextOverflow: return "text-overflow";
+        case Kind::ClipMoves: return "clip-moves";
+    }
+    return "?";
+}
+
+std::string ScreenFinding::Line() const { return std::string(KindName(kind)) + " " + path + ": " + detail; }
+
+std::string FormatFindings(const std::vector<ScreenFinding>& findings) {
+    if (findings.empty()) return "screen check: clean\n";
+    std::string out = "screen check: " + std::to_string(findings.size()) + " finding" + (findings.size() == 1 ? "" : "s") + "\n";
+    for (const ScreenFinding& f : findings) out += "  " + f.Line() + "\n";
+    return out;
+}
+
+void ForgetClips() { Clips().clear(); }
+
+std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& exceptions) {
+    std::vector<ScreenFinding> out;
+    auto add = [&](Kind kind, const std::string& path, std::string detail) {
+        if (Excepted(exceptions, kind, path)) return;
+        out.push_back({kind, path, std::move(detail)});
+    };
+    const Rect screen{0, 0, static_cast<float>(Root::ScreenW()), static_cast<float>(Root::ScreenH())};
+    const std::vector<SnapshotItem> items = VisibleWidgets();
+    const auto& hits = EventSystem::hitEntries();
+    auto hitRect = [](const EventSystem::HitEntry& e) {
+        const Box b = e.box.Intersect(e.clip);
+        const Vector2 a = EventSystem::WorldToScreen({b.xMin, b.yMin, 0});
+        const Vector2 c = EventSystem::WorldToScreen({b.xMax, b.yMax, 0});
+        return Rect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+    };
+
+    // The topmost cover: everything drawn below it is the page behind.
+    const GameObject* coverGo = nullptr;
+    Key coverKey{std::numeric_limits<int>::min(), 0, 0};
+    bool anyCover = false;
+    auto takeCover = [&](const GameObject* go, Key k) {
+        if (!anyCover || k >= coverKey) {
+            coverGo = go;
+            coverKey = k;
+            anyCover = true;
+        }
+    };
+    for (const SnapshotItem& i : items)
+        if (!i.sceneSpace && i.alpha >= 0.2f && Draws(i.widget) && RectOf(i).Contains(screen, 1.0f))
+            takeCover(&i.widget->gameObject(), KeyOf(&i.widget->gameObject(), i.depth));
+    for (const EventSystem::HitEntry& e : hits) {
+        if (e.go->destroyPending() || !hitRect(e).Contains(screen, 1.0f)) continue;
+        // A touch area over the whole screen covers what is behind its pop-up
+        // only when that pop-up shows something; an empty one takes touches
+        // from what the player sees, and is reported below.
+        const GameObject* popup = e.go;
+        for (const GameObject* g = e.go; g; g = g->parentObject())
+            if (Panel::On(g)) {
+                popup = g;
+                break;
+            }
+        bool shows = false;
+        for (const SnapshotItem& i : items)
+            if (Under(&i.widget->gameObject(), popup) && Draws(i.widget) && RectOf(i).Intersect(screen).area() > 0) {
+                shows = true;
+                break;
+            }
+        if (shows) takeCover(e.go, {e.order, e.panelDepth, e.depth});
+    }
+    auto behind = [&](const GameObject* go, Key k) {
+        if (!anyCover) return false;
+        return k < coverKey || (k == coverKey && !Under(go, coverGo));
+    };
+
+    // The widgets the check reads: shown, in front of the cover.
+    std::vector<const SnapshotItem*> shown;
+    for (const SnapshotItem& i : items) {
+        if (!Draws(i.widget)) continue;
+        if (!i.sceneSpace && behind(&i.widget->gameObject(), KeyOf(&i.widget->gameObject(), i.depth))) continue;
+        shown.push_back(&i);
+    }
+
+    for (std::size_t n = 0; n < shown.size(); ++n) {
+        const SnapshotItem& i = *shown[n];
+        const Rect r = RectOf(i);
+        // Off the screen, or cut by its edge (a backdrop larger than the screen is neither).
+        if (!i.sceneSpace && !r.Contains(screen, 1.0f)) {
+            if (r.Intersect(screen).area() <= 0)
+                add(Kind::OffScreen, i.path, Show(r) + " lies outside the " + Show(screen) + " screen");
+            else if (!screen.Contains(r, 1.0f))
+                add(Kind::CutByEdge, i.path, Show(r) + " is cut by the screen's edge");
+        }
+        auto* label = dynamic_cast<const Label*>(i.widget);
+        if (!label) continue;
+        // A text that does not fit its widget.
+        const bool sizesItself = label->overflow == Overflow::ResizeFreely || label->overflow == Overflow::ResizeHeight;
+        if (!sizesItself) {
+            const Vector2 printed = label->printedSize();
+            const float h = static_cast<float>(label->height);
+            const float charW = static_cast<float>(label->fontSize) * 0.5f;
+            std::string why;
+            if (label->width < charW) why = "its widget is " + std::to_string(label->width.get()) + " wide, less than one character";
+            else if (label->overflow == Overflow::ClampContent && printed.y > h + 1.0f)
+                why = std::to_string(label->printedLines()) + " lines need " + std::to_string(std::lround(printed.y)) +
+                      " of its " + std::to_string(label->height.get()) + " height: the rest is cut";
+            // Shrunk to under 60% of its size it is no longer read.
+            else if (label->overflow == Overflow::ShrinkContent && printed.y > h / 0.6f)
+                why = std::to_string(label->printedLines()) + " lines need " + std::to_string(std::lround(printed.y)) +
+                      " of its " + std::to_string(label->height.get()) + " height";
+            else if (label->printedCut() && !label->ellipsis)
+                why = "its lines past " + std::to_string(label->maxLineCount) + " are dropped with no mark";
+            if (!why.empty()) add(Kind::TextOverflow, i.path, "\"" + label->processedText() + "\": " + why);
+        }
+        // A text under a picture drawn over it.
+        if (i.sceneSpace) continue;
+        const Rect box = TextBox(*label, FullRect(*label)).Intersect(r);
+        const float area = box.area();
+        if (area <= 0) continue;
+        for (std::size_t m = n + 1; m < shown.size(); ++m) {
+            const SnapshotItem& o = *shown[m];
+            if (o.sceneSpace || o.alpha < 0.5f || dynamic_cast<const Label*>(o.widget)) continue;
+            if (box.Intersect(RectOf(o)).area() >= 0.3f * area) {
+                add(Kind::TextUnder, i.path,
+                    "\"" + label->processedText() + "\" " + Show(box) + " is drawn under " + o.path + " " + Show(RectOf(o)));
+                break;
+            }
+        }
+    }
+
+    // Buttons and inputs whose centre another touch area takes.
+    for (const EventSystem::HitEntry& e : hits) {
+        if (e.go->destroyPending() || !IsButton(*e.go)) continue;
+        if (behind(e.go, {e.order, e.panelDepth, e.depth})) continue;
+        bool seen = false;
+        for (const SnapshotItem* i : shown)
+            if (Under(&i->widget->gameObject(), e.go) && RectOf(*i).Intersect(screen).area() > 0) {
+                seen = true;
+                break;
+            }
+        if (!seen) continue;
+        const auto centre = UIDriver::ScreenPointOf(e.go);
+        if (!centre || !screen.Contains(*centre)) continue;
+        GameObject* taker = EventSystem::Raycast(*centre);
+        if (!taker || taker == e.go || Under(taker, e.go)) continue;
+        char at[48];
+        std::snprintf(at, sizeof at, "[%ld,%ld]", std::lround(centre->x), std::lround(centre->y));
+        add(Kind::Covered, e.go->transform().path(), std::string("its centre ") + at + " is taken by " + taker->transform().path());
+    }
+
+    // Clips that moved in their parent's space since they were first seen.
+    auto& clips = Clips();
+    for (auto it = clips.begin(); it != clips.end();)
+        it = it->second.panel ? std::next(it) : clips.erase(it);
+    for (const SnapshotItem* i : shown) {
+        Panel* p = i->widget->panel();
+        for (; p; p = p->parentPanel()) {
+            if (!p->clips() || !p->isActiveAndEnabled()) continue;
+            const Box b = p->worldClip();
+            const Vector3 world{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2, 0};
+            const engine::Transform* parent = p->transform().parent();
+            const Vector3 local = parent ? parent->InverseTransformPoint(world) : world;
+            auto [at, fresh] = clips.try_emplace(p, ClipSeen{engine::Ref<Panel>(p), local});
+            if (fresh) continue;
+            const Vector3 d = local - at->second.centre;
+            if (std::fabs(d.x) > 1.0f || std::fabs(d.y) > 1.0f) {
+                char buf[96];
+                std::snprintf(buf, sizeof buf, "its clip moved by (%.0f, %.0f) with its content", d.x, d.y);
+                const std::string path = p->transform().path();
+                if (std::none_of(out.begin(), out.end(), [&](const ScreenFinding& f) {
+                        return f.kind == Kind::ClipMoves && f.path == path;
+                    }))
+                    add(Kind::ClipMoves, path, buf);
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace widgets
