@@ -1020,6 +1020,8 @@ engine::Routine ShipModule::PlayPropEnhance(engine::Ref<engine::GameObject> slot
     RefreshCanUpdate();
     RefreshUB();
     co_await engine::WaitForSeconds(0.2f);
+    // The flash has played out.
+    if (slot) SetOn(slot->transform().Find("PropEffect"), false);
 }
 
 engine::Routine ShipModule::PlayPropUpdate() {
@@ -1047,7 +1049,7 @@ engine::Routine ShipModule::PlayPropUpdate() {
     }
     for (int p = 0; p < 4; ++p)
         if (auto* bar = Slot(p) ? Get<widgets::ProgressBar>(Slot(p)->Find("ProgressProp")) : nullptr) bar->SetValue(0);
-    RefreshItemUpgrade(false);
+    RefreshItemUpgrade(false);  // also ends the slots' flashes
 }
 
 void ShipModule::PlayLevelUp() {
