@@ -17,6 +17,9 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
          "the round wheel does not"},
         {"Messages/Danger/DangerAlpha", Kind::Covered,
          "the battle's hit vignette lies over the whole HUD and is clear in its middle: the HUD under it is seen"},
+        {"BtnDisable", Kind::Covered,
+         "a pop-up's dark backdrop closes it where the pop-up does not lie: the pop-up lies over its centre"},
+        {"SpriteDark", Kind::Covered, "the same backdrop in the build, upgrade and confirm pop-ups"},
     };
     return list;
 }

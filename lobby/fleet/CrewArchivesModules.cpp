@@ -381,8 +381,8 @@ engine::Routine CrewDealPop::PlaySell() {
     if (animationSell) animationSell->SetActive(true);
     UIServices::PlayOE("Redundancy");
     co_await engine::WaitForSeconds(0.9f);
-    // The top bar takes the returned dust (its fly-in is the top bar's own).
-    MasterSeam::RefreshTopDust();
+    // The returned dust flies from the portrait to the dust icon.
+    MasterSeam::RollDust(spriteIcon ? spriteIcon->transform().position() : engine::Vector3{}, m_endPos);
     co_await engine::WaitForSeconds(0.3f);
     if (animationSell) animationSell->SetActive(false);
 }

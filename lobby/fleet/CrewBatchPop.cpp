@@ -220,8 +220,9 @@ void CrewBatchPop::Send() {
             auto pl = who.lock();
             if (!r || !r->success || !pl) return;  // a refusal keeps the pop-up as it is
             pl->UpdateCrewDealInfo(*r);
-            MasterSeam::RefreshTopDust();
-            if (!self) return;
+            if (!self) return MasterSeam::RefreshTopDust();
+            // The dust flies from the world origin to the dust icon.
+            MasterSeam::RollDust({}, self->m_endPos);
             if (self->callback) self->callback();
             self->Close();
         },

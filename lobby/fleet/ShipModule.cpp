@@ -784,9 +784,15 @@ void ShipModule::TapSlot(engine::GameObject* slot) {
     }
     if (nowSelect) {
         SlideSlot(nowSelect.get(), SLOT_OUT_X, 0.1f, widgets::TweenMethod::EaseOut);
-    } else if (isGuideShow) {
+    } else {
+        // The enhance guide moves from the slot to its Enhance button.
         isGuideShow = false;
         HideItemGuide();
+        if (EnhanceGuideDue())
+            if (engine::Transform* btn = slot->transform().Find("SpritePropEB/BtnEnhance")) {
+                ShowItemGuide(btn, {0, 20, 0}, true);
+                isGuideShow = true;
+            }
     }
     UIServices::PlayOE("SwitchPage");
     SlideSlot(slot, SLOT_IN_X, 0.1f, widgets::TweenMethod::EaseIn);
@@ -799,10 +805,23 @@ void ShipModule::Update() {
                       (engine::Input::touchCount() > 0 && engine::Input::GetTouch(0).phase == engine::TouchPhase::Began);
     if (stopUpdate || !nowSelect || !down) return;
     if (canRetract) {
-        SlideSlot(nowSelect.get(), SLOT_OUT_X, 0.1f, widgets::TweenMethod::EaseOut);
+        engine::GameObject* slot = nowSelect.get();
+        SlideSlot(slot, SLOT_OUT_X, 0.1f, widgets::TweenMethod::EaseOut);
         nowSelect.reset();
+        // The enhance guide goes back to the retracted slot.
+        if (EnhanceGuideDue()) {
+            isGuideShow = false;
+            HideItemGuide();
+            ShowItemGuide(&slot->transform(), {-100, 0, 0}, true);
+            isGuideShow = true;
+        }
     }
     canRetract = true;
+}
+
+bool ShipModule::EnhanceGuideDue() {
+    auto p = PlayerSession::Profile();
+    return p && p->CheckGuideFinish("open") && !p->CheckGuideFinish("enhance");
 }
 
 void ShipModule::OpenUpgrade(const std::string& which, std::vector<int> modules) {
@@ -979,6 +998,10 @@ engine::Routine ShipModule::PlayPropEnhance(engine::Ref<engine::GameObject> slot
     Tint(t->Find("ProgressProp/SpriteBack"), UPGRADE_COLOR);
     auto* bar = Get<widgets::ProgressBar>(t->Find("ProgressProp"));
     engine::Ref<widgets::ProgressBar> barRef(bar);
+    // The count bar drains downwards while the slot turns enhanced.
+    if (auto* fore = Get<widgets::Sprite>(t->Find("ProgressProp/SpriteFore")))
+        fore->fillDirection = widgets::FillDirection::Horizontal;
+    if (bar) bar->fillDirection = widgets::ProgressBar::FillDirection::TopToBottom;
     while (barRef && barRef->value() > 0) {
         barRef->SetValue(std::max(0.0f, barRef->value() - 0.08f));
         co_await engine::WaitForEndOfFrame{};
@@ -989,10 +1012,16 @@ engine::Routine ShipModule::PlayPropEnhance(engine::Ref<engine::GameObject> slot
     Tint(t->Find("ProgressProp/SpriteFore"), UPGRADE_COLOR);
     if (barRef) barRef->SetValue(1);
     Tint(t->Find("ProgressProp/SpriteBack"), widgets::Rgba(0, 0, 0));
+    // Full again, as the enhanced slot's ring.
+    if (auto* fore = Get<widgets::Sprite>(t->Find("ProgressProp/SpriteFore")))
+        fore->fillDirection = widgets::FillDirection::Radial360;
+    if (barRef) barRef->fillDirection = widgets::ProgressBar::FillDirection::LeftToRight;
     SpriteName(t->Find("SpritePropBg"), "shop_part_bg_circle_" + std::to_string(ShipQuality(nowIndex)) + "_frame");
     RefreshCanUpdate();
     RefreshUB();
     co_await engine::WaitForSeconds(0.2f);
+    // The flash has played out.
+    if (slot) SetOn(slot->transform().Find("PropEffect"), false);
 }
 
 engine::Routine ShipModule::PlayPropUpdate() {
@@ -1020,7 +1049,7 @@ engine::Routine ShipModule::PlayPropUpdate() {
     }
     for (int p = 0; p < 4; ++p)
         if (auto* bar = Slot(p) ? Get<widgets::ProgressBar>(Slot(p)->Find("ProgressProp")) : nullptr) bar->SetValue(0);
-    RefreshItemUpgrade(false);
+    RefreshItemUpgrade(false);  // also ends the slots' flashes
 }
 
 void ShipModule::PlayLevelUp() {

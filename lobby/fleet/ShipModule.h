@@ -129,6 +129,8 @@ public:
     void BackToList();
     void TapCell(int s);
     void TapSlot(engine::GameObject* slot);
+    // The enhance guide's arrows are placed while "open" is done and "enhance" is not.
+    static bool EnhanceGuideDue();
 
 private:
     engine::Routine Opening();

@@ -142,6 +142,9 @@ void MasterControl::FillSeam() {
     MasterSeam::refreshTopDust = with([](MasterControl& m) {
         if (m.topInfo) m.topInfo->RefreshDebirsNotPlay(-1);
     });
+    MasterSeam::rollDust = with([](MasterControl& m, engine::Vector3 from, engine::Vector3 to) {
+        if (m.topInfo) m.topInfo->RefreshDebirs(from, to);
+    });
     MasterSeam::refreshCrewExp = with([](MasterControl& m, const std::vector<engine::Vector3>* from) {
         if (m.topInfo) m.topInfo->RefreshCrewExp(from);
     });

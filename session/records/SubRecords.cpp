@@ -252,6 +252,20 @@ void ClanInfo::Filter() {
 
 void BaseMsg::Filter() { name = FilterText(name); }
 
+void TeamPlayerMsg::Filter() {
+    if (!name.empty()) name = FilterText(name);
+}
+
+std::string TeamBattleMsg::GetRealTeamId() const { return teamId.substr(0, teamId.find('|')); }
+
+std::string TeamBattleMsg::GetPassWord() const {
+    const size_t first = teamId.find('|');
+    if (first == std::string::npos) return teamId;
+    const size_t second = teamId.find('|', first + 1);
+    if (second == std::string::npos) return {};
+    return teamId.substr(second + 1, teamId.find('|', second + 1) - second - 1);
+}
+
 std::shared_ptr<RoomInfo> RoomInfo::FromText(const std::string& text) {
     auto room = FromRoomText<RoomInfo>(text, "room");
     if (room && !room->password.empty()) room->password = "*";

@@ -561,6 +561,8 @@ struct TeamPlayerMsg {
     std::string region;
     std::vector<kh_record::Flag> active;
     KH_RECORD(TeamPlayerMsg, name, shipId, level, arena, idx, region, active)
+    // The name through the word filter while the language filter is on.
+    void Filter();
 };
 
 struct TeamPlayerList {
@@ -587,6 +589,10 @@ struct TeamBattleMsg : BaseMsg {
     // creating message holds the leader's entry); members whose text is no
     // TeamPlayerMsg are left out. False when one was left out.
     bool Init();
+    // The team id's first part: the leader's player id; the join code is its
+    // third part. An id without "|" is both.
+    std::string GetRealTeamId() const;
+    std::string GetPassWord() const;
     KH_RECORD_DERIVED(TeamBattleMsg, BaseMsg, success, teamId, msgIdx, status, msg, leader, matchRegion, isBattle,
                       needUpdate, leaderId)
 };

@@ -42,7 +42,9 @@ void N_TeamBattlePlayer::Deserialize(const engine::Fields& f) { f.Read(*this); }
 void N_TeamBattlePlayer::Fill(const std::string& playerId, const TeamPlayerMsg& m) {
     id = playerId;
     keep = true;
-    feed_text::SetPlain(nameLabel.get(), m.name);  // a player's name, as entered
+    TeamPlayerMsg shown = m;
+    shown.Filter();
+    feed_text::SetPlain(nameLabel.get(), shown.name);  // a player's name, as entered and filtered
     if (widgets::Sprite* s = flagIcon.get()) s->spriteName = m.region;
     if (engine::GameObject* b = slotBtn.get())
         if (auto* c = b->GetComponent<widgets::BoxCollider>()) c->SetEnabled(true);
@@ -72,14 +74,8 @@ void N_TeamBattleBox::OnDisable() { std::erase(LiveCards(), this); }
 
 std::vector<N_TeamBattleBox*> N_TeamBattleBox::Live() { return LiveCards(); }
 
-std::string N_TeamBattleBox::GetRealTeamId(const TeamBattleMsg& m) {
-    auto bar = m.teamId.find('|');
-    if (bar != std::string::npos && bar > 0) return m.teamId.substr(0, bar);
-    return m.leaderId;  // the last member as decoded
-}
-
 std::optional<int> N_TeamBattleBox::GetLeaderArena(const TeamBattleMsg& m) {
-    auto it = m.teamData.find(GetRealTeamId(m));
+    auto it = m.teamData.find(m.GetRealTeamId());
     if (it == m.teamData.end()) return std::nullopt;
     return it->second.arena;
 }
@@ -157,7 +153,7 @@ void N_TeamBattleBox::UpdateBox(TeamBattleMsg& m) {
     if (!me.empty() && team.teamData.find(me) != team.teamData.end()) {
         SetActive(leaveBtn.get(), true);
         SetButtonEnabled(leaveBtn.get(), true);
-        if (me == GetRealTeamId(team)) {
+        if (me == team.GetRealTeamId()) {
             SetActive(battleBtn.get(), true);
             SetButtonEnabled(battleBtn.get(), true);
         }
@@ -276,7 +272,7 @@ void N_TeamBattleBox::ConfirmJoinTeam() {
 
 void N_TeamBattleBox::LeaveTeam() {
     if (!tbmsg) return;
-    if (OwnId() != GetRealTeamId(*tbmsg)) return ConfirmLeaveTeam();
+    if (OwnId() != tbmsg->GetRealTeamId()) return ConfirmLeaveTeam();
     engine::Ref<N_TeamBattleBox> self(this);
     TipTools::ShowDailog("Leave", "Are you sure you want to team the dissolution?", true,
                          [self] {

@@ -70,9 +70,6 @@ public:
     void LeaveTeam();
     void BattleReady();
 
-    // The leader's player id: the part of teamId before "|"; without one,
-    // the last member of the table as decoded.
-    static std::string GetRealTeamId(const TeamBattleMsg& m);
     // The leader's arena; none when the leader is not in the table.
     static std::optional<int> GetLeaderArena(const TeamBattleMsg& m);
     static bool CheckCanJoinByArenaGap(int leaderArena, int playerArena);

@@ -5,6 +5,7 @@
 // naming the deck it leaves; a level's free crew dismissed at once.
 #include "tests/integration/fleet/FleetLive.h"
 
+#include "core/GameConfig.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/TextTool.h"
 #include "lobby/fleet/CrewAllotModules.h"
@@ -187,6 +188,13 @@ TEST_F(CrewLive, DismissingACopyNamesTheDeckItLeavesAndALevelsFreeCrewGoAtOnce) 
     const int dust = current->dust;
     size_t from = ended.size();
     Tap("PopCrewConfirm/Bg/BtnConfirm");
+    // The returned dust flies from the portrait to the dust icon before the top bar counts up to it.
+    bool flew = false;
+    EXPECT_TRUE(Pump([&] {
+        flew = flew || widgets::UIDriver::Find("RevRes/DebirsItem") != nullptr;
+        return current->dust > dust && Text("MenuDebirs/LabelNum") == GameConfig::ConvertNumberToSpecialFormat(current->dust);
+    }, 8)) << Text("MenuDebirs/LabelNum");
+    EXPECT_TRUE(flew);
     ASSERT_TRUE(Settled("destroyCrew", from));
     json w = WorldPlayer();
     EXPECT_FALSE(w["item"]["crew"].contains("crew_0_1"));

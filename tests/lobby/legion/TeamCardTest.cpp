@@ -7,6 +7,7 @@
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/ShipOutside.h"
+#include "core/TextTool.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "lobby/legion/LegionRegister.h"
@@ -233,13 +234,23 @@ TEST_F(TeamCardTest, WithoutItsLeaderTheCardHidesTheBadgeAndJoinsNothing) {
     EXPECT_FALSE(Shown("Arena"));
     ASSERT_TRUE(ui.Tap("JoinBtn"));
     EXPECT_TRUE(flow.empty());
-    // A team id without "|" falls back to the last decoded member.
-    TeamBattleMsg m;
-    m.teamId = "solo";
-    m.leader["a"] = Member("A", 0, 1);
-    m.leader["b"] = Member("B", 1, 1);
-    m.Init();
-    EXPECT_EQ(N_TeamBattleBox::GetRealTeamId(m), "b");
+}
+
+TEST_F(TeamCardTest, MemberNamesOnTheCardGoThroughTheWordFilter) {
+    TextTool& text = TextTool::Instance();
+    const auto saved = text.checkText;
+    const bool savedNeed = text.needFilter, savedSwitch = GameConfig::LANGUAGE_FILTER;
+    text.needFilter = true;
+    text.checkText = {"bad"};
+    GameConfig::LANGUAGE_FILTER = true;
+    Open("p1|x|7", {{"p1", Member("bad", 0, 5)}, {"p3", Member("Ann", 1, 5)}});
+    EXPECT_TRUE(ui.TextVisible("***"));
+    EXPECT_TRUE(ui.TextVisible("Ann"));
+    EXPECT_FALSE(ui.TextVisible("bad"));
+    EXPECT_EQ(team->teamData["p1"].name, "bad");  // the record keeps what the server sent
+    text.checkText = saved;
+    text.needFilter = savedNeed;
+    GameConfig::LANGUAGE_FILTER = savedSwitch;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "core/ShipOutside.h"
 #include "engine/Input.h"
@@ -374,8 +375,16 @@ TEST_F(ShipMenu, AnEnhanceSuccessRollsThePowerAndTheStatAndFramesTheSlot) {
     EXPECT_FALSE(m->nowSelect);
     ui.Seconds(0.4);
     EXPECT_FALSE(slot->Find("Progress/SpriteTween")->gameObject().activeSelf());  // the armour bar has no flash
+    auto* count = slot->Find("ProgressProp")->gameObject().GetComponent<widgets::ProgressBar>();
+    auto* fore = slot->Find("ProgressProp/SpriteFore")->gameObject().GetComponent<widgets::Sprite>();
+    EXPECT_EQ(count->fillDirection, widgets::ProgressBar::FillDirection::TopToBottom);  // the count drains downwards
+    EXPECT_EQ(fore->fillDirection, widgets::FillDirection::Horizontal);
     ui.Seconds(2.0);
     EXPECT_FALSE(m->Running("PlayPropEnhance"));
+    // Full again as the enhanced slot's ring.
+    EXPECT_EQ(count->fillDirection, widgets::ProgressBar::FillDirection::LeftToRight);
+    EXPECT_EQ(fore->fillDirection, widgets::FillDirection::Radial360);
+    EXPECT_FLOAT_EQ(count->value(), 1.0f);
     std::vector<bool> on{true, false, false, false};
     EXPECT_EQ(Text(m->itemShipInfo->transform().Find("SpriteBg/LabelCP")),
               std::to_string(BasePanel::GetCurrentShipPower(on, 0, 1)));
@@ -412,6 +421,51 @@ TEST_F(ShipMenu, AnUpgradeSuccessRollsEveryBarAndEndsTheLevelPictureAtFourFifths
     EXPECT_EQ(LabelText("ItemLevel/LabelLevel"), "Lv.2");
     EXPECT_EQ(LabelText("ItemLevel/LabelExp"), "30/150");
     EXPECT_NE(sounds.find("LevelUpFx"), std::string::npos);
+}
+
+TEST_F(ShipMenu, TheEnhanceGuideGoesFromTheSlotToItsButtonAndBackWhenTheSlotRetracts) {
+    json p = Fleet();
+    p["gameNewGuide"] = "021000000000000";  // "open" done, "enhance" not
+    p["dock"]["ships"][0]["modules"] = {Need(0, 1), 0, 0, 0};
+    Open(p);
+    ShipModule* m = Menu();
+    Click(Cell(0));
+    ui.Seconds(0.5);
+    engine::Transform* slot = m->Slot(0);
+    // The one arrow on screen: where it hangs and its offset there.
+    auto arrow = [m] {
+        std::vector<engine::Transform*> out;
+        std::function<void(engine::Transform*)> walk = [&](engine::Transform* t) {
+            if (t->gameObject().name == "ItemGuide" && !t->gameObject().destroyPending()) out.push_back(t);
+            for (int i = 0; i < t->childCount(); ++i) walk(t->GetChild(i));
+        };
+        walk(&m->transform());
+        return out;
+    };
+    ASSERT_EQ(arrow().size(), 1u);
+    EXPECT_EQ(arrow()[0]->parent(), slot);
+    EXPECT_EQ(arrow()[0]->localPosition(), (engine::Vector3{75, 35, 0}));
+    // A tap on the slot, none selected: the arrow points at its Enhance button.
+    ASSERT_TRUE(ui.Tap("GridProp/0/SpritePropBB"));
+    ui.Frames(1);
+    ASSERT_EQ(arrow().size(), 1u);
+    EXPECT_EQ(arrow()[0]->parent(), slot->Find("SpritePropEB/BtnEnhance"));
+    EXPECT_EQ(arrow()[0]->localPosition(), (engine::Vector3{0, 20, 0}));
+    // A press elsewhere retracts the slot: the arrow goes back to it, to its left.
+    ui.Tap(engine::Vector2{5, 5});
+    ui.Frames(2);
+    EXPECT_FALSE(m->nowSelect);
+    ASSERT_EQ(arrow().size(), 1u);
+    EXPECT_EQ(arrow()[0]->parent(), slot);
+    EXPECT_EQ(arrow()[0]->localPosition(), (engine::Vector3{-100, 0, 0}));
+    // Once "enhance" is done a tap takes the arrow away and places none.
+    player->gameNewGuide = "022000000000000";
+    ASSERT_TRUE(ui.Tap("GridProp/0/SpritePropBB"));
+    ui.Frames(1);
+    EXPECT_TRUE(arrow().empty());
+    ui.Tap(engine::Vector2{5, 5});
+    ui.Frames(2);
+    EXPECT_TRUE(arrow().empty());
 }
 
 TEST_F(ShipMenu, TheScrollGuideRunsOnlyAtTheFirstOpening) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/GameConfig.h"
+#include "core/TextTool.h"
 #include "session/ResponsePackage.h"
 #include "session/records/ReplyRecords.h"
 
@@ -76,6 +78,49 @@ TEST(ReplyRecords, TeamMembersFromTheirTexts) {
     ASSERT_EQ(t->teamData.size(), 1u);
     EXPECT_EQ(t->teamData["a"].name, "A");
     EXPECT_EQ(t->teamData["a"].shipId, 2);
+}
+
+TEST(ReplyRecords, TheTeamIdGivesTheLeaderAndTheJoinCode) {
+    struct Case {
+        const char* id;
+        const char* leader;
+        const char* code;
+    } cases[] = {
+        {"p1|c9|4711", "p1", "4711"},
+        {"p1|c9|", "p1", ""},
+        {"solo", "solo", "solo"},  // without "|" the id is both
+        {"|c9|7", "", "7"},
+    };
+    for (const Case& c : cases) {
+        TeamBattleMsg m;
+        m.teamId = c.id;
+        m.leader["other"] = R"({"name":"O"})";  // the leader is never guessed from the members
+        m.Init();
+        EXPECT_EQ(m.GetRealTeamId(), c.leader) << c.id;
+        EXPECT_EQ(m.GetPassWord(), c.code) << c.id;
+    }
+}
+
+TEST(ReplyRecords, TeamMemberNamesAreFilteredOnlyWhileTheFilterIsOn) {
+    TextTool& text = TextTool::Instance();
+    const auto saved = text.checkText;
+    const bool savedNeed = text.needFilter, savedSwitch = GameConfig::LANGUAGE_FILTER;
+    text.needFilter = true;
+    text.checkText = {"bad"};
+    TeamPlayerMsg m;
+    m.name = "bad";
+    GameConfig::LANGUAGE_FILTER = false;
+    m.Filter();
+    EXPECT_EQ(m.name, "bad");
+    GameConfig::LANGUAGE_FILTER = true;
+    m.Filter();
+    EXPECT_EQ(m.name, "***");
+    m.name.clear();
+    m.Filter();
+    EXPECT_EQ(m.name, "");
+    text.checkText = saved;
+    text.needFilter = savedNeed;
+    GameConfig::LANGUAGE_FILTER = savedSwitch;
 }
 
 // Maps are walked in the server's member order: the owned crew of the
