@@ -8,6 +8,11 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
     static const std::vector<widgets::ScreenException> list = {
         {"BottomMenu/ItemTween/BtnBattle", Kind::CutByEdge,
          "once the player has left the battle page the battle button sits lowered, half below the bottom edge"},
+        // A pop-up's backdrop takes the touches beside the pop-up (closing it, or swallowing them); the
+        // pop-up itself lies over its centre.
+        {"BtnDisable", Kind::Covered, "a pop-up's backdrop: the pop-up lies over its centre"},
+        {"BtnHide", Kind::Covered, "a pop-up's backdrop: the pop-up lies over its centre"},
+        {"NonTouchArea", Kind::Covered, "a window's backdrop: the window lies over its centre"},
     };
     return list;
 }
