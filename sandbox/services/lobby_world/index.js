@@ -1466,7 +1466,7 @@ function createWorld(opts = {}) {
       const x = bot(k);
       s.spans.push({ id: x.id, region: x.region, name: x.name, ts: now() - 60 * k });
     }
-    // His legion: he leads it, nine bots serve in it, thirty lines in its feed.
+    // His legion: he leads it, nine bots serve in it.
     if (!p.clan) {
       p.gem += CLAN_PRICE;
       ops.createClan({ name: `Tour ${p.name}`.slice(0, 24), description: 'The tour legion', requirement: 0, publish: 0 }, p);
@@ -1476,10 +1476,6 @@ function createWorld(opts = {}) {
       const x = bot(k);
       if (!x.clan) joinClan(mine, x, 0);
     }
-    for (let k = 0; mine && k < 30; k++) {
-      const x = players.get([...mine.members.keys()][k % mine.members.size]);
-      feed(mine, { msgType: 0, id: x.id, name: x.name, msg: `Line ${k + 1} of the legion's talk`, region: x.region, job: mine.members.get(x.id).job });
-    }
     // Other legions, each led by a bot, each asking his legion for a challenge; each bot waits in a room.
     for (let k = 0; k < 25; k++) {
       const x = bot(20 + k);
@@ -1487,6 +1483,11 @@ function createWorld(opts = {}) {
       const other = clans.get(x.clan);
       if (mine && other && !mine.challengeFrom.has(other.id)) ops.requestChallenge({ clanId: mine.id }, x);
       if (!x.roomId) ops.createRoom({}, x);
+    }
+    // The talk comes last: the feed opens on it.
+    for (let k = 0; mine && k < 30; k++) {
+      const x = players.get([...mine.members.keys()][k % mine.members.size]);
+      feed(mine, { msgType: 0, id: x.id, name: x.name, msg: `Line ${k + 1} of the legion's talk`, region: x.region, job: mine.members.get(x.id).job });
     }
     return ok({ clan: p.clan });
   }
