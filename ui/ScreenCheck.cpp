@@ -13,6 +13,8 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
         {"BtnDisable", Kind::Covered, "a pop-up's backdrop: the pop-up lies over its centre"},
         {"BtnHide", Kind::Covered, "a pop-up's backdrop: the pop-up lies over its centre"},
         {"NonTouchArea", Kind::Covered, "a window's backdrop: the window lies over its centre"},
+        {"ContainerShip/ItemLeft/GridTitle/1/LabelTitleName", Kind::TextUnder,
+         "a new player's first-time guide: its hand lies on the crew tab it points at"},
     };
     return list;
 }
