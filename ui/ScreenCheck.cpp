@@ -13,6 +13,11 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
         {"BtnDisable", Kind::Covered, "a pop-up's backdrop: the pop-up lies over its centre"},
         {"BtnHide", Kind::Covered, "a pop-up's backdrop: the pop-up lies over its centre"},
         {"NonTouchArea", Kind::Covered, "a window's backdrop: the window lies over its centre"},
+        // The advanced search drops over the legion list while it is open.
+        {"ClanList/Content/ClanBox/Box", Kind::Covered, "the advanced search panel drops over the legion list"},
+        {"ClanList/Content/ClanBox/Name", Kind::TextUnder, "the advanced search panel drops over the legion list"},
+        {"ClanList/Content/ClanBox/Member", Kind::TextUnder, "the advanced search panel drops over the legion list"},
+        {"ClanList/Content/ClanBox/Score", Kind::TextUnder, "the advanced search panel drops over the legion list"},
         {"ContainerShip/ItemLeft/GridTitle/1/LabelTitleName", Kind::TextUnder,
          "a new player's first-time guide: its hand lies on the crew tab it points at"},
     };
