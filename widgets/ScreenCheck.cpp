@@ -285,6 +285,11 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
         if (!seen) continue;
         const auto centre = UIDriver::ScreenPointOf(e.go);
         if (!centre || !screen.Contains(*centre)) continue;
+        // A button its list's clip cuts at its centre is scrolled out of reach, not covered.
+        if (const Panel* p = e.go->GetComponentInParent<Panel>()) {
+            const Vector3 w = EventSystem::ScreenToWorld(*centre);
+            if (!p->combinedWorldClip().Contains({w.x, w.y})) continue;
+        }
         GameObject* taker = EventSystem::Raycast(*centre);
         if (!taker || taker == e.go || Under(taker, e.go)) continue;
         char at[48];

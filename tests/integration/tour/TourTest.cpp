@@ -66,5 +66,9 @@ TEST(LobbyTour, PagesHallTabsTopBarShopChestsTrophyRoadSettingsCardAndMatch) {
     Tour("lobby", {"--lobby-arena", "1", "--lobby-score", "4000", "--lobby-chest", "2"});
 }
 TEST(LobbyTour, MailInEveryTab) { Tour("mail", {"--lobby-arena", "1"}); }
+TEST(LobbyTour, LegionFeedWindowSearchAndChallengeList) {
+    Tour("legion", {"--lobby-arena", "1", "--lobby-score", "4000"});
+}
+TEST(LobbyTour, CustomRoomListAndOwnRoom) { Tour("rooms", {"--lobby-arena", "1", "--lobby-score", "4000"}); }
 
 }  // namespace
