@@ -205,12 +205,12 @@ TEST_F(UiFixture, SpringOnAScrollViewKeepsTheClipInPlace) {
     panel->baseClipRegion = {0, 0, 200, 200};
     panelGo->AddComponent<widgets::ScrollView>();
     AddLabel("Row", "A row", &panelGo->transform())->width = 150;
-    EXPECT_EQ(widgets::FormatFindings(widgets::CheckScreen()), "screen check: clean");
+    EXPECT_EQ(widgets::FormatFindings(widgets::CheckScreen()), "screen check: clean\n");
     widgets::SpringPosition::Begin(panelGo, {0, 30, 0}, 15);
     ui.Seconds(2);
     EXPECT_EQ(panelGo->transform().localPosition().y, 30);
     EXPECT_NEAR(panel->clipOffset.y, -30, 1e-3);
-    EXPECT_EQ(widgets::FormatFindings(widgets::CheckScreen()), "screen check: clean");
+    EXPECT_EQ(widgets::FormatFindings(widgets::CheckScreen()), "screen check: clean\n");
 }
 
 TEST_F(UiFixture, RootFitsTheDesignSizeToTheScreen) {
