@@ -12,6 +12,7 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
         // pop-up itself lies over its centre.
         {"BtnDisable", Kind::Covered, "a pop-up's backdrop: the pop-up lies over its centre"},
         {"BtnHide", Kind::Covered, "a pop-up's backdrop: the pop-up lies over its centre"},
+        {"SpriteDark", Kind::Covered, "a pop-up's backdrop: the pop-up lies over its centre"},
         {"NonTouchArea", Kind::Covered, "a window's backdrop: the window lies over its centre"},
         // The advanced search drops over the legion list while it is open.
         {"ClanList/Content/ClanBox/Box", Kind::Covered, "the advanced search panel drops over the legion list"},
