@@ -17,9 +17,19 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
          "the round wheel does not"},
         {"Messages/Danger/DangerAlpha", Kind::Covered,
          "the battle's hit vignette lies over the whole HUD and is clear in its middle: the HUD under it is seen"},
-        {"BtnDisable", Kind::Covered,
-         "a pop-up's dark backdrop closes it where the pop-up does not lie: the pop-up lies over its centre"},
-        {"SpriteDark", Kind::Covered, "the same backdrop in the build, upgrade and confirm pop-ups"},
+        // A pop-up's backdrop takes the touches beside the pop-up (closing it, or swallowing them); the
+        // pop-up itself lies over its centre.
+        {"BtnDisable", Kind::Covered, "a pop-up's backdrop: the pop-up lies over its centre"},
+        {"BtnHide", Kind::Covered, "a pop-up's backdrop: the pop-up lies over its centre"},
+        {"SpriteDark", Kind::Covered, "a pop-up's backdrop: the pop-up lies over its centre"},
+        {"NonTouchArea", Kind::Covered, "a window's backdrop: the window lies over its centre"},
+        // The advanced search drops over the legion list while it is open.
+        {"ClanList/Content/ClanBox/Box", Kind::Covered, "the advanced search panel drops over the legion list"},
+        {"ClanList/Content/ClanBox/Name", Kind::TextUnder, "the advanced search panel drops over the legion list"},
+        {"ClanList/Content/ClanBox/Member", Kind::TextUnder, "the advanced search panel drops over the legion list"},
+        {"ClanList/Content/ClanBox/Score", Kind::TextUnder, "the advanced search panel drops over the legion list"},
+        {"ContainerShip/ItemLeft/GridTitle/1/LabelTitleName", Kind::TextUnder,
+         "a new player's first-time guide: its hand lies on the crew tab it points at"},
     };
     return list;
 }

@@ -229,10 +229,11 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
         const SnapshotItem& i = *shown[n];
         const Rect r = RectOf(i);
         // Off the screen, or cut by its edge (a backdrop larger than the screen is neither).
-        if (!i.sceneSpace && !r.Contains(screen, 1.0f)) {
+        // A widget its clip cuts down to a line on the screen is inside it, not outside.
+        if (!i.sceneSpace && !r.Contains(screen, 1.0f) && !screen.Contains(r, 1.0f)) {
             if (r.Intersect(screen).area() <= 0)
                 add(Kind::OffScreen, i.path, Show(r) + " lies outside the " + Show(screen) + " screen");
-            else if (!screen.Contains(r, 1.0f))
+            else
                 add(Kind::CutByEdge, i.path, Show(r) + " is cut by the screen's edge");
         }
         auto* label = dynamic_cast<const Label*>(i.widget);
@@ -286,6 +287,11 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
         if (!seen) continue;
         const auto centre = UIDriver::ScreenPointOf(e.go);
         if (!centre || !screen.Contains(*centre)) continue;
+        // A button its list's clip cuts at its centre is scrolled out of reach, not covered.
+        if (const Panel* p = e.go->GetComponentInParent<Panel>()) {
+            const Vector3 w = EventSystem::ScreenToWorld(*centre);
+            if (!p->combinedWorldClip().Contains({w.x, w.y})) continue;
+        }
         GameObject* taker = EventSystem::Raycast(*centre);
         if (!taker || taker == e.go || Under(taker, e.go)) continue;
         char at[48];

@@ -4,6 +4,7 @@
 
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "widgets/ScrollView.h"
 
 namespace widgets {
 
@@ -29,6 +30,8 @@ void SpringPosition::Update() {
     bool done = (target - next).sqrMagnitude() <= threshold_;
     if (done) next = target;
     if (worldSpace) t.SetPosition(next);
+    // A scroll view's content moves as its drags move it: the clip stays where it is.
+    else if (auto* view = GetComponent<ScrollView>()) view->MoveRelative(next - pos);
     else t.SetLocalPosition(next);
     if (done) {
         SetEnabled(false);

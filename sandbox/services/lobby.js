@@ -36,6 +36,9 @@
 //   chest       Q: new accounts start with a chest of quality Q (0..3) of their start arena in their
 //               first slot, unlocked long ago and ready to open, and one in their second slot, still
 //               locked; default none
+//   tour        on: each new account's world is filled for the lobby tour: mails in every tab,
+//               a blocked sender, reward slots, a legion it leads with nine members and 30 feed
+//               lines, 25 other legions asking it for a challenge, 25 custom rooms; default off
 //   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
 //   log         append one JSON line per request and push event to this file (the replies of the
 //               fleet and crew operations with the records they carry)
@@ -275,6 +278,7 @@ module.exports = {
       const seasoned = String(opts.seasoned || 'off') === 'on';
       const startChest = /^[0-3]$/.test(String(opts.chest)) ? Number(opts.chest) : -1;
       const startScore = Math.max(0, Math.floor(Number(opts.score) || 0));
+      const tour = String(opts.tour || 'off') === 'on';
       if (opts.log) logStream = fs.createWriteStream(String(opts.log), { flags: 'a' });
       tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kh-sandbox-ca-'));
       let tls;
@@ -391,6 +395,10 @@ module.exports = {
           if (seasoned && reply && reply.success && reply.isRookie === true) {
             world.handle('sandbox/grant', seasonedGoods(reply.id), {});
             if (typeof world.tweak === 'function') world.tweak(reply.id, (p) => { p.isRookie = true; });
+            reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
+          }
+          if (tour && reply && reply.success && reply.isRookie === true) {
+            world.handle('sandbox/tour', { id: reply.id }, {});
             reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
           }
           if (reply && reply.success && startScore > 0 && reply.score === 0) {

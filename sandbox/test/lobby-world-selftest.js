@@ -537,4 +537,21 @@ assert(Number.isInteger(r0.rank) && r0.rank >= 20, 'own rank 0-based, below the 
 assert.notStrictEqual(call('sandbox/ranks', { rebuild: true }).listVersion, r0.listVersion);
 assert.strictEqual(call('listTopClan', { id: a.id, area: 'GLOBAL', pageIdx: 0 }).pageSize, 20);
 
+// The lobby tour's world: mails for every tab, blocked senders, reward slots, a
+// legion he leads with members and 30 chat lines, 25 challenging legions, 25 rooms.
+const tourist = world.handle('login', { gameId: { udId: 'tour-self-test' } }, {});
+assert.strictEqual(call('sandbox/tour', { id: tourist.id }).success, true);
+const toured = world.player(tourist.id);
+const mails = call('listMails', { id: tourist.id }).mails.map((m) => JSON.parse(m));
+assert.deepStrictEqual([...new Set(mails.map((m) => m.category))].sort(), ['EMAIL', 'PAYMENT']);
+assert.deepStrictEqual(mails.filter((m) => m.category === 'EMAIL').map((m) => m.content.msgType), [3, 7, 10, 11, 12, 15]);
+assert.strictEqual(call('listSpans', { id: tourist.id }).spans.length, 2);
+assert.strictEqual(toured.reward.length, 2);
+assert.strictEqual(toured.job, 3, 'he leads his legion');
+const talk = call('getChatMsg', { clanId: toured.clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m)).filter((m) => m.msgType === 0);
+assert.strictEqual(talk.length, 30);
+assert.strictEqual(call('listChallenges', { id: tourist.id }).clans.length, 25);
+const pages = [0, 1, 2].map((pageIdx) => call('listRooms', { id: tourist.id, pageIdx }).rooms.length);
+assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');
+
 process.stdout.write(`lobby world self-test ok (${world.paths().length} operations)\n`);

@@ -1421,6 +1421,7 @@ function createWorld(opts = {}) {
     if (path === 'sandbox/ranks') return ranks(body);
     if (path === 'sandbox/order-mail') return orderMail(body);
     if (path === 'sandbox/league') return leagueControl(body);
+    if (path === 'sandbox/tour') return tour(body);
     const fn = Object.prototype.hasOwnProperty.call(ops, path) ? ops[path] : null;
     if (!fn) return null;
     const queued = injected.get(path);
@@ -1445,6 +1446,59 @@ function createWorld(opts = {}) {
       if (opts.log) opts.log({ ev: 'world-error', path, why: String(e && e.stack || e) });
       return refuse(13);
     }
+  }
+
+  // The lobby tour's world around one player: mails in every tab of the mail
+  // window, a blocked sender, reward slots, a legion of his own with members and
+  // a feed of 30 lines, 25 other legions (each asking his for a challenge), and
+  // 25 custom rooms waiting. The others are bots of the world, named for the tour.
+  function tour(body) {
+    const p = players.get(str(body && body.id));
+    if (!p) return refuse(13);
+    const bot = (k) => {
+      const b = ensure(`${p.id}-tour-${k}`);
+      b.name = `Captain ${k}`;
+      b.score = 1000 + 37 * k;
+      b.statistic.score = b.score;
+      b.gem += CLAN_PRICE;
+      return b;
+    };
+    const s = sideOf(p.id);
+    const from = bot(0);
+    for (const msgType of [3, 7, 10, 11]) noticeMail(p.id, from, msgType);
+    noticeMail(p.id, from, 12, { name: 'gem1' });
+    noticeMail(p.id, from, 15, { gem: 50, content: 'Fair winds, captain: a few diamonds for the next chest on the road home.' });
+    mailTo(p.id, { category: 'PAYMENT', content: { productId: 'gem1', packContent: { gold: 0, gem: 60, chest: null }, ts: now() } });
+    mailTo(p.id, { category: 'PAYMENT', content: { productId: 'gem2', packContent: { gold: 5000, gem: 300, chest: null }, ts: now() - 3600 } });
+    p.reward.push({ title: 'Season reward', gem: 100, gold: 0 }, { title: 'Legion reward', gem: 20, gold: 0 });
+    for (const k of [1, 2]) {
+      const x = bot(k);
+      s.spans.push({ id: x.id, region: x.region, name: x.name, ts: now() - 60 * k });
+    }
+    // His legion: he leads it, nine bots serve in it.
+    if (!p.clan) {
+      p.gem += CLAN_PRICE;
+      ops.createClan({ name: `Tour ${p.name}`.slice(0, 24), description: 'The tour legion', requirement: 0, publish: 0 }, p);
+    }
+    const mine = clans.get(p.clan);
+    for (let k = 3; k < 12 && mine; k++) {
+      const x = bot(k);
+      if (!x.clan) joinClan(mine, x, 0);
+    }
+    // Other legions, each led by a bot, each asking his legion for a challenge; each bot waits in a room.
+    for (let k = 0; k < 25; k++) {
+      const x = bot(20 + k);
+      if (!x.clan) ops.createClan({ name: `Tour Legion ${k + 1}`, description: 'A legion of the tour', requirement: 0, publish: 0 }, x);
+      const other = clans.get(x.clan);
+      if (mine && other && !mine.challengeFrom.has(other.id)) ops.requestChallenge({ clanId: mine.id }, x);
+      if (!x.roomId) ops.createRoom({}, x);
+    }
+    // The talk comes last: the feed opens on it.
+    for (let k = 0; mine && k < 30; k++) {
+      const x = players.get([...mine.members.keys()][k % mine.members.size]);
+      feed(mine, { msgType: 0, id: x.id, name: x.name, msg: `Line ${k + 1} of the legion's talk`, region: x.region, job: mine.members.get(x.id).job });
+    }
+    return ok({ clan: p.clan });
   }
 
   // A test gives a player goods: {"id", "gold", "gem", "dust", "parts": [{"shipId", "index", "count"}],

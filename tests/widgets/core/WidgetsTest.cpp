@@ -4,6 +4,7 @@
 
 #include "engine/Camera.h"
 #include "tests/widgets/core/UiFixture.h"
+#include "widgets/ScreenCheck.h"
 #include "widgets/Snapshot.h"
 
 namespace {
@@ -195,6 +196,21 @@ TEST_F(UiFixture, SpringMoverApproachesExponentiallyAndFinishes) {
     ui.Seconds(2);
     EXPECT_TRUE(finished);
     EXPECT_EQ(go->transform().localPosition().x, 100);
+}
+
+// A spring on a scroll view moves its content as a drag would: the clip keeps its place.
+TEST_F(UiFixture, SpringOnAScrollViewKeepsTheClipInPlace) {
+    widgets::ForgetClips();
+    panel->clipping = widgets::Clipping::SoftClip;
+    panel->baseClipRegion = {0, 0, 200, 200};
+    panelGo->AddComponent<widgets::ScrollView>();
+    AddLabel("Row", "A row", &panelGo->transform())->width = 150;
+    EXPECT_EQ(widgets::FormatFindings(widgets::CheckScreen()), "screen check: clean\n");
+    widgets::SpringPosition::Begin(panelGo, {0, 30, 0}, 15);
+    ui.Seconds(2);
+    EXPECT_EQ(panelGo->transform().localPosition().y, 30);
+    EXPECT_NEAR(panel->clipOffset.y, -30, 1e-3);
+    EXPECT_EQ(widgets::FormatFindings(widgets::CheckScreen()), "screen check: clean\n");
 }
 
 TEST_F(UiFixture, RootFitsTheDesignSizeToTheScreen) {
