@@ -28,8 +28,7 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
         {"ClanList/Content/ClanBox/Name", Kind::TextUnder, "the advanced search panel drops over the legion list"},
         {"ClanList/Content/ClanBox/Member", Kind::TextUnder, "the advanced search panel drops over the legion list"},
         {"ClanList/Content/ClanBox/Score", Kind::TextUnder, "the advanced search panel drops over the legion list"},
-        {"ContainerShip/ItemLeft/GridTitle/1/LabelTitleName", Kind::TextUnder,
-         "a new player's first-time guide: its hand lies on the crew tab it points at"},
+        {"ItemGuide", Kind::TextUnder, "a first-time guide's hand lies on the button or text it points at"},
     };
     return list;
 }

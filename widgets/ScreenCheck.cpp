@@ -266,6 +266,7 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
             const SnapshotItem& o = *shown[m];
             if (o.sceneSpace || o.alpha < 0.5f || dynamic_cast<const Label*>(o.widget)) continue;
             if (Excepted(exceptions, Kind::Covered, o.path) && RectOf(o).Contains(screen, 1.0f)) continue;  // see-through
+            if (Excepted(exceptions, Kind::TextUnder, o.path)) continue;  // an overlay meant to lie on what it points at
             if (box.Intersect(RectOf(o)).area() >= 0.3f * area) {
                 add(Kind::TextUnder, i.path,
                     "\"" + label->processedText() + "\" " + Show(box) + " is drawn under " + o.path + " " + Show(RectOf(o)));

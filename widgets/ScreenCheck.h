@@ -35,6 +35,9 @@ std::string_view KindName(ScreenFinding::Kind k);
 // A `Covered` exception on a picture drawn over the whole screen says it is
 // see-through (a vignette): it is no cover and hides no text, what lies under
 // it is checked.
+// A `TextUnder` exception names a text that lies under another on purpose, or
+// an overlay drawn over texts on purpose (a guide's pointing hand): no text
+// under it is a finding.
 struct ScreenException {
     std::string_view path;
     ScreenFinding::Kind kind;

@@ -63,6 +63,14 @@ TEST_F(ScreenCheckTest, ATextUnderItsOwnButtonsSprite) {
     EXPECT_EQ(Found(), "text-under UI/Panel/Ok/Text\n");
     l->depth = 7;
     EXPECT_EQ(Found(), "");
+    // A guide's hand laid on the text it points at is meant to lie there; a plain picture is not.
+    auto* hand = engine::GameObject::Create("Hand", &ok->transform())->AddComponent<widgets::Sprite>();
+    hand->spriteName = "hand";
+    hand->width = 80;
+    hand->height = 40;
+    hand->depth = 20;
+    EXPECT_EQ(Found(), "text-under UI/Panel/Ok/Text\n");
+    EXPECT_EQ(Found({{"Hand", Kind::TextUnder, "points at the button"}}), "");
 }
 
 TEST_F(ScreenCheckTest, AButtonWhoseCentreAnotherTouchAreaTakes) {
