@@ -537,4 +537,19 @@ assert(Number.isInteger(r0.rank) && r0.rank >= 20, 'own rank 0-based, below the 
 assert.notStrictEqual(call('sandbox/ranks', { rebuild: true }).listVersion, r0.listVersion);
 assert.strictEqual(call('listTopClan', { id: a.id, area: 'GLOBAL', pageIdx: 0 }).pageSize, 20);
 
+// Seeded legions: each led by a captain of its own; the list replies carry 20
+// unless the control asks for more.
+const before = call('listClan', { id: a.id, score: 0, region: 'US' }).clans.length;
+const grown = call('sandbox/clans', { seed: 40 });
+assert.strictEqual(grown.listLength, 20);
+assert.strictEqual(call('listClan', { id: a.id, score: 0, region: 'US' }).clans.length, 20);
+assert.strictEqual(call('sandbox/clans', { listLength: 60 }).listLength, 60);
+const long = call('listClan', { id: a.id, score: 0, region: 'US' }).clans;
+assert.strictEqual(long.length, before + 40, 'every seeded legion listed');
+assert(long.slice(before).every((c) => c.members === 1 && typeof c.id === 'string' && /^Legion /.test(c.name)),
+  'seeded legions in the list shape');
+assert(call('searchClan', { clanName: 'Legion ', clanBegin: 1, clanEnd: 100, requirement: 0, region: 'GLOBAL',
+  available: false }).clans.length >= 40);
+call('sandbox/clans', { listLength: 20 });
+
 process.stdout.write(`lobby world self-test ok (${world.paths().length} operations)\n`);
