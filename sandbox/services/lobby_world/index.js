@@ -959,11 +959,12 @@ function createWorld(opts = {}) {
   // Legions beside the players' own (sandbox/clans seeds them, each led by a
   // captain of its own), and how many a legion list reply carries at most.
   let clanListLength = 20;
+  let clansSeeded = 0;
   function seedClans(body) {
     const b = body && typeof body === 'object' ? body : {};
     const n = Math.min(1000, Math.max(0, int(b.seed)));
     for (let i = 0; i < n; i++) {
-      const k = seq + 1;
+      const k = ++clansSeeded;
       const founder = ensure(`clan-captain-${k}`);
       founder.name = `Captain ${k}`;
       newClan(`Legion ${k}`, k % 2 ? 'DE' : 'US', {}, founder);
