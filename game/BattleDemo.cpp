@@ -19,7 +19,9 @@
 #include "core/ShipDB.h"
 #include "core/ShipOutside.h"
 #include "core/ShowFps.h"
+#include "core/TextTool.h"
 #include "game/FlowSeamFill.h"
+#include "game/GameCore.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
@@ -28,6 +30,7 @@
 #include "session/HttpConnection.h"
 #include "session/Player.h"
 #include "ui/TipTools.h"
+#include "ui/UIServices.h"
 #include "lobby/shop/RewardPop.h"
 #include "session/PlayerSession.h"
 
@@ -63,6 +66,10 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
         ShipOutsideDB::shipOutside.InitSpecialData();
         if (!CrewDB::loaded) CrewDB::Init();
     }
+    // The screen's texts come from the language tables, as on the boot road; a
+    // run from the command line leaves the stored choice as it was.
+    BindCoreUiServices();
+    if (TextTool::Instance().laguageMap.empty()) GameCore::Instance().InitLanguage(false);
     RegisterBattleHudComponents(engine::ComponentRegistry::Instance());
     RegisterBattleScenes();
     InstallFlowSeam();  // the battle reaches the flow through it

@@ -290,7 +290,7 @@ std::string GameCore::LanguageOfDevice(const std::string& tag) {
     return first;
 }
 
-void GameCore::InitLanguage() {
+void GameCore::InitLanguage(bool saveDeviceLanguage) {
     if (auto stored = KeelhornFileMgr::Instance().LoadLanguage(); stored && !stored->empty()) {
         TextTool::Instance().ChangeLanguage(*stored, false);
         return;
@@ -302,7 +302,7 @@ void GameCore::InitLanguage() {
         Outlog::Error(std::string("load language error ") + ex.what());
         language = "en";
     }
-    TextTool::Instance().ChangeLanguage(language, true);
+    TextTool::Instance().ChangeLanguage(language, saveDeviceLanguage);
 }
 
 void GameCore::Logout() {

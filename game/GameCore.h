@@ -98,7 +98,8 @@ public:
     void ReadyToMainMenu();
     void ResetTd();
     void ToMainMenu();
-    void InitLanguage();
+    // The stored language, else the device's (stored too unless a run only borrows it).
+    void InitLanguage(bool saveDeviceLanguage = true);
     void Logout();
     void SetLoadScene(engine::Component* loadScene);
     engine::Component* GetLoadScene() const;

@@ -525,6 +525,25 @@ call('sandbox/inject', { path: 'getTeam', replies: [{ success: true, teamData: [
 assert.deepStrictEqual(world.handle('getTeam', { teamId: team.teamId }), { success: true, teamData: [1, 2] });
 assert.notDeepStrictEqual(world.handle('getTeam', { teamId: team.teamId }), { success: true, teamData: [1, 2] });
 
+// Seeded legions (in a world of their own, so that their captains stay out of
+// the ranks below): each led by a captain of its own; the list replies carry 20
+// unless the control asks for more.
+{
+  const w = createWorld({ push: () => {}, now: () => clock, battleAddress: () => '127.0.0.1:4321' });
+  const ask = (path, body) => w.handle(path, body, {});
+  const me = ask('login', { gameId: { udId: 'dev-legions' }, loginType: 0, needCreate: true });
+  const list = () => ask('listClan', { id: me.id, score: 0, region: 'US' }).clans;
+  assert.strictEqual(list().length, 0);
+  assert.deepStrictEqual(ask('sandbox/clans', { seed: 40 }), { success: true, clans: 40, listLength: 20 });
+  assert.strictEqual(list().length, 20);
+  assert.strictEqual(ask('sandbox/clans', { listLength: 60 }).listLength, 60);
+  const all = list();
+  assert.deepStrictEqual(all.map((c) => c.name), Array.from({ length: 40 }, (_, i) => `Legion ${i + 1}`));
+  assert(all.every((c) => c.members === 1 && typeof c.id === 'string' && c.id), 'seeded legions in the list shape');
+  assert.strictEqual(ask('searchClan', { clanName: 'Legion 1', clanBegin: 1, clanEnd: 100, requirement: 0,
+    region: 'GLOBAL', available: false }).clans.length, 11);
+}
+
 // Ranks: pages of 20 with the ranking's version; seeding or a rebuild moves the version.
 const seeded = call('sandbox/ranks', { seed: 2500 });
 const r0 = call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: 0 });

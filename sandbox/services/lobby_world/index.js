@@ -947,17 +947,37 @@ function createWorld(opts = {}) {
     const msgs = c.feed.filter((m) => m.idx >= from).map((m) => JSON.stringify(m));
     return ok({ messages: msgs, idx: c.feedIdx });
   };
+  function newClan(name, region, b, founder) {
+    const c = { id: next('c'), idx: clans.size + 1, icon: 0, name, tag: name.slice(0, 3).toUpperCase(), description: str(b.description).slice(0, 200),
+      region, location: 0, requirement: Math.max(0, int(b.requirement)), afk: int(b.afk), publish: int(b.publish),
+      donations: 0, won: 0, gem: 0, challenges: [], members: new Map(), feed: [], feedIdx: 0, requests: new Map(), challengeFrom: new Set(),
+      league: { score: 0 } };
+    clans.set(c.id, c);
+    joinClan(c, founder, COMMANDER);
+    return c;
+  }
+  // Legions beside the players' own (sandbox/clans seeds them, each led by a
+  // captain of its own), and how many a legion list reply carries at most.
+  let clanListLength = 20;
+  let clansSeeded = 0;
+  function seedClans(body) {
+    const b = body && typeof body === 'object' ? body : {};
+    const n = Math.min(1000, Math.max(0, int(b.seed)));
+    for (let i = 0; i < n; i++) {
+      const k = ++clansSeeded;
+      const founder = ensure(`clan-captain-${k}`);
+      founder.name = `Captain ${k}`;
+      newClan(`Legion ${k}`, k % 2 ? 'DE' : 'US', {}, founder);
+    }
+    if (b.listLength !== undefined) clanListLength = Math.min(1000, Math.max(1, int(b.listLength, clanListLength)));
+    return ok({ clans: clans.size, listLength: clanListLength });
+  }
   ops.createClan = (b, p) => {
     const name = str(b.name).trim();
     if (p.clan) return refuse(8);
     if (!name || name.length > 24 || [...clans.values()].some((c) => c.name === name)) return refuse(13);
     if (!spend(p, 0, CLAN_PRICE)) return refuse(13, { gem: p.gem });
-    const c = { id: next('c'), idx: clans.size + 1, icon: 0, name, tag: name.slice(0, 3).toUpperCase(), description: str(b.description).slice(0, 200),
-      region: str(b.region) || p.region, location: 0, requirement: Math.max(0, int(b.requirement)), afk: int(b.afk), publish: int(b.publish),
-      donations: 0, won: 0, gem: 0, challenges: [], members: new Map(), feed: [], feedIdx: 0, requests: new Map(), challengeFrom: new Set(),
-      league: { score: 0 } };
-    clans.set(c.id, c);
-    joinClan(c, p, COMMANDER);
+    const c = newClan(name, str(b.region) || p.region, b, p);
     return ok(Object.assign({ gem: p.gem, clan: c.id, clanName: c.name, job: COMMANDER }, { clanInfo: clanInfo(c) }));
   };
   ops.joinClan = (b, p) => {
@@ -998,7 +1018,7 @@ function createWorld(opts = {}) {
   };
   ops.listClan = (b, p) => {
     const score = int(b.score, p.score);
-    const list = [...clans.values()].filter((c) => c.requirement <= score && c.publish !== 2).slice(0, 20).map(clanInfo);
+    const list = [...clans.values()].filter((c) => c.requirement <= score && c.publish !== 2).slice(0, clanListLength).map(clanInfo);
     return ok({ clans: list });
   };
   ops.searchClan = (b) => {
@@ -1008,7 +1028,7 @@ function createWorld(opts = {}) {
     const region = str(b.region);
     const list = [...clans.values()].filter((c) => (!name || c.name.toLowerCase().includes(name)) &&
       c.members.size >= lo && c.members.size <= hi && c.requirement <= Math.max(0, int(b.requirement, 1e9)) &&
-      (!region || region === 'GLOBAL' || c.region === region) && (b.available !== true || c.members.size < 30)).slice(0, 20).map(clanInfo);
+      (!region || region === 'GLOBAL' || c.region === region) && (b.available !== true || c.members.size < 30)).slice(0, clanListLength).map(clanInfo);
     return ok({ clans: list });
   };
   ops.findClan = (b) => {
@@ -1419,6 +1439,7 @@ function createWorld(opts = {}) {
     }
     if (path === 'sandbox/grant') return grant(body);
     if (path === 'sandbox/ranks') return ranks(body);
+    if (path === 'sandbox/clans') return seedClans(body);
     if (path === 'sandbox/order-mail') return orderMail(body);
     if (path === 'sandbox/league') return leagueControl(body);
     if (path === 'sandbox/tour') return tour(body);

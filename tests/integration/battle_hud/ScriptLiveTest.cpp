@@ -279,6 +279,8 @@ TEST_F(ScriptLive, TheFirstEscortLessonPlaysWithoutALobbyAndSendsItNothing) {
         "wait-text \"Welcome to Escort Mode!\" 30\n"
         "wait 2\n"
         "tap ProcGuideCb\n"
+        "wait-text \"Escort the payload to the end of its route\" 10\n"
+        "snapshot lesson\n"
         "wait 3\n"
         "tap ProcGuideCb\n"
         "wait-for ItemChat/BtnChat 10\n"
@@ -291,6 +293,8 @@ TEST_F(ScriptLive, TheFirstEscortLessonPlaysWithoutALobbyAndSendsItNothing) {
     EXPECT_EQ(requests, 0);
     EXPECT_TRUE(r.dialogs.empty()) << r.dialogs.front();
     EXPECT_TRUE(fresh->CheckGuideFinish("escort"));
+    // The lesson's texts come from the language table, never as their keys.
+    EXPECT_EQ(out.str().find("HINT_"), std::string::npos) << out.str();
     EXPECT_GE(Log().fired, 1) << "the fire button took the touch";
 }
 
