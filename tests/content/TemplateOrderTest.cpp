@@ -103,8 +103,10 @@ const Layered kLayered[] = {
     {"OutsiderPrefab/RoomModule", "ItemList", "ItemRoom"},
     // The settings' tabs: the base settings or the controls.
     {"OutsiderPrefab/PopSet", "ItemBaseSet", "ItemRudder"},
-    // The advanced search opens over the search bar; the deck list over the seats, until the next press.
-    {"OutsiderPrefab/N_ContainerClan", "Left/SearchPanelView/AdSearchPanel", "Left/SearchPanelView/AdSearchBtn"},
+    // The advanced search opens over the search form (and the create form beside it, which is hidden
+    // while it is open); the deck list over the seats, until the next press.
+    {"OutsiderPrefab/N_ContainerClan", "Left/SearchPanelView/AdSearchPanel", "Left/SearchPanelView"},
+    {"OutsiderPrefab/N_ContainerClan", "Left/SearchPanelView/AdSearchPanel", "Left/CreatePanelView"},
     {"OutsiderPrefab/Older/ClanPanel", "Left/SearchPanelView/AdSearchPanel", "Left/SearchPanelView/AdSearchBtn"},
     {"OutsiderPrefab/ItemCrewAllot", "DeckList", "GridGray"},
     {"OutsiderPrefab/ItemCrewAllot", "DeckList", "GridWhite"},
