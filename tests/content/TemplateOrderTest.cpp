@@ -7,6 +7,7 @@
 // purpose are listed with the reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -231,6 +232,49 @@ TEST(TemplateOrder, ChildrenPanelsAndTouchAreasDrawAndAnswerOverWhatTheyLieOn) {
     EXPECT_TRUE(found.under.empty()) << Lines(found.under);
     EXPECT_TRUE(found.panels.empty()) << Lines(found.panels);
     EXPECT_TRUE(found.touches.empty()) << Lines(found.touches);
+}
+
+// A pop-up's backdrop shades the whole screen (when it shades at all) and takes every touch beside
+// the pop-up, so nothing of the page behind answers while it is open (screens are laid out 1920x1080).
+TEST(TemplateOrder, PopUpBackdropsCoverTheScreenAndTakeItsTouches) {
+    engine::testkit::ScopedEngine eng;
+    widgets::RegisterWidgetComponents();
+    RegisterShellComponents();
+    engine::testkit::LogCapture quiet;
+    auto* holder = engine::GameObject::Create("Holder");
+    holder->AddComponent<widgets::Panel>();
+    holder->SetActive(false);
+    const Box screen{-960, -540, 960, 540};
+    auto covers = [&](const Box& b) {
+        return b.xMin <= screen.xMin && b.yMin <= screen.yMin && b.xMax >= screen.xMax && b.yMax >= screen.yMax;
+    };
+    const std::vector<std::string> names = {"BtnDisable", "BtnHide", "SpriteDark", "NonTouchArea"};
+    std::string faults;
+    int backdrops = 0;
+    const auto dir = std::filesystem::path(KH_CONTENT_DIR) / "prefabs";
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+        if (e.path().extension() != ".json") continue;
+        const std::string templ = std::filesystem::relative(e.path(), dir).replace_extension().generic_string();
+        auto t = engine::Resources::LoadTemplate(templ);
+        engine::GameObject* go = t ? t->Instantiate(&holder->transform()) : nullptr;
+        if (!go) continue;
+        std::vector<engine::GameObject*> shades;
+        if (templ == "OutsiderPrefab/ItemMaskLoading") shades.push_back(go);
+        for (int i = 0; i < go->transform().childCount(); ++i) {
+            engine::GameObject& c = go->transform().GetChild(i)->gameObject();
+            if (std::find(names.begin(), names.end(), c.name) != names.end()) shades.push_back(&c);
+        }
+        for (engine::GameObject* b : shades) {
+            ++backdrops;
+            const auto* w = b->GetComponent<widgets::Widget>();
+            const auto* col = b->GetComponent<widgets::BoxCollider>();
+            if (w && !covers(WidgetBox(*w))) faults += templ + ": " + b->name + " does not shade the whole screen\n";
+            if (!col || !covers(TouchBox(*col))) faults += templ + ": " + b->name + " lets touches beside the pop-up through\n";
+        }
+        engine::DestroyImmediate(go);
+    }
+    EXPECT_GT(backdrops, 30);
+    EXPECT_EQ(faults, "");
 }
 
 // The checker itself finds each kind of fault in a small template.

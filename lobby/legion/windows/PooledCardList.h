@@ -16,6 +16,8 @@
 #include "ui/NDragPanel.h"
 #include "ui/NYScrollDragPanel.h"
 #include "widgets/BoxCollider.h"
+#include "widgets/Panel.h"
+#include "widgets/Widget.h"
 
 template <class TBox, class TOp, class TMsg>
 class PooledCardList : public NYScrollDragPanel<std::shared_ptr<TOp>, TMsg> {
@@ -47,6 +49,7 @@ public:
         if (!poolMade_ && MasterCard()) {
             poolMade_ = true;
             if (TBox* b = MasterCard()->template GetComponent<TBox>()) FillPool(this->clip().h, b->Height());
+            MakeDragArea();
         }
         const auto [up, bottom] = this->Window();
         for (auto& rec : this->_boxes) {
@@ -148,6 +151,23 @@ private:
         if (!box || !poolParent) return;
         box->transform().SetParent(poolParent.get(), false);
         pools.emplace_back(&box->gameObject());
+    }
+    // A touch area over the whole clip, under the cards, so a drag that starts in the gap between two
+    // cards (or below the last) drags the list as a drag on a card does. It stays with the clip.
+    void MakeDragArea() {
+        widgets::Panel* p = this->clipPanel.get();
+        if (!p || p->transform().Find("DragArea")) return;
+        const engine::Vector4 r = p->finalClipRegion();
+        auto* go = engine::GameObject::Create("DragArea");
+        go->layer = p->gameObject().layer;
+        go->transform().SetParent(&p->transform(), false);
+        go->transform().SetLocalPosition({r.x, r.y, 0});
+        auto* w = go->template AddComponent<widgets::Widget>();
+        w->SetDimensions(static_cast<int>(r.z), static_cast<int>(r.w));
+        w->depth = -100;
+        go->template AddComponent<widgets::BoxCollider>();
+        go->template AddComponent<NDragView>()->yPanel = this;
+        go->transform().SetAsFirstSibling();
     }
     bool poolMade_ = false;
     std::string cardName_;

@@ -69,6 +69,9 @@ TEST(LobbyTour, MailInEveryTab) { Tour("mail", {"--lobby-arena", "1"}); }
 TEST(LobbyTour, LegionFeedWindowSearchAndChallengeList) {
     Tour("legion", {"--lobby-arena", "1", "--lobby-score", "4000"});
 }
+TEST(LobbyTour, ShipPageBuildEnhanceCrewPaneAndRecruits) {
+    Tour("ships", {"--lobby-arena", "1", "--lobby-seasoned", "on"});
+}
 TEST(LobbyTour, CustomRoomListAndOwnRoom) { Tour("rooms", {"--lobby-arena", "1", "--lobby-score", "4000"}); }
 
 }  // namespace

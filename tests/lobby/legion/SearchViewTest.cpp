@@ -260,6 +260,33 @@ TEST_F(SearchViewTest, AFingerScrollsThroughThirtyLegionsToTheLast) {
     EXPECT_EQ(seen.size(), 30u);
 }
 
+// A drag that starts in the gap between two cards drags the list too; a tap there opens nothing.
+TEST_F(SearchViewTest, ADragFromTheGapBetweenTwoCardsMovesTheList) {
+    engine::Transform* left = view->transform().parent();
+    for (int i = 0; i < left->childCount(); ++i)
+        if (left->GetChild(i) != &view->transform()) left->GetChild(i)->gameObject().SetActive(false);
+    view->InitView(false);
+    lobby.Reply("listClan", Clans(30));
+    ui.Frames(1);
+    view->RefreshView();
+    ASSERT_TRUE(view->boxes()[0]->baseBox && view->boxes()[1]->baseBox);
+    const auto a = widgets::UIDriver::ScreenPointOf(&view->boxes()[0]->baseBox->gameObject());
+    const auto b = widgets::UIDriver::ScreenPointOf(&view->boxes()[1]->baseBox->gameObject());
+    ASSERT_TRUE(a && b);
+    const engine::Vector2 gap{a->x, (a->y + b->y) / 2};
+    const float before = view->target->transform().localPosition().y;
+    ui.Press(gap);
+    ui.Frames(1);
+    for (int k = 1; k <= 8; ++k) {
+        ui.MoveTo({gap.x, gap.y + 30.f * static_cast<float>(k)});
+        ui.Frames(1);
+    }
+    ui.Release();
+    ui.Frames(30);
+    EXPECT_GT(view->target->transform().localPosition().y - before, 100.f);
+    EXPECT_TRUE(mag->windowQueue.empty());
+}
+
 TEST_F(SearchViewTest, EmptyRefusedAndLateRepliesEndUsable) {
     view->InitView(false);
     lobby.Reply("listClan", Clans(0));
