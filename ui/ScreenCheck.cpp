@@ -28,6 +28,9 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
         {"ClanList/Content/ClanBox/Name", Kind::TextUnder, "the advanced search panel drops over the legion list"},
         {"ClanList/Content/ClanBox/Member", Kind::TextUnder, "the advanced search panel drops over the legion list"},
         {"ClanList/Content/ClanBox/Score", Kind::TextUnder, "the advanced search panel drops over the legion list"},
+        {"ShipModule/WidgetView", Kind::Covered,
+         "the ship page's drag area turns the view around the ship wherever the ship list and buttons over it "
+         "leave the page free"},
         {"ItemGuide", Kind::TextUnder, "a first-time guide's hand lies on the button or text it points at"},
     };
     return list;

@@ -102,6 +102,25 @@ TEST(Tour, LostLinkDialogOverTheHudAndBackToTheLobby) {
     EXPECT_GT(w, 300);
 }
 
+TEST(Tour, RefusedResultDialogOverTheGameOverAndItsLoginAgain) {
+    if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
+    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-frame-ms", "50", "--battle-over-frame", "100"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    ASSERT_TRUE(sb.FailNext("getBattleResult", "500"));
+    const Tour t = Walk("result-error", sb);
+    ExpectClean(t, "ui-script: all 14 steps done");
+    // The dialog stands whole in the middle of the screen, over the battle's last screen; its
+    // button logged in again, into the lobby.
+    const std::string shot = road::Snapshot(t.out, "result refused");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(shot, m, std::regex("Sprite Dailog/SpriteBg d=\\d+ sprite=\\S+ \\[(-?\\d+),(-?\\d+) (\\d+)x(\\d+)\\]")))
+        << shot;
+    EXPECT_NEAR(std::stoi(m[1].str()) + std::stoi(m[3].str()) / 2, 640, 2);
+    EXPECT_NEAR(std::stoi(m[2].str()) + std::stoi(m[4].str()) / 2, 360, 2);
+    EXPECT_NE(shot.find("\"Data error, please log in again.\""), std::string::npos) << shot;
+    EXPECT_NE(road::Snapshot(t.out, "lobby after logging in again").find("ContainerBattle"), std::string::npos);
+}
+
 TEST(Tour, ReplayListBarAndScoreBoard) {
     if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
     testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-frame-ms", "50", "--battle-over-frame", "60"});

@@ -38,14 +38,17 @@ std::string Findings(const std::string& out) {
 void Tour(const std::string& name, std::vector<std::string> sandboxArgs) {
     const fs::path exe = fs::current_path() / "app" / "keelhorn";
     if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
-    const fs::path script = fs::path(KH_FIXTURES_DIR) / ".." / ".." / "scripts" / "tour" / (name + ".ui");
+    // A name with a folder is under scripts/ (the demo's own scripts), else under scripts/tour/.
+    const fs::path scripts = fs::path(KH_FIXTURES_DIR) / ".." / ".." / "scripts";
+    const fs::path script = name.find('/') != std::string::npos ? scripts / (name + ".ui") : scripts / "tour" / (name + ".ui");
     ASSERT_TRUE(fs::exists(script)) << script;
     sandboxArgs.insert(sandboxArgs.begin(), {"--only", "lobby", "--lobby-tour", "on"});
     testing_support::Sandbox sb(sandboxArgs);
     ASSERT_TRUE(sb.Ok()) << sb.Error();
     const std::string url = sb.Info()["lobby"]["url"].get<std::string>();
     const std::string ca = sb.Info()["lobby"]["caFile"].get<std::string>();
-    const fs::path data = fs::temp_directory_path() / ("kh-tour-" + name + "-" + std::to_string(::getpid()));
+    const fs::path data =
+        fs::temp_directory_path() / ("kh-tour-" + script.stem().string() + "-" + std::to_string(::getpid()));
     fs::remove_all(data);
     fs::create_directories(data);
     const std::string out = road::RunCommand("'" + exe.string() + "' --data '" + data.string() +
@@ -71,6 +74,11 @@ TEST(LobbyTour, LegionFeedWindowSearchAndChallengeList) {
 }
 TEST(LobbyTour, ShipPageBuildEnhanceCrewPaneAndRecruits) {
     Tour("ships", {"--lobby-arena", "1", "--lobby-seasoned", "on"});
+}
+// The demo's crew screens: the deck list, a deck renamed, a recruit's reveal, a card's deals and a
+// mass dismissal through its details.
+TEST(LobbyTour, CrewScreensDeckListRevealDealsAndMassDismissal) {
+    Tour("./crew-screens", {"--lobby-arena", "1", "--lobby-seasoned", "on"});
 }
 TEST(LobbyTour, CustomRoomListAndOwnRoom) { Tour("rooms", {"--lobby-arena", "1", "--lobby-score", "4000"}); }
 
