@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,17 +205,13 @@ std::string Lines(const std::vector<std::string>& v) {
     return s;
 }
 
-TEST(TemplateOrder, ChildrenPanelsAndTouchAreasDrawAndAnswerOverWhatTheyLieOn) {
-    engine::testkit::ScopedEngine eng;
-    widgets::RegisterWidgetComponents();
-    RegisterShellComponents();
-    engine::testkit::LogCapture quiet;  // the features' components are not registered here
-    // Instantiated inactive: nothing starts, the authored state stays as it is.
+// Every template under content/prefabs, instantiated inactive (nothing starts, the authored state
+// stays as it is) under a panel, handed to `each` with its name, then destroyed; the number seen.
+int ForEachTemplate(const std::function<void(const std::string&, engine::GameObject&)>& each) {
     auto* holder = engine::GameObject::Create("Holder");
     holder->AddComponent<widgets::Panel>();
     holder->SetActive(false);
     const auto dir = std::filesystem::path(KH_CONTENT_DIR) / "prefabs";
-    Found found;
     int templates = 0;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
         if (e.path().extension() != ".json") continue;
@@ -223,11 +220,23 @@ TEST(TemplateOrder, ChildrenPanelsAndTouchAreasDrawAndAnswerOverWhatTheyLieOn) {
         engine::GameObject* go = t ? t->Instantiate(&holder->transform()) : nullptr;
         if (!go) continue;
         ++templates;
-        for (auto* g : go->GetComponentsInChildren<widgets::Grid>(true)) g->Reposition();
-        for (auto* g : go->GetComponentsInChildren<widgets::Table>(true)) g->Reposition();
-        Check(templ, *go, found);
+        each(templ, *go);
         engine::DestroyImmediate(go);
     }
+    return templates;
+}
+
+TEST(TemplateOrder, ChildrenPanelsAndTouchAreasDrawAndAnswerOverWhatTheyLieOn) {
+    engine::testkit::ScopedEngine eng;
+    widgets::RegisterWidgetComponents();
+    RegisterShellComponents();
+    engine::testkit::LogCapture quiet;  // the features' components are not registered here
+    Found found;
+    const int templates = ForEachTemplate([&](const std::string& templ, engine::GameObject& go) {
+        for (auto* g : go.GetComponentsInChildren<widgets::Grid>(true)) g->Reposition();
+        for (auto* g : go.GetComponentsInChildren<widgets::Table>(true)) g->Reposition();
+        Check(templ, go, found);
+    });
     EXPECT_GT(templates, 200);
     EXPECT_TRUE(found.under.empty()) << Lines(found.under);
     EXPECT_TRUE(found.panels.empty()) << Lines(found.panels);
@@ -241,9 +250,6 @@ TEST(TemplateOrder, PopUpBackdropsCoverTheScreenAndTakeItsTouches) {
     widgets::RegisterWidgetComponents();
     RegisterShellComponents();
     engine::testkit::LogCapture quiet;
-    auto* holder = engine::GameObject::Create("Holder");
-    holder->AddComponent<widgets::Panel>();
-    holder->SetActive(false);
     const Box screen{-960, -540, 960, 540};
     auto covers = [&](const Box& b) {
         return b.xMin <= screen.xMin && b.yMin <= screen.yMin && b.xMax >= screen.xMax && b.yMax >= screen.yMax;
@@ -251,17 +257,11 @@ TEST(TemplateOrder, PopUpBackdropsCoverTheScreenAndTakeItsTouches) {
     const std::vector<std::string> names = {"BtnDisable", "BtnHide", "SpriteDark", "NonTouchArea"};
     std::string faults;
     int backdrops = 0;
-    const auto dir = std::filesystem::path(KH_CONTENT_DIR) / "prefabs";
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-        if (e.path().extension() != ".json") continue;
-        const std::string templ = std::filesystem::relative(e.path(), dir).replace_extension().generic_string();
-        auto t = engine::Resources::LoadTemplate(templ);
-        engine::GameObject* go = t ? t->Instantiate(&holder->transform()) : nullptr;
-        if (!go) continue;
+    ForEachTemplate([&](const std::string& templ, engine::GameObject& go) {
         std::vector<engine::GameObject*> shades;
-        if (templ == "OutsiderPrefab/ItemMaskLoading") shades.push_back(go);
-        for (int i = 0; i < go->transform().childCount(); ++i) {
-            engine::GameObject& c = go->transform().GetChild(i)->gameObject();
+        if (templ == "OutsiderPrefab/ItemMaskLoading") shades.push_back(&go);
+        for (int i = 0; i < go.transform().childCount(); ++i) {
+            engine::GameObject& c = go.transform().GetChild(i)->gameObject();
             if (std::find(names.begin(), names.end(), c.name) != names.end()) shades.push_back(&c);
         }
         for (engine::GameObject* b : shades) {
@@ -271,8 +271,7 @@ TEST(TemplateOrder, PopUpBackdropsCoverTheScreenAndTakeItsTouches) {
             if (w && !covers(WidgetBox(*w))) faults += templ + ": " + b->name + " does not shade the whole screen\n";
             if (!col || !covers(TouchBox(*col))) faults += templ + ": " + b->name + " lets touches beside the pop-up through\n";
         }
-        engine::DestroyImmediate(go);
-    }
+    });
     EXPECT_GT(backdrops, 30);
     EXPECT_EQ(faults, "");
 }
