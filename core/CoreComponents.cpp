@@ -15,6 +15,7 @@ void RegisterCoreComponentTypes(engine::ComponentRegistry& r) {
     r.Add<RotKeep>("RotKeep");
     r.Add<PrefabManager>("PrefabManager");
     r.Add<ConfigData>("ConfigData");
+    r.Add<CreateBundle>("CreateBundle");
     r.Add<LoadingTools>("LoadingTools");
     r.Add<LoadingUI>("LoadingUI");
     r.Add<LoadingBattleGround>("LoadingBattleGround");

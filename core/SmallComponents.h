@@ -25,3 +25,6 @@ public:
     void Deserialize(const engine::Fields& f) override;
     void LateUpdate() override;
 };
+
+// Kept on the objects that resource bundles are built from; it does nothing in the game.
+class CreateBundle : public engine::Component {};

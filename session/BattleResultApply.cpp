@@ -195,7 +195,7 @@ void BattleResultApply::RefreshBattleResultData(const RefreshInfoRes& r) {
     pd->level = r.level;
     pd->score = r.score;
     if (r.arena != 0) {
-        ArenaMarks::arenaUp = r.arena - pd->arena;
+        ArenaPop::arenaUp = r.arena - pd->arena;
         pd->arena = r.arena;
     }
     if (r.statistic) pd->statistic = *r.statistic;

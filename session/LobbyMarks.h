@@ -59,7 +59,7 @@ struct TaskFinishMarks {
 };
 
 // Arenas the last battle climbed, for the arena pop-up.
-struct ArenaMarks {
+struct ArenaPop {
     static inline int arenaUp = 0;
 };
 

@@ -91,7 +91,7 @@ void ScoreTotalPop::SetResultOrderByScore(std::vector<ResultDataPtr>& self, std:
 bool ScoreTotalPop::CheckIsInGuide() {
     auto pd = PlayerSession::Profile();
     const int arena = pd ? pd->arena : 0;
-    return arena <= 0 || (arena == 1 && ArenaMarks::arenaUp > 0);
+    return arena <= 0 || (arena == 1 && ArenaPop::arenaUp > 0);
 }
 
 // --- final board ---------------------------------------------------------------------
@@ -137,7 +137,7 @@ void ScoreTotalPop::TotalTrellumData(bool isWin, bool isMvp, int killNum, int de
         return;
     }
     auto pd = PlayerSession::Profile();
-    if (pd && pd->arena == 1 && ArenaMarks::arenaUp > 0) TrellumSDK::TrackEvent("TUTORIAL_COMPLETETE");
+    if (pd && pd->arena == 1 && ArenaPop::arenaUp > 0) TrellumSDK::TrackEvent("TUTORIAL_COMPLETETE");
 }
 
 void ScoreTotalPop::InitTopResultByOver(bool isWin, const std::string& resultDesc, const std::string& mapName, int time) {

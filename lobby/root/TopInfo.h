@@ -23,7 +23,7 @@ public:
     static constexpr engine::Vector3 V_BEGIN{0, 100, 0};
     static constexpr engine::Vector3 V_END{0, -3, 0};
     // The league change the last battle brought, shown once played.
-    static inline int& arenaUp = ArenaMarks::arenaUp;
+    static inline int& arenaUp = ArenaPop::arenaUp;
     static inline int& scoreChangeByBattle = TopInfoMarks::scoreChangeByBattle;
     static inline int& goldAddByBattle = TopInfoMarks::goldAddByBattle;
     static inline int& goldAddByTask = TopInfoMarks::goldAddByTask;

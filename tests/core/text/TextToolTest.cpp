@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include "core/CheckLanguge.h"
 #include "core/CoreComponents.h"
 #include "core/FileSystem.h"
 #include "core/GameConfig.h"
@@ -245,6 +246,19 @@ TEST(TextHelpers, FormatAndSplit) {
     EXPECT_EQ(StringExtention::SplitWithString("abc", "--"), (V{"abc"}));
     EXPECT_EQ(TextTool::GetNotEnCount("ab1-\xE7\xAC\xA8"), 3);
     EXPECT_EQ(TextTool::GetReplaceSymbol("\xE7\xAC\xA8\xE8\x9B\x8B"), "**");
+}
+
+// The table-building tool's steps write nothing in the client; its folders lie under the content.
+TEST(TextHelpers, TheLanguageToolDoesNothingInTheClient) {
+    const std::filesystem::path out = CheckLanguge::OutPath();
+    const bool before = std::filesystem::exists(out);
+    CheckLanguge::ExportChinese();
+    CheckLanguge::LoadDiectoryPrefab();
+    CheckLanguge::LoadDiectoryCS();
+    CheckLanguge::SearchPrefabString();
+    EXPECT_EQ(std::filesystem::exists(out), before);
+    EXPECT_EQ(out.parent_path(), std::filesystem::path(CheckLanguge::ResourcesPath()).parent_path());
+    EXPECT_EQ(std::filesystem::path(CheckLanguge::ScriptPath()).filename(), "Script");
 }
 
 }  // namespace

@@ -144,13 +144,13 @@ TEST_F(Chests, TheChestWonInTheLastBattleStaysEmptyUntilItHasFlownIn) {
 
 TEST_F(Chests, ThePageLeftWithPendingGainsShowsThemWithoutPlaying) {
     OpenLobby();
-    ArenaMarks::arenaUp = 1;
+    ArenaPop::arenaUp = 1;
     TopInfoMarks::scoreChangeByBattle = 30;
     Root()->topInfo->RefreshScoreNotPlay(-1);
     EXPECT_EQ(Root()->topInfo->scoreRecord, 470);
     Root()->bottomMenu->ForwardMenu(MasterControl::HALL_PANEL);
     ui.Seconds(0.6);
-    EXPECT_EQ(ArenaMarks::arenaUp, 0);
+    EXPECT_EQ(ArenaPop::arenaUp, 0);
     EXPECT_EQ(TopInfoMarks::scoreChangeByBattle, 0);
     EXPECT_EQ(Root()->topInfo->scoreRecord, 500);
 }

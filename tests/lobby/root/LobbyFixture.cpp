@@ -58,7 +58,7 @@ void ResetMarks() {
     TopInfoMarks::goldAddByTask = TopInfoMarks::goldAddByBattle = TopInfoMarks::scoreChangeByBattle = 0;
     RoomModuleMarks::roomCountdownTime = ChallengeModuleMarks::roomCountdownTime = 0;
     LeagueModuleMarks::my_end_time = LeagueModuleMarks::legion_end_time = 0;
-    ArenaMarks::arenaUp = 0;
+    ArenaPop::arenaUp = 0;
     OpenChestPopMarks::outGold = 0;
     ShopPanelMarks::hasOrder = ShipPanelMarks::hasMenuOrder = CrewModuleMarks::hasOrder = -1;
     MasterControl::hasPanel = false;

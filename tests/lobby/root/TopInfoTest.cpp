@@ -304,7 +304,7 @@ TEST_F(Top, TrophiesRisingPastTheNextLeaguePlayTheLeagueUp) {
     OpenLobby(WithArena(2, 820));
     TopInfo* bar = Bar();
     TopInfoMarks::scoreChangeByBattle = 60;  // from 760 in league 1
-    ArenaMarks::arenaUp = 1;
+    ArenaPop::arenaUp = 1;
     bar->RefreshArena();
     bar->RefreshScoreByInit();
     EXPECT_EQ(bar->scoreRecord, 760);
@@ -314,7 +314,7 @@ TEST_F(Top, TrophiesRisingPastTheNextLeaguePlayTheLeagueUp) {
     ui.Seconds(1.5);
     ui.Seconds(0.6);
     EXPECT_EQ(bar->scoreRecord, 820);
-    EXPECT_EQ(ArenaMarks::arenaUp, 0);
+    EXPECT_EQ(ArenaPop::arenaUp, 0);
     ui.Seconds(1.6);
     EXPECT_EQ(Arena(), "top_arena_2");
     EXPECT_NEAR(Fill("MenuArena/ProgressArena"), 20.0f / 400, 1e-4);
@@ -324,7 +324,7 @@ TEST_F(Top, ALostBattleWithALeagueDropCountsDownAndPlaysTheLeagueDown) {
     OpenLobby(WithArena(1, 780));
     TopInfo* bar = Bar();
     TopInfoMarks::scoreChangeByBattle = -40;  // from 820 in league 2
-    ArenaMarks::arenaUp = -1;
+    ArenaPop::arenaUp = -1;
     bar->RefreshArena();
     bar->RefreshScoreByInit();
     EXPECT_EQ(bar->scoreRecord, 820);

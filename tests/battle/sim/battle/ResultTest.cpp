@@ -310,7 +310,7 @@ TEST_F(ResultApply, GoldNeverGoesDownAndMarksADayWithoutReward) {
     EXPECT_EQ(s.gold, 150);
     EXPECT_EQ(pd.gold, 650);
     EXPECT_EQ(TopInfoMarks::goldAddByBattle, 150);
-    EXPECT_EQ(ArenaMarks::arenaUp, 2);
+    EXPECT_EQ(ArenaPop::arenaUp, 2);
     EXPECT_EQ(pd.arena, 4);
     EXPECT_EQ(pd.level, 9);
 }
