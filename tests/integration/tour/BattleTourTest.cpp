@@ -71,6 +71,17 @@ void ExpectClean(const Tour& t, const std::string& allDone) {
     EXPECT_EQ(t.status, 0) << road::Tail(t.out);
 }
 
+// The framework's dialog stands whole in the middle of the 1280x720 screen.
+void ExpectDialogCentred(const std::string& shot) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(shot, m, std::regex("Sprite Dailog/SpriteBg d=\\d+ sprite=\\S+ \\[(-?\\d+),(-?\\d+) (\\d+)x(\\d+)\\]")))
+        << shot;
+    const int x = std::stoi(m[1].str()), y = std::stoi(m[2].str()), w = std::stoi(m[3].str()), h = std::stoi(m[4].str());
+    EXPECT_NEAR(x + w / 2, 640, 2);
+    EXPECT_NEAR(y + h / 2, 360, 2);
+    EXPECT_GT(w, 300);
+}
+
 TEST(Tour, BattleRoadFromTheLoadingScreenToTheScoreBoard) {
     if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
     testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-scenario", "skirmish", "--battle-frame-ms", "50",
@@ -91,15 +102,7 @@ TEST(Tour, LostLinkDialogOverTheHudAndBackToTheLobby) {
     ASSERT_TRUE(sb.Ok()) << sb.Error();
     const Tour t = Walk("lost-link", sb);
     ExpectClean(t, "ui-script: all 16 steps done");
-    // The dialog stands whole in the middle of the screen.
-    const std::string shot = road::Snapshot(t.out, "lost link");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(shot, m, std::regex("Sprite Dailog/SpriteBg d=\\d+ sprite=\\S+ \\[(-?\\d+),(-?\\d+) (\\d+)x(\\d+)\\]")))
-        << shot;
-    const int x = std::stoi(m[1].str()), y = std::stoi(m[2].str()), w = std::stoi(m[3].str()), h = std::stoi(m[4].str());
-    EXPECT_NEAR(x + w / 2, 640, 2);
-    EXPECT_NEAR(y + h / 2, 360, 2);
-    EXPECT_GT(w, 300);
+    ExpectDialogCentred(road::Snapshot(t.out, "lost link"));
 }
 
 TEST(Tour, RefusedResultDialogOverTheGameOverAndItsLoginAgain) {
@@ -112,11 +115,7 @@ TEST(Tour, RefusedResultDialogOverTheGameOverAndItsLoginAgain) {
     // The dialog stands whole in the middle of the screen, over the battle's last screen; its
     // button logged in again, into the lobby.
     const std::string shot = road::Snapshot(t.out, "result refused");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(shot, m, std::regex("Sprite Dailog/SpriteBg d=\\d+ sprite=\\S+ \\[(-?\\d+),(-?\\d+) (\\d+)x(\\d+)\\]")))
-        << shot;
-    EXPECT_NEAR(std::stoi(m[1].str()) + std::stoi(m[3].str()) / 2, 640, 2);
-    EXPECT_NEAR(std::stoi(m[2].str()) + std::stoi(m[4].str()) / 2, 360, 2);
+    ExpectDialogCentred(shot);
     EXPECT_NE(shot.find("\"Data error, please log in again.\""), std::string::npos) << shot;
     EXPECT_NE(road::Snapshot(t.out, "lobby after logging in again").find("ContainerBattle"), std::string::npos);
 }

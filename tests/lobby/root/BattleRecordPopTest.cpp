@@ -48,6 +48,17 @@ protected:
         BattlePanel::continueShowRecord = false;
         LobbyFixture::TearDown();
     }
+    // A point of the list's own area, beside the rows, to drag it by.
+    static std::optional<engine::Vector2> Grip() {
+        const std::string area = "PopBattleRecord/SpriteBg/ScrollItemRecord";
+        const auto centre = widgets::UIDriver::ScreenPointOf(area);
+        if (!centre) return std::nullopt;
+        for (float dx = 0.0f; dx < 2000.0f; dx += 4.0f) {
+            const engine::Vector2 p{centre->x - dx, centre->y};
+            if (widgets::UIDriver::ObjectAt(p) == widgets::UIDriver::Find(area)) return p;
+        }
+        return std::nullopt;
+    }
     BattleRecordPop* Open() {
         OpenLobby();
         ui.Seconds(1);
@@ -163,15 +174,7 @@ TEST_F(RecordList, EveryRowsWatchButtonPlaysItsOwnRecording) {
         BattleRecordPop* pop = Open();
         ASSERT_TRUE(pop);
         ASSERT_EQ(pop->replays.size(), static_cast<size_t>(count));
-        const std::string area = "PopBattleRecord/SpriteBg/ScrollItemRecord";
-        const auto centre = widgets::UIDriver::ScreenPointOf(area);
-        ASSERT_TRUE(centre);
-        // A point of the list's own area, beside the rows, to drag it by.
-        std::optional<engine::Vector2> grip;
-        for (float dx = 0.0f; dx < 2000.0f && !grip; dx += 4.0f) {
-            const engine::Vector2 p{centre->x - dx, centre->y};
-            if (widgets::UIDriver::ObjectAt(p) == widgets::UIDriver::Find(area)) grip = p;
-        }
+        const std::optional<engine::Vector2> grip = Grip();
         ASSERT_TRUE(grip);
         std::set<std::string> watched;
         for (int drag = 0; drag < 10; ++drag) {
@@ -218,14 +221,7 @@ TEST_F(RecordList, ADragOfOneRowsSpacingMovesTheListByOneRow) {
     ASSERT_TRUE(r0 && r1);
     const float spacing = r0->y - r1->y;
     ASSERT_GT(spacing, 100.0f);
-    const std::string area = "PopBattleRecord/SpriteBg/ScrollItemRecord";
-    const auto centre = widgets::UIDriver::ScreenPointOf(area);
-    ASSERT_TRUE(centre);
-    std::optional<engine::Vector2> grip;
-    for (float dx = 0.0f; dx < 2000.0f && !grip; dx += 4.0f) {
-        const engine::Vector2 p{centre->x - dx, centre->y};
-        if (widgets::UIDriver::ObjectAt(p) == widgets::UIDriver::Find(area)) grip = p;
-    }
+    const std::optional<engine::Vector2> grip = Grip();
     ASSERT_TRUE(grip);
     // A little over the spacing: the drag's start threshold is not carried.
     ui.Drag(*grip, {grip->x, grip->y + spacing + 1.0f + widgets::EventSystem::dragThreshold}, 8);
