@@ -166,6 +166,8 @@ public:
     void ShowDepthBomb(int id);
     static std::string GetTeamColor(all_msg::TEAM_TYPE id);
     void StartUI();
+    // The HUD's battle-server region.
+    void InitRegion();
     // The view's ways into the HUD (map visibility, the detected hint, the own label) and the HUD's battle facts.
     void BindHudToView();
     void StartSetUI(bool set);

@@ -114,10 +114,14 @@ void GameBattle::ActiveViewPlayer(const ShipPtr& ship, float camAng, const Reloa
     }
 }
 
+void GameBattle::InitRegion() {
+    if (batUI) batUI->SetRegion(remoteRegion);
+}
+
 void GameBattle::StartUI() {
     if (!batUI || !viWorld || !remoteWorld) return;
     auto own = remoteWorld->GetPlayerShip();
-    batUI->SetRegion(remoteRegion);
+    InitRegion();
     batUI->SetBattleMode(mode);
     if (auto* m = batUI->battleMap.get()) {
         // The map decides who is seen (submarines too); a beginner does not see its panel.

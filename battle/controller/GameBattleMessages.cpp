@@ -2,6 +2,7 @@
 // before the world, the pre-game data, the chat or the HUD get it.
 #include "core/StandInLog.h"
 #include "battle/protocol/BatNet.h"
+#include "battle/protocol/MsgCatalog.h"
 #include "battle/protocol/SyncManager.h"
 #include "battle/controller/GameBattle.h"
 #include "battle/hud/ChooseShip.h"
@@ -190,7 +191,7 @@ void GameBattle::SetOverData(const MsgPtr<all_msg::PB_WS_SC_GameOver>& ps) {
     BattleResData = FillResultData(ps.get());
     overData = ps;
     if (remoteWorld) {
-        if (ps->has_frame()) remoteWorld->SetTotalFrame(static_cast<int>(ps->frame()));
+        if (MsgCatalog::frameSpecified(*ps)) remoteWorld->SetTotalFrame(static_cast<int>(ps->frame()));
         else WorldEventReport::AddEvent("SetOverData", "game over without a frame; the battle length stays");
     }
 }

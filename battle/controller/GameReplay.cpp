@@ -13,6 +13,7 @@
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "battle/protocol/MsgCatalog.h"
 #include "battle/protocol/BatNet.h"
 #include "battle/protocol/NetBitStream.h"
 #include "battle/protocol/SyncManager.h"
@@ -215,7 +216,7 @@ void ReplayData::Decoder(bool quiet) {
                                 NetPacket packet(frame);
                                 if (packet.TOID() == all_msg::MT_PB_WS_SC_GameOver) {
                                     all_msg::PB_WS_SC_GameOver over;
-                                    if (packet.TryDecode(over) && over.has_frame()) endFrame = over.frame();
+                                    if (packet.TryDecode(over) && MsgCatalog::frameSpecified(over)) endFrame = over.frame();
                                 }
                                 if (static_cast<size_t>(index) >= kMaxFrames) full = true;
                             },
@@ -240,7 +241,7 @@ NetPacketPtr ReplayData::GetPacket() {
     if (taken >= static_cast<size_t>(index) || readPos + NetBitStream::data_offset > replayData.size()) return nullptr;
     const size_t len = static_cast<size_t>(replayData[readPos] | (replayData[readPos + 1] << 8));
     if (len < NetBitStream::data_offset || readPos + len > replayData.size()) return nullptr;
-    NetPacketPtr packet = packets.From(replayData.data() + readPos, len);
+    NetPacketPtr packet = allPacket.From(replayData.data() + readPos, len);
     readPos += len;
     ++taken;
     if (taken == static_cast<size_t>(index)) {
@@ -498,7 +499,7 @@ void GameReplay::ActiveViewPlayer(const ShipPtr& ship, float camAng, const Reloa
 void GameReplay::StartReplayUI() {
     if (!batUI || !viWorld || !remoteWorld) return;
     auto shown = remoteWorld->GetShipById(static_cast<int>(selfId));
-    batUI->SetRegion(remoteRegion);
+    InitRegion();
     batUI->SetIsReplay();
     batUI->SetBattleMode(mode);
     const auto pd = PlayerSession::Profile();

@@ -65,7 +65,9 @@ private:
     void Decoder(bool quiet = false);
     size_t taken = 0;    // frames handed out
     size_t readPos = 0;  // byte offset of the next frame
-    NetPacketPool packets;
+    // The frames in content order, each made into a packet only as it is
+    // taken, so a whole battle is never held as packets at once.
+    NetPacketPool allPacket;
 };
 
 // The replay camera's curves, set on the built-in object "GameReplayCameraConfig":

@@ -74,4 +74,32 @@ public:
                        std::string* why = nullptr);
 
     static const char* DirectionName(Direction d);
+
+    // Presence of the optional scalar and text fields, by field: the
+    // xSpecified read is has_x; writing true to an absent field makes it
+    // present with the value it read (0, false, ""), writing false clears
+    // it, writing the state it has changes nothing. ShouldSerializex is what
+    // the encoder writes by, Resetx the same as writing false.
+    template <class M> static bool frameSpecified(const M& m) { return m.has_frame(); }
+    template <class M> static void frameSpecified(M& m, bool on) {
+        if (on == m.has_frame()) return;
+        if (on) m.set_frame(m.frame());
+        else m.clear_frame();
+    }
+    template <class M> static bool ShouldSerializeframe(const M& m) { return frameSpecified(m); }
+    template <class M> static void Resetframe(M& m) { frameSpecified(m, false); }
+    template <class M> static bool user_dataSpecified(const M& m) { return m.has_user_data(); }
+    template <class M> static void user_dataSpecified(M& m, bool on) {
+        if (on == m.has_user_data()) return;
+        if (on) m.set_user_data(m.user_data());
+        else m.clear_user_data();
+    }
+    template <class M> static bool ShouldSerializeuser_data(const M& m) { return user_dataSpecified(m); }
+    template <class M> static void Resetuser_data(M& m) { user_dataSpecified(m, false); }
+    template <class M> static bool server_idSpecified(const M& m) { return m.has_server_id(); }
+    template <class M> static void server_idSpecified(M& m, bool on) {
+        if (on == m.has_server_id()) return;
+        if (on) m.set_server_id(m.server_id());
+        else m.clear_server_id();
+    }
 };

@@ -5,10 +5,17 @@
 #include <vector>
 
 #include "core/MathSP.h"
+#include "proto/all_msg.pb.h"
 
 class CannonObject;
 
 struct DelayFireVar {
     std::vector<Vec2f> hitPos;       // spread impact points of a cannon's barrels; empty otherwise
     CannonObject* cannon = nullptr;  // the view's gun, valid for the frame it was made in
+};
+
+// A fire command to be sent after `delay` frames.
+struct DelayFireCmd {
+    int delay = 0;
+    all_msg::PB_WS_FireCmd cmd;
 };

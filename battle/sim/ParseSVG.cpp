@@ -132,6 +132,67 @@ std::vector<b2Vec2> ParseSVG::MovingAverage(const std::vector<b2Vec2>& pts, int 
     return out;
 }
 
+// ---------------------------------------------------------------- path tokens
+
+std::string ParseSVG::DelSpace(const std::string& d) {
+    std::string s;
+    s.reserve(d.size());
+    for (char c : d)
+        if (c != '\n' && c != '\r' && c != '\t' && c != '\f') s.push_back(c);
+    return s;
+}
+
+std::string ParseSVG::MatchWithLettes(const std::string& d) {
+    std::string s;
+    s.reserve(d.size() * 2);
+    for (char c : d) {
+        if (kMatchChar.find(c) != std::string_view::npos) {
+            s.push_back(',');
+            s.push_back(c);
+            s.push_back(',');
+        } else {
+            s.push_back(c);
+        }
+    }
+    return s;
+}
+
+std::string ParseSVG::MatchWithSub(const std::string& d) {
+    std::string s;
+    s.reserve(d.size() * 2);
+    for (char c : d) {
+        if (c == '-') s.push_back(',');
+        s.push_back(c);
+    }
+    return s;
+}
+
+std::vector<std::string> ParseSVG::DelComma(const std::string& d) { return SplitDropEmpty(d, ','); }
+
+std::vector<std::string> ParseSVG::GetArgs(const std::string& d) {
+    return DelComma(MatchWithSub(MatchWithLettes(DelSpace(d))));
+}
+
+bool ParseSVG::CheckFloatIsNaN(const std::string& t) {
+    float v = 0.f;
+    return !ReadNumber(t, v);
+}
+
+std::optional<b2AABB> ParseSVG::getAABB(const std::vector<std::vector<b2Vec2>>& polys) {
+    std::optional<b2AABB> box;
+    for (const auto& poly : polys) {
+        for (const auto& p : poly) {
+            if (!box) {
+                box = b2AABB{};
+                box->lowerBound = box->upperBound = p;
+            }
+            box->lowerBound = b2Vec2(std::min(box->lowerBound.x, p.x), std::min(box->lowerBound.y, p.y));
+            box->upperBound = b2Vec2(std::max(box->upperBound.x, p.x), std::max(box->upperBound.y, p.y));
+        }
+    }
+    return box;
+}
+
 // ---------------------------------------------------------------- reader
 
 namespace {
@@ -210,27 +271,8 @@ public:
 };
 
 std::vector<std::vector<b2Vec2>> Reader::ParsePath(const std::string& d) const {
-    // Tokens: commands stand alone, a '-' starts a number, commas separate.
-    std::string s;
-    s.reserve(d.size() * 2);
-    for (char c : d) {
-        if (c == '\n' || c == '\r' || c == '\t' || c == '\f') continue;
-        if (kMatchChar.find(c) != std::string_view::npos) {
-            s.push_back(',');
-            s.push_back(c);
-            s.push_back(',');
-        } else if (c == '-') {
-            s.push_back(',');
-            s.push_back(c);
-        } else {
-            s.push_back(c);
-        }
-    }
-    const std::vector<std::string> tok = SplitDropEmpty(s, ',');
-    auto isNumber = [&](size_t i) {
-        float v;
-        return i < tok.size() && ReadNumber(tok[i], v);
-    };
+    const std::vector<std::string> tok = ParseSVG::GetArgs(d);
+    auto isNumber = [&](size_t i) { return i < tok.size() && !ParseSVG::CheckFloatIsNaN(tok[i]); };
     // The next token as a number; a missing or failing one reads 0 (a command
     // letter is left for the command loop).
     size_t i = 0;
@@ -415,37 +457,30 @@ void ParseSVG::ParseSvg(int resolution) {
     ParseEscort();
 }
 
-void ParseSVG::ParseStandarBox() {
+std::optional<std::vector<std::vector<b2Vec2>>> ParseSVG::getStandardBox() {
     Reader reader(*this);
+    for (const auto& n : impl->useXml)
+        if (std::string_view(n.attribute("fill").value()) == STANDARD_COLOR) return reader.GetPolyonShape(n);
+    return std::nullopt;
+}
+
+void ParseSVG::ParseStandarBox() {
     // Calibration box: its centre is the origin, its width and height one unit.
-    for (const auto& n : impl->useXml) {
-        if (std::string_view(n.attribute("fill").value()) != STANDARD_COLOR) continue;
-        auto polys = reader.GetPolyonShape(n);
-        bool any = false;
-        float lx = 0, ly = 0, ux = 0, uy = 0;
-        for (const auto& poly : polys) {
-            for (const auto& p : poly) {
-                if (!any) {
-                    lx = ux = p.x;
-                    ly = uy = p.y;
-                    any = true;
-                }
-                lx = std::min(lx, p.x);
-                ly = std::min(ly, p.y);
-                ux = std::max(ux, p.x);
-                uy = std::max(uy, p.y);
-            }
-        }
-        if (!any) {
-            Outlog::Debug("standarBox use Polygonshape is null");
-        } else if (!(ux - lx > 0.f) || !(uy - ly > 0.f)) {
-            Outlog::Error("map calibration box has no width or height; SVG units kept");
-        } else {
-            _ratio = b2Vec2(ux - lx, -(uy - ly));
-            _originPos = b2Vec2(-0.5f * (ux + lx) / (ux - lx), 0.5f * (uy + ly) / (uy - ly));
-        }
-        break;
+    const auto polys = getStandardBox();
+    if (!polys) return;
+    const auto box = getAABB(*polys);
+    if (!box) {
+        Outlog::Debug("standarBox use Polygonshape is null");
+        return;
     }
+    const float lx = box->lowerBound.x, ly = box->lowerBound.y;
+    const float ux = box->upperBound.x, uy = box->upperBound.y;
+    if (!(ux - lx > 0.f) || !(uy - ly > 0.f)) {
+        Outlog::Error("map calibration box has no width or height; SVG units kept");
+        return;
+    }
+    _ratio = b2Vec2(ux - lx, -(uy - ly));
+    _originPos = b2Vec2(-0.5f * (ux + lx) / (ux - lx), 0.5f * (uy + ly) / (uy - ly));
 }
 
 void ParseSVG::ParseShape() {
@@ -459,7 +494,7 @@ void ParseSVG::ParseShape() {
     }
 }
 
-void ParseSVG::ParseEscort() {
+void ParseSVG::GetEscortPoints() {
     Reader reader(*this);
     for (const auto& n : impl->useXml) {
         if (std::string_view(n.name()) != "line") continue;
@@ -477,6 +512,10 @@ void ParseSVG::ParseEscort() {
         }
         Escorts.push_back(e);
     }
+}
+
+void ParseSVG::ParseEscort() {
+    GetEscortPoints();
     if (!Escorts.empty()) {
         std::vector<b2Vec2> control;
         control.push_back(Escorts.front().start);

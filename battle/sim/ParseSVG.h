@@ -88,6 +88,19 @@ public:
     static std::vector<b2Vec2> EvenSpacing(const std::vector<b2Vec2>& dense, float spacing);
     static std::vector<b2Vec2> MovingAverage(const std::vector<b2Vec2>& pts, int halfWidth);
 
+    // Path data into tokens, one step each: line breaks, tabs and form feeds
+    // out; a comma on each side of every command letter; a comma before every
+    // '-'; split at commas, empty pieces dropped. GetArgs does all four.
+    static std::string DelSpace(const std::string& d);
+    static std::string MatchWithLettes(const std::string& d);
+    static std::string MatchWithSub(const std::string& d);
+    static std::vector<std::string> DelComma(const std::string& d);
+    static std::vector<std::string> GetArgs(const std::string& d);
+    // True when the token does not read as a finite number.
+    static bool CheckFloatIsNaN(const std::string& t);
+    // Bounding rectangle over every vertex; none without a vertex.
+    static std::optional<b2AABB> getAABB(const std::vector<std::vector<b2Vec2>>& polys);
+
     b2Vec2 _ratio{1.f, 1.f};
     b2Vec2 _originPos{0.f, 0.f};
     int _resolution = 0;
@@ -103,6 +116,10 @@ private:
     void ParseStandarBox();
     void ParseShape();
     void ParseEscort();
+    // The outlines of the first red element, in SVG units; none without one.
+    std::optional<std::vector<std::vector<b2Vec2>>> getStandardBox();
+    // The route lines, in world units, into Escorts.
+    void GetEscortPoints();
 
     struct Impl;
     std::unique_ptr<Impl> impl;

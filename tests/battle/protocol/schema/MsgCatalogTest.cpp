@@ -280,6 +280,37 @@ TEST(Schema, PresenceOnTheWire) {
     EXPECT_FALSE(pi.has_dynamic_info());
 }
 
+TEST(MsgCatalog, PresenceMembersFollowTheFieldsPresence) {
+    // Writing true to an absent field makes it present with the value it read.
+    all_msg::PB_WS_SC_GameOver over;
+    EXPECT_FALSE(MsgCatalog::frameSpecified(over));
+    MsgCatalog::frameSpecified(over, true);
+    EXPECT_TRUE(MsgCatalog::ShouldSerializeframe(over));
+    EXPECT_EQ(over.frame(), 0u);
+    EXPECT_FALSE(over.SerializeAsString().empty());
+    // Writing the state it has keeps the value; Reset makes it absent and unwritten.
+    over.set_frame(77);
+    MsgCatalog::frameSpecified(over, true);
+    EXPECT_EQ(over.frame(), 77u);
+    MsgCatalog::Resetframe(over);
+    EXPECT_FALSE(MsgCatalog::frameSpecified(over));
+    EXPECT_EQ(over.frame(), 0u);
+
+    // A text made present by the flag is a present empty string on the wire.
+    all_msg::PB_Pong pong;
+    MsgCatalog::user_dataSpecified(pong, true);
+    EXPECT_TRUE(MsgCatalog::ShouldSerializeuser_data(pong));
+    EXPECT_EQ(pong.SerializeAsString(), Bytes({0x0a, 0x00}));
+    MsgCatalog::Resetuser_data(pong);
+    EXPECT_EQ(pong.ByteSizeLong(), 0u);
+
+    all_msg::PB_WS_SC_LoginSucceed ok;
+    ok.set_server_id(0);
+    EXPECT_TRUE(MsgCatalog::server_idSpecified(ok));
+    MsgCatalog::server_idSpecified(ok, false);
+    EXPECT_FALSE(ok.has_server_id());
+}
+
 TEST(Schema, ScalarEncodings) {
     // int32 -1: sign-extended varint, ten bytes after the tag.
     all_msg::PB_WS_SC_BattleEventInfo info;

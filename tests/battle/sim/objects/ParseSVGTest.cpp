@@ -117,6 +117,36 @@ TEST(ParseSVGTest, BrokenInputIsReportedNotFatal) {
     EXPECT_TRUE(called);
 }
 
+TEST(ParseSVGTest, PathDataTokens) {
+    // Spaces are not separators; line breaks and tabs vanish; a '-' starts a number.
+    const struct {
+        const char* d;
+        std::vector<std::string> tokens;
+    } cases[] = {
+        {"M10,20L-5-6z", {"M", "10", "20", "L", "-5", "-6", "z"}},
+        {"M1,\n2\tH3\r", {"M", "1", "2", "H", "3"}},
+        {",,c1 2,", {"c", "1 2"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseSVG::GetArgs(c.d), c.tokens) << c.d;
+    EXPECT_EQ(ParseSVG::MatchWithLettes("a1Z"), ",a,1,Z,");
+    EXPECT_EQ(ParseSVG::MatchWithSub("1-2"), "1,-2");
+
+    for (const char* t : {"1.5", "-3", "1e2"}) EXPECT_FALSE(ParseSVG::CheckFloatIsNaN(t)) << t;
+    for (const char* t : {"M", "", "nan", "1 2"}) EXPECT_TRUE(ParseSVG::CheckFloatIsNaN(t)) << t;
+}
+
+TEST(ParseSVGTest, BoundingRectangleOverEveryOutline) {
+    EXPECT_FALSE(ParseSVG::getAABB({}));
+    EXPECT_FALSE(ParseSVG::getAABB({{}, {}}));
+    const auto box = ParseSVG::getAABB({{{1, 5}, {3, -2}}, {}, {{-4, 0}}});
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->lowerBound.x, -4);
+    EXPECT_EQ(box->lowerBound.y, -2);
+    EXPECT_EQ(box->upperBound.x, 3);
+    EXPECT_EQ(box->upperBound.y, 5);
+}
+
 TEST(ParseSVGTest, EscortRouteChainsLinesInDocumentOrder) {
     ParseSVG small(Svg(R"(<line x1="0" y1="0" x2="10" y2="0" stroke="#FF8000"/>
                           <line x1="10" y1="0" x2="10" y2="10" fill="#FF0800"/>
