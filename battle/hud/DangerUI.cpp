@@ -154,6 +154,24 @@ TorpedoWarning::Sector TorpedoWarning::SectorOf(float a) {
     return m < 67.5f ? RIGHT_FRONT : (m > 112.5f ? RIGHT_BACK : RIGHT);
 }
 
+namespace {
+// Every sector's drop and icon, in the order of TorpedoWarning::Sector.
+using SectorSprite = engine::Ref<widgets::Sprite> TorpedoWarning::*;
+constexpr SectorSprite kDrops[TorpedoWarning::SECTORS] = {
+    &TorpedoWarning::frontDrop,     &TorpedoWarning::backDrop,      &TorpedoWarning::leftDrop,
+    &TorpedoWarning::rightDrop,     &TorpedoWarning::leftFrontDrop, &TorpedoWarning::leftBackDrop,
+    &TorpedoWarning::rightFrontDrop, &TorpedoWarning::rightBackDrop};
+constexpr SectorSprite kIcons[TorpedoWarning::SECTORS] = {
+    &TorpedoWarning::frontIcon,     &TorpedoWarning::backIcon,      &TorpedoWarning::leftIcon,
+    &TorpedoWarning::rightIcon,     &TorpedoWarning::leftFrontIcon, &TorpedoWarning::leftBackIcon,
+    &TorpedoWarning::rightFrontIcon, &TorpedoWarning::rightBackIcon};
+constexpr const char* kSectorNames[TorpedoWarning::SECTORS] = {"front",     "back",     "left",       "right",
+                                                               "leftFront", "leftBack", "rightFront", "rightBack"};
+}  // namespace
+
+engine::Ref<widgets::Sprite>& TorpedoWarning::Drop(int s) { return this->*kDrops[s]; }
+engine::Ref<widgets::Sprite>& TorpedoWarning::Icon(int s) { return this->*kIcons[s]; }
+
 void TorpedoWarning::SetRingAlpha(float a) {
     if (auto* w = torpedoWidget.get()) w->SetAlpha(a);
 }
@@ -165,11 +183,11 @@ void TorpedoWarning::Mark(const std::vector<float>& angs, const char* icon, bool
     for (int i = 0; i < SECTORS; ++i) {
         if (count[i] == 0) {
             if (clearOthers)
-                if (auto* d = drops[i].get()) d->SetAlpha(0.0f);
+                if (auto* d = Drop(i).get()) d->SetAlpha(0.0f);
             continue;
         }
-        if (auto* d = drops[i].get()) d->SetAlpha(std::clamp(static_cast<float>(count[i]) / static_cast<float>(std::max(1, highDangerNum)), 0.0f, 1.0f));
-        if (auto* ic = icons[i].get()) {
+        if (auto* d = Drop(i).get()) d->SetAlpha(std::clamp(static_cast<float>(count[i]) / static_cast<float>(std::max(1, highDangerNum)), 0.0f, 1.0f));
+        if (auto* ic = Icon(i).get()) {
             ic->spriteName = icon;
             if (i == FRONT) ic->MakePixelPerfect();
         }
@@ -178,8 +196,8 @@ void TorpedoWarning::Mark(const std::vector<float>& angs, const char* icon, bool
 
 void TorpedoWarning::RefreshTorpedoWarning(const std::vector<float>& warningAngs) {
     if (warningAngs.empty()) {
-        for (auto& d : drops)
-            if (auto* s = d.get()) s->SetAlpha(0.0f);
+        for (int i = 0; i < SECTORS; ++i)
+            if (auto* d = Drop(i).get()) d->SetAlpha(0.0f);
         return;
     }
     if (warningAction) warningAction("HINT_TORHINT", false);
@@ -194,10 +212,9 @@ void TorpedoWarning::RefreshPlaneWarning(const std::vector<float>& planeAngs) {
 void TorpedoWarning::Deserialize(const engine::Fields& f) {
     f.Get("highDangerNum", highDangerNum);
     f.GetRef("torpedoWidget", torpedoWidget);
-    static const char* names[SECTORS] = {"front", "back", "left", "right", "leftFront", "leftBack", "rightFront", "rightBack"};
     for (int i = 0; i < SECTORS; ++i) {
-        f.GetRef(std::string(names[i]) + "Drop", drops[i]);
-        f.GetRef(std::string(names[i]) + "Icon", icons[i]);
+        f.GetRef(std::string(kSectorNames[i]) + "Drop", Drop(i));
+        f.GetRef(std::string(kSectorNames[i]) + "Icon", Icon(i));
     }
 }
 

@@ -57,13 +57,21 @@ public:
 
     int highDangerNum = 5;
     engine::Ref<widgets::Widget> torpedoWidget;
-    // Drop and icon per sector, in the order of Sector.
-    engine::Ref<widgets::Sprite> drops[SECTORS];
-    engine::Ref<widgets::Sprite> icons[SECTORS];
+    engine::Ref<widgets::Sprite> frontDrop, frontIcon;
+    engine::Ref<widgets::Sprite> backDrop, backIcon;
+    engine::Ref<widgets::Sprite> leftDrop, leftIcon;
+    engine::Ref<widgets::Sprite> rightDrop, rightIcon;
+    engine::Ref<widgets::Sprite> leftFrontDrop, leftFrontIcon;
+    engine::Ref<widgets::Sprite> leftBackDrop, leftBackIcon;
+    engine::Ref<widgets::Sprite> rightFrontDrop, rightFrontIcon;
+    engine::Ref<widgets::Sprite> rightBackDrop, rightBackIcon;
     std::function<void(const std::string&, bool)> warningAction;
 
     // The sector of a threat angle in degrees (0 ahead, negative left).
     static Sector SectorOf(float a);
+    // A sector's drop and icon (s one of Sector).
+    engine::Ref<widgets::Sprite>& Drop(int s);
+    engine::Ref<widgets::Sprite>& Icon(int s);
 
     void Init(std::function<void(const std::string&, bool)> cb) { warningAction = std::move(cb); }
     void SetRingAlpha(float a) override;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <iterator>
 
 #include "battle/hud/HudCommon.h"
 #include "core/GameConfig.h"
@@ -16,33 +15,44 @@
 
 // --- counters ----------------------------------------------------------------------
 
+KillPanel::Counter KillPanel::counter(Kind k) {
+    switch (k) {
+        case HIT: return {hitGo, hitText, isHiting, hitCount, targetHit, curHit, riseSpeed, false};
+        case MG: return {mghitGo, mghitText, ismgHiting, mghitCount, mgtargetHit, mgcurHit, mgriseSpeed, false};
+        case TP: return {tphitGo, tphitText, istpHiting, tphitCount, tptargetHit, tpcurHit, tpriseSpeed, false};
+        case FT: return {fthitGo, fthitText, isftHitting, fthitCount, fttargetHit, ftcurHit, ftriseSpeed, false};
+        case PL: return {plhitGo, plhitText, isplHitting, plhitCount, pltargetHit, plcurHit, plriseSpeed, true};
+        default: return {dbhitGo, dbhitText, isdbHitting, dbhitCount, dbtargetHit, dbcurHit, dbriseSpeed, false};
+    }
+}
+
 void KillPanel::StartCounter(Counter& c, int hit, float rise) {
-    c.isHiting = true;
-    c.hitCount = 0.0f;
-    c.targetHit += hit;
-    c.riseSpeed = static_cast<int>(static_cast<float>(c.targetHit - c.curHit) / (rise > 0.0f ? rise : 1.0f)) + 1;
+    c.running = true;
+    c.elapsed = 0.0f;
+    c.total += hit;
+    c.speed = static_cast<int>(static_cast<float>(c.total - c.shown) / (rise > 0.0f ? rise : 1.0f)) + 1;
 }
 
 bool KillPanel::StepCounter(Counter& c, float dt, float rise, float stay) {
-    c.hitCount += dt;
-    if (c.hitCount < rise + stay) {
-        if (c.hitCount < rise)
-            c.curHit = std::clamp(c.curHit + std::max(static_cast<int>(dt * static_cast<float>(c.riseSpeed)), 1), 0, c.targetHit);
+    c.elapsed += dt;
+    if (c.elapsed < rise + stay) {
+        if (c.elapsed < rise)
+            c.shown = std::clamp(c.shown + std::max(static_cast<int>(dt * static_cast<float>(c.speed)), 1), 0, c.total);
         else
-            c.curHit = c.targetHit;
+            c.shown = c.total;
         return true;
     }
-    c.isHiting = false;
-    c.targetHit = c.curHit = 0;
+    c.running = false;
+    c.total = c.shown = 0;
     return false;
 }
 
 void KillPanel::WriteCounter(const Counter& c) {
-    if (auto* l = c.text.get()) l->SetTextRaw((c.planes ? "X" : "") + std::to_string(c.curHit));
+    if (auto* l = c.text.get()) l->SetTextRaw((c.planes ? "X" : "") + std::to_string(c.shown));
 }
 
 void KillPanel::Show(Kind k, int hit) {
-    Counter& c = counters[k];
+    Counter c = counter(k);
     StartCounter(c, hit, hitRise);
     SetLoopIdle(false);
     hud::Show(c.go.get(), true);
@@ -51,17 +61,18 @@ void KillPanel::Show(Kind k, int hit) {
 }
 
 void KillPanel::ResetHit() {
-    for (auto& c : counters) {
-        c.isHiting = false;
-        c.hitCount = 0.0f;
-        c.targetHit = c.curHit = 0;
+    for (int k = 0; k < KINDS; ++k) {
+        Counter c = counter(static_cast<Kind>(k));
+        c.running = false;
+        c.elapsed = 0.0f;
+        c.total = c.shown = 0;
         hud::Show(c.go.get(), false);
     }
     if (auto* g = gridHit.get()) g->Reposition();
 }
 
 bool KillPanel::isAnyHit() const {
-    return counters[HIT].isHiting || counters[MG].isHiting || counters[TP].isHiting || counters[FT].isHiting;
+    return isHiting || ismgHiting || istpHiting || isftHitting;
 }
 
 // --- kill notice -------------------------------------------------------------------
@@ -146,15 +157,17 @@ void KillPanel::Update() {
     Step();
     // Nothing counting and no kill notice running: out of the frame loop
     // until a hit or a kill brings it back.
-    if (!isKilling && std::none_of(std::begin(counters), std::end(counters), [](const Counter& c) { return c.isHiting; }))
+    if (!isKilling && !isAnyHit() && !isplHitting && !isdbHitting)
         SetLoopIdle(true);
 }
 
 void KillPanel::Step() {
     const float dt = engine::Time::deltaTime();
     bool relayout = false;
-    for (auto& c : counters) {
-        if (!c.isHiting) continue;
+    // Gun, secondary gun, torpedo, plane, plane shot down, depth bomb.
+    for (int k = 0; k < KINDS; ++k) {
+        Counter c = counter(static_cast<Kind>(k));
+        if (!c.running) continue;
         if (StepCounter(c, dt, hitRise, hitStay)) {
             WriteCounter(c);
         } else {
@@ -188,10 +201,10 @@ void KillPanel::Deserialize(const engine::Fields& f) {
     f.GetRef("gridHit", gridHit);
     static const char* names[KINDS] = {"hit", "mghit", "tphit", "fthit", "plhit", "dbhit"};
     for (int i = 0; i < KINDS; ++i) {
-        f.GetRef(std::string(names[i]) + "Go", counters[i].go);
-        f.GetRef(std::string(names[i]) + "Text", counters[i].text);
+        Counter c = counter(static_cast<Kind>(i));
+        f.GetRef(std::string(names[i]) + "Go", c.go);
+        f.GetRef(std::string(names[i]) + "Text", c.text);
     }
-    counters[PL].planes = true;
     f.GetRef("killGo", killGo);
     f.GetRef("killIcon", killIcon);
     f.GetRef("killName", killName);

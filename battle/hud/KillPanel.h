@@ -10,25 +10,24 @@
 #include "engine/Component.h"
 #include "engine/Object.h"
 #include "widgets/All.h"
-#include "widgets/All.h"
 
 class KillPanel : public engine::Component {
 public:
-    // One damage counter: shown while it runs, counting up over hitRise then holding hitStay.
-    struct Counter {
-        engine::Ref<engine::GameObject> go;
-        engine::Ref<widgets::Label> text;
-        bool isHiting = false;
-        float hitCount = 0.0f;
-        int targetHit = 0;
-        int curHit = 0;
-        int riseSpeed = 0;
-        bool planes = false;  // "X" before the number
-    };
     enum Kind { HIT, MG, TP, FT, PL, DB, KINDS };
 
     engine::Ref<widgets::Grid> gridHit;
-    Counter counters[KINDS];
+    engine::Ref<engine::GameObject> hitGo;
+    engine::Ref<widgets::Label> hitText;
+    engine::Ref<engine::GameObject> mghitGo;
+    engine::Ref<widgets::Label> mghitText;
+    engine::Ref<engine::GameObject> tphitGo;
+    engine::Ref<widgets::Label> tphitText;
+    engine::Ref<engine::GameObject> fthitGo;
+    engine::Ref<widgets::Label> fthitText;
+    engine::Ref<engine::GameObject> plhitGo;
+    engine::Ref<widgets::Label> plhitText;
+    engine::Ref<engine::GameObject> dbhitGo;
+    engine::Ref<widgets::Label> dbhitText;
     engine::Ref<engine::GameObject> killGo;
     engine::Ref<widgets::Sprite> killIcon;
     engine::Ref<widgets::Label> killName;
@@ -40,6 +39,37 @@ public:
     engine::Ref<widgets::Label> rewardLabel;
     float hitStay = 2.0f;
     float hitRise = 1.0f;
+    // Per counter: running, seconds since its last increase, total, shown value, count-up speed.
+    bool isHiting = false;
+    float hitCount = 0.0f;
+    int targetHit = 0;
+    int curHit = 0;
+    int riseSpeed = 0;
+    bool ismgHiting = false;
+    float mghitCount = 0.0f;
+    int mgtargetHit = 0;
+    int mgcurHit = 0;
+    int mgriseSpeed = 0;
+    bool istpHiting = false;
+    float tphitCount = 0.0f;
+    int tptargetHit = 0;
+    int tpcurHit = 0;
+    int tpriseSpeed = 0;
+    bool isftHitting = false;
+    float fthitCount = 0.0f;
+    int fttargetHit = 0;
+    int ftcurHit = 0;
+    int ftriseSpeed = 0;
+    bool isplHitting = false;
+    float plhitCount = 0.0f;
+    int pltargetHit = 0;
+    int plcurHit = 0;
+    int plriseSpeed = 0;
+    bool isdbHitting = false;
+    float dbhitCount = 0.0f;
+    int dbtargetHit = 0;
+    int dbcurHit = 0;
+    int dbriseSpeed = 0;
     bool isKilling = false;
     float killDelay = 1.0f;
     float killChangeTime = 2.0f;
@@ -49,6 +79,19 @@ public:
     int targetReward = 0;
     std::vector<std::string> Name{"KILL1", "KILL2", "KILL3", "KILL4", "KILL5"};
     int killTextLength = 535;
+
+    // One counter's fields, so that every weapon kind runs the same rule.
+    struct Counter {
+        engine::Ref<engine::GameObject>& go;
+        engine::Ref<widgets::Label>& text;
+        bool& running;
+        float& elapsed;
+        int& total;
+        int& shown;
+        int& speed;
+        bool planes;  // "X" before the number
+    };
+    Counter counter(Kind k);
 
     // A counter's start and its frame step (the rule every counter follows).
     static void StartCounter(Counter& c, int hit, float hitRise);

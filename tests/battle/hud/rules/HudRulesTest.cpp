@@ -501,48 +501,52 @@ TEST_F(HudComponents, TheThreatRingLightsSectorsForTorpedoesAndPlanes) {
     auto* ring = Make<TorpedoWarning>("Ring");
     for (int i = 0; i < TorpedoWarning::SECTORS; ++i) {
         auto* d = engine::GameObject::Create("Drop", &ring->transform());
-        ring->drops[i] = d->AddComponent<widgets::Sprite>();
-        ring->icons[i] = engine::GameObject::Create("Icon", &d->transform())->AddComponent<widgets::Sprite>();
+        ring->Drop(i) = d->AddComponent<widgets::Sprite>();
+        ring->Icon(i) = engine::GameObject::Create("Icon", &d->transform())->AddComponent<widgets::Sprite>();
     }
     std::string hint;
     ring->Init([&](const std::string& h, bool) { hint = h; });
     ring->RefreshTorpedoWarning({-30.0f});
-    EXPECT_FLOAT_EQ(ring->drops[TorpedoWarning::LEFT_FRONT]->alpha(), 0.2f);
+    EXPECT_FLOAT_EQ(ring->Drop(TorpedoWarning::LEFT_FRONT)->alpha(), 0.2f);
     EXPECT_EQ(hint, "HINT_TORHINT");
     ring->RefreshTorpedoWarning({-30, -30, -30, -30, -30, -40});
-    EXPECT_FLOAT_EQ(ring->drops[TorpedoWarning::LEFT_FRONT]->alpha(), 1.0f);
+    EXPECT_FLOAT_EQ(ring->Drop(TorpedoWarning::LEFT_FRONT)->alpha(), 1.0f);
     // Torpedoes behind, a plane ahead: back with the torpedo icon, front with the plane's.
     ring->RefreshTorpedoWarning({170.0f});
     ring->RefreshPlaneWarning({10.0f});
-    EXPECT_EQ(ring->icons[TorpedoWarning::BACK]->spriteName, "torpedo_hint");
-    EXPECT_EQ(ring->icons[TorpedoWarning::FRONT]->spriteName, "ft_cd");
-    EXPECT_FLOAT_EQ(ring->drops[TorpedoWarning::LEFT_FRONT]->alpha(), 0.0f);
+    EXPECT_EQ(ring->Icon(TorpedoWarning::BACK)->spriteName, "torpedo_hint");
+    EXPECT_EQ(ring->Icon(TorpedoWarning::FRONT)->spriteName, "ft_cd");
+    EXPECT_FLOAT_EQ(ring->Drop(TorpedoWarning::LEFT_FRONT)->alpha(), 0.0f);
     // No torpedoes, one plane to the right.
     ring->RefreshTorpedoWarning({});
     ring->RefreshPlaneWarning({90.0f});
     for (int i = 0; i < TorpedoWarning::SECTORS; ++i)
-        EXPECT_FLOAT_EQ(ring->drops[i]->alpha(), i == TorpedoWarning::RIGHT ? 0.2f : 0.0f) << i;
+        EXPECT_FLOAT_EQ(ring->Drop(i)->alpha(), i == TorpedoWarning::RIGHT ? 0.2f : 0.0f) << i;
 }
 
 TEST(KillRules, CountersTitlesAndTheFeedsShift) {
-    KillPanel::Counter c;
+    KillPanel k;
+    auto c = k.counter(KillPanel::HIT);
     KillPanel::StartCounter(c, 250, 1.0f);
-    EXPECT_EQ(c.riseSpeed, 251);
+    EXPECT_EQ(k.riseSpeed, 251);
     std::vector<int> shown;
     for (int i = 0; i < 3; ++i) {
         KillPanel::StepCounter(c, 1.0f / 30.0f, 1.0f, 2.0f);
-        shown.push_back(c.curHit);
+        shown.push_back(k.curHit);
     }
     EXPECT_EQ(shown, (std::vector<int>{8, 16, 24}));
     for (int i = 0; i < 40; ++i) KillPanel::StepCounter(c, 1.0f / 30.0f, 1.0f, 2.0f);
-    EXPECT_EQ(c.curHit, 250);
+    EXPECT_EQ(k.curHit, 250);
     KillPanel::StartCounter(c, 100, 1.0f);  // a second hit during the hold counts on
-    EXPECT_EQ(c.targetHit, 350);
+    EXPECT_EQ(k.targetHit, 350);
     EXPECT_FALSE(KillPanel::StepCounter(c, 3.1f, 1.0f, 2.0f));
-    EXPECT_EQ(c.targetHit, 0);
-    KillPanel::Counter zero;
+    EXPECT_EQ(k.targetHit, 0);
+    EXPECT_FALSE(k.isHiting);
+    auto zero = k.counter(KillPanel::DB);
     KillPanel::StartCounter(zero, 0, 1.0f);
-    EXPECT_EQ(zero.riseSpeed, 1);
+    EXPECT_EQ(k.dbriseSpeed, 1);
+    EXPECT_TRUE(k.isdbHitting);
+    EXPECT_FALSE(k.isAnyHit()) << "the depth-bomb counter is not among the queried ones";
     struct Case {
         const char* num;
         const char* key;

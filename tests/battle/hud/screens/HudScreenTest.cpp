@@ -425,8 +425,8 @@ TEST_F(HudScreen, TheKillPanelLeavesTheFrameLoopWhenNothingRunsAndEachHitOrKillB
     ui.Seconds(0.5);
     k->ShowHit(50);
     ui.Seconds(1.5);
-    ASSERT_TRUE(k->counters[KillPanel::HIT].text);
-    EXPECT_NE(k->counters[KillPanel::HIT].text->text().find("100"), std::string::npos);
+    ASSERT_TRUE(k->hitText);
+    EXPECT_NE(k->hitText->text().find("100"), std::string::npos);
 }
 
 TEST_F(HudScreen, LabelsAndMapMarksOfShipsThatGoAreDroppedAndAShipThatJoinsIsMarked) {

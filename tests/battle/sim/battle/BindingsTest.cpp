@@ -109,12 +109,12 @@ TEST_F(Bindings, ExplosionsShowHitTotalsOnlyForTheOwnShotsThatHit) {
     auto exp = worldtest::Explosion(1, 0, {{2, 100}, {3, 50}});
     exp->mutable_hitted_players(1)->set_type(GUN_TORPEDO);
     battle->AddExplosionToView(exp);
-    EXPECT_EQ(panel->counters[KillPanel::HIT].targetHit, 100);
-    EXPECT_EQ(panel->counters[KillPanel::TP].targetHit, 50);
-    EXPECT_EQ(panel->counters[KillPanel::MG].targetHit, 0);
+    EXPECT_EQ(panel->targetHit, 100);
+    EXPECT_EQ(panel->tptargetHit, 50);
+    EXPECT_EQ(panel->mgtargetHit, 0);
     // Damage taken shows nothing on the kill panel.
     battle->AddExplosionToView(worldtest::Explosion(1, 2, {{0, 70}}));
-    EXPECT_EQ(panel->counters[KillPanel::HIT].targetHit, 100);
+    EXPECT_EQ(panel->targetHit, 100);
 }
 
 TEST_F(Bindings, KillSoundsAreSilentInReviewMode) {
