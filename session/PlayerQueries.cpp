@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "core/CrewDB.h"
 #include "core/GameTime.h"
@@ -252,6 +253,22 @@ bool Player::CheckCrewHaveFreeGain() const {
         if (t != daily->raw.end()) kh_record::ReadRecord(*t, crewTs);
     }
     return GameTime::getTime() >= crewTs;
+}
+
+bool Player::CheckCrewHaveUnmount() const {
+    const int deckIdx = dock.GetCurrentDeck();
+    if (deckIdx < 0 || static_cast<size_t>(deckIdx) >= crew.decks.size()) return false;
+    const std::vector<std::string>& seats = crew.decks[static_cast<size_t>(deckIdx)].crews;
+    const std::vector<int>& colors = ShipOutsideDB::shipOutside.crewColorOrder;
+    std::set<int> freeColors;
+    for (const auto& [key, n] : GetViewCrewDic()) {
+        (void)n;
+        if (const CrewArchives* rec = CrewDB::crewDic.Get(key)) freeColors.insert(rec->color);
+    }
+    // Seats past the deck's list are locked; seats past the colour order have no colour.
+    for (size_t i = 0; i < seats.size() && i < colors.size(); ++i)
+        if (seats[i].empty() && freeColors.count(colors[i])) return true;
+    return false;
 }
 
 // --- feature gates

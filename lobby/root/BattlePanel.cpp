@@ -314,6 +314,23 @@ engine::Routine BattlePanel::GoldenChestCountdown(int i) {
     }
 }
 
+void BattlePanel::BtnChestOpenEvent(int i) {
+    MasterControl* mc = root();
+    if (!mc || !mc->player) return;
+    engine::Ref<BattlePanel> self(this);
+    HideGuide();
+    c_index = i;
+    costGem = 0;
+    OpenChestPopMarks::isOpen = true;
+    // The battle button waits while this is set: every road of the request ends it.
+    SendWithNoReply(KH_LOBBY_OP(OpenChestMsg), [] { OpenChestPopMarks::isOpen = false; },
+                    [self](std::shared_ptr<OpenChestRes> r) {
+                        if (self) self->Open(r);
+                        else OpenChestPopMarks::isOpen = false;
+                    },
+                    mc->player->id, i, 0);
+}
+
 void BattlePanel::TapChest(int i) {
     MasterControl* mc = root();
     if (!mc || !mc->player) return;
@@ -326,17 +343,7 @@ void BattlePanel::TapChest(int i) {
         if (self) self->ShowGuide();
     };
     if (state == CHEST_OPEN) {
-        HideGuide();
-        c_index = i;
-        costGem = 0;
-        OpenChestPopMarks::isOpen = true;
-        // The battle button waits while this is set: every road of the request ends it.
-        SendWithNoReply(KH_LOBBY_OP(OpenChestMsg), [] { OpenChestPopMarks::isOpen = false; },
-                        [self](std::shared_ptr<OpenChestRes> r) {
-                            if (self) self->Open(r);
-                            else OpenChestPopMarks::isOpen = false;
-                        },
-                        mc->player->id, i, 0);
+        BtnChestOpenEvent(i);
         return;
     }
     c_index = i;

@@ -95,6 +95,8 @@ private:
     void SlideIn();
     void BuildChestItem(int slot);
     void TapChest(int slot);
+    // A ready chest opens at once, at no diamond cost.
+    void BtnChestOpenEvent(int slot);
     void RefreshAchBadge();
     void RefreshSignBadge();
     void RefreshTaskBadge();

@@ -2,6 +2,7 @@
 // badge counts over the lobby table, and the stored match region.
 #include <gtest/gtest.h>
 
+#include "core/CrewDB.h"
 #include "core/FileSystem.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/ShipOutside.h"
@@ -175,3 +176,39 @@ TEST_F(WithTable, MatchRegionIsStoredOnFirstRead) {
 }
 
 }  // namespace
+
+TEST_F(WithTable, UnmountedSeatOfTheCurrentShipWithAFreeCrewOfItsColour) {
+    const auto savedCrews = CrewDB::crewDic;
+    CrewArchives gray, blue;
+    gray.color = 0;
+    blue.color = 2;
+    CrewDB::crewDic.clear();
+    CrewDB::crewDic["g"] = gray;
+    CrewDB::crewDic["b"] = blue;
+    ShipOutsideDB::shipOutside.crewColorOrder = {0, 2, 0};
+    struct Case {
+        const char* what;
+        json owned, deck1;
+        bool expected;
+    } cases[] = {
+        {"empty blue seat, a free blue crew", {{"b", 2}}, {"g", ""}, true},
+        {"empty gray seat, a free gray crew", {{"g", 1}}, {"", "b"}, true},
+        {"empty blue seat, only gray free", {{"g", 2}}, {"g", ""}, false},
+        {"the only blue crew sits in the other deck", {{"b", 1}}, {"g", ""}, false},
+        {"blue crew all seated", {{"b", 1}}, {"", "b"}, false},
+        {"no empty seat", {{"g", 3}}, {"g", "b"}, false},
+        {"seat past the colour order", {{"g", 3}}, {"g", "b", "g", ""}, false},
+        {"key missing from the crew table", {{"x", 4}}, {"", ""}, false},
+    };
+    for (const Case& c : cases) {
+        Player p;
+        p.item = json{{"crew", c.owned}}.get<Item>();
+        // The current ship (1) uses deck 1; deck 0 is the other one.
+        p.crew = json{{"decks", {{{"name", "0"}, {"crews", {"b"}}}, {{"name", "1"}, {"crews", c.deck1}}}}}.get<Crew>();
+        p.dock = json{{"current", 1}, {"ships", {{{"deckIdx", 0}}, {{"deckIdx", 1}}}}}.get<Dock>();
+        EXPECT_EQ(p.CheckCrewHaveUnmount(), c.expected) << c.what;
+    }
+    Player none;  // no decks at all
+    EXPECT_FALSE(none.CheckCrewHaveUnmount());
+    CrewDB::crewDic = savedCrews;
+}
