@@ -142,11 +142,11 @@ int BattleResultApply::GetChestIndexByDiff(const ResultBonus* bonus) {
 }
 
 int BattleResultApply::GetFinishQuestsByDiff(const std::vector<ResultQuest>& quests) {
-    TaskFinishMarks::finishedQuest = nlohmann::json::array();
+    TaskFinishPop::finishedQuest = nlohmann::json::array();
     // A long list of large rewards stays a number the top bar can show.
     int64_t gold = 0;
     for (const auto& q : quests) {
-        TaskFinishMarks::finishedQuest.push_back({{"tid", q.tid}, {"count", q.count}, {"arena", q.arena}});
+        TaskFinishPop::finishedQuest.push_back({{"tid", q.tid}, {"count", q.count}, {"arena", q.arena}});
         gold = std::clamp<int64_t>(gold + TaskGold(q.tid, q.arena), INT32_MIN, INT32_MAX);
     }
     return static_cast<int>(gold);

@@ -54,7 +54,7 @@ struct ChallengeModuleMarks {
 };
 
 // Quests the last battle finished (tid, count, arena), for the task pop-up.
-struct TaskFinishMarks {
+struct TaskFinishPop {
     static inline nlohmann::json finishedQuest = nlohmann::json::array();
 };
 

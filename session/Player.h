@@ -38,6 +38,8 @@ struct UpgradeShipRes;
 struct AchievementRes;
 struct CrewBuyRes;
 struct CrewRenameRes;
+struct CrewDeployRes;
+struct BuyItemRes;
 struct RefreshShopRes;
 struct OpenChestRes;
 struct BuyChestRes;
@@ -165,6 +167,9 @@ public:
     void UpdateShipInfo(const UpgradeShipRes& r);
     void UpdateAchievements(const AchievementRes& r);
     void UpdateCrewBuyInfo(const CrewBuyRes& r);
+    // Offered for the crew placing and item purchase replies; nothing calls them.
+    void UpdateCrewDeployInfo(const CrewDeployRes& r);
+    void UpdateItemInfo(const BuyItemRes& r);
     // A reply without the deck number or the name, or a number outside the decks: nothing.
     void UpdateCrewDeckName(const CrewRenameRes& r);
     void UpdateShopInfo(const RefreshShopRes& r);

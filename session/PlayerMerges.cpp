@@ -123,6 +123,13 @@ void Player::UpdateAchievements(const AchievementRes& r) {
     Replace(ach, r.ach);
 }
 
+void Player::UpdateCrewDeployInfo(const CrewDeployRes& r) { Replace(crew, r.crew); }
+
+void Player::UpdateItemInfo(const BuyItemRes& r) {
+    Replace(item, r.item);
+    KH_TAKE_GEM(r);
+}
+
 void Player::UpdateCrewBuyInfo(const CrewBuyRes& r) {
     KH_TAKE(r, gold, gold);
     KH_TAKE_GEM(r);

@@ -154,8 +154,8 @@ TEST_F(FlowFixture, LoginGoldOfFinishedTasksComesFromTheTaskTable) {
     const int gold = tasks[0].rewards[1] + tasks[1].rewards[0];
     ASSERT_GT(gold, 0);
     EXPECT_EQ(TopInfoMarks::goldAddByTask, gold);
-    ASSERT_EQ(TaskFinishMarks::finishedQuest.size(), 5u);  // the task pop-up's list, in order
-    EXPECT_EQ(TaskFinishMarks::finishedQuest[0]["count"], 3);
+    ASSERT_EQ(TaskFinishPop::finishedQuest.size(), 5u);  // the task pop-up's list, in order
+    EXPECT_EQ(TaskFinishPop::finishedQuest[0]["count"], 3);
 
     // No finished quests: no task gold.
     player->finishedQuest = nlohmann::json::array();

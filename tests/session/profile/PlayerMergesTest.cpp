@@ -163,6 +163,22 @@ TEST_F(Merges, EachMergeTakesWhatTheReplyCarriesAndKeepsTheRest) {
              EXPECT_EQ(p.daily->battleReward, 3);
              EXPECT_EQ(J(p.crew)["decks"], json::array());
          }},
+        {"crew placing", [](Player& p) { p.UpdateCrewDeployInfo(Read<CrewDeployRes>(R"({"crew":{"decks":[]}})")); },
+         [](const Player& p, Merges&) { EXPECT_EQ(J(p.crew)["decks"], json::array()); }},
+        {"crew placing, empty reply", [](Player& p) { p.UpdateCrewDeployInfo(Read<CrewDeployRes>(R"({"success":true})")); },
+         [&](const Player& p, Merges&) { EXPECT_EQ(J(p.crew), oldCrew); }},
+        {"item purchase", [](Player& p) { p.UpdateItemInfo(Read<BuyItemRes>(R"({"gem":45,"item":{"repair":4}})")); },
+         [](const Player& p, Merges& t) {
+             EXPECT_EQ(p.gem, 45);
+             EXPECT_EQ(t.spent, std::vector<int>{5});
+             EXPECT_EQ(J(p.item)["repair"], 4);
+         }},
+        {"item purchase, empty reply", [](Player& p) { p.UpdateItemInfo(Read<BuyItemRes>(R"({"success":true})")); },
+         [](const Player& p, Merges& t) {
+             EXPECT_EQ(p.gem, 50);
+             EXPECT_TRUE(t.spent.empty());
+             EXPECT_EQ(J(p.item)["repair"], 1);
+         }},
         {"crew draw, empty reply", [](Player& p) { p.UpdateCrewBuyInfo(Read<CrewBuyRes>(R"({"success":true})")); },
          [&](const Player& p, Merges& t) {
              EXPECT_EQ(p.gold, 100);
