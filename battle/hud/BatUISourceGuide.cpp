@@ -128,11 +128,20 @@ void BatUISource::DisGuideMode() {
     hud::Show(topModeTrans.get(), true);
 }
 
+namespace {
+// The tip's scale tweens, its text's included, end at once.
+void StopTipTweens(engine::GameObject* tip) {
+    for (auto* t : tip->GetComponents<NSpringScale>()) engine::Destroy(t);
+    if (auto* l = hud::Child(tip, "Label"))
+        for (auto* t : l->GetComponents<widgets::TweenScale>()) engine::Destroy(t);
+}
+}  // namespace
+
 void BatUISource::SetGuideMissionTip(const std::string& s, float delay, bool showPb) {
     auto* tip = guideMissionTip.get();
     if (tip) {
         engine::GameObject* g = &tip->gameObject();
-        for (auto* t : g->GetComponents<NSpringScale>()) engine::Destroy(t);
+        StopTipTweens(g);
         if (!s.empty()) {
             hud::Show(hud::Child(g, "SuccessAnimation"), false);
             hud::PlaySE("GuideMission");
@@ -142,7 +151,13 @@ void BatUISource::SetGuideMissionTip(const std::string& s, float delay, bool sho
                 l->color = {1, 1, 1, 1};
                 l->effectColor = hud::Rgb(40, 246, 255);
                 l->transform().SetLocalScale({0, 0, 0});
-                NSpringScale::Begin(&l->gameObject(), 0.3f, {1, 1, 1}, delay + 0.2f, TweenType::SpringBackEaseIn);
+                // The text bounces up to its full size a little after the tip opens.
+                if (auto* grow = widgets::TweenScale::Begin(&l->gameObject(), 0.3f, {1, 1, 1})) {
+                    grow->method = widgets::TweenMethod::BounceIn;
+                    grow->delay = delay + 0.2f;
+                    engine::Ref<widgets::TweenScale> self(grow);
+                    grow->SetOnFinished([self] { engine::Destroy(self.get()); });
+                }
             }
             NSpringScale::Begin(g, 0.3f, {1, 1, 1}, delay, TweenType::Linear);
         } else {
@@ -159,7 +174,7 @@ void BatUISource::FinishMissionTip() {
     auto* tip = guideMissionTip.get();
     if (!tip) return;
     engine::GameObject* g = &tip->gameObject();
-    for (auto* t : g->GetComponents<NSpringScale>()) engine::Destroy(t);
+    StopTipTweens(g);
     if (auto* pb = guideMissionPb.get()) {
         hud::Show(&pb->gameObject(), false);
         pb->SetFillAmount(0.0f);

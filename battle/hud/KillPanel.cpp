@@ -230,9 +230,35 @@ float UIKillTip::WideShift(int w, int h) {
     return std::floor((GameConfig::baseAsp / a - 1.0f) * 0.25f * static_cast<float>(GameConfig::baseRes));
 }
 
+void UIKillTip::Remember() {
+    if (remembered_) return;
+    remembered_ = true;
+    if (auto* b = backDrop.get()) boxHeight_ = b->height;
+    if (auto* w = GetComponent<widgets::Widget>()) rowHeight_ = w->height;
+    if (auto* t = talkLabel.get()) {
+        talkHeight_ = t->height;
+        talkPivot_ = t->pivot;
+    }
+}
+
+namespace {
+// Puts w with its right edge at `right` (row space) and returns its left edge.
+float PlaceLeftOf(widgets::Widget* w, float right) {
+    if (!w) return right;
+    const float width = static_cast<float>(w->width);
+    const engine::Vector3 at = w->transform().localPosition();
+    w->transform().SetLocalPosition({right - (1.0f - w->pivotOffset().x) * width, at.y, at.z});
+    return right - width;
+}
+}  // namespace
+
 void UIKillTip::SetKill(const std::string& target, const std::string& killer) {
+    Remember();
     ScreenOffset = WideShift(engine::Screen::width(), engine::Screen::height());
     const float x = static_cast<float>(baseLabelOffset) - ScreenOffset;
+    // A row shown again starts one line tall.
+    if (auto* b = backDrop.get()) b->height = boxHeight_;
+    if (auto* w = GetComponent<widgets::Widget>(); w && w != backDrop.get()) w->height = rowHeight_;
     if (!target.empty()) {
         if (auto* t = TargetLabel.get()) {
             t->transform().SetLocalPosition({x, 0, 0});
@@ -250,6 +276,11 @@ void UIKillTip::SetKill(const std::string& target, const std::string& killer) {
         hud::Show(KillLabel, true);
         hud::Show(TargetLabel, true);
         hud::Show(KillIcon, true);
+        // Right to left by their widths: the victim, the icon, the killer, each clear of the
+        // next however long a name is; the box's margins take the rest of its 50.
+        float left = TargetLabel ? x - static_cast<float>(TargetLabel->width) : x;
+        left = PlaceLeftOf(KillIcon.get(), left - partGap);
+        PlaceLeftOf(KillLabel.get(), left - partGap);
         const int s = (KillLabel ? KillLabel->width : 0) + (TargetLabel ? TargetLabel->width : 0) +
                       (KillIcon ? KillIcon->width : 0) + 50;
         if (auto* b = backDrop.get()) b->width = std::max(400, s);
@@ -257,6 +288,8 @@ void UIKillTip::SetKill(const std::string& target, const std::string& killer) {
     }
     auto* t = talkLabel.get();
     if (t) {
+        t->pivot = talkPivot_;
+        t->height = talkHeight_;
         t->transform().SetLocalPosition({x, 0, 0});
         t->overflow = widgets::Overflow::ResizeFreely;
         t->SetTextRaw(killer);
@@ -264,11 +297,19 @@ void UIKillTip::SetKill(const std::string& target, const std::string& killer) {
         if (t->width >= 550) {
             t->overflow = widgets::Overflow::ResizeHeight;
             t->width = 550;
+            t->MakePixelPerfect();
             if (auto* b = backDrop.get()) b->width = static_cast<int>(ScreenOffset + 650.0f);
+            // Left-aligned in the same place: the lines start at the box's left, 550 from its right.
             t->pivot = widgets::Pivot::Left;
+            t->transform().SetLocalPosition({x - 550.0f, 0, 0});
         } else {
             if (auto* b = backDrop.get()) b->width = t->width + 100;
             t->pivot = widgets::Pivot::Right;
+        }
+        // The box follows the text's lines, and the row with it (the feed lays rows out by their size).
+        if (auto* b = backDrop.get()) {
+            b->height = std::max(boxHeight_, t->height + (boxHeight_ - talkHeight_));
+            if (auto* w = GetComponent<widgets::Widget>(); w && w != b) w->height = std::max(rowHeight_, b->height.get());
         }
         hud::Show(&t->gameObject(), true);
     }

@@ -143,7 +143,14 @@ public:
     // The row with no target: a chat line.
     void SetChat(const std::string& text) { SetKill({}, text); }
     void Deserialize(const engine::Fields& f) override;
+    // Space between the parts of a kill row.
+    static constexpr int partGap = 10;
 
 private:
+    // The template's sizes, taken on first use: a row shown again starts from them.
+    void Remember();
+    bool remembered_ = false;
+    int boxHeight_ = 40, rowHeight_ = 40, talkHeight_ = 30;
+    widgets::Pivot talkPivot_ = widgets::Pivot::Right;
     bool chat_ = false;
 };

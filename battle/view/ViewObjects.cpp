@@ -201,7 +201,6 @@ void ViewFoothold::MakeRing(float x, float y, float r) {
 
 ViewFoothold::ViewFoothold(std::shared_ptr<FootholdObj> point, all_msg::TEAM_TYPE selfTeamId)
     : baseFooth(point), self(selfTeamId) {
-    present = point != nullptr;
     if (!point) return;
     id = point->GetId();
     radius = point->radian;
@@ -216,7 +215,6 @@ ViewFoothold::ViewFoothold(std::shared_ptr<FootholdObj> point, all_msg::TEAM_TYP
 
 ViewFoothold::ViewFoothold(std::shared_ptr<AssaultPointObj> point, all_msg::TEAM_TYPE selfTeamId)
     : assaultPointObj(point), isAssault(true), self(selfTeamId) {
-    present = point != nullptr;
     if (!point) return;
     id = point->GetId();
     radius = point->GetRadian();
@@ -267,10 +265,7 @@ void ViewFoothold::SetActive(bool b) {
 
 void ViewFoothold::Update(int per, bool isActive, bool showMark, engine::Camera* cam) {
     auto f = baseFooth.lock();
-    if (!f) {
-        present = false;
-        return;
-    }
+    if (!f) return;
     percent = per;
     const bool locked = f->lockFrame > 0;
     mark.icon = locked ? "CapLock" : "CapFlag";
@@ -315,10 +310,7 @@ void ViewFoothold::RefreshPointPos() {
 
 void ViewFoothold::Update(bool showMark, engine::Camera* cam) {
     auto a = assaultPointObj.lock();
-    if (!a) {
-        present = false;
-        return;
-    }
+    if (!a) return;
     RefreshPointPos();
     if (lastState) GrowRingBack();
     lastState = false;

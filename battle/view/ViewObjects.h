@@ -142,7 +142,8 @@ public:
     bool markShown = false;   // the marker is shown this frame
 
     int GetId() const { return id; }
-    bool isEmptyTF() const { return !present; }
+    // The ring is gone (it shrank away, or its scene object was destroyed).
+    bool isEmptyTF() const { return !baseTF; }
     engine::GameObject* GetFoothTrans() const { return baseTF.get(); }
     void SetActive(bool b);
     void Update(int per, bool isActive, bool showMark, engine::Camera* cam);
@@ -156,7 +157,6 @@ private:
     void MakeRing(float x, float y, float r);
     void GrowRingBack();
     int id = 0;
-    bool present = true;
 };
 using ViewFootholdPtr = std::shared_ptr<ViewFoothold>;
 
@@ -221,7 +221,8 @@ public:
     void UpdateUIEscort(bool showMark, engine::Camera* cam);
     Vec2f GetPos2() const { return {posVector.x, posVector.z}; }
     engine::Vector3 GetPos() const { return posVector; }
-    bool isEmptyTF() const { return !phyPayload; }
+    // The payload's ship is gone from the scene.
+    bool isEmptyTF() const { return !shipTrans; }
     engine::GameObject* GetEscortTrans() const { return shipTrans.get(); }
     engine::GameObject* GetLineDraw() const { return lineDraw.get(); }
     engine::Vector3 GetNearestFirePoint(engine::Vector3 hitPos) const;

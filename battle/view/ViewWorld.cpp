@@ -337,15 +337,23 @@ void ViewWorld::UpdateFoothold(std::vector<std::shared_ptr<FootholdObj>>& fto) {
     }
 }
 
-void ViewWorld::UpdateAssaultPoint(const std::vector<std::shared_ptr<AssaultPointObj>>& points) {
+void ViewWorld::UpdateAssaultPoint(std::vector<std::shared_ptr<AssaultPointObj>>& points) {
     const bool showMark = !(hideFooth || isGameOver || !selfShip || selfShip->IsDead());
-    for (const auto& a : points) {
-        if (!a) continue;
-        auto v = GetFootholdById(a->GetId());
-        if (!v || v->isEmptyTF()) continue;
-        const float dx = v->pos.x - (selfShip ? selfShip->posVector.x : 0.0f);
-        const float dz = v->pos.z - (selfShip ? selfShip->posVector.z : 0.0f);
-        const bool near = selfShip && std::sqrt(dx * dx + dz * dz) < a->GetRadian();
+    // As with capture points: one whose view has gone leaves the world's list.
+    for (size_t i = 0; i < points.size();) {
+        const auto& a = points[i];
+        auto v = a ? GetFootholdById(a->GetId()) : nullptr;
+        if (!v || v->isEmptyTF()) {
+            points.erase(points.begin() + static_cast<long>(i));
+            continue;
+        }
+        ++i;
+        bool near = false;
+        if (v->GetFoothTrans() && selfShip) {
+            const float dx = v->pos.x - selfShip->posVector.x;
+            const float dz = v->pos.z - selfShip->posVector.z;
+            near = std::sqrt(dx * dx + dz * dz) < a->GetRadian();
+        }
         v->Update(!near && showMark, camera.get());
     }
 }

@@ -86,7 +86,6 @@ public:
     std::vector<all_msg::PB_WS_FireCmd> subCmds;
     // Bearings last given to the threat indicator.
     std::vector<float> torpedoWarnings, planeWarnings;
-    bool warningShown = false;
 
     // --- construction and queries ---
     void Init(engine::Camera* ca);
@@ -127,7 +126,7 @@ public:
     void Update(const PhysicsShipObj* playerShip, const PhysicsPayloadObj* pload);
     void UpdateUI();
     void UpdateFoothold(std::vector<std::shared_ptr<FootholdObj>>& fto);
-    void UpdateAssaultPoint(const std::vector<std::shared_ptr<AssaultPointObj>>& points);
+    void UpdateAssaultPoint(std::vector<std::shared_ptr<AssaultPointObj>>& points);
     void UpdateEscort(const PhysicsPayloadObj* phyPayload);
 
     // --- switches ---

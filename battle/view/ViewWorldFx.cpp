@@ -364,7 +364,6 @@ void ViewWorld::UpdateTorpedosObj(const PhysicsShipObj* playerShip) {
         t->Update(pt ? pt->GetShipPosQueue() : nullptr, camera.get());
     }
     if (isGameOver) return;
-    warningShown = true;
     torpedoWarnings = warnings;
     if (auto* ring = warningTorpedo.get()) {
         ring->SetRingAlpha(1.0f);
@@ -435,7 +434,7 @@ bool ViewWorld::AABBCastPlaneWarning(const PhysicsPlaneObj* planeObj, const Phys
 void ViewWorld::StopTorpedoWarning() {
     if (warningSe) ViewAudio::EndLoop(warningSe);
     warningSe = nullptr;
-    warningShown = false;
+    if (auto* ring = warningTorpedo.get()) ring->SetRingAlpha(0.0f);
     for (auto& t : torpedosObj) t->Dis();
     torpedosObj.clear();
 }

@@ -99,5 +99,31 @@ TEST_F(Payload, TheRingTellsWhoEscortsAndTheGunsShootFromTheNearestFirePoint) {
     GameBattle::escorts.clear();
 }
 
+// Once the payload's ship is gone from the scene its view is empty: the escort
+// mark is no longer placed, while the simulated payload goes on.
+TEST_F(Payload, APayloadWhoseShipIsGoneIsEmptyAndShowsNoMark) {
+    Make({{0, TEAM_1, 200, 0}});  // far from the payload: its mark may show
+    GameBattle::escorts = {b2Vec2(0, 0), b2Vec2(100, 0), b2Vec2(200, 0)};
+    PB_WS_SC_Payload m;
+    m.set_id(1);
+    auto phy = std::make_shared<PhysicsPayloadObj>(m, std::make_shared<const std::vector<b2Vec2>>(GameBattle::escorts));
+    view->InitPayload(phy, TEAM_1);
+    auto p = view->GetPayload();
+    ASSERT_TRUE(p && p->GetEscortTrans());
+    view->hideFooth = false;
+    cam->transform().SetPosition({0.0f, 10.0f, -30.0f});
+    cam->transform().SetEulerAngles({0.0f, 180.0f, 0.0f});  // facing away: the mark goes on the edge
+    view->UpdateEscort(phy.get());
+    EXPECT_FALSE(p->isEmptyTF());
+    ASSERT_TRUE(p->markShown);
+    engine::DestroyImmediate(p->GetEscortTrans());
+    EXPECT_TRUE(p->isEmptyTF());
+    p->mark.Hide();
+    p->markShown = false;
+    view->UpdateEscort(phy.get());
+    EXPECT_FALSE(p->markShown);
+    GameBattle::escorts.clear();
+}
+
 }  // namespace
 }  // namespace viewtest

@@ -201,9 +201,58 @@ TEST_F(Points, TheAssaultRingFollowsThePointsMove) {
     m.set_pos_x(80);
     a->SetAssaultPointData(m);
     ASSERT_TRUE(a->pointHasChange);
-    view->UpdateAssaultPoint({a});
+    std::vector<std::shared_ptr<AssaultPointObj>> list{a};
+    view->UpdateAssaultPoint(list);
     EXPECT_FLOAT_EQ(v->pos.x, 80.0f);
     EXPECT_FALSE(a->pointHasChange);
+}
+
+std::shared_ptr<AssaultPointObj> Assault(uint32_t id, float x, float y) {
+    PB_WS_SC_AssaultPoint m;
+    m.set_id(id);
+    m.set_pos_x(x);
+    m.set_pos_y(y);
+    m.set_radian(15);
+    return std::make_shared<AssaultPointObj>(m);
+}
+
+// An assault point the view has no view for, or whose ring is gone, leaves the
+// world's list; the walk does not skip the point after it.
+TEST_F(Points, AnAssaultPointWithoutItsViewOrItsRingLeavesTheWorldsList) {
+    Make({{0, TEAM_1, 0, 0}});
+    auto unseen = Assault(1, -100, 0);
+    auto ringless = Assault(2, -100, 0);
+    auto shown = Assault(3, -100, 0);  // behind the camera: its marker sits on the screen edge
+    view->AddAssaultPoint(ringless);
+    view->AddAssaultPoint(shown);
+    view->hideFooth = false;
+    auto gone = view->GetFootholdById(2);
+    ASSERT_TRUE(gone && gone->GetFoothTrans());
+    EXPECT_FALSE(gone->isEmptyTF());
+    engine::DestroyImmediate(gone->GetFoothTrans());
+    EXPECT_TRUE(gone->isEmptyTF());
+    std::vector<std::shared_ptr<AssaultPointObj>> list{unseen, ringless, shown};
+    view->UpdateAssaultPoint(list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0], shown);
+    EXPECT_TRUE(view->GetFootholdById(3)->markShown);
+    // A point of the list is left alone while its ring stands.
+    view->UpdateAssaultPoint(list);
+    EXPECT_EQ(list.size(), 1u);
+}
+
+// A capture point is dropped once its ring is gone, even while the simulation still holds it.
+TEST_F(Points, ACapturePointWhoseRingIsGoneLeavesTheWorldsList) {
+    Make({{0, TEAM_1, 0, 0}});
+    auto f = Point(-100, 0, 0, FOOTHOLD_SCORE_STATE_NONE);
+    view->AddFoothold(f);
+    std::vector<std::shared_ptr<FootholdObj>> list{f};
+    view->UpdateFoothold(list);
+    ASSERT_EQ(list.size(), 1u);
+    engine::DestroyImmediate(view->GetFootholdById(1)->GetFoothTrans());
+    view->UpdateFoothold(list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_TRUE(f->isRemoving);
 }
 
 }  // namespace

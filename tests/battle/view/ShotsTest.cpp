@@ -283,6 +283,36 @@ TEST_F(Torpedoes, AFailedRayCastEndsTheFramesWalkAndKeepsWhatWasFound) {
     EXPECT_NE(view->torpedosObj[1]->pos, lateAt);
 }
 
+// The HUD's threat ring as the view world sees it: the alpha it was last given.
+class RingStandIn : public ThreatRing {
+public:
+    float alpha = -1.0f;
+    int torpedoRefreshes = 0;
+    void SetRingAlpha(float a) override { alpha = a; }
+    void RefreshTorpedoWarning(const std::vector<float>&) override { ++torpedoRefreshes; }
+    void RefreshPlaneWarning(const std::vector<float>&) override {}
+};
+
+TEST_F(Torpedoes, StoppingTheWarningsHidesTheRingEndsTheSoundAndClearsTheTorpedoes) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 50, 0}});
+    auto* ring = engine::GameObject::Create("TorpedoWarning")->AddComponent<RingStandIn>();
+    view->warningTorpedo = ring;
+    Launch(101, 2, 0, 60, 0, -8);
+    Frame();
+    ASSERT_TRUE(view->warningSe);
+    EXPECT_EQ(ring->alpha, 1.0f);
+    // The game over: the ring goes with the torpedoes and the sound.
+    view->StopTorpedoWarning();
+    view->SetGamelOver();
+    EXPECT_EQ(ring->alpha, 0.0f);
+    EXPECT_FALSE(view->warningSe);
+    EXPECT_TRUE(view->torpedosObj.empty());
+    const int refreshes = ring->torpedoRefreshes;
+    Frame();
+    EXPECT_EQ(ring->alpha, 0.0f);  // nothing lights it again after the game over
+    EXPECT_EQ(ring->torpedoRefreshes, refreshes);
+}
+
 TEST_F(Shots, PickupsAppearAboveTheSeaAndGoOnce) {
     Make({{0, TEAM_1, 0, 0}});
     all_msg::PB_WS_SC_PropInfo a, b;

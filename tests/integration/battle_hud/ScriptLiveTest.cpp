@@ -295,6 +295,12 @@ TEST_F(ScriptLive, TheFirstEscortLessonPlaysWithoutALobbyAndSendsItNothing) {
     EXPECT_TRUE(fresh->CheckGuideFinish("escort"));
     // The lesson's texts come from the language table, never as their keys.
     EXPECT_EQ(out.str().find("HINT_"), std::string::npos) << out.str();
+    // The lesson's border leaves the escort panel and the HUD under it readable.
+    const std::string printed = out.str();
+    const size_t lesson = printed.find("== snapshot lesson");
+    ASSERT_NE(lesson, std::string::npos) << printed;
+    const std::string shot = printed.substr(lesson);
+    EXPECT_NE(shot.find("screen check: clean"), std::string::npos) << shot;
     EXPECT_GE(Log().fired, 1) << "the fire button took the touch";
 }
 

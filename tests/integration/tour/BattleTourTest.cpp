@@ -4,7 +4,9 @@
 // finding (the script's exit status 3) and names them.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -84,15 +86,46 @@ void ExpectDialogCentred(const std::string& shot) {
 
 TEST(Tour, BattleRoadFromTheLoadingScreenToTheScoreBoard) {
     if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
-    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-scenario", "skirmish", "--battle-frame-ms", "50",
+    const std::string scenario = (fs::path(KH_FIXTURES_DIR) / "tour" / "skirmish-long-name.js").string();
+    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-scenario", scenario, "--battle-frame-ms", "50",
                                  "--battle-robot-picks", "400", "--battle-prepare-ms", "3000"});
     ASSERT_TRUE(sb.Ok()) << sb.Error();
     const Tour t = Walk("battle", sb);
     ExpectClean(t, "ui-script: all 35 steps done");
-    // The kill feed holds the chat lines and the kill, on the screen.
+    // The kill feed holds the chat lines and the kill with its long name, on the screen.
     const std::string feed = road::Snapshot(t.out, "kill and chat lines");
-    EXPECT_NE(feed.find("KillTipGrid/killTip/TargetLabel"), std::string::npos) << feed;
+    EXPECT_NE(feed.find("KillTipGrid/killTip/TargetLabel d=3 \"Skerry Haven\""), std::string::npos) << feed;
     EXPECT_NE(feed.find("\"Wren:  Push A!\""), std::string::npos) << feed;
+    EXPECT_NE(feed.find("\"Captain:  Hold at A while the payload rounds the north cape!\""), std::string::npos) << feed;
+}
+
+// A rectangle "[x,y wxh]" of the snapshot line that starts with `head`.
+std::optional<std::array<int, 4>> RectOf(const std::string& shot, const std::string& head) {
+    std::istringstream in(shot);
+    std::string line;
+    static const std::regex rect("\\[(-?\\d+),(-?\\d+) (\\d+)x(\\d+)\\]");
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (line.find(head) == std::string::npos || !std::regex_search(line, m, rect)) continue;
+        return std::array<int, 4>{std::stoi(m[1].str()), std::stoi(m[2].str()), std::stoi(m[3].str()), std::stoi(m[4].str())};
+    }
+    return std::nullopt;
+}
+
+TEST(Tour, TheTutorialsFirstLessonsAndTheMissionTipAtItsFullSize) {
+    if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
+    testing_support::Sandbox sb({"--battle-scenario", "tutorial", "--battle-frame-ms", "50"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    const Tour t = Walk("tutorial", sb);
+    ExpectClean(t, "ui-script: all 11 steps done");
+    // The tip's text stands at its full size inside the tip.
+    const std::string shot = road::Snapshot(t.out, "mission tip");
+    const auto tip = RectOf(shot, "GuideMissionTip ");
+    const auto text = RectOf(shot, "GuideMissionTip/Label d=85 \"Destory Enemy Ship!\"");
+    ASSERT_TRUE(tip && text) << shot;
+    EXPECT_GE((*text)[3], (*tip)[3] * 6 / 10) << shot;  // as tall as the tip's line, not a sliver of it
+    EXPECT_GE((*text)[0], (*tip)[0]);
+    EXPECT_LE((*text)[0] + (*text)[2], (*tip)[0] + (*tip)[2]);
 }
 
 TEST(Tour, LostLinkDialogOverTheHudAndBackToTheLobby) {

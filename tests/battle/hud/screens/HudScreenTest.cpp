@@ -21,11 +21,13 @@
 #include "platform/VoiceChatSystem.h"
 #include "platform/host/HostVoice.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
+#include "ui/ScreenCheck.h"
 #include "ui/XUIManage.h"
 #include "ui/Btn.h"
 #include "widgets/Driver.h"
 #include "widgets/EventSystem.h"
 #include "widgets/Sprite.h"
+#include "widgets/Tween.h"
 
 namespace battletest {
 namespace {
@@ -396,6 +398,134 @@ TEST_F(HudScreen, ARowThatLeftTheKillFeedIsShownAgainForTheNextLineAsAFreshOneWo
     EXPECT_LE(Hub()->SpareKillTips() + lines.size(), 13u);
     ui.Seconds(10.5);
     EXPECT_TRUE(KillLines().empty());
+}
+
+// A widget's rectangle on the screen, in pixels.
+widgets::Box OnScreen(const widgets::Widget* w) {
+    widgets::Box b{1e30f, 1e30f, -1e30f, -1e30f};
+    if (!w) return {};
+    engine::Vector3 c[4];
+    w->worldCorners(c);
+    for (const auto& p : c) {
+        const engine::Vector2 s = widgets::EventSystem::WorldToScreen(p);
+        b.xMin = std::min(b.xMin, s.x);
+        b.yMin = std::min(b.yMin, s.y);
+        b.xMax = std::max(b.xMax, s.x);
+        b.yMax = std::max(b.yMax, s.y);
+    }
+    return b;
+}
+bool Inside(const widgets::Box& in, const widgets::Box& box) {
+    return in.xMin >= box.xMin - 0.5f && in.xMax <= box.xMax + 0.5f && in.yMin >= box.yMin - 0.5f &&
+           in.yMax <= box.yMax + 0.5f;
+}
+
+// A chat line too long for one line wraps inside its box, the box grows with its
+// lines and the rows below make way; a kill row with long names keeps its parts apart.
+TEST_F(HudScreen, ALongChatLineWrapsInsideItsGrowingBoxAndAKillRowKeepsItsPartsApart) {
+    Start();
+    auto* grid = Hub()->killTipGrid.get();
+    ASSERT_TRUE(grid);
+    const std::string line60 = "[FFFFFF]Captain:[-]  Hold at A while the payload rounds the north cape!";
+    ASSERT_EQ(widgets::Label::StripMarkup(line60).size(), 60u);
+    struct Case {
+        std::string killer, victim;
+    } kills[] = {{"[0FC8D1]Captain[-]", "[FD5151]Skerry Haven[-]"},
+                 {"[0FC8D1]Wren[-]", "[FD5151]Skerrymoorhaven of the Isles[-]"},
+                 {"[0FC8D1]Longest Captain Name[-]", "[FD5151]b[-]"}};
+    Hub()->AddKillTip(line60, "");
+    for (const auto& k : kills) Hub()->AddKillTip(k.killer, k.victim);
+    Hub()->AddKillTip("[FFFFFF]Wren:[-]  Push A!", "");
+    ui.Frames(2);
+    ASSERT_EQ(grid->transform().childCount(), 5);
+    auto tip = [&](int i) { return grid->transform().GetChild(i)->gameObject().GetComponent<UIKillTip>(); };
+
+    UIKillTip* chat = tip(0);
+    ASSERT_TRUE(chat && chat->talkLabel && chat->backDrop);
+    EXPECT_EQ(chat->talkLabel->printedLines(), 2);
+    const widgets::Box text = OnScreen(chat->talkLabel.get()), box = OnScreen(chat->backDrop.get());
+    EXPECT_TRUE(Inside(text, box)) << "text [" << text.xMin << "," << text.xMax << "] box [" << box.xMin << ","
+                                   << box.xMax << "]";
+    EXPECT_EQ(chat->backDrop->width, 650);
+    EXPECT_GT(chat->backDrop->height, 40);  // two lines
+    // The next row starts below the grown box.
+    EXPECT_LE(OnScreen(tip(1)->backDrop.get()).yMax, box.yMin + 0.5f);
+    // A short line keeps one line's box, its text at the right.
+    UIKillTip* shortChat = tip(4);
+    EXPECT_EQ(shortChat->backDrop->height, 40);
+    EXPECT_TRUE(Inside(OnScreen(shortChat->talkLabel.get()), OnScreen(shortChat->backDrop.get())));
+
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(kills[i - 1].victim);
+        UIKillTip* row = tip(i);
+        ASSERT_TRUE(row && row->KillLabel && row->TargetLabel && row->KillIcon && row->backDrop);
+        const widgets::Box killer = OnScreen(row->KillLabel.get()), icon = OnScreen(row->KillIcon.get()),
+                           victim = OnScreen(row->TargetLabel.get()), back = OnScreen(row->backDrop.get());
+        EXPECT_LE(killer.xMax, icon.xMin) << "the killer's name runs into the icon";
+        EXPECT_LE(icon.xMax, victim.xMin) << "the icon runs into the victim's name";
+        for (const auto& part : {killer, icon, victim}) EXPECT_TRUE(Inside(part, back));
+    }
+    // Nothing of the feed is covered, cut or off the screen.
+    for (const auto& f : CheckGameScreen())
+        EXPECT_EQ(f.path.find("KillTipGrid"), std::string::npos) << f.Line();
+}
+
+// A lesson's border at the top leaves the escort panel's speed row and the kill
+// panel's hit counter readable, as they stand in a first escort battle.
+TEST_F(HudScreen, TheLessonsBorderLeavesTheEscortSpeedAndTheHitCounterReadable) {
+    Start();
+    hud::Show(Hub()->topModeTrans.get(), true);
+    hud::Show(Hub()->escortTrans.get(), true);
+    hud::Show(Hub()->foothTrans.get(), false);
+    hud::Show(Hub()->assaultTrans.get(), false);
+    ASSERT_TRUE(Hub()->escortSpeedNum && Hub()->escortCapHint && Hub()->killPanel);
+    hud::SetText(Hub()->escortSpeedNum.get(), "3");
+    hud::SetText(Hub()->escortCapHint.get(), "CONTESTED");
+    Hub()->killPanel->ShowHit(250);
+    Hub()->ShowTopGuideText("Welcome to Escort Mode!", "I got it.", [] {}, false, true, 0.0f, false, "");
+    ASSERT_TRUE(ui.WaitUntil([&] { return Hub()->allowGuideTouch; }, 5.0)) << Screen();
+    auto* border = hud::ChildComp<widgets::Sprite>(Hub()->guideTopBorder.get(), "border");
+    auto* girl = hud::ChildComp<widgets::Sprite>(Hub()->guideTopBorder.get(), "ShowGirl");
+    ASSERT_TRUE(border && girl && Hub()->killPanel->hitText);
+    for (const widgets::Widget* w : {static_cast<const widgets::Widget*>(Hub()->escortSpeedNum.get()),
+                                     static_cast<const widgets::Widget*>(Hub()->escortCapHint.get()),
+                                     static_cast<const widgets::Widget*>(Hub()->killPanel->hitText.get())}) {
+        SCOPED_TRACE(w->gameObject().transform().path());
+        EXPECT_FALSE(OnScreen(w).Overlaps(OnScreen(border)));
+        EXPECT_FALSE(OnScreen(w).Overlaps(OnScreen(girl)));
+    }
+    for (const auto& f : CheckGameScreen())
+        EXPECT_TRUE(f.path.find("TopMode") == std::string::npos && f.path.find("KillPanel") == std::string::npos &&
+                    f.path.find("GuidePanel") == std::string::npos)
+            << f.Line();
+}
+
+// The mission tip opens, then its text bounces up to its full size.
+TEST_F(HudScreen, TheMissionTipsTextGrowsToItsFullSize) {
+    Start();
+    auto* tip = Hub()->guideMissionTip.get();
+    ASSERT_TRUE(tip);
+    auto* text = hud::ChildComp<widgets::Label>(&tip->gameObject(), "Label");
+    ASSERT_TRUE(text);
+    Hub()->SetGuideMissionTip("Destory Enemy Ship!", 0.5f, false);
+    EXPECT_EQ(text->transform().localScale(), (engine::Vector3{0, 0, 0}));
+    ui.Seconds(0.6);  // the tip opens first, the text waits
+    EXPECT_EQ(text->transform().localScale(), (engine::Vector3{0, 0, 0}));
+    ui.Seconds(1.0);
+    EXPECT_EQ(tip->transform().localScale(), (engine::Vector3{1, 1, 1}));
+    EXPECT_EQ(text->transform().localScale(), (engine::Vector3{1, 1, 1}));
+    EXPECT_TRUE(text->gameObject().GetComponents<widgets::TweenScale>().empty());  // the tween went with its end
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("Destory Enemy Ship!")) << Screen();
+    // A new tip during the text's growth starts it again, and it still ends at full size.
+    Hub()->SetGuideMissionTip("Lock enemy", 0.0f, false);
+    ui.Seconds(0.3);
+    Hub()->SetGuideMissionTip("Destory Enemy Ship!", 0.0f, false);
+    ui.Seconds(1.0);
+    EXPECT_EQ(text->transform().localScale(), (engine::Vector3{1, 1, 1}));
+    // The success: the text is emptied and the tip closes.
+    Hub()->FinishMissionTip();
+    ui.Seconds(2.0);
+    EXPECT_EQ(tip->transform().localScale(), (engine::Vector3{0, 0, 0}));
 }
 
 TEST_F(HudScreen, TheKillPanelLeavesTheFrameLoopWhenNothingRunsAndEachHitOrKillBringsItBack) {
