@@ -28,7 +28,7 @@
 //   sdk-check   the aggregator's login check, GET /login1sdk: ok (body "0") | other (body "1") |
 //               error (500) | none (the connection closes unanswered) | hang   (default ok)
 //   delay-ms    extra delay before every lobby reply (default 0)
-//   rookie      on: new accounts log in as new players (their first match starts at once); default off
+//   rookie      on: new accounts log in as new players, arena 0 and level 0 (their first match starts at once); default off
 //   arena       N: new accounts start in arena N (1 and up: past the tutorial battle); default 0
 //   score       N: new accounts start with N trophies (4000 opens the custom rooms); default 0
 //   seasoned    on: new accounts start as a seasoned test player: gold, diamonds and dust to spare,
@@ -411,6 +411,12 @@ module.exports = {
           if (reply && reply.success && rookie !== 'on') {
             reply = Object.assign({}, reply, { isRookie: false });
             if (typeof world.tweak === 'function') world.tweak(reply.id, (p) => { p.isRookie = false; });
+          } else if (reply && reply.success && reply.isRookie === true && reply.arena === 0 && reply.level === 1 &&
+                     reply.exp === 0 && typeof world.tweak === 'function') {
+            // A new player is one of arena 0 and level 0: the client sends only such a one into its
+            // first match (the tutorial battle) from the loading screen.
+            world.tweak(reply.id, (p) => { p.level = 0; });
+            reply = Object.assign({}, reply, { level: 0 });
           }
           if (reply && reply.success && startArena > 0 && reply.arena === 0 && reply.level <= 1 &&
               typeof world.tweak === 'function') {

@@ -114,7 +114,7 @@ std::optional<std::array<int, 4>> RectOf(const std::string& shot, const std::str
 
 TEST(Tour, TheTutorialsFirstLessonsAndTheMissionTipAtItsFullSize) {
     if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
-    testing_support::Sandbox sb({"--battle-scenario", "tutorial", "--battle-frame-ms", "50"});
+    testing_support::Sandbox sb({"--lobby-rookie", "on", "--battle-scenario", "tutorial", "--battle-frame-ms", "50"});
     ASSERT_TRUE(sb.Ok()) << sb.Error();
     const Tour t = Walk("tutorial", sb);
     ExpectClean(t, "ui-script: all 11 steps done");

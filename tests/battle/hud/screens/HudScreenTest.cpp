@@ -470,8 +470,9 @@ TEST_F(HudScreen, ALongChatLineWrapsInsideItsGrowingBoxAndAKillRowKeepsItsPartsA
         EXPECT_EQ(f.path.find("KillTipGrid"), std::string::npos) << f.Line();
 }
 
-// A lesson's border at the top leaves the escort panel's speed row and the kill
-// panel's hit counter readable, as they stand in a first escort battle.
+// A lesson's border at the top leaves the escort panel's speed row, the kill
+// panel's hit counter and the opening's mode hint readable, as they stand in a
+// first escort battle.
 TEST_F(HudScreen, TheLessonsBorderLeavesTheEscortSpeedAndTheHitCounterReadable) {
     Start();
     hud::Show(Hub()->topModeTrans.get(), true);
@@ -481,6 +482,12 @@ TEST_F(HudScreen, TheLessonsBorderLeavesTheEscortSpeedAndTheHitCounterReadable) 
     ASSERT_TRUE(Hub()->escortSpeedNum && Hub()->escortCapHint && Hub()->killPanel);
     hud::SetText(Hub()->escortSpeedNum.get(), "3");
     hud::SetText(Hub()->escortCapHint.get(), "CONTESTED");
+    // The mode's hint of the opening stays up during the lesson.
+    ASSERT_TRUE(Hub()->startUI && !Hub()->startUI->startHint.empty() && Hub()->startUI->startHint[0]);
+    widgets::Label* hint = Hub()->startUI->startHint[0].get();
+    hud::Show(&hint->gameObject(), true);
+    hud::SetAlpha(&hint->gameObject(), 1.0f);
+    hud::SetText(hint, "ESCORT THE PAYLOAD");
     Hub()->killPanel->ShowHit(250);
     Hub()->ShowTopGuideText("Welcome to Escort Mode!", "I got it.", [] {}, false, true, 0.0f, false, "");
     ASSERT_TRUE(ui.WaitUntil([&] { return Hub()->allowGuideTouch; }, 5.0)) << Screen();
@@ -489,7 +496,8 @@ TEST_F(HudScreen, TheLessonsBorderLeavesTheEscortSpeedAndTheHitCounterReadable) 
     ASSERT_TRUE(border && girl && Hub()->killPanel->hitText);
     for (const widgets::Widget* w : {static_cast<const widgets::Widget*>(Hub()->escortSpeedNum.get()),
                                      static_cast<const widgets::Widget*>(Hub()->escortCapHint.get()),
-                                     static_cast<const widgets::Widget*>(Hub()->killPanel->hitText.get())}) {
+                                     static_cast<const widgets::Widget*>(Hub()->killPanel->hitText.get()),
+                                     static_cast<const widgets::Widget*>(hint)}) {
         SCOPED_TRACE(w->gameObject().transform().path());
         EXPECT_FALSE(OnScreen(w).Overlaps(OnScreen(border)));
         EXPECT_FALSE(OnScreen(w).Overlaps(OnScreen(girl)));
