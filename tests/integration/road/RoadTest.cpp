@@ -39,8 +39,9 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
     if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
     const fs::path script = fs::path(KH_FIXTURES_DIR) / ".." / ".." / "scripts" / "demo-road.ui";
     ASSERT_TRUE(fs::exists(script)) << script;
-    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-scenario", "skirmish", "--battle-frame-ms", "50",
-                                 "--battle-robot-picks", "400", "--battle-prepare-ms", "3000"});
+    testing_support::Sandbox sb({"--lobby-arena", "1", "--lobby-level", "3", "--battle-scenario", "skirmish",
+                                 "--battle-frame-ms", "50", "--battle-robot-picks", "400", "--battle-prepare-ms", "3000",
+                                 "--battle-legion", "Iron Tide"});
     ASSERT_TRUE(sb.Ok()) << sb.Error();
     const std::string url = sb.Info()["lobby"]["url"].get<std::string>();
     const std::string ca = sb.Info()["lobby"]["caFile"].get<std::string>();
@@ -52,7 +53,7 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
                                 url + "' --ca-file '" + ca + "' --ui-script '" + script.string() + "' 2>&1");
     fs::remove_all(data);
 
-    EXPECT_NE(out.find("ui-script: all 38 steps done"), std::string::npos) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    EXPECT_NE(out.find("ui-script: all 41 steps done"), std::string::npos) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
     // The pop-up's join, then polls until the address; the result asked after the battle.
     const size_t join = out.find("lobby: send joinMatch");
     const size_t poll = out.find("lobby: send pollingMatch", join == std::string::npos ? 0 : join);
