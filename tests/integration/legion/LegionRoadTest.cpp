@@ -380,15 +380,22 @@ TEST_F(LegionRoad, JoinChatDonateTeamAndKick) {
     from = ended.size();
     int matchPops = 0;
     GameCore::Instance().showMatchPop = [&] { ++matchPops; };
+    FlowSeam::readyToBattle = [] { GameCore::Instance().ReadyToBattle(); };
     teams[0]->BattleReady();
     ASSERT_TRUE(Pump([&] { return Ended("recv", "teamMatch", from); }));
     EXPECT_EQ(matchPops, 1);  // the leader's own start
-    // B's feed brings the team's START line: B is taken into the battle by it.
+    // B's feed brings the team's START line: B is taken into the battle by it, through the
+    // game core's team record as the flow binds it.
+    FlowSeam::hasInTeamId = [](const std::string& t) { return GameCore::Instance().HasInTeam(t); };
+    FlowSeam::startTeamBattle = [](const std::string& t) { GameCore::Instance().StartTeamBattle(t); };
     Turn(b);
     ASSERT_TRUE(Pump([&] { return matchPops == 2; })) << DataState();
     EXPECT_TRUE(b->teamId.empty());
     Both("A started the team");
     GameCore::Instance().showMatchPop = nullptr;
+    FlowSeam::hasInTeamId = nullptr;
+    FlowSeam::startTeamBattle = nullptr;
+    FlowSeam::readyToBattle = nullptr;
     current = a;
     std::shared_ptr<PollingMatchRes> pa, pb;
     int na = 0, nb = 0;
