@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "core/GameCoreSeam.h"
 #include "core/ShipOutside.h"
@@ -36,14 +37,19 @@ void Place(engine::Transform* parent, const char* child, engine::Vector3 at) {
 // Chest counts are table decimals (25 parts, a holiday factor of 1.2, a chance of 0.29) held
 // in floats: counted in millionths, so 25 x 1.2 is 30 and 0.29 is 29%, never 30.0000007 or 28.99.
 constexpr int64_t kMicro = 1000000;
-int64_t Micro(float v) { return std::llround(static_cast<double>(v) * static_cast<double>(kMicro)); }
-// a x b x m over kMicro^2, rounded down or up; a and b in millionths.
+int64_t Micro(float v) {
+    const double d = static_cast<double>(v);
+    if (!(d > -1e9 && d < 1e9)) return d > 0 ? int64_t{1000000000} * kMicro : d < 0 ? -int64_t{1000000000} * kMicro : 0;
+    return std::llround(d * static_cast<double>(kMicro));
+}
+// a x b x m over kMicro^2, rounded down or up, held within an int; a and b in millionths
+// (wide enough for any table value).
 int64_t Scaled(int64_t a, int64_t b, int m, bool up) {
-    const int64_t num = a * b * m, den = kMicro * kMicro;
-    int64_t q = num / den;
-    const int64_t r = num % den;
-    if (r != 0 && (num > 0) == up) q += up ? 1 : -1;
-    return q;
+    const __int128 num = static_cast<__int128>(a) * b * m, den = static_cast<__int128>(kMicro) * kMicro;
+    __int128 q = num / den;
+    if (num % den != 0 && (num > 0) == up) q += up ? 1 : -1;
+    const __int128 lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int64_t>(q < lo ? lo : q > hi ? hi : q);
 }
 
 // A diamond pack by its shop key; null when the shop has none.
@@ -109,12 +115,13 @@ std::vector<std::string> BasePanel::ChestProbability(int index, int arena, bool 
     std::vector<std::string> out;
     const ChestInfo* info = Chest(index, arena);
     if (!info) return out;
-    const int64_t one = kMicro * kMicro;
     for (size_t i = 1; i < info->quality.size(); ++i) {
-        const int64_t a = Micro(info->quality[i]) * Micro(plus) * (isMvp ? 2 : 1);  // in millionths squared
-        if (a >= one || a <= 0) out.emplace_back();
-        else if (a < one / 100) out.push_back("<1%");
-        else out.push_back(std::to_string(a / (one / 100)) + "%");
+        // The chance in whole per cents, rounded down; a certainty (1 or more) or none has no text.
+        const int64_t q = Micro(info->quality[i]), f = Micro(plus);
+        const int64_t percent = Scaled(q * 100, f, isMvp ? 2 : 1, false);
+        if (percent >= 100 || q == 0 || f == 0 || (q < 0) != (f < 0)) out.emplace_back();
+        else if (percent < 1) out.push_back("<1%");
+        else out.push_back(std::to_string(percent) + "%");
     }
     return out;
 }
