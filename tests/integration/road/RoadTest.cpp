@@ -64,6 +64,16 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
     EXPECT_LT(out.find("== snapshot match pop-up"), join);
     EXPECT_NE(out.find("PopMatch/TableName/LabelName d=46 \"Searching for opponent\""), std::string::npos);
     EXPECT_NE(out.find("PopReward/Result/LabelResult d=66 \"VICTORY\""), std::string::npos);
+    // A captain of level 3 sees the MVP stage: the MVP's name, its title and its legion.
+    const std::string stage = Snapshot(out, "mvp stage");
+    EXPECT_NE(stage.find("MvpName/MvpLabel"), std::string::npos) << stage;
+    EXPECT_NE(stage.find("\"Captain\""), std::string::npos) << stage;
+    EXPECT_NE(stage.find("\"MVP\""), std::string::npos) << stage;
+    EXPECT_NE(stage.find("MvpClanLabel d=") , std::string::npos) << stage;
+    EXPECT_NE(stage.find("\"Iron Tide\""), std::string::npos) << stage;
+    // The pop-up shows the trophies the battle won, and the lobby's top bar rolls them up.
+    const std::string reward = Snapshot(out, "reward");
+    EXPECT_NE(reward.find("\"+30\""), std::string::npos) << reward;
     // The pick of the four players shows the team mate: his name, his confirmed pick and his line.
     const std::string pick = Snapshot(out, "ship pick");
     EXPECT_NE(pick.find("SpriteTB/GridShip/1/ItemName/LabelName"), std::string::npos) << pick;

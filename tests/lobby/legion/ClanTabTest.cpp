@@ -272,6 +272,7 @@ TEST_F(ClanTabTest, TypedNamesAndSearchesLoseControlsAndStopAtTheirLimits) {
     ASSERT_GE(lobby.Count("searchClan"), 1);
     for (const auto& w : lobby.sent)
         if (w.path == "searchClan") EXPECT_EQ(w.params["clanName"], "SeaWolfPackx");
+    lobby.Reply("searchClan", {{"success", false}});  // the queue goes on
 
     Tap("CreateBtn");
     ASSERT_EQ(tab->curPanel, ClanPanelType::Create);
