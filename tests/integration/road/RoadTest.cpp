@@ -83,8 +83,7 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
     EXPECT_EQ(pick.find("GridShip/2/"), std::string::npos) << pick;  // enemies have no item in the row
     // The reward reached the profile: trophies and gold went up.
     EXPECT_EQ(TopBar(out, "lobby", "MenuArena/LabelNum"), "0");
-    EXPECT_NE(TopBar(out, "lobby again", "MenuArena/LabelNum"), "0");
-    EXPECT_NE(TopBar(out, "lobby again", "MenuArena/LabelNum"), "<no label>");
+    EXPECT_EQ(TopBar(out, "lobby again", "MenuArena/LabelNum"), "30");  // rolled up by the trophies won
     EXPECT_NE(TopBar(out, "lobby", "MenuGold/LabelNum"), TopBar(out, "lobby again", "MenuGold/LabelNum"));
 }
 
