@@ -289,14 +289,18 @@ bool FileSystem::Save(const std::string& key, const std::optional<std::string>& 
         return true;
     }
     isLoad = false;
-    return WriteFiles(ConstSavePath, *saveObj);
+    if (WriteFiles(ConstSavePath, *saveObj)) return true;
+    // The file still holds the old values: loads keep reading the cache, so the
+    // change holds for this run and goes out with the next write that succeeds.
+    isLoad = true;
+    return false;
 }
 
 FileSystem::Batch::~Batch() {
     if (--fs_.batchDepth_ > 0 || !fs_.batchDirty_) return;
     fs_.batchDirty_ = false;
     fs_.isLoad = false;
-    if (fs_.saveObj) fs_.WriteFiles(fs_.ConstSavePath, *fs_.saveObj);
+    if (fs_.saveObj && !fs_.WriteFiles(fs_.ConstSavePath, *fs_.saveObj)) fs_.isLoad = true;
 }
 
 bool FileSystem::HasContainsKey(const std::string& key) const {
@@ -381,11 +385,25 @@ bool FileSystem::WriteFiles(const std::string& name, const SaveObject& content) 
     }
     std::string error;
     if (!WriteAtomically(path, bytes, &error)) {
-        EngineErrorLog("FileDB write Exception " + error);
+        if (name == ConstSavePath) SaveWriteFailed(error);
+        else EngineErrorLog("FileDB write Exception " + error);
         return false;
     }
-    if (name == ConstSavePath) lastReadUnreadable = false;
+    if (name == ConstSavePath) {
+        lastReadUnreadable = false;
+        saveFailing_ = false;
+    }
     return true;
+}
+
+void FileSystem::SaveWriteFailed(const std::string& error) {
+    // One line for a run of failures, not one for every setting saved meanwhile.
+    if (saveFailing_) return;
+    saveFailing_ = true;
+    EngineErrorLog("FileDB write Exception " + error);
+    if (saveUnwritableTold) return;
+    saveUnwritableTold = true;
+    if (onSaveUnwritable) onSaveUnwritable();
 }
 
 void FileSystem::LoadFile(const std::string& name) {

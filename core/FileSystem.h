@@ -13,6 +13,7 @@
 // previous content in place.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -120,6 +121,14 @@ public:
     // save keeps a copy of it beside the new file (name + ".unreadable").
     bool lastReadUnreadable = false;
 
+    // The save file could not be written (the folder became read-only, or
+    // full): called once a process, at the first such failure, to tell the
+    // player. Later failures log nothing more until a write succeeds again;
+    // the settings keep their new values in memory meanwhile, and the next
+    // write that succeeds stores them.
+    static inline std::function<void()> onSaveUnwritable;
+    static inline bool saveUnwritableTold = false;
+
     // Writes bytes to path through a temporary file, fsync and rename.
     // Returns false (with the reason in *error) and leaves path untouched on
     // any failure.
@@ -127,6 +136,9 @@ public:
                                 std::string* error);
 
 private:
+    // The save file's write failed: the cache stays what the settings read, told once.
+    void SaveWriteFailed(const std::string& error);
     int batchDepth_ = 0;
     bool batchDirty_ = false;
+    bool saveFailing_ = false;  // the last write of the save file failed (logged already)
 };

@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "core/FileSystem.h"
 #include "core/Outlog.h"
 #include "engine/Registry.h"
+#include "session/CheckVersion.h"
 #include "session/ServiceUi.h"
 #include "lobby/shop/RewardPop.h"
 #include "ui/Dialogs.h"
@@ -24,6 +26,10 @@ void InstallServiceUi() {
         d->SetDescription(text, false);
         d->SetConfirmBtn(std::move(sure), button);
         d->Show();
+    };
+    // A data folder that stops taking the settings after the start says so once, as the start does.
+    FileSystem::onSaveUnwritable = [] {
+        ServiceUi::ShowDailog("Warning", CheckVersion::DATA_FOLDER_ERROR, true, nullptr, nullptr, nullptr, false, true);
     };
     ServiceUi::loading = [](bool shown) {
         if (shown) TipTools::ShowLoading();

@@ -112,9 +112,11 @@ std::vector<EncoderPack> OutsiderIO::LoginPacks(const LoginInfo& info) {
             Pack(REGION, bridge.GetCountry())};
 }
 
-void OutsiderIO::ShowLoginEndedDialog() {
-    ServiceUi::ShowDailog("Warning", "Failed to connect to the game server, please try again.", true, nullptr,
-                         nullptr, [] { FlowSeam::ReStart(); }, true, true);
+void OutsiderIO::ShowLoginEndedDialog(LobbyEnd::Kind kind) {
+    // A reply that came but could not be read says so, as every other unreadable reply does.
+    const char* text = kind == LobbyEnd::Kind::Unreadable ? outsider_replies::kUnreadableText
+                                                          : "Failed to connect to the game server, please try again.";
+    ServiceUi::ShowDailog("Warning", text, true, nullptr, nullptr, [] { FlowSeam::ReStart(); }, true, true);
 }
 
 void OutsiderIO::LoginMsg(std::function<void(std::shared_ptr<Player>)> callback, const LoginInfo& infos,
@@ -122,7 +124,7 @@ void OutsiderIO::LoginMsg(std::function<void(std::shared_ptr<Player>)> callback,
     // A second login while one still waits is dropped: the first one answers.
     if (!noReply)
         noReply = [](const LobbyEnd& end) {
-            if (end.kind != LobbyEnd::Kind::Dropped) ShowLoginEndedDialog();
+            if (end.kind != LobbyEnd::Kind::Dropped) ShowLoginEndedDialog(end.kind);
         };
     auto ended = std::make_shared<NoReply>(std::move(noReply));
     Handler handler = [callback = std::move(callback), ended](std::shared_ptr<ResponsePackage> pkg) {

@@ -345,13 +345,14 @@ public:
     // "login" (background). success true: the server clock is set from "ts"
     // and the callback gets the profile; success false: the callback gets
     // null; no boolean "success", or a profile that does not convert: the
-    // "ended without reply" road (by default the restart dialog; a login
-    // dropped because another still waits shows nothing).
+    // "ended without reply" road (by default the restart dialog, which says
+    // the answer could not be read when one came; a login dropped because
+    // another still waits shows nothing).
     static void LoginMsg(std::function<void(std::shared_ptr<Player>)> callback, const LoginInfo& infos,
                          NoReply noReply = nullptr);
     static std::vector<EncoderPack> LoginPacks(const LoginInfo& infos);
     // What the login road shows when the login ends without a usable reply.
-    static void ShowLoginEndedDialog();
+    static void ShowLoginEndedDialog(LobbyEnd::Kind kind);
 
 #include "session/OutsiderIOOperations.inc"
 };

@@ -90,9 +90,8 @@ Reader SuccessFlag(std::function<void(bool)> cb) {
 }
 
 namespace {
-// The warning tip of a reply that could not be read (a refused shape, text
-// that is not UTF-8, a record that does not convert), and its log line.
-constexpr const char* kUnreadableHint = "The server's answer could not be read, please try again.";
+// The warning tip of a reply that could not be read, and its log line.
+constexpr const char* kUnreadableHint = kUnreadableText;
 
 void ShowUnreadable(const std::string& order) {
     Outlog::Warn("lobby: the reply to " + order + " could not be read; the screen says so");

@@ -22,6 +22,10 @@ using Reader = OutsiderIO::Reader;
 using ReplyUse = OutsiderIO::ReplyUse;
 using NoReply = OutsiderIO::NoReply;
 
+// What the player is told of a reply that could not be read (a refused shape,
+// text that is not UTF-8, a record that does not convert).
+constexpr const char* kUnreadableText = "The server's answer could not be read, please try again.";
+
 // Deeper than any record (the profile and its fleet reach about 8 levels).
 constexpr size_t kMaxDepth = 48;
 // Longer than any list a reply carries (a ranking page, a legion feed, a fleet).

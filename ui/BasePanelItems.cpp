@@ -2,6 +2,8 @@
 // over the lobby table and the player's profile (ProfileView).
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "core/GameCoreSeam.h"
 #include "core/ShipOutside.h"
@@ -30,6 +32,24 @@ std::string Lower(std::string t) {
 
 void Place(engine::Transform* parent, const char* child, engine::Vector3 at) {
     if (engine::Transform* t = parent ? parent->Find(child) : nullptr) t->SetLocalPosition(at);
+}
+
+// Chest counts are table decimals (25 parts, a holiday factor of 1.2, a chance of 0.29) held
+// in floats: counted in millionths, so 25 x 1.2 is 30 and 0.29 is 29%, never 30.0000007 or 28.99.
+constexpr int64_t kMicro = 1000000;
+int64_t Micro(float v) {
+    const double d = static_cast<double>(v);
+    if (!(d > -1e9 && d < 1e9)) return d > 0 ? int64_t{1000000000} * kMicro : d < 0 ? -int64_t{1000000000} * kMicro : 0;
+    return std::llround(d * static_cast<double>(kMicro));
+}
+// a x b x m over kMicro^2, rounded down or up, held within an int; a and b in millionths
+// (wide enough for any table value).
+int64_t Scaled(int64_t a, int64_t b, int m, bool up) {
+    const __int128 num = static_cast<__int128>(a) * b * m, den = static_cast<__int128>(kMicro) * kMicro;
+    __int128 q = num / den;
+    if (num % den != 0 && (num > 0) == up) q += up ? 1 : -1;
+    const __int128 lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int64_t>(q < lo ? lo : q > hi ? hi : q);
 }
 
 // A diamond pack by its shop key; null when the shop has none.
@@ -63,8 +83,8 @@ int BasePanel::ChestPrice(const std::string& shopKey) {
 
 std::string BasePanel::ChestProp(int index, int arena, bool isMvp, float plus) {
     const ChestInfo* info = Chest(index, arena);
-    const float m = isMvp ? 2.0f : 1.0f;
-    return "x" + std::to_string(static_cast<int>(std::ceil(m * plus * static_cast<float>(info ? info->count : 0))));
+    const int64_t count = info ? info->count : 0;
+    return "x" + std::to_string(Scaled(count * kMicro, Micro(plus), isMvp ? 2 : 1, true));
 }
 
 std::string BasePanel::ChestGold(int index, int arena, bool isMvp, float plus) {
@@ -86,9 +106,8 @@ std::vector<int> BasePanel::ChestLeast(int index, int arena, bool isMvp, float p
     std::vector<int> out;
     const ChestInfo* info = Chest(index, arena);
     if (!info) return out;
-    const float m = isMvp ? 2.0f : 1.0f;
     for (size_t i = 1; i < info->quality.size(); ++i)
-        out.push_back(static_cast<int>(std::floor(m * plus * info->quality[i])));
+        out.push_back(static_cast<int>(Scaled(Micro(info->quality[i]), Micro(plus), isMvp ? 2 : 1, false)));
     return out;
 }
 
@@ -96,12 +115,13 @@ std::vector<std::string> BasePanel::ChestProbability(int index, int arena, bool 
     std::vector<std::string> out;
     const ChestInfo* info = Chest(index, arena);
     if (!info) return out;
-    const float m = isMvp ? 2.0f : 1.0f;
     for (size_t i = 1; i < info->quality.size(); ++i) {
-        const float a = m * plus * info->quality[i];
-        if (a >= 1.0f || a <= 0.0f) out.emplace_back();
-        else if (a < 0.01f) out.push_back("<1%");
-        else out.push_back(std::to_string(static_cast<int>(std::floor(a * 100.0f))) + "%");
+        // The chance in whole per cents, rounded down; a certainty (1 or more) or none has no text.
+        const int64_t q = Micro(info->quality[i]), f = Micro(plus);
+        const int64_t percent = Scaled(q * 100, f, isMvp ? 2 : 1, false);
+        if (percent >= 100 || q == 0 || f == 0 || (q < 0) != (f < 0)) out.emplace_back();
+        else if (percent < 1) out.push_back("<1%");
+        else out.push_back(std::to_string(percent) + "%");
     }
     return out;
 }

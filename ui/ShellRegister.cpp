@@ -69,6 +69,10 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
     widgets::Root::frameRule = UISys::FullScreenRule;
     // No label shows control characters or a text of any length a server sends.
     widgets::SetShownTextFilter([](const std::string& text, bool markup) { return server_text::Shown(text, markup); });
+    // Nor does any input keep them: what a player types is sent and stored as others will see it.
+    widgets::SetTypedTextFilter([](const std::string& text) {
+        return server_text::HasControls(text) ? server_text::StripControls(text) : text;
+    });
 }
 
 void RegisterShellComponents() {

@@ -4,6 +4,7 @@
 
 #include "engine/Registry.h"
 #include "widgets/EventSystem.h"
+#include "widgets/LabelFilter.h"
 
 namespace widgets {
 
@@ -24,7 +25,9 @@ static bool Accept(InputField::Validation v, const std::string& sofar, unsigned 
     return true;
 }
 
-void InputField::SetValue(const std::string& v) {
+void InputField::SetValue(const std::string& typed) {
+    const TypedTextFilter& filter = TypedFilter();
+    const std::string v = filter ? filter(typed) : typed;
     std::string out;
     int chars = 0;
     for (std::size_t i = 0; i < v.size();) {

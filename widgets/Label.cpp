@@ -127,6 +127,16 @@ ShownTextFilter& Filter() {
 
 void SetShownTextFilter(ShownTextFilter filter) { Filter() = std::move(filter); }
 
+namespace {
+TypedTextFilter& Typed() {
+    static TypedTextFilter filter;
+    return filter;
+}
+}  // namespace
+
+const TypedTextFilter& TypedFilter() { return Typed(); }
+void SetTypedTextFilter(TypedTextFilter filter) { Typed() = std::move(filter); }
+
 void Label::SetTextRaw(const std::string& t) {
     if (SizesItself()) SetLoopIdle(false);  // it follows its width and font size again
     const ShownTextFilter& filter = Filter();

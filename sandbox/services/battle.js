@@ -178,6 +178,7 @@ function settle(cli) {
     players,
     selfId: Math.max(0, Math.min(players - 1, num(o['self-id'], 0))),
     shipId: num(o['ship-id'], 1),
+    legion: o.legion === undefined || o.legion === true ? '' : String(o.legion),
     mapId: num(o['map-id'], 1),
     mode: o.mode === undefined ? 'GM_TeamDeath' : (Number.isFinite(Number(o.mode)) ? Number(o.mode) : o.mode),
     totalFrames,
@@ -241,7 +242,9 @@ function defaultPlayer(s, id) {
   const half = Math.ceil(s.players / 2);
   const team = id < half ? 'TEAM_1' : 'TEAM_2';
   const self = id === s.selfId;
-  return makePlayer(s, id, team, team === 'TEAM_1' ? id : id - half, self ? 'IS_PLAYER' : 'IS_ROBOT', self ? 'Captain' : `Bot${id}`);
+  const p = makePlayer(s, id, team, team === 'TEAM_1' ? id : id - half, self ? 'IS_PLAYER' : 'IS_ROBOT', self ? 'Captain' : `Bot${id}`);
+  if (self && s.legion) p.legion = s.legion;
+  return p;
 }
 
 function withScenario(s, list) {
@@ -268,6 +271,7 @@ function arrangedPlayers(s, arrangement) {
     people.forEach((x, row) => {
       const p = makePlayer(s, list.length, team, row, 'IS_PLAYER', x.name || `Player${list.length}`);
       p.userId = x.userId;
+      if (x.legion) p.legion = x.legion;
       if (x.shipId) p.ship.ship_id = x.shipId;
       list.push(p);
     });
@@ -288,7 +292,10 @@ function pickedShip(p, shipId, deckIdx) {
 function userData(p) {
   // arena_level 0 is a player in his first league (the ship pick guides him).
   const arena = Number.isInteger(p.arena_level) && p.arena_level >= 0 ? p.arena_level : 1;
-  return { nickname: p.nickname, trophy: 0, level: 1, repair: 0, country: p.country, arena_level: arena };
+  const u = { nickname: p.nickname, trophy: 0, level: 1, repair: 0, country: p.country, arena_level: arena };
+  // The legion a player serves in, as the game-over stage names the MVP's.
+  if (p.legion) u.legion_name = String(p.legion);
+  return u;
 }
 
 // The records as one player (`viewer`) sees them: its own carries is_you.
@@ -1087,7 +1094,7 @@ module.exports = {
     for (const [k, a] of arrangements) if (a.done || now - a.at > 3600000) arrangements.delete(k);
     const key = `battle-${process.pid}-${++arrangeCount}`;
     const list = players.filter((x) => x && typeof x.userId === 'string' && x.userId)
-      .map((x) => ({ userId: x.userId, name: String(x.name || ''), team: x.team === 2 ? 2 : 1,
+      .map((x) => ({ userId: x.userId, name: String(x.name || ''), legion: String(x.legion || ''), team: x.team === 2 ? 2 : 1,
         shipId: Number.isInteger(x.shipId) && x.shipId > 0 ? x.shipId : 0 }));
     const a = { key, players: list, battle: null, done: false, at: now };
     const i = info || {};

@@ -31,6 +31,7 @@
 //   rookie      on: new accounts log in as new players, arena 0 and level 0 (their first match starts at once); default off
 //   arena       N: new accounts start in arena N (1 and up: past the tutorial battle); default 0
 //   score       N: new accounts start with N trophies (4000 opens the custom rooms); default 0
+//   level       N: new accounts start at captain level N (3 and up see the battle's MVP stage); default 1
 //   seasoned    on: new accounts start as a seasoned test player: gold, diamonds and dust to spare,
 //               the parts to build ship 1 and enhance it once, a few crews of each colour; default off
 //   chest       Q: new accounts start with a chest of quality Q (0..3) of their start arena in their
@@ -278,6 +279,7 @@ module.exports = {
       const seasoned = String(opts.seasoned || 'off') === 'on';
       const startChest = /^[0-3]$/.test(String(opts.chest)) ? Number(opts.chest) : -1;
       const startScore = Math.max(0, Math.floor(Number(opts.score) || 0));
+      const startLevel = Math.max(0, Math.floor(Number(opts.level) || 0));
       const tour = String(opts.tour || 'off') === 'on';
       if (opts.log) logStream = fs.createWriteStream(String(opts.log), { flags: 'a' });
       tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kh-sandbox-ca-'));
@@ -406,6 +408,7 @@ module.exports = {
             world.handle('sandbox/grant', { id: reply.id, score: startScore }, {});
             reply = Object.assign(world.handle('login', body, {}), { isRookie: rookieNow });
           }
+          const fresh = !!(reply && reply.success && reply.isRookie === true);
           // A new account plays its first match at once; without a battle to
           // hand out the sandbox logs in as a returning player unless asked.
           if (reply && reply.success && rookie !== 'on') {
@@ -422,6 +425,10 @@ module.exports = {
               typeof world.tweak === 'function') {
             world.tweak(reply.id, (p) => { p.arena = startArena; });
             reply = Object.assign({}, reply, { arena: startArena });
+          }
+          if (fresh && startLevel > 0 && typeof world.tweak === 'function') {
+            world.tweak(reply.id, (p) => { p.level = startLevel; });
+            reply = Object.assign({}, reply, { level: startLevel });
           }
         }
         if (!reply) {

@@ -86,10 +86,11 @@ async function main() {
 // Two players of one arranged battle meet in it: each is itself in its own
 // records, each batch carries both their words, and the result names both.
 async function arrangedMeeting() {
-  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '6', 'run-on': '1', 'prepare-ms': '20' });
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '6', 'run-on': '1', 'prepare-ms': '20',
+    legion: 'Iron Tide' });
   const reports = [];
   battle.onResult((r) => reports.push(r));
-  const { address, key } = battle.arrange([{ userId: 'ann', name: 'Ann', team: 1 }, { userId: 'bo', name: 'Bo', team: 2, shipId: 3 }],
+  const { address, key } = battle.arrange([{ userId: 'ann', name: 'Ann', team: 1, legion: 'Harbor' }, { userId: 'bo', name: 'Bo', team: 2, shipId: 3 }],
     { mapId: 2, mode: 'GM_CapturePoint' });
   assert.strictEqual(address, `127.0.0.1:${info.port}`);
   // Each sends a move word that says who it is (forward 1 or 2).
@@ -103,6 +104,11 @@ async function arrangedMeeting() {
   const self = (got) => got.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info && g.msg.prepare_info.is_you);
   assert.deepStrictEqual([self(ann).msg.player_id, self(bo).msg.player_id], [0, 1]);
   assert.strictEqual(self(bo).msg.prepare_info.team, 'TEAM_2');
+  // Each one's legion as the lobby named it, in every record of that player; none for a player without one.
+  const legions = (got, id) => got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.player_id === id)
+    .map((g) => (g.msg.prepare_info || g.msg.static_info || {}).user_data).filter(Boolean).map((u) => u.legion_name || '');
+  assert(legions(bo, 0).length > 1 && legions(bo, 0).every((x) => x === 'Harbor'), legions(bo, 0).join());
+  assert(legions(ann, 1).every((x) => x === ''));
   const mids = [ann, bo].map((got) => got.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg.mid);
   assert.strictEqual(mids[0], mids[1], 'one battle');
   // The match's map, mode and each one's ship, as the lobby handed them
@@ -122,6 +128,8 @@ async function arrangedMeeting() {
   // The arrangement is used up: the next login of the same player plays alone.
   const again = await play({ port: info.port, userId: 'ann', timeoutMs: 5000 });
   assert.notStrictEqual(again.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg.mid, mids[0]);
+  // Alone, the client carries the legion option's name; the robots none.
+  assert.deepStrictEqual([legions(again, 0)[0], legions(again, 1)[0]], ['Iron Tide', '']);
   assert.strictEqual(reports[1].key, '');
   battle.onResult(null);
   await battle.stop();

@@ -56,13 +56,15 @@ function rawEnding(path) {
 
 async function main() {
   const b = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '8', 'run-on': '1', 'prepare-ms': '20' });
-  info = await lobby.start({ host: '127.0.0.1' });
+  info = await lobby.start({ host: '127.0.0.1', level: '3' });
   ca = fs.readFileSync(info.caFile);
 
   const login = (dev) => op('login', { gameId: { udId: dev }, loginType: 0, needCreate: true });
   const ann = await login('ctl-a');
   const bo = await login('ctl-b');
   assert(ann.success && bo.success);
+  // New accounts start at the level asked for; it stays theirs at the next login.
+  assert.deepStrictEqual([ann.level, (await login('ctl-a')).level], [3, 3]);
 
   // Fault cues: one request each, then the operation answers again.
   assert.strictEqual((await control('fault', { path: 'listMails', kind: 'hang' })).ok, true);
@@ -132,6 +134,7 @@ async function main() {
   const ra = await op('getBattleResult', { id: ann.id });
   const rb = await op('getBattleResult', { id: bo.id });
   assert.deepStrictEqual([ra.win, ra.team, ra.isCustom, rb.win, rb.team], [1, 1, true, 0, 2], 'team 1 won 1:0');
+  assert.deepStrictEqual([ra.rank, rb.rank], [30, 0], 'the trophies each one won or lost');
   assert.strictEqual((await op('getBattleResult', { id: ann.id })).empty, true);
 
   await lobby.stop();

@@ -223,7 +223,9 @@ assert.strictEqual(member(1, 0).success, true);
 view = roomOf(a.id);
 assert.deepStrictEqual([view.players[1].status, view.players[5].id], [0, b.id], 'B went to the other side');
 assert.strictEqual(member(0, 3, b.id).success, false, 'only the host');
+pushes.length = 0;
 call('newRoomMsg', { id: b.id, roomId: room.roomId, name: 'B', chatMsg: 'hi', teamMode: 1 });
+assert.deepStrictEqual(pushed('ROOM_REFRESH')[0].ids.sort(), [a.id, b.id].sort(), 'the sender hears its own line too');
 const log = call('listRoomMsg', { id: a.id, roomId: room.roomId, chatIdx: 0, teamMode: 1 });
 const notices = log.messages.map((m) => JSON.parse(m));
 assert.deepStrictEqual(notices.map((n) => n.action), [1, 5, 5, 5, 0]);
@@ -242,6 +244,8 @@ assert.strictEqual(call('login', { gameId: { udId: 'dev-b' } }).roomId, '');
 assert.strictEqual(call('joinRoom', { id: b.id, roomId: room.roomId, password: '1234', serverList: [] }).success, true);
 assert.strictEqual(call('roomMatch', { roomId: room.roomId, matchRegion: 0, battleVersion: '1.0.0' }).success, true);
 assert.deepStrictEqual(arranged[0].players.map((x) => [x.userId, x.team]), [[a.id, 1], [b.id, 1]]);
+assert.deepStrictEqual(arranged[0].players.map((x) => x.legion), [world.player(a.id).clanName, world.player(b.id).clanName]);
+assert.strictEqual(arranged[0].players[0].legion, 'Harbor', 'each one\'s legion goes to the battle server');
 const pa = call('pollingMatch', { id: a.id });
 const pb = call('pollingMatch', { id: b.id });
 assert.deepStrictEqual([pa.serverUrl, pa.battleKey], ['[::1]:5555', 'k1']);
@@ -272,10 +276,27 @@ assert.deepStrictEqual(pushed('REFRESH_TEAM')[0], { event: 'REFRESH_TEAM', paylo
 const got = call('getTeam', { teamId: team.teamId });
 assert.strictEqual(typeof Object.values(got.teamData)[0], 'string');
 assert.strictEqual(call('getTeam', { teamId: 'none' }).errorCode, 2);
+// Its start: a START line in the feed (every member hears of it) after the team's own card.
+pushes.length = 0;
+assert.strictEqual(call('teamMatch', { teamId: team.teamId, matchRegion: 0 }).success, true);
+const teamLines = call('getChatMsg', { clanId, chatIdx: 0 }).messages.map((m) => JSON.parse(m))
+  .filter((m) => m.msgType === 8 && m.teamId === team.teamId);
+assert.deepStrictEqual(teamLines.map((m) => m.status), [0, 1], 'the card, then its start');
+assert(teamLines[1].idx > teamLines[0].idx);
+assert.deepStrictEqual(Object.keys(teamLines[1].leader).sort(), [a.id, b.id].sort());
+assert.deepStrictEqual(pushed('NEW_MSG').flatMap((x) => x.ids).filter((id) => id === a.id || id === b.id).sort(), [a.id, b.id].sort());
 
 // Chests: a won battle fills a slot; its timer runs on the world's clock.
+const scoreBefore = world.player(a.id).score;
 world.recordResult(a.id, true);
-assert.strictEqual(call('getBattleResult', { id: a.id }).win, 1);
+const won = call('getBattleResult', { id: a.id });
+assert.deepStrictEqual([won.win, won.rank, won.score], [1, 30, scoreBefore + 30], 'rank: the trophies the battle won');
+world.tweak(b.id, (x) => { x.score = 40; });
+world.recordResult(b.id, false);
+assert.deepStrictEqual([call('getBattleResult', { id: b.id }).rank, world.player(b.id).score], [-15, 25], 'a defeat loses 15');
+world.tweak(b.id, (x) => { x.score = 10; });
+world.recordResult(b.id, false);
+assert.strictEqual(call('getBattleResult', { id: b.id }).rank, -10, 'never below no trophies');
 const slot = call('login', { gameId: { udId: 'dev-a' } }).bonus.chests.findIndex((c) => !c.empty);
 assert.strictEqual(call('signChest', { id: a.id, chestIdx: slot }).bonus.chests[slot].ts, clock);
 clock += T.CHEST_SECONDS[1];
@@ -566,6 +587,14 @@ assert.deepStrictEqual([...new Set(mails.map((m) => m.category))].sort(), ['EMAI
 assert.deepStrictEqual(mails.filter((m) => m.category === 'EMAIL').map((m) => m.content.msgType), [3, 7, 10, 11, 12, 15]);
 assert.strictEqual(call('listSpans', { id: tourist.id }).spans.length, 2);
 assert.strictEqual(toured.reward.length, 2);
+// A reward slot pays its record; the delayed purchase names a product of the tables.
+const gemsToured = toured.gem;
+const slotPaid = call('getPlayerReward', { id: tourist.id, rewardIdx: 0, language: 'en' });
+assert.deepStrictEqual([slotPaid.success, slotPaid.gem, slotPaid.reward.length], [true, gemsToured + toured.reward[0].gem, 1]);
+assert.strictEqual(toured.reward[0].gem, 100);
+const delayed = mails.find((m) => m.category === 'EMAIL' && m.content.msgType === 12);
+assert(Object.prototype.hasOwnProperty.call(T.PRODUCTS, delayed.content.name), delayed.content.name);
+for (const m of mails.filter((x) => x.category === 'PAYMENT')) assert(Object.prototype.hasOwnProperty.call(T.PRODUCTS, m.content.productId));
 assert.strictEqual(toured.job, 3, 'he leads his legion');
 const talk = call('getChatMsg', { clanId: toured.clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m)).filter((m) => m.msgType === 0);
 assert.strictEqual(talk.length, 30);

@@ -159,6 +159,25 @@ TEST_F(DisplayHelpers, ChestContentsGuaranteesAndChances) {
     EXPECT_EQ(BasePanel::ChestProbability(1, 0, true, 1)[0], "");
     EXPECT_EQ(BasePanel::ChestProp(1, 0, true, 1.5f), "x21");
     EXPECT_EQ(BasePanel::ChestProp(1, 0, false, 1.1f), "x8");
+    // Table decimals count as written, not as their nearest float: 25 x 1.2 is 30, 10 x 0.7 is 7,
+    // a chance of 0.29 is 29%.
+    auto& chest = ShipOutsideDB::shipOutside.chest[1][0];
+    chest.count = 25;
+    chest.quality = {0, 0.7f, 0.29f, 0.145f};
+    struct Exact { bool mvp; float plus; const char* prop; std::vector<int> least; std::vector<std::string> odds; } exact[] = {
+        {false, 1.2f, "x30", {0, 0, 0}, {"84%", "34%", "17%"}},
+        {true, 1.2f, "x60", {1, 0, 0}, {"", "69%", "34%"}},
+        {false, 1.0f, "x25", {0, 0, 0}, {"70%", "29%", "14%"}},
+        {false, 1.01f, "x26", {0, 0, 0}, {"70%", "29%", "14%"}},
+    };
+    for (const Exact& e : exact) {
+        EXPECT_EQ(BasePanel::ChestProp(1, 0, e.mvp, e.plus), e.prop) << e.plus << " " << e.mvp;
+        EXPECT_EQ(BasePanel::ChestLeast(1, 0, e.mvp, e.plus), e.least) << e.plus << " " << e.mvp;
+        EXPECT_EQ(BasePanel::ChestProbability(1, 0, e.mvp, e.plus), e.odds) << e.plus << " " << e.mvp;
+    }
+    chest.quality = {0, 7.0f, 0.7f};
+    EXPECT_EQ(BasePanel::ChestLeast(1, 0, false, 1.0f), (std::vector<int>{7, 0}));
+    EXPECT_EQ(BasePanel::ChestLeast(1, 0, true, 5.0f), (std::vector<int>{70, 7}));  // 0.7 x 10, not 6.99
     ShipOutsideDB::shipOutside.chest[1][0].min = 95;
     ShipOutsideDB::shipOutside.chest[1][0].max = 201;
     struct Gold { bool mvp; float plus; const char* text; } golds[] = {

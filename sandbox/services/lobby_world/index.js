@@ -443,8 +443,10 @@ function createWorld(opts = {}) {
   ops.getPlayerReward = (b, p) => {
     const i = int(b.rewardIdx, -1);
     if (i < 0 || i >= p.reward.length) return refuse(13, { gem: p.gem, gold: p.gold, reward: M.clone(p.reward) });
+    // A slot is the record the mailbox shows ({title, gem, gold}): it pays both.
     const r = p.reward.splice(i, 1)[0];
-    if (r.type === 3) p.gem += int(r.count); else p.gold += int(r.count);
+    p.gem += Math.max(0, int(r.gem));
+    p.gold += Math.max(0, int(r.gold));
     return ok({ gem: p.gem, gold: p.gold, reward: M.clone(p.reward) });
   };
   ops.getBattleResult = (b, p) => {
@@ -485,7 +487,7 @@ function createWorld(opts = {}) {
     const entries = list.map((x) => {
       const p = players.get(x.userId);
       const ship = p && p.dock ? T.SHIPS[p.dock.current] : null;
-      return { userId: x.userId, team: x.team, name: p ? p.name : '', shipId: ship ? ship.shipId : 0 };
+      return { userId: x.userId, team: x.team, name: p ? p.name : '', legion: p ? p.clanName || '' : '', shipId: ship ? ship.shipId : 0 };
     });
     const got = arrangeBattle(entries, Object.assign({ mapId: ROOM_MAP, mode: ROOM_MODE }, info || {})) || null;
     if (got) battles.set(got.key, Object.assign({ players: entries }, info || {}));
@@ -1277,8 +1279,13 @@ function createWorld(opts = {}) {
     arrange([...t.members.keys()].map((id) => ({ userId: id, team: 1 })), { kind: 'team', teamId: teamFullId(t), clan: t.clan });
     const c = clans.get(t.clan);
     if (c) {
+      // The opening card stays the team's CREATE line (now a battle); the START line that
+      // follows it in the feed takes every member's client into the battle.
       const card = c.feed.find((m) => m.idx === t.msgIdx);
-      if (card) Object.assign(card, teamRecord(t));
+      if (card) Object.assign(card, teamRecord(t), { status: 0 });
+      const start = teamRecord(t);
+      delete start.idx;
+      feed(c, Object.assign(start, { ts: now() }));
       clanPush(c, 'REFRESH_TEAM', teamFullId(t));
     }
     return ok();
@@ -1487,10 +1494,10 @@ function createWorld(opts = {}) {
     const s = sideOf(p.id);
     const from = bot(0);
     for (const msgType of [3, 7, 10, 11]) noticeMail(p.id, from, msgType);
-    noticeMail(p.id, from, 12, { name: 'gem1' });
+    noticeMail(p.id, from, 12, { name: 'diamonds_500' });
     noticeMail(p.id, from, 15, { gem: 50, content: 'Fair winds, captain: a few diamonds for the next chest on the road home.' });
-    mailTo(p.id, { category: 'PAYMENT', content: { productId: 'gem1', packContent: { gold: 0, gem: 60, chest: null }, ts: now() } });
-    mailTo(p.id, { category: 'PAYMENT', content: { productId: 'gem2', packContent: { gold: 5000, gem: 300, chest: null }, ts: now() - 3600 } });
+    mailTo(p.id, { category: 'PAYMENT', content: { productId: 'diamonds_80', packContent: { gold: 0, gem: 80, chest: null }, ts: now() } });
+    mailTo(p.id, { category: 'PAYMENT', content: { productId: 'diamonds_1200', packContent: { gold: 0, gem: 1200, chest: null }, ts: now() - 3600 } });
     p.reward.push({ title: 'Season reward', gem: 100, gold: 0 }, { title: 'Legion reward', gem: 20, gold: 0 });
     for (const k of [1, 2]) {
       const x = bot(k);
@@ -1629,6 +1636,7 @@ function createWorld(opts = {}) {
     if (d.mvp === true) p.statistic.mvp += 1;
     if (Number.isInteger(d.kill)) p.statistic.kill += d.kill;
     p.statistic.games += 1;
+    const scoreBefore = p.score;
     if (win) { p.statistic.win += 1; p.score += 30; p.gold += 40; } else { p.score = Math.max(0, p.score - 15); }
     p.statistic.score = p.score;
     const day = p.daily.statistic;
@@ -1640,7 +1648,9 @@ function createWorld(opts = {}) {
     const free = p.bonus.chests.find((c) => c.empty);
     if (win && free) Object.assign(free, { quality: 1, arena: p.arena, ts: 0, empty: false });
     sideOf(id).lastResult = { bonus: M.clone(p.bonus), statistic: M.clone(p.statistic), daily: M.clone(p.daily), item: M.clone(p.item),
-      dock: M.clone(p.dock), gold: p.gold, crystal: p.crystal, arena: p.arena, level: p.level, score: p.score, rank: 0,
+      dock: M.clone(p.dock), gold: p.gold, crystal: p.crystal, arena: p.arena, level: p.level, score: p.score,
+      // The trophies this battle won or lost, as the reward pop-up shows them.
+      rank: p.score - scoreBefore,
       win: win ? 1 : 0, kill: Number.isInteger(d.kill) ? d.kill : 0, empty: false, hasNext: false, battle_crystal: 0,
       mvp_score: Number.isFinite(d.mvpScore) ? d.mvpScore : 0, ts: now(), battle_secs: Number.isInteger(d.battleSecs) ? d.battleSecs : 180,
       ship_id: p.dock.current, ship_level: p.dock.ships[p.dock.current].level, gameMode: Number.isInteger(d.gameMode) ? d.gameMode : 1,

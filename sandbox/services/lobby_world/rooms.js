@@ -273,7 +273,8 @@ function createRooms(w) {
     if (!isMember(r, p)) return refuse(22);
     const msg = str(b.chatMsg).slice(0, 200);
     if (!msg) return refuse(13, { room: view(r) });
-    notice(r, ACT.CHAT, p, { message: msg }, p.id);
+    // The sender hears it too: its own line comes back through the log like the others'.
+    notice(r, ACT.CHAT, p, { message: msg });
     return ok({ room: view(r) });
   };
   ops.roomMatch = (b) => match(b, CUSTOM);

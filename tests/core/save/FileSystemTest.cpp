@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -167,8 +169,50 @@ TEST_F(SaveFileTest, SaveCutShortByAFullDiskLeavesTheOldFileReadable) {
     FileSystem other("GameSavePathShip8");
     EXPECT_EQ(other.Load("se"), "open");
     EXPECT_FALSE(other.Load("big"));
-    // The failed object reads back what the file holds.
-    EXPECT_FALSE(f.Load("big"));
+    // The failed object keeps the change for this run (the file could not take it).
+    EXPECT_EQ(f.Load("big"), std::string(200, 'x'));
+}
+
+// A folder that stops taking writes after the start: the player is told once and
+// one line is logged for the run of failures; the changed settings hold meanwhile
+// and the first write that succeeds again stores them all.
+TEST_F(SaveFileTest, AFolderThatStopsTakingWritesTellsOnceAndKeepsTheChanges) {
+    int told = 0;
+    std::vector<std::string> errors;
+    FileSystem::saveUnwritableTold = false;
+    FileSystem::onSaveUnwritable = [&] { ++told; };
+    engine::SetLogSink([&](engine::LogLevel level, const std::string& m) {
+        if (level == engine::LogLevel::Error) errors.push_back(m);
+    });
+    FileSystem f("GameSavePathShip8");
+    ASSERT_TRUE(f.Save("se", std::string("open")));
+    const std::string before = Read("GameSavePathShip8");
+    fs::create_directory(dir / "GameSavePathShip8.tmp");  // no temporary file can be made: writes refused
+    for (const char* key : {"bgm", "rudder", "language", "fps", "se", "email", "payment"})
+        EXPECT_FALSE(f.Save(key, std::string("changed"))) << key;
+    {
+        FileSystem::Batch batch(f);
+        f.Save("region", std::string("DE"));
+    }
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(Read("GameSavePathShip8"), before);
+    EXPECT_EQ(f.Load("se"), "changed");
+    EXPECT_EQ(f.Load("region"), "DE");
+
+    // Writable again: the next save stores every change; a later failure logs again, but tells no more.
+    fs::remove(dir / "GameSavePathShip8.tmp");
+    ASSERT_TRUE(f.Save("hear", std::string("on")));
+    FileSystem other("GameSavePathShip8");
+    EXPECT_EQ(other.Load("se"), "changed");
+    EXPECT_EQ(other.Load("region"), "DE");
+    fs::create_directory(dir / "GameSavePathShip8.tmp");
+    EXPECT_FALSE(f.Save("speak", std::string("on")));
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(told, 1);
+    engine::SetLogSink(nullptr);
+    FileSystem::onSaveUnwritable = nullptr;
+    FileSystem::saveUnwritableTold = false;
 }
 
 TEST_F(SaveFileTest, SaveIntoAMissingOrBlockedFolderFails) {

@@ -55,7 +55,13 @@ TEST_F(FlowFixture, StoreChannelLoggedOutIdentityWithAFailingSaveStartsOnceAsGue
         EXPECT_TRUE(core.loginInfo->needCreate);
         EXPECT_EQ(ActiveScene(), "NewLoading");
         EXPECT_EQ(LoadingPasses(), 1);
-        // The store could not take it: the logged-out identity is still there.
+        // The store could not take it: this run goes on with the new guest, and the file still
+        // holds the logged-out identity (a new start reads it).
+        auto inRun = LoginInfo::Load();
+        ASSERT_TRUE(inRun);
+        EXPECT_FALSE(inRun->logout);
+        KeelhornFileMgr::DestroyInstance();
+        KeelhornFileMgr::Instance().Init();
         auto stored = LoginInfo::Load();
         ASSERT_TRUE(stored);
         EXPECT_TRUE(stored->logout);

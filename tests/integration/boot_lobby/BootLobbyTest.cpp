@@ -122,8 +122,8 @@ TEST_F(BootLobby, EveryFaultRoadEndsInItsDialog) {
     } cases[] = {
         {{{"version", "garbage"}}, "Failed to connect to the game server, please try again."},
         {{{"files", "wrong-md5"}}, "Failed to connect to the game server, please try again."},
-        {{{"login", "no-success"}}, "Failed to connect to the game server, please try again."},
-        {{{"login", "no-profile"}}, "Failed to connect to the game server, please try again."},
+        {{{"login", "no-success"}}, "The server's answer could not be read, please try again."},
+        {{{"login", "no-profile"}}, "The server's answer could not be read, please try again."},
         {{{"login", "404"}}, "Failed to connect to the game server, please try again."},  // over "This function is closed!"
         {{{"login", "500"}}, "DATA_ERR"},
     };

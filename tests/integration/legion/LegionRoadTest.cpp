@@ -4,7 +4,8 @@
 // reads the other's chat; B asks for parts, A donates from the request card,
 // and B's card, banner and received-parts pop-up follow; A opens a team, B
 // joins it from the team card, A starts it and both match polls answer with
-// one battle; A kicks B and B's tab is rebuilt without the legion.
+// one battle, B taken into it by the team's START line in its feed; A kicks
+// B and B's tab is rebuilt without the legion.
 // The push socket is B's; A's tab catches up by its full load at each turn.
 // With KH_PRINT_FEEDS set each step prints the feed of whoever's turn it is.
 #include <gtest/gtest.h>
@@ -377,8 +378,25 @@ TEST_F(LegionRoad, JoinChatDonateTeamAndKick) {
     teams = Cards<N_TeamBattleBox>();
     ASSERT_EQ(teams.size(), 1u);
     from = ended.size();
+    int matchPops = 0;
+    GameCore::Instance().showMatchPop = [&] { ++matchPops; };
+    FlowSeam::readyToBattle = [] { GameCore::Instance().ReadyToBattle(); };
     teams[0]->BattleReady();
     ASSERT_TRUE(Pump([&] { return Ended("recv", "teamMatch", from); }));
+    EXPECT_EQ(matchPops, 1);  // the leader's own start
+    // B's feed brings the team's START line: B is taken into the battle by it, through the
+    // game core's team record as the flow binds it.
+    FlowSeam::hasInTeamId = [](const std::string& t) { return GameCore::Instance().HasInTeam(t); };
+    FlowSeam::startTeamBattle = [](const std::string& t) { GameCore::Instance().StartTeamBattle(t); };
+    Turn(b);
+    ASSERT_TRUE(Pump([&] { return matchPops == 2; })) << DataState();
+    EXPECT_TRUE(b->teamId.empty());
+    Both("A started the team");
+    GameCore::Instance().showMatchPop = nullptr;
+    FlowSeam::hasInTeamId = nullptr;
+    FlowSeam::startTeamBattle = nullptr;
+    FlowSeam::readyToBattle = nullptr;
+    current = a;
     std::shared_ptr<PollingMatchRes> pa, pb;
     int na = 0, nb = 0;
     OutsiderIO::PollingMatchMsg(testing_support::Keep(pa, na), a->id);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -302,6 +303,29 @@ TEST_F(LobbyService, DriverShowsNoticeErrorAndHandsOver) {
     EXPECT_EQ(CheckVersion::loadingTip, "updateC");
 }
 
+// A folder that stops taking the settings after the start: one dialog says so, as at
+// the start; the changed settings hold for the run.
+TEST_F(LobbyService, AFolderThatStopsTakingTheSettingsLaterIsNamedOnce) {
+    const fs::path blocker = fs::path(FileSystem::PersistentDataPath()) / "GameSavePathShip8.tmp";
+    auto& store = KeelhornFileMgr::Instance();
+    store.SaveBGM(true);
+    FileSystem::saveUnwritableTold = false;
+    fs::create_directory(blocker);
+    TipTools::Reset();
+    store.SaveBGM(false);
+    store.SaveSe(false);
+    store.SaveRudder(1);
+    ASSERT_TRUE(Run([] { return !TipTools::dialogs.empty(); }));
+    Run([] { return false; }, 0.2);
+    EXPECT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(LastText(), CheckVersion::DATA_FOLDER_ERROR);
+    EXPECT_EQ(store.LoadBgm(), "close");
+    EXPECT_EQ(store.LoadRudder(), 1);
+    fs::remove(blocker);
+    FileSystem::saveUnwritableTold = false;
+    TipTools::Reset();
+}
+
 // Good files that the data folder will not take: the dialog says so (not the
 // network), and its button tries again once the folder takes them.
 TEST_F(LobbyService, AFolderThatCannotBeWrittenIsNamedAsSuch) {
@@ -340,7 +364,13 @@ TEST_F(LobbyService, LoginOverHttpsSetsTheClockAndSendsTheBodyInOrder) {
 }
 
 TEST_F(LobbyService, LoginFaultsEndInTheRestartDialog) {
-    for (const char* mode : {"no-success", "no-profile", "no-id", "empty-id", "no-ts", "not-json", "404", "500"}) {
+    // A reply that came but could not be read says so; no answer at all is a failed connection.
+    const std::string unreadable = "The server's answer could not be read, please try again.";
+    const std::string failed = "Failed to connect to the game server, please try again.";
+    const std::pair<const char*, std::string> modes[] = {
+        {"no-success", unreadable}, {"no-profile", unreadable}, {"no-id", unreadable}, {"empty-id", unreadable},
+        {"no-ts", unreadable},      {"not-json", unreadable},   {"404", failed},       {"500", "DATA_ERR"}};
+    for (const auto& [mode, text] : modes) {
         SCOPED_TRACE(mode);
         Mode({{"login", mode}});
         TipTools::Reset();
@@ -350,6 +380,7 @@ TEST_F(LobbyService, LoginFaultsEndInTheRestartDialog) {
         ASSERT_TRUE(Run([] { return !TipTools::dialogs.empty(); }));
         EXPECT_FALSE(called);
         EXPECT_TRUE(TipTools::dialogs.back().single);  // its button restarts the client
+        EXPECT_EQ(TipTools::dialogs.back().text, text);
     }
     Mode({{"login", "refuse"}});
     bool nullGiven = false;

@@ -39,8 +39,9 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
     if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
     const fs::path script = fs::path(KH_FIXTURES_DIR) / ".." / ".." / "scripts" / "demo-road.ui";
     ASSERT_TRUE(fs::exists(script)) << script;
-    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-scenario", "skirmish", "--battle-frame-ms", "50",
-                                 "--battle-robot-picks", "400", "--battle-prepare-ms", "3000"});
+    testing_support::Sandbox sb({"--lobby-arena", "1", "--lobby-level", "3", "--battle-scenario", "skirmish",
+                                 "--battle-frame-ms", "50", "--battle-robot-picks", "400", "--battle-prepare-ms", "3000",
+                                 "--battle-legion", "Iron Tide"});
     ASSERT_TRUE(sb.Ok()) << sb.Error();
     const std::string url = sb.Info()["lobby"]["url"].get<std::string>();
     const std::string ca = sb.Info()["lobby"]["caFile"].get<std::string>();
@@ -52,7 +53,7 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
                                 url + "' --ca-file '" + ca + "' --ui-script '" + script.string() + "' 2>&1");
     fs::remove_all(data);
 
-    EXPECT_NE(out.find("ui-script: all 38 steps done"), std::string::npos) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    EXPECT_NE(out.find("ui-script: all 41 steps done"), std::string::npos) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
     // The pop-up's join, then polls until the address; the result asked after the battle.
     const size_t join = out.find("lobby: send joinMatch");
     const size_t poll = out.find("lobby: send pollingMatch", join == std::string::npos ? 0 : join);
@@ -63,6 +64,16 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
     EXPECT_LT(out.find("== snapshot match pop-up"), join);
     EXPECT_NE(out.find("PopMatch/TableName/LabelName d=46 \"Searching for opponent\""), std::string::npos);
     EXPECT_NE(out.find("PopReward/Result/LabelResult d=66 \"VICTORY\""), std::string::npos);
+    // A captain of level 3 sees the MVP stage: the MVP's name, its title and its legion.
+    const std::string stage = Snapshot(out, "mvp stage");
+    EXPECT_NE(stage.find("MvpName/MvpLabel"), std::string::npos) << stage;
+    EXPECT_NE(stage.find("\"Captain\""), std::string::npos) << stage;
+    EXPECT_NE(stage.find("\"MVP\""), std::string::npos) << stage;
+    EXPECT_NE(stage.find("MvpClanLabel d=") , std::string::npos) << stage;
+    EXPECT_NE(stage.find("\"Iron Tide\""), std::string::npos) << stage;
+    // The pop-up shows the trophies the battle won, and the lobby's top bar rolls them up.
+    const std::string reward = Snapshot(out, "reward");
+    EXPECT_NE(reward.find("\"+30\""), std::string::npos) << reward;
     // The pick of the four players shows the team mate: his name, his confirmed pick and his line.
     const std::string pick = Snapshot(out, "ship pick");
     EXPECT_NE(pick.find("SpriteTB/GridShip/1/ItemName/LabelName"), std::string::npos) << pick;
@@ -72,8 +83,7 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
     EXPECT_EQ(pick.find("GridShip/2/"), std::string::npos) << pick;  // enemies have no item in the row
     // The reward reached the profile: trophies and gold went up.
     EXPECT_EQ(TopBar(out, "lobby", "MenuArena/LabelNum"), "0");
-    EXPECT_NE(TopBar(out, "lobby again", "MenuArena/LabelNum"), "0");
-    EXPECT_NE(TopBar(out, "lobby again", "MenuArena/LabelNum"), "<no label>");
+    EXPECT_EQ(TopBar(out, "lobby again", "MenuArena/LabelNum"), "30");  // rolled up by the trophies won
     EXPECT_NE(TopBar(out, "lobby", "MenuGold/LabelNum"), TopBar(out, "lobby again", "MenuGold/LabelNum"));
 }
 

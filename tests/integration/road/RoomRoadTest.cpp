@@ -64,7 +64,7 @@ TEST(RoomRoad, TwoClientsOfOneRoomPlayOneBattle) {
     }
     fs::remove_all(base);
 
-    ASSERT_NE(hostOut.find("ui-script: all 31 steps done"), std::string::npos) << Tail(hostOut);
+    ASSERT_NE(hostOut.find("ui-script: all 32 steps done"), std::string::npos) << Tail(hostOut);
     ASSERT_NE(guestOut.find("ui-script: all 26 steps done"), std::string::npos) << Tail(guestOut);
     EXPECT_NE(hostOut.find("lobby: send createRoom"), std::string::npos);
     EXPECT_NE(guestOut.find("lobby: send joinRoom"), std::string::npos);
@@ -76,6 +76,9 @@ TEST(RoomRoad, TwoClientsOfOneRoomPlayOneBattle) {
         ++chats;
     EXPECT_EQ(chats, 1u);
     EXPECT_NE(Snapshot(guestOut, "host's chat").find("all hands"), std::string::npos) << Snapshot(guestOut, "host's chat");
+    // And back to the host's own notice list, as everybody's line comes.
+    EXPECT_NE(Snapshot(hostOut, "own chat").find(OwnName(hostOut) + " : all hands"), std::string::npos)
+        << Snapshot(hostOut, "own chat");
     EXPECT_EQ(guestOut.find("lobby: send roomMatch"), std::string::npos);
     const std::string hostName = OwnName(hostOut), guestName = OwnName(guestOut);
     ASSERT_FALSE(hostName.empty());

@@ -4,6 +4,8 @@
 // a step that did not come, fails the script's test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -35,7 +37,8 @@ std::string Findings(const std::string& out) {
     return found;
 }
 
-void Tour(const std::string& name, std::vector<std::string> sandboxArgs) {
+// Runs the script; `output` (when given) takes what the run printed.
+void Tour(const std::string& name, std::vector<std::string> sandboxArgs, std::string* output = nullptr) {
     const fs::path exe = fs::current_path() / "app" / "keelhorn";
     if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
     // A name with a folder is under scripts/ (the demo's own scripts), else under scripts/tour/.
@@ -55,6 +58,7 @@ void Tour(const std::string& name, std::vector<std::string> sandboxArgs) {
                                              "' --seconds 150 --log-level warning --version-server '" + url +
                                              "' --ca-file '" + ca + "' --ui-script '" + script.string() + "' 2>&1");
     fs::remove_all(data);
+    if (output) *output = out;
     const std::smatch done = [&] {
         std::smatch m;
         std::regex_search(out, m, std::regex("ui-script: all \\d+ steps done[^\n]*"));
@@ -68,7 +72,35 @@ void Tour(const std::string& name, std::vector<std::string> sandboxArgs) {
 TEST(LobbyTour, PagesHallTabsTopBarShopChestsTrophyRoadSettingsCardAndMatch) {
     Tour("lobby", {"--lobby-arena", "1", "--lobby-score", "4000", "--lobby-chest", "2"});
 }
-TEST(LobbyTour, MailInEveryTab) { Tour("mail", {"--lobby-arena", "1"}); }
+// The text of the first label whose path ends in `path` in the snapshot titled `title`.
+std::string LabelIn(const std::string& out, const std::string& title, const std::string& path) {
+    std::smatch m;
+    const std::string shot = road::Snapshot(out, title);
+    return std::regex_search(shot, m, std::regex(path + " d=\\d+ \"([^\"]*)\"")) ? m[1].str() : "<none>";
+}
+
+int Number(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+    return text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) ? -1 : std::stoi(text);
+}
+
+TEST(LobbyTour, MailInEveryTab) {
+    std::string out;
+    Tour("mail", {"--lobby-arena", "1"}, &out);
+    if (HasFatalFailure() || IsSkipped() || out.empty()) return;
+    // The delayed purchase names its goods from the shop's tables.
+    EXPECT_NE(road::Snapshot(out, "mails").find("The Pouch of Gems you purchased at"), std::string::npos)
+        << road::Snapshot(out, "mails");
+    // A claimed slot pays its diamonds: the top bar moves by them and the slot is gone.
+    const std::string reward = LabelIn(out, "rewards", "Reward0/ItemProduct/LabelNum");
+    ASSERT_EQ(reward, "100") << road::Snapshot(out, "rewards");
+    const int before = Number(LabelIn(out, "rewards", "MenuGem/LabelNum"));
+    const int after = Number(LabelIn(out, "reward claimed", "MenuGem/LabelNum"));
+    ASSERT_GE(before, 0) << road::Snapshot(out, "rewards");
+    EXPECT_EQ(after, before + 100) << road::Snapshot(out, "reward claimed");
+    EXPECT_EQ(road::Snapshot(out, "reward claimed").find("\"Season reward\""), std::string::npos);
+    EXPECT_NE(road::Snapshot(out, "reward claimed").find("\"Legion reward\""), std::string::npos);
+}
 TEST(LobbyTour, LegionFeedWindowSearchAndChallengeList) {
     Tour("legion", {"--lobby-arena", "1", "--lobby-score", "4000"});
 }

@@ -25,6 +25,7 @@
 #include "session/PlayerSession.h"
 #include "platform/analytics/TrellumSDK.h"
 #include "ui/ClanWindowMag.h"
+#include "widgets/InputField.h"
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
 
@@ -254,6 +255,38 @@ TEST_F(ClanTabTest, CreationNeedsTwoHundredDiamondsAndTakesTheReply) {
     EXPECT_EQ(me->gem, 0);
     EXPECT_EQ(tab->curPanel, ClanPanelType::Chat);
     EXPECT_EQ(std::count(TrellumSDK::events.begin(), TrellumSDK::events.end(), "LEGION_CREATE"), 1);
+}
+
+// What a player types is sent as others will see it: without control characters
+// or direction marks, and no longer than the template's limit for its kind of text.
+TEST_F(ClanTabTest, TypedNamesAndSearchesLoseControlsAndStopAtTheirLimits) {
+    Open("");
+    const std::string hostile = std::string("\x07Sea") + '\0' + "\x1bWolf\xe2\x80\xaePack\x7f\xe2\x81\xa6" +
+                                std::string(10000, 'x');
+    widgets::InputField* search = tab->searchPanelView->searchInput.get();
+    EXPECT_EQ(search->characterLimit, 12);
+    search->SetValue(hostile);
+    EXPECT_EQ(search->value(), "SeaWolfPackx");
+    tab->searchPanelView->Search();
+    lobby.Pump();
+    ASSERT_GE(lobby.Count("searchClan"), 1);
+    for (const auto& w : lobby.sent)
+        if (w.path == "searchClan") EXPECT_EQ(w.params["clanName"], "SeaWolfPackx");
+    lobby.Reply("searchClan", {{"success", false}});  // the queue goes on
+
+    Tap("CreateBtn");
+    ASSERT_EQ(tab->curPanel, ClanPanelType::Create);
+    FillForm(hostile);
+    widgets::InputField* desc = tab->createPanelView->descInput.get();
+    EXPECT_EQ(desc->characterLimit, 200);
+    desc->SetValue("Calm\x1b seas" + std::string(300, 'y'));
+    me->gem = 200;
+    Tap("CreateClanBtn");
+    lobby.Pump();
+    ASSERT_EQ(lobby.Count("createClan"), 1) << hints;
+    const auto& sent = lobby.sent.back().params;
+    EXPECT_EQ(sent["name"], "SeaWolfPackx");
+    EXPECT_EQ(sent["description"], "Calm seas" + std::string(191, 'y'));
 }
 
 TEST_F(ClanTabTest, KickClosesTheRequestPopAndRebuildsWithoutLegion) {

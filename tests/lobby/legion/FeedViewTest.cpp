@@ -166,6 +166,16 @@ TEST_F(FeedViewTest, ChatLineIsFilteredAndAnEmptyOneIsNotSent) {
     EXPECT_EQ(view->chatBtn->value(), "");
 }
 
+TEST_F(FeedViewTest, AChatLineLosesControlsAndStopsAtTheChatLimit) {
+    view->Refresh();
+    EXPECT_EQ(view->chatBtn->characterLimit, 40);
+    view->chatBtn->SetValue(std::string("\x1b" "all") + '\0' + " \xe2\x80\xae" "hands\x07\x7f" + std::string(10000, 'z'));
+    view->SendChatMsg();
+    Pump();
+    ASSERT_EQ(lobby.Count("newChatMsg"), 1);
+    EXPECT_EQ(lobby.sent.back().params["chatMsg"], "all hands" + std::string(31, 'z'));
+}
+
 TEST_F(FeedViewTest, TheKeyboardsReturnKeySendsTheChatLineOnceAndLeavingItSendsNothing) {
     Feed({Chat(1)});
     for (int step = 0; step < 2; ++step) view->Refresh();

@@ -149,6 +149,16 @@ TEST_F(SettingWindowTest, TipsBlockSavingUntilTheFieldIsFixed) {
     TextTool::Instance().checkText.clear();
 }
 
+TEST_F(SettingWindowTest, TypedNameAndDescriptionLoseControlsAndStopAtTheirLimits) {
+    Open(Legion());
+    EXPECT_EQ(view->nameInput->characterLimit, 12);
+    EXPECT_EQ(view->descInput->characterLimit, 200);
+    Type(view->nameInput.get(), "\xe2\x81\xa6Gale\xe2\x80\xae\x1b" + std::string(50, 'g'));
+    EXPECT_EQ(view->nameInput->value(), "Gale" + std::string(8, 'g'));
+    Type(view->descInput.get(), std::string(500, 'd') + "\x07");
+    EXPECT_EQ(view->descInput->value(), std::string(200, 'd'));
+}
+
 TEST_F(SettingWindowTest, SavingChecksRankAndDiamondsThenPays) {
     Open(Legion());
     Type(view->nameInput.get(), "Gale");
