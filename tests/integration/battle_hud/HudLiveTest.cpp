@@ -270,6 +270,13 @@ TEST_F(HudLive, HeldArrowButtonsStepTheCommandsFrameByFrame) {
 TEST_F(HudLive, TheTeamVoiceChannelIsJoinedMutedAndLeftOnTheHostsVoiceEngine) {
     VoiceChatSystem::ResetForTests();
     HostVoice::Current() = {};
+    // Whatever ends the test, the next battles find voice chat as they would: not allowed, no engine.
+    struct Restore {
+        ~Restore() {
+            if (const auto& pd = PlayerSession::player) pd->clientConfig = nlohmann::ordered_json();
+            VoiceChatSystem::ResetForTests();
+        }
+    } restore;
     // The battle's voice hooks as the game has them (the fixture keeps them quiet).
     ReadyGameData::Voice().loadHear = [] { return KeelhornFileMgr::Instance().LoadVoiceChatHear(); };
     ReadyGameData::Voice().loadSpeak = [] { return KeelhornFileMgr::Instance().LoadVoiceChatSpeak(); };
@@ -311,7 +318,6 @@ TEST_F(HudLive, TheTeamVoiceChannelIsJoinedMutedAndLeftOnTheHostsVoiceEngine) {
     EXPECT_EQ(HostVoice::Current().Count("leaveChannel"), 1);
     EXPECT_EQ(VoiceChatSystem::voiceChatStatus, VoiceChatSystem::VOICE_CHAT_LEAVE_STATUS);
     EXPECT_EQ(last("enableLocalAudio"), std::vector<std::string>{"false"});
-    VoiceChatSystem::ResetForTests();
 }
 
 TEST_F(HudLive, SkillButtonsFireOnlyWhenPressedAndTheBattlesEndShowsItsBoard) {
