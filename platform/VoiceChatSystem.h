@@ -1,8 +1,8 @@
 #pragma once
 // Team voice chat in battle: the one voice engine of the process, the team
 // channel (match id + team id) and the driver that follows the saved hear and
-// speak switches each frame. Off without an application id (a setting) or
-// when the lobby's client configuration does not allow it.
+// speak switches each frame. Off when the lobby's client configuration does
+// not allow it, or without an application id (a setting).
 #include <functional>
 #include <string>
 
@@ -41,7 +41,12 @@ public:
     static void SetParametersOnOptimization();
     static ProfileFacts Facts() { return profile ? profile() : ProfileFacts{}; }
 
-    static inline std::string appId;  // 32 lowercase hexadecimal digits; empty: voice off
+    // The voice service's application id, a setting of the build: 32
+    // lowercase hexadecimal digits. It ships as a placeholder, as the shared
+    // page's address does, which the host's voice engine takes as any other;
+    // a build for the real service sets its own. Empty: voice off.
+    static constexpr const char* PLACEHOLDER_APP_ID = "00000000000000000000000000000000";
+    static inline std::string appId = PLACEHOLDER_APP_ID;
     static inline HostVoice* mRtcEngine = nullptr;  // the voice engine, created once per process
     static inline bool mInitialized = false;
     static inline std::string channelId;  // the team channel

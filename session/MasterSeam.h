@@ -27,6 +27,7 @@ struct MasterSeam {
     static inline Action refreshNowPanelGemOrGold;
     static inline Action refreshTopCurrency;  // the top bar's gold and diamonds, without their count-up
     static inline Action refreshTopDust;      // the top bar's crew dust, without its count-up
+    static inline Action refreshTopGem;       // the top bar's diamonds alone, without their count-up
     // The top bar rolls its crew dust up to the profile's, the dust flying from `from` to `to` (world positions).
     static inline std::function<void(engine::Vector3 from, engine::Vector3 to)> rollDust;
     // The top bar rolls the captain's level and exp up to the profile's, flying
@@ -91,6 +92,7 @@ struct MasterSeam {
     static void RefreshNowPanelGemOrGold() { Call(refreshNowPanelGemOrGold); }
     static void RefreshTopCurrency() { Call(refreshTopCurrency); }
     static void RefreshTopDust() { Call(refreshTopDust); }
+    static void RefreshTopGem() { Call(refreshTopGem); }
     static void RollDust(engine::Vector3 from, engine::Vector3 to) { Call(rollDust, from, to); }
     static void RefreshCrewExp(const std::vector<engine::Vector3>* from) { Call(refreshCrewExp, from); }
     static void ForwardShopItem(int item) { Call(forwardShopItem, item); }
@@ -145,6 +147,7 @@ struct MasterSeam {
         refreshNowPanelGemOrGold = nullptr;
         refreshTopCurrency = nullptr;
         refreshTopDust = nullptr;
+        refreshTopGem = nullptr;
         rollDust = nullptr;
         refreshCrewExp = nullptr;
         forwardShopItem = nullptr;

@@ -32,6 +32,8 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
          "the ship page's drag area turns the view around the ship wherever the ship list and buttons over it "
          "leave the page free"},
         {"ItemGuide", Kind::TextUnder, "a first-time guide's hand lies on the button or text it points at"},
+        {"WarnTipModule/SpriteBg", Kind::TextUnder,
+         "a warning tip lies over the page for a moment on purpose, then fades"},
     };
     return list;
 }

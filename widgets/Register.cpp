@@ -8,6 +8,7 @@
 #include "widgets/Grid.h"
 #include "widgets/InputField.h"
 #include "widgets/Label.h"
+#include "widgets/LabelEffect.h"
 #include "widgets/Panel.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/Root.h"
@@ -26,6 +27,7 @@ void RegisterWidgetComponents(engine::ComponentRegistry& r) {
     r.Add<Widget>("Widget");  // a plain widget: bounds and an alpha group, no picture of its own
     r.Add<Sprite>("Sprite");
     r.Add<Label>("Label");
+    r.Add<LabelEffect>("LabelEffect");
     r.Add<Texture>("Texture");
     r.Add<Panel>("Panel");
     r.Add<Root>("Root");

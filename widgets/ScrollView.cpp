@@ -90,6 +90,17 @@ void ScrollView::SetDragAmount(float x, float y) {
     MoveRelative(off);
 }
 
+void ScrollView::Scroll(float delta) {
+    const Box c = clipBox();
+    Vector3 off;
+    if (movement == Movement::Horizontal) off.x = -delta * c.width();
+    else off.y = delta * c.height();
+    springing_ = false;
+    momentum_ = {};
+    MoveRelative(off);
+    if (restrictWithinPanel) RestrictWithinBounds(true);
+}
+
 void ScrollView::Press(bool p) {
     if (p) {
         pressed_ = true;

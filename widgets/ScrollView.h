@@ -50,6 +50,10 @@ public:
     // 0..1 along each axis: 0 shows the top (left) end, 1 the bottom (right).
     void SetDragAmount(float x, float y);
     void ResetPosition() { SetDragAmount(0, 0); }
+    // A turn of the wheel: the content moves toward its end (bottom, or right)
+    // by `delta` of the clip's length, a negative delta back toward its start,
+    // and stays within its bounds.
+    void Scroll(float delta);
     void InvalidateBounds() {}
 
     void OnPress(bool p) override { Press(p); }

@@ -514,7 +514,9 @@ void ShipModule::CallbackSell() {
         [self](std::shared_ptr<UpgradeShipRes> r) {
             if (!r || !r->success) return;
             if (auto pl = PlayerSession::Profile()) pl->UpdateSellModule(*r);
-            MasterSeam::RefreshTopCurrency();
+            // The gold rolls up to the sale's; the coins have no card to fly
+            // from and start at the world origin, as the top bar's own roll does.
+            MasterSeam::RollCurrencyFrom(true, engine::Vector3{});
             if (self) self->RefreshItemUpgrade(false);
         },
         p->id, nowIndex);
@@ -783,7 +785,7 @@ void ShipModule::TapSlot(engine::GameObject* slot) {
         return;
     }
     if (nowSelect) {
-        SlideSlot(nowSelect.get(), SLOT_OUT_X, 0.1f, widgets::TweenMethod::EaseOut);
+        SlideSlot(nowSelect.get(), SLOT_IN_X, 0.1f, widgets::TweenMethod::EaseOut);
     } else {
         // The enhance guide moves from the slot to its Enhance button.
         isGuideShow = false;
@@ -806,7 +808,7 @@ void ShipModule::Update() {
     if (stopUpdate || !nowSelect || !down) return;
     if (canRetract) {
         engine::GameObject* slot = nowSelect.get();
-        SlideSlot(slot, SLOT_OUT_X, 0.1f, widgets::TweenMethod::EaseOut);
+        SlideSlot(slot, SLOT_IN_X, 0.1f, widgets::TweenMethod::EaseOut);
         nowSelect.reset();
         // The enhance guide goes back to the retracted slot.
         if (EnhanceGuideDue()) {

@@ -18,6 +18,7 @@
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Label.h"
+#include "widgets/Sprite.h"
 
 namespace {
 
@@ -62,6 +63,11 @@ void ShipPopBase::SetText(const std::string& path, const std::string& key, const
 
 void ShipPopBase::Close() {
     if (!gameObject().destroyPending()) engine::Destroy(&gameObject());
+}
+
+void ShipPopBase::SpriteOf(const std::string& path, const std::string& name) {
+    if (engine::GameObject* go = Child(path))
+        if (auto* sp = go->GetComponent<widgets::Sprite>()) sp->spriteName = name;
 }
 
 void ShipPopBase::BindClose() {
@@ -112,7 +118,11 @@ void BuildPop::Show(MasterControlBase* mc, int s_index, std::function<void(int, 
     SetText("LabelTitle", "Build");
     SetText("LabelShipName", ShipName(index));
     SetText("LabelTypeName", ShipTypeName(index));
-    SetText("LabelCollect", "Parts Collected:");
+    SpriteOf("Bg/ItemType/SpriteType", ShipTypeImg(index));
+    if (engine::GameObject* star = Child("Bg/ItemType/SpriteStar"))
+        SetShipStar(index, star->GetComponent<widgets::Sprite>(), true);
+    SpriteOf("Bg/SpriteLv", ShipLvImage(index));
+    SetText("Bg/SpritePX/LabelCollect", "Parts Collected:");
     if (btnPack)
         if (auto* l = ButtonLabel(btnPack.get())) l->SetText("Buy {0}", {UIServices::Translate("Parts")});
     Fill();
@@ -122,12 +132,18 @@ void BuildPop::Show(MasterControlBase* mc, int s_index, std::function<void(int, 
         if (self) self->Confirm();
     });
     Bind(btnPack.get(), [self] {
-        // The part packs are the shop's pop-up, reached through the root.
+        // The part packs are the shop's pop-up, reached through the root; this
+        // pop-up steps aside while they are open and comes back refilled.
         if (!self) return;
-        if (!MasterSeam::ShowShipPack(self->index, [self] {
-                if (self) self->Fill();
-            }))
-            StandInLog::Get().Add("ShipPackPop::Show", "ship " + std::to_string(self->index));
+        self->gameObject().SetActive(false);
+        const bool shown = MasterSeam::ShowShipPack(self->index, [self] {
+            if (!self) return;
+            self->gameObject().SetActive(true);
+            self->Fill();
+        });
+        if (shown) return;
+        self->gameObject().SetActive(true);
+        StandInLog::Get().Add("ShipPackPop::Show", "ship " + std::to_string(self->index));
     });
     PopAnimation();
 }
@@ -135,11 +151,14 @@ void BuildPop::Show(MasterControlBase* mc, int s_index, std::function<void(int, 
 void BuildPop::Fill() {
     const int s = static_cast<int>(ShipStatus(index));
     const bool ready = s == 4;
-    if (engine::GameObject* go = Child("LabelProp"))
+    const engine::Color tint = ready ? READY_COLOR : widgets::Rgba(255, 255, 255);
+    if (engine::GameObject* go = Child("Bg/SpritePX/LabelProp"))
         if (auto* l = go->GetComponent<widgets::Label>()) {
             l->SetTextRaw(std::to_string(ready ? 4 : s) + "/4");
-            l->color = ready ? READY_COLOR : widgets::Rgba(255, 255, 255);
+            l->color = tint;
         }
+    if (engine::GameObject* go = Child("Bg/SpritePX/SpriteProp"))
+        if (auto* icon = go->GetComponent<widgets::Sprite>()) icon->color = tint;
     if (engine::GameObject* go = Child("LabelInfo"))
         if (auto* l = go->GetComponent<LocalizedLabel>()) {
             l->SetText(ready ? "Build" : "You can't build the ship due to some Parts are missing.");
@@ -154,8 +173,29 @@ void BuildPop::Fill() {
     auto p = PlayerSession::Profile();
     if (ready && p && p->CheckGuideFinish("enhance") && !p->CheckGuideFinish("build"))
         ShowItemGuide(btnOk ? &btnOk->transform() : nullptr, {0, 35, 0}, true);
+    FillSlots();
     const Ship* ship = p ? p->dock.ShipAt(index) : nullptr;
     if (btnPack) btnPack->SetActive(ship && ship->CheckShipHasPack());
+}
+
+void BuildPop::FillSlots() {
+    engine::GameObject* rows = Child("Bg/SpritePB");
+    if (!rows) return;
+    const std::string q = std::to_string(ShipQuality(index));
+    engine::Transform& t = rows->transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        engine::Transform* row = t.GetChild(i);
+        auto sprite = [row](const char* path, const std::string& name) {
+            engine::Transform* at = path ? row->Find(path) : row;
+            if (auto* sp = at ? at->gameObject().GetComponent<widgets::Sprite>() : nullptr) sp->spriteName = name;
+        };
+        sprite(nullptr, "open_prop_bg_" + q);
+        sprite("SpriteProp", ShipPropImg(index, i));
+        sprite("SpritePropBg", "shop_part_bg_circle_" + q);
+        if (engine::Transform* name = row->Find("LabelPropName"))
+            if (auto* l = name->gameObject().GetComponent<LocalizedLabel>()) l->SetText(ShipPropName(index, i));
+        ShowUpgradeStatus(row, index, i, false, 0);
+    }
 }
 
 void BuildPop::Confirm() {

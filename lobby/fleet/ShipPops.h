@@ -25,7 +25,9 @@ struct ShipModuleMarks {
 class ShipPopBase : public BasePop, public BackClickHandler {
 public:
     int index = -1;  // ship index
-    void BackClick() override { Close(); }
+    // The back key closes the upgrade pop-up; the build pop-up keeps it (it
+    // stays until one of its own buttons), so the key does nothing there.
+    void BackClick() override {}
     void Close();
 
 protected:
@@ -35,6 +37,7 @@ protected:
     void BindClose();
     void SetText(const std::string& path, const std::string& key, const std::vector<std::string>& args = {});
     engine::GameObject* Child(const std::string& path) const;
+    void SpriteOf(const std::string& path, const std::string& name);
     engine::Transform* ConfirmButton() const;
 };
 
@@ -58,6 +61,8 @@ public:
 
 private:
     void Send();
+    // One row a part slot: its part, the parts held against the first step, the ready arrow.
+    void FillSlots();
 };
 
 class UpgradePop : public ShipPopBase {
@@ -71,6 +76,7 @@ public:
     std::function<void(const std::string& which, bool upgraded)> callback;
 
     std::string GetChildPoolName() override { return "UpgradePop"; }
+    void BackClick() override { Close(); }
     void Show(MasterControlBase* mc, int s_index, const std::string& p_which, std::vector<int> modules,
               std::function<void(const std::string&, bool)> ac);
     void Confirm();
@@ -100,6 +106,7 @@ public:
     void Deserialize(const engine::Fields& f) override { f.Read(*this); }
     void Show(MasterControlBase* mc);
     void Close();
-    void BackClick() override { Close(); }
+    // The tip stays until its button or its background: the back key does nothing.
+    void BackClick() override {}
     void OnDestroy() override;
 };

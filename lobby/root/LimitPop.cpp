@@ -18,6 +18,7 @@
 #include "ui/LocalizedLabel.h"
 #include "ui/OutsiderValue.h"
 #include "ui/UIServices.h"
+#include "widgets/LabelEffect.h"
 
 namespace {
 
@@ -96,9 +97,17 @@ void LimitPop::Show(MasterControl* root, bool onlyChest, std::function<void()> a
         InvokeRepeating([this] { RefreshChestPrice(); }, 1.0f, 1.0f);
     } else {
         costGem = 0;
+        // A free opening: the open button looks like the continue button.
+        auto* own = open ? open->GetComponent<widgets::Sprite>() : nullptr;
+        auto* look = btnConfirm ? btnConfirm->GetComponent<widgets::Sprite>() : nullptr;
+        if (own && look) {
+            own->atlasName = look->atlasName;
+            own->spriteName = look->spriteName;
+        }
         if (auto* l = caption ? caption->GetComponent<widgets::Label>() : nullptr) {
             l->SetTextRaw(UIServices::Translate("OPEN"));
             l->color = engine::Color{180.0f / 255, 249.0f / 255, 5.0f / 255, 1};
+            widgets::LabelEffect::Set(caption, widgets::LabelEffect::Style::Shadow);
             caption->transform().SetLocalPosition({0, 0, 0});
         }
         if (auto* price = Child(open, "TablePrice")) price->SetActive(false);

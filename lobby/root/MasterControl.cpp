@@ -139,6 +139,9 @@ void MasterControl::FillSeam() {
         m.topInfo->RefreshGoldNotPlay(-1);
         m.topInfo->RefreshGemNotPlay(-1);
     });
+    MasterSeam::refreshTopGem = with([](MasterControl& m) {
+        if (m.topInfo) m.topInfo->RefreshGemNotPlay(-1);
+    });
     MasterSeam::refreshTopDust = with([](MasterControl& m) {
         if (m.topInfo) m.topInfo->RefreshDebirsNotPlay(-1);
     });

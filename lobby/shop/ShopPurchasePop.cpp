@@ -398,7 +398,9 @@ void ShopPurchasePop::Exchange() {
             AnalyticsReport::PurchaseRecord(row.name, 1, row.gem);
             AnalyticsReport::PlayerBuyGoldRecord(p->id, p->name, goldBefore, gemBefore, p->gold, p->gem, row.gem, row.name,
                                                  AnalyticsReport::BUY_SUCCESS);
-            MasterSeam::RefreshTopCurrency();
+            // The diamonds at once; the gold rolls up with the coins flying from the card.
+            MasterSeam::RefreshTopGem();
+            MasterSeam::RollCurrencyFrom(true, self->flyFrom_);
             if (self->callback) self->callback();
             self->Close();
         },

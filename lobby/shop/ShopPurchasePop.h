@@ -12,6 +12,7 @@
 #include "engine/Math.h"
 #include "engine/Registry.h"
 #include "engine/Routine.h"
+#include "session/LobbyMarks.h"
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
 
@@ -23,8 +24,9 @@ public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopShopPurchase";
     static constexpr int GEM = 3, GOLD = 4;  // CurrencyKind
 
-    // Legion members' donated parts arrived: an open part layout redraws its progress.
-    static inline bool toRefresh = false;
+    // Legion members' donated parts arrived (raised by the top bar): an open
+    // part layout redraws its progress. The one shared flag, under its own name.
+    static inline bool& toRefresh = ShopPurchasePopMarks::toRefresh;
 
     engine::Ref<engine::GameObject> btnDisable, btnClose, itemBuyProp, itemBuyChest, itemBuyGold;
     int c_quality = 0, c_price = 0;

@@ -37,6 +37,8 @@
 //   chest       Q: new accounts start with a chest of quality Q (0..3) of their start arena in their
 //               first slot, unlocked long ago and ready to open, and one in their second slot, still
 //               locked; default none
+//   full-chests on: with chest, its last two slots hold locked chests too, so every slot is
+//               full and the battle button meets the chest-slot gate; default off
 //   tour        on: each new account's world is filled for the lobby tour: mails in every tab,
 //               a blocked sender, reward slots, a legion it leads with nine members and 30 feed
 //               lines, 25 other legions asking it for a challenge, 25 custom rooms; default off
@@ -278,6 +280,7 @@ module.exports = {
       const startArena = Math.max(0, Math.floor(Number(opts.arena) || 0));
       const seasoned = String(opts.seasoned || 'off') === 'on';
       const startChest = /^[0-3]$/.test(String(opts.chest)) ? Number(opts.chest) : -1;
+      const fullChests = String(opts['full-chests'] || 'off') === 'on';
       const startScore = Math.max(0, Math.floor(Number(opts.score) || 0));
       const startLevel = Math.max(0, Math.floor(Number(opts.level) || 0));
       const tour = String(opts.tour || 'off') === 'on';
@@ -390,6 +393,9 @@ module.exports = {
             world.tweak(reply.id, (p) => {
               p.bonus.chests[0] = { quality: startChest, arena, ts: 1, empty: false, mvp: false, festival: null };
               p.bonus.chests[1] = { quality: startChest, arena, ts: 0, empty: false, mvp: false, festival: null };
+              for (let k = 2; fullChests && k < p.bonus.chests.length; k++) {
+                p.bonus.chests[k] = { quality: startChest, arena, ts: 0, empty: false, mvp: false, festival: null };
+              }
             });
             reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
           }

@@ -21,6 +21,7 @@
 #include "ui/UIServices.h"
 #include "ui/XUIManage.h"
 #include "widgets/BoxCollider.h"
+#include "widgets/EventTrigger.h"
 
 namespace {
 std::vector<N_TeamBattleBox*>& LiveCards() {
@@ -126,6 +127,59 @@ void N_TeamBattleBox::Init(std::shared_ptr<BaseMsg> msg, std::function<void()> o
     }
     UpdateBox(*tbmsg);
     SetText(localLabel.get(), tbmsg->matchRegion == 0 ? "Local" : "Global");
+    BindRegionIndicator();
+    RefreshJoinButton();
+}
+
+void N_TeamBattleBox::BindRegionIndicator() {
+    engine::GameObject* indicator = switchBtn.get();
+    if (!indicator) return;
+    widgets::EventTrigger* trig = widgets::EventTrigger::Get(indicator);
+    trig->onPress.clear();
+    trig->onRelease.clear();
+    trig->onDragEnd.clear();
+    engine::Ref<N_TeamBattleBox> self(this);
+    trig->onPress.push_back([self] {
+        N_TeamBattleBox* card = self.get();
+        if (!card || !card->tbmsg) return;
+        UIServices::PlayOE("ClickBtn");
+        card->TintRegionIndicator(PRESSED_GREY);
+        // A global team matches far and wide; both teams are told how the mode is chosen.
+        if (card->tbmsg->matchRegion != 0)
+            ClanWindowMag::ShowHint("{0}\n{1}", {UIServices::Translate("GLOBAL_MATCH_TIPS_0"),
+                                                 UIServices::Translate("GLOBAL_MATCH_TIPS_1")});
+        else
+            ClanWindowMag::ShowHint("GLOBAL_MATCH_TIPS_1");
+    });
+    auto white = [self] {
+        if (N_TeamBattleBox* card = self.get()) card->TintRegionIndicator(engine::Color{1, 1, 1, 1});
+    };
+    trig->onRelease.push_back(white);
+    trig->onDragEnd.push_back(white);
+}
+
+void N_TeamBattleBox::TintRegionIndicator(const engine::Color& c) {
+    if (auto* s = switchBtn.get() ? switchBtn->GetComponent<widgets::Sprite>() : nullptr) s->color = c;
+}
+
+void N_TeamBattleBox::SelectRegion() {
+    auto me = PlayerSession::Profile();
+    if (!me) return;
+    me->SetMatchRegion(me->GetMatchRegion() == 0 ? 1 : 0);
+}
+
+bool N_TeamBattleBox::LeagueRefuses() const {
+    auto me = PlayerSession::Profile();
+    std::optional<int> leader = tbmsg ? GetLeaderArena(*tbmsg) : std::nullopt;
+    return me && leader && !CheckCanJoinByArenaGap(*leader, me->arena);
+}
+
+void N_TeamBattleBox::RefreshJoinButton() {
+    // Live while the player may try; greyed also when the league rule refuses
+    // (a tap then says which leagues the team takes).
+    SetButtonEnabled(joinBtn.get(), AllowJoin());
+    if (auto* s = joinBtn.get() ? joinBtn->GetComponent<widgets::Sprite>() : nullptr)
+        if (LeagueRefuses()) s->isGrey = true;
 }
 
 void N_TeamBattleBox::UpdateBox(TeamBattleMsg& m) {
@@ -177,7 +231,7 @@ void N_TeamBattleBox::N_FixedUpdate() {
         tbmsg->needUpdate = false;
         UpdateBox(*tbmsg);
     }
-    SetButtonEnabled(joinBtn.get(), AllowJoin());
+    RefreshJoinButton();
     const bool running = tbmsg->isBattle;
     if (running) {
         SetActive(switchBtn.get(), false);

@@ -38,6 +38,7 @@ public:
     static constexpr const char* LEAVE = "LeaveBtn";
     static constexpr const char* BATTLE = "BattleBtn";
     static constexpr const char* SLOT = "SlotBtn";  // the slot's own button, "SlotBtn0".."SlotBtn4"
+    static constexpr engine::Color PRESSED_GREY{0.5f, 0.5f, 0.5f, 1};
 
     std::shared_ptr<TeamBattleMsg> tbmsg;
     // The member places in child order of the member row (found at Init).
@@ -69,6 +70,10 @@ public:
     void SelectJoinTeam();
     void LeaveTeam();
     void BattleReady();
+    // Flips the player's saved match region between local (0) and global (1).
+    void SelectRegion();
+    // The league rule refuses the player this team (the join button is greyed).
+    bool LeagueRefuses() const;
 
     // The leader's arena; none when the leader is not in the table.
     static std::optional<int> GetLeaderArena(const TeamBattleMsg& m);
@@ -87,4 +92,7 @@ private:
     void ConfirmLeaveTeam();
     bool AllowJoin() const;
     void SetButtonEnabled(engine::GameObject* b, bool on);
+    void BindRegionIndicator();
+    void TintRegionIndicator(const engine::Color& c);
+    void RefreshJoinButton();
 };

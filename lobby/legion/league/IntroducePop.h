@@ -7,8 +7,9 @@
 #include "engine/Object.h"
 #include "ui/BasePop.h"
 #include "ui/LocalizedLabel.h"
+#include "ui/XUIManage.h"
 
-class IntroducePop : public BasePop {
+class IntroducePop : public BasePop, public BackClickHandler {
 public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopIntroduce";
     static constexpr const char* TITLE = "Climb up in the League competitions for even bigger reward!";
@@ -24,7 +25,7 @@ public:
     std::string GetChildPoolName() override { return "IntroducePop"; }
 
     void Show(MasterControlBase* root, const std::string& title, bool legion);
-    void BackClick();
+    void BackClick() override;  // the back key closes it, as its two controls do
     // The first arena of division r (arena 0 is the start, then three levels a division).
     static int DivisionArena(int r);
 

@@ -14,6 +14,7 @@
 #include "ui/ClanWindowMag.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Grid.h"
+#include "widgets/ScrollView.h"
 #include "widgets/Sprite.h"
 
 namespace {
@@ -85,7 +86,7 @@ void SelectRequestPop::Build() {
         const std::string upper = Upper(base->name);
         SetLabel(FindChild(&row->transform(), "LabelShipName"), upper);
         if (engine::Transform* type = FindChild(&row->transform(), "ItemType")) {
-            SetSprite(FindChild(type, "SpriteType"), "ship_type_" + std::to_string(base->category));
+            SetSprite(FindChild(type, "SpriteType"), ShipTypeImg(s));
             if (engine::Transform* star = FindChild(type, "SpriteStar")) {
                 star->gameObject().SetActive(base->quality != 0);
                 SetSprite(star, "star_" + std::to_string(base->quality));
@@ -113,6 +114,7 @@ void SelectRequestPop::Build() {
         }
     }
     if (auto* g = gridShip->GetComponent<widgets::Grid>()) g->Reposition();
+    if (auto* view = gridShip->GetComponentInParent<widgets::ScrollView>()) view->Scroll(0.1f);
 }
 
 void SelectRequestPop::Choose(int s, int p) {

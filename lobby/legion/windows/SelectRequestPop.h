@@ -9,8 +9,9 @@
 #include "engine/Object.h"
 #include "ui/BasePop.h"
 #include "ui/LocalizedLabel.h"
+#include "ui/XUIManage.h"
 
-class SelectRequestPop : public BasePop {
+class SelectRequestPop : public BasePop, public BackClickHandler {
 public:
     using Choice = std::function<void(int ship, int part)>;
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopSelectRequest";
@@ -27,7 +28,8 @@ public:
 
     void Show(Choice ac, MasterControlBase* root);
     void Dispose();
-    void BackClick() { Dispose(); }
+    // The back key closes the pick itself (its template carries the receiver), not the page under it.
+    void BackClick() override { Dispose(); }
     // The choice of ship s, slot p: refused ("Reach limit") while the stock covers what is left.
     void Choose(int s, int p);
     // The parts a slot of ship s still needs for all its level steps left.

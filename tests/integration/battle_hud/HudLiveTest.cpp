@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -16,6 +17,7 @@
 
 #include "battle/controller/GameBattle.h"
 #include "battle/protocol/BatNet.h"
+#include "battle/protocol/ReadyGameData.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/SelfWorld.h"
 #include "core/GameConfig.h"
@@ -29,6 +31,8 @@
 #include "session/HttpConnection.h"
 #include "session/Player.h"
 #include "session/PlayerSession.h"
+#include "platform/VoiceChatSystem.h"
+#include "platform/host/HostVoice.h"
 #include "ui/Btn.h"
 #include "ui/TipTools.h"
 #include "tests/support/LiveBattleFixture.h"
@@ -88,8 +92,9 @@ protected:
     HudLive() : LiveBattleFixture("kh-hud-live", RefusingLobby()) {}
 
     // A live battle against the sandbox, run until the own ship can be steered.
+    // `atLogin` runs once the engine and the profile are up, as the login's services do.
     std::shared_ptr<GameBattle> Start(const std::vector<std::string>& sandboxArgs, int rudder, int level = 5,
-                                      int arena = 2) {
+                                      int arena = 2, const std::function<void()>& atLogin = nullptr) {
         sb = std::make_unique<Sandbox>(sandboxArgs);
         if (!sb->Ok()) {
             ADD_FAILURE() << sb->Error();
@@ -109,6 +114,7 @@ protected:
         pd->level = level;
         pd->arena = arena;
         PlayerSession::SetProfile(pd);
+        if (atLogin) atLogin();
         KeelhornFileMgr::Instance().SaveRudder(rudder);
         GameConfig::SERVER = "127.0.0.1";
         GameConfig::BAT_PORT = sb->Port("battle");
@@ -256,6 +262,62 @@ TEST_F(HudLive, HeldArrowButtonsStepTheCommandsFrameByFrame) {
     // Released: the rudder straightens; "stop" takes the way off; it ends still and straight.
     EXPECT_EQ(words.back().turn, 0);
     EXPECT_EQ(words.back().forward, 0);
+}
+
+// The lobby allows voice chat and the build ships its placeholder id: the host's voice engine is made
+// at login, the team of two real players joins its channel, and the HUD's buttons open the
+// microphone and leave the channel.
+TEST_F(HudLive, TheTeamVoiceChannelIsJoinedMutedAndLeftOnTheHostsVoiceEngine) {
+    VoiceChatSystem::ResetForTests();
+    HostVoice::Current() = {};
+    // Whatever ends the test, the next battles find voice chat as they would: not allowed, no engine.
+    struct Restore {
+        ~Restore() {
+            if (const auto& pd = PlayerSession::player) pd->clientConfig = nlohmann::ordered_json();
+            VoiceChatSystem::ResetForTests();
+        }
+    } restore;
+    // The battle's voice hooks as the game has them (the fixture keeps them quiet).
+    ReadyGameData::Voice().loadHear = [] { return KeelhornFileMgr::Instance().LoadVoiceChatHear(); };
+    ReadyGameData::Voice().loadSpeak = [] { return KeelhornFileMgr::Instance().LoadVoiceChatSpeak(); };
+    ReadyGameData::Voice().setChannelId = [](const std::string& battleId, int teamId, bool alone) {
+        VoiceChatSystem::SetChannelId(battleId, std::to_string(teamId), alone);
+    };
+    auto last = [](const std::string& op) -> std::vector<std::string> {
+        const auto& calls = HostVoice::Current().calls;
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it)
+            if (it->op == op) return it->args;
+        return {};
+    };
+    auto battle = Start({"--only", "battle", "--battle-scenario", "teammate", "--battle-frame-ms", "20",
+                         "--battle-total-frames", "100000"},
+                        PlayerController::RUDDER_BUTTONS, 5, 2, [] {
+                            // The login reply's client configuration allows voice chat.
+                            if (const auto& pd = PlayerSession::player) pd->clientConfig = {{"voiceChat", true}};
+                            VoiceChatSystem::Init();
+                        });
+    ASSERT_TRUE(battle);
+    EXPECT_EQ(HostVoice::Current().engines, 1);
+    ASSERT_TRUE(VoiceChatSystem::voiceChatDriver);
+    EXPECT_FALSE(VoiceChatSystem::isSelfAlone);
+    ASSERT_FALSE(VoiceChatSystem::channelId.empty());
+    // Hearing on (speaking off): the driver joins the team channel and keeps the microphone closed.
+    KeelhornFileMgr::Instance().SaveVoiceChatHear(true);
+    KeelhornFileMgr::Instance().SaveVoiceChatSpeak(false);
+    VoiceChatDriver::localHearOrSpeakChange = true;
+    ASSERT_TRUE(ui.WaitUntil([] { return HostVoice::Current().Count("joinChannel") > 0; }, 10.0));
+    EXPECT_EQ(last("joinChannel"), (std::vector<std::string>{VoiceChatSystem::channelId, "keelhorn", "0"}));
+    EXPECT_EQ(last("enableLocalAudio"), std::vector<std::string>{"false"});
+    // Speak on the HUD: the microphone opens.
+    ASSERT_TRUE(ui.Tap("VoiceChat/BtnSpeak")) << widgets::UIDriver::Snapshot();
+    ui.Seconds(0.5);
+    EXPECT_EQ(last("enableLocalAudio"), std::vector<std::string>{"true"});
+    // Hear off: both off, the channel is left.
+    ASSERT_TRUE(ui.Tap("VoiceChat/BtnHear"));
+    ui.Seconds(0.5);
+    EXPECT_EQ(HostVoice::Current().Count("leaveChannel"), 1);
+    EXPECT_EQ(VoiceChatSystem::voiceChatStatus, VoiceChatSystem::VOICE_CHAT_LEAVE_STATUS);
+    EXPECT_EQ(last("enableLocalAudio"), std::vector<std::string>{"false"});
 }
 
 TEST_F(HudLive, SkillButtonsFireOnlyWhenPressedAndTheBattlesEndShowsItsBoard) {

@@ -112,6 +112,10 @@ TEST(LobbyTour, ShipPageBuildEnhanceCrewPaneAndRecruits) {
 TEST(LobbyTour, CrewScreensDeckListRevealDealsAndMassDismissal) {
     Tour("./crew-screens", {"--lobby-arena", "1", "--lobby-seasoned", "on"});
 }
+// Every chest slot full with the first chest ready: the gate offers it free; then a gold pack bought.
+TEST(LobbyTour, ChestSlotGateAndAGoldPack) {
+    Tour("gate", {"--lobby-arena", "1", "--lobby-chest", "2", "--lobby-full-chests", "on"});
+}
 TEST(LobbyTour, CustomRoomListAndOwnRoom) { Tour("rooms", {"--lobby-arena", "1", "--lobby-score", "4000"}); }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // list hidden, and both ways out.
 #include <gtest/gtest.h>
 
+#include "ui/XUIManage.h"
+
 #include "core/ShipOutside.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -65,6 +67,15 @@ TEST_F(IntroducePopTest, ThresholdsByLeague) {
     EXPECT_EQ(Rows(), (std::vector<std::string>{"A1 0+", "A4 10000+", "A7 20000+"}));
     EXPECT_EQ(pop->labelLR->keyText, "Legion League levels");
     EXPECT_EQ(pop->labelLB->keyText, "Divisions");
+}
+
+TEST_F(IntroducePopTest, TheBackKeyClosesIt) {
+    engine::GameObject::Create("BackKeys", &panelGo->transform())->AddComponent<XUIManage>();
+    Open(false);
+    ui.Seconds(0.5f);
+    EXPECT_TRUE(XUIManage::Back());
+    ui.Frames(2);
+    EXPECT_FALSE(go);
 }
 
 TEST_F(IntroducePopTest, EitherControlCloses) {

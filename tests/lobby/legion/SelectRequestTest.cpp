@@ -4,6 +4,8 @@
 
 #include "core/ShipOutside.h"
 #include "lobby/legion/windows/SelectRequestPop.h"
+#include "ui/XUIManage.h"
+#include "widgets/Sprite.h"
 #include "tests/lobby/legion/LegionPageFixture.h"
 
 namespace {
@@ -26,6 +28,8 @@ protected:
             t.shipsBase[static_cast<std::size_t>(i)].quality = quality[i];
             t.shipsBase[static_cast<std::size_t>(i)].part = {"gun", "hull", "engine"};
         }
+        t.shipsCategory = {ShipCategory{"Battleship", "type_BB"}, ShipCategory{"Cruiser", "type_CA"}};
+        t.shipsBase[1].category = 1;
         t.selectShip = {3, 2, 1, 0};
         // Quality 0 needs 2, 3 and 5 parts a slot for its three level steps; quality 1 needs 4 and 4.
         t.upgrade = {{{2, 0}, {3, 0}, {5, 0}}, {{4, 0}, {4, 0}}};
@@ -61,6 +65,23 @@ TEST_F(SelectRequestTest, OnlyBuiltShipsOfTheLowQualitiesAreOffered) {
     auto* name = g.GetChild(1)->FindDeep("LabelShipName")->gameObject().GetComponent<widgets::Label>();
     EXPECT_EQ(name->text(), "S0");
     EXPECT_FALSE(g.GetChild(1)->FindDeep("Prop3")->gameObject().activeSelf());  // three slots only
+}
+
+TEST_F(SelectRequestTest, ARowShowsTheConfiguredTypePictureAndTheBackKeyClosesThePick) {
+    engine::Transform* row = pop->gridShip->transform().Find("Ship1");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Find("ItemType/SpriteType")->gameObject().GetComponent<widgets::Sprite>()->spriteName, "type_CA");
+    EXPECT_EQ(pop->gridShip->transform().Find("Ship0/ItemType/SpriteType")->gameObject().GetComponent<widgets::Sprite>()->spriteName,
+              "type_BB");
+    // The key reaches the pick itself, not the page under it.
+    engine::GameObject::Create("BackKeys", &panelGo->transform())->AddComponent<XUIManage>();
+    go->SetActive(false);  // made before the key's manager: shown again, it registers
+    go->SetActive(true);
+    ui.Frames(2);
+    EXPECT_TRUE(XUIManage::Back());
+    ui.Frames(2);
+    EXPECT_FALSE(go);
+    EXPECT_TRUE(panelGo);
 }
 
 TEST_F(SelectRequestTest, ACoveredPartAnswersTheLimitAndAValidOneIsPicked) {

@@ -4,6 +4,8 @@
 // place outside the slots).
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/ShipOutside.h"
@@ -19,7 +21,11 @@
 #include "engine/Registry.h"
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
+#include "ui/ClanWindowMag.h"
 #include "ui/TipTools.h"
+#include "ui/UIServices.h"
+#include "widgets/EventTrigger.h"
+#include "widgets/Sprite.h"
 
 namespace {
 
@@ -160,6 +166,71 @@ TEST_F(TeamCardTest, LeagueRuleAndWhatBlocksAJoin) {
     ui.Frames(2);
     EXPECT_FALSE(ui.Tap("JoinBtn") && !flow.empty());
     EXPECT_TRUE(flow.empty());
+}
+
+TEST_F(TeamCardTest, TheRegionIndicatorTellsTheModeWhilePressedAndTheLeagueRuleGreysTheJoin) {
+    // The legion screens' warning line, where the tip shows.
+    engine::GameObject::Create("ClanWindows", &panelGo->transform())->AddComponent<ClanWindowMag>();
+    engine::GameObject* area = engine::GameObject::Create("Area", &panelGo->transform());
+    engine::GameObject::Create(TextTool::WARN_TIP, &area->transform());
+    TextTool::legionMessageArea = [area] { return &area->transform(); };
+    std::vector<std::pair<std::string, std::vector<std::string>>> tips;
+    TextTool::warnTipShow = [&](engine::GameObject*, const std::string& key, const std::vector<std::string>& args) {
+        tips.emplace_back(key, args);
+    };
+    struct Case { int region; std::vector<std::string> tip; } cases[] = {
+        {1, {"{0}\n{1}", UIServices::Translate("GLOBAL_MATCH_TIPS_0"), UIServices::Translate("GLOBAL_MATCH_TIPS_1")}},
+        {0, {"GLOBAL_MATCH_TIPS_1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.region);
+        tips.clear();
+        Open("p1|x|7", {{"p1", Member("Lead", 0, 5)}});
+        team->matchRegion = c.region;
+        card->Init(team, [this] { ++removed; });
+        widgets::Sprite* indicator = card->switchBtn->GetComponent<widgets::Sprite>();
+        auto* trig = widgets::EventTrigger::Get(card->switchBtn.get());
+        for (auto& f : trig->onPress) f();
+        EXPECT_EQ(indicator->color, N_TeamBattleBox::PRESSED_GREY);
+        ASSERT_EQ(tips.size(), 1u);
+        std::vector<std::string> shown{tips[0].first};
+        shown.insert(shown.end(), tips[0].second.begin(), tips[0].second.end());
+        EXPECT_EQ(shown, c.tip);
+        for (auto& f : trig->onRelease) f();
+        EXPECT_EQ(indicator->color, engine::Color(1, 1, 1, 1));
+        for (auto& f : trig->onPress) f();
+        for (auto& f : trig->onDragEnd) f();
+        EXPECT_EQ(indicator->color, engine::Color(1, 1, 1, 1));
+        engine::DestroyImmediate(&card->gameObject());
+    }
+    // The texts are in every language table.
+    for (const char* lang : {"en", "zh", "zhk"}) {
+        std::ifstream in(std::string(KH_FIXTURES_DIR) + "/../../content/Language/" + lang + ".json");
+        const json table = json::parse(in, nullptr, false);
+        ASSERT_TRUE(table.is_array() && !table.empty()) << lang;
+        for (const char* key : {"GLOBAL_MATCH_TIPS_0", "GLOBAL_MATCH_TIPS_1"})
+            EXPECT_FALSE(table[0].value(key, std::string()).empty()) << lang << " " << key;
+    }
+    TextTool::warnTipShow = nullptr;
+    TextTool::legionMessageArea = nullptr;
+
+    // The saved match region flips between local and global.
+    Open("p1|x|7", {{"p1", Member("Lead", 0, 9)}});
+    const int before = me->GetMatchRegion();
+    card->SelectRegion();
+    EXPECT_EQ(me->GetMatchRegion(), 1 - before);
+    card->SelectRegion();
+    EXPECT_EQ(me->GetMatchRegion(), before);
+
+    // A leader three leagues away: the join button is greyed but still says why when tapped.
+    auto* join = card->joinBtn->GetComponent<widgets::Sprite>();
+    me->arena = 8;
+    ui.Frames(2);
+    EXPECT_FALSE(join->isGrey);
+    me->arena = 12;
+    ui.Frames(2);
+    EXPECT_TRUE(join->isGrey);
+    EXPECT_TRUE(card->LeagueRefuses());
 }
 
 TEST_F(TeamCardTest, LeaderStartsRefusalKeepsTheCardSuccessRemovesIt) {

@@ -9,6 +9,8 @@
 #include "session/LobbyMarks.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/Driver.h"
+#include "widgets/LabelEffect.h"
+#include "widgets/Sprite.h"
 
 namespace {
 
@@ -81,11 +83,42 @@ TEST_F(LimitGate, EveryTimerRunningStillCostsDiamondsAndTheyAreCheckedBeforeTheO
     Open(6);  // 7200 s left at 6 s a diamond: 1200 > 500 held
     EXPECT_EQ(LabelText("PopLimit/SpriteBg/LabelTitle"), "Reward limit reached");
     EXPECT_EQ(LabelText("BtnOpen/TablePrice/LabelPrice"), "1,200");
+    // A chest still to be paid for keeps the open button's own look and a plain caption.
+    EXPECT_EQ(widgets::UIDriver::Find("PopLimit/SpriteBg/BtnOpen")->GetComponent<widgets::Sprite>()->spriteName, "BlueNBtn_n");
+    EXPECT_FALSE(widgets::UIDriver::Find("PopLimit/SpriteBg/BtnOpen/LabelOpen")->GetComponent<widgets::LabelEffect>());
     ui.Tap("BtnOpen");
     ui.Frames(2);
     EXPECT_EQ(Sent("openChest"), 0);
     EXPECT_EQ(Count("NotEnoughPop::Show"), 1);
     EXPECT_FALSE(OpenChestPopMarks::isOpen);
+}
+
+TEST_F(LimitGate, AFinishedChestOpensFreeOnTheContinueButtonsLookWithAShadowedCaption) {
+    auto sprite = [](const char* path) { return widgets::UIDriver::Find(path)->GetComponent<widgets::Sprite>()->spriteName; };
+    json p = Profile();
+    for (auto& c : p["bonus"]["chests"]) {
+        c["empty"] = false;
+        c["quality"] = 2;
+        c["arena"] = 1;
+        c["ts"] = 0;
+    }
+    p["bonus"]["chests"][1]["ts"] = now - 20000;  // its 10800 s are over
+    OpenLobby(p);
+    Root()->ShowSelctShipPop(nullptr, false);
+    ui.Frames(2);
+    auto* caption = widgets::UIDriver::Find("PopLimit/SpriteBg/BtnOpen/LabelOpen");
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(LabelText("PopLimit/SpriteBg/BtnOpen/LabelOpen"), "OPEN");
+    EXPECT_EQ(sprite("PopLimit/SpriteBg/BtnOpen"), sprite("PopLimit/SpriteBg/BtnConfirm"));
+    auto* shadow = caption->GetComponent<widgets::LabelEffect>();
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->style, widgets::LabelEffect::Style::Shadow);
+    EXPECT_EQ(caption->transform().localPosition(), engine::Vector3(0, 0, 0));
+    EXPECT_FALSE(Shown("PopLimit/SpriteBg/BtnOpen/TablePrice"));
+    ui.Tap("PopLimit/SpriteBg/BtnOpen");
+    ui.Frames(3);
+    ASSERT_EQ(Sent("openChest"), 1);
+    EXPECT_EQ(LastBody("openChest")["chestIdx"], 1);
 }
 
 TEST_F(LimitGate, ARefusedOpenLowersTheRevealFlagSoContinueStillReachesTheMatch) {

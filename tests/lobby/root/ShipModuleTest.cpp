@@ -17,6 +17,7 @@
 #include "lobby/fleet/ShipPops.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
+#include "lobby/root/TopInfo.h"
 #include "session/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "tests/support/ShipCells.h"
@@ -181,6 +182,9 @@ TEST_F(ShipMenu, SlotsAndTheUpgradeBlockFollowThePartsAndEnhancements) {
     ui.Tap(engine::Vector2{5, 5});
     ui.Frames(2);
     EXPECT_FALSE(m->nowSelect);
+    // The slot that lost the selection slides back in line with the other enhanceable slots.
+    ui.Seconds(0.3);
+    EXPECT_NEAR(ready->localPosition().x, ShipModule::SLOT_IN_X, 0.01);
 
     // Four slots enhanced: the upgrade is offered and every bar carries the yellow remainder.
     player->dock.ships[0].active = {true, true, true, true};
@@ -269,10 +273,15 @@ TEST_F(ShipMenu, TheSaleConfirmsTheExcessAndTakesOnlyASuccessfulReply) {
     json dock = p["dock"];
     dock["ships"][0]["modules"] = {limit, 0, 0, 0};
     Queue("sellModule", {{"success", true}, {"gold", gold + 7 * price}, {"dock", dock}});
+    const int goldShown = Root()->topInfo->goldRecord;
     m->CallbackSell();
     ui.Seconds(0.5);
     EXPECT_EQ(player->gold, gold + 7 * price);
     EXPECT_FALSE(m->btnShipSell->activeSelf());
+    // The top bar's gold rolls up to the sale's rather than jumping.
+    EXPECT_EQ(Root()->topInfo->goldRecord, goldShown);
+    ui.Seconds(3);
+    EXPECT_EQ(Root()->topInfo->goldRecord, gold + 7 * price);
 }
 
 TEST_F(ShipMenu, AFleetChangeAfterABuildOrUpgradeIsSkippedOnceOnly) {

@@ -15,11 +15,20 @@
 #include "session/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/UIServices.h"
+#include "ui/BasePanel.h"
 #include "widgets/Driver.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/Sprite.h"
 
 namespace {
 
 struct ShipPops : LobbyFixture {
+    void BackKey() {
+        engine::Input::KeyDown(engine::KeyCode::Escape);
+        ui.Frames(1);
+        engine::Input::KeyUp(engine::KeyCode::Escape);
+        ui.Frames(2);
+    }
     template <class P>
     P* Open(const char* path) {
         auto t = engine::Resources::LoadTemplate(path);
@@ -138,16 +147,11 @@ TEST_F(ShipPops, ABuildIsSentOnlyWhenEverySlotIsReady) {
     EXPECT_EQ(LabelText("ItemLevel/LabelExp"), "40/100");
 }
 
-TEST_F(ShipPops, TheLevelTipsNameEachQualityAndGoByConfirmBackgroundOrBackKeyOnce) {
+TEST_F(ShipPops, TheLevelTipsNameEachQualityAndGoByConfirmOrBackgroundOnceButNotByTheBackKey) {
     OpenLobby(Profile());
     struct Way { const char* what; std::function<void()> close; } ways[] = {
         {"confirm", [this] { ASSERT_TRUE(ui.Tap("PopLevelPrompt/SpriteBg/BtnConfrim")); }},
         {"background", [this] { ASSERT_TRUE(ui.Tap(engine::Vector2{20, 20})); }},
-        {"back key", [this] {
-             engine::Input::KeyDown(engine::KeyCode::Escape);
-             ui.Frames(1);
-             engine::Input::KeyUp(engine::KeyCode::Escape);
-         }},
     };
     for (const Way& w : ways) {
         SCOPED_TRACE(w.what);
@@ -164,11 +168,74 @@ TEST_F(ShipPops, TheLevelTipsNameEachQualityAndGoByConfirmBackgroundOrBackKeyOnc
                   UIServices::Format(tr("{0} ship"), {tr("COMMON")}));
         EXPECT_EQ(LabelText("PopLevelPrompt/SpriteBg/GridLevel/3/LabelShipName"),
                   UIServices::Format(tr("{0} ship"), {tr("THREE_STAR")}));
+        // The back key is taken and does nothing: the tip waits for its button or background.
+        BackKey();
+        EXPECT_TRUE(widgets::UIDriver::Find("PopLevelPrompt"));
+        EXPECT_EQ(closed, 0);
         w.close();
         ui.Frames(3);
         EXPECT_FALSE(widgets::UIDriver::Find("PopLevelPrompt"));
         EXPECT_EQ(closed, 1);
     }
+}
+
+TEST_F(ShipPops, TheBuildPopUpShowsTheShipAndEveryPartSlotAndStepsAsideForThePacks) {
+    json p = Profile();
+    const auto& base = ShipOutsideDB::shipOutside.shipsBase[3];
+    const int q = base.quality;
+    const int need = ShipOutsideDB::shipOutside.upgrade[static_cast<size_t>(q)][0].count;
+    p["dock"]["ships"][3]["modules"] = {need, need, need, need - 1};
+    p["dock"]["ships"][3]["pack"] = {false, false, false, true};
+    OpenLobby(p);
+    std::vector<std::pair<int, bool>> closed;
+    BuildPop* pop = Open<BuildPop>(BuildPop::TEMPLATE);
+    ASSERT_TRUE(pop);
+    pop->Show(Root(), 3, [&](int s, bool built) { closed.emplace_back(s, built); });
+    ui.Frames(2);
+    auto sprite = [pop](const std::string& path) {
+        engine::Transform* t = pop->transform().Find("Bg/" + path);
+        return t ? t->gameObject().GetComponent<widgets::Sprite>() : nullptr;
+    };
+    ASSERT_TRUE(sprite("ItemType/SpriteType"));
+    EXPECT_EQ(sprite("ItemType/SpriteType")->spriteName, BasePanel::ShipTypeImg(3));
+    EXPECT_EQ(sprite("SpriteLv")->spriteName, BasePanel::ShipLvImage(3));
+    ASSERT_TRUE(sprite("ItemType/SpriteStar"));
+    EXPECT_EQ(sprite("ItemType/SpriteStar")->gameObject().activeSelf(), q != 0);
+    // Three of four slots ready: a white count and icon.
+    EXPECT_EQ(LabelText("PopBuild/Bg/SpritePX/LabelProp"), "3/4");
+    EXPECT_EQ(sprite("SpritePX/SpriteProp")->color, widgets::Rgba(255, 255, 255));
+    EXPECT_EQ(LabelText("PopBuild/Bg/SpritePX/LabelCollect"), UIServices::Translate("Parts Collected:"));
+    // One row a part slot, drawn for that slot.
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::string row = "SpritePB/" + std::to_string(i);
+        EXPECT_EQ(sprite(row)->spriteName, "open_prop_bg_" + std::to_string(q));
+        EXPECT_EQ(sprite(row + "/SpriteProp")->spriteName, BasePanel::ShipPropImg(3, i));
+        EXPECT_EQ(sprite(row + "/SpritePropBg")->spriteName, "shop_part_bg_circle_" + std::to_string(q));
+        EXPECT_EQ(LabelText("PopBuild/Bg/" + row + "/LabelPropName"), UIServices::Translate(BasePanel::ShipPropName(3, i)));
+        auto* bar = widgets::UIDriver::Find("PopBuild/Bg/" + row + "/ProgressProp")->GetComponent<widgets::ProgressBar>();
+        EXPECT_FLOAT_EQ(bar->value(), i < 3 ? 1.0f : BasePanel::ShipPropValue(3, i));
+        EXPECT_NE(LabelText("PopBuild/Bg/" + row + "/SpriteInfoBack/LabelLvInfo"), "");
+    }
+    // The back key does nothing here.
+    BackKey();
+    EXPECT_TRUE(pop->gameObject().activeSelf());
+    EXPECT_TRUE(closed.empty());
+
+    // The packs: the build pop-up steps aside, and comes back refilled when they close.
+    ASSERT_TRUE(Shown("PopBuild/Bg/BtnPack"));
+    ASSERT_TRUE(ui.Tap("PopBuild/Bg/BtnPack"));
+    ui.Frames(2);
+    engine::GameObject* packs = widgets::UIDriver::Find("PopShipPack");
+    ASSERT_TRUE(packs);
+    EXPECT_FALSE(pop->gameObject().activeSelf());
+    player->dock.ships[3].modules[3] = need;  // the pack was bought meanwhile
+    engine::Destroy(packs);
+    ui.Frames(2);
+    EXPECT_TRUE(pop->gameObject().activeSelf());
+    EXPECT_EQ(LabelText("PopBuild/Bg/SpritePX/LabelProp"), "4/4");
+    EXPECT_EQ(sprite("SpritePX/SpriteProp")->color, BuildPop::READY_COLOR);
+    EXPECT_TRUE(closed.empty());
 }
 
 }  // namespace

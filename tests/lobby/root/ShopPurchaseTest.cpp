@@ -10,6 +10,8 @@
 #include "core/ShipOutside.h"
 #include "engine/Scene.h"
 #include "lobby/root/MasterControl.h"
+#include "lobby/root/TopInfo.h"
+#include "ui/UIRevRes.h"
 #include "session/LobbyMarks.h"
 #include "session/Player.h"
 #include "lobby/shop/ShipPackPop.h"
@@ -176,6 +178,23 @@ TEST_F(Purchase, APartOfTheDaySellsOutInThePopUp) {
     EXPECT_FALSE(Up());
 }
 
+TEST_F(Purchase, PartsDonatedByTheLegionRedrawAnOpenPartLayout) {
+    json p = Profile();
+    p["gold"] = 5000;
+    OpenLobby(p);
+    ShopPurchasePop* pop = Pop();
+    pop->ShowItemProp(Root(), 1, 0, 3, 2500, Done(), 2);
+    ui.Frames(2);
+    const std::string info = "PopShopPurchase/SpriteBg/ItemBuyProp/ItemPropInfo/ItemProp/SpriteInfoBack/LabelLvInfo";
+    const std::string before = LabelText(info);
+    // Members gave parts: the top bar raises the one shared flag, the pop-up redraws from the profile.
+    player->dock.ships[1].modules[0] += 5;
+    ShopPurchasePopMarks::toRefresh = true;
+    ui.Frames(1);
+    EXPECT_FALSE(ShopPurchasePopMarks::toRefresh);
+    EXPECT_NE(LabelText(info), before);
+}
+
 TEST_F(Purchase, TheBoughtPartsFlyInOneIconAtATime) {
     struct Case {
         int count;
@@ -240,7 +259,12 @@ TEST_F(Purchase, AGoldPackIsExchangedForDiamonds) {
     engine::Destroy(widgets::UIDriver::Find("PopShopPurchase"));
     ui.Frames(1);
 
-    Pop()->ShowItemGold(Root(), 0, {}, Done());
+    // Bought from the card: the diamonds at once, the gold rolled up with coins from the card's place.
+    const engine::Vector3 card{0.3f, -0.2f, 0};
+    TopInfo* top = Root()->topInfo.get();
+    ASSERT_TRUE(top);
+    const int goldShown = top->goldRecord;
+    Pop()->ShowItemGold(Root(), 0, card, Done());
     ui.Frames(2);
     EXPECT_FALSE(Shown(at + "SpriteValue"));
     Queue("exchange", json{{"success", true}, {"gold", 2000}, {"gem", 400}});
@@ -250,6 +274,18 @@ TEST_F(Purchase, AGoldPackIsExchangedForDiamonds) {
     EXPECT_EQ(player->gold, 2000);
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(Up());
+    EXPECT_EQ(top->gemRecord, 400);
+    EXPECT_EQ(top->goldRecord, goldShown);  // the coins are still on their way
+    ASSERT_TRUE(UIRevRes::instRevRes);
+    engine::Transform& coins = UIRevRes::instRevRes->transform();
+    ASSERT_GT(coins.childCount(), 0);
+    // They leave from around the card, not from the middle of the screen.
+    engine::Vector3 mid{};
+    for (int i = 0; i < coins.childCount(); ++i) mid = mid + coins.GetChild(i)->position();
+    mid = mid * (1.0f / static_cast<float>(coins.childCount()));
+    EXPECT_LT((mid - card).magnitude(), card.magnitude());
+    ui.Seconds(3);
+    EXPECT_EQ(top->goldRecord, 2000);
 }
 
 TEST_F(Purchase, AShipsPacksOpenThePurchaseAndThePopUpGoesWhenNoneIsLeft) {

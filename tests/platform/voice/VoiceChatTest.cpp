@@ -20,7 +20,13 @@ struct Voice : ::testing::Test {
     engine::testkit::ScopedEngine engine;
     VoiceChatSystem::ProfileFacts facts{true, 3, true, 80, 60};
 
+    // The id the build ships with, as the process started with it.
+    static const std::string& Shipped() {
+        static const std::string id = VoiceChatSystem::appId;
+        return id;
+    }
     void SetUp() override {
+        (void)Shipped();
         VoiceChatSystem::ResetForTests();
         HostVoice::Current() = {};
         VoiceChatSystem::appId = "0123456789abcdef0123456789abcdef";
@@ -30,7 +36,7 @@ struct Voice : ::testing::Test {
     }
     void TearDown() override {
         VoiceChatSystem::profile = nullptr;
-        VoiceChatSystem::appId.clear();
+        VoiceChatSystem::appId = VoiceChatSystem::PLACEHOLDER_APP_ID;
         VoiceChatSystem::ResetForTests();
     }
     std::vector<std::string> Ops() {
@@ -69,6 +75,27 @@ TEST_F(Voice, TheEngineIsMadeOnceAndOnlyWithAnIdAndThePermission) {
     // The engine's own log file only outside the release mode.
     EXPECT_EQ(Last("setLogFilter")->args[0], GameConfig::GAME_CONFIG_MODE == GameConfigMode::RELEASE ? "0" : "2063");
     EXPECT_EQ(Last("setLogFile") != nullptr, GameConfig::GAME_CONFIG_MODE != GameConfigMode::RELEASE);
+}
+
+TEST_F(Voice, TheShippedIdIsAPlaceholderThatMakesTheEngineAndJoinsTheTeamChannel) {
+    const std::string& id = Shipped();
+    ASSERT_EQ(id.size(), 32u);
+    EXPECT_TRUE(std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }));
+    VoiceChatSystem::appId = id;
+    VoiceChatSystem::Init();
+    EXPECT_EQ(HostVoice::Current().engines, 1);
+    ASSERT_TRUE(Last("create"));
+    EXPECT_EQ(Last("create")->args[0], id);
+    // A battle's team of two: the driver joins, and hear off leaves again.
+    KeelhornFileMgr::Instance().SaveVoiceChatHear(true);
+    VoiceChatDriver::localHearOrSpeakChange = true;
+    VoiceChatSystem::SetChannelId("m7", "1", false);
+    engine.Run(2);
+    EXPECT_EQ(HostVoice::Current().Count("joinChannel"), 1);
+    EXPECT_EQ(Last("enableLocalAudio")->args[0], "false");  // speak off: the microphone closed
+    VoiceChatSwitches::OpenOrCloseHear();
+    engine.Run(1);
+    EXPECT_EQ(HostVoice::Current().Count("leaveChannel"), 1);
 }
 
 TEST_F(Voice, TheDriverFollowsTheSwitchesFrameByFrameInTheTeamChannel) {

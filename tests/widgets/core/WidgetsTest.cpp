@@ -384,6 +384,25 @@ TEST_F(UiFixture, ScrollViewDragsItsContentAndSpringsBackInsideTheBounds) {
     EXPECT_NEAR(panelGo->transform().localPosition().y, 400, 1e-3);
 }
 
+TEST_F(UiFixture, AScrollOfTheWheelMovesByAShareOfTheClipAndStaysInTheBounds) {
+    panel->clipping = widgets::Clipping::SoftClip;
+    panel->baseClipRegion = {0, 0, 200, 200};
+    auto* sv = panelGo->AddComponent<widgets::ScrollView>();
+    auto* content = engine::GameObject::Create("Content", &panelGo->transform());
+    auto* s = content->AddComponent<widgets::Sprite>();
+    s->width = 200;
+    s->height = 600;
+    s->pivot = widgets::Pivot::Top;
+    content->transform().SetLocalPosition({0, 100, 0});
+    sv->Scroll(0.1f);  // a tenth of the 200 clip toward the end
+    EXPECT_NEAR(panelGo->transform().localPosition().y, 20, 1e-3);
+    EXPECT_NEAR(panel->clipOffset.y, -20, 1e-3);
+    sv->Scroll(-1.0f);  // never before the start
+    EXPECT_NEAR(panelGo->transform().localPosition().y, 0, 1e-3);
+    sv->Scroll(5.0f);  // nor past the end
+    EXPECT_NEAR(panelGo->transform().localPosition().y, 400, 1e-3);
+}
+
 TEST_F(UiFixture, ProgressBarsAndInputsKeepTheirValuesInRange) {
     auto* go = engine::GameObject::Create("Bar", &panelGo->transform());
     auto* fg = go->AddComponent<widgets::Sprite>();
