@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "widgets/Label.h"
+#include "widgets/ScreenCheck.h"
 
 namespace {
 
@@ -214,7 +215,10 @@ void TextTool::SetLanguage(const std::string& code) {
 
 std::string TextTool::LanguageForUI(const std::string& key) const {
     auto it = laguageMap.find(key);
-    return it == laguageMap.end() ? key : it->second;
+    if (it != laguageMap.end()) return it->second;
+    // Shown as it is: the screen check tells a key read by the player.
+    widgets::NoteMissingTextKey(key);
+    return key;
 }
 
 std::optional<std::string> TextTool::LanguageForUI(const std::optional<std::string>& key) const {

@@ -569,6 +569,10 @@ assert.strictEqual(toured.reward.length, 2);
 assert.strictEqual(toured.job, 3, 'he leads his legion');
 const talk = call('getChatMsg', { clanId: toured.clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m)).filter((m) => m.msgType === 0);
 assert.strictEqual(talk.length, 30);
+// After the talk: a join he accepted and one still asked.
+const joins = call('getChatMsg', { clanId: toured.clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m)).filter((m) => m.msgType === 7);
+assert(joins.some((m) => m.status === 1 && m.msg && m.msg.name === 'Captain 12'), 'an accepted join');
+assert(joins.some((m) => !m.status && m.name === 'Captain 13' && !m.destory), 'an open join request');
 assert.strictEqual(call('listChallenges', { id: tourist.id }).clans.length, 25);
 const pages = [0, 1, 2].map((pageIdx) => call('listRooms', { id: tourist.id, pageIdx }).rooms.length);
 assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');

@@ -80,6 +80,14 @@ TEST(LobbyTour, ShipPageBuildEnhanceCrewPaneAndRecruits) {
 TEST(LobbyTour, CrewScreensDeckListRevealDealsAndMassDismissal) {
     Tour("./crew-screens", {"--lobby-arena", "1", "--lobby-seasoned", "on"});
 }
-TEST(LobbyTour, CustomRoomListAndOwnRoom) { Tour("rooms", {"--lobby-arena", "1", "--lobby-score", "4000"}); }
+TEST(LobbyTour, CustomRoomListAndOwnRoomWithTheHostsMenus) {
+    Tour("rooms", {"--lobby-arena", "1", "--lobby-score", "4000"});
+}
+// The free chest, the value pack in its place, and every section of the page after a drag.
+TEST(LobbyTour, ShopValuePackAndEverySectionAfterADrag) {
+    Tour("shop", {"--lobby-arena", "1", "--lobby-seasoned", "on"});
+}
+// An empty data folder: the version check's tips on the loading screen are texts, not keys.
+TEST(LobbyTour, FirstBootsLoadingScreen) { Tour("boot", {"--lobby-arena", "1"}); }
 
 }  // namespace
