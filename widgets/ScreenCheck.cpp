@@ -151,7 +151,7 @@ Rect ShownTextBox(const SnapshotItem& i, const Label& l) { return TextBox(l, Ful
 // neither reads. A touch of their boxes (a line's descent on the next line's
 // cap) is not a pile: the smaller text must lie a quarter under the other.
 // A text with a picture drawn over it (a panel dropped over a list) is hidden, not piled: that is
-// the text-under finding's, or its exception's.
+// the text-under finding's, or its exception's. A half see-through text is a watermark.
 void CheckPiledTexts(const std::vector<const SnapshotItem*>& shown, const AddFinding& add) {
     struct Text {
         const SnapshotItem* item;
@@ -184,6 +184,11 @@ void CheckPiledTexts(const std::vector<const SnapshotItem*>& shown, const AddFin
             const float smaller = std::min(box.area(), over.area());
             if (box.Intersect(over).area() < 0.25f * smaller) continue;
             if (pictureBetween(texts[n], texts[m])) continue;
+            // A half see-through text over others is a watermark (a result's stamp): they read through it.
+            if (o->alpha <= 0.5f || i->alpha <= 0.5f) continue;
+            // The same text twice (a glow or a shadow copy under it) reads as one.
+            if (static_cast<const Label*>(i->widget)->processedText() == static_cast<const Label*>(o->widget)->processedText())
+                continue;
             auto quoted = [](const SnapshotItem* s) { return "\"" + static_cast<const Label*>(s->widget)->processedText() + "\""; };
             add(Kind::PiledText, i->path, quoted(i) + " " + Show(box) + " lies under " + o->path + " " + quoted(o) + " " + Show(over));
             break;

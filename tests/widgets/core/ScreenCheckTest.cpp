@@ -182,9 +182,18 @@ TEST_F(ScreenCheckTest, LabelsPiledOnOneSpot) {
     // panel's own texts.
     name->SetTextRaw("Pouch of Gold");
     auto* drop = Button("Drop", 640, 405, 300, 60, 5);
-    (void)drop;
     name->depth = 6;
     EXPECT_EQ(Found(), "text-under UI/Panel/Price\n");
+    // A result's stamp laid half see-through over a row of texts is a watermark: they read through it.
+    engine::DestroyImmediate(drop);
+    widgets::Label* stamp = place("Stamp", "VICTORY", 640, 405);
+    stamp->depth = 50;
+    EXPECT_EQ(Found(), "piled-text UI/Panel/Price\npiled-text UI/Panel/Name\n");
+    stamp->SetAlpha(0.5f);
+    EXPECT_EQ(Found(), "piled-text UI/Panel/Price\n");
+    // The same text twice on one spot (a glow under it) reads as one.
+    name->SetTextRaw("US$4.99");
+    EXPECT_EQ(Found(), "");
 }
 
 TEST_F(ScreenCheckTest, ALabelThatShowsATextKeyNoTableHolds) {
