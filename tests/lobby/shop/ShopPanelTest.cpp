@@ -167,6 +167,34 @@ TEST_F(Shop, TheSectionsComeInOrderWithTheDaysCards) {
     EXPECT_EQ(giant->Find("BtnChest")->gameObject().GetComponent<widgets::Sprite>()->spriteName, "shop_chest_bg_llower");
 }
 
+// Every section's cards lie below its title bar: its title, its timer and the cards' names each read.
+TEST_F(Shop, EachSectionsCardsLieBelowItsTitleBar) {
+    ShipOutsideDB::shipOutside.shop.buyGold = {ShopGoldInfo{1000, 1000, 100, "Bag of Gold"}};
+    ShipOutsideDB::shipOutside.shop.buyGem["diamonds1"] = OfferOne{0, 0, 800, 0, 0, 6, 0, "", "Pile of Diamonds", 800};
+    ShopPanel* page = Open();
+    ASSERT_NE(page, nullptr);
+    auto top = [](engine::Transform* t) {
+        engine::Vector3 c[4];
+        t->gameObject().GetComponent<widgets::Widget>()->worldCorners(c);
+        return std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    };
+    auto bottom = [](engine::Transform* t) {
+        engine::Vector3 c[4];
+        t->gameObject().GetComponent<widgets::Widget>()->worldCorners(c);
+        return std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+    };
+    for (int section : {ShopPanel::partIndex, ShopPanel::chestIndex, ShopPanel::gemIndex, ShopPanel::goldIndex}) {
+        SCOPED_TRACE(section);
+        engine::Transform* menu = Section(page, section);
+        ASSERT_NE(menu, nullptr);
+        engine::Transform* bar = menu->Find("SpriteName");
+        engine::Transform* grid = menu->Find("GridItem");
+        ASSERT_TRUE(bar && grid && grid->childCount() > 0);
+        engine::Transform* card = grid->GetChild(0)->GetChild(0);  // the card's button picture
+        EXPECT_LT(top(card), bottom(bar));
+    }
+}
+
 TEST_F(Shop, WithoutAnArenaTheChestsShowNoArenaPicture) {
     arena = 0;
     ShopPanel* page = Open();
