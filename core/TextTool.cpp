@@ -185,6 +185,8 @@ bool TextTool::LoadTable(const std::string& code) {
 
 void TextTool::ChangeLanguage(const std::string& code, bool save) {
     currentLanguage = GameConfig::GAME_CONFIG_MODE == GameConfigMode::REVIEW ? "zh" : code;
+    // The keys the old table lacked are asked again of the new one.
+    widgets::ForgetMissingTextKeys();
     if (!LoadTable(currentLanguage)) {
         currentLanguage = "en";
         LoadTable("en");  // when English is missing too the previous table stays

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <cctype>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -223,8 +223,7 @@ void CheckRawTextKeys(const std::vector<const SnapshotItem*>& shown, const AddFi
     std::vector<std::string> keys;
     {
         std::lock_guard<std::mutex> lock(MissingKeysLock());
-        for (const std::string& k : MissingKeys())
-            if (LooksLikeTextKey(k)) keys.push_back(k);
+        keys.assign(MissingKeys().begin(), MissingKeys().end());
     }
     if (keys.empty()) return;
     for (const SnapshotItem* i : shown) {

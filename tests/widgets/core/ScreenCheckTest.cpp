@@ -50,6 +50,16 @@ TEST_F(ScreenCheckTest, WidgetsOffTheScreenOrCutByItsEdge) {
     // A place put there on purpose is the check's own exception.
     EXPECT_EQ(Found({{"Low", Kind::CutByEdge, "a tab to pull"}, {"Panel/Gone", Kind::OffScreen, "slides in"}}),
               "cut-by-edge UI/Panel/Edge\n");
+    // An exception for the button alone still holds its title to the screen.
+    widgets::Label* title = AddLabel("Title", "MAIN", &widgets::UIDriver::Find("Low")->transform(), 3);
+    title->width = 90;
+    title->height = 30;
+    const std::vector<widgets::ScreenException> lowered = {{"Edge", Kind::CutByEdge, "half off"},
+                                                           {"Panel/Gone", Kind::OffScreen, "slides in"},
+                                                           {"Low", Kind::CutByEdge, "lowered", true}};
+    EXPECT_EQ(Found(lowered), "cut-by-edge UI/Panel/Low/Title\n");
+    title->transform().SetLocalPosition({0, 25, 0});
+    EXPECT_EQ(Found(lowered), "");
 }
 
 TEST_F(ScreenCheckTest, ATextUnderItsOwnButtonsSprite) {
