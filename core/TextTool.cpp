@@ -12,6 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "widgets/Label.h"
+#include "widgets/ScreenCheck.h"
 
 namespace {
 
@@ -184,6 +185,8 @@ bool TextTool::LoadTable(const std::string& code) {
 
 void TextTool::ChangeLanguage(const std::string& code, bool save) {
     currentLanguage = GameConfig::GAME_CONFIG_MODE == GameConfigMode::REVIEW ? "zh" : code;
+    // The keys the old table lacked are asked again of the new one.
+    widgets::ForgetMissingTextKeys();
     if (!LoadTable(currentLanguage)) {
         currentLanguage = "en";
         LoadTable("en");  // when English is missing too the previous table stays
@@ -214,7 +217,10 @@ void TextTool::SetLanguage(const std::string& code) {
 
 std::string TextTool::LanguageForUI(const std::string& key) const {
     auto it = laguageMap.find(key);
-    return it == laguageMap.end() ? key : it->second;
+    if (it != laguageMap.end()) return it->second;
+    // Shown as it is: the screen check tells a key read by the player.
+    widgets::NoteMissingTextKey(key);
+    return key;
 }
 
 std::optional<std::string> TextTool::LanguageForUI(const std::optional<std::string>& key) const {

@@ -7,7 +7,9 @@ using Kind = widgets::ScreenFinding::Kind;
 const std::vector<widgets::ScreenException>& GameScreenExceptions() {
     static const std::vector<widgets::ScreenException> list = {
         {"BottomMenu/ItemTween/BtnBattle", Kind::CutByEdge,
-         "once the player has left the battle page the battle button sits lowered, half below the bottom edge"},
+         "once the player has left the battle page the battle button sits lowered, half below the bottom edge; "
+         "its title stays on the screen",
+         true},
         {"SettingBorder/WidgetHide", Kind::Covered,
          "the battle settings' backdrop closes the dialog on a tap beside it; its middle lies under the dialog"},
         {"PopReward/SpriteRC0", Kind::CutByEdge, "the reward's light rays spread past the top edge behind the result"},

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cctype>
+#include <functional>
 #include <limits>
+#include <mutex>
+#include <set>
 #include <tuple>
 #include <unordered_map>
 
@@ -93,6 +97,7 @@ const ScreenException* Excepted(const std::vector<ScreenException>& list, Kind k
         if (x.kind != kind) continue;
         for (std::size_t end = path.size();; end = path.rfind('/', end - 1)) {
             if (PathEndsWith(path.substr(0, end), x.path)) return &x;
+            if (x.alone) break;
             if (end == 0 || end == std::string_view::npos) break;
         }
     }
@@ -137,6 +142,102 @@ std::unordered_map<const Panel*, ClipSeen>& Clips() {
     return m;
 }
 
+using AddFinding = std::function<void(Kind, const std::string&, std::string)>;
+
+// The text's own box on the screen, cut by what clips it.
+Rect ShownTextBox(const SnapshotItem& i, const Label& l) { return TextBox(l, FullRect(l)).Intersect(RectOf(i)); }
+
+// Two texts drawn on one spot: the later one is drawn over the earlier, and
+// neither reads. A touch of their boxes (a line's descent on the next line's
+// cap) is not a pile: the smaller text must lie a quarter under the other.
+// A text with a picture drawn over it (a panel dropped over a list) is hidden, not piled: that is
+// the text-under finding's, or its exception's. A half see-through text is a watermark.
+void CheckPiledTexts(const std::vector<const SnapshotItem*>& shown, const AddFinding& add) {
+    struct Text {
+        const SnapshotItem* item;
+        Rect box;
+        std::size_t at;  // its place in the draw order
+    };
+    std::vector<Text> texts;
+    for (std::size_t n = 0; n < shown.size(); ++n) {
+        const SnapshotItem* i = shown[n];
+        if (i->sceneSpace || i->alpha < 0.2f) continue;
+        auto* l = dynamic_cast<const Label*>(i->widget);
+        if (!l) continue;
+        const Rect box = ShownTextBox(*i, *l);
+        if (box.area() > 0) texts.push_back({i, box, n});
+    }
+    auto pictureBetween = [&](const Text& lower, const Text& upper) {
+        for (std::size_t k = lower.at + 1; k < upper.at; ++k) {
+            const SnapshotItem& w = *shown[k];
+            if (w.sceneSpace || w.alpha < 0.5f || dynamic_cast<const Label*>(w.widget)) continue;
+            if (lower.box.Intersect(RectOf(w)).area() >= 0.3f * lower.box.area()) return true;
+        }
+        return false;
+    };
+    for (std::size_t n = 0; n < texts.size(); ++n) {
+        const Rect& box = texts[n].box;
+        const SnapshotItem* i = texts[n].item;
+        for (std::size_t m = n + 1; m < texts.size(); ++m) {
+            const Rect& over = texts[m].box;
+            const SnapshotItem* o = texts[m].item;
+            const float smaller = std::min(box.area(), over.area());
+            if (box.Intersect(over).area() < 0.25f * smaller) continue;
+            if (pictureBetween(texts[n], texts[m])) continue;
+            // A half see-through text over others is a watermark (a result's stamp): they read through it.
+            if (o->alpha <= 0.5f || i->alpha <= 0.5f) continue;
+            // The same text twice (a glow or a shadow copy under it) reads as one.
+            if (static_cast<const Label*>(i->widget)->processedText() == static_cast<const Label*>(o->widget)->processedText())
+                continue;
+            auto quoted = [](const SnapshotItem* s) { return "\"" + static_cast<const Label*>(s->widget)->processedText() + "\""; };
+            add(Kind::PiledText, i->path, quoted(i) + " " + Show(box) + " lies under " + o->path + " " + quoted(o) + " " + Show(over));
+            break;
+        }
+    }
+}
+
+std::mutex& MissingKeysLock() {
+    static auto& m = *new std::mutex();
+    return m;
+}
+std::set<std::string, std::less<>>& MissingKeys() {
+    static auto& s = *new std::set<std::string, std::less<>>();
+    return s;
+}
+
+bool KeyChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The key inside the text as a whole (not a piece of a longer word).
+bool HoldsKey(std::string_view text, std::string_view key) {
+    for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+        const bool before = at == 0 || !KeyChar(text[at - 1]);
+        const std::size_t end = at + key.size();
+        const bool after = end == text.size() || !KeyChar(text[end]);
+        if (before && after) return true;
+    }
+    return false;
+}
+
+// A label that shows a key the tables do not hold: the player reads the key.
+void CheckRawTextKeys(const std::vector<const SnapshotItem*>& shown, const AddFinding& add) {
+    std::vector<std::string> keys;
+    {
+        std::lock_guard<std::mutex> lock(MissingKeysLock());
+        keys.assign(MissingKeys().begin(), MissingKeys().end());
+    }
+    if (keys.empty()) return;
+    for (const SnapshotItem* i : shown) {
+        auto* l = dynamic_cast<const Label*>(i->widget);
+        if (!l) continue;
+        const std::string text = l->processedText();
+        for (const std::string& k : keys)
+            if (HoldsKey(text, k)) {
+                add(Kind::RawTextKey, i->path, "\"" + text + "\" shows the text key \"" + k + "\" that no language table holds");
+                break;
+            }
+    }
+}
+
 }  // namespace
 
 std::string_view KindName(Kind k) {
@@ -147,6 +248,8 @@ std::string_view KindName(Kind k) {
         case Kind::TextUnder: return "text-under";
         case Kind::TextOverflow: return "text-overflow";
         case Kind::ClipMoves: return "clip-moves";
+        case Kind::PiledText: return "piled-text";
+        case Kind::RawTextKey: return "raw-text-key";
     }
     return "?";
 }
@@ -161,6 +264,40 @@ std::string FormatFindings(const std::vector<ScreenFinding>& findings) {
 }
 
 void ForgetClips() { Clips().clear(); }
+
+bool LooksLikeTextKey(std::string_view t) {
+    if (t.size() < 3) return false;
+    bool letter = false, mark = false;
+    for (std::size_t n = 0; n < t.size(); ++n) {
+        const unsigned char c = static_cast<unsigned char>(t[n]);
+        if (std::isspace(c) || c >= 0x80) return false;  // words, or a text in another script
+        if (std::isalpha(c)) letter = true;
+        if (c == ':' || c == '_') mark = true;
+        // A dot between letters ("shop.title"), not an abbreviation's ("Lv.10").
+        if (c == '.' && n > 0 && n + 1 < t.size() && std::isalpha(static_cast<unsigned char>(t[n - 1])) &&
+            std::isalpha(static_cast<unsigned char>(t[n + 1])))
+            mark = true;
+        // A capital right after a small letter ("updateF"), a digit right after a word ("diamonds1", not "x31").
+        const bool afterSmall = n > 0 && std::islower(static_cast<unsigned char>(t[n - 1]));
+        if (afterSmall && std::isupper(c)) mark = true;
+        if (afterSmall && n > 1 && std::islower(static_cast<unsigned char>(t[n - 2])) && std::isdigit(c)) mark = true;
+    }
+    // A sentence's end ("Done.") or a count ("1.5") is no key.
+    if (t.back() == '.' || t.back() == ':') return false;
+    return letter && mark;
+}
+
+void NoteMissingTextKey(std::string_view key) {
+    if (!LooksLikeTextKey(key)) return;
+    std::lock_guard<std::mutex> lock(MissingKeysLock());
+    auto& keys = MissingKeys();
+    if (keys.size() < 4096 && keys.find(key) == keys.end()) keys.emplace(key);
+}
+
+void ForgetMissingTextKeys() {
+    std::lock_guard<std::mutex> lock(MissingKeysLock());
+    MissingKeys().clear();
+}
 
 std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& exceptions) {
     std::vector<ScreenFinding> out;
@@ -274,6 +411,10 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
             }
         }
     }
+
+    const AddFinding addFinding = add;
+    CheckPiledTexts(shown, addFinding);
+    CheckRawTextKeys(shown, addFinding);
 
     // Buttons and inputs whose centre another touch area takes.
     for (const EventSystem::HitEntry& e : hits) {

@@ -6,6 +6,9 @@
 //   - a button or input whose centre another touch area takes (named);
 //   - a text drawn under another widget that covers it;
 //   - a label whose text does not fit its widget;
+//   - a label drawn over another label (piled texts: neither is read);
+//   - a label that shows a text key no language table holds, as it is
+//     ("Tips:updateF"), where the player should read a text;
 //   - a clip that moved with its content since the check last saw it (a
 //     scroll view keeps its clip where it is: its panel moves one way and the
 //     clip offset the other).
@@ -20,7 +23,7 @@
 namespace widgets {
 
 struct ScreenFinding {
-    enum class Kind { OffScreen, CutByEdge, Covered, TextUnder, TextOverflow, ClipMoves };
+    enum class Kind { OffScreen, CutByEdge, Covered, TextUnder, TextOverflow, ClipMoves, PiledText, RawTextKey };
     Kind kind = Kind::OffScreen;
     std::string path;    // the object found
     std::string detail;  // what, where, and what lies over it
@@ -38,10 +41,13 @@ std::string_view KindName(ScreenFinding::Kind k);
 // A `TextUnder` exception names a text that lies under another on purpose, or
 // an overlay drawn over texts on purpose (a guide's pointing hand): no text
 // under it is a finding.
+// An exception covers what lies under the object too, unless it is for the
+// object `alone` (a button half off the screen whose title must still be read).
 struct ScreenException {
     std::string_view path;
     ScreenFinding::Kind kind;
     std::string_view reason;
+    bool alone = false;
 };
 
 std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& exceptions = {});
@@ -49,5 +55,15 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
 std::string FormatFindings(const std::vector<ScreenFinding>& findings);
 // Forgets where the clips were (a new scene, a test's start).
 void ForgetClips();
+
+// The text service tells the check of every key it was asked for and has no
+// text for in the current language's table; a label that shows such a key as
+// it is, and the key reads as a key (a word run together with a digit, a
+// capital inside it, ':', '_' or '.', no space) is a finding. A plain word
+// ("OK", "Gold") missing from a table still reads as itself and is not.
+void NoteMissingTextKey(std::string_view key);
+bool LooksLikeTextKey(std::string_view text);
+// Forgets the noted keys (a test's start).
+void ForgetMissingTextKeys();
 
 }  // namespace widgets

@@ -112,6 +112,15 @@ std::vector<std::string> RoomModule::HostMenuButtons(const RoomInfo& room, int s
     return out;
 }
 
+int RoomModule::HostMenuHeight(const RoomInfo& room, int slot) {
+    if (!room.Drawable() || slot < 0 || slot >= ROOM_PLAYERS_LIMIT) return 0;
+    const RoomPlayer& p = room.players[static_cast<size_t>(slot)];
+    if (p.status == 1 && !p.id.empty() && p.id == room.leader) return 140;
+    if (p.status != 1) return 60;
+    const std::vector<std::string> shown = HostMenuButtons(room, slot);
+    return std::find(shown.begin(), shown.end(), "Change") != shown.end() ? 300 : 220;
+}
+
 // --- opening ---
 
 void RoomModule::Show(MasterControlBase* mc) {
@@ -404,10 +413,17 @@ void RoomModule::OpenHostMenu(int slot) {
     for (size_t i = 0; i < BUTTONS.size(); ++i) {
         engine::GameObject* b = Child(option_.get(), "GridChoose/Btn" + BUTTONS[i]);
         const bool on = std::find(shown.begin(), shown.end(), BUTTONS[i]) != shown.end();
+        const bool top = on && BUTTONS[i] == shown.front();
         Shown(b, on);
-        SpriteOf(b, on && BUTTONS[i] == shown.front() ? "drop_choose_btn_1" : "drop_choose_btn_2");
+        SpriteOf(b, top ? "drop_choose_btn_1" : "drop_choose_btn_2");
         Key(Child(b, "LabelBN"), BUTTONS[i]);
+        // The top button's picture points up at the slot: its title sits a little lower in it.
+        if (engine::GameObject* label = Child(b, "LabelBN"))
+            label->transform().SetLocalPosition(top ? engine::Vector3{0, -10, 0} : engine::Vector3{0, 0, 0});
+        if (auto* s = b ? b->GetComponent<widgets::Sprite>() : nullptr) s->MakePixelPerfect();
     }
+    if (engine::GameObject* bg = Child(option_.get(), "SpriteBg"))
+        if (auto* s = bg->GetComponent<widgets::Sprite>()) s->height = HostMenuHeight(*room, slot);
     Layout(Child(option_.get(), "GridChoose"));
 }
 

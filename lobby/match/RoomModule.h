@@ -66,6 +66,9 @@ public:
     static std::string CountText(const RoomInfo& room);
     // The host menu's buttons for a slot ("Change", "Kick", "Open", "Close"); empty: the menu closes.
     static std::vector<std::string> HostMenuButtons(const RoomInfo& room, int slot);
+    // The height of the host menu's background for a slot: the own slot 140, an open or closed one 60,
+    // another player's 300 with "Change" and 220 without.
+    static int HostMenuHeight(const RoomInfo& room, int slot);
 
 private:
     void InitData();

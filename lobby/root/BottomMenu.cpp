@@ -79,6 +79,7 @@ void BottomMenu::Init(MasterControl* mc) {
     if (btnBattle) {
         battleHome = btnBattle->transform().localPosition();
         battleLow = battleHome + engine::Vector3{0, -BATTLE_LOWERED, 0};
+        if (engine::Transform* t = Child(btnBattle.get(), "LabelName")) battleTitleHome = t->localPosition();
     }
     if (itemTween) itemTween->transform().SetLocalPosition(V_BEGIN);
     ChatSocket::AddNewMsgListenner("BottomMenu", [self](const BatAction& a) {
@@ -221,7 +222,11 @@ void BottomMenu::RedrawButtons() {
             }
             // One place for the lowered button, whatever the switches before.
             if (!onBattle) b->transform().SetLocalPosition(battleLow);
-            if (label) label->SetText(onBattle ? "BATTLE" : "MAIN");
+            if (label) {
+                label->SetText(onBattle ? "BATTLE" : "MAIN");
+                const bool lowered = b->transform().localPosition().y < battleHome.y - 1;
+                label->transform().SetLocalPosition(battleTitleHome + engine::Vector3{0, lowered ? BATTLE_TITLE_RAISED : 0, 0});
+            }
             SetCollider(b, true);
             continue;
         }

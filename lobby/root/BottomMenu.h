@@ -34,6 +34,8 @@ public:
     static constexpr engine::Vector3 V_END{0, 0, 0};
     // How far the big button sits lower while another page is shown.
     static constexpr float BATTLE_LOWERED = 40;
+    // The lowered button's title rises inside it, so that it stays above the screen's bottom edge.
+    static constexpr float BATTLE_TITLE_RAISED = 36;
 
     engine::Ref<engine::GameObject> itemTween;
     engine::Ref<engine::GameObject> btnShop, btnShip, btnLegion, btnGlory, btnBattle;
@@ -63,7 +65,7 @@ public:
     static void IsChangeShipSuccess(const std::shared_ptr<JoinMatchRes>& r);
 
     // The big button's places: as authored, and lowered (computed once).
-    engine::Vector3 battleHome, battleLow;
+    engine::Vector3 battleHome, battleLow, battleTitleHome;
 
 private:
     MasterControl* root() const;

@@ -45,6 +45,18 @@ struct OfferStyle {
     int currency;
 };
 
+// The diamond pack a value pack's diamonds stand for, g counted from the smallest pack
+// ("Fisful of Gems" 0 .. "Mountain of Gems" 5): "diamonds" + (g + 1) where the table numbers its
+// packs so, else the g-th of its packs by their diamonds.
+const OfferOne* GemPackOfSize(int g) {
+    const auto& gems = ShipOutsideDB::shipOutside.shop.buyGem;
+    if (auto it = gems.find("diamonds" + std::to_string(g + 1)); it != gems.end()) return &it->second;
+    std::vector<const OfferOne*> bySize;
+    for (const auto& [k, o] : gems) bySize.push_back(&o);
+    std::stable_sort(bySize.begin(), bySize.end(), [](const OfferOne* a, const OfferOne* b) { return a->gem < b->gem; });
+    return g >= 0 && static_cast<size_t>(g) < bySize.size() ? bySize[static_cast<size_t>(g)] : nullptr;
+}
+
 OfferStyle StyleOf(int q) {
     if (q == ShopPanel::TWO_STAR_CHEST_INDEX) return {"shop_bg_twostar", widgets::Rgba(231, 159, 231, 255), widgets::Rgba(157, 96, 163, 255), GOLD};
     if (q == ShopPanel::THREE_STAR_CHEST_INDEX) return {"shop_bg_threestar", widgets::Rgba(235, 208, 162, 255), widgets::Rgba(176, 154, 115, 255), GEM};
@@ -243,8 +255,7 @@ void ShopPanel::ShowValuePack(engine::Transform* grid, const std::string& key) {
     Text(btn, "ItemChest/LabelName", ChestName(o.quality));
     const int g = std::min(5, o.gem / 2000);
     SpriteName(btn, "ItemGem/SpriteGem", "s_gem_" + std::to_string(g));
-    const auto& gems = ShipOutsideDB::shipOutside.shop.buyGem;
-    if (auto it = gems.find("diamonds" + std::to_string(g + 1)); it != gems.end()) Text(btn, "ItemGem/LabelName", it->second.name);
+    if (const OfferOne* pack = GemPackOfSize(g)) Text(btn, "ItemGem/LabelName", pack->name);
     Raw(btn, "ItemGem/LabelNum", AutoAddComma(o.gem));
     const auto& golds = ShipOutsideDB::shipOutside.shop.buyGold;
     const size_t row = static_cast<size_t>(std::min(2, o.gold / 50000));

@@ -598,6 +598,10 @@ for (const m of mails.filter((x) => x.category === 'PAYMENT')) assert(Object.pro
 assert.strictEqual(toured.job, 3, 'he leads his legion');
 const talk = call('getChatMsg', { clanId: toured.clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m)).filter((m) => m.msgType === 0);
 assert.strictEqual(talk.length, 30);
+// After the talk: a join he accepted and one still asked.
+const joins = call('getChatMsg', { clanId: toured.clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m)).filter((m) => m.msgType === 7);
+assert(joins.some((m) => m.status === 1 && m.msg && m.msg.name === 'Captain 12'), 'an accepted join');
+assert(joins.some((m) => !m.status && m.name === 'Captain 13' && !m.destory), 'an open join request');
 assert.strictEqual(call('listChallenges', { id: tourist.id }).clans.length, 25);
 const pages = [0, 1, 2].map((pageIdx) => call('listRooms', { id: tourist.id, pageIdx }).rooms.length);
 assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');

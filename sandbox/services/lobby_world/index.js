@@ -1526,6 +1526,18 @@ function createWorld(opts = {}) {
       const x = players.get([...mine.members.keys()][k % mine.members.size]);
       feed(mine, { msgType: 0, id: x.id, name: x.name, msg: `Line ${k + 1} of the legion's talk`, region: x.region, job: mine.members.get(x.id).job });
     }
+    // Then two who asked to join: one he accepted, one still waiting for an answer.
+    const asked = bot(12);
+    if (mine && !asked.clan) {
+      const ask = feed(mine, { msgType: 7, id: asked.id, name: asked.name, score: asked.score, region: asked.region });
+      ask.destory = true;
+      joinClan(mine, asked, 0);
+      feed(mine, { msgType: 7, id: p.id, name: p.name, status: 1, msgIdx: ask.idx, msg: { id: asked.id, name: asked.name } });
+    }
+    const waiting = bot(13);
+    if (mine && !waiting.clan && !mine.feed.some((m) => m.msgType === 7 && m.id === waiting.id && !m.destory)) {
+      feed(mine, { msgType: 7, id: waiting.id, name: waiting.name, score: waiting.score, region: waiting.region });
+    }
     return ok({ clan: p.clan });
   }
 

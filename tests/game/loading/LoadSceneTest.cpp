@@ -28,6 +28,8 @@
 #include "session/CheckVersion.h"
 #include "session/HttpConnection.h"
 #include "session/Player.h"
+#include "core/TextTool.h"
+#include "ui/ScreenCheck.h"
 #include "ui/TipTools.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/Sprite.h"
@@ -334,6 +336,37 @@ TEST_F(AuthoredLoading, TheAuthoredScreenShowsItsPicturesVersionAndATip) {
     TickUntil([] { return false; }, 0.5);
     EXPECT_FLOAT_EQ(screen->progressLoad->value(), screen->progress());
     EXPECT_GT(screen->progress(), 0.0f);
+    ShipOutsideDB::loaded = false;
+    ShipOutsideDB::shipOutside.promptInfo.clear();
+}
+
+// A first boot downloads the game files: its tips are texts in every language, never their keys.
+TEST_F(AuthoredLoading, TheVersionChecksUpdateTipsReadInEveryLanguage) {
+    widgets::ForgetMissingTextKeys();
+    ShipOutsideDB::loaded = true;
+    ShipOutsideDB::shipOutside.promptInfo = {"A long voyage starts with one knot"};
+    LoginPass();
+    auto* screen = Screen();
+    ASSERT_TRUE(screen);
+    TickUntil([&] { return screen->phase() == "gate"; }, 5.0);
+    for (const char* code : {"zh", "zhk", "en"}) {
+        TextTool::Instance().ChangeLanguage(code, false);
+        ASSERT_EQ(TextTool::Instance().currentLanguage, code);
+        for (const char* key : {"updateF", "updateC"}) {
+            SCOPED_TRACE(std::string(code) + " " + key);
+            EXPECT_NE(TextTool::Instance().LanguageForUI(key), key);
+            CheckVersion::loadingTip = key;
+            TickUntil([] { return false; }, 0.3);
+            ASSERT_TRUE(screen->labelTips);
+            EXPECT_EQ(screen->labelTips->text().find(key), std::string::npos) << screen->labelTips->text();
+            std::string raw;
+            for (const auto& f : CheckGameScreen())
+                if (f.kind == widgets::ScreenFinding::Kind::RawTextKey) raw += f.Line() + "\n";
+            EXPECT_EQ(raw, "");
+        }
+    }
+    EXPECT_EQ(screen->labelTips->text(), "Tips:Update complete");
+    CheckVersion::loadingTip.clear();
     ShipOutsideDB::loaded = false;
     ShipOutsideDB::shipOutside.promptInfo.clear();
 }

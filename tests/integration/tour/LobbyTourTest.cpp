@@ -116,6 +116,14 @@ TEST(LobbyTour, CrewScreensDeckListRevealDealsAndMassDismissal) {
 TEST(LobbyTour, ChestSlotGateAndAGoldPack) {
     Tour("gate", {"--lobby-arena", "1", "--lobby-chest", "2", "--lobby-full-chests", "on"});
 }
-TEST(LobbyTour, CustomRoomListAndOwnRoom) { Tour("rooms", {"--lobby-arena", "1", "--lobby-score", "4000"}); }
+TEST(LobbyTour, CustomRoomListAndOwnRoomWithTheHostsMenus) {
+    Tour("rooms", {"--lobby-arena", "1", "--lobby-score", "4000"});
+}
+// The free chest, the value pack in its place, and every section of the page after a drag.
+TEST(LobbyTour, ShopValuePackAndEverySectionAfterADrag) {
+    Tour("shop", {"--lobby-arena", "1", "--lobby-seasoned", "on"});
+}
+// An empty data folder: the version check's tips on the loading screen are texts, not keys.
+TEST(LobbyTour, FirstBootsLoadingScreen) { Tour("boot", {"--lobby-arena", "1"}); }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/ui/ShellFixture.h"
 #include "ui/ClanWindowMag.h"
 #include "ui/LocalizedLabel.h"
+#include "ui/ScreenCheck.h"
 
 namespace {
 
@@ -269,6 +270,33 @@ TEST_F(AskCardsTest, AnsweredNotesNameWhoAnsweredAndKeepNamesLiteral) {
     me->clan = "c9";  // we challenged; they accepted
     auto* c = Make<N_AskConfirm>("AskConfirmBox", Ask(16, 1));
     EXPECT_EQ(Text(c->msgLabel.get()), "Us says yes");
+}
+
+// The feed's join cards keep their line inside the card: one or two lines across it, not a
+// column of words spilling over the feed.
+TEST_F(AskCardsTest, JoinCardsKeepTheirTextOnTheCard) {
+    language["{0} Request to join."] = "{0} Request to join.";
+    language["Accepted by {0}"] = " Accepted by {0}";
+    me->job = 3;
+    struct Case { const char* tpl; int status; } cases[] = {{"AskConfirmBox", 1}, {"AskBox", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tpl);
+        auto ask = Ask(7, c.status);
+        ask->name = c.status ? "Captain Blackwater" : "Captain Greywind";
+        ask->msg.name = "Captain Greywind";
+        N_BaseBox* card = c.status ? static_cast<N_BaseBox*>(Make<N_AskConfirm>(c.tpl, ask)) : Make<N_AskBox>(c.tpl, ask);
+        ASSERT_NE(card, nullptr);
+        widgets::Label* msg = c.status ? static_cast<N_AskConfirm*>(card)->msgLabel.get() : static_cast<N_AskBox*>(card)->msgLabel.get();
+        ASSERT_NE(msg, nullptr);
+        EXPECT_NE(Text(msg).find("Captain Greywind Request to join."), std::string::npos);
+        EXPECT_LE(msg->printedLines(), 2) << Text(msg);
+        EXPECT_GE(msg->width.get(), 300);
+        std::string found;
+        for (const auto& f : CheckGameScreen())
+            if (f.path.find(c.tpl) != std::string::npos) found += f.Line() + "\n";
+        EXPECT_EQ(found, "");
+        engine::DestroyImmediate(&card->gameObject());
+    }
 }
 
 }  // namespace

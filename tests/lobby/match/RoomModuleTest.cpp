@@ -25,6 +25,7 @@
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
 #include "ui/OutsiderValue.h"
+#include "ui/ScreenCheck.h"
 #include "ui/WrapList.h"
 #include "tests/lobby/match/ListDrag.h"
 #include "widgets/Driver.h"
@@ -33,6 +34,7 @@
 #include "widgets/EventSystem.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Label.h"
+#include "widgets/Sprite.h"
 
 namespace {
 
@@ -90,17 +92,21 @@ TEST(RoomRules, CountAndHostMenu) {
         const char* slots;
         int slot;
         V buttons;
+        int height;  // the menu's background
     };
     const std::vector<Case> cases = {
-        {"1021011111", 1, V{"Close"}},                // open slot
-        {"1021011111", 2, V{"Open"}},                 // closed slot
-        {"1021012111", 3, V{"Kick", "Close"}},        // the other side is full or closed: no change
-        {"1001011110", 3, V{"Change", "Kick", "Close"}},
-        {"1000011111", 0, V{}},                       // the host alone, the other side full: menu closes
-        {"1000011110", 0, V{"Change"}},
-        {"10000111", 0, V{}},                         // not a room of ten
+        {"1021011111", 1, V{"Close"}, 60},                // open slot
+        {"1021011111", 2, V{"Open"}, 60},                 // closed slot
+        {"1021012111", 3, V{"Kick", "Close"}, 220},       // the other side is full or closed: no change
+        {"1001011110", 3, V{"Change", "Kick", "Close"}, 300},
+        {"1000011111", 0, V{}, 140},                      // the host alone, the other side full: menu closes
+        {"1000011110", 0, V{"Change"}, 140},
+        {"10000111", 0, V{}, 0},                          // not a room of ten
     };
-    for (const Case& c : cases) EXPECT_EQ(RoomModule::HostMenuButtons(Room(c.slots), c.slot), c.buttons) << c.slots;
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoomModule::HostMenuButtons(Room(c.slots), c.slot), c.buttons) << c.slots;
+        EXPECT_EQ(RoomModule::HostMenuHeight(Room(c.slots), c.slot), c.height) << c.slots << " " << c.slot;
+    }
 }
 
 TEST(RoomRules, NoticeLinesKeepPlayersTextOutOfTheMarkup) {
@@ -279,6 +285,45 @@ TEST_F(RoomScreen, TheHostStartsAndTheExpiryLeavesWithoutANotice) {
     ui.Frames(1);
     EXPECT_EQ(checkOuts, 1);
     EXPECT_TRUE(widgets::UIDriver::Find("ItemList/BtnCreate"));
+}
+
+// The host's menus as they are drawn: the own slot's and an open slot's, their buttons from the top
+// of the menu, the top one's title lowered into its picture, the background as tall as the menu.
+TEST_F(RoomScreen, TheHostMenusAreDrawnToTheirButtons) {
+    me->roomId = "r9";
+    me->teamMode = 1;
+    Open();
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "me", GameTime::getTime() + 600, false)}}));
+    ui.Frames(1);
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"messages", json::array()}}));
+    ui.Frames(1);
+    auto bgHeight = [] {
+        auto* bg = widgets::UIDriver::Find("ItemRoomPlayerOption/SpriteBg");
+        auto* s = bg ? bg->GetComponent<widgets::Sprite>() : nullptr;
+        return s ? s->height.get() : -1;
+    };
+    auto labelY = [](const char* button) {
+        auto* l = widgets::UIDriver::Find(std::string("GridChoose/") + button + "/LabelBN");
+        return l ? l->transform().localPosition().y : 999.f;
+    };
+    struct Case { const char* slot; int height; const char* top; } cases[] = {{"0", 140, "BtnChange"}, {"2", 60, "BtnClose"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        ASSERT_TRUE(ui.Tap(std::string("GridPlayers/") + c.slot + "/BtnOption"));
+        ui.Frames(2);
+        EXPECT_EQ(bgHeight(), c.height);
+        EXPECT_FLOAT_EQ(labelY(c.top), -10.f);
+        // The one button shown stands at the menu's top, where the grid starts.
+        auto* top = widgets::UIDriver::Find(std::string("GridChoose/") + c.top);
+        ASSERT_TRUE(top);
+        EXPECT_FLOAT_EQ(top->transform().localPosition().y, 0.f);
+        std::string found;
+        for (const auto& f : CheckGameScreen()) found += f.Line() + "\n";
+        EXPECT_EQ(found, "");
+        ASSERT_TRUE(ui.Tap(std::string("GridPlayers/") + c.slot + "/BtnOption"));
+        ui.Frames(1);
+        EXPECT_EQ(screen->showOptionIndex, -1);
+    }
 }
 
 TEST_F(RoomScreen, AChatLineIsSentOnceWhenItsInputIsLeft) {

@@ -21,6 +21,7 @@
 #include "session/Player.h"
 #include "lobby/match/MatchPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "ui/ScreenCheck.h"
 
 namespace {
 
@@ -69,6 +70,11 @@ TEST_F(Bottom, EachButtonSwitchesToItsPageAndTheBigButtonSitsAtOnePlace) {
     EXPECT_TRUE(dynamic_cast<BattlePanel*>(Root()->activeMP.get()));
     EXPECT_EQ(LabelText("BtnBattle/LabelName"), "BATTLE");
     EXPECT_FLOAT_EQ(Bar()->btnBattle->transform().localPosition().y, low.y);  // not moved back
+    // Lowered, half below the bottom edge, the button keeps its title on the screen.
+    std::string cut;
+    for (const auto& f : CheckGameScreen())
+        if (f.path.find("BtnBattle") != std::string::npos) cut += f.Line() + "\n";
+    EXPECT_EQ(cut, "");
     EXPECT_NE(sounds.find("SwitchPage"), std::string::npos);
 }
 

@@ -20,6 +20,8 @@
 #include "ui/MasterControlBase.h"
 #include "ui/ProfileView.h"
 #include "ui/OutsiderValue.h"
+#include "ui/ScreenCheck.h"
+#include "widgets/ScreenCheck.h"
 #include "widgets/Driver.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Label.h"
@@ -163,6 +165,34 @@ TEST_F(Shop, TheSectionsComeInOrderWithTheDaysCards) {
     EXPECT_EQ(Text(giant, "BtnChest/SpriteSB/LabelNum"), "");
     EXPECT_EQ(Text(giant, "BtnChest/SpriteSB/LabelSL"), "Low Stocks");
     EXPECT_EQ(giant->Find("BtnChest")->gameObject().GetComponent<widgets::Sprite>()->spriteName, "shop_chest_bg_llower");
+}
+
+// Every section's cards lie below its title bar: its title, its timer and the cards' names each read.
+TEST_F(Shop, EachSectionsCardsLieBelowItsTitleBar) {
+    ShipOutsideDB::shipOutside.shop.buyGold = {ShopGoldInfo{1000, 1000, 100, "Bag of Gold"}};
+    ShipOutsideDB::shipOutside.shop.buyGem["diamonds1"] = OfferOne{0, 0, 800, 0, 0, 6, 0, "", "Pile of Diamonds", 800};
+    ShopPanel* page = Open();
+    ASSERT_NE(page, nullptr);
+    auto top = [](engine::Transform* t) {
+        engine::Vector3 c[4];
+        t->gameObject().GetComponent<widgets::Widget>()->worldCorners(c);
+        return std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    };
+    auto bottom = [](engine::Transform* t) {
+        engine::Vector3 c[4];
+        t->gameObject().GetComponent<widgets::Widget>()->worldCorners(c);
+        return std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+    };
+    for (int section : {ShopPanel::partIndex, ShopPanel::chestIndex, ShopPanel::gemIndex, ShopPanel::goldIndex}) {
+        SCOPED_TRACE(section);
+        engine::Transform* menu = Section(page, section);
+        ASSERT_NE(menu, nullptr);
+        engine::Transform* bar = menu->Find("SpriteName");
+        engine::Transform* grid = menu->Find("GridItem");
+        ASSERT_TRUE(bar && grid && grid->childCount() > 0);
+        engine::Transform* card = grid->GetChild(0)->GetChild(0);  // the card's button picture
+        EXPECT_LT(top(card), bottom(bar));
+    }
 }
 
 TEST_F(Shop, WithoutAnArenaTheChestsShowNoArenaPicture) {
@@ -344,6 +374,30 @@ TEST_F(Offers, AValuePackShowsItsDiamondAndGoldPacks) {
     EXPECT_EQ(Text(btn, "LabelPrice"), "CNY 98.00");
     EXPECT_EQ(SpriteOf(btn, "ItemChest/SpriteChest/SpriteArena"), "chest_arena_3");
     EXPECT_TRUE(On(btn, "ItemGem/SpriteEffect"));
+}
+
+// A table whose pack keys carry their amounts ("diamonds_500") names the value pack's diamonds by
+// the pack of their size, as its picture does; and the card's texts each lie on their own spot.
+TEST_F(Offers, AValuePackNamesItsDiamondsByTheirPacksSizeAndReadsAsLaidOut) {
+    auto& gems = ShipOutsideDB::shipOutside.shop.buyGem;
+    gems = {};
+    gems["diamonds_80"] = OfferOne{0, 0, 80, 0, 0, 99, 0, "", "Fisful of Gems", 80};
+    gems["diamonds_1200"] = OfferOne{0, 0, 1200, 0, 0, 999, 0, "", "Bucket of Gems", 1000};
+    gems["diamonds_500"] = OfferOne{0, 0, 500, 0, 0, 499, 0, "", "Pouch of Gems", 450};
+    gems["diamonds_2500"] = OfferOne{0, 0, 2500, 0, 0, 1999, 0, "", "Barrel of Gems", 2000};
+    pack = {{"content", {"new1"}}};
+    SetDaily(nlohmann::json::array());
+    widgets::ForgetMissingTextKeys();
+    ShopPanel* page = Open();
+    engine::Transform* btn = Card(page, ShopPanel::freeIndex, 0)->Find("BtnOffer");
+    ASSERT_NE(btn, nullptr);
+    EXPECT_EQ(SpriteOf(btn, "ItemGem/SpriteGem"), "s_gem_2");
+    EXPECT_EQ(Text(btn, "ItemGem/LabelName"), "Bucket of Gems");
+    ui.Frames(2);
+    std::string texts;
+    for (const auto& f : CheckGameScreen())
+        if (f.path.find("BtnOffer") != std::string::npos) texts += f.Line() + "\n";
+    EXPECT_EQ(texts, "");
 }
 
 TEST_F(Offers, EveryOfferBoughtHidesTheTopSection) {

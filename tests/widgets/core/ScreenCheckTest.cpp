@@ -50,6 +50,16 @@ TEST_F(ScreenCheckTest, WidgetsOffTheScreenOrCutByItsEdge) {
     // A place put there on purpose is the check's own exception.
     EXPECT_EQ(Found({{"Low", Kind::CutByEdge, "a tab to pull"}, {"Panel/Gone", Kind::OffScreen, "slides in"}}),
               "cut-by-edge UI/Panel/Edge\n");
+    // An exception for the button alone still holds its title to the screen.
+    widgets::Label* title = AddLabel("Title", "MAIN", &widgets::UIDriver::Find("Low")->transform(), 3);
+    title->width = 90;
+    title->height = 30;
+    const std::vector<widgets::ScreenException> lowered = {{"Edge", Kind::CutByEdge, "half off"},
+                                                           {"Panel/Gone", Kind::OffScreen, "slides in"},
+                                                           {"Low", Kind::CutByEdge, "lowered", true}};
+    EXPECT_EQ(Found(lowered), "cut-by-edge UI/Panel/Low/Title\n");
+    title->transform().SetLocalPosition({0, 25, 0});
+    EXPECT_EQ(Found(lowered), "");
 }
 
 TEST_F(ScreenCheckTest, ATextUnderItsOwnButtonsSprite) {
@@ -154,6 +164,75 @@ TEST_F(ScreenCheckTest, TextsThatDoNotFit) {
         EXPECT_EQ(Found(), c.found ? "text-overflow UI/Panel/Text\n" : "") << c.what;
         engine::DestroyImmediate(&l->gameObject());
     }
+}
+
+TEST_F(ScreenCheckTest, LabelsPiledOnOneSpot) {
+    auto place = [&](const char* name, const char* text, float x, float y) {
+        widgets::Label* l = AddLabel(name, text, &panelGo->transform());
+        l->width = 160;
+        l->height = 30;
+        l->transform().SetPosition(widgets::EventSystem::ScreenToWorld({x, y}));
+        return l;
+    };
+    // A value card's count, price and name on one spot.
+    place("Count", "5,000", 640, 360);
+    widgets::Label* price = place("Price", "US$4.99", 640, 362);
+    widgets::Label* name = place("Name", "Pouch of Gold", 640, 440);
+    EXPECT_EQ(Found(), "piled-text UI/Panel/Count\n");
+    // Apart, or only touching at a line's edge, each reads.
+    price->transform().SetPosition(widgets::EventSystem::ScreenToWorld({640, 400}));
+    name->transform().SetPosition(widgets::EventSystem::ScreenToWorld({640, 426}));
+    EXPECT_EQ(Found(), "");
+    // A header's title under a card's name, and an empty label over a text, which shows nothing.
+    name->transform().SetPosition(widgets::EventSystem::ScreenToWorld({650, 405}));
+    EXPECT_EQ(Found(), "piled-text UI/Panel/Price\n");
+    name->SetTextRaw("");
+    EXPECT_EQ(Found(), "");
+    // A panel dropped over a text hides it: that text lies under the panel, it is not piled with the
+    // panel's own texts.
+    name->SetTextRaw("Pouch of Gold");
+    auto* drop = Button("Drop", 640, 405, 300, 60, 5);
+    name->depth = 6;
+    EXPECT_EQ(Found(), "text-under UI/Panel/Price\n");
+    // A result's stamp laid half see-through over a row of texts is a watermark: they read through it.
+    engine::DestroyImmediate(drop);
+    widgets::Label* stamp = place("Stamp", "VICTORY", 640, 405);
+    stamp->depth = 50;
+    EXPECT_EQ(Found(), "piled-text UI/Panel/Price\npiled-text UI/Panel/Name\n");
+    stamp->SetAlpha(0.5f);
+    EXPECT_EQ(Found(), "piled-text UI/Panel/Price\n");
+    // The same text twice on one spot (a glow under it) reads as one.
+    name->SetTextRaw("US$4.99");
+    EXPECT_EQ(Found(), "");
+}
+
+TEST_F(ScreenCheckTest, ALabelThatShowsATextKeyNoTableHolds) {
+    widgets::ForgetMissingTextKeys();
+    widgets::Label* tip = AddLabel("Tips", "Tips:updateF", &panelGo->transform());
+    tip->width = 300;
+    tip->height = 30;
+    widgets::Label* name = AddLabel("Name", "diamonds1", &panelGo->transform());
+    name->width = 200;
+    name->height = 30;
+    name->transform().SetPosition(widgets::EventSystem::ScreenToWorld({640, 200}));
+    // Nothing was asked of the tables yet: a text is a text.
+    EXPECT_EQ(Found(), "");
+    widgets::NoteMissingTextKey("updateF");
+    widgets::NoteMissingTextKey("diamonds1");
+    widgets::NoteMissingTextKey("Gold");        // a plain word reads as itself
+    widgets::NoteMissingTextKey("Done.");
+    EXPECT_EQ(Found(), "raw-text-key UI/Panel/Tips\nraw-text-key UI/Panel/Name\n");
+    // The key must stand whole in the text; its translation clears the finding.
+    name->SetTextRaw("diamonds12 and Gold");
+    tip->SetTextRaw("Tips:Updating game files...");
+    EXPECT_EQ(Found(), "");
+    struct Case { const char* text; bool key; } cases[] = {
+        {"updateF", true}, {"Tips:updateC", true}, {"GLOBAL_MATCH_TIPS_0", true}, {"diamonds1", true},
+        {"OK", false}, {"Gold", false}, {"Pouch of Gold", false}, {"US$4.99", false}, {"5,000", false},
+        {"Done.", false}, {"Lv.10", false}, {"shop.title", true}, {"x31", false}, {"\xe6\x8f\x90\xe7\xa4\xba:a", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(widgets::LooksLikeTextKey(c.text), c.key) << c.text;
+    widgets::ForgetMissingTextKeys();
 }
 
 TEST_F(ScreenCheckTest, AClipThatMovesWithItsContent) {

@@ -17,9 +17,12 @@
 #include "platform/SharePicture.h"
 #include "platform/host/HostOpener.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
+#include "ui/ScreenCheck.h"
 #include "ui/TipTools.h"
 #include "widgets/Driver.h"
 #include "widgets/InputField.h"
+#include "widgets/Label.h"
+#include "widgets/Sprite.h"
 
 namespace {
 
@@ -255,6 +258,21 @@ TEST_F(Settings, TapsOnThePanelKeepItOpenAndTheCommunityLinksAreOnIt) {
     ui.Frames(2);
     EXPECT_FALSE(widgets::UIDriver::Find("PopSet"));
     EXPECT_EQ(closed, 1);
+}
+
+// Each setting's description is drawn over its own button's picture, never under it.
+TEST_F(Settings, EachDescriptionIsDrawnOverItsOwnButton) {
+    OpenSet();
+    for (const char* b : {"BtnLanguage", "BtnMusic", "BtnSFX", "BtnServer"}) {
+        auto* button = widgets::UIDriver::Find(std::string("PopSet/ItemBaseSet/") + b);
+        auto* desc = widgets::UIDriver::Find(std::string("PopSet/ItemBaseSet/") + b + "/LabelDesc");
+        ASSERT_TRUE(button && desc) << b;
+        EXPECT_GT(desc->GetComponent<widgets::Label>()->depth.get(), button->GetComponent<widgets::Sprite>()->depth.get()) << b;
+    }
+    std::string found;
+    for (const auto& f : CheckGameScreen())
+        if (f.path.find("PopSet/ItemBaseSet") != std::string::npos) found += f.Line() + "\n";
+    EXPECT_EQ(found, "");
 }
 
 }  // namespace
