@@ -22,6 +22,7 @@
 #include "core/TextTool.h"
 #include "game/FlowSeamFill.h"
 #include "game/GameCore.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
@@ -32,6 +33,9 @@
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
 #include "lobby/shop/RewardPop.h"
+#include "widgets/Panel.h"
+#include "widgets/Root.h"
+#include "widgets/UICamera.h"
 #include "session/PlayerSession.h"
 
 namespace {
@@ -44,6 +48,31 @@ public:
         HttpConnection::Instance().Update();
     }
     void FixedUpdate() override { FlowSeam::FixedUpdate(); }
+};
+
+// The UI root that draws the framework's dialogs before the first scene
+// brings its own (a link lost before the match); it goes once a scene is loaded.
+class StandInUiRoot : public engine::Component {
+public:
+    static void Make() {
+        auto* go = engine::GameObject::Create("UI Root");
+        go->layer = widgets::UI_LAYER;
+        go->AddComponent<widgets::Root>();
+        go->AddComponent<widgets::Panel>();
+        auto* self = go->AddComponent<StandInUiRoot>();
+        self->scene_ = engine::SceneManager::GetActiveScene();
+        auto* cam = engine::GameObject::Create("Camera", &go->transform());
+        cam->layer = widgets::UI_LAYER;
+        cam->AddComponent<engine::Camera>()->orthographic = true;
+        cam->AddComponent<widgets::UICamera>();
+        engine::SceneManager::DontDestroyOnLoad(go);
+    }
+    void Update() override {
+        if (engine::SceneManager::GetActiveScene() != scene_) engine::Destroy(&gameObject());
+    }
+
+private:
+    const engine::Scene* scene_ = nullptr;
 };
 
 }  // namespace
@@ -93,6 +122,7 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
     if (!ShowFps::instance) root->AddComponent<ShowFps>();
     engine::SceneManager::DontDestroyOnLoad(root);
     engine::Time::SetTimeScale(o.timeScale);
+    if (!widgets::UICamera::first()) StandInUiRoot::Make();
 
     if (o.replayContent.empty()) FlowSeam::ToBattle();
     else FlowSeam::ToReplay(std::exchange(o.replayContent, std::string()));
@@ -108,6 +138,13 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
     FlowSeam::toOutSider = [left, out = FlowSeam::toOutSider] {
         *left = true;
         if (out) out();
+    };
+    // No boot road stands behind a battle played from the command line: a
+    // dialog's button that restarts (a lost link) ends the run.
+    auto restarted = std::make_shared<bool>(false);
+    FlowSeam::reStart = [restarted] {
+        *restarted = true;
+        TipTools::Reset();
     };
     r.lobbyResult = o.lobby;
 
@@ -154,6 +191,10 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
         }
         if (*left) {
             r.left = true;
+            break;
+        }
+        if (*restarted) {
+            r.restarted = true;
             break;
         }
         if ((o.stopAfterSeconds >= 0 && frameSecondsRun + 1e-6 >= o.stopAfterSeconds) ||
@@ -231,6 +272,7 @@ int RunBattleDemo(BattleDemoOptions options, std::ostream& out) {
     out << "  server data reported and skipped: " << r.diagnostics << "\n";
     if (!r.lobbyResult && r.finalBoard) out << "  no lobby: the score board shows the game-over frame's result\n";
     if (r.left) out << "  left the battle\n";
+    if (r.restarted) out << "  the dialog's button ended the run\n";
     if (r.stopped) out << "  stopped at the run's bound\n";
     if (r.timedOut) out << "  gave up: no end within " << wallLimit << " s\n";
     out << "  final state " << r.finalState << "\n";

@@ -569,6 +569,7 @@ assert.strictEqual(toured.reward.length, 2);
 assert.strictEqual(toured.job, 3, 'he leads his legion');
 const talk = call('getChatMsg', { clanId: toured.clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m)).filter((m) => m.msgType === 0);
 assert.strictEqual(talk.length, 30);
+assert.strictEqual(call('kickMember', { id: tourist.id, targetId: `${tourist.id}-tour-11` }).errorCode, 10, 'a member waiting in a team stays');
 assert.strictEqual(call('listChallenges', { id: tourist.id }).clans.length, 25);
 const pages = [0, 1, 2].map((pageIdx) => call('listRooms', { id: tourist.id, pageIdx }).rooms.length);
 assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');

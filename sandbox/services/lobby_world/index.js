@@ -1506,6 +1506,9 @@ function createWorld(opts = {}) {
       const x = bot(k);
       if (!x.clan) joinClan(mine, x, 0);
     }
+    // The strongest of them waits in a team of his own: a kick-out is refused meanwhile.
+    const waiting = players.get(`${p.id}-tour-11`);
+    if (mine && waiting && waiting.clan === mine.id && !waiting.teamId) createTeam({ shipId: 0, deckIdx: 0 }, waiting);
     // Other legions, each led by a bot, each asking his legion for a challenge; each bot waits in a room.
     for (let k = 0; k < 25; k++) {
       const x = bot(20 + k);
