@@ -7,7 +7,9 @@ using Kind = widgets::ScreenFinding::Kind;
 const std::vector<widgets::ScreenException>& GameScreenExceptions() {
     static const std::vector<widgets::ScreenException> list = {
         {"BottomMenu/ItemTween/BtnBattle", Kind::CutByEdge,
-         "once the player has left the battle page the battle button sits lowered, half below the bottom edge"},
+         "once the player has left the battle page the battle button sits lowered, half below the bottom edge; "
+         "its title and icon stay on the screen",
+         true},
         {"SettingBorder/WidgetHide", Kind::Covered,
          "the battle settings' backdrop closes the dialog on a tap beside it; its middle lies under the dialog"},
         {"PopReward/SpriteRC0", Kind::CutByEdge, "the reward's light rays spread past the top edge behind the result"},
@@ -32,6 +34,8 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
          "the ship page's drag area turns the view around the ship wherever the ship list and buttons over it "
          "leave the page free"},
         {"ItemGuide", Kind::TextUnder, "a first-time guide's hand lies on the button or text it points at"},
+        {"WarnTipModule/SpriteBg", Kind::TextUnder,
+         "a hint lies over the screen that asked for it for two seconds, then fades"},
     };
     return list;
 }

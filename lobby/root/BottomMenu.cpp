@@ -79,6 +79,7 @@ void BottomMenu::Init(MasterControl* mc) {
     if (btnBattle) {
         battleHome = btnBattle->transform().localPosition();
         battleLow = battleHome + engine::Vector3{0, -BATTLE_LOWERED, 0};
+        if (engine::Transform* t = Child(btnBattle.get(), "LabelName")) battleTitleHome = t->localPosition();
     }
     if (itemTween) itemTween->transform().SetLocalPosition(V_BEGIN);
     ChatSocket::AddNewMsgListenner("BottomMenu", [self](const BatAction& a) {
@@ -221,7 +222,12 @@ void BottomMenu::RedrawButtons() {
             }
             // One place for the lowered button, whatever the switches before.
             if (!onBattle) b->transform().SetLocalPosition(battleLow);
-            if (label) label->SetText(onBattle ? "BATTLE" : "MAIN");
+            if (label) {
+                label->SetText(onBattle ? "BATTLE" : "MAIN");
+                // Lowered, the button keeps its title where the player reads it.
+                label->transform().SetLocalPosition(onBattle ? battleTitleHome
+                                                             : battleTitleHome + engine::Vector3{0, BATTLE_LOWERED, 0});
+            }
             SetCollider(b, true);
             continue;
         }

@@ -64,6 +64,9 @@ public:
 
     // The big button's places: as authored, and lowered (computed once).
     engine::Vector3 battleHome, battleLow;
+    // The battle button's title where it stands on the battle page; lowered
+    // with its button it would fall below the screen's edge.
+    engine::Vector3 battleTitleHome;
 
 private:
     MasterControl* root() const;

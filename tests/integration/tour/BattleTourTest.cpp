@@ -158,7 +158,7 @@ TEST(Tour, LostLinkInTheShipPickStartsTheGameOver) {
     ExpectClean(t, "ui-script: all 16 steps done");
     const std::string shot = road::Snapshot(t.out, "lost link in the ship pick");
     ExpectDialogCentred(shot);
-    EXPECT_NE(shot.find("PanelSelectShip"), std::string::npos) << shot;
+    EXPECT_NE(shot.find("UI Root/SelectShip/"), std::string::npos) << shot;
     EXPECT_EQ(DialogsIn(shot), 1) << shot;
 }
 

@@ -10,6 +10,7 @@
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/ShipOutside.h"
+#include "core/TextTool.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "lobby/fleet/CameraRotateAround.h"
@@ -32,6 +33,7 @@
 #include "lobby/match/MatchPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "session/OutsiderIO.h"
+#include "ui/Dialogs.h"
 #include "ui/TipTools.h"
 #include "ui/XUIManage.h"
 #include "widgets/Snapshot.h"
@@ -408,6 +410,10 @@ TEST_F(LobbyRoot, AServerHintIsReadOverEveryPage) {
     p["score"] = 4000;
     p["statistic"]["score"] = 4000;
     OpenLobby(p);
+    const auto shown = TextTool::warnTipShow;
+    TextTool::warnTipShow = [](engine::GameObject* module, const std::string& key, const std::vector<std::string>& args) {
+        if (auto* w = module ? module->GetComponent<WarnTipModule>() : nullptr) w->Show(key, args);
+    };
     for (int page : {MasterControl::SHOP_PANEL, MasterControl::LEGION_PANEL, MasterControl::HALL_PANEL,
                      MasterControl::SHIP_PANEL, MasterControl::BATTLE_PANEL}) {
         SCOPED_TRACE(page);
@@ -430,6 +436,7 @@ TEST_F(LobbyRoot, AServerHintIsReadOverEveryPage) {
         }
         ui.Seconds(3.5);  // the hint fades
     }
+    TextTool::warnTipShow = shown;
 }
 
 }  // namespace
