@@ -224,9 +224,11 @@ void BottomMenu::RedrawButtons() {
             if (!onBattle) b->transform().SetLocalPosition(battleLow);
             if (label) {
                 label->SetText(onBattle ? "BATTLE" : "MAIN");
-                // Lowered, the button keeps its title where the player reads it.
-                label->transform().SetLocalPosition(onBattle ? battleTitleHome
-                                                             : battleTitleHome + engine::Vector3{0, BATTLE_LOWERED, 0});
+                // Lowered (it stays so back on the battle page), the button keeps
+                // its title where the player reads it.
+                const bool lowered = b->transform().localPosition().y < battleHome.y - 1;
+                label->transform().SetLocalPosition(lowered ? battleTitleHome + engine::Vector3{0, BATTLE_LOWERED, 0}
+                                                            : battleTitleHome);
             }
             SetCollider(b, true);
             continue;

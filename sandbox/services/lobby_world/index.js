@@ -957,7 +957,8 @@ function createWorld(opts = {}) {
     return c;
   }
   // Legions beside the players' own (sandbox/clans seeds them, each led by a
-  // captain of its own), and how many a legion list reply carries at most.
+  // captain of its own, open to all or, with "publish": 1, by request), and
+  // how many a legion list reply carries at most.
   let clanListLength = 20;
   let clansSeeded = 0;
   function seedClans(body) {
@@ -967,7 +968,7 @@ function createWorld(opts = {}) {
       const k = ++clansSeeded;
       const founder = ensure(`clan-captain-${k}`);
       founder.name = `Captain ${k}`;
-      newClan(`Legion ${k}`, k % 2 ? 'DE' : 'US', {}, founder);
+      newClan(`Legion ${k}`, k % 2 ? 'DE' : 'US', { publish: b.publish }, founder);
     }
     if (b.listLength !== undefined) clanListLength = Math.min(1000, Math.max(1, int(b.listLength, clanListLength)));
     return ok({ clans: clans.size, listLength: clanListLength });
