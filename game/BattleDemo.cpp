@@ -59,20 +59,26 @@ public:
         go->layer = widgets::UI_LAYER;
         go->AddComponent<widgets::Root>();
         go->AddComponent<widgets::Panel>();
-        auto* self = go->AddComponent<StandInUiRoot>();
-        self->scene_ = engine::SceneManager::GetActiveScene();
+        go->AddComponent<StandInUiRoot>();
         auto* cam = engine::GameObject::Create("Camera", &go->transform());
         cam->layer = widgets::UI_LAYER;
         cam->AddComponent<engine::Camera>()->orthographic = true;
         cam->AddComponent<widgets::UICamera>();
         engine::SceneManager::DontDestroyOnLoad(go);
     }
-    void Update() override {
-        if (engine::SceneManager::GetActiveScene() != scene_) engine::Destroy(&gameObject());
+    void Awake() override {
+        engine::Ref<StandInUiRoot> self(this);
+        listener_ = engine::SceneManager::AddSceneLoadedListener([self](engine::Scene&, engine::LoadSceneMode) {
+            if (StandInUiRoot* r = self.get()) {
+                r->gameObject().SetActive(false);
+                engine::Destroy(&r->gameObject());
+            }
+        });
     }
+    void OnDestroy() override { engine::SceneManager::RemoveSceneLoadedListener(listener_); }
 
 private:
-    const engine::Scene* scene_ = nullptr;
+    int listener_ = -1;
 };
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST_F(ScriptLive, TheMvpStageNamesItsMvpAndTheBoardsButtonLeavesWithItsResult) 
     const std::string printed = out.str();
     EXPECT_TRUE(script->Done()) << script->failure() << "\n" << printed;
     EXPECT_TRUE(r.gameOverStage);
-    EXPECT_TRUE(r.left);
+    EXPECT_TRUE(r.left) << printed;
     EXPECT_TRUE(r.finalBoard);
     EXPECT_EQ(r.ownScore, 1);
     EXPECT_EQ(r.enemyScore, 0);
