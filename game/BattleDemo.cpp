@@ -148,6 +148,7 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
     // No boot road stands behind a battle played from the command line: a
     // dialog's button that restarts (a lost link) ends the run.
     auto restarted = std::make_shared<bool>(false);
+    const auto restartRoad = FlowSeam::reStart;  // back once the run is over
     FlowSeam::reStart = [restarted] {
         *restarted = true;
         TipTools::Reset();
@@ -222,6 +223,7 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
         if (!o.frameTime && o.sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.sleepMs));
     }
     readHud();  // closing the reward pop-up may have brought the board
+    FlowSeam::reStart = restartRoad;
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     engine::Time::SetTimeScale(1.0f);
 
