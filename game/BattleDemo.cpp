@@ -22,6 +22,7 @@
 #include "core/TextTool.h"
 #include "game/FlowSeamFill.h"
 #include "game/GameCore.h"
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
@@ -32,6 +33,9 @@
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
 #include "lobby/shop/RewardPop.h"
+#include "widgets/Panel.h"
+#include "widgets/Root.h"
+#include "widgets/UICamera.h"
 #include "session/PlayerSession.h"
 
 namespace {
@@ -44,6 +48,37 @@ public:
         HttpConnection::Instance().Update();
     }
     void FixedUpdate() override { FlowSeam::FixedUpdate(); }
+};
+
+// The UI root that draws the framework's dialogs before the first scene
+// brings its own (a link lost before the match); it goes once a scene is loaded.
+class StandInUiRoot : public engine::Component {
+public:
+    static void Make() {
+        auto* go = engine::GameObject::Create("UI Root");
+        go->layer = widgets::UI_LAYER;
+        go->AddComponent<widgets::Root>();
+        go->AddComponent<widgets::Panel>();
+        go->AddComponent<StandInUiRoot>();
+        auto* cam = engine::GameObject::Create("Camera", &go->transform());
+        cam->layer = widgets::UI_LAYER;
+        cam->AddComponent<engine::Camera>()->orthographic = true;
+        cam->AddComponent<widgets::UICamera>();
+        engine::SceneManager::DontDestroyOnLoad(go);
+    }
+    void Awake() override {
+        engine::Ref<StandInUiRoot> self(this);
+        listener_ = engine::SceneManager::AddSceneLoadedListener([self](engine::Scene&, engine::LoadSceneMode) {
+            if (StandInUiRoot* r = self.get()) {
+                r->gameObject().SetActive(false);
+                engine::Destroy(&r->gameObject());
+            }
+        });
+    }
+    void OnDestroy() override { engine::SceneManager::RemoveSceneLoadedListener(listener_); }
+
+private:
+    int listener_ = -1;
 };
 
 }  // namespace
@@ -93,6 +128,7 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
     if (!ShowFps::instance) root->AddComponent<ShowFps>();
     engine::SceneManager::DontDestroyOnLoad(root);
     engine::Time::SetTimeScale(o.timeScale);
+    if (!widgets::UICamera::first()) StandInUiRoot::Make();
 
     if (o.replayContent.empty()) FlowSeam::ToBattle();
     else FlowSeam::ToReplay(std::exchange(o.replayContent, std::string()));
@@ -108,6 +144,14 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
     FlowSeam::toOutSider = [left, out = FlowSeam::toOutSider] {
         *left = true;
         if (out) out();
+    };
+    // No boot road stands behind a battle played from the command line: a
+    // dialog's button that restarts (a lost link) ends the run.
+    auto restarted = std::make_shared<bool>(false);
+    const auto restartRoad = FlowSeam::reStart;  // back once the run is over
+    FlowSeam::reStart = [restarted] {
+        *restarted = true;
+        TipTools::Reset();
     };
     r.lobbyResult = o.lobby;
 
@@ -156,6 +200,10 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
             r.left = true;
             break;
         }
+        if (*restarted) {
+            r.restarted = true;
+            break;
+        }
         if ((o.stopAfterSeconds >= 0 && frameSecondsRun + 1e-6 >= o.stopAfterSeconds) ||
             (o.stopAfterFrames >= 0 && framesRun >= o.stopAfterFrames)) {
             r.stopped = true;
@@ -175,6 +223,7 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
         if (!o.frameTime && o.sleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.sleepMs));
     }
     readHud();  // closing the reward pop-up may have brought the board
+    FlowSeam::reStart = restartRoad;
     r.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     engine::Time::SetTimeScale(1.0f);
 
@@ -231,6 +280,7 @@ int RunBattleDemo(BattleDemoOptions options, std::ostream& out) {
     out << "  server data reported and skipped: " << r.diagnostics << "\n";
     if (!r.lobbyResult && r.finalBoard) out << "  no lobby: the score board shows the game-over frame's result\n";
     if (r.left) out << "  left the battle\n";
+    if (r.restarted) out << "  the dialog's button ended the run\n";
     if (r.stopped) out << "  stopped at the run's bound\n";
     if (r.timedOut) out << "  gave up: no end within " << wallLimit << " s\n";
     out << "  final state " << r.finalState << "\n";

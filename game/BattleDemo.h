@@ -66,6 +66,8 @@ struct BattleDemoReport {
     bool timedOut = false;
     // The player left the battle (quit, or the board closed) for a lobby there is none of.
     bool left = false;
+    // A dialog's button that would start the login road over ended the run instead.
+    bool restarted = false;
     // The run's bound (stopAfterSeconds, stopAfterFrames) ended it.
     bool stopped = false;
     bool lobbyResult = true;

@@ -365,7 +365,15 @@ void GameCore::StartBattle(engine::GameObject* playerController, engine::GameObj
 }
 
 void GameCore::ConnectError(const std::string& text) {
-    TipTools::ShowDailog("Warning", text, true, nullptr, nullptr, [this] { ReStart(); }, false, true);
+    // One at a time: the link's loss after a kick-out is the kick's own
+    // consequence, and the player reads the kick's text.
+    if (BaseDailog* up = connectErrorBox.get(); up && !up->closing() && !up->gameObject().destroyPending()) {
+        if (text == KICKED_OUT && up->textKey != KICKED_OUT) up->SetDescription(text, true);
+        return;
+    }
+    TipTools::ShowDailog("Warning", text, true, nullptr, nullptr, [] { FlowSeam::ReStart(); }, false, true);
+    connectErrorBox.reset();
+    if (!TipTools::dialogs.empty() && TipTools::dialogs.back().text == text) connectErrorBox = TipTools::dialogs.back().box;
 }
 
 void GameCore::NeedAbort() {

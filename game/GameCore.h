@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Object.h"
 #include "game/CoreState.h"
 #include "core/GameCoreSeam.h"
 #include "core/LobbyRecords.h"
@@ -35,6 +36,7 @@ class PushSystem;
 class CheckVersion;
 class GameCenter;
 class MatchGame;
+class BaseDailog;
 
 class GameCore : public Singleton<GameCore> {
 public:
@@ -180,6 +182,9 @@ private:
     int startDepth_ = 0;
     // Monotonic time of the pending retry after a refused login; 0: none.
     int64_t loginRetryAtMs_ = 0;
+    // The connection-error dialog on screen, while it is.
+    engine::Ref<BaseDailog> connectErrorBox;
+    static constexpr const char* KICKED_OUT = "Account Logged In Elsewhere";
 
     int64_t pauseMonoMs_ = 0;
     bool pauseSeen_ = false;

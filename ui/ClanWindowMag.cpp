@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/Transform.h"
 #include "ui/MasterControlBase.h"
+#include "widgets/Panel.h"
 
 ClanWindowMag* ClanWindowMag::Get() {
     if (ClanWindowMag* m = inst.get()) return m;
@@ -67,6 +68,18 @@ void ClanWindowMag::ShowOutCurrent() {
     curWindow.reset();
 }
 
+void ClanWindowMag::Raise(engine::GameObject* go) {
+    if (!engine::IsAlive(go)) return;
+    auto* panel = go->GetComponent<widgets::Panel>();
+    if (!panel) return;
+    // Opened from a pop-up it comes over that pop-up, as the newest of them;
+    // else on the window layer, over the page and the windows before it.
+    bool overPop = false;
+    for (const widgets::Panel* r : widgets::Panel::LayerRoots())
+        if (r != panel && r->layer() == widgets::Layer::Pop && !r->transform().IsChildOf(&go->transform())) overPop = true;
+    panel->SetLayer(overPop ? widgets::Layer::Pop : widgets::Layer::Window);
+}
+
 bool ClanWindowMag::CloseToWindow(ClanWindowType type) {
     if (windowQueue.empty()) return false;
     size_t first = windowQueue.size();
@@ -87,6 +100,7 @@ bool ClanWindowMag::CloseToWindow(ClanWindowType type) {
     while (windowQueue.size() > second + 1) windowQueue.pop_back();
     curWindow = GetWindowPanel(type);
     if (ClanWindowInterface* w = CurrentWindow()) w->ShowIn();
+    Raise(curWindow.get());
     return true;
 }
 
@@ -107,6 +121,7 @@ void ClanWindowMag::OpenWindow(ClanWindowType type, const std::string& id) {
     w->OpenView(id);
     curWindow = go;
     w->ShowIn();
+    Raise(go);
 }
 
 void ClanWindowMag::BackWindow(bool isOpenView) {
@@ -120,6 +135,7 @@ void ClanWindowMag::BackWindow(bool isOpenView) {
             curWindow = go;
             if (isOpenView) w->OpenView(top.id);
             w->ShowIn();
+            Raise(go);
             return;
         }
     }

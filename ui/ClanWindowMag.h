@@ -102,6 +102,7 @@ private:
     static ClanWindowInterface* WindowOf(engine::GameObject* go);
     bool CloseToWindow(ClanWindowType type);
     void ShowOutCurrent();
+    static void Raise(engine::GameObject* window);
     engine::Ref<engine::GameObject> curWindow;
     static inline engine::Ref<ClanWindowMag> inst;
 };

@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "ui/UIServices.h"
 #include "widgets/EventSystem.h"
+#include "widgets/Panel.h"
 #include "widgets/Root.h"
 #include "widgets/Tween.h"
 
@@ -236,6 +237,11 @@ void BaseTips::ShowScrollTip(const std::string& txt) {
 void BaseTips::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 // --- WarnTipModule ---------------------------------------------------------------
+
+void WarnTipModule::Awake() {
+    // Its own panel puts it on the tips' layer, over the screen that asked for it.
+    if (!widgets::Panel::On(&gameObject())) gameObject().AddComponent<widgets::Panel>();
+}
 
 void WarnTipModule::Show(const std::string& warn, const std::vector<std::string>& obj) {
     if (LocalizedLabel* l = labelWarn.get()) {

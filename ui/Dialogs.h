@@ -104,6 +104,7 @@ public:
 
     void Show(const std::string& warn, const std::vector<std::string>& obj);
     void PlayAnimation();
+    void Awake() override;
     template <class V> void Visit(V& v) { v("spriteBg", spriteBg); v("labelWarn", labelWarn); }
     void Deserialize(const engine::Fields& f) override;
 };

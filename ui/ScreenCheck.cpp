@@ -8,7 +8,7 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
     static const std::vector<widgets::ScreenException> list = {
         {"BottomMenu/ItemTween/BtnBattle", Kind::CutByEdge,
          "once the player has left the battle page the battle button sits lowered, half below the bottom edge; "
-         "its title stays on the screen",
+         "its title and icon stay on the screen",
          true},
         {"SettingBorder/WidgetHide", Kind::Covered,
          "the battle settings' backdrop closes the dialog on a tap beside it; its middle lies under the dialog"},
@@ -35,7 +35,7 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
          "leave the page free"},
         {"ItemGuide", Kind::TextUnder, "a first-time guide's hand lies on the button or text it points at"},
         {"WarnTipModule/SpriteBg", Kind::TextUnder,
-         "a warning tip lies over the page for a moment on purpose, then fades"},
+         "a hint lies over the screen that asked for it for two seconds, then fades"},
     };
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include "core/ServerText.h"
 #include "engine/Registry.h"
+#include "ui/BasePop.h"
 #include "ui/Btn.h"
 #include "ui/CaptionPop.h"
 #include "ui/ClanWindowMag.h"
@@ -14,6 +15,8 @@
 #include "ui/WrapList.h"
 #include "ui/XUIManage.h"
 #include "widgets/LabelFilter.h"
+#include "widgets/Panel.h"
+#include "widgets/ScreenCheck.h"
 #include "widgets/Register.h"
 
 void RegisterShellComponents(engine::ComponentRegistry& r) {
@@ -65,6 +68,25 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
     r.Add<XAndroidBackClick>("XAndroidBackClick");
     r.Add<CaptionPop>("CaptionPop");
     r.Add<BackgroundCrossFade>("BackgroundCrossFade");
+    // The layer a screen opens on follows from its kind, in every scene.
+    widgets::Panel::classifier = [](const engine::GameObject& go) {
+        for (const auto& c : go.components()) {
+            const engine::Component* p = c.get();
+            if (dynamic_cast<const BaseDailog*>(p) || dynamic_cast<const ShowLoading*>(p)) return widgets::Layer::Dialog;
+            if (dynamic_cast<const BaseTips*>(p) || dynamic_cast<const WarnTipModule*>(p)) return widgets::Layer::Tip;
+            if (dynamic_cast<const BasePop*>(p)) return widgets::Layer::Pop;
+            if (dynamic_cast<const ClanWindowInterface*>(p) && !dynamic_cast<const MessageWindowView*>(p))
+                return widgets::Layer::Window;
+        }
+        return widgets::Layer::Inherit;
+    };
+    // A button the battle's or a lesson's input switch holds does nothing to a tap.
+    widgets::tapRefusal = [](const engine::GameObject& go) -> std::string {
+        for (const auto& c : go.components())
+            if (auto* b = dynamic_cast<const Btn*>(c.get()); b && b->enabled() && b->isEnable && !b->Allowed())
+                return "the buttons are switched off and it is not one that still answers";
+        return {};
+    };
     // Every UI root applies the full-screen rule.
     widgets::Root::frameRule = UISys::FullScreenRule;
     // No label shows control characters or a text of any length a server sends.

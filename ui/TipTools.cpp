@@ -47,6 +47,13 @@ engine::GameObject* Make(const char* path, float scale) {
     return go;
 }
 
+// Puts a framework message on its layer, over what came before it there.
+void OnLayer(engine::GameObject* go, widgets::Layer l) {
+    auto* p = go->GetComponent<widgets::Panel>();
+    if (!p) p = go->AddComponent<widgets::Panel>();
+    p->SetLayer(l);
+}
+
 void DestroyNow(engine::GameObject* go) {
     if (!engine::IsAlive(go)) return;
     go->SetActive(false);
@@ -98,6 +105,7 @@ BaseDailog* TipTools::MakeDialog(bool single) {
     engine::GameObject* go = Make(DIALOG_PATH, DIALOG_SCALE);
     if (!go) return nullptr;
     if (auto* p = go->GetComponent<widgets::Panel>()) p->sortingOrder = DIALOG_ORDER;
+    OnLayer(go, widgets::Layer::Dialog);
     auto* d = go->GetComponent<BaseDailog>();
     if (!d) {
         engine::LogError(std::string("TipTools: ") + DIALOG_PATH + " has no BaseDailog");
@@ -163,7 +171,11 @@ bool TipTools::PressConfirm() {
 
 // --- loading indicator and mask --------------------------------------------------------
 
-engine::GameObject* TipTools::CreateLoading() { return Make(LOADING_PATH, LOADING_SCALE); }
+engine::GameObject* TipTools::CreateLoading() {
+    engine::GameObject* go = Make(LOADING_PATH, LOADING_SCALE);
+    if (go) OnLayer(go, widgets::Layer::Dialog);
+    return go;
+}
 
 void TipTools::ShowLoading() {
     if (!loading) loading = CreateLoading();
@@ -199,12 +211,14 @@ void TipTools::CloseMaskLoading() {
 void TipTools::ShowTip(const std::string& txt, float time) {
     engine::GameObject* go = Make(TIPS_PATH, TIP_SCALE);
     if (!go) return;
+    OnLayer(go, widgets::Layer::Tip);
     if (auto* t = go->GetComponent<BaseTips>()) t->ShowTip(txt, time);
 }
 
 void TipTools::ShowScrollTip(const std::string& txt) {
     engine::GameObject* go = Make(TIPS_PATH, TIP_SCALE);
     if (!go) return;
+    OnLayer(go, widgets::Layer::Tip);
     if (auto* t = go->GetComponent<BaseTips>()) t->ShowScrollTip(txt);
 }
 
@@ -214,6 +228,7 @@ void TipTools::ShowDebugToolsDailog() {
     if (!go) return;
     go->name = "debugTools";
     if (auto* p = go->GetComponent<widgets::Panel>()) p->sortingOrder = DIALOG_ORDER;
+    OnLayer(go, widgets::Layer::Dialog);
     debugToolsDailog = go;
     if (debugToolsInit) debugToolsInit(go);
 }

@@ -39,12 +39,14 @@ struct PanelState {
     Vector2 offset;
     int depth = 0, sortingOrder = 0;
     bool enabled = false;
+    Layer layer = Layer::Inherit;
+    std::uint64_t opened = 0;
     explicit PanelState(const Panel* p)
         : panel(p), clipping(p->clipping), region(p->baseClipRegion), offset(p->clipOffset), depth(p->depth),
-          sortingOrder(p->sortingOrder), enabled(p->enabled()) {}
+          sortingOrder(p->sortingOrder), enabled(p->enabled()), layer(p->layer()), opened(p->opened()) {}
     bool Same(const Panel& p) const {
         return p.clipping == clipping && p.baseClipRegion == region && p.clipOffset == offset && p.depth == depth &&
-               p.sortingOrder == sortingOrder && p.enabled() == enabled;
+               p.sortingOrder == sortingOrder && p.enabled() == enabled && p.layer() == layer && p.opened() == opened;
     }
 };
 // The hit areas are taken again only when something they were taken from
@@ -83,7 +85,7 @@ const engine::Engine* LastEngine = nullptr;
 
 struct PanelInfo {
     Box clip = Box::Everything();
-    int order = 0, panelDepth = 0;
+    EventSystem::DrawKey key;
 };
 
 // The nearest panel's clip and draw key for objects under `g`, memoised per
@@ -103,7 +105,7 @@ const PanelInfo& PanelOf(GameObject* g, std::unordered_map<const GameObject*, Pa
     PanelInfo info;
     if (Panel* p = Panel::On(g)) {
         info.clip = p->combinedWorldClip();
-        EventSystem::PanelKey(g, info.order, info.panelDepth);
+        info.key = EventSystem::KeyOf(g);
         Remember(g, panels);
     } else {
         info = PanelOf(g->parentObject(), memo, panels);
@@ -140,14 +142,16 @@ void PlaceEntry(EventSystem::HitEntry& e, const BoxCollider& col, const Widget* 
     const PanelInfo* pip = &own;
     if (Panel* pn = Panel::On(go)) {
         own.clip = pn->combinedWorldClip();
-        EventSystem::PanelKey(go, own.order, own.panelDepth);
+        own.key = EventSystem::KeyOf(go);
         Remember(go, panels);
     } else {
         pip = &PanelOf(go->parentObject(), memo, panels);
     }
     e.clip = pip->clip;
-    e.order = pip->order;
-    e.panelDepth = pip->panelDepth;
+    e.layer = pip->key.layer;
+    e.opened = pip->key.opened;
+    e.order = pip->key.order;
+    e.panelDepth = pip->key.panelDepth;
 }
 
 void RebuildCache() {
@@ -296,6 +300,8 @@ bool FieldsHold(Cache& c) {
 }
 
 bool Above(const EventSystem::HitEntry& a, const EventSystem::HitEntry& b) {
+    if (a.layer != b.layer) return a.layer > b.layer;
+    if (a.opened != b.opened) return a.opened > b.opened;
     if (a.order != b.order) return a.order > b.order;
     if (a.panelDepth != b.panelDepth) return a.panelDepth > b.panelDepth;
     if (a.depth != b.depth) return a.depth > b.depth;
@@ -311,6 +317,25 @@ void EventSystem::PanelKey(const GameObject* go, int& order, int& panelDepth) {
     panelDepth = nearest->depth;
     order = nearest->sortingOrder;
     for (const Panel* p = nearest->parentPanel(); p; p = p->parentPanel()) order = std::max(order, p->sortingOrder.get());
+}
+
+EventSystem::DrawKey EventSystem::KeyOf(const GameObject* go) {
+    DrawKey k;
+    const Panel* nearest = go ? go->GetComponentInParent<Panel>() : nullptr;
+    if (!nearest) return k;
+    k.panelDepth = nearest->depth;
+    k.order = nearest->sortingOrder;
+    bool layered = false;
+    for (const Panel* p = nearest; p; p = p->parentPanel()) {
+        k.order = std::max(k.order, p->sortingOrder.get());
+        if (layered) continue;
+        if (const Layer l = p->layer(); l != Layer::Inherit) {
+            k.layer = static_cast<int>(l);
+            k.opened = p->opened();
+            layered = true;
+        }
+    }
+    return k;
 }
 
 void EventSystem::Invalidate() { TheCache().valid = false; }

@@ -16,7 +16,9 @@
 //               until a press elsewhere deselects it with OnSelect(false))
 // Deltas are screen pixels. `hoveredObject` is the object under the touch
 // being handled, read by handlers during their call.
+#include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -69,11 +71,23 @@ public:
     // Drops every finger and the caches (a new engine, a test's start).
     static void Reset();
 
+    // Where a widget or collider's object lies in the draw order, bottom
+    // first: its layer, when the thing that opened that layer was opened, the
+    // sorting order, the nearest panel's depth (the widget's own depth follows).
+    struct DrawKey {
+        int layer = 0;
+        std::uint64_t opened = 0;
+        int order = 0, panelDepth = 0;
+        auto operator<=>(const DrawKey&) const = default;
+    };
+    static DrawKey KeyOf(const GameObject* go);
     // The hit areas as the last ray cast used them (benchmarks, snapshot).
     struct HitEntry {
         Box box;   // world
         Box clip;  // world
         GameObject* go = nullptr;
+        int layer = 0;
+        std::uint64_t opened = 0;
         int order = 0, panelDepth = 0, depth = 0;
         std::size_t seq = 0;
     };

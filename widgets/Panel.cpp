@@ -45,7 +45,52 @@ static std::unordered_map<const GameObject*, Panel*>& PanelsByObject() {
 // The touch areas may have kept a pointer to it.
 Panel::~Panel() { EventSystem::Invalidate(); }
 
+namespace {
+std::uint64_t& OpenCount() {
+    static std::uint64_t n = 0;
+    return n;
+}
+}  // namespace
+
+std::string_view LayerName(Layer l) {
+    switch (l) {
+        case Layer::Inherit: return "inherit";
+        case Layer::Page: return "page";
+        case Layer::Window: return "window";
+        case Layer::Pop: return "pop-up";
+        case Layer::Tip: return "tip";
+        case Layer::Dialog: return "dialog";
+    }
+    return "?";
+}
+
+Layer Panel::layer() const {
+    if (set_ != Layer::Inherit) return set_;
+    if (!known_) {
+        // Asked once an opening: the screen's component is on the object by then.
+        classified_ = classifier ? classifier(gameObject()) : Layer::Inherit;
+        known_ = true;
+    }
+    return classified_;
+}
+
+void Panel::SetLayer(Layer l) {
+    set_ = l;
+    opened_ = ++OpenCount();
+    EventSystem::Invalidate();
+}
+
+std::vector<Panel*> Panel::LayerRoots() {
+    std::vector<Panel*> out;
+    for (auto& [go, p] : PanelsByObject())
+        if (p->layer() != Layer::Inherit && go->activeInHierarchy()) out.push_back(p);
+    std::sort(out.begin(), out.end(), [](const Panel* a, const Panel* b) { return a->opened() < b->opened(); });
+    return out;
+}
+
 void Panel::OnEnable() {
+    opened_ = ++OpenCount();
+    known_ = false;
     PanelsByObject()[&gameObject()] = this;
     EventSystem::Invalidate();
 }

@@ -2,6 +2,9 @@
 // A panel: draw order, shared alpha and an optional clip area for the
 // widgets below it.
 #include <array>
+#include <vector>
+#include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "engine/GameObject.h"
@@ -14,6 +17,13 @@ enum class Clipping { None, SoftClip, TextureMask, ConstrainButDontClip };
 constexpr std::array<std::string_view, 4> FieldNames(Clipping) {
     return {"None", "SoftClip", "TextureMask", "ConstrainButDontClip"};
 }
+
+// The UI's layers, bottom first, the same in every scene: the pages, the
+// legion window stack, the pop-ups, the tips and hints, the dialogs with the
+// loading mask. Within a layer the one opened last lies over the older, for
+// drawing and for touches; the depths inside one opened thing keep their order.
+enum class Layer { Inherit = -1, Page = 0, Window = 1, Pop = 2, Tip = 3, Dialog = 4 };
+std::string_view LayerName(Layer l);
 
 // Groups the widgets below it: draw order (sorting order, then depth),
 // alpha for all of them, and optionally a clip rectangle.
@@ -52,8 +62,26 @@ public:
     // The enabled panel on this very object, without a component search.
     static Panel* On(const GameObject* go);
 
+    // The layer this panel opens on: the one set here (SetLayer), else the one
+    // the UI framework tells from the screen kind on this object (classifier),
+    // else Inherit (it lies in the layer of the panel above it).
+    Layer layer() const;
+    // Puts the panel on a layer and over everything opened there before it.
+    void SetLayer(Layer l);
+    // When it was last opened (enabled or raised); later is higher. Global
+    // over all layers, so a check can tell what came after what.
+    std::uint64_t opened() const { return opened_; }
+    // The screen kind's layer for a panel without one set (installed by the UI framework).
+    static inline std::function<Layer(const GameObject&)> classifier;
+    // The enabled panels that open a layer of their own.
+    static std::vector<Panel*> LayerRoots();
+
 private:
     float alpha_ = 1.0f;
+    Layer set_ = Layer::Inherit;
+    mutable Layer classified_ = Layer::Inherit;
+    mutable bool known_ = false;
+    std::uint64_t opened_ = 0;
 };
 
 }  // namespace widgets

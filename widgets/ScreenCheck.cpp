@@ -56,11 +56,16 @@ std::string Show(const Rect& r) {
 }
 
 // The draw key the snapshot and the touch routing sort by.
-using Key = std::tuple<int, int, int>;
-Key KeyOf(const GameObject* go, int depth) {
-    int order = 0, panelDepth = 0;
-    EventSystem::PanelKey(go, order, panelDepth);
-    return {order, panelDepth, depth};
+using Key = std::tuple<EventSystem::DrawKey, int>;
+Key KeyOf(const GameObject* go, int depth) { return {EventSystem::KeyOf(go), depth}; }
+Key KeyOf(const EventSystem::HitEntry& e) { return {{e.layer, e.opened, e.order, e.panelDepth}, e.depth}; }
+
+// The panel that opened the layer the object lies in (a pop-up, a window, a
+// tip, a dialog), or null for a page's.
+const Panel* LayerRootOf(const GameObject* go) {
+    for (const Panel* p = go ? go->GetComponentInParent<Panel>() : nullptr; p; p = p->parentPanel())
+        if (p->layer() != Layer::Inherit) return p;
+    return nullptr;
 }
 
 // Draws something a player can see (not an empty text or picture).
@@ -95,9 +100,12 @@ bool PathEndsWith(std::string_view s, std::string_view e) {
 const ScreenException* Excepted(const std::vector<ScreenException>& list, Kind kind, std::string_view path) {
     for (const ScreenException& x : list) {
         if (x.kind != kind) continue;
+        if (x.alone) {
+            if (PathEndsWith(path, x.path)) return &x;
+            continue;
+        }
         for (std::size_t end = path.size();; end = path.rfind('/', end - 1)) {
             if (PathEndsWith(path.substr(0, end), x.path)) return &x;
-            if (x.alone) break;
             if (end == 0 || end == std::string_view::npos) break;
         }
     }
@@ -238,6 +246,73 @@ void CheckRawTextKeys(const std::vector<const SnapshotItem*>& shown, const AddFi
     }
 }
 
+using Add = std::function<void(Kind, const std::string&, std::string)>;
+
+Rect HitRect(const EventSystem::HitEntry& e) {
+    const Box b = e.box.Intersect(e.clip);
+    const Vector2 a = EventSystem::WorldToScreen({b.xMin, b.yMin, 0});
+    const Vector2 c = EventSystem::WorldToScreen({b.xMax, b.yMax, 0});
+    return Rect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
+}
+
+Rect ScreenRect() { return {0, 0, static_cast<float>(Root::ScreenW()), static_cast<float>(Root::ScreenH())}; }
+
+// A window, pop-up, tip or dialog opened after the full-screen backdrop on top
+// but drawn under it, or whose buttons a touch meets the backdrop's screen on.
+void FindUnderBackdrop(const std::vector<SnapshotItem>& items, const std::vector<EventSystem::HitEntry>& hits,
+                       const GameObject* coverGo, const Key& coverKey, const Panel* coverRoot, const Add& add) {
+    const Rect screen = ScreenRect();
+    const std::uint64_t after = coverRoot ? coverRoot->opened() : 0;
+    const GameObject* coverTop = coverRoot ? &coverRoot->gameObject() : coverGo;
+    for (const Panel* root : Panel::LayerRoots()) {
+        const GameObject* go = &root->gameObject();
+        if (root->opened() <= after || Under(go, coverTop) || Under(coverGo, go)) continue;
+        std::string why;
+        for (const SnapshotItem& i : items) {
+            if (i.sceneSpace || !Under(&i.widget->gameObject(), go) || !Draws(i.widget)) continue;
+            if (RectOf(i).Intersect(screen).area() <= 0) continue;
+            if (KeyOf(&i.widget->gameObject(), i.depth) < coverKey) {
+                why = "is drawn under it (" + i.path + ")";
+                break;
+            }
+        }
+        if (why.empty())
+            for (const EventSystem::HitEntry& e : hits) {
+                if (e.go->destroyPending() || !Under(e.go, go) || !IsButton(*e.go)) continue;
+                const auto centre = UIDriver::ScreenPointOf(e.go);
+                if (!centre || !screen.Contains(*centre)) continue;
+                GameObject* taker = EventSystem::Raycast(*centre);
+                if (taker && (taker == coverGo || Under(taker, coverTop))) {
+                    why = "its " + e.go->name + " is touched under it";
+                    break;
+                }
+            }
+        if (!why.empty())
+            add(Kind::UnderBackdrop, go->transform().path(),
+                std::string("a ") + std::string(LayerName(root->layer())) + " opened after the backdrop " +
+                    coverGo->transform().path() + " " + why);
+    }
+}
+
+// A button or input a player sees whose tap does nothing now: its screen
+// switched the buttons off and it is not one of those that still answer.
+template <class Behind>
+void FindUnanswerable(const std::vector<EventSystem::HitEntry>& hits, const std::vector<const SnapshotItem*>& shown,
+                      const Behind& behind, const Add& add) {
+    if (!tapRefusal) return;
+    const Rect screen = ScreenRect();
+    for (const EventSystem::HitEntry& e : hits) {
+        if (e.go->destroyPending() || !IsButton(*e.go) || behind(e.go, KeyOf(e))) continue;
+        if (HitRect(e).Intersect(screen).area() <= 0) continue;
+        const bool seen = std::any_of(shown.begin(), shown.end(), [&](const SnapshotItem* i) {
+            return Under(&i->widget->gameObject(), e.go) && RectOf(*i).Intersect(screen).area() > 0;
+        });
+        if (!seen) continue;
+        const std::string why = tapRefusal(*e.go);
+        if (!why.empty()) add(Kind::Unanswerable, e.go->transform().path(), why);
+    }
+}
+
 }  // namespace
 
 std::string_view KindName(Kind k) {
@@ -250,6 +325,8 @@ std::string_view KindName(Kind k) {
         case Kind::ClipMoves: return "clip-moves";
         case Kind::PiledText: return "piled-text";
         case Kind::RawTextKey: return "raw-text-key";
+        case Kind::Unanswerable: return "unanswerable";
+        case Kind::UnderBackdrop: return "under-backdrop";
     }
     return "?";
 }
@@ -317,7 +394,7 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
 
     // The topmost cover: everything drawn below it is the page behind.
     const GameObject* coverGo = nullptr;
-    Key coverKey{std::numeric_limits<int>::min(), 0, 0};
+    Key coverKey{EventSystem::DrawKey{std::numeric_limits<int>::min(), 0, 0, 0}, 0};
     bool anyCover = false;
     auto takeCover = [&](const GameObject* go, Key k) {
         if (!anyCover || k >= coverKey) {
@@ -347,10 +424,15 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
                 shows = true;
                 break;
             }
-        if (shows) takeCover(e.go, {e.order, e.panelDepth, e.depth});
+        if (shows) takeCover(e.go, KeyOf(e));
     }
+    // The cover hides only what was there before it: what was opened after it
+    // and still lies under it is a fault, and checked.
+    const Panel* coverRoot = anyCover ? LayerRootOf(coverGo) : nullptr;
+    const std::uint64_t coverOpened = coverRoot ? coverRoot->opened() : 0;
     auto behind = [&](const GameObject* go, Key k) {
         if (!anyCover) return false;
+        if (std::get<0>(k).opened > coverOpened) return false;
         return k < coverKey || (k == coverKey && !Under(go, coverGo));
     };
 
@@ -419,7 +501,7 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
     // Buttons and inputs whose centre another touch area takes.
     for (const EventSystem::HitEntry& e : hits) {
         if (e.go->destroyPending() || !IsButton(*e.go)) continue;
-        if (behind(e.go, {e.order, e.panelDepth, e.depth})) continue;
+        if (behind(e.go, KeyOf(e))) continue;
         bool seen = false;
         for (const SnapshotItem* i : shown)
             if (Under(&i->widget->gameObject(), e.go) && RectOf(*i).Intersect(screen).area() > 0) {
@@ -440,6 +522,9 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
         std::snprintf(at, sizeof at, "[%ld,%ld]", std::lround(centre->x), std::lround(centre->y));
         add(Kind::Covered, e.go->transform().path(), std::string("its centre ") + at + " is taken by " + taker->transform().path());
     }
+
+    if (anyCover) FindUnderBackdrop(items, hits, coverGo, coverKey, coverRoot, add);
+    FindUnanswerable(hits, shown, behind, add);
 
     // Clips that moved in their parent's space since they were first seen.
     auto& clips = Clips();

@@ -11,19 +11,32 @@
 //     ("Tips:updateF"), where the player should read a text;
 //   - a clip that moved with its content since the check last saw it (a
 //     scroll view keeps its clip where it is: its panel moves one way and the
-//     clip offset the other).
+//     clip offset the other);
+//   - a button or input whose tap does nothing now (tapRefusal says why);
+//   - a window, pop-up, tip or dialog opened after the full-screen backdrop on
+//     top but drawn under it or touched under it.
 // What lies behind a cover (a widget or touch area that spans the whole
-// screen: a pop-up's backdrop) is the page behind, out of reach by design,
-// and not checked. A scene-placed widget (a ship's label) follows its object
+// screen: a pop-up's backdrop) and was there before it is the page behind, out
+// of reach by design, and not checked. A scene-placed widget (a ship's label) follows its object
 // in the world and is not held to the screen's edges.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/GameObject.h"
+
 namespace widgets {
 
+// Why a tap on this button or input does nothing now (its screen switched the
+// buttons off), or empty when it works; installed by the UI framework.
+inline std::function<std::string(const engine::GameObject&)> tapRefusal;
+
 struct ScreenFinding {
-    enum class Kind { OffScreen, CutByEdge, Covered, TextUnder, TextOverflow, ClipMoves, PiledText, RawTextKey };
+    enum class Kind {
+        OffScreen, CutByEdge, Covered, TextUnder, TextOverflow, ClipMoves, PiledText, RawTextKey, Unanswerable,
+        UnderBackdrop
+    };
     Kind kind = Kind::OffScreen;
     std::string path;    // the object found
     std::string detail;  // what, where, and what lies over it

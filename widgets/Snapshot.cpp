@@ -40,7 +40,8 @@ engine::Camera* SceneCamera(const Widget& w, const std::vector<const engine::Tra
 
 std::vector<SnapshotItem> VisibleWidgets() {
     struct Keyed {
-        int order, panelDepth, depth;
+        EventSystem::DrawKey key;
+        int depth;
         std::size_t seq;
         SnapshotItem item;
     };
@@ -84,7 +85,7 @@ std::vector<SnapshotItem> VisibleWidgets() {
             s1 = EventSystem::WorldToScreen({b.xMax, b.yMax, 0});
         }
         Keyed k{};
-        EventSystem::PanelKey(&w->gameObject(), k.order, k.panelDepth);
+        k.key = EventSystem::KeyOf(&w->gameObject());
         k.depth = w->depth;
         k.seq = seq;
         k.item.widget = w;
@@ -101,7 +102,7 @@ std::vector<SnapshotItem> VisibleWidgets() {
         list.push_back(std::move(k));
     }
     std::stable_sort(list.begin(), list.end(), [](const Keyed& a, const Keyed& b) {
-        return std::tie(a.order, a.panelDepth, a.depth, a.seq) < std::tie(b.order, b.panelDepth, b.depth, b.seq);
+        return std::tie(a.key, a.depth, a.seq) < std::tie(b.key, b.depth, b.seq);
     });
     std::vector<SnapshotItem> out;
     out.reserve(list.size());

@@ -602,6 +602,7 @@ assert.strictEqual(talk.length, 30);
 const joins = call('getChatMsg', { clanId: toured.clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m)).filter((m) => m.msgType === 7);
 assert(joins.some((m) => m.status === 1 && m.msg && m.msg.name === 'Captain 12'), 'an accepted join');
 assert(joins.some((m) => !m.status && m.name === 'Captain 13' && !m.destory), 'an open join request');
+assert.strictEqual(call('kickMember', { id: tourist.id, targetId: `${tourist.id}-tour-11` }).errorCode, 10, 'a member waiting in a team stays');
 assert.strictEqual(call('listChallenges', { id: tourist.id }).clans.length, 25);
 const pages = [0, 1, 2].map((pageIdx) => call('listRooms', { id: tourist.id, pageIdx }).rooms.length);
 assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');

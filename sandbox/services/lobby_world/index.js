@@ -959,7 +959,8 @@ function createWorld(opts = {}) {
     return c;
   }
   // Legions beside the players' own (sandbox/clans seeds them, each led by a
-  // captain of its own), and how many a legion list reply carries at most.
+  // captain of its own, open to all or, with "publish": 1, by request), and
+  // how many a legion list reply carries at most.
   let clanListLength = 20;
   let clansSeeded = 0;
   function seedClans(body) {
@@ -969,7 +970,7 @@ function createWorld(opts = {}) {
       const k = ++clansSeeded;
       const founder = ensure(`clan-captain-${k}`);
       founder.name = `Captain ${k}`;
-      newClan(`Legion ${k}`, k % 2 ? 'DE' : 'US', {}, founder);
+      newClan(`Legion ${k}`, k % 2 ? 'DE' : 'US', { publish: b.publish }, founder);
     }
     if (b.listLength !== undefined) clanListLength = Math.min(1000, Math.max(1, int(b.listLength, clanListLength)));
     return ok({ clans: clans.size, listLength: clanListLength });
@@ -1513,6 +1514,9 @@ function createWorld(opts = {}) {
       const x = bot(k);
       if (!x.clan) joinClan(mine, x, 0);
     }
+    // The strongest of them waits in a team of his own: a kick-out is refused meanwhile.
+    const waiting = players.get(`${p.id}-tour-11`);
+    if (mine && waiting && waiting.clan === mine.id && !waiting.teamId) createTeam({ shipId: 0, deckIdx: 0 }, waiting);
     // Other legions, each led by a bot, each asking his legion for a challenge; each bot waits in a room.
     for (let k = 0; k < 25; k++) {
       const x = bot(20 + k);

@@ -18,12 +18,15 @@
 #include "battle/hud/PlayerController.h"
 #include "core/KeelhornFileMgr.h"
 #include "engine/Engine.h"
+#include "engine/Scene.h"
 #include "game/BattleDemo.h"
 #include "session/Player.h"
 #include "session/PlayerSession.h"
 #include "tests/support/LiveBattleFixture.h"
 #include "tests/support/Sandbox.h"
+#include "ui/TipTools.h"
 #include "ui/UIScript.h"
+#include "widgets/UICamera.h"
 
 namespace {
 
@@ -239,7 +242,7 @@ TEST_F(ScriptLive, TheMvpStageNamesItsMvpAndTheBoardsButtonLeavesWithItsResult) 
     const std::string printed = out.str();
     EXPECT_TRUE(script->Done()) << script->failure() << "\n" << printed;
     EXPECT_TRUE(r.gameOverStage);
-    EXPECT_TRUE(r.left);
+    EXPECT_TRUE(r.left) << printed;
     EXPECT_TRUE(r.finalBoard);
     EXPECT_EQ(r.ownScore, 1);
     EXPECT_EQ(r.enemyScore, 0);
@@ -317,6 +320,36 @@ TEST_F(ScriptLive, ABoundOnTheRunsTimeStopsIt) {
     EXPECT_TRUE(r.stopped);
     EXPECT_FALSE(r.timedOut);
     EXPECT_NE(r.finalState, "END");
+}
+
+// A link lost before any scene is loaded (right after the battle login): the
+// dialog is drawn by a UI camera, answers, and its button ends the run rather
+// than taking it into a boot road there is none of.
+TEST_F(ScriptLive, ADialogBeforeAnySceneIsDrawnAndItsButtonEndsTheRun) {
+    ASSERT_NO_FATAL_FAILURE(StartServer({"--battle-close-at", "login"}));
+    std::string why;
+    std::ostringstream out;
+    auto script = UIScript::Parse("wait-text Disconnected 20\nwait 0.3\ntap Dailog/SpriteBg/BtnConfirm\nwait 5\n", why);
+    ASSERT_TRUE(script) << why;
+    bool drawn = false, seen = false;
+    const BattleDemoReport r = Play(*script, out, [&](BattleDemoOptions& o) {
+        o.lobby = false;
+        auto step = o.beforeFrame;
+        o.beforeFrame = [&, step](double dt) {
+            if (!TipTools::dialogs.empty()) {
+                seen = true;
+                drawn = widgets::UICamera::mainCamera() != nullptr;
+            }
+            step(dt);
+        };
+    });
+    EXPECT_TRUE(seen) << out.str();
+    EXPECT_TRUE(drawn);
+    EXPECT_TRUE(r.restarted) << out.str();
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_NE(r.finalState, "END");
+    const engine::Scene* scene = engine::SceneManager::GetActiveScene();
+    EXPECT_TRUE(!scene || scene->name() != "NewLogin");
 }
 
 }  // namespace

@@ -161,4 +161,53 @@ TEST(Tour, ReplayListBarAndScoreBoard) {
     ExpectClean(t, "ui-script: all 22 steps done");
 }
 
+// How many dialogs the snapshot shows.
+int DialogsIn(const std::string& shot) {
+    int n = 0;
+    for (size_t at = shot.find("Sprite Dailog/SpriteBg "); at != std::string::npos; at = shot.find("Sprite Dailog/SpriteBg ", at + 1)) ++n;
+    return n;
+}
+
+// A battle link lost while the match pop-up is up, right after its login: the
+// dialog stands over the pop-up, answers, and its button starts the game over.
+TEST(Tour, LostLinkInTheMatchPopupStartsTheGameOver) {
+    if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
+    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-close-at", "login"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    const Tour t = Walk("lost-link-match", sb);
+    ExpectClean(t, "ui-script: all 14 steps done");
+    const std::string shot = road::Snapshot(t.out, "lost link in the match");
+    ExpectDialogCentred(shot);
+    EXPECT_EQ(DialogsIn(shot), 1) << shot;
+}
+
+// A battle link lost in the ship pick, whose buttons are switched off until the
+// HUD starts: the dialog still answers, and its button starts the game over.
+TEST(Tour, LostLinkInTheShipPickStartsTheGameOver) {
+    if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
+    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-scenario", "lost-in-pick", "--battle-prepare-ms", "30000"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    const Tour t = Walk("lost-link-pick", sb);
+    ExpectClean(t, "ui-script: all 16 steps done");
+    const std::string shot = road::Snapshot(t.out, "lost link in the ship pick");
+    ExpectDialogCentred(shot);
+    EXPECT_NE(shot.find("UI Root/SelectShip/"), std::string::npos) << shot;
+    EXPECT_EQ(DialogsIn(shot), 1) << shot;
+}
+
+// A kick-out in battle: one dialog, with the kick's own text, not the lost link's.
+TEST(Tour, AKickOutInBattleShowsItsOwnTextOnce) {
+    if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
+    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-scenario", "skirmish", "--battle-frame-ms", "50",
+                                 "--battle-prepare-ms", "300", "--battle-kick-at", "40"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    const Tour t = Walk("kick-out", sb);
+    ExpectClean(t, "ui-script: all 13 steps done");
+    const std::string shot = road::Snapshot(t.out, "kicked out");
+    ExpectDialogCentred(shot);
+    EXPECT_EQ(DialogsIn(shot), 1) << shot;
+    EXPECT_NE(shot.find("\"Account Logged In Elsewhere\""), std::string::npos) << shot;
+    EXPECT_EQ(shot.find("\"Disconnected\""), std::string::npos) << shot;
+}
+
 }  // namespace

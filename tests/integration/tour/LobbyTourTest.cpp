@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -37,17 +38,21 @@ std::string Findings(const std::string& out) {
     return found;
 }
 
-// Runs the script; `output` (when given) takes what the run printed.
-void Tour(const std::string& name, std::vector<std::string> sandboxArgs, std::string* output = nullptr) {
+// Runs the tour against a sandbox with the tour's world (or, with `tourWorld`
+// off, a world of its own that `before` may fill); the run's output goes to `out`.
+void Tour(const std::string& name, std::vector<std::string> sandboxArgs, bool tourWorld = true,
+          const std::function<void(testing_support::Sandbox&)>& before = {}, std::string* output = nullptr) {
     const fs::path exe = fs::current_path() / "app" / "keelhorn";
     if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
     // A name with a folder is under scripts/ (the demo's own scripts), else under scripts/tour/.
     const fs::path scripts = fs::path(KH_FIXTURES_DIR) / ".." / ".." / "scripts";
     const fs::path script = name.find('/') != std::string::npos ? scripts / (name + ".ui") : scripts / "tour" / (name + ".ui");
     ASSERT_TRUE(fs::exists(script)) << script;
-    sandboxArgs.insert(sandboxArgs.begin(), {"--only", "lobby", "--lobby-tour", "on"});
+    sandboxArgs.insert(sandboxArgs.begin(), {"--only", "lobby"});
+    if (tourWorld) sandboxArgs.insert(sandboxArgs.end(), {"--lobby-tour", "on"});
     testing_support::Sandbox sb(sandboxArgs);
     ASSERT_TRUE(sb.Ok()) << sb.Error();
+    if (before) before(sb);
     const std::string url = sb.Info()["lobby"]["url"].get<std::string>();
     const std::string ca = sb.Info()["lobby"]["caFile"].get<std::string>();
     const fs::path data =
@@ -86,7 +91,7 @@ int Number(std::string text) {
 
 TEST(LobbyTour, MailInEveryTab) {
     std::string out;
-    Tour("mail", {"--lobby-arena", "1"}, &out);
+    Tour("mail", {"--lobby-arena", "1"}, true, {}, &out);
     if (HasFatalFailure() || IsSkipped() || out.empty()) return;
     // The delayed purchase names its goods from the shop's tables.
     EXPECT_NE(road::Snapshot(out, "mails").find("The Pouch of Gems you purchased at"), std::string::npos)
@@ -125,5 +130,26 @@ TEST(LobbyTour, ShopValuePackAndEverySectionAfterADrag) {
 }
 // An empty data folder: the version check's tips on the loading screen are texts, not keys.
 TEST(LobbyTour, FirstBootsLoadingScreen) { Tour("boot", {"--lobby-arena", "1"}); }
+
+// The last widget drawn where the hint's text stands is the hint's own.
+void ExpectHintOnTop(const std::string& shot, const std::string& text) {
+    const size_t at = shot.find("WarnTipModule/SpriteBg/LabelWarn d=51 \"" + text + "\"");
+    ASSERT_NE(at, std::string::npos) << shot;
+    const size_t end = shot.find("screen check:", at);
+    const std::string after = shot.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    // Only the hint's line (and nothing of the screens under it) follows.
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), 1) << after;
+}
+
+// A player without a legion asks to join one that takes members by request (the
+// hint over its window), then founds his own (the hint over the legion page).
+TEST(LobbyTour, LegionHintsOfARequestAndAFoundingOverTheirScreens) {
+    std::string out;
+    Tour("legion-tips", {"--lobby-arena", "1", "--lobby-score", "4000"}, false,
+         [](testing_support::Sandbox& sb) { sb.World("clans", {{"seed", 3}, {"publish", 1}}); }, &out);
+    if (out.empty()) return;
+    ExpectHintOnTop(road::Snapshot(out, "request sent"), "Request has been sent");
+    ExpectHintOnTop(road::Snapshot(out, "legion founded"), "You created a new legion");
+}
 
 }  // namespace

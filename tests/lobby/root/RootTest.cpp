@@ -5,9 +5,12 @@
 // newest view and at the root asks to quit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/ShipOutside.h"
+#include "core/TextTool.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "lobby/fleet/CameraRotateAround.h"
@@ -29,8 +32,11 @@
 #include "platform/host/HostDevice.h"
 #include "lobby/match/MatchPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "session/OutsiderIO.h"
+#include "ui/Dialogs.h"
 #include "ui/TipTools.h"
 #include "ui/XUIManage.h"
+#include "widgets/Snapshot.h"
 
 namespace {
 
@@ -391,6 +397,46 @@ TEST_F(LobbyRoot, AfterTheMatchPopUpViewsOpenedBeforeNoLongerTakeTheKey) {
     Escape();
     EXPECT_TRUE(widgets::UIDriver::Find("PopSet"));
     EXPECT_EQ(HostDevice::Current().exitDialogs, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A lobby reply's error hint goes to the legion windows' message area, under
+// the root's own panel; whatever page is up, the player reads it over the page.
+TEST_F(LobbyRoot, AServerHintIsReadOverEveryPage) {
+    json p = Profile();
+    p["score"] = 4000;
+    p["statistic"]["score"] = 4000;
+    OpenLobby(p);
+    const auto shown = TextTool::warnTipShow;
+    TextTool::warnTipShow = [](engine::GameObject* module, const std::string& key, const std::vector<std::string>& args) {
+        if (auto* w = module ? module->GetComponent<WarnTipModule>() : nullptr) w->Show(key, args);
+    };
+    for (int page : {MasterControl::SHOP_PANEL, MasterControl::LEGION_PANEL, MasterControl::HALL_PANEL,
+                     MasterControl::SHIP_PANEL, MasterControl::BATTLE_PANEL}) {
+        SCOPED_TRACE(page);
+        Switch(page);
+        ui.Seconds(0.5);
+        OutsiderIO::HandleErrorCode(12);  // a wrong room password
+        ui.Frames(2);
+        const auto items = widgets::VisibleWidgets();
+        const auto hint = std::find_if(items.begin(), items.end(), [](const widgets::SnapshotItem& i) {
+            return i.path.find("WarnTipModule/SpriteBg/LabelWarn") != std::string::npos;
+        });
+        ASSERT_NE(hint, items.end()) << widgets::FormatSnapshot(items);
+        EXPECT_NE(hint->what, "\"\"");
+        // Nothing of the page is drawn over the hint's text.
+        for (auto it = std::next(hint); it != items.end(); ++it) {
+            if (it->path.find("WarnTipModule") != std::string::npos || it->sceneSpace) continue;
+            const bool overlaps = it->x < hint->x + hint->w && hint->x < it->x + it->w && it->y < hint->y + hint->h &&
+                                  hint->y < it->y + it->h;
+            EXPECT_FALSE(overlaps) << it->path << " is drawn over the hint";
+        }
+        ui.Seconds(3.5);  // the hint fades
+    }
+    TextTool::warnTipShow = shown;
 }
 
 }  // namespace

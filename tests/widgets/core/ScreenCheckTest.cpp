@@ -256,3 +256,63 @@ TEST_F(ScreenCheckTest, AClipThatMovesWithItsContent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pop-up's backdrop covers what was there before it; a window, pop-up, tip
+// or dialog opened after it and drawn or touched under it is a fault (a card
+// opened from a mail behind the mail pop-up).
+TEST_F(ScreenCheckTest, WhatOpensAfterABackdropMustLieOverIt) {
+    Btn("LobbyButton", 100, 100, 100, 40, 1);
+    auto* pop = engine::GameObject::Create("MailPop", &rootGo->transform());
+    auto* popPanel = pop->AddComponent<widgets::Panel>();
+    popPanel->depth = 50;
+    popPanel->SetLayer(widgets::Layer::Pop);
+    auto* mask = Button("Mask", 640, 360, 1400, 800, 0, &pop->transform());
+    mask->GetComponent<widgets::Sprite>()->color.a = 0.6f;
+    Btn("Sender", 640, 300, 120, 40, 3, &pop->transform());
+    EXPECT_EQ(Found(), "");
+    // The sender's card opens on the window layer: under the pop-up it was opened from.
+    auto* card = engine::GameObject::Create("PlayerWindow", &rootGo->transform());
+    auto* cardPanel = card->AddComponent<widgets::Panel>();
+    cardPanel->depth = 40;
+    cardPanel->SetLayer(widgets::Layer::Window);
+    Btn("Close", 900, 500, 60, 60, 2, &card->transform());
+    const std::string found = Found();
+    EXPECT_NE(found.find("under-backdrop UI/PlayerWindow\n"), std::string::npos) << found;
+    EXPECT_NE(found.find("covered UI/PlayerWindow/Close\n"), std::string::npos) << found;
+    // Over the pop-up, as the newest of them, it is clean.
+    cardPanel->SetLayer(widgets::Layer::Pop);
+    EXPECT_EQ(Found(), "");
+    // A pop-up opened after a dialog's backdrop lies under it too.
+    auto* dialog = engine::GameObject::Create("Dialog", &rootGo->transform());
+    dialog->AddComponent<widgets::Panel>()->SetLayer(widgets::Layer::Dialog);
+    Button("Shade", 640, 360, 1400, 800, 0, &dialog->transform())->GetComponent<widgets::Sprite>()->color.a = 0.6f;
+    Btn("Ok", 640, 200, 120, 40, 3, &dialog->transform());
+    EXPECT_EQ(Found(), "");
+    auto* late = engine::GameObject::Create("LatePop", &rootGo->transform());
+    late->AddComponent<widgets::Panel>()->SetLayer(widgets::Layer::Pop);
+    Btn("Claim", 300, 500, 120, 40, 3, &late->transform());
+    EXPECT_NE(Found().find("under-backdrop UI/LatePop\n"), std::string::npos);
+}
+
+// A button the player sees whose tap its screen's switch holds.
+TEST_F(ScreenCheckTest, AButtonATapCannotWork) {
+    Btn("Fire", 300, 200, 100, 40, 1);
+    Btn("Ok", 640, 360, 100, 40, 1);
+    Btn("Hidden", 2000, 360, 100, 40, 1);  // off the screen: reported as such, not as this
+    const auto saved = widgets::tapRefusal;
+    widgets::tapRefusal = [](const engine::GameObject& go) -> std::string {
+        return go.name == "Ok" ? "" : "switched off";
+    };
+    EXPECT_EQ(Found(), "off-screen UI/Panel/Hidden\nunanswerable UI/Panel/Fire\n");
+    // Behind a backdrop it is out of reach anyway.
+    auto* pop = engine::GameObject::Create("Pop", &rootGo->transform());
+    pop->AddComponent<widgets::Panel>()->SetLayer(widgets::Layer::Pop);
+    Button("Mask", 640, 360, 1400, 800, 0, &pop->transform())->GetComponent<widgets::Sprite>()->color.a = 0.6f;
+    Btn("Ok", 640, 100, 100, 40, 3, &pop->transform());
+    EXPECT_EQ(Found(), "");
+    widgets::tapRefusal = saved;
+}
+
+}  // namespace
