@@ -1532,15 +1532,17 @@ function createWorld(opts = {}) {
     }
     // Then two who asked to join: one he accepted, one still waiting for an answer.
     const asked = bot(12);
+    // The newcomer ranks below the others: the strongest member stays the one waiting in a team.
+    asked.score = asked.statistic.score = 1000;
     if (mine && !asked.clan) {
       const ask = feed(mine, { msgType: 7, id: asked.id, name: asked.name, score: asked.score, region: asked.region });
       ask.destory = true;
       joinClan(mine, asked, 0);
       feed(mine, { msgType: 7, id: p.id, name: p.name, status: 1, msgIdx: ask.idx, msg: { id: asked.id, name: asked.name } });
     }
-    const waiting = bot(13);
-    if (mine && !waiting.clan && !mine.feed.some((m) => m.msgType === 7 && m.id === waiting.id && !m.destory)) {
-      feed(mine, { msgType: 7, id: waiting.id, name: waiting.name, score: waiting.score, region: waiting.region });
+    const asking = bot(13);
+    if (mine && !asking.clan && !mine.feed.some((m) => m.msgType === 7 && m.id === asking.id && !m.destory)) {
+      feed(mine, { msgType: 7, id: asking.id, name: asking.name, score: asking.score, region: asking.region });
     }
     return ok({ clan: p.clan });
   }
