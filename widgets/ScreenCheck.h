@@ -8,7 +8,12 @@
 //   - a label whose text does not fit its widget;
 //   - a clip that moved with its content since the check last saw it (a
 //     scroll view keeps its clip where it is: its panel moves one way and the
-//     clip offset the other).
+//     clip offset the other);
+//   - a list (a scroll view) whose content runs past its clip along its
+//     movement, where a drag that starts on it (a row's text or picture, a
+//     button in a row, a gap between rows) does not move it: the touch there
+//     is kept by a handler of its own, goes to another list or to what lies
+//     behind the list, or meets nothing.
 // What lies behind a cover (a widget or touch area that spans the whole
 // screen: a pop-up's backdrop) is the page behind, out of reach by design,
 // and not checked. A scene-placed widget (a ship's label) follows its object
@@ -20,7 +25,7 @@
 namespace widgets {
 
 struct ScreenFinding {
-    enum class Kind { OffScreen, CutByEdge, Covered, TextUnder, TextOverflow, ClipMoves };
+    enum class Kind { OffScreen, CutByEdge, Covered, TextUnder, TextOverflow, ClipMoves, StuckList };
     Kind kind = Kind::OffScreen;
     std::string path;    // the object found
     std::string detail;  // what, where, and what lies over it

@@ -81,5 +81,13 @@ TEST(LobbyTour, CrewScreensDeckListRevealDealsAndMassDismissal) {
     Tour("./crew-screens", {"--lobby-arena", "1", "--lobby-seasoned", "on"});
 }
 TEST(LobbyTour, CustomRoomListAndOwnRoom) { Tour("rooms", {"--lobby-arena", "1", "--lobby-score", "4000"}); }
+// Lists under a finger: each dragged from a row's text, a button in a row and a gap between rows.
+TEST(LobbyTour, ThirtyMailsDraggedToTheLast) { Tour("mail-list", {"--lobby-arena", "1", "--lobby-mails", "30"}); }
+TEST(LobbyTour, QuestsAchievementsAndRegionsDragged) {
+    Tour("lists", {"--lobby-arena", "1", "--lobby-score", "4000"});
+}
+TEST(LobbyTour, TrophyRoadFromStepThreeOnDraggedToItsEnd) {
+    Tour("road", {"--lobby-arena", "1", "--lobby-score", "4000"});
+}
 
 }  // namespace
