@@ -188,7 +188,11 @@ void ScrollView::LateUpdate() {
         if (!springing_ && onStoppedMoving) onStoppedMoving();
         return;
     }
-    if (pressed_) return;
+    if (pressed_) {
+        // A finger that slows or rests takes the fling out of its release.
+        momentum_ = momentum_ * std::exp(-9.0f * dt);
+        return;
+    }
     if (momentum_.sqrMagnitude() > 1e-4f) {
         moving_ = true;
         const float decay = std::exp(-9.0f * dt);
