@@ -71,10 +71,20 @@ void ScrollView::OnEnable() {
     if (started_) FitArea();
 }
 
+bool ScrollView::HasDragArea() const {
+    // A touch area above the view that drags it (a drag area laid under the list by its screen).
+    for (const GameObject* g = gameObject().parentObject(); g; g = g->parentObject()) {
+        auto* d = g->GetComponent<DragScrollView>();
+        if (d && g->GetComponent<BoxCollider>() && d->scrollView.get() == this) return true;
+    }
+    return false;
+}
+
 void ScrollView::FitArea() {
     Panel* p = panel();
     if (!p || !p->clips()) return;
     auto* col = GetComponent<BoxCollider>();
+    if (!col && HasDragArea()) return;
     if (!col) {
         col = gameObject().AddComponent<BoxCollider>();
         col->behindContent = true;
@@ -85,8 +95,12 @@ void ScrollView::FitArea() {
         EventSystem::Invalidate();
     }
     if (!col->behindContent) return;
-    const Vector4 r = p->finalClipRegion();
-    const Vector3 c{r.x, r.y, 0}, sz{r.z, r.w, 0};
+    // Over the rows as far as the clip shows them: an empty list, or the clip
+    // below a short one, takes no touch from what lies there.
+    const Box r = bounds().Intersect(clipBox());
+    const bool any = r.xMax > r.xMin && r.yMax > r.yMin;
+    const Vector3 c = any ? Vector3{(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2, 0} : Vector3{};
+    const Vector3 sz = any ? Vector3{r.xMax - r.xMin, r.yMax - r.yMin, 0} : Vector3{};
     if (col->center.get() != c) col->center = c;
     if (col->size.get() != sz) col->size = sz;
 }
@@ -137,6 +151,8 @@ void ScrollView::SetDragAmount(float x, float y) {
 
 void ScrollView::Press(bool p) {
     if (p) {
+        // The finger holds the list: a spring moving it there (a jump to its end) stops.
+        if (auto* spring = GetComponent<SpringPosition>(); spring && spring->enabled()) spring->SetEnabled(false);
         pressed_ = true;
         dragStarted_ = false;
         springing_ = false;

@@ -6,7 +6,8 @@
 // the drags started on an object to the nearest scroll view above it that
 // moves along the drag (EventSystem::ScrollFor), unless a handler on that
 // object keeps its drags itself; and the view's own touch area, over its
-// clip and under its content, takes the gaps between the rows.
+// rows as far as its clip shows them and under them, takes the gaps between
+// the rows (a view that a drag area of its screen already serves has none).
 #include <array>
 #include <functional>
 #include <string_view>
@@ -80,6 +81,7 @@ private:
     float RestY(const Box& b, const Box& c) const;
     // The touch area over the clip (its own BoxCollider), kept on the clip as the content moves.
     void FitArea();
+    bool HasDragArea() const;
     bool started_ = false;
     bool pressed_ = false, dragStarted_ = false, springing_ = false, moving_ = false;
     Vector3 momentum_;
