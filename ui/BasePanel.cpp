@@ -59,7 +59,8 @@ widgets::Sprite* SpriteOf(EventTrigger* t) { return t ? t->GetComponent<widgets:
 void BindPressRelease(EventTrigger* btn, std::function<void()> action, const std::string& effect,
                       std::function<void()> pressLook, std::function<void()> restoreLook) {
     if (!btn) return;
-    for (auto* l : {&btn->onPress, &btn->onRelease, &btn->onDragEnd, &btn->onDragStart, &btn->onDragOut, &btn->onClick})
+    for (auto* l : {&btn->onPress, &btn->onRelease, &btn->onDragEnd, &btn->onDragStart, &btn->onDragOut, &btn->onClick,
+                    &btn->onScrollTaken})
         l->clear();
     auto notUse = std::make_shared<bool>(true);
     engine::Ref<engine::GameObject> go(&btn->gameObject());
@@ -74,6 +75,11 @@ void BindPressRelease(EventTrigger* btn, std::function<void()> action, const std
     };
     btn->onRelease.push_back(release);
     btn->onDragEnd.push_back(release);
+    // A drag started on it scrolls the list it lies in: the release fires nothing.
+    btn->onScrollTaken.push_back([notUse, restoreLook] {
+        *notUse = false;
+        if (restoreLook) restoreLook();
+    });
 }
 }  // namespace
 

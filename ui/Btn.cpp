@@ -29,6 +29,12 @@ void Btn::Subscribe() {
     onDragOver = [this](engine::GameObject*, engine::GameObject*) { DragIn(); };
     onDragEnd = [this](engine::GameObject*) { DragEnd(); };
     onDrop = [this](engine::GameObject*, engine::GameObject*) { Drop(); };
+    // The list it lies in took the finger: the release fires nothing.
+    onScrollTaken = [this](engine::GameObject*) {
+        if (!isPressed) return;
+        CloseFx();
+        isPressed = false;
+    };
 }
 
 void Btn::Press() {

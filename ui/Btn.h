@@ -53,6 +53,8 @@ public:
     void DragIn();
     void DragEnd();
     void Drop();
+    // A button in a list: a drag started on it scrolls the list, and the press comes to no tap.
+    bool KeepsDrags() const override { return false; }
 
 private:
     void Subscribe();

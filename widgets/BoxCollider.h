@@ -18,6 +18,10 @@ public:
     AreaPoint<Vector3> center;
     AreaPoint<Vector3> size;
     AreaField<bool> isTrigger{false};
+    // A scroll view's own area: it lies under everything of its panel (the
+    // rows over it take their touches, the gaps between them come to it).
+    // Set before the area is first used, or followed by EventSystem::Invalidate.
+    bool behindContent = false;
 
     // The touch area in the object's space.
     Box localBox() const;

@@ -22,6 +22,7 @@ public:
     std::function<void(GameObject*)> onDragEnd;
     std::function<void(GameObject*, GameObject*)> onDrop;
     std::function<void(GameObject*, bool)> onSelect;
+    std::function<void(GameObject*)> onScrollTaken;
 
     static EventListener* Get(GameObject* go);
 
@@ -34,6 +35,8 @@ public:
     void OnDragEnd() override { if (onDragEnd) onDragEnd(&gameObject()); }
     void OnDrop(GameObject* g) override { if (onDrop) onDrop(&gameObject(), g); }
     void OnSelect(bool s) override { if (onSelect) onSelect(&gameObject(), s); }
+    void OnScrollTaken() override { if (onScrollTaken) onScrollTaken(&gameObject()); }
+    bool KeepsDrags() const override { return static_cast<bool>(onDrag); }
 };
 
 }  // namespace widgets

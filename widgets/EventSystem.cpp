@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/Engine.h"
@@ -113,6 +114,9 @@ const PanelInfo& PanelOf(GameObject* g, std::unordered_map<const GameObject*, Pa
     return memo.emplace(g, info).first->second;
 }
 
+// The depth of a scroll view's own area: under every widget of its panel.
+constexpr int kBehindContent = std::numeric_limits<int>::min() / 2;
+
 int LowestDepthBelow(const GameObject* go) {
     int depth = 0;
     bool any = false;
@@ -189,6 +193,8 @@ void RebuildCache() {
         PlaceEntry(e, *col, w, m, memo, c.panels);
         if (w) {
             e.depth = w->depth;
+        } else if (col->behindContent) {
+            e.depth = kBehindContent;
         } else {
             e.depth = LowestDepthBelow(go);
             src.childDepth = true;
@@ -383,6 +389,25 @@ GameObject* EventSystem::Raycast(Vector2 screen) {
     return best ? best->go : nullptr;
 }
 
+ScrollView* EventSystem::ScrollFor(GameObject* pressed, Vector2 direction) {
+    if (!engine::IsAlive(pressed) || pressed->destroyPending()) return nullptr;
+    for (const auto& c : pressed->components())
+        if (auto* h = dynamic_cast<const TouchHandler*>(c.get()); h && c->enabled() && h->KeepsDrags()) return nullptr;
+    auto usable = [](const ScrollView* v) {
+        return v && v->isActiveAndEnabled() && !v->gameObject().destroyPending() && (!v->disableDragIfFits || v->shouldMove());
+    };
+    if (auto* d = pressed->GetComponent<DragScrollView>(); d && d->enabled())
+        if (ScrollView* v = d->view(); usable(v)) return v;
+    ScrollView* nearest = nullptr;
+    for (GameObject* g = pressed; g; g = g->parentObject()) {
+        ScrollView* v = g->GetComponent<ScrollView>();
+        if (!usable(v)) continue;
+        if (v->MovesAlong(direction)) return v;
+        if (!nearest) nearest = v;
+    }
+    return nearest;
+}
+
 void EventSystem::Notify(GameObject* go, const std::function<void(TouchHandler&)>& call) {
     if (!engine::IsAlive(go) || go->destroyPending()) return;
     std::vector<engine::Ref<engine::Component>> targets;
@@ -418,7 +443,10 @@ void EventSystem::Reset() {
 }
 
 namespace {
+void LetGo(TouchState& t);
+
 void Began(TouchState& t, Vector2 pos) {
+    LetGo(t);  // pressed again without a release seen
     t.pos = t.lastPos = pos;
     t.delta = t.totalDelta = {};
     t.dragStarted = false;
@@ -433,6 +461,17 @@ void Began(TouchState& t, Vector2 pos) {
         EventSystem::Notify(old, [](TouchHandler& h) { h.OnSelect(false); });
     }
     EventSystem::Notify(hit, [](TouchHandler& h) { h.OnPress(true); });
+    t.scrolling = false;
+    t.scroll = EventSystem::ScrollFor(t.pressed.get());
+    if (ScrollView* v = t.scroll.get()) v->Press(true);
+}
+
+// Lets go of the list the touch pressed.
+void LetGo(TouchState& t) {
+    ScrollView* v = t.scroll.get();
+    t.scroll.reset();
+    t.scrolling = false;
+    if (v) v->Press(false);
 }
 
 void Moved(TouchState& t, Vector2 pos) {
@@ -447,11 +486,25 @@ void Moved(TouchState& t, Vector2 pos) {
     if (!t.dragStarted && pressed && t.totalDelta.magnitude() > EventSystem::dragThreshold) {
         t.dragStarted = true;
         EventSystem::Notify(pressed, [](TouchHandler& h) { h.OnDragStart(); });
+        // A drag on a list's row moves the list, along the drag.
+        if (ScrollView* v = EventSystem::ScrollFor(t.pressed.get(), t.totalDelta)) {
+            if (v != t.scroll.get()) {
+                LetGo(t);
+                t.scroll = v;
+                v->Press(true);
+            }
+            t.scrolling = true;
+            EventSystem::Notify(t.pressed.get(), [](TouchHandler& h) { h.OnScrollTaken(); });
+        }
     }
     GameObject* prev = t.current.get();
     t.current = cur;
     if (!t.dragStarted) return;
     const Vector2 d = t.delta;
+    if (t.scrolling) {
+        if (ScrollView* v = t.scroll.get()) v->Drag(d);
+        return;
+    }
     EventSystem::Notify(t.pressed.get(), [d](TouchHandler& h) { h.OnDrag(d); });
     if (prev != cur) {
         GameObject* dragged = t.pressed.get();
@@ -477,12 +530,13 @@ void Ended(TouchState& t) {
             EventSystem::Notify(pressed, [](TouchHandler& h) { h.OnSelect(true); });
         }
     }
-    if (t.dragStarted) {
+    if (t.dragStarted && !t.scrolling) {
         EventSystem::Notify(t.pressed.get(), [](TouchHandler& h) { h.OnDragEnd(); });
         GameObject* dragged = t.pressed.get();
         GameObject* under = t.current.get();
         if (under && under != dragged) EventSystem::Notify(under, [dragged](TouchHandler& h) { h.OnDrop(dragged); });
     }
+    LetGo(t);
     t.down = false;
 }
 }  // namespace
@@ -498,9 +552,12 @@ void EventSystem::Process() {
     LastProcessed() = frame;
     auto& fingers = Fingers();
     const std::vector<engine::Touch> input = engine::Input::touches();
-    // Fingers the engine no longer knows end without a release.
-    std::erase_if(fingers, [&](const TouchState& f) {
-        return std::none_of(input.begin(), input.end(), [&](const engine::Touch& t) { return t.fingerId == f.fingerId; });
+    // Fingers the engine no longer knows end without a release (their list is let go).
+    std::erase_if(fingers, [&](TouchState& f) {
+        const bool gone =
+            std::none_of(input.begin(), input.end(), [&](const engine::Touch& t) { return t.fingerId == f.fingerId; });
+        if (gone) LetGo(f);
+        return gone;
     });
     for (const engine::Touch& in : input) {
         auto it = std::find_if(fingers.begin(), fingers.end(), [&](const TouchState& f) { return f.fingerId == in.fingerId; });

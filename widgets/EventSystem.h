@@ -14,6 +14,14 @@
 //               another one
 //   return key  OnKey(Return) to the selected object (the last one clicked,
 //               until a press elsewhere deselects it with OnSelect(false))
+//   lists       a press on an object in a scroll view's content (a row, its
+//               text or picture, a button in it, the view's own area between
+//               the rows) also presses the view (a fling stops under the
+//               finger). Once the finger drags, the view that moves along the
+//               drag (ScrollFor) takes it: the object hears OnDragStart and
+//               OnScrollTaken, then nothing more of the drag (no tap comes of
+//               it) until its OnPress(false); the view moves with the finger.
+//               A handler that keeps its drags (KeepsDrags) is not passed over.
 // Deltas are screen pixels. `hoveredObject` is the object under the touch
 // being handled, read by handlers during their call.
 #include <compare>
@@ -24,6 +32,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "widgets/ScrollView.h"
 #include "widgets/TouchHandler.h"
 #include "widgets/Widget.h"
 
@@ -35,7 +44,9 @@ struct TouchState {
     Vector2 pos, lastPos, delta, totalDelta;
     engine::Ref<GameObject> pressed;  // what the press hit
     engine::Ref<GameObject> current;  // what is under the finger now
+    engine::Ref<ScrollView> scroll;   // the list the press is in, pressed with it
     bool dragStarted = false;
+    bool scrolling = false;  // the drag went to `scroll`
     bool down = false;
 };
 
@@ -56,6 +67,11 @@ public:
     // areas, widgets and panels call it when they are enabled, disabled or
     // destroyed; moves and field changes are found without it.
     static void Invalidate();
+    // The scroll view a drag started on `pressed` moves: the one its
+    // DragScrollView names, else the nearest one at or above it that can
+    // move and moves along `direction` (zero: any; none along it: the
+    // nearest); null when a handler on the object keeps its drags.
+    static ScrollView* ScrollFor(GameObject* pressed, Vector2 direction = {});
     // Sends one event to every enabled touch handler on the object.
     static void Notify(GameObject* go, const std::function<void(TouchHandler&)>& call);
 

@@ -15,7 +15,7 @@ namespace widgets {
 class EventTrigger : public engine::Component, public TouchHandler {
 public:
     using List = std::vector<std::function<void()>>;
-    List onPress, onRelease, onClick, onDragStart, onDrag, onDragOver, onDragOut, onDragEnd, onDrop;
+    List onPress, onRelease, onClick, onDragStart, onDrag, onDragOver, onDragOut, onDragEnd, onDrop, onScrollTaken;
     Vector2 lastDelta;  // delta of the drag being delivered
 
     static EventTrigger* Get(GameObject* go);
@@ -27,6 +27,9 @@ public:
     void OnDragOut(GameObject*) override { Fire(onDragOut); }
     void OnDragEnd() override { Fire(onDragEnd); }
     void OnDrop(GameObject*) override { Fire(onDrop); }
+    void OnScrollTaken() override { Fire(onScrollTaken); }
+    // Bound drags are its own; without them a drag on it moves the list it lies in.
+    bool KeepsDrags() const override { return !onDrag.empty(); }
 
 private:
     void Fire(const List& l);

@@ -22,6 +22,7 @@
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
 #include "widgets/Root.h"
+#include "widgets/ScrollView.h"
 #include "widgets/Snapshot.h"
 #include "widgets/Sprite.h"
 #include "widgets/Texture.h"
@@ -313,6 +314,83 @@ void FindUnanswerable(const std::vector<EventSystem::HitEntry>& hits, const std:
     }
 }
 
+// Lists whose content runs past their clip along their movement that a drag
+// started on them does not move. Each list is tried at the visible middle of
+// every widget it shows and on a grid over its clip (the gaps between rows);
+// a place where something drawn over the list takes the touch is that
+// thing's, not the list's.
+void CheckListDrags(const std::vector<const SnapshotItem*>& shown, const Rect& screen, const AddFinding& add) {
+    std::vector<std::pair<ScrollView*, std::vector<const SnapshotItem*>>> lists;
+    for (const SnapshotItem* i : shown) {
+        if (i->sceneSpace) continue;
+        ScrollView* sv = nullptr;
+        for (const GameObject* g = &i->widget->gameObject(); g && !sv; g = g->parentObject()) sv = g->GetComponent<ScrollView>();
+        if (!sv) continue;
+        auto it = std::find_if(lists.begin(), lists.end(), [&](const auto& l) { return l.first == sv; });
+        if (it == lists.end()) it = lists.insert(lists.end(), {sv, {}});
+        it->second.push_back(i);
+    }
+    for (const auto& [sv, items] : lists) {
+        const Panel* p = sv->panel();
+        if (!p || !p->clips()) continue;
+        const Box b = sv->bounds(), c = sv->clipBox();
+        const bool vertical = sv->movement != ScrollView::Movement::Horizontal;
+        const bool horizontal = sv->movement != ScrollView::Movement::Vertical;
+        const bool pastY = vertical && b.height() > c.height() + 1.0f;
+        const bool pastX = horizontal && b.width() > c.width() + 1.0f;
+        if (!pastY && !pastX) continue;
+        const Box wc = p->combinedWorldClip();
+        const Vector2 a = EventSystem::WorldToScreen({wc.xMin, wc.yMin, 0}), z = EventSystem::WorldToScreen({wc.xMax, wc.yMax, 0});
+        const Rect clip = Rect{std::min(a.x, z.x), std::min(a.y, z.y), std::max(a.x, z.x), std::max(a.y, z.y)}.Intersect(screen);
+        if (clip.area() <= 0) continue;
+        std::vector<Vector2> places;
+        for (const SnapshotItem* i : items) {
+            const Rect r = RectOf(*i).Intersect(clip);
+            if (r.area() > 0) places.push_back({(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2});
+        }
+        for (float u : {0.2f, 0.5f, 0.8f})
+            for (float v : {0.1f, 0.3f, 0.5f, 0.7f, 0.9f}) {
+                const float fx = pastY ? u : v, fy = pastY ? v : u;
+                places.push_back({clip.x0 + (clip.x1 - clip.x0) * fx, clip.y0 + (clip.y1 - clip.y0) * fy});
+            }
+        const Vector2 along = pastY ? Vector2{0, 1} : Vector2{1, 0};
+        const GameObject* listGo = &sv->gameObject();
+        int listOrder = 0, listDepth = 0;
+        EventSystem::PanelKey(listGo, listOrder, listDepth);
+        int stuck = 0, tried = 0;
+        std::string first;
+        for (const Vector2 at : places) {
+            GameObject* hit = EventSystem::Raycast(at);
+            ++tried;
+            if (hit && EventSystem::ScrollFor(hit, along) == sv) continue;
+            if (hit && hit != listGo && !Under(hit, listGo)) {
+                int order = 0, depth = 0;
+                EventSystem::PanelKey(hit, order, depth);
+                if (std::pair{order, depth} >= std::pair{listOrder, listDepth}) {  // lies over the list here
+                    --tried;
+                    continue;
+                }
+            }
+            if (stuck++) continue;
+            char pt[48];
+            std::snprintf(pt, sizeof pt, "[%ld,%ld]", std::lround(at.x), std::lround(at.y));
+            std::string why;
+            if (!hit) why = "nothing takes the touch";
+            else if (ScrollView* other = EventSystem::ScrollFor(hit, along)) why = "it moves " + other->transform().path();
+            else if (!Under(hit, listGo) && hit != listGo) why = hit->transform().path() + ", behind the list, takes it";
+            else if (!sv->isActiveAndEnabled()) why = "the list does not scroll (switched off)";
+            else why = hit->transform().path() + " keeps it";
+            first = std::string("a drag at ") + pt + ": " + why;
+        }
+        if (!stuck) continue;
+        char size[96];
+        std::snprintf(size, sizeof size, "content %ldx%ld runs past its %ldx%ld clip, ", std::lround(b.width()),
+                      std::lround(b.height()), std::lround(c.width()), std::lround(c.height()));
+        add(Kind::StuckList, sv->transform().path(),
+            size + first + " (" + std::to_string(stuck) + " of " + std::to_string(tried) + " places do not move it)");
+    }
+}
+
 }  // namespace
 
 std::string_view KindName(Kind k) {
@@ -327,6 +405,7 @@ std::string_view KindName(Kind k) {
         case Kind::RawTextKey: return "raw-text-key";
         case Kind::Unanswerable: return "unanswerable";
         case Kind::UnderBackdrop: return "under-backdrop";
+        case Kind::StuckList: return "stuck-list";
     }
     return "?";
 }
@@ -552,6 +631,8 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
             }
         }
     }
+
+    CheckListDrags(shown, screen, add);
     return out;
 }
 

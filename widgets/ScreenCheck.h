@@ -15,6 +15,11 @@
 //   - a button or input whose tap does nothing now (tapRefusal says why);
 //   - a window, pop-up, tip or dialog opened after the full-screen backdrop on
 //     top but drawn under it or touched under it.
+//   - a list (a scroll view) whose content runs past its clip along its
+//     movement, where a drag that starts on it (a row's text or picture, a
+//     button in a row, a gap between rows) does not move it: the touch there
+//     is kept by a handler of its own, goes to another list or to what lies
+//     behind the list, or meets nothing.
 // What lies behind a cover (a widget or touch area that spans the whole
 // screen: a pop-up's backdrop) and was there before it is the page behind, out
 // of reach by design, and not checked. A scene-placed widget (a ship's label) follows its object
@@ -35,7 +40,7 @@ inline std::function<std::string(const engine::GameObject&)> tapRefusal;
 struct ScreenFinding {
     enum class Kind {
         OffScreen, CutByEdge, Covered, TextUnder, TextOverflow, ClipMoves, PiledText, RawTextKey, Unanswerable,
-        UnderBackdrop
+        UnderBackdrop, StuckList
     };
     Kind kind = Kind::OffScreen;
     std::string path;    // the object found

@@ -7,6 +7,7 @@
 #include "engine/Registry.h"
 #include "engine/Time.h"
 #include "engine/Transform.h"
+#include "widgets/BoxCollider.h"
 #include "widgets/SpringPosition.h"
 #include "widgets/EventSystem.h"
 #include "widgets/Panel.h"
@@ -32,14 +33,21 @@ bool ScrollView::shouldMove() const {
     return b.height() > c.height() + 0.5f || b.width() > c.width() + 0.5f;
 }
 
+float ScrollView::RestX(const Box& b, const Box& c) const {
+    return c.xMin - b.xMin + (c.width() - b.width()) * PivotOffset(contentPivot).x;
+}
+float ScrollView::RestY(const Box& b, const Box& c) const {
+    return c.yMax - b.yMax - (c.height() - b.height()) * (1 - PivotOffset(contentPivot).y);
+}
+
 Vector3 ScrollView::ConstrainOffset() const {
     const Box b = bounds(), c = clipBox();
     Vector3 off;
-    // Content smaller than the view rests at its top (left) edge.
-    if (b.width() <= c.width()) off.x = c.xMin - b.xMin;
+    // Content smaller than the view rests where its pivot puts it (top left by default).
+    if (b.width() <= c.width()) off.x = RestX(b, c);
     else if (b.xMin > c.xMin) off.x = c.xMin - b.xMin;
     else if (b.xMax < c.xMax) off.x = c.xMax - b.xMax;
-    if (b.height() <= c.height()) off.y = c.yMax - b.yMax;
+    if (b.height() <= c.height()) off.y = RestY(b, c);
     else if (b.yMax < c.yMax) off.y = c.yMax - b.yMax;
     else if (b.yMin > c.yMin) off.y = c.yMin - b.yMin;
     if (movement == Movement::Vertical) off.x = 0;
@@ -47,9 +55,60 @@ Vector3 ScrollView::ConstrainOffset() const {
     return off;
 }
 
+bool ScrollView::MovesAlong(Vector2 d) const {
+    if (d.x == 0 && d.y == 0) return true;
+    if (movement == Movement::Horizontal) return std::fabs(d.x) >= std::fabs(d.y);
+    if (movement == Movement::Vertical) return std::fabs(d.y) >= std::fabs(d.x);
+    return true;
+}
+
+void ScrollView::Start() {
+    started_ = true;
+    FitArea();
+}
+
+void ScrollView::OnEnable() {
+    if (started_) FitArea();
+}
+
+bool ScrollView::HasDragArea() const {
+    // A touch area above the view that drags it (a drag area laid under the list by its screen).
+    for (const GameObject* g = gameObject().parentObject(); g; g = g->parentObject()) {
+        auto* d = g->GetComponent<DragScrollView>();
+        if (d && g->GetComponent<BoxCollider>() && d->scrollView.get() == this) return true;
+    }
+    return false;
+}
+
+void ScrollView::FitArea() {
+    Panel* p = panel();
+    if (!p || !p->clips()) return;
+    auto* col = GetComponent<BoxCollider>();
+    if (!col && HasDragArea()) return;
+    if (!col) {
+        col = gameObject().AddComponent<BoxCollider>();
+        col->behindContent = true;
+        EventSystem::Invalidate();
+    } else if (!col->behindContent && !GetComponent<Widget>()) {
+        // An authored area on the view itself: the rows lie over it.
+        col->behindContent = true;
+        EventSystem::Invalidate();
+    }
+    if (!col->behindContent) return;
+    // Over the rows as far as the clip shows them: an empty list, or the clip
+    // below a short one, takes no touch from what lies there.
+    const Box r = bounds().Intersect(clipBox());
+    const bool any = r.xMax > r.xMin && r.yMax > r.yMin;
+    const Vector3 c = any ? Vector3{(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2, 0} : Vector3{};
+    const Vector3 sz = any ? Vector3{r.xMax - r.xMin, r.yMax - r.yMin, 0} : Vector3{};
+    if (col->center.get() != c) col->center = c;
+    if (col->size.get() != sz) col->size = sz;
+}
+
 void ScrollView::MoveRelative(Vector3 rel) {
     transform().SetLocalPosition(transform().localPosition() + rel);
     if (Panel* p = panel()) p->clipOffset = {p->clipOffset.x - rel.x, p->clipOffset.y - rel.y};
+    if (started_) FitArea();
     EventSystem::Invalidate();
 }
 
@@ -81,8 +140,8 @@ void ScrollView::SetDragAmount(float x, float y) {
     Vector3 off;
     const float x0 = c.xMin - b.xMin, x1 = c.xMax - b.xMax;
     const float y0 = c.yMax - b.yMax, y1 = c.yMin - b.yMin;
-    off.x = b.width() <= c.width() ? x0 : x0 + (x1 - x0) * engine::Mathf::Clamp01(x);
-    off.y = b.height() <= c.height() ? y0 : y0 + (y1 - y0) * engine::Mathf::Clamp01(y);
+    off.x = b.width() <= c.width() ? RestX(b, c) : x0 + (x1 - x0) * engine::Mathf::Clamp01(x);
+    off.y = b.height() <= c.height() ? RestY(b, c) : y0 + (y1 - y0) * engine::Mathf::Clamp01(y);
     if (movement == Movement::Vertical) off.x = 0;
     if (movement == Movement::Horizontal) off.y = 0;
     springing_ = false;
@@ -103,6 +162,8 @@ void ScrollView::Scroll(float delta) {
 
 void ScrollView::Press(bool p) {
     if (p) {
+        // The finger holds the list: a spring moving it there (a jump to its end) stops.
+        if (auto* spring = GetComponent<SpringPosition>(); spring && spring->enabled()) spring->SetEnabled(false);
         pressed_ = true;
         dragStarted_ = false;
         springing_ = false;
@@ -140,6 +201,7 @@ void ScrollView::Drag(Vector2 d) {
 }
 
 void ScrollView::LateUpdate() {
+    FitArea();  // the clip may have been laid out anew
     const float dt = engine::Time::unscaledDeltaTime();
     if (dt <= 0) return;
     if (springing_) {
@@ -153,7 +215,11 @@ void ScrollView::LateUpdate() {
         if (!springing_ && onStoppedMoving) onStoppedMoving();
         return;
     }
-    if (pressed_) return;
+    if (pressed_) {
+        // A finger that slows or rests takes the fling out of its release.
+        momentum_ = momentum_ * std::exp(-9.0f * dt);
+        return;
+    }
     if (momentum_.sqrMagnitude() > 1e-4f) {
         moving_ = true;
         const float decay = std::exp(-9.0f * dt);
@@ -181,11 +247,5 @@ ScrollView* DragScrollView::view() {
 }
 void DragScrollView::Start() { view(); }
 void DragScrollView::Deserialize(const engine::Fields& f) { f.Read(*this); }
-void DragScrollView::OnPress(bool p) {
-    if (ScrollView* v = view()) v->Press(p);
-}
-void DragScrollView::OnDrag(Vector2 d) {
-    if (ScrollView* v = view()) v->Drag(d);
-}
 
 }  // namespace widgets

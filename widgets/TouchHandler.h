@@ -22,6 +22,14 @@ public:
     virtual void OnDragEnd() {}
     virtual void OnDrop(GameObject* /*dragged*/) {}
     virtual void OnSelect(bool /*selected*/) {}
+    // The finger that pressed the object drags the scroll view it lies in:
+    // the press comes to no tap, and the drag goes to the view (the release
+    // still comes as OnPress(false)).
+    virtual void OnScrollTaken() {}
+    // True for a handler that moves something itself by the drags started on
+    // its object (a joystick, a drag panel): those drags are not handed to
+    // the scroll view the object lies in.
+    virtual bool KeepsDrags() const { return false; }
     // A key pressed while the object is the selected one (a text input's keyboard).
     virtual void OnKey(engine::KeyCode /*key*/) {}
 

@@ -24,6 +24,7 @@
 #include "ui/ProfileView.h"
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
+#include "widgets/ScrollView.h"
 #include "widgets/Tween.h"
 
 namespace {
@@ -199,7 +200,18 @@ void SelectShipPanel::BuildOwnRow() {
                 PostShipData(false, id, me ? StoredDeck(me->prepare_info(), id) : 0);
             }, "ClickBtn", "");
     }
-    if (auto* g = grid->GetComponent<widgets::Grid>()) g->Reposition();
+    // A short row stands centred under the centre card; a longer one starts at
+    // its first (strongest) ship, the rest a drag away.
+    auto* view = grid->GetComponentInParent<widgets::ScrollView>();
+    if (auto* g = grid->GetComponent<widgets::Grid>()) {
+        if (ships.size() <= 3) {
+            g->pivot = widgets::Pivot::Center;
+            grid->transform().SetLocalPosition({0, 0, grid->transform().localPosition().z});
+            if (view) view->contentPivot = widgets::Pivot::Center;
+        }
+        g->Reposition();
+    }
+    if (view) view->ResetPosition();
     if (Novice(own) && first && !guideHasShow) {
         Shown(itemGuideSelect.get(), true);
         Text(Child(itemGuideSelect.get(), "LabelGS"), UIServices::Translate("Please select your ship"));

@@ -211,11 +211,24 @@ void LeagueRewardPop::AddShipFrame() {
     if (!parent || !itemRewardShipFrame) return;
     static const char* const kPictures[] = {"TextureTexas", "TextureMogami", "TextureEssex"};
     // Three name colours and three pictures: a fourth ship gets no frame.
-    for (size_t k = 0; k < rewardShip.size() && k < 3; ++k) {
+    const size_t count = std::min<size_t>(rewardShip.size(), 3);
+    // The frames keep their places (the first at 1652, 2150 apart) while they
+    // stand on the road; on a road too short for that they are spread evenly
+    // over it, so the road scrolls to its last step and not past it onto an
+    // empty stretch.
+    const float road = STEP_WIDTH * static_cast<float>(std::max<size_t>(1, Thresholds().size()) - 1);
+    const auto* look = itemRewardShipFrame->GetComponent<widgets::Widget>();
+    const float half = look ? static_cast<float>(look->width) / 2 : 0;
+    float x0 = SHIP_FRAME_X, step = SHIP_FRAME_STEP;
+    if (count > 0 && x0 + step * static_cast<float>(count - 1) + half > road) {
+        step = road / static_cast<float>(count);
+        x0 = step / 2;
+    }
+    for (size_t k = 0; k < count; ++k) {
         const int s = rewardShip[k];
         engine::GameObject* frame = engine::Instantiate(itemRewardShipFrame.get(), parent, false);
         frame->SetActive(true);
-        frame->transform().SetLocalPosition({SHIP_FRAME_X + SHIP_FRAME_STEP * static_cast<float>(k), SHIP_FRAME_Y, 0});
+        frame->transform().SetLocalPosition({x0 + step * static_cast<float>(k), SHIP_FRAME_Y, 0});
         engine::Transform* t = &frame->transform();
         Raw(t, "LabelShipName", ShipName(s));
         SpriteName(t, "shipSprite", "rank_" + Lower(ShipName(s)));

@@ -305,7 +305,7 @@ function prepareInfo(viewer, p) {
     team: p.team,
     user_data: userData(p),
     ship_select: p.select || { player_id: p.id, state: 'SHIP_SELECT_STATE_NONE', ship_data: pickedShip(p, p.ship.ship_id) },
-    ship_datas: [p.ship],
+    ship_datas: p.ships || [p.ship],
     crew_datas: [p.crew],
     voice_chat: p.voice || { player_id: p.id, hear: false, speak: false },
     type: p.type,
@@ -344,6 +344,8 @@ const arrangements = new Map();  // key -> { key, players: [{userId, name, team}
 const arrangedUser = new Map();  // user id -> key
 let arrangeCount = 0;
 let resultHook = null;
+// The lobby's word on the ships an account owns ([{ship_id, level, parts_lvl, deck_idx}], or null).
+let fleetHook = null;
 // Accounts that have logged into a battle: the next battle of one is not its first.
 const playedAccounts = new Set();
 
@@ -699,6 +701,9 @@ class Battle {
     if (before && before !== conn) { before.battle = null; before.drop('logged in again'); }
     conn.battle = this;
     conn.player = p;
+    // A lobby player picks from the ships he owns (each with the default ship's battle values).
+    const fleet = fleetHook && conn.userId ? fleetHook(conn.userId) : null;
+    if (!p.ships && Array.isArray(fleet) && fleet.length) p.ships = fleet.map((x) => Object.assign({}, p.ship, x));
     // The first battle of an account plays the start countdown; a login
     // again into the same battle (a rejoin) is not its first time.
     if (p.firstTime === undefined) {
@@ -1107,6 +1112,9 @@ module.exports = {
   // fn(report) at every game over: { mid, key, winner, gameMode, mapId, battleSecs,
   // players: [{userId, team, win, mvp, kill, mvpScore}] }.
   onResult(fn) { resultHook = typeof fn === 'function' ? fn : null; },
+  // fn(userId) -> the ships that account owns ([{ship_id, level, parts_lvl, deck_idx}]) or null: the
+  // pick lists them in place of the default ship alone.
+  fleetLookup(fn) { fleetHook = typeof fn === 'function' ? fn : null; },
   // For other services and tests: the same framing and packing.
   frameOf: (type, body) => { loadSchema(); return frameOf(type, body); },
   packCmd,

@@ -42,6 +42,10 @@
 //   tour        on: each new account's world is filled for the lobby tour: mails in every tab,
 //               a blocked sender, reward slots, a legion it leads with nine members and 30 feed
 //               lines, 25 other legions asking it for a challenge, 25 custom rooms; default off
+//   mails       N: with the tour, the inbox holds N mails in all (older mails from the tour's
+//               captains below the tour's own); default: the tour's own
+//   fleet       N: new accounts own the first N ships of the fleet table, built (the battle
+//               server's ship pick lists every one of them); default: the first ship alone
 //   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
 //   log         append one JSON line per request and push event to this file (the replies of the
 //               fleet and crew operations with the records they carry)
@@ -284,6 +288,8 @@ module.exports = {
       const startScore = Math.max(0, Math.floor(Number(opts.score) || 0));
       const startLevel = Math.max(0, Math.floor(Number(opts.level) || 0));
       const tour = String(opts.tour || 'off') === 'on';
+      const tourMails = Math.max(0, Math.floor(Number(opts.mails) || 0));
+      const startFleet = Math.max(0, Math.floor(Number(opts.fleet) || 0));
       if (opts.log) logStream = fs.createWriteStream(String(opts.log), { flags: 'a' });
       tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kh-sandbox-ca-'));
       let tls;
@@ -339,6 +345,8 @@ module.exports = {
         });
         // A played battle's result goes into the world for "getBattleResult".
         if (battle && battle.onResult) battle.onResult((report) => world.battleResult(report));
+        // A lobby player's pick lists the ships he owns.
+        if (battle && battle.fleetLookup) battle.fleetLookup((userId) => world.fleetOf(userId));
       } catch (e) {
         if (e.code !== 'MODULE_NOT_FOUND' || !String(e.message).includes('lobby_world')) throw e;
       }
@@ -405,8 +413,12 @@ module.exports = {
             if (typeof world.tweak === 'function') world.tweak(reply.id, (p) => { p.isRookie = true; });
             reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
           }
+          if (startFleet > 1 && reply && reply.success && reply.isRookie === true) {
+            world.handle('sandbox/grant', { id: reply.id, ships: [...Array(startFleet).keys()] }, {});
+            reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
+          }
           if (tour && reply && reply.success && reply.isRookie === true) {
-            world.handle('sandbox/tour', { id: reply.id }, {});
+            world.handle('sandbox/tour', { id: reply.id, mails: tourMails }, {});
             reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
           }
           if (reply && reply.success && startScore > 0 && reply.score === 0) {

@@ -5,7 +5,8 @@
 //   - fault cues: a lobby operation that never answers, resets or closes;
 //   - the lobby clock: every reply's "ts" and the world's timers move with it;
 //   - two players of one room meet in one battle; its result comes back
-//     through "getBattleResult".
+//     through "getBattleResult";
+//   - a lobby player's ship pick lists the ships he owns.
 const assert = require('assert');
 const fs = require('fs');
 const https = require('https');
@@ -136,6 +137,13 @@ async function main() {
   assert.deepStrictEqual([ra.win, ra.team, ra.isCustom, rb.win, rb.team], [1, 1, true, 0, 2], 'team 1 won 1:0');
   assert.deepStrictEqual([ra.rank, rb.rank], [30, 0], 'the trophies each one won or lost');
   assert.strictEqual((await op('getBattleResult', { id: ann.id })).empty, true);
+
+  // A lobby player's pick lists every ship he owns, by the table's ship ids.
+  await control('world/grant', { id: ann.id, ships: [...Array(12).keys()] });
+  const solo = await play({ port: b.port, userId: ann.id, timeoutMs: 5000 });
+  const own = solo.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info && g.msg.prepare_info.is_you);
+  const ids = own.msg.prepare_info.ship_datas.map((x) => x.ship_id);
+  assert.deepStrictEqual(ids, [2, 1, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14], 'every owned ship in the pick');
 
   await lobby.stop();
   await battle.stop();

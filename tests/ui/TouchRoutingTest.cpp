@@ -167,6 +167,43 @@ TEST_F(ShellFixture, ListItemsActOnClickOnlyAndDropTheirPressLookWhenDragged) {
     ui.Release();
 }
 
+// The buttons of a list, bound every way the screens bind them: a drag that
+// starts on one moves the list and fires nothing; a tap still fires it.
+TEST_F(BtnTest, ButtonsInAListFireNothingWhenADragOnThemMovesTheList) {
+    auto* list = engine::GameObject::Create("List", &panelGo->transform());
+    auto* clip = list->AddComponent<widgets::Panel>();
+    clip->depth = 5;
+    clip->clipping = widgets::Clipping::SoftClip;
+    clip->baseClipRegion = {0, 0, 1200, 200};
+    auto* view = list->AddComponent<widgets::ScrollView>();
+    view->dragEffect = widgets::ScrollView::DragEffect::None;
+    auto* tall = Button("Tall", 640, 100, 10, 1200, 0, &list->transform());
+    engine::DestroyImmediate(tall->GetComponent<widgets::BoxCollider>());
+    go->transform().SetParent(&list->transform(), true);  // the Btn
+    int pressed = 0, changed = 0, item = 0;
+    BasePanel::BtnBindEvent(widgets::EventTrigger::Get(Button("Pressed", 600, 360, 100, 40, 1, &list->transform())),
+                            [&] { ++pressed; }, "ClickBtn");
+    BasePanel::BtnBindChangeEvent(widgets::EventTrigger::Get(Button("Changed", 800, 360, 100, 40, 1, &list->transform())),
+                                  [&] { ++changed; }, "ClickBtn", false, "");
+    BasePanel::BtnBindScrollItemEvent(widgets::EventTrigger::Get(Button("Item", 1000, 360, 100, 40, 1, &list->transform())),
+                                      [&] { ++item; }, "ClickBtn", "_p");
+    ui.Frames(2);
+    float at = 0;
+    for (float x : {400.0f, 600.0f, 800.0f, 1000.0f}) {
+        SCOPED_TRACE(x);
+        ui.Drag({x, 360}, {x, 390}, 3);  // the button follows the finger: still under it when lifted
+        EXPECT_NEAR(list->transform().localPosition().y, at + 30, 1);
+        at += 30;
+        ui.Drag({x, 390}, {x, 360}, 3);
+        at -= 30;
+    }
+    EXPECT_EQ(recv->log.find("up:"), std::string::npos) << recv->log;
+    EXPECT_EQ(pressed + changed + item, 0);
+    for (float x : {400.0f, 600.0f, 800.0f, 1000.0f}) ui.Tap({x, 360});
+    EXPECT_NE(recv->log.find("up:BtnA"), std::string::npos) << recv->log;
+    EXPECT_EQ(std::vector<int>({pressed, changed, item}), std::vector<int>({1, 1, 1}));
+}
+
 TEST(AutoAddComma, GroupsOfThree) {
     struct Case { int n; const char* text; } cases[] = {
         {0, "0"}, {999, "999"}, {1000, "1,000"}, {100000, "100,000"}, {1000000, "1,000,000"}, {1234567, "1,234,567"}};

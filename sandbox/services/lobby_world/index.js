@@ -1493,6 +1493,16 @@ function createWorld(opts = {}) {
       return b;
     };
     const s = sideOf(p.id);
+    // Older mails first, so the tour's own stay on top: join requests refused and small gifts.
+    const own = 6;
+    const extra = Math.max(0, int(body && body.mails) - own);
+    for (let k = 1; k <= extra; k++) {
+      const x = bot(50 + (k % 5));
+      const m = (extra - k) % 2 === 0
+        ? noticeMail(p.id, x, 15, { content: `Mail ${k + own} of the tour.`, ts: now() - 600 * k })
+        : noticeMail(p.id, x, 7, { ts: now() - 600 * k });
+      if (m) s.mails.unshift(s.mails.pop());
+    }
     const from = bot(0);
     for (const msgType of [3, 7, 10, 11]) noticeMail(p.id, from, msgType);
     noticeMail(p.id, from, 12, { name: 'diamonds_500' });
@@ -1697,6 +1707,15 @@ function createWorld(opts = {}) {
     // The members of the player's legion (the player too), none without one.
     clanMates: (id) => { const p = players.get(id); const c = p && clans.get(p.clan); return c ? clanMembers(c) : []; },
     player: (id) => M.clone(players.get(id) || null),
+    // The built ships of a player as the battle server's pick lists them (the
+    // table's ship ids), null for one the world does not know.
+    fleetOf: (id) => {
+      const p = players.get(id);
+      if (!p || !p.dock) return null;
+      return p.dock.ships.map((s, i) => ({ s, i })).filter(({ s }) => s.level > 0).map(({ s, i }) => ({
+        ship_id: T.SHIPS[i].shipId, level: s.level, parts_lvl: s.active.map((on) => (on ? 1 : 0)), deck_idx: s.deckIdx | 0,
+      }));
+    },
     // Direct changes for tests: fields of the world's own record.
     tweak(id, fn) { const p = players.get(id); if (p) fn(p, { clans, teams }); },
   };

@@ -153,6 +153,16 @@ TEST(Tour, RefusedResultDialogOverTheGameOverAndItsLoginAgain) {
     EXPECT_NE(road::Snapshot(t.out, "lobby after logging in again").find("ContainerBattle"), std::string::npos);
 }
 
+// A player who owns 12 ships: the pick's own row starts at the strongest, a drag takes it to either
+// end, and a tap on the last ship picks it.
+TEST(Tour, ShipPickOfTwelveShipsDraggedToBothEnds) {
+    if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
+    testing_support::Sandbox sb({"--lobby-arena", "1", "--lobby-fleet", "12", "--battle-prepare-ms", "60000"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    const Tour t = Walk("ship-pick", sb);
+    ExpectClean(t, "ui-script: all 30 steps done");
+}
+
 TEST(Tour, ReplayListBarAndScoreBoard) {
     if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
     testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-frame-ms", "50", "--battle-over-frame", "60"});

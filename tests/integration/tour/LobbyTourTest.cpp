@@ -151,5 +151,13 @@ TEST(LobbyTour, LegionHintsOfARequestAndAFoundingOverTheirScreens) {
     ExpectHintOnTop(road::Snapshot(out, "request sent"), "Request has been sent");
     ExpectHintOnTop(road::Snapshot(out, "legion founded"), "You created a new legion");
 }
+// Lists under a finger: each dragged from a row's text, a button in a row and a gap between rows.
+TEST(LobbyTour, ThirtyMailsDraggedToTheLast) { Tour("mail-list", {"--lobby-arena", "1", "--lobby-mails", "30"}); }
+TEST(LobbyTour, QuestsAchievementsAndRegionsDragged) {
+    Tour("lists", {"--lobby-arena", "1", "--lobby-score", "4000"});
+}
+TEST(LobbyTour, TrophyRoadFromStepThreeOnDraggedToItsEnd) {
+    Tour("road", {"--lobby-arena", "1", "--lobby-score", "4000"});
+}
 
 }  // namespace

@@ -152,8 +152,15 @@ TEST_F(ChallengeList, TheItemObjectsAreRecycledSoTheLastOfManyLegionsCanBeChalle
     Open(25);
     EXPECT_EQ(Items(), 10);
     EXPECT_EQ(RowShowing(pop, "L24"), -1);
-    // Scrolled to the end, the last legion is on one of the ten objects.
-    for (int i = 0; i < 12 && RowShowing(pop, "L24") < 0; ++i) {
+    // Scrolled to the end, the last legion is on one of the ten objects, its button under the finger.
+    auto reachable = [&] {
+        const int r = RowShowing(pop, "L24");
+        if (r < 0) return false;
+        engine::GameObject* btn = widgets::UIDriver::Find("Grid/" + std::to_string(r) + "/BtnChallenge");
+        const auto at = widgets::UIDriver::ScreenPointOf(btn);
+        return at && ui.ObjectAt(*at) == btn;
+    };
+    for (int i = 0; i < 14 && !reachable(); ++i) {
         DragUp(pop->grid.get(), ui);
         ui.Seconds(0.5);
     }
@@ -168,7 +175,7 @@ TEST_F(ChallengeList, TheItemObjectsAreRecycledSoTheLastOfManyLegionsCanBeChalle
     ui.Frames(1);
 
     Open(25);
-    for (int i = 0; i < 12 && RowShowing(pop, "L24") < 0; ++i) {
+    for (int i = 0; i < 14 && !reachable(); ++i) {
         DragUp(pop->grid.get(), ui);
         ui.Seconds(0.5);
     }

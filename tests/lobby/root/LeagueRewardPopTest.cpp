@@ -12,6 +12,7 @@
 #include "lobby/shop/LeagueRewardPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/Driver.h"
+#include "widgets/ScrollView.h"
 
 namespace {
 
@@ -132,6 +133,37 @@ TEST_F(Road, AShorterTableShowsOnlyItsArenas) {
     // The bar ends at the last arena's step.
     EXPECT_EQ(pop->progressReward->transform().GetChild(0)->gameObject().GetComponent<widgets::Sprite>()->width, 5 * 430);
     EXPECT_FLOAT_EQ(Go(Step(5) + "TableScore")->transform().parent()->localPosition().x, 5 * 430);
+}
+
+// Our own table's road: six arenas, parts of three ships. The ship frames stand
+// on the road, so it opens on the step on offer and a drag ends at its last step.
+TEST_F(Road, ItOpensOnTheStepOnOfferAndADragEndsAtTheLastStep) {
+    auto& t = ShipOutsideDB::shipOutside;
+    t.arenaInfo.resize(6);
+    t.shipsBase[0].name = "Skiff";
+    t.shipsBase[0].part = {"Oar"};
+    t.trophyRewards = {{"map", "Harbor"}, {"part", "1,0"}, {"map", "Reef"}, {"part", "2,0"}, {"part", "0,0"}, {"part", "1,1"}};
+    LeagueRewardPop* pop = Open(3, 5, 400);
+    ASSERT_NE(pop, nullptr);
+    ASSERT_EQ(pop->rewardShip.size(), 3u);
+    auto* view = Go("PopLeagueReward/SpriteBg/ScrollRoad")->GetComponent<widgets::ScrollView>();
+    ASSERT_NE(view, nullptr);
+    // The content is the road: from the first step's icon to the last one's.
+    const widgets::Box b = view->bounds();
+    const widgets::Box first = widgets::CalculateRelativeBounds(view->transform(), *Go(Step(0) + "TableScore")->transform().parent());
+    const widgets::Box last = widgets::CalculateRelativeBounds(view->transform(), *Go(Step(5) + "TableScore")->transform().parent());
+    EXPECT_NEAR(b.xMin, first.xMin, 1);
+    EXPECT_NEAR(b.xMax, last.xMax, 1);
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("800"));  // step 3's threshold, on offer
+    EXPECT_TRUE(On(Step(3) + "ItemReward/ItemRewardPart/BtnCollect"));
+    // Dragged to its end, the last step stands whole in the clip.
+    for (int k = 0; k < 3; ++k) ui.Drag({1100, 300}, {200, 300}, 10);
+    ui.Seconds(1.5);
+    const widgets::Box clip = view->clipBox();
+    const widgets::Box end = widgets::CalculateRelativeBounds(view->transform(), *Go(Step(5) + "TableScore")->transform().parent());
+    EXPECT_LE(end.xMax, clip.xMax + 1);
+    EXPECT_GE(end.xMin, clip.xMin);
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("1600"));
 }
 
 }  // namespace

@@ -255,6 +255,73 @@ TEST_F(ScreenCheckTest, AClipThatMovesWithItsContent) {
     EXPECT_EQ(Found(), "");
 }
 
+// A list as the screens build it: a clipping panel over a window, with rows of a
+// text, a picture and a button each, 20 apart, more of them than its clip shows.
+struct ListOnAWindow {
+    engine::GameObject* backdrop = nullptr;  // the window's own touch area, behind the list
+    engine::GameObject* list = nullptr;
+    widgets::ScrollView* view = nullptr;
+    std::vector<engine::GameObject*> buttons;
+};
+
+TEST_F(ScreenCheckTest, AListThatADragOnItsRowsOrGapsDoesNotMove) {
+    auto build = [&](int rows) {
+        ListOnAWindow l;
+        l.backdrop = Button("Window", 640, 360, 800, 600, 0);
+        l.list = engine::GameObject::Create("List", &panelGo->transform());
+        auto* clip = l.list->AddComponent<widgets::Panel>();
+        clip->depth = 5;
+        clip->clipping = widgets::Clipping::SoftClip;
+        clip->baseClipRegion = engine::Vector4{0, 0, 600, 300};
+        l.view = l.list->AddComponent<widgets::ScrollView>();
+        for (int k = 0; k < rows; ++k) {
+            const float y = 360 + 150 - 40 - 100.0f * k;
+            auto* row = engine::GameObject::Create("Row" + std::to_string(k), &l.list->transform());
+            row->transform().SetPosition(widgets::EventSystem::ScreenToWorld({640, y}));
+            auto* bg = row->AddComponent<widgets::Sprite>();
+            bg->spriteName = "row";
+            bg->width = 580;
+            bg->height = 80;
+            auto* pic = Button("Picture", 400, y, 60, 60, 2, &row->transform());
+            engine::DestroyImmediate(pic->GetComponent<widgets::BoxCollider>());
+            widgets::Label* text = AddLabel("Text", "Row " + std::to_string(k), &row->transform(), 3);
+            text->width = 200;
+            text->height = 30;
+            auto* b = Button("Claim", 840, y, 120, 50, 4, &row->transform());
+            widgets::EventTrigger::Get(b)->onClick.push_back([] {});
+            l.buttons.push_back(b);
+        }
+        return l;
+    };
+    // Eight rows in a clip of three: every row and gap drags the list.
+    ListOnAWindow l = build(8);
+    EXPECT_EQ(Found(), "");
+    // A row whose button keeps its drags for itself: a drag there does not move the list.
+    widgets::EventTrigger::Get(l.buttons[1])->onDrag.push_back([] {});
+    EXPECT_EQ(Found(), "stuck-list UI/Panel/List\n");
+    const auto found = widgets::CheckScreen();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NE(found[0].detail.find("UI/Panel/List/Row1/Claim keeps it"), std::string::npos) << found[0].detail;
+    widgets::EventTrigger::Get(l.buttons[1])->onDrag.clear();
+    EXPECT_EQ(Found(), "");
+    // Without the list's own area the gaps between the rows are the window's, behind the list.
+    l.list->GetComponent<widgets::BoxCollider>()->SetEnabled(false);
+    EXPECT_EQ(Found(), "stuck-list UI/Panel/List\n");
+    EXPECT_NE(widgets::CheckScreen()[0].detail.find("UI/Panel/Window, behind the list, takes it"), std::string::npos)
+        << widgets::CheckScreen()[0].detail;
+    l.list->GetComponent<widgets::BoxCollider>()->SetEnabled(true);
+    // A list switched off moves under no finger.
+    l.view->SetEnabled(false);
+    EXPECT_EQ(Found(), "stuck-list UI/Panel/List\n");
+    // A list that fits its clip need not move.
+    engine::DestroyImmediate(panelGo);
+    panelGo = engine::GameObject::Create("Panel", &rootGo->transform());
+    panel = panelGo->AddComponent<widgets::Panel>();
+    l = build(3);
+    l.view->SetEnabled(false);
+    EXPECT_EQ(Found(), "");
+}
+
 }  // namespace
 
 namespace {

@@ -119,6 +119,57 @@ TEST_F(UiFixture, ScreenRaysGoThroughTheUiCameraAndHitBoxes) {
     EXPECT_FALSE(widgets::Raycast3D(ray, 10, 1 << 3, hit));
 }
 
+// A list over a window: rows 100 apart, each a touchable picture with a text
+// and a button; a drag that starts on any of them, or between them, moves it,
+// and a tap on a button still works.
+TEST_F(UiFixture, ADragStartingAnywhereOnAListMovesItAndATapStillTaps) {
+    auto* window = Button("Window", 640, 360, 900, 700, 0);
+    auto* windowLog = window->AddComponent<Recorder>();
+    auto* list = engine::GameObject::Create("List", &panelGo->transform());
+    auto* clip = list->AddComponent<widgets::Panel>();
+    clip->depth = 5;
+    clip->clipping = widgets::Clipping::SoftClip;
+    clip->baseClipRegion = {0, 0, 600, 400};
+    auto* view = list->AddComponent<widgets::ScrollView>();
+    view->dragEffect = widgets::ScrollView::DragEffect::None;
+    std::vector<Recorder*> rows, buttons;
+    for (int k = 0; k < 10; ++k) {
+        const float y = 360 + 200 - 40 - 100.0f * k;
+        auto* row = Button("Row" + std::to_string(k), 640, y, 580, 80, 1, &list->transform());
+        rows.push_back(row->AddComponent<Recorder>());
+        AddLabel("Text", "Row", &row->transform(), 2)->width = 200;
+        buttons.push_back(Button("Claim", 840, y, 120, 50, 3, &row->transform())->AddComponent<Recorder>());
+    }
+    ui.Frames(2);
+    auto at = [&] { return list->transform().localPosition().y; };
+    const float end = view->clipBox().yMin - view->bounds().yMin;  // where its last row meets the clip's bottom
+
+    ui.Drag({500, 300}, {500, 400}, 5);  // on row 2's picture
+    EXPECT_NEAR(at(), 100, 1);
+    EXPECT_EQ(rows[2]->log, "press dragstart taken release ");
+    ui.Drag({640, 270}, {640, 370}, 5);  // the gap under row 3, where it is now
+    EXPECT_NEAR(at(), 200, 1);
+    EXPECT_EQ(windowLog->log, "");  // the window behind heard nothing
+    ui.Drag({840, 330}, {840, 430}, 5);  // row 4's button: the list moves, the button fires nothing
+    EXPECT_NEAR(at(), 300, 1);
+    EXPECT_EQ(buttons[4]->log, "press dragstart taken release ");
+    ui.Tap({840, 330});  // row 5's button is there now
+    EXPECT_EQ(buttons[5]->log, "press release click ");
+    EXPECT_NEAR(at(), 300, 1);
+    // The list stops at its end, its last row at the clip's bottom.
+    EXPECT_GT(end, 500);
+    ui.Drag({500, 300}, {500, 1000}, 10);
+    EXPECT_NEAR(at(), end, 1);
+
+    // A handler that drags something of its own keeps its drags.
+    auto* knob = Button("Knob", 640, 360, 100, 40, 9, &list->transform());
+    widgets::EventTrigger::Get(knob)->onDrag.push_back([] {});
+    auto* knobLog = knob->AddComponent<Recorder>();
+    ui.Drag({640, 360}, {640, 350}, 5);
+    EXPECT_NEAR(at(), end, 1);
+    EXPECT_EQ(knobLog->log, "press dragstart drag release dragend ");
+}
+
 }  // namespace
 
 // The hit areas are kept from frame to frame and taken again exactly when

@@ -73,4 +73,5 @@ public:
     void OnDragOver(engine::GameObject*) override { log += "over "; }
     void OnDragEnd() override { log += "dragend "; }
     void OnDrop(engine::GameObject*) override { log += "drop "; }
+    void OnScrollTaken() override { log += "taken "; }
 };

@@ -20,6 +20,7 @@
 #include "proto/all_msg.pb.h"
 #include "tests/ui/ShellFixture.h"
 #include "widgets/Driver.h"
+#include "widgets/ScrollView.h"
 
 namespace {
 
@@ -218,6 +219,50 @@ TEST_F(PickScreen, TheCountdownStartsAtTheWholeSecondsRoundedUp) {
     EXPECT_NE(sounds.find("MatchCountDown"), std::string::npos);
     ui.Seconds(3.5);
     EXPECT_EQ(panel->countdown, 0);
+}
+
+// The own ships' row is a list: two ships stand centred in it; twelve start
+// at the first (strongest), and a drag on them brings either end into the clip.
+TEST_F(PickScreen, TheOwnRowIsCentredWhenShortAndDragsToBothEndsWhenLong) {
+    auto view = [] {
+        auto* go = widgets::UIDriver::Find("SpriteBB/ScrollShip");
+        return go ? go->GetComponent<widgets::ScrollView>() : nullptr;
+    };
+    auto box = [&](const std::string& name) {
+        return widgets::CalculateRelativeBounds(view()->transform(), Item(name)->transform());
+    };
+    SelectShipPanel* panel = Open();
+    ASSERT_TRUE(panel && view());
+    widgets::Box clip = view()->clipBox();
+    EXPECT_NEAR((box("1").xMin + box("0").xMax) / 2, (clip.xMin + clip.xMax) / 2, 1);
+    engine::DestroyImmediate(&panel->gameObject());
+
+    for (const PlayerInfoPtr& p : ReadyGameData::GetSelfPlayerList())
+        if (p->prepare_info().is_you())
+            for (uint32_t ship = 2; ship < 12; ++ship) AddShip(p, ship, 0);
+    panel = Open();
+    ASSERT_TRUE(panel && view());
+    auto* grid = widgets::UIDriver::Find("SpriteBB/ScrollShip/GridShip");
+    ASSERT_EQ(grid->transform().childCount(), 12);
+    const std::string first = grid->transform().GetChild(0)->gameObject().name;
+    const std::string last = grid->transform().GetChild(11)->gameObject().name;
+    clip = view()->clipBox();
+    EXPECT_NEAR(box(first).xMin, clip.xMin, 11);  // the first at the left edge (within the cell's margin)
+    EXPECT_GT(box(last).xMin, clip.xMax);          // the last out of sight
+    const auto on = widgets::UIDriver::ScreenPointOf(Item(first));
+    ASSERT_TRUE(on);
+    for (int k = 0; k < 4; ++k) ui.Drag(*on, {on->x - 500, on->y}, 10);
+    ui.Seconds(1.5);
+    clip = view()->clipBox();
+    EXPECT_LE(box(last).xMax, clip.xMax + 11);
+    EXPECT_GE(box(last).xMin, clip.xMin);
+    EXPECT_TRUE(sent.empty());  // a drag picks no ship
+    for (int k = 0; k < 4; ++k) ui.Drag(*on, {on->x + 500, on->y}, 10);
+    ui.Seconds(1.5);
+    clip = view()->clipBox();
+    EXPECT_NEAR(box(first).xMin, clip.xMin, 11);
+    ASSERT_TRUE(ui.Tap("SpriteBB/ScrollShip/GridShip/" + first));  // a tap still picks
+    EXPECT_EQ(sent.size(), 1u);
 }
 
 TEST(PickRules, CountdownMapCardAndTrophyAverage) {
