@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -28,14 +29,17 @@ public:
     float cullDelay = 60.0f;                   // seconds between looks
     int cullMaxPerPass = 5;
 
-    int totalCount() const { return static_cast<int>(spawned_.size() + despawned_.size()); }
-    int spawnedCount() const { return static_cast<int>(spawned_.size()); }
-    int despawnedCount() const { return static_cast<int>(despawned_.size()); }
+    // Live instances only (one destroyed elsewhere no longer counts).
+    int totalCount() const { return spawnedCount() + despawnedCount(); }
+    int spawnedCount() const;
+    int despawnedCount() const;
 
 private:
     friend class SpawnPool;
     std::vector<Ref<GameObject>> spawned_;
     std::vector<Ref<GameObject>> despawned_;
+    // The handed-out list is cleared of destroyed instances once it reaches this size.
+    std::size_t pruneAt_ = 16;
     double nextCull_ = -1;
 };
 
@@ -84,7 +88,11 @@ private:
     std::vector<Authored> authored_;
     void Cull(PrefabPool& p);
     GameObject* MakeInstance(PrefabPool& p);
+    bool TakeBack(PrefabPool& p, GameObject* obj);
     std::map<std::string, std::unique_ptr<PrefabPool>> pools_;
+    // The pool each handed-out instance came from, so a return searches one
+    // pool; checked against that pool's list (an entry of a destroyed one is stale).
+    std::unordered_map<const GameObject*, PrefabPool*> handedOut_;
 };
 
 }  // namespace engine
