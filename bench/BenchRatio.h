@@ -7,8 +7,9 @@
 // the ratio of the two medians. A paired benchmark (Alternate) times both
 // sides inside each repetition, call by call, and its ratio is the median of
 // its repetitions' ratios. A line with an aim also gives the median's 95%
-// interval; when that reaches further than a tenth of the aim from the
-// figure, the line says the run cannot tell rather than pass or fail.
+// interval; when that straddles the aim and reaches further than a tenth of
+// the aim from the figure, the line says the run cannot tell rather than pass
+// or fail.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -144,13 +145,15 @@ public:
     }
 
     // The verdict of a figure against its aim, from the repetitions' ratios:
-    // within, above, or not to be told when the median's interval reaches
-    // further than a tenth of the aim from it (or there are too few repetitions).
+    // within or above when the median's interval lies on one side of the aim,
+    // or straddles it but reaches no further than a tenth of the aim from the
+    // figure; else (or with too few repetitions) not to be told.
     static std::string Verdict(const std::vector<double>& ratios, double aim) {
         const double r = Median(ratios);
         const auto [lo, hi] = MedianInterval(ratios);
         char buf[160];
-        if (lo <= 0 || std::max(r - lo, hi - r) > aim / 10) {
+        const bool oneSide = hi <= aim || lo > aim;
+        if (lo <= 0 || (!oneSide && std::max(r - lo, hi - r) > aim / 10)) {
             if (lo <= 0)
                 std::snprintf(buf, sizeof buf, " (aim: within %.3gx)  -- cannot say: too few repetitions", aim);
             else

@@ -54,10 +54,9 @@ void BM_ViewFrameBesideWorldStep(benchmark::State& state) {
     std::int64_t n = 0;
     for (auto _ : state) {
         const bool viewFirst = (turn++ & 1) == 0;
-        state.PauseTiming();
         const double first = play(viewFirst);
         const double second = play(!viewFirst);
-        state.ResumeTiming();
+        state.SetIterationTime((first + second) * 1e-9);  // the two battles' frames, not their making
         viewNs += viewFirst ? first : second;
         stepNs += viewFirst ? second : first;
         ++n;
@@ -70,7 +69,7 @@ void BM_ViewFrameBesideWorldStep(benchmark::State& state) {
 }
 
 // An iteration is a pair of whole battles; their making is not timed.
-BENCHMARK(BM_ViewFrameBesideWorldStep)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ViewFrameBesideWorldStep)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 

@@ -361,7 +361,6 @@ void BesideBare(benchmark::State& state, Ours&& ours) {
     double oursNs = 0, bareNs = 0;
     int n = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         const bool oursFirst = (turn++ & 1) == 0;
         double a = 0, b = 0;
         if (oursFirst) {
@@ -371,7 +370,7 @@ void BesideBare(benchmark::State& state, Ours&& ours) {
             b = TimeBare();
             a = ours();
         }
-        state.ResumeTiming();
+        state.SetIterationTime((a + b) * 1e-9);  // the two runs, not their making
         if (a < 0) state.SkipWithError("replay did not end");
         if (b < 0) state.SkipWithError("the raw read found another count of relayed frames");
         oursNs += a;
@@ -398,7 +397,13 @@ void BM_ReplayBesideBare(benchmark::State& state) {
         return p.ended ? std::chrono::duration<double, std::nano>(t1 - t0).count() : -1.0;
     });
 }
-BENCHMARK(BM_ReplayBesideBare)->ArgName("view")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReplayBesideBare)
+    ->ArgName("view")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 // The replay as the executable plays it, beside the bare side.
 void BM_ReplayAsProcessBesideBare(benchmark::State& state) {
@@ -418,7 +423,7 @@ void BM_ReplayAsProcessBesideBare(benchmark::State& state) {
         return r.timedOut || r.remoteFrames < kFrames ? -1.0 : std::chrono::duration<double, std::nano>(t1 - t0).count();
     });
 }
-BENCHMARK(BM_ReplayAsProcessBesideBare)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReplayAsProcessBesideBare)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // Heap held at the peak of a whole replay, from its file read to its end,
 // beside the size of its content: every block counted.
@@ -469,6 +474,13 @@ BENCHMARK(BM_ReplayDecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     Setup();
+    // --write-replay=FILE: the replay's content to a file (for `keelhorn --replay FILE --fast`), nothing run.
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i], flag = "--write-replay=";
+        if (a.rfind(flag, 0) != 0) continue;
+        std::ofstream(a.substr(flag.size()), std::ios::binary) << Content();
+        return 0;
+    }
     {
         // The yardstick does the same work: read from the same bytes, its
         // ships end where the replay's do, frame by frame.
@@ -513,6 +525,9 @@ int main(int argc, char** argv) {
     // What `keelhorn --replay` runs.
     reporter.PrintPaired("the replay as keelhorn --replay plays it (engine tick, view, HUD and map)",
                          "BM_ReplayAsProcessBesideBare", 2.5, 1e-6, "ms");
+    if (const double ns = reporter.MedianCounter("BM_ReplayAsProcessBesideBare", "ours_ns"); ns > 0)
+        std::printf("  its pace: %.0fx real time (%d s of battle, %d rendered frames a second)\n",
+                    kFrames * 0.1 / (ns * 1e-9), kFrames / 10, static_cast<int>(kFps));
     for (const char* key : {"BM_ReplayPeakHeap/6000", "BM_ReplayPeakHeap/60000"})
         if (reporter.Has(key))
             std::printf("replay peak heap, file read to end, every block: %.1f MB for %s frames "
