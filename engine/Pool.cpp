@@ -89,10 +89,11 @@ GameObject* SpawnPool::Spawn(const std::string& path, Transform* parent) {
     }
     if (p->spawned_.size() >= p->pruneAt_) {
         Prune(p->spawned_);
+        Reindex(*p);
         p->pruneAt_ = std::max<std::size_t>(16, 2 * p->spawned_.size());
     }
     p->spawned_.emplace_back(g);
-    handedOut_[g] = p;
+    handedOut_[g] = {p, p->spawned_.size() - 1};
     return g;
 }
 
@@ -110,11 +111,27 @@ bool SpawnPool::IsSpawned(const GameObject* obj) const {
     return false;
 }
 
-bool SpawnPool::TakeBack(PrefabPool& p, GameObject* obj) {
-    auto it = std::find_if(p.spawned_.rbegin(), p.spawned_.rend(),
-                           [obj](const Ref<GameObject>& r) { return r.get() == obj; });
-    if (it == p.spawned_.rend()) return false;
-    p.spawned_.erase(std::next(it).base());
+void SpawnPool::Reindex(PrefabPool& p) {
+    for (std::size_t i = 0; i < p.spawned_.size(); ++i)
+        if (const GameObject* g = p.spawned_[i].get())
+            if (auto h = handedOut_.find(g); h != handedOut_.end() && h->second.pool == &p) h->second.slot = i;
+}
+
+bool SpawnPool::TakeBack(PrefabPool& p, GameObject* obj, std::size_t slot) {
+    std::vector<Ref<GameObject>>& list = p.spawned_;
+    if (slot >= list.size() || list[slot].get() != obj) {
+        auto it = std::find_if(list.begin(), list.end(), [obj](const Ref<GameObject>& r) { return r.get() == obj; });
+        if (it == list.end()) return false;
+        slot = static_cast<std::size_t>(it - list.begin());
+    }
+    // The last one fills the gap (the list's order means nothing), so a
+    // return neither searches nor shifts the instances still out.
+    if (slot + 1 != list.size()) {
+        list[slot] = std::move(list.back());
+        if (const GameObject* moved = list[slot].get())
+            if (auto h = handedOut_.find(moved); h != handedOut_.end() && h->second.pool == &p) h->second.slot = slot;
+    }
+    list.pop_back();
     obj->SetActive(false);
     obj->transform().SetParent(&transform(), false);
     p.despawned_.emplace_back(obj);
@@ -124,9 +141,9 @@ bool SpawnPool::TakeBack(PrefabPool& p, GameObject* obj) {
 bool SpawnPool::Despawn(GameObject* obj) {
     if (!IsAlive(obj)) return false;
     if (auto h = handedOut_.find(obj); h != handedOut_.end()) {
-        PrefabPool* p = h->second;
+        const Handed out = h->second;
         handedOut_.erase(h);
-        if (TakeBack(*p, obj)) return true;
+        if (TakeBack(*out.pool, obj, out.slot)) return true;
     }
     for (auto& [k, p] : pools_)
         if (TakeBack(*p, obj)) return true;
@@ -137,6 +154,7 @@ bool SpawnPool::Despawn(GameObject* obj) {
 void SpawnPool::Cull(PrefabPool& p) {
     Prune(p.despawned_);
     Prune(p.spawned_);
+    Reindex(p);
     int culled = 0;
     while (static_cast<int>(p.spawned_.size() + p.despawned_.size()) > p.cullAbove && !p.despawned_.empty() &&
            culled < p.cullMaxPerPass) {

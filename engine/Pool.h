@@ -88,11 +88,18 @@ private:
     std::vector<Authored> authored_;
     void Cull(PrefabPool& p);
     GameObject* MakeInstance(PrefabPool& p);
-    bool TakeBack(PrefabPool& p, GameObject* obj);
+    // `slot` is where obj was last seen in the handed-out list (checked).
+    bool TakeBack(PrefabPool& p, GameObject* obj, std::size_t slot = static_cast<std::size_t>(-1));
+    void Reindex(PrefabPool& p);
     std::map<std::string, std::unique_ptr<PrefabPool>> pools_;
-    // The pool each handed-out instance came from, so a return searches one
-    // pool; checked against that pool's list (an entry of a destroyed one is stale).
-    std::unordered_map<const GameObject*, PrefabPool*> handedOut_;
+    // The pool each handed-out instance came from and its place in that
+    // pool's list, so a return searches nothing; checked against the list
+    // (an entry of a destroyed one is stale).
+    struct Handed {
+        PrefabPool* pool;
+        std::size_t slot;
+    };
+    std::unordered_map<const GameObject*, Handed> handedOut_;
 };
 
 }  // namespace engine
