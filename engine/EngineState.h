@@ -256,10 +256,10 @@ void EngineState::RunLoop(LoopKind kind, const char* what, F&& call) {
     constexpr std::size_t kAhead = 16;  // components lie spread over the heap: ask for them early
     std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // Only a component that will be called is asked for.
+        if (!list[i].run()) continue;
+        // Only a component that will be called is asked for, while calling.
         if (i + kAhead < n)
             if (const LoopEntry ahead = list[i + kAhead]; ahead.run()) __builtin_prefetch(ahead.c());
-        if (!list[i].run()) continue;
         Component* c = list[i].c();
         Guard(c, what, [&call, c] { call(c); });
         n = list.size();
