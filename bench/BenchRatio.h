@@ -4,14 +4,24 @@
 // arguments). A ratio pairs the repetitions of the two benchmarks one by one
 // and prints the median of the pair ratios (the runs are interleaved, so a
 // pair ran close in time on this shared machine); with unequal counts it is
-// the ratio of the two medians.
+// the ratio of the two medians. A paired benchmark (Alternate) times both
+// sides inside each repetition, call by call, and its ratio is the median of
+// its repetitions' ratios. A line with an aim also gives the median's 95%
+// interval; when that straddles the aim and reaches further than a tenth of
+// the aim from the figure, the line says the run cannot tell rather than pass
+// or fail.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench_ratio {
@@ -21,6 +31,51 @@ inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+// The distribution-free 95% interval of the median of v (order statistics);
+// {0, 0} below five values, where no such interval exists.
+inline std::pair<double, double> MedianInterval(std::vector<double> v) {
+    const size_t n = v.size();
+    if (n < 5) return {0.0, 0.0};
+    std::sort(v.begin(), v.end());
+    const double k = std::floor((static_cast<double>(n) - 1.96 * std::sqrt(static_cast<double>(n))) / 2.0);
+    const size_t lo = k > 0 ? static_cast<size_t>(k) : 0;
+    return {v[lo], v[n - 1 - lo]};
+}
+
+// Times `ours` and `raw` alternately, one call of each per iteration (which
+// goes first changes every iteration), each on its own clock, so the load of
+// the machine falls on both alike. `warmup` calls of each before the loop
+// stay outside the figures. The repetition's time per call of each side goes
+// to the counters "ours_ns" and "raw_ns", which Reporter::PairedRatio pairs.
+template <class Ours, class Raw>
+void Alternate(benchmark::State& state, Ours&& ours, Raw&& raw, int warmup = 2) {
+    using Clock = std::chrono::steady_clock;
+    for (int i = 0; i < warmup; ++i) {
+        ours();
+        raw();
+    }
+    double oursNs = 0, rawNs = 0;
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        const bool oursFirst = (n & 1) == 0;
+        const auto t0 = Clock::now();
+        if (oursFirst) ours();
+        else raw();
+        const auto t1 = Clock::now();
+        if (oursFirst) raw();
+        else ours();
+        const auto t2 = Clock::now();
+        const double first = std::chrono::duration<double, std::nano>(t1 - t0).count();
+        const double second = std::chrono::duration<double, std::nano>(t2 - t1).count();
+        oursNs += oursFirst ? first : second;
+        rawNs += oursFirst ? second : first;
+        ++n;
+    }
+    if (n == 0) return;
+    state.counters["ours_ns"] = oursNs / static_cast<double>(n);
+    state.counters["raw_ns"] = rawNs / static_cast<double>(n);
 }
 
 class Reporter : public benchmark::ConsoleReporter {
@@ -60,18 +115,56 @@ public:
         auto it = ns.find(key);
         return it == ns.end() ? 0 : it->second.size();
     }
+    // The ratios a / b of the paired repetitions; empty when the counts differ.
+    std::vector<double> PairRatios(const std::string& a, const std::string& b) const {
+        std::vector<double> r;
+        auto ia = ns.find(a), ib = ns.find(b);
+        if (ia == ns.end() || ib == ns.end() || ia->second.size() != ib->second.size()) return r;
+        for (size_t i = 0; i < ia->second.size(); ++i)
+            if (ib->second[i] > 0) r.push_back(ia->second[i] / ib->second[i]);
+        return r;
+    }
     // Median ratio a / b of the repetitions; 0 when either is missing.
     double Ratio(const std::string& a, const std::string& b) const {
         auto ia = ns.find(a), ib = ns.find(b);
         if (ia == ns.end() || ib == ns.end() || ia->second.empty() || ib->second.empty()) return 0.0;
-        if (ia->second.size() == ib->second.size()) {
-            std::vector<double> r;
-            for (size_t i = 0; i < ia->second.size(); ++i)
-                if (ib->second[i] > 0) r.push_back(ia->second[i] / ib->second[i]);
-            return Median(r);
-        }
+        if (ia->second.size() == ib->second.size()) return Median(PairRatios(a, b));
         const double mb = Median(ib->second);
         return mb > 0 ? Median(ia->second) / mb : 0.0;
+    }
+    // The ratios "ours_ns" / "raw_ns" of an Alternate benchmark's repetitions.
+    std::vector<double> PairedRatios(const std::string& key) const {
+        std::vector<double> r;
+        auto it = counters.find(key);
+        if (it == counters.end()) return r;
+        auto o = it->second.find("ours_ns"), w = it->second.find("raw_ns");
+        if (o == it->second.end() || w == it->second.end()) return r;
+        for (size_t i = 0; i < o->second.size() && i < w->second.size(); ++i)
+            if (w->second[i] > 0) r.push_back(o->second[i] / w->second[i]);
+        return r;
+    }
+
+    // The verdict of a figure against its aim, from the repetitions' ratios:
+    // within or above when the median's interval lies on one side of the aim,
+    // or straddles it but reaches no further than a tenth of the aim from the
+    // figure; else (or with too few repetitions) not to be told.
+    static std::string Verdict(const std::vector<double>& ratios, double aim) {
+        const double r = Median(ratios);
+        const auto [lo, hi] = MedianInterval(ratios);
+        char buf[160];
+        const bool oneSide = hi <= aim || lo > aim;
+        if (lo <= 0 || (!oneSide && std::max(r - lo, hi - r) > aim / 10)) {
+            if (lo <= 0)
+                std::snprintf(buf, sizeof buf, " (aim: within %.3gx)  -- cannot say: too few repetitions", aim);
+            else
+                std::snprintf(buf, sizeof buf,
+                              " (aim: within %.3gx; 95%% interval %.2f-%.2fx)  -- cannot say within a tenth of the aim",
+                              aim, lo, hi);
+            return buf;
+        }
+        std::snprintf(buf, sizeof buf, " (aim: within %.3gx; 95%% interval %.2f-%.2fx)%s", aim, lo, hi,
+                      r <= aim ? "" : "  <-- above the aim");
+        return buf;
     }
     // Median over the paired repetitions of (a - b) / (b - c): the extra work of a over b beside
     // b's over c, each repetition against its own neighbours; 0 when a count differs or is missing.
@@ -98,9 +191,21 @@ public:
                         MedianNs(a) * scale, unit, MedianNs(b) * scale, unit, r, Repetitions(a));
             return;
         }
-        std::printf("%s: %.2f %s beside %.2f %s, median ratio %.2fx over %zu repetitions (aim: within %.3gx)%s\n",
-                    what, MedianNs(a) * scale, unit, MedianNs(b) * scale, unit, r, Repetitions(a), aim,
-                    r <= aim ? "" : "  <-- above the aim");
+        std::vector<double> ratios = PairRatios(a, b);
+        if (ratios.empty()) ratios = {r};
+        std::printf("%s: %.2f %s beside %.2f %s, median ratio %.2fx over %zu repetitions%s\n", what,
+                    MedianNs(a) * scale, unit, MedianNs(b) * scale, unit, r, Repetitions(a), Verdict(ratios, aim).c_str());
+    }
+
+    // One line for an Alternate benchmark: both sides' medians per call and the median of the
+    // repetitions' ratios against the aim (none when aim <= 0).
+    void PrintPaired(const char* what, const std::string& key, double aim, double scale = 1e-3,
+                     const char* unit = "us") const {
+        const std::vector<double> ratios = PairedRatios(key);
+        if (ratios.empty()) return;
+        const double ours = MedianCounter(key, "ours_ns") * scale, raw = MedianCounter(key, "raw_ns") * scale;
+        std::printf("%s: %.2f %s beside %.2f %s, median ratio %.2fx over %zu repetitions%s\n", what, ours, unit,
+                    raw, unit, Median(ratios), ratios.size(), aim > 0 ? Verdict(ratios, aim).c_str() : "");
     }
 
     std::map<std::string, std::vector<double>> ns;
@@ -108,7 +213,9 @@ public:
 };
 
 // Interleaves the repetitions of all benchmarks unless the command line says
-// otherwise, so that paired repetitions see the same machine load.
+// otherwise, so that paired repetitions see the same machine load. A brief run
+// (--benchmark_min_time below 0.1 s, as the test script's) makes at most five
+// repetitions: its lines are indicative and say when they cannot tell.
 inline void Initialize(int* argc, char** argv, int repetitions) {
     static std::vector<std::string> extra;
     static std::vector<char*> args;
@@ -118,6 +225,8 @@ inline void Initialize(int* argc, char** argv, int repetitions) {
         const std::string a = argv[i];
         interleave = interleave || a.rfind("--benchmark_enable_random_interleaving", 0) == 0;
         reps = reps || a.rfind("--benchmark_repetitions", 0) == 0;
+        const std::string minTime = "--benchmark_min_time=";
+        if (a.rfind(minTime, 0) == 0 && std::atof(a.c_str() + minTime.size()) < 0.1) repetitions = std::min(repetitions, 5);
     }
     if (!interleave) extra.push_back("--benchmark_enable_random_interleaving=true");
     if (!reps) extra.push_back("--benchmark_repetitions=" + std::to_string(repetitions));

@@ -14,6 +14,7 @@
 #include "battle/sim/RemoteWorld.h"
 #include "battle/view/BattleView.h"
 #include "bench/BareWorld.h"
+#include "core/CameraEffects.h"
 #include "core/PrefabManager.h"
 #include "core/ShipDB.h"
 #include "engine/Camera.h"
@@ -94,9 +95,12 @@ inline std::unique_ptr<Battle> MakeBattle(bool withView, int frames) {
     b->pool = PlaceBattlePool();
     static engine::GameObject* camObj = nullptr;
     if (!camObj) {
+        // As the battle scene's camera: the blur and the grey it drives, both off.
         camObj = engine::GameObject::Create("BenchCamera");
         camObj->AddComponent<engine::Camera>();
         camObj->AddComponent<CameraFllow>();
+        camObj->AddComponent<TarnwickBlur>()->SetEnabled(false);
+        camObj->AddComponent<GrayscaleEffect>()->SetEnabled(false);
     }
     b->cam = camObj->GetComponent<CameraFllow>();
     b->cam->cam = camObj->GetComponent<engine::Camera>();

@@ -2,8 +2,13 @@
 // alone, in the same run: one lockstep step (own ship and remote step, ten a
 // second) followed by the view's three rendered frames of that tenth of a
 // second (poses blended, turrets turned, lock and aim, shells in flight, the
-// camera and the labels), with every ship firing a salvo every second.
+// camera and the labels), with every ship firing a salvo every second. The
+// two take turns, a whole battle each.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 
 #include "bench/BenchRatio.h"
 #include "bench/ViewBattle.h"
@@ -14,17 +19,63 @@ using namespace view_battle;
 
 constexpr int kFrames = 600;
 
-void BM_WorldStep16(benchmark::State& state) { RunWorldSteps(state, kFrames); }
-void BM_ViewFrame16(benchmark::State& state) { RunViewFrames(state, kFrames, "world step + 3 view frames, 16 ships"); }
+// A whole battle of each, one after the other (which goes first changes every
+// time), each timed on its own clock without its making and ending, so
+// the machine's load falls on both alike: per frame, the step with its three
+// view frames and the step alone. One battle of each before the first
+// repetition stays outside the figures.
+void BM_ViewFrameBesideWorldStep(benchmark::State& state) {
+    if (!Setup()) {
+        state.SkipWithError("ship table missing");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    size_t shells = 0;
+    auto play = [&](bool withView) {
+        auto b = MakeBattle(withView, kFrames);
+        const auto t0 = Clock::now();
+        for (int f = 0; f < kFrames; ++f) {
+            WorldStep(*b);
+            if (withView) ViewFrames(*b);
+        }
+        const auto t1 = Clock::now();
+        if (withView) shells = std::max(shells, b->view->bullet.size());
+        b.reset();
+        return std::chrono::duration<double, std::nano>(t1 - t0).count();
+    };
+    static bool warm = false;  // before the first repetition
+    if (!warm) {
+        play(true);
+        play(false);
+        warm = true;
+    }
+    static std::int64_t turn = 0;  // over the repetitions
+    double viewNs = 0, stepNs = 0;
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        const bool viewFirst = (turn++ & 1) == 0;
+        const double first = play(viewFirst);
+        const double second = play(!viewFirst);
+        state.SetIterationTime((first + second) * 1e-9);  // the two battles' frames, not their making
+        viewNs += viewFirst ? first : second;
+        stepNs += viewFirst ? second : first;
+        ++n;
+    }
+    if (n == 0) return;
+    state.counters["ours_ns"] = viewNs / static_cast<double>(n * kFrames);
+    state.counters["raw_ns"] = stepNs / static_cast<double>(n * kFrames);
+    state.counters["shells"] = static_cast<double>(shells);
+    state.SetLabel("world step + 3 view frames beside the world step, 16 ships");
+}
 
-BENCHMARK(BM_WorldStep16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ViewFrame16)->Unit(benchmark::kMicrosecond);
+// An iteration is a pair of whole battles; their making is not timed.
+BENCHMARK(BM_ViewFrameBesideWorldStep)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_ratio::Run(argc, argv, 9, [](const bench_ratio::Reporter& reporter) {
+    return bench_ratio::Run(argc, argv, 15, [](const bench_ratio::Reporter& reporter) {
         // The view adds at most the world's own cost: the whole frame within 2x of the step.
-        reporter.PrintRatio("battle frame with the view, over the world step", "BM_ViewFrame16", "BM_WorldStep16", 2.0);
+        reporter.PrintPaired("battle frame with the view, over the world step", "BM_ViewFrameBesideWorldStep", 2.0);
     });
 }

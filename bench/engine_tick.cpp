@@ -1,6 +1,6 @@
 // One engine frame over 10,000 and 100,000 objects with one updating
 // component each, beside a plain loop making the same virtual calls on the
-// same components.
+// same components, the two taking turns call by call.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -43,35 +43,30 @@ World& TheWorld(int n) {
     return *w;
 }
 
-void BM_EngineTick(benchmark::State& state) {
+// The engine's frame and the plain loop, call by call in the same run.
+void BM_EngineTickBesidePlainLoop(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     World& w = TheWorld(n);
-    for (auto _ : state) w.eng.engine().Tick(1.0 / 30);
+    bench_ratio::Alternate(
+        state, [&] { w.eng.engine().Tick(1.0 / 30); },
+        [&] {
+            for (engine::Component* c : w.comps) c->Update();
+            benchmark::ClobberMemory();
+        });
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_PlainVirtualLoop(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    World& w = TheWorld(n);
-    for (auto _ : state) {
-        for (engine::Component* c : w.comps) c->Update();
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * n);
-}
-
-BENCHMARK(BM_EngineTick)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainVirtualLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EngineTickBesidePlainLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_ratio::Initialize(&argc, argv, 9);
+    bench_ratio::Initialize(&argc, argv, 15);
     bench_ratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     w.reset();
-    reporter.PrintRatio("engine tick, 10,000 objects", "BM_EngineTick/10000", "BM_PlainVirtualLoop/10000", 1.2);
-    reporter.PrintRatio("engine tick, 100,000 objects", "BM_EngineTick/100000", "BM_PlainVirtualLoop/100000", 1.2);
+    reporter.PrintPaired("engine tick, 10,000 objects", "BM_EngineTickBesidePlainLoop/10000", 1.2);
+    reporter.PrintPaired("engine tick, 100,000 objects", "BM_EngineTickBesidePlainLoop/100000", 1.2);
     benchmark::Shutdown();
     return 0;
 }

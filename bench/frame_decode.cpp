@@ -1,6 +1,6 @@
 // Relayed command batches (338) read frame by frame from one buffer and
-// decoded, as the link does, beside protobuf's own parse of the same bodies
-// in the same run. Prints the median ratios.
+// decoded, as the link does, beside protobuf's own parse of the same bodies,
+// the two taking turns call by call. Prints the median ratios.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -42,67 +42,72 @@ const Corpus& TheCorpus() {
 
 // The client's road: the link's reader (NetTCPClient's), each frame
 // assembled into a packet from its pool, typed decode.
-void BM_FrameReadAndDecode(benchmark::State& state) {
-    const Corpus& c = TheCorpus();
+struct ClientRoad {
     NetFrameReader reader;
     std::uint64_t cmds = 0;
-    for (auto _ : state) {
+    void operator()(const Corpus& c) {
         reader.Feed(c.stream.data(), c.stream.size(), [&](NetPacketPtr packet) {
             all_msg::PB_WS_MoveCmdExs batch = packet->TOMSG<all_msg::PB_WS_MoveCmdExs>();
             cmds += static_cast<std::uint64_t>(batch.movecmds_size());
         });
     }
-    benchmark::DoNotOptimize(cmds);
-    state.SetItemsProcessed(state.iterations() * kFrames);
-}
+};
 
 // The same with a new packet (and its copy of the frame) for every frame:
 // what the pool saves.
-void BM_FrameReadAndDecodeNewPacket(benchmark::State& state) {
-    const Corpus& c = TheCorpus();
+struct NewPacketRoad {
     NetBitStream reader;
     std::uint64_t cmds = 0;
-    for (auto _ : state) {
+    void operator()(const Corpus& c) {
         reader.Feed(c.stream.data(), c.stream.size(), [&](const NetBitStream& s) {
             auto packet = std::make_shared<NetPacket>(s);
             all_msg::PB_WS_MoveCmdExs batch = packet->TOMSG<all_msg::PB_WS_MoveCmdExs>();
             cmds += static_cast<std::uint64_t>(batch.movecmds_size());
         });
     }
-    benchmark::DoNotOptimize(cmds);
-    state.SetItemsProcessed(state.iterations() * kFrames);
-}
+};
 
 // The library alone: parse each body into a fresh message.
-void BM_ProtobufParse(benchmark::State& state) {
-    const Corpus& c = TheCorpus();
+struct RawParse {
     std::uint64_t cmds = 0;
-    for (auto _ : state) {
+    bool ok = true;
+    void operator()(const Corpus& c) {
         for (const std::string& body : c.bodies) {
             all_msg::PB_WS_MoveCmdExs batch;
-            if (!batch.ParseFromArray(body.data(), static_cast<int>(body.size()))) state.SkipWithError("parse");
+            ok = batch.ParseFromArray(body.data(), static_cast<int>(body.size())) && ok;
             cmds += static_cast<std::uint64_t>(batch.movecmds_size());
         }
     }
-    benchmark::DoNotOptimize(cmds);
+};
+
+template <class Road>
+void Beside(benchmark::State& state) {
+    const Corpus& c = TheCorpus();
+    Road road;
+    RawParse raw;
+    bench_ratio::Alternate(state, [&] { road(c); }, [&] { raw(c); });
+    if (!raw.ok) state.SkipWithError("parse");
+    if (road.cmds != raw.cmds) state.SkipWithError("the two sides read another count of commands");
+    benchmark::DoNotOptimize(road.cmds);
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
-BENCHMARK(BM_FrameReadAndDecode);
-BENCHMARK(BM_FrameReadAndDecodeNewPacket);
-BENCHMARK(BM_ProtobufParse);
+void BM_FrameReadAndDecodeBesideParse(benchmark::State& state) { Beside<ClientRoad>(state); }
+void BM_NewPacketBesideParse(benchmark::State& state) { Beside<NewPacketRoad>(state); }
+
+BENCHMARK(BM_FrameReadAndDecodeBesideParse);
+BENCHMARK(BM_NewPacketBesideParse);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench_ratio::Initialize(&argc, argv, 9);
+    bench_ratio::Initialize(&argc, argv, 15);
     bench_ratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double perFrame = 1.0 / kFrames;
-    reporter.PrintRatio("frame reader and decode (1,000 relayed batches)", "BM_FrameReadAndDecode", "BM_ProtobufParse",
-                        1.1, perFrame, "ns/frame");
-    reporter.PrintRatio("the same with a new packet per frame", "BM_FrameReadAndDecodeNewPacket", "BM_ProtobufParse", 0,
-                        perFrame, "ns/frame");
+    reporter.PrintPaired("frame reader and decode (1,000 relayed batches)", "BM_FrameReadAndDecodeBesideParse", 1.1,
+                         perFrame, "ns/frame");
+    reporter.PrintPaired("the same with a new packet per frame", "BM_NewPacketBesideParse", 0, perFrame, "ns/frame");
     benchmark::Shutdown();
     return 0;
 }

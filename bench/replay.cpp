@@ -1,6 +1,7 @@
 // A ten-minute (6000-frame), 16-player replay played back as fast as the loop
 // allows, without a view, fed as `keelhorn --replay` feeds it (per rendered
-// frame at 60 fps), beside its bare physics in the same run: the same bodies
+// frame at 60 fps), beside its bare physics in the same run (a whole replay
+// and its bare side take turns): the same recorded bytes read raw, the same bodies
 // and commands in a bare Box2D world, one step per frame; the same with only
 // its ship views blended; and the whole replay as `keelhorn --replay` plays it
 // (the engine's tick with every component, the battle scene, the view, the HUD
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -245,45 +247,6 @@ Played PlayWhole(std::string content, int frames, float scale = 1.0f, bool keepT
     return p;
 }
 
-// The whole replay through the battle's own road: feed, world steps, HUD
-// refresh; with the view (range 1) also every ship view blended each rendered frame.
-void BM_ReplayPlayback(benchmark::State& state) {
-    Setup();
-    const bool view = state.range(0) != 0;
-    Played p;
-    for (auto _ : state) {
-        p = PlayWhole(Content(), kFrames, 1.0f, false, view);
-        if (!p.ended) state.SkipWithError("replay did not end");
-    }
-    state.counters["frames"] = p.frames;
-    state.counters["rendered"] = p.rendered;
-    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(p.frames), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_ReplayPlayback)->ArgName("view")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-// The whole replay as the executable plays it: a fresh engine, the battle scene
-// with every component ticked by the engine, the view, the HUD and its map, one
-// rendered frame at 60 fps after another as fast as they go.
-void BM_ReplayAsProcess(benchmark::State& state) {
-    Setup();
-    BattleDemoReport r;
-    for (auto _ : state) {
-        state.PauseTiming();
-        BattleDemoOptions o;
-        o.replayContent = Content();
-        o.frameSeconds = 1.0f / kFps;
-        o.sleepMs = 0;
-        o.wallLimitSeconds = 600;
-        state.ResumeTiming();
-        r = RunHeadlessBattle(std::move(o));
-        engineReplaced = true;
-        if (r.timedOut || r.remoteFrames < kFrames) state.SkipWithError("replay did not end");
-    }
-    state.counters["frames"] = r.remoteFrames;
-    state.counters["rendered"] = r.framesRendered;
-}
-BENCHMARK(BM_ReplayAsProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 // The replay's bodies as they stand when its run begins (every ship active,
 // nothing stepped), in a bare world, with its recorded commands by frame.
 struct BareReplay {
@@ -360,25 +323,6 @@ int ReadRaw(const std::string& text, Batch&& batch) {
     return batches;
 }
 
-// The yardstick: the same recorded bytes in, read by the raw libraries, the
-// same bodies driven by their commands, one bare step per relayed frame.
-void BM_ReplayBarePhysics(benchmark::State& state) {
-    Setup();
-    const BareReplay& b = TheBareReplay();
-    const std::string& text = Content();
-    int steps = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        bare::BareWorld w = bare::Clone(b.start);
-        state.ResumeTiming();
-        steps = ReadRaw(text, [&](const bare::BareCmd* cmds) { bare::StepAllDriven(w, cmds); });
-        benchmark::DoNotOptimize(w.samples.data());
-    }
-    if (steps != kFrames) state.SkipWithError("the raw read found another count of relayed frames");
-    state.counters["frames"] = steps;
-}
-BENCHMARK(BM_ReplayBarePhysics)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 // The bare physics alone, with the commands laid out beforehand: what the
 // bare side cost before it read the bytes, printed for comparison.
 void BM_ReplayBarePhysicsOnly(benchmark::State& state) {
@@ -394,6 +338,92 @@ void BM_ReplayBarePhysicsOnly(benchmark::State& state) {
     state.counters["frames"] = kFrames;
 }
 BENCHMARK(BM_ReplayBarePhysicsOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The bare side once: a fresh copy of the bodies (not timed), then the recorded
+// bytes read raw and stepped; its time in ns.
+double TimeBare() {
+    using Clock = std::chrono::steady_clock;
+    bare::BareWorld w = bare::Clone(TheBareReplay().start);
+    const auto t0 = Clock::now();
+    const int steps = ReadRaw(Content(), [&](const bare::BareCmd* cmds) { bare::StepAllDriven(w, cmds); });
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(w.samples.data());
+    return steps == kFrames ? std::chrono::duration<double, std::nano>(t1 - t0).count() : -1.0;
+}
+
+// One whole replay and the bare side beside it, one after the other (which
+// goes first changes every time), each timed on its own clock, so the load of
+// the machine falls on both alike; `ours` returns its time in ns, or < 0 when
+// it did not play through.
+template <class Ours>
+void BesideBare(benchmark::State& state, Ours&& ours) {
+    static int turn = 0;  // over the repetitions and benchmarks
+    double oursNs = 0, bareNs = 0;
+    int n = 0;
+    for (auto _ : state) {
+        const bool oursFirst = (turn++ & 1) == 0;
+        double a = 0, b = 0;
+        if (oursFirst) {
+            a = ours();
+            b = TimeBare();
+        } else {
+            b = TimeBare();
+            a = ours();
+        }
+        state.SetIterationTime((a + b) * 1e-9);  // the two runs, not their making
+        if (a < 0) state.SkipWithError("replay did not end");
+        if (b < 0) state.SkipWithError("the raw read found another count of relayed frames");
+        oursNs += a;
+        bareNs += b;
+        ++n;
+    }
+    if (n == 0) return;
+    state.counters["ours_ns"] = oursNs / n;
+    state.counters["raw_ns"] = bareNs / n;
+}
+
+// The whole replay through the battle's own road (range 1: with every ship
+// view blended), beside the bare side.
+void BM_ReplayBesideBare(benchmark::State& state) {
+    Setup();
+    TheBareReplay();
+    const bool view = state.range(0) != 0;
+    BesideBare(state, [view] {
+        using Clock = std::chrono::steady_clock;
+        Setup();
+        const auto t0 = Clock::now();
+        const Played p = PlayWhole(Content(), kFrames, 1.0f, false, view);
+        const auto t1 = Clock::now();
+        return p.ended ? std::chrono::duration<double, std::nano>(t1 - t0).count() : -1.0;
+    });
+}
+BENCHMARK(BM_ReplayBesideBare)
+    ->ArgName("view")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
+
+// The replay as the executable plays it, beside the bare side.
+void BM_ReplayAsProcessBesideBare(benchmark::State& state) {
+    Setup();
+    TheBareReplay();
+    BesideBare(state, [] {
+        using Clock = std::chrono::steady_clock;
+        BattleDemoOptions o;
+        o.replayContent = Content();
+        o.frameSeconds = 1.0f / kFps;
+        o.sleepMs = 0;
+        o.wallLimitSeconds = 600;
+        const auto t0 = Clock::now();
+        const BattleDemoReport r = RunHeadlessBattle(std::move(o));
+        const auto t1 = Clock::now();
+        engineReplaced = true;
+        return r.timedOut || r.remoteFrames < kFrames ? -1.0 : std::chrono::duration<double, std::nano>(t1 - t0).count();
+    });
+}
+BENCHMARK(BM_ReplayAsProcessBesideBare)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 // Heap held at the peak of a whole replay, from its file read to its end,
 // beside the size of its content: every block counted.
@@ -444,6 +474,13 @@ BENCHMARK(BM_ReplayDecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     Setup();
+    // --write-replay=FILE: the replay's content to a file (for `keelhorn --replay FILE --fast`), nothing run.
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i], flag = "--write-replay=";
+        if (a.rfind(flag, 0) != 0) continue;
+        std::ofstream(a.substr(flag.size()), std::ios::binary) << Content();
+        return 0;
+    }
     {
         // The yardstick does the same work: read from the same bytes, its
         // ships end where the replay's do, frame by frame.
@@ -471,18 +508,26 @@ int main(int argc, char** argv) {
                     p.frames, read, sameCommands ? "" : ", COMMANDS DIFFER", gap, gap == 0.0f ? " (bit-identical)\n" : "");
         if (first >= 0) std::printf(", first apart after frame %d\n", first);
     }
-    bench_ratio::Initialize(&argc, argv, 5);
+    bench_ratio::Initialize(&argc, argv, 9);
     bench_ratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("replay of 6,000 frames, 16 players, at 60 fps, without the view", "BM_ReplayPlayback/view:0",
-                        "BM_ReplayBarePhysics", 1.15, 1e-6, "ms");
-    reporter.PrintRatio("  the same beside the bare physics alone (commands laid out beforehand, no bytes read)",
-                        "BM_ReplayPlayback/view:0", "BM_ReplayBarePhysicsOnly", 0, 1e-6, "ms");
-    reporter.PrintRatio("the same with its ship views blended (no engine tick, no HUD)", "BM_ReplayPlayback/view:1",
-                        "BM_ReplayBarePhysics", 0, 1e-6, "ms");
+    reporter.PrintPaired("replay of 6,000 frames, 16 players, at 60 fps, without the view", "BM_ReplayBesideBare/view:0",
+                         1.15, 1e-6, "ms");
+    if (reporter.Has("BM_ReplayBarePhysicsOnly") && reporter.MedianNs("BM_ReplayBarePhysicsOnly") > 0)
+        std::printf("  the same beside the bare physics alone (commands laid out beforehand, no bytes read): %.2f ms "
+                    "beside %.2f ms, ratio of the medians %.2fx\n",
+                    reporter.MedianCounter("BM_ReplayBesideBare/view:0", "ours_ns") * 1e-6,
+                    reporter.MedianNs("BM_ReplayBarePhysicsOnly") * 1e-6,
+                    reporter.MedianCounter("BM_ReplayBesideBare/view:0", "ours_ns") /
+                        reporter.MedianNs("BM_ReplayBarePhysicsOnly"));
+    reporter.PrintPaired("the same with its ship views blended (no engine tick, no HUD)", "BM_ReplayBesideBare/view:1", 0,
+                         1e-6, "ms");
     // What `keelhorn --replay` runs.
-    reporter.PrintRatio("the replay as keelhorn --replay plays it (engine tick, view, HUD and map)",
-                        "BM_ReplayAsProcess", "BM_ReplayBarePhysics", 2.5, 1e-6, "ms");
+    reporter.PrintPaired("the replay as keelhorn --replay plays it (engine tick, view, HUD and map)",
+                         "BM_ReplayAsProcessBesideBare", 2.5, 1e-6, "ms");
+    if (const double ns = reporter.MedianCounter("BM_ReplayAsProcessBesideBare", "ours_ns"); ns > 0)
+        std::printf("  its pace: %.0fx real time (%d s of battle, %d rendered frames a second)\n",
+                    kFrames * 0.1 / (ns * 1e-9), kFrames / 10, static_cast<int>(kFps));
     for (const char* key : {"BM_ReplayPeakHeap/6000", "BM_ReplayPeakHeap/60000"})
         if (reporter.Has(key))
             std::printf("replay peak heap, file read to end, every block: %.1f MB for %s frames "

@@ -24,6 +24,7 @@ void ParticleSystem::Stop() {
     playing_ = false;
     paused_ = false;
     time_ = 0.0f;
+    if (Component* w = stopWaker_.get()) w->SetLoopIdle(false);
 }
 
 void ParticleSystem::Pause() {

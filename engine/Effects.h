@@ -53,6 +53,9 @@ public:
     void Stop();
     void Pause();
     void Clear() { time_ = 0; }
+    // Brings `c` out of its loop idle when this system stops, so a component
+    // waiting for the end need not look every frame.
+    void WakeOnStop(Component* c) { stopWaker_ = c; }
 
     void Awake() override;
     // A pooled effect shown again plays again, as it did when first made.
@@ -71,6 +74,7 @@ private:
     bool hidden_ = false;
     float time_ = 0.0f;
     int plays_ = 0;
+    Ref<Component> stopWaker_;
 };
 
 // An animation state machine reduced to its parameters and the current state.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -282,8 +283,10 @@ std::unique_ptr<GameObject> EngineState::Detach(GameObject* g) {
     if (g->parent_) list = &g->parent_->children_;
     else if (g->scene_) list = &g->scene_->roots_;
     if (!list) return nullptr;
-    for (auto it = list->begin(); it != list->end(); ++it) {
-        if (it->get() == g) {
+    // From the end: a pooled instance handed out again is among the newest children.
+    for (auto r = list->rbegin(); r != list->rend(); ++r) {
+        if (r->get() == g) {
+            const auto it = std::next(r).base();
             std::unique_ptr<GameObject> out = std::move(*it);
             list->erase(it);
             g->parent_ = nullptr;
@@ -400,25 +403,48 @@ void EngineState::DeactivateComponent(Component* c) {
     Guard(c, "OnDisable", [c] { c->OnDisable(); });
 }
 
+namespace {
+// References to the components or children of one object, taken before their
+// callbacks run (which may destroy or add some): a handful stay on the stack,
+// so a pooled object shown or hidden allocates nothing.
+template <class T>
+class RefList {
+public:
+    template <class Owned>
+    explicit RefList(const std::vector<Owned>& from) {
+        for (const auto& o : from) {
+            if (n_ < kInline) inline_[n_++] = Ref<T>(o.get());
+            else more_.emplace_back(o.get());
+        }
+    }
+    std::size_t size() const { return n_ + more_.size(); }
+    const Ref<T>& operator[](std::size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
+
+private:
+    static constexpr std::size_t kInline = 8;
+    std::array<Ref<T>, kInline> inline_;
+    std::size_t n_ = 0;
+    std::vector<Ref<T>> more_;
+};
+}  // namespace
+
 void EngineState::UpdateActive(GameObject* g, bool parentActive) {
     bool now = parentActive && g->activeSelf_;
     if (now == g->activeInHierarchy_) return;
     g->activeInHierarchy_ = now;
     Ref<GameObject> keepRef(g);
-    std::vector<Ref<Component>> comps;
-    for (auto& c : g->components_) comps.emplace_back(c.get());
-    for (auto& r : comps) {
-        Component* c = r.get();
+    const RefList<Component> comps(g->components_);
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
         if (!c || !keepRef) continue;
         if (g->activeInHierarchy_ != now) return;  // changed again from inside a call
         if (now) ActivateComponent(c);
         else DeactivateComponent(c);
     }
     if (!keepRef) return;
-    std::vector<Ref<GameObject>> kids;
-    for (auto& ch : g->children_) kids.emplace_back(ch.get());
-    for (auto& k : kids)
-        if (GameObject* ch = k.get(); ch && ch->parent_ == g && keepRef) UpdateActive(ch, g->activeInHierarchy_);
+    const RefList<GameObject> kids(g->children_);
+    for (std::size_t i = 0; i < kids.size(); ++i)
+        if (GameObject* ch = kids[i].get(); ch && ch->parent_ == g && keepRef) UpdateActive(ch, g->activeInHierarchy_);
 }
 
 void EngineState::StopRoutines(Component* c) {

@@ -250,13 +250,19 @@ public:
 template <class F>
 void EngineState::RunLoop(LoopKind kind, const char* what, F&& call) {
     // By index: a call may add components (appended, called once started).
+    // The size is read again after each call, the only place it can change;
+    // a run of idle entries costs a load and a test each.
     std::vector<LoopEntry>& list = loops[kind].items;
     constexpr std::size_t kAhead = 16;  // components lie spread over the heap: ask for them early
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead].c());
+    std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
         if (!list[i].run()) continue;
+        // Only a component that will be called is asked for, while calling.
+        if (i + kAhead < n)
+            if (const LoopEntry ahead = list[i + kAhead]; ahead.run()) __builtin_prefetch(ahead.c());
         Component* c = list[i].c();
         Guard(c, what, [&call, c] { call(c); });
+        n = list.size();
     }
 }
 

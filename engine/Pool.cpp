@@ -11,10 +11,18 @@
 namespace engine {
 
 namespace {
-void Prune(std::vector<Ref<GameObject>>& v) {
-    std::erase_if(v, [](const Ref<GameObject>& r) { return !r || r->destroyPending(); });
+bool Gone(const Ref<GameObject>& r) {
+    const GameObject* g = r.get();
+    return !g || g->destroyPending();
+}
+void Prune(std::vector<Ref<GameObject>>& v) { std::erase_if(v, Gone); }
+int Live(const std::vector<Ref<GameObject>>& v) {
+    return static_cast<int>(v.size()) - static_cast<int>(std::count_if(v.begin(), v.end(), Gone));
 }
 }  // namespace
+
+int PrefabPool::spawnedCount() const { return Live(spawned_); }
+int PrefabPool::despawnedCount() const { return Live(despawned_); }
 
 PrefabPool* SpawnPool::GetPrefabPool(const std::string& path) {
     auto it = pools_.find(path);
@@ -66,28 +74,32 @@ GameObject* SpawnPool::Spawn(const std::string& path, Transform* parent) {
     PrefabPool* p = GetPrefabPool(path);
     if (!p) p = CreatePrefabPool(path, 0);
     if (!p) return nullptr;
-    Prune(p->despawned_);
-    Prune(p->spawned_);
+    // The newest idle instance still alive; destroyed ones met on the way go.
     GameObject* g = nullptr;
-    if (!p->despawned_.empty()) {
-        g = p->despawned_.back().get();
+    while (!g && !p->despawned_.empty()) {
+        if (!Gone(p->despawned_.back())) g = p->despawned_.back().get();
         p->despawned_.pop_back();
+    }
+    if (g) {
         g->transform().SetParent(parent ? parent : &transform(), false);
         g->SetActive(true);
     } else {
         g = p->prefab->Instantiate(parent ? parent : &transform());
         if (!g) return nullptr;
     }
+    if (p->spawned_.size() >= p->pruneAt_) {
+        Prune(p->spawned_);
+        Reindex(*p);
+        p->pruneAt_ = std::max<std::size_t>(16, 2 * p->spawned_.size());
+    }
     p->spawned_.emplace_back(g);
+    handedOut_[g] = {p, p->spawned_.size() - 1};
     return g;
 }
 
 GameObject* SpawnPool::Spawn(const std::string& path, Vector3 pos, Quaternion rot, Transform* parent) {
     GameObject* g = Spawn(path, parent);
-    if (g) {
-        g->transform().SetPosition(pos);
-        g->transform().SetRotation(rot);
-    }
+    if (g) g->transform().SetPositionAndRotation(pos, rot);
     return g;
 }
 
@@ -99,18 +111,42 @@ bool SpawnPool::IsSpawned(const GameObject* obj) const {
     return false;
 }
 
+void SpawnPool::Reindex(PrefabPool& p) {
+    for (std::size_t i = 0; i < p.spawned_.size(); ++i)
+        if (const GameObject* g = p.spawned_[i].get())
+            if (auto h = handedOut_.find(g); h != handedOut_.end() && h->second.pool == &p) h->second.slot = i;
+}
+
+bool SpawnPool::TakeBack(PrefabPool& p, GameObject* obj, std::size_t slot) {
+    std::vector<Ref<GameObject>>& list = p.spawned_;
+    if (slot >= list.size() || list[slot].get() != obj) {
+        auto it = std::find_if(list.begin(), list.end(), [obj](const Ref<GameObject>& r) { return r.get() == obj; });
+        if (it == list.end()) return false;
+        slot = static_cast<std::size_t>(it - list.begin());
+    }
+    // The last one fills the gap (the list's order means nothing), so a
+    // return neither searches nor shifts the instances still out.
+    if (slot + 1 != list.size()) {
+        list[slot] = std::move(list.back());
+        if (const GameObject* moved = list[slot].get())
+            if (auto h = handedOut_.find(moved); h != handedOut_.end() && h->second.pool == &p) h->second.slot = slot;
+    }
+    list.pop_back();
+    obj->SetActive(false);
+    obj->transform().SetParent(&transform(), false);
+    p.despawned_.emplace_back(obj);
+    return true;
+}
+
 bool SpawnPool::Despawn(GameObject* obj) {
     if (!IsAlive(obj)) return false;
-    for (auto& [k, p] : pools_) {
-        auto it = std::find_if(p->spawned_.begin(), p->spawned_.end(),
-                               [obj](const Ref<GameObject>& r) { return r.get() == obj; });
-        if (it == p->spawned_.end()) continue;
-        p->spawned_.erase(it);
-        obj->SetActive(false);
-        obj->transform().SetParent(&transform(), false);
-        p->despawned_.emplace_back(obj);
-        return true;
+    if (auto h = handedOut_.find(obj); h != handedOut_.end()) {
+        const Handed out = h->second;
+        handedOut_.erase(h);
+        if (TakeBack(*out.pool, obj, out.slot)) return true;
     }
+    for (auto& [k, p] : pools_)
+        if (TakeBack(*p, obj)) return true;
     LogWarning("pool: '" + ObjectPath(obj) + "' was not handed out by this pool; not taken back");
     return false;
 }
@@ -118,8 +154,10 @@ bool SpawnPool::Despawn(GameObject* obj) {
 void SpawnPool::Cull(PrefabPool& p) {
     Prune(p.despawned_);
     Prune(p.spawned_);
+    Reindex(p);
     int culled = 0;
-    while (p.totalCount() > p.cullAbove && !p.despawned_.empty() && culled < p.cullMaxPerPass) {
+    while (static_cast<int>(p.spawned_.size() + p.despawned_.size()) > p.cullAbove && !p.despawned_.empty() &&
+           culled < p.cullMaxPerPass) {
         GameObject* g = p.despawned_.front().get();
         p.despawned_.erase(p.despawned_.begin());
         DestroyImmediate(g);
@@ -141,6 +179,7 @@ void SpawnPool::Update() {
 void SpawnPool::Clear() {
     auto pools = std::move(pools_);
     pools_.clear();
+    handedOut_.clear();
     for (auto& [k, p] : pools) {
         for (auto& r : p->spawned_)
             if (GameObject* g = r.get()) DestroyImmediate(g);
@@ -149,7 +188,10 @@ void SpawnPool::Clear() {
     }
 }
 
-void SpawnPool::OnDestroy() { pools_.clear(); }
+void SpawnPool::OnDestroy() {
+    pools_.clear();
+    handedOut_.clear();
+}
 
 void SpawnPool::Deserialize(const Fields& f) {
     f.Read(*this);

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -28,14 +29,17 @@ public:
     float cullDelay = 60.0f;                   // seconds between looks
     int cullMaxPerPass = 5;
 
-    int totalCount() const { return static_cast<int>(spawned_.size() + despawned_.size()); }
-    int spawnedCount() const { return static_cast<int>(spawned_.size()); }
-    int despawnedCount() const { return static_cast<int>(despawned_.size()); }
+    // Live instances only (one destroyed elsewhere no longer counts).
+    int totalCount() const { return spawnedCount() + despawnedCount(); }
+    int spawnedCount() const;
+    int despawnedCount() const;
 
 private:
     friend class SpawnPool;
     std::vector<Ref<GameObject>> spawned_;
     std::vector<Ref<GameObject>> despawned_;
+    // The handed-out list is cleared of destroyed instances once it reaches this size.
+    std::size_t pruneAt_ = 16;
     double nextCull_ = -1;
 };
 
@@ -84,7 +88,18 @@ private:
     std::vector<Authored> authored_;
     void Cull(PrefabPool& p);
     GameObject* MakeInstance(PrefabPool& p);
+    // `slot` is where obj was last seen in the handed-out list (checked).
+    bool TakeBack(PrefabPool& p, GameObject* obj, std::size_t slot = static_cast<std::size_t>(-1));
+    void Reindex(PrefabPool& p);
     std::map<std::string, std::unique_ptr<PrefabPool>> pools_;
+    // The pool each handed-out instance came from and its place in that
+    // pool's list, so a return searches nothing; checked against the list
+    // (an entry of a destroyed one is stale).
+    struct Handed {
+        PrefabPool* pool;
+        std::size_t slot;
+    };
+    std::unordered_map<const GameObject*, Handed> handedOut_;
 };
 
 }  // namespace engine

@@ -258,9 +258,14 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     if (!g.alive()) return false;
     EngineState& s = St();
-    Vector3 wp = position();
-    Quaternion wr = rotation();
-    Vector3 ws = lossyScale();
+    // The world pose to keep, worked out only when it is kept.
+    Vector3 wp, ws;
+    Quaternion wr;
+    if (worldPositionStays) {
+        wp = position();
+        wr = rotation();
+        ws = lossyScale();
+    }
     Scene* sc = g.scene();
     auto owned = s.Detach(&g);
     if (!owned) return false;

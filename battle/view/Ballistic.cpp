@@ -102,13 +102,18 @@ void Ballistic::BulletUpdate(float dt) {
         curVy -= gravity * dt;
         lastPos.x += curVx * dt;
         curBullet = sourcePos + ballisticDir * lastPos.x + engine::Vector3{0.0f, lastPos.y, 0.0f};
-        if (auto* o = bulletInst.get()) {
-            o->transform().SetLocalScale(engine::Vector3::one());
-            o->transform().SetPosition(curBullet);
-        }
         engine::Vector3 v = curBullet - (pointHis.empty() ? sourcePos : pointHis.back());
         if (bulletType == all_msg::GUN_NONE || bulletType == all_msg::GUN_TORPEDO) v.y = 0.0f;
-        Face(v);
+        if (auto* o = bulletInst.get()) {
+            engine::Transform& t = o->transform();
+            const engine::Vector3 s = t.localScale();
+            if (s.x != 1.0f || s.y != 1.0f || s.z != 1.0f) t.SetLocalScale(engine::Vector3::one());
+            // Placed and faced at once (the shell's subtree marked once), as Face would turn it.
+            if (v.sqrMagnitude() > 0.0f && Finite(v))
+                t.SetPositionAndRotation(curBullet, engine::Quaternion::LookRotation(v));
+            else
+                t.SetPosition(curBullet);
+        }
     } else {
         curBullet = sourcePos + ballisticDir * defaultDis;
         curBullet.y = 0.0f;

@@ -165,13 +165,17 @@ void ParticlesController::SetEmit(bool b, bool isPlayer) {
         if (auto* pb = p.get()) pb->EmitSet(b, isPlayer);
 }
 
-void AutoDead::Awake() { ps = GetComponent<engine::ParticleSystem>(); }
+void AutoDead::Awake() {
+    ps = GetComponent<engine::ParticleSystem>();
+    if (auto* p = ps.get()) p->WakeOnStop(this);
+}
 
 void AutoDead::Update() {
     auto* p = ps.get();
     if (!p) return;
     if (!p->isStopped()) {  // alive: playing, or paused with its particles
         needCheck = true;
+        SetLoopIdle(true);  // the system's stop brings it back
         return;
     }
     if (!needCheck) return;  // not started yet

@@ -60,11 +60,12 @@ TEST_F(Small, APooledEffectGoesBackOnlyOnceItHasLivedAndNotWhilePaused) {
     auto* fx = engine::GameObject::Create("Boom");
     auto* ps = fx->AddComponent<engine::ParticleSystem>();
     ps->duration = 0.3f;
-    fx->AddComponent<AutoDead>();
+    auto* dead = fx->AddComponent<AutoDead>();
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_TRUE(fx->activeSelf());  // never started: kept
     ps->Play();
     Frame();
+    EXPECT_TRUE(dead->loopIdle());  // out of the frame loop while the effect plays; its stop brings it back
     ps->Pause();
     for (int i = 0; i < 5; ++i) Frame();
     EXPECT_TRUE(fx->activeSelf());  // paused is still alive

@@ -170,6 +170,36 @@ protected:
     }
 };
 
+// Instances destroyed outside the pool drop out of its counts and are never
+// handed out again; a return finds its pool, and a stranger is refused.
+TEST_F(PoolFixture, AnInstanceDestroyedElsewhereNeitherCountsNorComesBack) {
+    PrefabManager* m = MakeManager(0);
+    SpawnPool* sp = m->sp.get();
+    engine::PrefabPool* p = sp->GetPrefabPool("Prefab/Shell");
+    ASSERT_NE(p, nullptr);
+    GameObject* a = m->Create("Prefab/Shell", nullptr);
+    GameObject* b = m->Create("Prefab/Shell", nullptr);
+    ASSERT_TRUE(a && b);
+    engine::DestroyImmediate(a);
+    EXPECT_EQ(p->spawnedCount(), 1);
+    m->Destory(b);
+    EXPECT_EQ(p->despawnedCount(), 1);
+    EXPECT_EQ(m->Create("Prefab/Shell", nullptr), b) << "the idle instance is taken again";
+    m->Destory(b);
+    engine::DestroyImmediate(b);
+    EXPECT_EQ(p->totalCount(), 0);
+    GameObject* c = m->Create("Prefab/Shell", nullptr);
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->activeSelf());
+    EXPECT_EQ(p->spawnedCount(), 1);
+    auto* stranger = GameObject::Create("Stranger");
+    EXPECT_FALSE(sp->Despawn(stranger));
+    EXPECT_TRUE(stranger->activeSelf());
+    EXPECT_TRUE(sp->Despawn(c));
+    EXPECT_FALSE(c->activeSelf());
+    EXPECT_EQ(p->despawnedCount(), 1);
+}
+
 TEST_F(PoolFixture, StartSwitchesCullingOnForPreloadedPools) {
     PrefabManager* m = MakeManager(2);
     EXPECT_EQ(PrefabManager::instance, m);
