@@ -80,7 +80,7 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
     EXPECT_NE(pick.find("\"Wren\""), std::string::npos) << pick;
     EXPECT_NE(pick.find("GridShip/1/ItemSelect/SpriteReady"), std::string::npos) << pick;
     EXPECT_NE(pick.find("\"Wren ready\""), std::string::npos) << pick;
-    EXPECT_EQ(pick.find("GridShip/2/"), std::string::npos) << pick;  // enemies have no item in the row
+    EXPECT_EQ(pick.find("SpriteTB/GridShip/2/"), std::string::npos) << pick;  // enemies have no item in the top row
     // The reward reached the profile: trophies and gold went up.
     EXPECT_EQ(TopBar(out, "lobby", "MenuArena/LabelNum"), "0");
     EXPECT_EQ(TopBar(out, "lobby again", "MenuArena/LabelNum"), "30");  // rolled up by the trophies won

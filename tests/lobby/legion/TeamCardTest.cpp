@@ -197,10 +197,10 @@ TEST_F(TeamCardTest, TheRegionIndicatorTellsTheModeWhilePressedAndTheLeagueRuleG
         shown.insert(shown.end(), tips[0].second.begin(), tips[0].second.end());
         EXPECT_EQ(shown, c.tip);
         for (auto& f : trig->onRelease) f();
-        EXPECT_EQ(indicator->color, engine::Color(1, 1, 1, 1));
+        EXPECT_EQ(indicator->color, (engine::Color{1, 1, 1, 1}));
         for (auto& f : trig->onPress) f();
         for (auto& f : trig->onDragEnd) f();
-        EXPECT_EQ(indicator->color, engine::Color(1, 1, 1, 1));
+        EXPECT_EQ(indicator->color, (engine::Color{1, 1, 1, 1}));
         engine::DestroyImmediate(&card->gameObject());
     }
     // The texts are in every language table.
