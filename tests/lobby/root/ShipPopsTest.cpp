@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "core/ShipOutside.h"
 #include "core/StandInLog.h"
@@ -187,10 +188,11 @@ TEST_F(ShipPops, TheBuildPopUpShowsTheShipAndEveryPartSlotAndStepsAsideForThePac
     p["dock"]["ships"][3]["modules"] = {need, need, need, need - 1};
     p["dock"]["ships"][3]["pack"] = {false, false, false, true};
     OpenLobby(p);
-    std::vector<std::pair<int, bool>> closed;
+    // The pop-up outlives the test's body (the fixture destroys it): its callback keeps what it writes to.
+    auto closed = std::make_shared<std::vector<std::pair<int, bool>>>();
     BuildPop* pop = Open<BuildPop>(BuildPop::TEMPLATE);
     ASSERT_TRUE(pop);
-    pop->Show(Root(), 3, [&](int s, bool built) { closed.emplace_back(s, built); });
+    pop->Show(Root(), 3, [closed](int s, bool built) { closed->emplace_back(s, built); });
     ui.Frames(2);
     auto sprite = [pop](const std::string& path) {
         engine::Transform* t = pop->transform().Find("Bg/" + path);
@@ -220,7 +222,7 @@ TEST_F(ShipPops, TheBuildPopUpShowsTheShipAndEveryPartSlotAndStepsAsideForThePac
     // The back key does nothing here.
     BackKey();
     EXPECT_TRUE(pop->gameObject().activeSelf());
-    EXPECT_TRUE(closed.empty());
+    EXPECT_TRUE(closed->empty());
 
     // The packs: the build pop-up steps aside, and comes back refilled when they close.
     ASSERT_TRUE(Shown("PopBuild/Bg/BtnPack"));
@@ -235,7 +237,7 @@ TEST_F(ShipPops, TheBuildPopUpShowsTheShipAndEveryPartSlotAndStepsAsideForThePac
     EXPECT_TRUE(pop->gameObject().activeSelf());
     EXPECT_EQ(LabelText("PopBuild/Bg/SpritePX/LabelProp"), "4/4");
     EXPECT_EQ(sprite("SpritePX/SpriteProp")->color, BuildPop::READY_COLOR);
-    EXPECT_TRUE(closed.empty());
+    EXPECT_TRUE(closed->empty());
 }
 
 }  // namespace
