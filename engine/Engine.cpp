@@ -45,8 +45,8 @@ static std::string TypeNameOf(const Component* c) {
 
 // ---------------------------------------------------------------- Object
 
-Object::Object() : life_(std::make_shared<detail::Life>()), id_(g_nextId++) {}
-Object::Object(const Object& o) : name(o.name), life_(std::make_shared<detail::Life>()), id_(g_nextId++) {}
+Object::Object() : life_(new detail::Life), id_(g_nextId++) {}
+Object::Object(const Object& o) : name(o.name), life_(new detail::Life), id_(g_nextId++) {}
 Object::~Object() { life_->alive = false; }
 
 // ---------------------------------------------------------------- Engine

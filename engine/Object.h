@@ -7,12 +7,48 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace engine {
 
 namespace detail {
+// The flag an object shares with its handles. Objects and their handles live
+// on the main thread alone, so the count of holders is a plain one: a handle
+// copied while showing or hiding a pooled object costs no locked instruction.
 struct Life {
     bool alive = true;
+    std::uint32_t holders = 0;
+};
+
+class LifePtr {
+public:
+    LifePtr() = default;
+    explicit LifePtr(Life* l) : p_(l) { Hold(); }
+    LifePtr(const LifePtr& o) : p_(o.p_) { Hold(); }
+    LifePtr(LifePtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    LifePtr& operator=(const LifePtr& o) {
+        LifePtr t(o);
+        std::swap(p_, t.p_);
+        return *this;
+    }
+    LifePtr& operator=(LifePtr&& o) noexcept {
+        LifePtr t(std::move(o));
+        std::swap(p_, t.p_);
+        return *this;
+    }
+    ~LifePtr() {
+        if (p_ && --p_->holders == 0) delete p_;
+    }
+    Life* operator->() const { return p_; }
+    explicit operator bool() const { return p_ != nullptr; }
+    void reset() { LifePtr().swap(*this); }
+    void swap(LifePtr& o) noexcept { std::swap(p_, o.p_); }
+
+private:
+    void Hold() {
+        if (p_) ++p_->holders;
+    }
+    Life* p_ = nullptr;
 };
 }  // namespace detail
 
@@ -39,7 +75,7 @@ public:
     bool alive() const { return life_->alive; }
     // Destroy has been asked for; the object goes at the end of the frame.
     bool destroyPending() const { return destroyPending_; }
-    const std::shared_ptr<detail::Life>& life() const { return life_; }
+    const detail::LifePtr& life() const { return life_; }
 
 protected:
     // A copy is a new object: own identity and handle token, same name.
@@ -53,7 +89,7 @@ private:
     friend class GameObject;
     friend class Component;
     friend void Destroy(Object* obj, float delay);
-    std::shared_ptr<detail::Life> life_;
+    detail::LifePtr life_;
     std::int64_t id_ = 0;
     bool destroyPending_ = false;
 };
@@ -87,7 +123,7 @@ public:
 
 private:
     T* ptr_ = nullptr;
-    std::shared_ptr<detail::Life> life_;
+    detail::LifePtr life_;
 };
 
 // Live-or-null test for raw pointers obtained in the current call.

@@ -231,16 +231,18 @@ void ViewWorld::Update(const PhysicsShipObj* playerShip, const PhysicsPayloadObj
         payload->UpdateEx();
         UpdatePayloadAntiAir(payload);
     }
+    // Each view read through its pointer: no count of holders moved per ship and frame.
+    ViewShipObj* const self = selfShip.get();
     for (const auto& base : ships) {
-        auto v = std::static_pointer_cast<ViewShipObj>(base);
+        auto* v = static_cast<ViewShipObj*>(base.get());
         const auto& phy = v->Ship();
         if (!phy) continue;
         const b2Vec2 lv = phy->GetTempLinearVel();
         const bool moving = lv.LengthSquared() > 0.5f;
-        const float angVel = v == selfShip ? phy->GetAngularVel() : 0.0f;
+        const float angVel = v == self ? phy->GetAngularVel() : 0.0f;
         const Vec3f rock = phy->GetRockPos(false);
         if (phy->IsDead()) {
-            if (v == selfShip) {
+            if (v == self) {
                 if (!isGameOver)
                     if (auto* cf = GetCameraFllow()) cf->UpdateCameraGray(true);
                 SetUI(false);
@@ -249,7 +251,7 @@ void ViewWorld::Update(const PhysicsShipObj* playerShip, const PhysicsPayloadObj
             v->UpdateShipTrans(phy->GetShipPosQueue(), rock, angVel, moving);
         } else {
             v->UpdateShipTrans(phy->GetShipPosQueue(), rock, angVel, moving);
-            if (v == selfShip)
+            if (v == self)
                 SetUI(!isGameOver && !(phy->CheckHasDiveSkill() && v->currentDiveStatus != DiveStatus::CAN_DOWN));
         }
         v->SetUIFront(target && phy == target);

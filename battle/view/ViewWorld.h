@@ -183,7 +183,7 @@ public:
     std::vector<all_msg::PB_WS_FireCmd> GetSubFireCmd(const PhysicsShipObj* playerShip, FireRef& refuse, bool& OOR);
 
     // --- shots, anti-air, torpedoes, planes ---
-    void UpdateAntiAir(const ViewShipPtr& ship);
+    void UpdateAntiAir(ViewShipObj* ship);
     void UpdatePayloadAntiAir(const ViewPayloadPtr& payload);
     float WorldMapShipTest(Vec2f playerPos, Vec2f toDir, float dis) const;
     void UpdateTorpedosObj(const PhysicsShipObj* playerShip);

@@ -146,7 +146,7 @@ float ViewWorld::WorldMapShipTest(Vec2f playerPos, Vec2f toDir, float dis) const
     return hitDis;
 }
 
-void ViewWorld::UpdateAntiAir(const ViewShipPtr& ship) {
+void ViewWorld::UpdateAntiAir(ViewShipObj* ship) {
     // No plane in the air: nothing to fire at (the cheap test first).
     if (!ship || planeObjs.empty() || !ship->HasPassive("air_gun") || ship->IsDead()) return;
     if (ship->CheckHasDiveSkill() && ship->currentDiveStatus != DiveStatus::CAN_DOWN) return;
