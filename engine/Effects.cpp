@@ -17,6 +17,7 @@ void ParticleSystem::Play() {
     }
     playing_ = true;
     time_ = 0.0f;
+    since_ = -1.0;
     ++plays_;
 }
 
@@ -24,11 +25,40 @@ void ParticleSystem::Stop() {
     playing_ = false;
     paused_ = false;
     time_ = 0.0f;
+    since_ = -1.0;
     if (Component* w = stopWaker_.get()) w->SetLoopIdle(false);
 }
 
 void ParticleSystem::Pause() {
-    if (playing_) paused_ = true;
+    if (!playing_) return;
+    Fold();
+    paused_ = true;
+}
+
+void ParticleSystem::Clear() {
+    time_ = 0.0f;
+    if (since_ >= 0.0) since_ = Time::time();
+}
+
+float ParticleSystem::time() const {
+    if (since_ < 0.0) return time_;
+    double t = static_cast<double>(time_) + (Time::time() - since_) * static_cast<double>(speedSince_);
+    if (duration > 0) t = std::fmod(t, static_cast<double>(duration));
+    return static_cast<float>(t);
+}
+
+// Back to counting frame by frame, from the time the clock gives.
+void ParticleSystem::Fold() {
+    if (since_ < 0.0) return;
+    time_ = time();
+    since_ = -1.0;
+}
+
+void ParticleSystem::SetLoop(bool on) {
+    if (on == loop_) return;
+    Fold();
+    loop_ = on;
+    if (playing_ && !paused_) SetLoopIdle(false);  // its end is counted frame by frame again
 }
 
 void ParticleSystem::Awake() {
@@ -39,6 +69,12 @@ void ParticleSystem::OnEnable() {
     if (!hidden_) return;  // the first enabling is Awake's
     hidden_ = false;
     if (playOnAwake) Play();
+    else if (playing_ && !paused_) SetLoopIdle(false);  // counts on from where it was hidden
+}
+
+void ParticleSystem::OnDisable() {
+    hidden_ = true;
+    Fold();  // a hidden system's time stands still
 }
 
 void ParticleSystem::Update() {
@@ -48,10 +84,15 @@ void ParticleSystem::Update() {
         return;
     }
     time_ += Time::deltaTime() * simulationSpeed;
-    if (duration <= 0) return;
-    if (time_ >= duration) {
-        if (loop) time_ = std::fmod(time_, duration);
+    if (duration > 0 && time_ >= duration) {
+        if (loop_) time_ = std::fmod(time_, duration);
         else Stop();
+    }
+    if (playing_ && loop_) {
+        // Nothing more happens to it on a frame: the clock counts for it.
+        since_ = Time::time();
+        speedSince_ = simulationSpeed;
+        SetLoopIdle(true);
     }
 }
 

@@ -38,7 +38,6 @@ public:
 class ParticleSystem : public Component {
 public:
     float duration = 1.0f;
-    bool loop = false;
     bool playOnAwake = false;
     float simulationSpeed = 1.0f;
     Color startColor{1, 1, 1, 1};
@@ -46,13 +45,17 @@ public:
     bool isPlaying() const { return playing_ && !paused_; }
     bool isPaused() const { return paused_; }
     bool isStopped() const { return !playing_; }
-    float time() const { return time_; }
+    bool loop() const { return loop_; }
+    // Switching the loop off lets a playing system run to its end and stop.
+    void SetLoop(bool on);
+    // Scaled seconds into the current play (within its duration when it loops).
+    float time() const;
     int playCount() const { return plays_; }
 
     void Play();
     void Stop();
     void Pause();
-    void Clear() { time_ = 0; }
+    void Clear();
     // Brings `c` out of its loop idle when this system stops, so a component
     // waiting for the end need not look every frame.
     void WakeOnStop(Component* c) { stopWaker_ = c; }
@@ -60,20 +63,27 @@ public:
     void Awake() override;
     // A pooled effect shown again plays again, as it did when first made.
     void OnEnable() override;
-    void OnDisable() override { hidden_ = true; }
+    void OnDisable() override;
     void Update() override;
     template <class V> void Visit(V& v) {
-        v("duration", duration); v("loop", loop); v("playOnAwake", playOnAwake);
+        v("duration", duration); v("loop", loop_); v("playOnAwake", playOnAwake);
         v("simulationSpeed", simulationSpeed); v("startColor", startColor);
     }
     void Deserialize(const engine::Fields& f) override;
 
 private:
+    bool loop_ = false;
     bool playing_ = false;
     bool paused_ = false;
     bool hidden_ = false;
     float time_ = 0.0f;
+    // A looping system has nothing to do on a frame: after its first frame it leaves the frame loop, and
+    // its time is read from the clock, counted from here. Negative: counted
+    // frame by frame.
+    double since_ = -1.0;
+    float speedSince_ = 1.0f;
     int plays_ = 0;
+    void Fold();
     Ref<Component> stopWaker_;
 };
 

@@ -95,19 +95,19 @@ void ShipBurnEmitSys::PlayBurn() {
     SetLoopIdle(false);  // counts the burn time again
     for (auto* ps : {pSysFire.get(), pSysGlow.get(), pSysSmoke.get()}) {
         if (!ps) continue;
-        ps->loop = true;
+        ps->SetLoop(true);
         if (!ps->isPlaying()) ps->Play();
     }
 }
 
 void ShipBurnEmitSys::StopBurn() {
     for (auto* ps : {pSysFire.get(), pSysGlow.get(), pSysSmoke.get()})
-        if (ps) ps->loop = false;
+        if (ps) ps->SetLoop(false);
 }
 
 bool ShipBurnEmitSys::Burning() const {
     auto* f = pSysFire.get();
-    return f && f->isPlaying() && f->loop;
+    return f && f->isPlaying() && f->loop();
 }
 
 void ShipBurnEmitSys::Update() {
@@ -141,10 +141,10 @@ void ParticleBase::Loop(bool b) {
     auto* p = ps.get();
     if (!p) return;
     if (b && !p->isPlaying()) {
-        p->loop = true;
+        p->SetLoop(true);
         p->Play();
     } else if (!b && p->isPlaying()) {
-        p->loop = false;  // the running particles finish
+        p->SetLoop(false);  // the running particles finish
     }
 }
 

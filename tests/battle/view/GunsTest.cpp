@@ -315,7 +315,7 @@ TEST_F(Death, ASunkShipStopsSmokingAndLeavesTheWorldsCollisionsUntilItRespawns) 
     EXPECT_LE(enemy->offsetVel, 1.0f);
     // Going under: the smoke winds down, the hull queues no poses and is no collider any more.
     EXPECT_FALSE(smoke->isEmit);
-    EXPECT_FALSE(smoke->psList[0]->ps->loop);
+    EXPECT_FALSE(smoke->psList[0]->ps->loop());
     EXPECT_FALSE(Ship(2)->GetBox2d()->IsActive());
     EXPECT_FALSE(Ship(2)->allowCreatePos);
     // The water closing over it is as wide and long as the hull.

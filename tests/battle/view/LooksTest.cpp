@@ -35,7 +35,7 @@ TEST_F(Small, EmitSwitchesLoopsOnAndLetsRunningParticlesLiveOut) {
     EXPECT_TRUE(pc->isEmit);
     for (auto* ps : systems) {
         EXPECT_TRUE(ps->isPlaying());
-        EXPECT_TRUE(ps->loop);
+        EXPECT_TRUE(ps->loop());
     }
     for (int i = 0; i < 5; ++i) Frame();
     pc->SetEmit(true, false);  // still playing: nothing restarts
@@ -46,7 +46,7 @@ TEST_F(Small, EmitSwitchesLoopsOnAndLetsRunningParticlesLiveOut) {
     pc->SetEmit(false, false);
     for (auto* ps : systems) {
         EXPECT_TRUE(ps->isPlaying());  // what was emitted lives out
-        EXPECT_FALSE(ps->loop);
+        EXPECT_FALSE(ps->loop());
     }
     for (int i = 0; i < 6; ++i) Frame();
     for (auto* ps : systems) EXPECT_FALSE(ps->isPlaying());

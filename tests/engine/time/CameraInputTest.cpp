@@ -183,6 +183,48 @@ TEST(EffectsTest, ParticlesFollowScaledTimeAndAnimatorKeepsItsState) {
     EXPECT_EQ(an->GetInteger("missing"), 0);
 }
 
+// A looping effect has nothing to do on a frame: it leaves the frame loop
+// after its first frame and its time still runs, wraps, pauses, and stands
+// still while its object is hidden.
+TEST(EffectsTest, LoopingEffectsLeaveTheFrameLoopAndKeepTheirTime) {
+    testkit::ScopedEngine eng;
+    auto* go = GameObject::Create("Wake");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->duration = 1.0f;
+    ps->SetLoop(true);
+    ps->Play();
+    eng.Run(1, 0.25);
+    EXPECT_TRUE(ps->loopIdle()) << "nothing to do on the next frames";
+    eng.Run(4, 0.25);
+    EXPECT_FLOAT_EQ(ps->time(), 0.25f) << "wrapped past its duration";
+    EXPECT_TRUE(ps->isPlaying());
+    ps->Pause();
+    eng.Run(2, 0.25);
+    EXPECT_FLOAT_EQ(ps->time(), 0.25f);
+    ps->Play();
+    eng.Run(2, 0.25);
+    EXPECT_FLOAT_EQ(ps->time(), 0.75f) << "resumed where it paused";
+    go->SetActive(false);
+    eng.Run(2, 0.25);
+    go->SetActive(true);
+    EXPECT_FLOAT_EQ(ps->time(), 0.75f) << "hidden, its time stood still";
+    eng.Run(2, 0.25);
+    EXPECT_FLOAT_EQ(ps->time(), 0.25f);
+    EXPECT_TRUE(ps->loopIdle());
+    ps->SetLoop(false);  // runs to its end (0.75 s more) and stops
+    eng.Run(2, 0.25);
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_FLOAT_EQ(ps->time(), 0.75f);
+    eng.Run(1, 0.25);
+    EXPECT_TRUE(ps->isStopped());
+    ps->SetLoop(true);
+    ps->Play();
+    ps->Stop();
+    EXPECT_TRUE(ps->isStopped());
+    EXPECT_FLOAT_EQ(ps->time(), 0.0f);
+    EXPECT_EQ(ps->playCount(), 2);
+}
+
 // Effects and sounds with nothing playing leave the frame loop, and come back
 // on the call that plays them (a resume from a pause included).
 TEST(EffectsTest, StoppedOrPausedEffectsAndSoundsLeaveTheFrameLoopUntilTheyPlayAgain) {
