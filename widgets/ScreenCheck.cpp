@@ -354,8 +354,8 @@ void CheckListDrags(const std::vector<const SnapshotItem*>& shown, const Rect& s
             }
         const Vector2 along = pastY ? Vector2{0, 1} : Vector2{1, 0};
         const GameObject* listGo = &sv->gameObject();
-        int listOrder = 0, listDepth = 0;
-        EventSystem::PanelKey(listGo, listOrder, listDepth);
+        // Drawn over the list as the touches rank it: layer and opening first, then sorting order and depth.
+        const EventSystem::DrawKey listKey = EventSystem::KeyOf(listGo);
         int stuck = 0, tried = 0;
         std::string first;
         for (const Vector2 at : places) {
@@ -363,9 +363,7 @@ void CheckListDrags(const std::vector<const SnapshotItem*>& shown, const Rect& s
             ++tried;
             if (hit && EventSystem::ScrollFor(hit, along) == sv) continue;
             if (hit && hit != listGo && !Under(hit, listGo)) {
-                int order = 0, depth = 0;
-                EventSystem::PanelKey(hit, order, depth);
-                if (std::pair{order, depth} >= std::pair{listOrder, listDepth}) {  // lies over the list here
+                if (EventSystem::KeyOf(hit) >= listKey) {  // lies over the list here
                     --tried;
                     continue;
                 }
