@@ -397,6 +397,16 @@ void PrologAppender::DoAppend(const PrologEvent& e) {
     if (cb && *cb) (*cb)(fixed);
 }
 
+void PrologAppender::SetMaxEvents(int n) {
+    std::lock_guard<std::mutex> g(lock_);
+    maxEvents = n;
+    const std::size_t cap = static_cast<std::size_t>(std::max(n, 0));
+    while (queue_.size() > cap) {
+        Count(queue_.front().level, -1);
+        queue_.pop_front();
+    }
+}
+
 std::deque<PrologEvent> PrologAppender::GetEvents() const {
     std::lock_guard<std::mutex> g(lock_);
     return queue_;
@@ -431,7 +441,7 @@ void PrologAppender::SetNewEvent(Callback cb) {
 
 void PrologSettings::SetThreshold(Levels level) {
     Threshold = level;
-    if (auto* m = gManager.load()) m->SetLoggerLevel(level);
+    if (auto* m = gManager.load()) m->Logger.SetLevel(level);
 }
 
 void AppenderComponent::Read(const nlohmann::json& fields) {
@@ -503,9 +513,9 @@ void FileAppenderComponent::Init() {
     }
 }
 
-void PrologAppenderComponent::SetMaxWindowEvents(int n) {
+void PrologAppenderComponent::MaxWindowEvents(int n) {
     maxWindowEvents = n;
-    if (appender) appender->maxEvents = n;
+    if (appender) appender->SetMaxEvents(n);
 }
 
 void PrologAppenderComponent::SetThreshold(Levels level) {
@@ -647,7 +657,7 @@ void PrologManager::ConfigureAppenders() {
         c->Init();
         if (auto* a = c->Appender()) appenders_.push_back(a);
     }
-    SetLoggerLevel(settings_->Threshold);
+    Logger.SetLevel(settings_->Threshold);
     configured_.store(true, std::memory_order_release);
 
     const std::string rule(47, '=');
@@ -674,11 +684,11 @@ void PrologManager::RemoveLogger(Prolog* logger) {
 }
 
 bool PrologManager::IsEnabledFor(Levels level) const {
-    return configured() && PrologLevel::From(level) >= LoggerLevel();
+    return configured() && Logger.IsEnabledFor(PrologLevel::From(level));
 }
 
 void PrologManager::Log(const PrologEvent& e) {
-    if (!configured() || e.level < LoggerLevel()) return;
+    if (!configured() || !Logger.IsEnabledFor(e.level)) return;
     CallAppenders(e);
 }
 

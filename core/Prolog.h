@@ -98,6 +98,8 @@ public:
     using Callback = std::function<void(const PrologEvent&)>;
 
     int maxEvents;
+    // A new size drops the oldest events past it at once.
+    void SetMaxEvents(int n);
     std::string layout = "%date [%thread] %-5level %logger - [%property{gameObject}] %message%n";
 
     void DoAppend(const PrologEvent& e) override;
@@ -176,7 +178,9 @@ public:
     int maxWindowEvents = 1000;
     std::unique_ptr<PrologAppender> appender;
 
-    void SetMaxWindowEvents(int n);
+    // Writing either also updates the window when it exists.
+    int MaxWindowEvents() const { return maxWindowEvents; }
+    void MaxWindowEvents(int n);
     void SetThreshold(Levels level) override;
     PrologSink* Appender() override { return appender.get(); }
     void Init() override;
@@ -193,6 +197,22 @@ public:
 };
 
 // --- the manager ---
+
+// The framework logger the layer logs through, named after the Prolog class:
+// a level, and its level test. The appenders hang on the root (the manager).
+class PrologLogger {
+public:
+    explicit PrologLogger(std::string name) : name_(std::move(name)) {}
+    const std::string& Name() const { return name_; }
+    PrologLevel Level() const { return PrologLevel::From(static_cast<Levels>(level_.load())); }
+    void SetLevel(Levels l) { level_.store(static_cast<int>(l)); }
+    bool IsEnabledFor(PrologLevel l) const { return l >= Level(); }
+
+private:
+    std::string name_;
+    // Read by engine messages from the battle link's worker threads.
+    std::atomic<int> level_{static_cast<int>(Levels::All)};
+};
 
 class PrologManager {
 public:
@@ -224,8 +244,7 @@ public:
 
     bool configured() const { return configured_.load(std::memory_order_acquire); }
     PrologSettings* Settings() { return settings_.get(); }
-    PrologLevel LoggerLevel() const { return PrologLevel::From(static_cast<Levels>(loggerLevel_.load())); }
-    void SetLoggerLevel(Levels l) { loggerLevel_.store(static_cast<int>(l)); }
+    PrologLogger Logger{"Prolog"};
     const std::vector<std::unique_ptr<AppenderComponent>>& Components() const { return components_; }
     template <class T>
     T* FindComponent() const {
@@ -251,7 +270,6 @@ private:
     std::unique_ptr<PrologSettings> settings_;
     std::vector<std::unique_ptr<AppenderComponent>> components_;
     std::vector<PrologSink*> appenders_;
-    std::atomic<int> loggerLevel_{static_cast<int>(Levels::All)};
 };
 
 // The engine's log kinds, as its log handler reports them.

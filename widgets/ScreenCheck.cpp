@@ -247,21 +247,22 @@ void CheckRawTextKeys(const std::vector<const SnapshotItem*>& shown, const AddFi
     }
 }
 
-using Add = std::function<void(Kind, const std::string&, std::string)>;
-
-Rect HitRect(const EventSystem::HitEntry& e) {
-    const Box b = e.box.Intersect(e.clip);
+// A box of the UI's world plane on the screen.
+Rect ScreenOf(const Box& b) {
     const Vector2 a = EventSystem::WorldToScreen({b.xMin, b.yMin, 0});
     const Vector2 c = EventSystem::WorldToScreen({b.xMax, b.yMax, 0});
     return Rect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
 }
+
+// Where a touch area takes touches: its box as its clip cuts it.
+Rect HitRect(const EventSystem::HitEntry& e) { return ScreenOf(e.box.Intersect(e.clip)); }
 
 Rect ScreenRect() { return {0, 0, static_cast<float>(Root::ScreenW()), static_cast<float>(Root::ScreenH())}; }
 
 // A window, pop-up, tip or dialog opened after the full-screen backdrop on top
 // but drawn under it, or whose buttons a touch meets the backdrop's screen on.
 void FindUnderBackdrop(const std::vector<SnapshotItem>& items, const std::vector<EventSystem::HitEntry>& hits,
-                       const GameObject* coverGo, const Key& coverKey, const Panel* coverRoot, const Add& add) {
+                       const GameObject* coverGo, const Key& coverKey, const Panel* coverRoot, const AddFinding& add) {
     const Rect screen = ScreenRect();
     const std::uint64_t after = coverRoot ? coverRoot->opened() : 0;
     const GameObject* coverTop = coverRoot ? &coverRoot->gameObject() : coverGo;
@@ -299,7 +300,7 @@ void FindUnderBackdrop(const std::vector<SnapshotItem>& items, const std::vector
 // switched the buttons off and it is not one of those that still answer.
 template <class Behind>
 void FindUnanswerable(const std::vector<EventSystem::HitEntry>& hits, const std::vector<const SnapshotItem*>& shown,
-                      const Behind& behind, const Add& add) {
+                      const Behind& behind, const AddFinding& add) {
     if (!tapRefusal) return;
     const Rect screen = ScreenRect();
     for (const EventSystem::HitEntry& e : hits) {
@@ -339,9 +340,7 @@ void CheckListDrags(const std::vector<const SnapshotItem*>& shown, const Rect& s
         const bool pastY = vertical && b.height() > c.height() + 1.0f;
         const bool pastX = horizontal && b.width() > c.width() + 1.0f;
         if (!pastY && !pastX) continue;
-        const Box wc = p->combinedWorldClip();
-        const Vector2 a = EventSystem::WorldToScreen({wc.xMin, wc.yMin, 0}), z = EventSystem::WorldToScreen({wc.xMax, wc.yMax, 0});
-        const Rect clip = Rect{std::min(a.x, z.x), std::min(a.y, z.y), std::max(a.x, z.x), std::max(a.y, z.y)}.Intersect(screen);
+        const Rect clip = ScreenOf(p->combinedWorldClip()).Intersect(screen);
         if (clip.area() <= 0) continue;
         std::vector<Vector2> places;
         for (const SnapshotItem* i : items) {
@@ -355,8 +354,8 @@ void CheckListDrags(const std::vector<const SnapshotItem*>& shown, const Rect& s
             }
         const Vector2 along = pastY ? Vector2{0, 1} : Vector2{1, 0};
         const GameObject* listGo = &sv->gameObject();
-        int listOrder = 0, listDepth = 0;
-        EventSystem::PanelKey(listGo, listOrder, listDepth);
+        // Drawn over the list as the touches rank it: layer and opening first, then sorting order and depth.
+        const EventSystem::DrawKey listKey = EventSystem::KeyOf(listGo);
         int stuck = 0, tried = 0;
         std::string first;
         for (const Vector2 at : places) {
@@ -364,9 +363,7 @@ void CheckListDrags(const std::vector<const SnapshotItem*>& shown, const Rect& s
             ++tried;
             if (hit && EventSystem::ScrollFor(hit, along) == sv) continue;
             if (hit && hit != listGo && !Under(hit, listGo)) {
-                int order = 0, depth = 0;
-                EventSystem::PanelKey(hit, order, depth);
-                if (std::pair{order, depth} >= std::pair{listOrder, listDepth}) {  // lies over the list here
+                if (EventSystem::KeyOf(hit) >= listKey) {  // lies over the list here
                     --tried;
                     continue;
                 }
@@ -457,19 +454,13 @@ void ForgetMissingTextKeys() {
 
 std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& exceptions) {
     std::vector<ScreenFinding> out;
-    auto add = [&](Kind kind, const std::string& path, std::string detail) {
+    const AddFinding add = [&](Kind kind, const std::string& path, std::string detail) {
         if (Excepted(exceptions, kind, path)) return;
         out.push_back({kind, path, std::move(detail)});
     };
-    const Rect screen{0, 0, static_cast<float>(Root::ScreenW()), static_cast<float>(Root::ScreenH())};
+    const Rect screen = ScreenRect();
     const std::vector<SnapshotItem> items = VisibleWidgets();
     const auto& hits = EventSystem::hitEntries();
-    auto hitRect = [](const EventSystem::HitEntry& e) {
-        const Box b = e.box.Intersect(e.clip);
-        const Vector2 a = EventSystem::WorldToScreen({b.xMin, b.yMin, 0});
-        const Vector2 c = EventSystem::WorldToScreen({b.xMax, b.yMax, 0});
-        return Rect{std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y)};
-    };
 
     // The topmost cover: everything drawn below it is the page behind.
     const GameObject* coverGo = nullptr;
@@ -487,7 +478,7 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
             !Excepted(exceptions, Kind::Covered, i.path))
             takeCover(&i.widget->gameObject(), KeyOf(&i.widget->gameObject(), i.depth));
     for (const EventSystem::HitEntry& e : hits) {
-        if (e.go->destroyPending() || !hitRect(e).Contains(screen, 1.0f)) continue;
+        if (e.go->destroyPending() || !HitRect(e).Contains(screen, 1.0f)) continue;
         // A touch area over the whole screen covers what is behind its pop-up
         // only when that pop-up shows something; an empty one takes touches
         // from what the player sees, and is reported below.
@@ -573,9 +564,8 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
         }
     }
 
-    const AddFinding addFinding = add;
-    CheckPiledTexts(shown, addFinding);
-    CheckRawTextKeys(shown, addFinding);
+    CheckPiledTexts(shown, add);
+    CheckRawTextKeys(shown, add);
 
     // Buttons and inputs whose centre another touch area takes.
     for (const EventSystem::HitEntry& e : hits) {

@@ -317,47 +317,49 @@ void ViewWorld::UpdateUI() {
     }
 }
 
-void ViewWorld::UpdateFoothold(std::vector<std::shared_ptr<FootholdObj>>& fto) {
-    const bool showMark = !(hideFooth || isGameOver || !selfShip || selfShip->IsDead());
-    // A point whose view has gone leaves the world's list too; the map drops its mark with it.
-    for (size_t i = 0; i < fto.size();) {
-        const auto& f = fto[i];
-        auto v = f ? GetFootholdById(f->GetId()) : nullptr;
-        if (!v || v->isEmptyTF()) {
-            if (f) f->isRemoving = true;
-            fto.erase(fto.begin() + static_cast<long>(i));
-            continue;
-        }
-        ++i;
-        bool near = false;
-        if (v->GetFoothTrans() && selfShip) {
-            const float dx = v->pos.x - selfShip->posVector.x;
-            const float dz = v->pos.z - selfShip->posVector.z;
-            near = std::sqrt(dx * dx + dz * dz) < f->radian;
-        }
-        v->Update(f->GetPercent(), f->IsActive(), !near && showMark, camera.get());
-    }
-}
+namespace {
 
-void ViewWorld::UpdateAssaultPoint(std::vector<std::shared_ptr<AssaultPointObj>>& points) {
-    const bool showMark = !(hideFooth || isGameOver || !selfShip || selfShip->IsDead());
-    // As with capture points: one whose view has gone leaves the world's list.
+float PointRadius(const FootholdObj& f) { return f.radian; }
+float PointRadius(const AssaultPointObj& a) { return a.GetRadian(); }
+
+// One walk for capture and assault points: a point whose view has gone (or
+// holds nothing) leaves the world's list, and the map drops its mark with it;
+// each kept one is handed to `update` with its view and whether its mark
+// shows (hidden while the own ship stands inside the point).
+template <class Point, class Update>
+void UpdatePoints(ViewWorld& w, std::vector<std::shared_ptr<Point>>& points, Update update) {
+    const bool showMark = !(w.hideFooth || w.isGameOver || !w.selfShip || w.selfShip->IsDead());
     for (size_t i = 0; i < points.size();) {
-        const auto& a = points[i];
-        auto v = a ? GetFootholdById(a->GetId()) : nullptr;
+        const auto& p = points[i];
+        auto v = p ? w.GetFootholdById(p->GetId()) : nullptr;
         if (!v || v->isEmptyTF()) {
+            if constexpr (requires(Point& q) { q.isRemoving; }) {
+                if (p) p->isRemoving = true;
+            }
             points.erase(points.begin() + static_cast<long>(i));
             continue;
         }
         ++i;
         bool near = false;
-        if (v->GetFoothTrans() && selfShip) {
-            const float dx = v->pos.x - selfShip->posVector.x;
-            const float dz = v->pos.z - selfShip->posVector.z;
-            near = std::sqrt(dx * dx + dz * dz) < a->GetRadian();
+        if (v->GetFoothTrans() && w.selfShip) {
+            const float dx = v->pos.x - w.selfShip->posVector.x;
+            const float dz = v->pos.z - w.selfShip->posVector.z;
+            near = std::sqrt(dx * dx + dz * dz) < PointRadius(*p);
         }
-        v->Update(!near && showMark, camera.get());
+        update(*p, *v, !near && showMark);
     }
+}
+
+}  // namespace
+
+void ViewWorld::UpdateFoothold(std::vector<std::shared_ptr<FootholdObj>>& fto) {
+    UpdatePoints(*this, fto, [this](const FootholdObj& f, auto& v, bool mark) {
+        v.Update(f.GetPercent(), f.IsActive(), mark, camera.get());
+    });
+}
+
+void ViewWorld::UpdateAssaultPoint(std::vector<std::shared_ptr<AssaultPointObj>>& points) {
+    UpdatePoints(*this, points, [this](const AssaultPointObj&, auto& v, bool mark) { v.Update(mark, camera.get()); });
 }
 
 void ViewWorld::UpdateEscort(const PhysicsPayloadObj* phyPayload) {

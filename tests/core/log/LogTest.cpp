@@ -214,6 +214,9 @@ TEST_F(LogTest, LoggerThresholdRanksLevels) {
     EXPECT_EQ(events[1].message, "info");
     for (auto& l : FileLines()) EXPECT_EQ(l.find("finer"), std::string::npos);
     PrologManager::Instance().Settings()->SetThreshold(Levels::Warn);
+    // The settings move the layer's logger, the one named after the adapter class.
+    EXPECT_EQ(PrologManager::Instance().Logger.Name(), "Prolog");
+    EXPECT_STREQ(PrologManager::Instance().Logger.Level().name, "WARN");
     Outlog::Info("quiet", nullptr);
     EXPECT_EQ(Events().size(), 2u);
 }
@@ -284,6 +287,40 @@ TEST_F(LogTest, WindowDropsTheOldestAndKeepsItsCounters) {
     w->Clear();
     EXPECT_TRUE(w->GetEvents().empty());
     EXPECT_EQ(w->NumErrors(), 0);
+}
+
+// The window's size and threshold: stored alone before the window is built,
+// which then takes them; written on the running window, they reach it at once.
+TEST_F(LogTest, WindowSizeAndThresholdWritesReachTheWindowWhenItExists) {
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "running window" : "before Init");
+        PrologAppenderComponent own;
+        PrologAppenderComponent& c = running ? *PrologManager::Instance().FindComponent<PrologAppenderComponent>() : own;
+        if (running) {
+            ASSERT_TRUE(c.appender);
+            for (const char* m : {"w1", "w2", "w3"}) Outlog::Warn(m, nullptr);
+        }
+        c.MaxWindowEvents(2);
+        c.SetThreshold(Levels::Error);
+        EXPECT_EQ(c.MaxWindowEvents(), 2);
+        EXPECT_EQ(c.GetThreshold(), Levels::Error);
+        EXPECT_EQ(c.appender != nullptr, running);
+        if (!running) c.Init();
+        ASSERT_TRUE(c.appender);
+        EXPECT_EQ(c.appender->maxEvents, 2);
+        EXPECT_STREQ(c.appender->threshold.name, "ERROR");
+        if (!running) continue;
+        // The smaller window dropped its oldest at once; a warning no longer passes it.
+        auto events = c.appender->GetEvents();
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events.front().message, "w2");
+        EXPECT_EQ(c.appender->NumWarnings(), 2);
+        Outlog::Warn("quiet", nullptr);
+        Outlog::Error("e", nullptr);
+        events = c.appender->GetEvents();
+        EXPECT_EQ(events.front().message, "w3");
+        EXPECT_EQ(events.back().message, "e");
+    }
 }
 
 TEST_F(LogTest, BrokenTemplatesNeverStopTheCaller) {

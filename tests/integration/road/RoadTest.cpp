@@ -53,7 +53,7 @@ TEST(WholeRoad, LobbyQuickMatchBattleRewardAndBackInTheLobby) {
                                 url + "' --ca-file '" + ca + "' --ui-script '" + script.string() + "' 2>&1");
     fs::remove_all(data);
 
-    EXPECT_NE(out.find("ui-script: all 41 steps done"), std::string::npos) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
+    EXPECT_NE(out.find("ui-script: all 42 steps done"), std::string::npos) << out.substr(out.size() > 6000 ? out.size() - 6000 : 0);
     // The pop-up's join, then polls until the address; the result asked after the battle.
     const size_t join = out.find("lobby: send joinMatch");
     const size_t poll = out.find("lobby: send pollingMatch", join == std::string::npos ? 0 : join);

@@ -163,6 +163,16 @@ struct RoomScreen : ShellFixture {
         screen->Show(nullptr);
         ui.Frames(2);
     }
+    // Back in his own room "r9" as its host, ten minutes before it expires: the
+    // room read answered, then the entry's notice read (first in the background queue).
+    void EnterOwnRoom() {
+        me->roomId = "r9";
+        me->teamMode = 1;
+        ASSERT_NO_FATAL_FAILURE(Open());
+        ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "me", GameTime::getTime() + 600, false)}}));
+        ui.Frames(1);
+        ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"messages", json::array()}}));
+    }
     static std::string RoomText(const std::string& id, const std::string& leader, int64_t ts, bool password,
                                 int players = 10) {
         json r = {{"roomId", id}, {"leader", leader}, {"password", password ? "x" : ""}, {"ts", ts}};
@@ -290,12 +300,7 @@ TEST_F(RoomScreen, TheHostStartsAndTheExpiryLeavesWithoutANotice) {
 // The host's menus as they are drawn: the own slot's and an open slot's, their buttons from the top
 // of the menu, the top one's title lowered into its picture, the background as tall as the menu.
 TEST_F(RoomScreen, TheHostMenusAreDrawnToTheirButtons) {
-    me->roomId = "r9";
-    me->teamMode = 1;
-    Open();
-    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "me", GameTime::getTime() + 600, false)}}));
-    ui.Frames(1);
-    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"messages", json::array()}}));
+    ASSERT_NO_FATAL_FAILURE(EnterOwnRoom());
     ui.Frames(1);
     auto bgHeight = [] {
         auto* bg = widgets::UIDriver::Find("ItemRoomPlayerOption/SpriteBg");
@@ -327,13 +332,7 @@ TEST_F(RoomScreen, TheHostMenusAreDrawnToTheirButtons) {
 }
 
 TEST_F(RoomScreen, AChatLineIsSentOnceWhenItsInputIsLeft) {
-    me->roomId = "r9";
-    me->teamMode = 1;
-    Open();
-    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "me", GameTime::getTime() + 600, false)}}));
-    ui.Frames(1);
-    // The entry's notice read goes first in the background queue.
-    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"messages", json::array()}}));
+    ASSERT_NO_FATAL_FAILURE(EnterOwnRoom());
     auto* input = widgets::UIDriver::Find("ItemRoom/BtnChat/Input");
     ASSERT_TRUE(input);
     auto* field = input->GetComponent<widgets::InputField>();

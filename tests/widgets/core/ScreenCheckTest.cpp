@@ -322,6 +322,31 @@ TEST_F(ScreenCheckTest, AListThatADragOnItsRowsOrGapsDoesNotMove) {
     EXPECT_EQ(Found(), "");
 }
 
+// A pop-up's bar over a list of the page takes the drags there: that place is
+// the pop-up's, even when the list's panel sorts higher within the page.
+TEST_F(ScreenCheckTest, APopUpOverAListTakesItsPlacesWhateverTheListsSortingOrder) {
+    auto* list = engine::GameObject::Create("List", &panelGo->transform());
+    auto* clip = list->AddComponent<widgets::Panel>();
+    clip->sortingOrder = 10;
+    clip->clipping = widgets::Clipping::SoftClip;
+    clip->baseClipRegion = engine::Vector4{0, 0, 600, 300};
+    list->AddComponent<widgets::ScrollView>();
+    for (int k = 0; k < 8; ++k) {
+        auto* row = engine::GameObject::Create("Row" + std::to_string(k), &list->transform());
+        row->transform().SetPosition(widgets::EventSystem::ScreenToWorld({640, 360 + 150 - 40 - 100.0f * k}));
+        auto* bg = row->AddComponent<widgets::Sprite>();
+        bg->spriteName = "row";
+        bg->width = 580;
+        bg->height = 80;
+    }
+    EXPECT_EQ(Found(), "");
+    auto* pop = engine::GameObject::Create("Pop", &rootGo->transform());
+    pop->AddComponent<widgets::Panel>()->SetLayer(widgets::Layer::Pop);
+    engine::GameObject* bar = Button("Bar", 460, 360, 100, 300, 1, &pop->transform());
+    EXPECT_EQ(widgets::EventSystem::Raycast({460, 360}), bar);
+    EXPECT_EQ(Found(), "");
+}
+
 }  // namespace
 
 namespace {

@@ -353,17 +353,26 @@ TEST_F(UiFixture, GridAndTableLayOutTheirChildren) {
     EXPECT_FLOAT_EQ(all.yMax, 60);
 }
 
-TEST_F(UiFixture, ScrollViewDragsItsContentAndSpringsBackInsideTheBounds) {
-    panel->clipping = widgets::Clipping::SoftClip;
-    panel->baseClipRegion = {0, 0, 200, 200};
-    auto* sv = panelGo->AddComponent<widgets::ScrollView>();
-    // Content 600 high, its top at the clip's top.
-    auto* content = engine::GameObject::Create("Content", &panelGo->transform());
-    auto* s = content->AddComponent<widgets::Sprite>();
-    s->width = 200;
-    s->height = 600;
-    s->pivot = widgets::Pivot::Top;
-    content->transform().SetLocalPosition({0, 100, 0});
+// A 200 x 200 soft clip over content 600 high, its top at the clip's top.
+class TallList : public UiFixture {
+protected:
+    void SetUp() override {
+        UiFixture::SetUp();
+        panel->clipping = widgets::Clipping::SoftClip;
+        panel->baseClipRegion = {0, 0, 200, 200};
+        sv = panelGo->AddComponent<widgets::ScrollView>();
+        content = engine::GameObject::Create("Content", &panelGo->transform());
+        auto* s = content->AddComponent<widgets::Sprite>();
+        s->width = 200;
+        s->height = 600;
+        s->pivot = widgets::Pivot::Top;
+        content->transform().SetLocalPosition({0, 100, 0});
+    }
+    widgets::ScrollView* sv = nullptr;
+    engine::GameObject* content = nullptr;
+};
+
+TEST_F(TallList, ScrollViewDragsItsContentAndSpringsBackInsideTheBounds) {
     content->AddComponent<widgets::BoxCollider>();
     content->AddComponent<widgets::DragScrollView>();
 
@@ -384,23 +393,22 @@ TEST_F(UiFixture, ScrollViewDragsItsContentAndSpringsBackInsideTheBounds) {
     EXPECT_NEAR(panelGo->transform().localPosition().y, 400, 1e-3);
 }
 
-TEST_F(UiFixture, AScrollOfTheWheelMovesByAShareOfTheClipAndStaysInTheBounds) {
-    panel->clipping = widgets::Clipping::SoftClip;
-    panel->baseClipRegion = {0, 0, 200, 200};
-    auto* sv = panelGo->AddComponent<widgets::ScrollView>();
-    auto* content = engine::GameObject::Create("Content", &panelGo->transform());
-    auto* s = content->AddComponent<widgets::Sprite>();
-    s->width = 200;
-    s->height = 600;
-    s->pivot = widgets::Pivot::Top;
-    content->transform().SetLocalPosition({0, 100, 0});
-    sv->Scroll(0.1f);  // a tenth of the 200 clip toward the end
-    EXPECT_NEAR(panelGo->transform().localPosition().y, 20, 1e-3);
-    EXPECT_NEAR(panel->clipOffset.y, -20, 1e-3);
-    sv->Scroll(-1.0f);  // never before the start
-    EXPECT_NEAR(panelGo->transform().localPosition().y, 0, 1e-3);
-    sv->Scroll(5.0f);  // nor past the end
-    EXPECT_NEAR(panelGo->transform().localPosition().y, 400, 1e-3);
+TEST_F(TallList, AScrollOfTheWheelMovesByAShareOfTheClipAndStaysInTheBounds) {
+    const struct {
+        float delta;
+        float y;
+        const char* what;
+    } turns[] = {
+        {0.1f, 20, "a tenth of the 200 clip toward the end"},
+        {-1.0f, 0, "never before the start"},
+        {5.0f, 400, "nor past the end"},
+    };
+    for (const auto& t : turns) {
+        sv->Scroll(t.delta);
+        EXPECT_NEAR(panelGo->transform().localPosition().y, t.y, 1e-3) << t.what;
+        // The clip area stays where it was on screen.
+        EXPECT_NEAR(panel->clipOffset.y, -t.y, 1e-3) << t.what;
+    }
 }
 
 TEST_F(UiFixture, ProgressBarsAndInputsKeepTheirValuesInRange) {
