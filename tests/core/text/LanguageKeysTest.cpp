@@ -188,6 +188,14 @@ TEST(LanguageKeys, EveryKeyHandedToTheTableHasEnglishText) {
         if (it == english.end() || !it->is_string() || it->get<std::string>().empty()) missing.emplace(u.key, u.where);
     }
     for (const auto& [key, where] : missing) ADD_FAILURE() << key << " (" << where << ") has no English text";
+
+    // Keys the code builds or formats, which the walk cannot read as names:
+    // the kill panel's multi-kill titles and its life reward.
+    for (const char* k : {"KILL1", "KILL2", "KILL3", "KILL4", "KILL5", "LifeRecover {0}"}) {
+        const auto it = english.find(k);
+        EXPECT_TRUE(it != english.end() && it->is_string() && !it->get<std::string>().empty())
+            << k << " has no English text";
+    }
 }
 
 }  // namespace
