@@ -452,7 +452,7 @@ void AppenderComponent::Read(const nlohmann::json& fields) {
 
 void FileAppenderComponent::SetThreshold(Levels level) {
     threshold_ = level;
-    if (fileAppender) fileAppender->threshold = PrologLevel::From(level);
+    if (fileAppender) fileAppender->SetSinkLevel(level);
 }
 
 void FileAppenderComponent::Read(const nlohmann::json& fields) {
@@ -505,7 +505,7 @@ void FileAppenderComponent::Init() {
         auto sink = std::make_shared<RollingFileSink>(path, kMaxFileSize, kMaxSizeBackups, rollingStyle);
         sink->set_formatter(MakeFormatter(layout));
         fileAppender = std::make_unique<FileSink>(sink);
-        fileAppender->threshold = PrologLevel::From(threshold_);
+        fileAppender->SetSinkLevel(threshold_);
         Console(Outlog::ConsoleKind::Log, "Using file Logging: " + path);
     } catch (const std::exception& ex) {
         fileAppender.reset();
@@ -520,7 +520,7 @@ void PrologAppenderComponent::MaxWindowEvents(int n) {
 
 void PrologAppenderComponent::SetThreshold(Levels level) {
     threshold_ = level;
-    if (appender) appender->threshold = PrologLevel::From(level);
+    if (appender) appender->SetSinkLevel(level);
 }
 
 void PrologAppenderComponent::Read(const nlohmann::json& fields) {
@@ -530,12 +530,12 @@ void PrologAppenderComponent::Read(const nlohmann::json& fields) {
 
 void PrologAppenderComponent::Init() {
     appender = std::make_unique<PrologAppender>(maxWindowEvents);
-    appender->threshold = PrologLevel::From(threshold_);
+    appender->SetSinkLevel(threshold_);
 }
 
 void EngineConsoleAppender::SetThreshold(Levels level) {
     threshold_ = level;
-    threshold = PrologLevel::From(level);
+    SetSinkLevel(level);
 }
 
 void EngineConsoleAppender::DoAppend(const PrologEvent& e) {

@@ -83,12 +83,17 @@ public:
 class PrologSink {
 public:
     virtual ~PrologSink() = default;
-    PrologLevel threshold;
+    // Set on the main thread, read by messages from the battle link's worker threads.
+    PrologLevel SinkLevel() const { return PrologLevel::From(sinkLevel_.load(std::memory_order_relaxed)); }
+    void SetSinkLevel(Levels level) { sinkLevel_.store(level, std::memory_order_relaxed); }
     virtual void DoAppend(const PrologEvent& e) = 0;
     virtual void Close() {}
     void Append(const PrologEvent& e) {
-        if (e.level >= threshold) DoAppend(e);
+        if (e.level >= SinkLevel()) DoAppend(e);
     }
+
+private:
+    std::atomic<Levels> sinkLevel_{Levels::All};
 };
 
 // The in-memory window of recent events.

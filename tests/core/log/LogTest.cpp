@@ -308,7 +308,7 @@ TEST_F(LogTest, WindowSizeAndThresholdWritesReachTheWindowWhenItExists) {
         if (!running) c.Init();
         ASSERT_TRUE(c.appender);
         EXPECT_EQ(c.appender->maxEvents, 2);
-        EXPECT_STREQ(c.appender->threshold.name, "ERROR");
+        EXPECT_STREQ(c.appender->SinkLevel().name, "ERROR");
         if (!running) continue;
         // The smaller window dropped its oldest at once; a warning no longer passes it.
         auto events = c.appender->GetEvents();
