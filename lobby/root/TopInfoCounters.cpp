@@ -293,12 +293,15 @@ engine::Routine TopInfo::PullDonateRes() {
         args.push_back(text.LanguageForLabel(ShipPropName(e->shipId, e->moduleIdx)));
         args.push_back(widgets::Label::EscapeSymbols(e->name));
         engine::Ref<TopInfo> self(this);
-        co_await ShowNotice(std::string("{0}x {1}'s {2} Received from {3}"), true, std::move(args), [self] {
+        // Named before the co_await: g++ 12 destroys a capturing temporary of
+        // a co_await expression twice, which let the handle go twice.
+        std::function<void()> onShown = [self] {
             ShopPurchasePopMarks::toRefresh = true;
             MasterControl* mc = self ? self->root() : nullptr;
             if (mc && mc->bottomMenu && (mc->bottomMenu->CheckIsShop() || mc->bottomMenu->CheckIsShip()))
                 mc->RefreshNowPanelGemOrGold();
-        });
+        };
+        co_await ShowNotice(std::string("{0}x {1}'s {2} Received from {3}"), true, std::move(args), std::move(onShown));
     }
 }
 
