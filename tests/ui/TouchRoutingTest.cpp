@@ -170,13 +170,8 @@ TEST_F(ShellFixture, ListItemsActOnClickOnlyAndDropTheirPressLookWhenDragged) {
 // The buttons of a list, bound every way the screens bind them: a drag that
 // starts on one moves the list and fires nothing; a tap still fires it.
 TEST_F(BtnTest, ButtonsInAListFireNothingWhenADragOnThemMovesTheList) {
-    auto* list = engine::GameObject::Create("List", &panelGo->transform());
-    auto* clip = list->AddComponent<widgets::Panel>();
-    clip->depth = 5;
-    clip->clipping = widgets::Clipping::SoftClip;
-    clip->baseClipRegion = {0, 0, 1200, 200};
-    auto* view = list->AddComponent<widgets::ScrollView>();
-    view->dragEffect = widgets::ScrollView::DragEffect::None;
+    auto* view = ClippedList({0, 0, 1200, 200});
+    engine::GameObject* list = &view->gameObject();
     auto* tall = Button("Tall", 640, 100, 10, 1200, 0, &list->transform());
     engine::DestroyImmediate(tall->GetComponent<widgets::BoxCollider>());
     go->transform().SetParent(&list->transform(), true);  // the Btn

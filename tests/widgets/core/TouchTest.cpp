@@ -125,13 +125,8 @@ TEST_F(UiFixture, ScreenRaysGoThroughTheUiCameraAndHitBoxes) {
 TEST_F(UiFixture, ADragStartingAnywhereOnAListMovesItAndATapStillTaps) {
     auto* window = Button("Window", 640, 360, 900, 700, 0);
     auto* windowLog = window->AddComponent<Recorder>();
-    auto* list = engine::GameObject::Create("List", &panelGo->transform());
-    auto* clip = list->AddComponent<widgets::Panel>();
-    clip->depth = 5;
-    clip->clipping = widgets::Clipping::SoftClip;
-    clip->baseClipRegion = {0, 0, 600, 400};
-    auto* view = list->AddComponent<widgets::ScrollView>();
-    view->dragEffect = widgets::ScrollView::DragEffect::None;
+    auto* view = ClippedList({0, 0, 600, 400});
+    engine::GameObject* list = &view->gameObject();
     std::vector<Recorder*> rows, buttons;
     for (int k = 0; k < 10; ++k) {
         const float y = 360 + 200 - 40 - 100.0f * k;

@@ -32,6 +32,20 @@ protected:
         engine_.reset();
     }
 
+    // A list under the panel: its own panel at `depth`, soft-clipped to
+    // `region` (centre x, centre y, width, height), and a scroll view that
+    // does not spring back.
+    widgets::ScrollView* ClippedList(engine::Vector4 region, int depth = 5) {
+        auto* list = engine::GameObject::Create("List", &panelGo->transform());
+        auto* clip = list->AddComponent<widgets::Panel>();
+        clip->depth = depth;
+        clip->clipping = widgets::Clipping::SoftClip;
+        clip->baseClipRegion = region;
+        auto* view = list->AddComponent<widgets::ScrollView>();
+        view->dragEffect = widgets::ScrollView::DragEffect::None;
+        return view;
+    }
+
     // A sprite with a touch area, centred at (x, y) screen pixels.
     engine::GameObject* Button(const std::string& name, float x, float y, int w = 100, int h = 40, int depth = 0,
                                engine::Transform* parent = nullptr) {
