@@ -12,6 +12,7 @@
 //   };
 //   engine::ComponentRegistry::Instance().Add<Spinner>("Spinner");   // once, at start-up
 //   go->AddComponent<Spinner>();                                    // or from scene/template JSON
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -98,6 +99,11 @@ public:
     // brings it back; a pass that has not reached it yet calls it.
     void SetLoopIdle(bool idle);
     bool loopIdle() const { return loopIdle_; }
+    // Brings the component out of its loop idle on the first frame whose
+    // scaled clock has run `seconds` on from now, so a component waiting for a
+    // moment need not count frames. A later WakeAfter or CancelWake replaces it.
+    void WakeAfter(double seconds);
+    void CancelWake() { wakeDueNs_ = -1; }
 
     // The registered type name (empty for types added only in code).
     const std::string& typeName() const { return typeName_; }
@@ -117,6 +123,7 @@ private:
     unsigned callMask_ = detail::kCallAll;
     bool inLoop_ = false;
     bool loopIdle_ = false;
+    std::int64_t wakeDueNs_ = -1;  // the clock of its wake; -1: none
     std::size_t loopSlot_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
                                 static_cast<std::size_t>(-1)};
     std::string typeName_;

@@ -1,5 +1,6 @@
 #include "engine/Effects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Registry.h"
@@ -26,6 +27,7 @@ void ParticleSystem::Stop() {
     paused_ = false;
     time_ = 0.0f;
     since_ = -1.0;
+    CancelWake();
     if (Component* w = stopWaker_.get()) w->SetLoopIdle(false);
 }
 
@@ -37,13 +39,24 @@ void ParticleSystem::Pause() {
 
 void ParticleSystem::Clear() {
     time_ = 0.0f;
-    if (since_ >= 0.0) since_ = Time::time();
+    if (since_ < 0.0) return;
+    if (loop_) {
+        since_ = Time::time();
+    } else {
+        // A one-shot system's end moves with it: counted again from the next frame.
+        since_ = -1.0;
+        CancelWake();
+        if (playing_ && !paused_) SetLoopIdle(false);
+    }
 }
 
 float ParticleSystem::time() const {
     if (since_ < 0.0) return time_;
     double t = static_cast<double>(time_) + (Time::time() - since_) * static_cast<double>(speedSince_);
-    if (duration > 0) t = std::fmod(t, static_cast<double>(duration));
+    const double d = duration;
+    // A one-shot system's time ends at its duration (a microsecond short of it
+    // is taken as there, as the engine's clock meets its waits).
+    if (d > 0) t = loop_ ? std::fmod(t, d) : (t >= d - 1e-6 ? d : t);
     return static_cast<float>(t);
 }
 
@@ -52,6 +65,7 @@ void ParticleSystem::Fold() {
     if (since_ < 0.0) return;
     time_ = time();
     since_ = -1.0;
+    CancelWake();
 }
 
 void ParticleSystem::SetLoop(bool on) {
@@ -83,17 +97,23 @@ void ParticleSystem::Update() {
         SetLoopIdle(true);
         return;
     }
-    time_ += Time::deltaTime() * simulationSpeed;
+    if (since_ >= 0.0) Fold();  // woken at its end: the clock counted for it
+    else time_ += Time::deltaTime() * simulationSpeed;
     if (duration > 0 && time_ >= duration) {
-        if (loop_) time_ = std::fmod(time_, duration);
-        else Stop();
+        if (loop_) {
+            time_ = std::fmod(time_, duration);
+        } else {
+            Stop();
+            return;
+        }
     }
-    if (playing_ && loop_) {
-        // Nothing more happens to it on a frame: the clock counts for it.
-        since_ = Time::time();
-        speedSince_ = simulationSpeed;
-        SetLoopIdle(true);
-    }
+    // Nothing more happens to it on a frame: the clock counts for it, and a
+    // one-shot system is woken at its end to stop.
+    since_ = Time::time();
+    speedSince_ = simulationSpeed;
+    if (!loop_ && duration > 0 && simulationSpeed > 0)
+        WakeAfter(static_cast<double>(duration - time_) / static_cast<double>(simulationSpeed));
+    SetLoopIdle(true);
 }
 
 void ParticleSystem::Deserialize(const engine::Fields& f) { f.Read(*this); }

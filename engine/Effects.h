@@ -77,8 +77,9 @@ private:
     bool paused_ = false;
     bool hidden_ = false;
     float time_ = 0.0f;
-    // A looping system has nothing to do on a frame: after its first frame it leaves the frame loop, and
-    // its time is read from the clock, counted from here. Negative: counted
+    // A playing system has nothing to do on a frame: after its first frame it
+    // leaves the frame loop, and its time is read from the clock, counted from
+    // here (a one-shot system is woken at its end to stop). Negative: counted
     // frame by frame.
     double since_ = -1.0;
     float speedSince_ = 1.0f;

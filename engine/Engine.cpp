@@ -113,6 +113,7 @@ void Engine::Tick(double dt) {
     const double scaled = static_cast<double>(capped) * s.decimalScale;
     s.deltaNs = scaled >= static_cast<double>(kNeverNs) ? kNeverNs : static_cast<std::int64_t>(std::llround(scaled));
     s.timeNs = AddNs(s.timeNs, s.deltaNs);
+    s.deltaSec = static_cast<float>(FromNs(s.deltaNs));
 
     s.InputBeginFrame();
     s.RunStarts();
@@ -136,13 +137,16 @@ void Engine::Tick(double dt) {
         s.fixedTimeNs = AddNs(s.fixedTimeNs, s.fixedDeltaNs);
         s.inFixed = true;
         s.deltaNs = s.fixedDeltaNs;
+        s.deltaSec = static_cast<float>(FromNs(s.deltaNs));
         s.RunLoop(EngineState::kLoopFixed, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
         s.RunRoutines(EngineState::Phase::Fixed);
         s.inFixed = false;
         s.deltaNs = frameDelta;
+        s.deltaSec = static_cast<float>(FromNs(s.deltaNs));
         s.RunStarts();
     }
 
+    s.RunWakes();
     s.RunLoop(EngineState::kLoopUpdate, "Update", [](Component* c) { c->Update(); });
     s.RunRoutines(EngineState::Phase::Update);
     s.RunLoop(EngineState::kLoopLate, "LateUpdate", [](Component* c) { c->LateUpdate(); });
@@ -642,6 +646,28 @@ void Component::SetLoopIdle(bool idle) {
     if (inLoop_) St().SyncLoop(this);
 }
 
+void Component::WakeAfter(double seconds) {
+    auto& s = St();
+    const std::int64_t due = AddNs(s.timeNs, seconds > 0 ? ToNs(seconds) : 0);
+    wakeDueNs_ = due;
+    s.wakes.push_back({due, Ref<Component>(this)});
+    std::push_heap(s.wakes.begin(), s.wakes.end(),
+                   [](const EngineState::Wake& a, const EngineState::Wake& b) { return a.dueNs > b.dueNs; });
+}
+
+void EngineState::RunWakes() {
+    const auto later = [](const Wake& a, const Wake& b) { return a.dueNs > b.dueNs; };
+    while (!wakes.empty() && wakes.front().dueNs <= AddNs(timeNs, kTimeSlackNs)) {
+        std::pop_heap(wakes.begin(), wakes.end(), later);
+        Wake w = std::move(wakes.back());
+        wakes.pop_back();
+        Component* c = w.c.get();
+        if (!c || c->wakeDueNs_ != w.dueNs) continue;  // gone, or woken for a later moment
+        c->wakeDueNs_ = -1;
+        c->SetLoopIdle(false);
+    }
+}
+
 std::unique_ptr<Component> Component::CloneComponent(bool* remade) const {
     std::unique_ptr<Component> c = cloner_ ? cloner_(*this) : nullptr;
     if (remade) *remade = false;
@@ -861,7 +887,7 @@ GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion
 
 // ---------------------------------------------------------------- Time
 
-float Time::deltaTime() { return static_cast<float>(FromNs(St().deltaNs)); }
+float Time::deltaTime() { return St().deltaSec; }
 float Time::unscaledDeltaTime() { return static_cast<float>(FromNs(St().unscaledDeltaNs)); }
 float Time::fixedDeltaTime() { return static_cast<float>(FromNs(St().fixedDeltaNs)); }
 void Time::SetFixedDeltaTime(float seconds) {

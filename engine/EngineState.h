@@ -76,6 +76,7 @@ public:
     std::int64_t frame = 0;
     std::int64_t timeNs = 0, unscaledNs = 0, fixedTimeNs = 0, accNs = 0;
     std::int64_t deltaNs = 0, unscaledDeltaNs = 0;
+    float deltaSec = 0.0f;  // deltaNs as Time::deltaTime gives it, read many times a frame
     std::int64_t fixedDeltaNs = 20000000;
     std::int64_t maxDeltaNs = 333333333;
     float timeScale = 1.0f;
@@ -145,6 +146,11 @@ public:
     std::vector<std::shared_ptr<detail::RoutineCore>> routines;
     std::int64_t routinePass = 0;  // increases at each routine pass
     std::vector<std::function<void()>> endOfFrame;
+    // Components to bring out of their loop idle at a clock (WakeAfter): a heap
+    // on the earliest; an entry a later wake replaced is passed over.
+    struct Wake { std::int64_t dueNs; Ref<Component> c; };
+    std::vector<Wake> wakes;
+    void RunWakes();
     struct Doomed { Ref<Object> obj; std::int64_t dueNs; };
     std::vector<Doomed> doomed;
     std::vector<std::unique_ptr<Object>> graveyard;  // freed at a safe point
