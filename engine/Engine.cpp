@@ -313,7 +313,7 @@ void EngineState::AddToLoop(Component* c) {
     for (int k = 0; k < kLoopKinds; ++k) {
         if (!(c->callMask_ & kLoopCall[k])) continue;
         c->loopSlot_[k] = loops[k].items.size();
-        loops[k].items.push_back({c, c->enabledCalled_ && c->started_ && !c->loopIdle_});
+        loops[k].Push({c, c->enabledCalled_ && c->started_ && !c->loopIdle_});
     }
 }
 
@@ -323,7 +323,7 @@ void EngineState::SyncLoop(Component* c) {
     for (int k = 0; k < kLoopKinds; ++k) {
         const std::size_t slot = c->loopSlot_[k];
         if (slot != kNoSlot && slot < loops[k].items.size() && loops[k].items[slot].c() == c)
-            loops[k].items[slot].SetRun(run);
+            loops[k].SetRun(slot, run);
     }
 }
 
@@ -336,6 +336,7 @@ void EngineState::RemoveFromLoop(Component* c) {
         auto& list = loops[k];
         if (slot < list.items.size() && list.items[slot].c() == c) {
             list.items[slot] = LoopEntry{};
+            list.Flag(slot, false);
             ++list.holes;
         }
         slot = kNoSlot;
@@ -356,6 +357,9 @@ void EngineState::CompactLoops() {
             }
         }
         list.items.resize(w);
+        list.runs.assign((w + 63) / 64, 0);
+        for (std::size_t i = 0; i < w; ++i)
+            if (list.items[i].run()) list.Flag(i, true);
         list.holes = 0;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Internal state of the engine, shared by the engine's own sources only.
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -132,9 +133,27 @@ public:
         std::uintptr_t bits_ = 0;
     };
     static_assert(alignof(Component) >= 2, "the run flag needs a free low bit");
+    // Beside the entries, their run flags as bits, 64 to a word: a pass
+    // finds the next component to call without reading the idle entries
+    // between (most of a battle's effects sit idle).
     struct LoopList {
         std::vector<LoopEntry> items;
+        std::vector<std::uint64_t> runs;
         std::size_t holes = 0;
+        void Push(LoopEntry e) {
+            items.push_back(e);
+            if (runs.size() * 64 < items.size()) runs.push_back(0);
+            Flag(items.size() - 1, e.run());
+        }
+        void SetRun(std::size_t i, bool run) {
+            items[i].SetRun(run);
+            Flag(i, run);
+        }
+        void Flag(std::size_t i, bool run) {
+            const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+            if (run) runs[i / 64] |= bit;
+            else runs[i / 64] &= ~bit;
+        }
     };
     LoopList loops[kLoopKinds];
     template <class F>
@@ -255,20 +274,29 @@ public:
 
 template <class F>
 void EngineState::RunLoop(LoopKind kind, const char* what, F&& call) {
-    // By index: a call may add components (appended, called once started).
-    // The size is read again after each call, the only place it can change;
-    // a run of idle entries costs a load and a test each.
-    std::vector<LoopEntry>& list = loops[kind].items;
+    // In order, by index: a call may add components (appended, called once
+    // started) or bring idle ones back; the size is read again after each
+    // call, the only place it can change. From an idle entry the flags' words
+    // lead to the next one that runs, past the idle ones between.
+    LoopList& list = loops[kind];
     constexpr std::size_t kAhead = 16;  // components lie spread over the heap: ask for them early
-    std::size_t n = list.size();
+    std::size_t n = list.items.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (!list[i].run()) continue;
-        // Only a component that will be called is asked for, while calling.
+        if (!list.items[i].run()) {
+            std::size_t w = i / 64;
+            std::uint64_t bits = list.runs[w] & (~std::uint64_t{0} << (i % 64));
+            while (!bits) {
+                if (++w * 64 >= n) return;
+                bits = list.runs[w];
+            }
+            i = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            if (i >= n) return;
+        }
         if (i + kAhead < n)
-            if (const LoopEntry ahead = list[i + kAhead]; ahead.run()) __builtin_prefetch(ahead.c());
-        Component* c = list[i].c();
+            if (const LoopEntry ahead = list.items[i + kAhead]; ahead.run()) __builtin_prefetch(ahead.c());
+        Component* c = list.items[i].c();
         Guard(c, what, [&call, c] { call(c); });
-        n = list.size();
+        n = list.items.size();
     }
 }
 

@@ -144,6 +144,7 @@ void ViewShipObj::BindLabel(const std::shared_ptr<ViewShipObj>& self) {
 
 void ViewShipObj::BuildGuns(const std::string& leaveOut) {
     cannon.clear();
+    aimGroup_.clear();
     auto guns = shipRef ? shipRef->GetCannons() : nullptr;
     if (!guns) return;
     for (const CannonProperty& p : *guns) {
@@ -154,6 +155,26 @@ void ViewShipObj::BuildGuns(const std::string& leaveOut) {
             cannon.push_back(std::make_shared<CannonObject>(this, tf, p, false, isPlayer, subGun));
         } else {
             cannon.push_back(std::make_shared<CannonObject>(this, tf, p, true, isPlayer));
+        }
+    }
+}
+
+void ViewShipObj::GroupAims() {
+    aimGroup_.assign(cannon.size(), kAimAlone);
+    std::array<TempCannonData, 8> keys;
+    std::uint8_t used = 0;
+    for (size_t i = 0; i < cannon.size(); ++i) {
+        const CannonObject& c = *cannon[i];
+        const bool org = c.UseOrgAng();
+        std::uint8_t k = 0;
+        while (k < used && !(keys[k].defAng == c.GetDefAng() && keys[k].limitRot == c.GetLimitRot() &&
+                             keys[k].useOrgAng == org))
+            ++k;
+        if (k < used) {
+            aimGroup_[i] = k;
+        } else if (used < keys.size()) {
+            keys[used] = {c.GetDefAng(), c.GetLimitRot(), org, 0.0f, false, 0.0f};
+            aimGroup_[i] = static_cast<std::uint8_t>(kAimLeads | used++);
         }
     }
 }
@@ -301,26 +322,28 @@ void ViewShipObj::UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVe
 
 void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam) {
     // Turret pass: one smoothing per (rest angle, limit, aims by view angle).
-    std::array<TempCannonData, 8> done;
-    size_t keys = 0;
+    if (aimGroup_.size() != cannon.size()) GroupAims();
     const float shipRot = rotVector.y;
     const float dt = view::FrameDt();
-    for (const auto& c : cannon) {
-        const bool org = c->UseOrgAng();
-        const float aim = org ? orgAng : ang;
-        const TempCannonData* hit = nullptr;
-        for (size_t k = 0; k < keys; ++k)
-            if (done[k].defAng == c->GetDefAng() && done[k].limitRot == c->GetLimitRot() && done[k].useOrgAng == org)
-                hit = &done[k];
+    for (size_t i = 0; i < cannon.size(); ++i) {
+        CannonObject* c = cannon[i].get();
+        const float aim = c->UseOrgAng() ? orgAng : ang;
+        const std::uint8_t g = aimGroup_[i];
         float res, vel;
         bool outLimit;
-        if (hit) {
-            res = hit->resRot;
-            vel = hit->rotVel;
-            outLimit = hit->outLimit;
-        } else {
+        if (g == kAimAlone || (g & kAimLeads)) {
             res = c->GetTargetRotation(shipRot, aim, vel, outLimit, dt);
-            if (keys < done.size()) done[keys++] = {c->GetDefAng(), c->GetLimitRot(), org, vel, outLimit, res};
+            if (g != kAimAlone) {
+                TempCannonData& d = aimShared_[g & ~kAimLeads];
+                d.resRot = res;
+                d.rotVel = vel;
+                d.outLimit = outLimit;
+            }
+        } else {
+            const TempCannonData& d = aimShared_[g];
+            res = d.resRot;
+            vel = d.rotVel;
+            outLimit = d.outLimit;
         }
         c->UpdateCannonTrans(shipRot, aim, res, vel, outLimit, isPlayer);
     }

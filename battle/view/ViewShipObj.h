@@ -2,6 +2,8 @@
 // The 3D view of one ship: its object follows the simulated poses, its gun
 // groups turn and fire, its label and status effects are kept, and its death
 // turns it into a smoking hulk that sinks. The simulation is only read here.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -217,6 +219,14 @@ private:
     bool HasSkill(std::string_view skill) const;
     void CreateLabel(bool friendTeam);
     void BuildGuns(const std::string& leaveOut);
+    // Turrets with the same rest angle, limit and aim share one smoothing a
+    // frame (the first eight such groups): worked out once per gun list. A
+    // turret's entry is its group's slot, with kAimLeads on the group's first
+    // turret (the one that smooths); kAimAlone: smoothed on its own.
+    static constexpr std::uint8_t kAimLeads = 0x80, kAimAlone = 0x7F;
+    void GroupAims();
+    std::vector<std::uint8_t> aimGroup_;
+    std::array<TempCannonData, 8> aimShared_;
     void ApplyPose();
     static float Angle(Vec2f v);
     // Shell angle of an aim vector: 2pi minus its bearing.

@@ -203,4 +203,83 @@ TEST(LoopLists, AComponentIdleBeforeItWakesStartsAndWaitsToBeAsked) {
     EXPECT_TRUE(g_log.empty());
 }
 
+// Long runs of idle components between the few that run (as a battle's
+// pooled effects lie): the pass still calls, in order, exactly those that run
+// when it reaches them, woken or idled by an earlier call of the same pass.
+TEST(LoopLists, APassOverLongIdleRunsCallsWhatRunsWhenItGetsThere) {
+    testkit::ScopedEngine eng;
+    Time::SetFixedDeltaTime(1000.0f);
+    class Switcher : public Component {
+    public:
+        std::vector<Component*> wake, idle;
+        void Update() override {
+            g_log.push_back("s.U");
+            for (auto* c : wake) c->SetLoopIdle(false);
+            for (auto* c : idle) c->SetLoopIdle(true);
+            wake.clear();
+            idle.clear();
+        }
+    };
+    auto* s = GameObject::Create("s")->AddComponent<Switcher>();
+    std::vector<Dozer*> d;
+    for (int i = 0; i < 300; ++i) d.push_back(Make<Dozer>(std::to_string(i)));
+    eng.engine().Tick(0.1);  // all started
+    for (int i = 0; i < 300; ++i)
+        if (i != 63 && i != 64 && i != 299) d[static_cast<size_t>(i)]->SetLoopIdle(true);
+    g_log.clear();
+    eng.engine().Tick(0.1);
+    EXPECT_EQ(g_log, (V{"s.U", "63.U", "64.U", "299.U", "63.L", "64.L", "299.L"}));
+
+    s->wake = {d[200], d[1]};  // later in the pass: called in its place
+    s->idle = {d[64]};         // not reached yet: left out already
+    g_log.clear();
+    eng.engine().Tick(0.1);
+    EXPECT_EQ(g_log, (V{"s.U", "1.U", "63.U", "200.U", "299.U", "1.L", "63.L", "200.L", "299.L"}));
+}
+
+// A component can ask to be woken at a moment of the scaled clock: it comes
+// back on the first frame that reaches it, a later ask replaces an earlier
+// one, a cancelled or destroyed one is not woken.
+TEST(LoopLists, AnIdleComponentIsWokenAtTheClockItAskedFor) {
+    testkit::ScopedEngine eng;
+    Time::SetFixedDeltaTime(1000.0f);
+    auto* a = Make<Dozer>("a");
+    auto* b = Make<Dozer>("b");
+    auto* c = Make<Dozer>("c");
+    eng.engine().Tick(0.25);  // all started
+    for (auto* d : {a, b, c}) d->SetLoopIdle(true);
+    a->WakeAfter(0.5);
+    b->WakeAfter(0.25);
+    b->WakeAfter(0.75);  // replaces the first
+    c->WakeAfter(0.25);
+    c->CancelWake();
+    const auto updates = [] {
+        V u;
+        for (const auto& l : g_log)
+            if (l.ends_with(".U")) u.push_back(l);
+        return u;
+    };
+    g_log.clear();
+    eng.engine().Tick(0.25);
+    EXPECT_TRUE(updates().empty());
+    eng.engine().Tick(0.25);  // 0.5 s on
+    EXPECT_EQ(updates(), (V{"a.U"}));
+    a->SetLoopIdle(true);
+    g_log.clear();
+    Time::SetTimeScale(0.0f);
+    eng.engine().Tick(0.25);
+    EXPECT_TRUE(updates().empty()) << "the clock stood still";
+    Time::SetTimeScale(1.0f);
+    eng.engine().Tick(0.25);
+    EXPECT_EQ(updates(), (V{"b.U"}));
+    EXPECT_TRUE(c->loopIdle());
+
+    b->SetLoopIdle(true);
+    b->WakeAfter(0.25);
+    DestroyImmediate(&b->gameObject());
+    g_log.clear();
+    eng.engine().Tick(0.25);
+    EXPECT_TRUE(g_log.empty());
+}
+
 }  // namespace

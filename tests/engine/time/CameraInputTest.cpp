@@ -225,6 +225,43 @@ TEST(EffectsTest, LoopingEffectsLeaveTheFrameLoopAndKeepTheirTime) {
     EXPECT_EQ(ps->playCount(), 2);
 }
 
+// A one-shot effect has nothing to do on a frame either: it leaves the frame
+// loop after its first frame and is woken at its end to stop; a Clear moves
+// its end, and its stop still wakes the component waiting for it.
+TEST(EffectsTest, OneShotEffectsWaitOutOfTheFrameLoopForTheirEnd) {
+    testkit::ScopedEngine eng;
+    auto* go = GameObject::Create("Splash");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->duration = 1.0f;
+    class Waiter : public Component {
+    public:
+        int calls = 0;
+        void Update() override {
+            ++calls;
+            SetLoopIdle(true);
+        }
+    };
+    auto* w = go->AddComponent<Waiter>();
+    ps->WakeOnStop(w);
+    ps->Play();
+    eng.Run(1, 0.25);
+    const int waited = w->calls;
+    EXPECT_TRUE(ps->loopIdle()) << "nothing to do until its end";
+    eng.Run(1, 0.25);
+    EXPECT_FLOAT_EQ(ps->time(), 0.5f);
+    ps->Clear();  // starts over: its end is a whole duration away again
+    eng.Run(3, 0.25);
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_FLOAT_EQ(ps->time(), 0.75f);
+    EXPECT_TRUE(ps->loopIdle());
+    EXPECT_EQ(w->calls, waited);
+    eng.Run(1, 0.25);
+    EXPECT_TRUE(ps->isStopped()) << "stopped at its end";
+    EXPECT_FLOAT_EQ(ps->time(), 0.0f);
+    eng.Run(1, 0.25);
+    EXPECT_EQ(w->calls, waited + 1) << "its stop woke the waiter";
+}
+
 // Effects and sounds with nothing playing leave the frame loop, and come back
 // on the call that plays them (a resume from a pause included).
 TEST(EffectsTest, StoppedOrPausedEffectsAndSoundsLeaveTheFrameLoopUntilTheyPlayAgain) {
