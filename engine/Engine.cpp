@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <new>
 
 #include "engine/EngineState.h"
 #include "engine/Prefs.h"
@@ -421,16 +422,24 @@ public:
     template <class Owned>
     explicit RefList(const std::vector<Owned>& from) {
         for (const auto& o : from) {
-            if (n_ < kInline) inline_[n_++] = Ref<T>(o.get());
+            if (n_ < kInline) new (Inline() + n_++) Ref<T>(o.get());
             else more_.emplace_back(o.get());
         }
     }
+    ~RefList() {
+        for (std::size_t i = 0; i < n_; ++i) Inline()[i].~Ref<T>();
+    }
+    RefList(const RefList&) = delete;
+    RefList& operator=(const RefList&) = delete;
     std::size_t size() const { return n_ + more_.size(); }
-    const Ref<T>& operator[](std::size_t i) const { return i < kInline ? inline_[i] : more_[i - kInline]; }
+    const Ref<T>& operator[](std::size_t i) const { return i < kInline ? Inline()[i] : more_[i - kInline]; }
 
 private:
     static constexpr std::size_t kInline = 8;
-    std::array<Ref<T>, kInline> inline_;
+    // Only the references taken are made and let go, not all eight.
+    Ref<T>* Inline() { return std::launder(reinterpret_cast<Ref<T>*>(inline_)); }
+    const Ref<T>* Inline() const { return std::launder(reinterpret_cast<const Ref<T>*>(inline_)); }
+    alignas(Ref<T>) unsigned char inline_[kInline * sizeof(Ref<T>)];
     std::size_t n_ = 0;
     std::vector<Ref<T>> more_;
 };

@@ -56,6 +56,7 @@ void Ballistic::FireBullet(bool self, engine::Vector3 source, Vec2f direction, f
     curVy = std::isfinite(speedY) ? speedY : 0.0f;
     pastTime = 0.0f;
     gravity = costTime > 0.0f ? 2.0f * (source.y + costTime * curVy) / (costTime * costTime) : 0.0f;
+    pointHis.reserve(66);  // the most a flight keeps (see BulletUpdate): one allocation a shell
     pointHis.push_back(source);
     type = gtype;
     bulletType = gtype == all_msg::GUN_TORPEDO ? all_msg::GUN_NONE : gtype;
