@@ -103,7 +103,7 @@ public:
     // scaled clock has run `seconds` on from now, so a component waiting for a
     // moment need not count frames. A later WakeAfter or CancelWake replaces it.
     void WakeAfter(double seconds);
-    void CancelWake() { wakeDueNs_ = -1; }
+    void CancelWake() { ++wakeTicket_; }
 
     // The registered type name (empty for types added only in code).
     const std::string& typeName() const { return typeName_; }
@@ -123,7 +123,7 @@ private:
     unsigned callMask_ = detail::kCallAll;
     bool inLoop_ = false;
     bool loopIdle_ = false;
-    std::int64_t wakeDueNs_ = -1;  // the clock of its wake; -1: none
+    std::uint32_t wakeTicket_ = 0;  // of its latest wake: an earlier one is passed over
     std::size_t loopSlot_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
                                 static_cast<std::size_t>(-1)};
     std::string typeName_;

@@ -662,8 +662,7 @@ void Component::SetLoopIdle(bool idle) {
 void Component::WakeAfter(double seconds) {
     auto& s = St();
     const std::int64_t due = AddNs(s.timeNs, seconds > 0 ? ToNs(seconds) : 0);
-    wakeDueNs_ = due;
-    s.wakes.push_back({due, Ref<Component>(this)});
+    s.wakes.push_back({due, ++wakeTicket_, Ref<Component>(this)});
     std::push_heap(s.wakes.begin(), s.wakes.end(),
                    [](const EngineState::Wake& a, const EngineState::Wake& b) { return a.dueNs > b.dueNs; });
 }
@@ -675,8 +674,7 @@ void EngineState::RunWakes() {
         Wake w = std::move(wakes.back());
         wakes.pop_back();
         Component* c = w.c.get();
-        if (!c || c->wakeDueNs_ != w.dueNs) continue;  // gone, or woken for a later moment
-        c->wakeDueNs_ = -1;
+        if (!c || c->wakeTicket_ != w.ticket) continue;  // gone, or asked again since
         c->SetLoopIdle(false);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 // Internal state of the engine, shared by the engine's own sources only.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <deque>
@@ -149,6 +150,16 @@ public:
             items[i].SetRun(run);
             Flag(i, run);
         }
+        // The first entry at or after i that runs; n when none before n.
+        [[gnu::noinline]] std::size_t NextRunning(std::size_t i, std::size_t n) const {
+            std::size_t w = i / 64;
+            std::uint64_t bits = runs[w] & (~std::uint64_t{0} << (i % 64));
+            while (!bits) {
+                if (++w * 64 >= n) return n;
+                bits = runs[w];
+            }
+            return std::min(n, w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+        }
         void Flag(std::size_t i, bool run) {
             const std::uint64_t bit = std::uint64_t{1} << (i % 64);
             if (run) runs[i / 64] |= bit;
@@ -167,7 +178,7 @@ public:
     std::vector<std::function<void()>> endOfFrame;
     // Components to bring out of their loop idle at a clock (WakeAfter): a heap
     // on the earliest; an entry a later wake replaced is passed over.
-    struct Wake { std::int64_t dueNs; Ref<Component> c; };
+    struct Wake { std::int64_t dueNs; std::uint32_t ticket; Ref<Component> c; };
     std::vector<Wake> wakes;
     void RunWakes();
     struct Doomed { Ref<Object> obj; std::int64_t dueNs; };
@@ -281,22 +292,17 @@ void EngineState::RunLoop(LoopKind kind, const char* what, F&& call) {
     LoopList& list = loops[kind];
     constexpr std::size_t kAhead = 16;  // components lie spread over the heap: ask for them early
     std::size_t n = list.items.size();
+    std::vector<LoopEntry>& items = list.items;
     for (std::size_t i = 0; i < n; ++i) {
-        if (!list.items[i].run()) {
-            std::size_t w = i / 64;
-            std::uint64_t bits = list.runs[w] & (~std::uint64_t{0} << (i % 64));
-            while (!bits) {
-                if (++w * 64 >= n) return;
-                bits = list.runs[w];
-            }
-            i = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        if (!items[i].run()) [[unlikely]] {
+            i = list.NextRunning(i, n);
             if (i >= n) return;
         }
         if (i + kAhead < n)
-            if (const LoopEntry ahead = list.items[i + kAhead]; ahead.run()) __builtin_prefetch(ahead.c());
-        Component* c = list.items[i].c();
+            if (const LoopEntry ahead = items[i + kAhead]; ahead.run()) __builtin_prefetch(ahead.c());
+        Component* c = items[i].c();
         Guard(c, what, [&call, c] { call(c); });
-        n = list.items.size();
+        n = items.size();
     }
 }
 
