@@ -152,6 +152,7 @@ public:
         }
         // The first entry at or after i that runs; n when none before n.
         [[gnu::noinline]] std::size_t NextRunning(std::size_t i, std::size_t n) const {
+            if (i >= n) return n;
             std::size_t w = i / 64;
             std::uint64_t bits = runs[w] & (~std::uint64_t{0} << (i % 64));
             while (!bits) {
@@ -293,16 +294,16 @@ void EngineState::RunLoop(LoopKind kind, const char* what, F&& call) {
     constexpr std::size_t kAhead = 16;  // components lie spread over the heap: ask for them early
     std::size_t n = list.items.size();
     std::vector<LoopEntry>& items = list.items;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!items[i].run()) [[unlikely]] {
-            i = list.NextRunning(i, n);
-            if (i >= n) return;
+    std::size_t i = 0;
+    while (i < n) {
+        for (; i < n && items[i].run(); ++i) {
+            if (i + kAhead < n)
+                if (const LoopEntry ahead = items[i + kAhead]; ahead.run()) __builtin_prefetch(ahead.c());
+            Component* c = items[i].c();
+            Guard(c, what, [&call, c] { call(c); });
+            n = items.size();
         }
-        if (i + kAhead < n)
-            if (const LoopEntry ahead = items[i + kAhead]; ahead.run()) __builtin_prefetch(ahead.c());
-        Component* c = items[i].c();
-        Guard(c, what, [&call, c] { call(c); });
-        n = items.size();
+        if (i < n) i = list.NextRunning(i + 1, n);  // i itself is idle
     }
 }
 
