@@ -1,6 +1,5 @@
 #include "engine/Effects.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/Registry.h"

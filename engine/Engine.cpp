@@ -112,9 +112,8 @@ void Engine::Tick(double dt) {
         s.decimalScale = FloatDecimal(s.timeScale);
     }
     const double scaled = static_cast<double>(capped) * s.decimalScale;
-    s.deltaNs = scaled >= static_cast<double>(kNeverNs) ? kNeverNs : static_cast<std::int64_t>(std::llround(scaled));
+    s.SetDeltaNs(scaled >= static_cast<double>(kNeverNs) ? kNeverNs : static_cast<std::int64_t>(std::llround(scaled)));
     s.timeNs = AddNs(s.timeNs, s.deltaNs);
-    s.deltaSec = static_cast<float>(FromNs(s.deltaNs));
 
     s.InputBeginFrame();
     s.RunStarts();
@@ -137,13 +136,11 @@ void Engine::Tick(double dt) {
         s.accNs -= s.fixedDeltaNs;
         s.fixedTimeNs = AddNs(s.fixedTimeNs, s.fixedDeltaNs);
         s.inFixed = true;
-        s.deltaNs = s.fixedDeltaNs;
-        s.deltaSec = static_cast<float>(FromNs(s.deltaNs));
+        s.SetDeltaNs(s.fixedDeltaNs);
         s.RunLoop(EngineState::kLoopFixed, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
         s.RunRoutines(EngineState::Phase::Fixed);
         s.inFixed = false;
-        s.deltaNs = frameDelta;
-        s.deltaSec = static_cast<float>(FromNs(s.deltaNs));
+        s.SetDeltaNs(frameDelta);
         s.RunStarts();
     }
 
@@ -336,8 +333,7 @@ void EngineState::RemoveFromLoop(Component* c) {
         if (slot == kNoSlot) continue;
         auto& list = loops[k];
         if (slot < list.items.size() && list.items[slot].c() == c) {
-            list.items[slot] = LoopEntry{};
-            list.Flag(slot, false);
+            list.Clear(slot);
             ++list.holes;
         }
         slot = kNoSlot;
@@ -358,9 +354,7 @@ void EngineState::CompactLoops() {
             }
         }
         list.items.resize(w);
-        list.runs.assign((w + 63) / 64, 0);
-        for (std::size_t i = 0; i < w; ++i)
-            if (list.items[i].run()) list.Flag(i, true);
+        list.Reflag();
         list.holes = 0;
     }
 }
@@ -663,14 +657,12 @@ void Component::WakeAfter(double seconds) {
     auto& s = St();
     const std::int64_t due = AddNs(s.timeNs, seconds > 0 ? ToNs(seconds) : 0);
     s.wakes.push_back({due, ++wakeTicket_, Ref<Component>(this)});
-    std::push_heap(s.wakes.begin(), s.wakes.end(),
-                   [](const EngineState::Wake& a, const EngineState::Wake& b) { return a.dueNs > b.dueNs; });
+    std::push_heap(s.wakes.begin(), s.wakes.end(), EngineState::WakeLater);
 }
 
 void EngineState::RunWakes() {
-    const auto later = [](const Wake& a, const Wake& b) { return a.dueNs > b.dueNs; };
     while (!wakes.empty() && wakes.front().dueNs <= AddNs(timeNs, kTimeSlackNs)) {
-        std::pop_heap(wakes.begin(), wakes.end(), later);
+        std::pop_heap(wakes.begin(), wakes.end(), WakeLater);
         Wake w = std::move(wakes.back());
         wakes.pop_back();
         Component* c = w.c.get();

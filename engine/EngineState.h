@@ -79,6 +79,10 @@ public:
     std::int64_t timeNs = 0, unscaledNs = 0, fixedTimeNs = 0, accNs = 0;
     std::int64_t deltaNs = 0, unscaledDeltaNs = 0;
     float deltaSec = 0.0f;  // deltaNs as Time::deltaTime gives it, read many times a frame
+    void SetDeltaNs(std::int64_t ns) {
+        deltaNs = ns;
+        deltaSec = static_cast<float>(FromNs(ns));
+    }
     std::int64_t fixedDeltaNs = 20000000;
     std::int64_t maxDeltaNs = 333333333;
     float timeScale = 1.0f;
@@ -161,6 +165,16 @@ public:
             }
             return std::min(n, w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
         }
+        void Clear(std::size_t i) {
+            items[i] = LoopEntry{};
+            Flag(i, false);
+        }
+        // The flags again from the entries (after the list was closed up).
+        void Reflag() {
+            runs.assign((items.size() + 63) / 64, 0);
+            for (std::size_t i = 0; i < items.size(); ++i)
+                if (items[i].run()) Flag(i, true);
+        }
         void Flag(std::size_t i, bool run) {
             const std::uint64_t bit = std::uint64_t{1} << (i % 64);
             if (run) runs[i / 64] |= bit;
@@ -180,6 +194,7 @@ public:
     // Components to bring out of their loop idle at a clock (WakeAfter): a heap
     // on the earliest; an entry a later wake replaced is passed over.
     struct Wake { std::int64_t dueNs; std::uint32_t ticket; Ref<Component> c; };
+    static bool WakeLater(const Wake& a, const Wake& b) { return a.dueNs > b.dueNs; }
     std::vector<Wake> wakes;
     void RunWakes();
     struct Doomed { Ref<Object> obj; std::int64_t dueNs; };
