@@ -93,8 +93,24 @@ GameObject* SpawnPool::Spawn(const std::string& path, Transform* parent) {
         p->pruneAt_ = std::max<std::size_t>(16, 2 * p->spawned_.size());
     }
     p->spawned_.emplace_back(g);
-    handedOut_[g] = {p, p->spawned_.size() - 1};
+    NoteHanded(g, {p, p->spawned_.size() - 1});
     return g;
+}
+
+void SpawnPool::NoteHanded(const GameObject* g, Handed h) {
+    if (spareHanded_.empty()) {
+        handedOut_[g] = h;
+        return;
+    }
+    HandedMap::node_type node = std::move(spareHanded_.back());
+    spareHanded_.pop_back();
+    node.key() = g;
+    node.mapped() = h;
+    auto r = handedOut_.insert(std::move(node));
+    if (!r.inserted) {
+        r.position->second = h;
+        spareHanded_.push_back(std::move(r.node));
+    }
 }
 
 GameObject* SpawnPool::Spawn(const std::string& path, Vector3 pos, Quaternion rot, Transform* parent) {
@@ -142,7 +158,7 @@ bool SpawnPool::Despawn(GameObject* obj) {
     if (!IsAlive(obj)) return false;
     if (auto h = handedOut_.find(obj); h != handedOut_.end()) {
         const Handed out = h->second;
-        handedOut_.erase(h);
+        spareHanded_.push_back(handedOut_.extract(h));
         if (TakeBack(*out.pool, obj, out.slot)) return true;
     }
     for (auto& [k, p] : pools_)
@@ -180,6 +196,7 @@ void SpawnPool::Clear() {
     auto pools = std::move(pools_);
     pools_.clear();
     handedOut_.clear();
+    spareHanded_.clear();
     for (auto& [k, p] : pools) {
         for (auto& r : p->spawned_)
             if (GameObject* g = r.get()) DestroyImmediate(g);
@@ -191,6 +208,7 @@ void SpawnPool::Clear() {
 void SpawnPool::OnDestroy() {
     pools_.clear();
     handedOut_.clear();
+    spareHanded_.clear();
 }
 
 void SpawnPool::Deserialize(const Fields& f) {

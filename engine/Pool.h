@@ -99,7 +99,12 @@ private:
         PrefabPool* pool;
         std::size_t slot;
     };
-    std::unordered_map<const GameObject*, Handed> handedOut_;
+    using HandedMap = std::unordered_map<const GameObject*, Handed>;
+    HandedMap handedOut_;
+    // Entries of returned instances, kept for the next ones handed out: a
+    // spawn and its return allocate nothing once the pool is warm.
+    std::vector<HandedMap::node_type> spareHanded_;
+    void NoteHanded(const GameObject* g, Handed h);
 };
 
 }  // namespace engine

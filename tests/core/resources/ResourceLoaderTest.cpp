@@ -200,6 +200,31 @@ TEST_F(PoolFixture, AnInstanceDestroyedElsewhereNeitherCountsNorComesBack) {
     EXPECT_EQ(p->despawnedCount(), 1);
 }
 
+// Returns and takes in turn (the entries of returned instances serve the
+// next ones handed out): each instance still goes back once, to its pool.
+TEST_F(PoolFixture, ReturnsAndTakesInTurnTakeEachInstanceBackOnce) {
+    PrefabManager* m = MakeManager(0);
+    SpawnPool* sp = m->sp.get();
+    engine::PrefabPool* p = sp->GetPrefabPool("Prefab/Shell");
+    ASSERT_NE(p, nullptr);
+    std::vector<GameObject*> out;
+    for (int i = 0; i < 3; ++i) out.push_back(m->Create("Prefab/Shell", nullptr));
+    ASSERT_TRUE(out[0] && out[1] && out[2]);
+    EXPECT_TRUE(sp->Despawn(out[1]));
+    EXPECT_FALSE(sp->Despawn(out[1])) << "a second return of the same instance";
+    EXPECT_EQ(m->Create("Prefab/Shell", nullptr), out[1]);
+    GameObject* fresh = m->Create("Prefab/Shell", nullptr);
+    ASSERT_TRUE(fresh);
+    out.push_back(fresh);
+    for (auto it = out.rbegin(); it != out.rend(); ++it) EXPECT_TRUE(sp->Despawn(*it));
+    EXPECT_EQ(p->spawnedCount(), 0);
+    EXPECT_EQ(p->despawnedCount(), 4);
+    for (GameObject* g : out) {
+        EXPECT_FALSE(g->activeSelf());
+        EXPECT_FALSE(sp->Despawn(g));
+    }
+}
+
 TEST_F(PoolFixture, StartSwitchesCullingOnForPreloadedPools) {
     PrefabManager* m = MakeManager(2);
     EXPECT_EQ(PrefabManager::instance, m);
