@@ -106,7 +106,7 @@ public:
     void CancelWake() { ++wakeTicket_; }
 
     // The registered type name (empty for types added only in code).
-    const std::string& typeName() const { return typeName_; }
+    const std::string& typeName() const { return typeName_ ? *typeName_ : kNoTypeName; }
 
 private:
     friend class GameObject;
@@ -126,12 +126,23 @@ private:
     std::uint32_t wakeTicket_ = 0;  // of its latest wake: an earlier one is passed over
     std::size_t loopSlot_[3] = {static_cast<std::size_t>(-1), static_cast<std::size_t>(-1),
                                 static_cast<std::size_t>(-1)};
-    std::string typeName_;
+    // The registry's own name of the type (its entries stay for the process), or null.
+    const std::string* typeName_ = nullptr;
+    static inline const std::string kNoTypeName{};
     using Cloner = std::unique_ptr<Component> (*)(const Component&);
     Cloner cloner_ = nullptr;
     std::shared_ptr<const nlohmann::json> authored_;  // fields it was made with, for copies
-    std::vector<std::shared_ptr<detail::RoutineCore>> routines_;
-    std::vector<std::weak_ptr<detail::RoutineCore>> invokes_;
+    // Its routines and pending calls. Most components start none: the lists
+    // are made with the first, and the fields a frame reads stay close together.
+    struct RoutineLists {
+        std::vector<std::shared_ptr<detail::RoutineCore>> routines;
+        std::vector<std::weak_ptr<detail::RoutineCore>> invokes;
+    };
+    std::unique_ptr<RoutineLists> routineLists_;
+    RoutineLists& Lists() {
+        if (!routineLists_) routineLists_ = std::make_unique<RoutineLists>();
+        return *routineLists_;
+    }
     void KeepInvoke(const RoutineHandle& h);
 };
 

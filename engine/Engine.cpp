@@ -459,8 +459,9 @@ void EngineState::UpdateActive(GameObject* g, bool parentActive) {
 }
 
 void EngineState::StopRoutines(Component* c) {
-    auto list = std::move(c->routines_);
-    c->routines_.clear();
+    if (!c->routineLists_ || c->routineLists_->routines.empty()) return;
+    auto list = std::move(c->routineLists_->routines);
+    c->routineLists_->routines.clear();
     for (auto& core : list) {
         auto hold = core;
         hold->done = true;
@@ -620,7 +621,8 @@ void DestroyImmediate(Object* obj) {
 // ---------------------------------------------------------------- Component
 
 Component::~Component() {
-    for (auto& core : routines_) {
+    if (!routineLists_) return;
+    for (auto& core : routineLists_->routines) {
         auto hold = core;
         hold->done = true;
         hold->owner = nullptr;
@@ -674,8 +676,8 @@ void EngineState::RunWakes() {
 std::unique_ptr<Component> Component::CloneComponent(bool* remade) const {
     std::unique_ptr<Component> c = cloner_ ? cloner_(*this) : nullptr;
     if (remade) *remade = false;
-    if (!c && !typeName_.empty()) {
-        c = ComponentRegistry::Instance().Create(typeName_);
+    if (!c && typeName_ && !typeName_->empty()) {
+        c = ComponentRegistry::Instance().Create(*typeName_);
         if (c) c->enabled_ = enabled_;
         if (c && remade) *remade = true;
     }
@@ -695,7 +697,9 @@ GameObject::GameObject(Key, std::string n) {
     auto t = std::make_unique<Transform>();
     t->gameObject_ = this;
     t->callMask_ = 0;
-    t->typeName_ = "Transform";
+    // Never destroyed: objects still go away while statics do at exit.
+    static const std::string* const kTransformName = new std::string("Transform");
+    t->typeName_ = kTransformName;
     transform_ = t.get();
     components_.push_back(std::move(t));
 }
@@ -828,7 +832,7 @@ std::unique_ptr<GameObject> EngineState::CloneTree(const GameObject& src, BuildC
             static const nlohmann::json kEmpty = nlohmann::json::object();
             const nlohmann::json* fields = copy->authored_ ? copy->authored_.get() : &kEmpty;
             ctx.jobs.push_back({Ref<Component>(copy.get()), fields, Ref<GameObject>(root),
-                                ObjectPath(&src) + " (" + copy->typeName_ + ", copy)"});
+                                ObjectPath(&src) + " (" + copy->typeName() + ", copy)"});
         }
         g->components_.push_back(std::move(copy));
         ++stats.componentsCreated;

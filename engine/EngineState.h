@@ -237,7 +237,9 @@ public:
     }
     void SetSceneRecursive(GameObject* g, Scene* s);
     static void SetActiveSelfRaw(GameObject* g, bool v) { g->activeSelf_ = v; }
-    static std::size_t InvokeEntries(const Component& c) { return c.invokes_.size(); }
+    static std::size_t InvokeEntries(const Component& c) {
+        return c.routineLists_ ? c.routineLists_->invokes.size() : 0;
+    }
     void UpdateActive(GameObject* g, bool parentActive);
     void ActivateComponent(Component* c);
     void DeactivateComponent(Component* c);

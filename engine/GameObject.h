@@ -28,9 +28,6 @@ public:
     const Transform& transform() const { return *transform_; }
     Scene* scene() const { return scene_; }
 
-    std::string tag = "Untagged";
-    int layer = 0;
-
     bool activeSelf() const { return activeSelf_; }
     // Active and every ancestor active.
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -121,14 +118,19 @@ private:
         for (const auto& ch : children_) ch->template CollectInChildren<T>(out, includeInactive);
     }
 
+    // What a frame reads of an object first, side by side.
     Transform* transform_ = nullptr;  // components_[0]
-    std::vector<std::unique_ptr<Component>> components_;
-    std::vector<std::unique_ptr<GameObject>> children_;
     GameObject* parent_ = nullptr;
-    Scene* scene_ = nullptr;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool everActive_ = false;
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<GameObject>> children_;
+
+public:
+    std::string tag = "Untagged";
+    int layer = 0;
 };
 
 template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }

@@ -43,7 +43,7 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view typeName) 
     if (!c) return nullptr;
     c->callMask_ = it->second.callMask;
     c->cloner_ = it->second.cloner;
-    c->typeName_ = it->first;
+    c->typeName_ = &it->first;
     return c;
 }
 

@@ -128,7 +128,7 @@ bool RoutineHandle::running() const {
 void EngineState::StartRoutine(Component* owner, std::shared_ptr<detail::RoutineCore> core) {
     core->owner = owner;
     core->started = true;
-    owner->routines_.push_back(core);
+    owner->Lists().routines.push_back(core);
     routines.push_back(core);
     Resume(core);
 }
@@ -159,8 +159,8 @@ void EngineState::Resume(const std::shared_ptr<detail::RoutineCore>& coreIn) {
                 LogError("a routine failed with an unknown exception");
             }
         }
-        if (Component* o = core->owner) {
-            auto& v = o->routines_;
+        if (Component* o = core->owner; o && o->routineLists_) {
+            auto& v = o->routineLists_->routines;
             for (auto it = v.begin(); it != v.end(); ++it)
                 if (it->get() == core.get()) {
                     v.erase(it);
@@ -247,11 +247,14 @@ void Component::StopCoroutine(const RoutineHandle& h) {
     if (!core || core->owner != this) return;
     core->done = true;
     core->owner = nullptr;
-    for (auto it = routines_.begin(); it != routines_.end(); ++it)
-        if (it->get() == core.get()) {
-            routines_.erase(it);
-            break;
-        }
+    if (routineLists_) {
+        auto& v = routineLists_->routines;
+        for (auto it = v.begin(); it != v.end(); ++it)
+            if (it->get() == core.get()) {
+                v.erase(it);
+                break;
+            }
+    }
     if (core->running) core->stopRequested = true;
     else core->Free();
 }
@@ -277,8 +280,9 @@ void Component::KeepInvoke(const RoutineHandle& h) {
     if (!h) return;
     // Calls that already ran leave expired entries; drop them so a component
     // that calls Invoke all session long keeps only its pending ones.
-    std::erase_if(invokes_, [](const std::weak_ptr<detail::RoutineCore>& w) { return w.expired(); });
-    invokes_.push_back(std::weak_ptr<detail::RoutineCore>(h.lock()));
+    auto& invokes = Lists().invokes;
+    std::erase_if(invokes, [](const std::weak_ptr<detail::RoutineCore>& w) { return w.expired(); });
+    invokes.push_back(std::weak_ptr<detail::RoutineCore>(h.lock()));
 }
 
 RoutineHandle Component::Invoke(std::function<void()> fn, float seconds, bool realtime) {
@@ -300,8 +304,9 @@ RoutineHandle Component::InvokeRepeating(std::function<void()> fn, float delay, 
 }
 
 void Component::CancelInvoke() {
-    auto list = std::move(invokes_);
-    invokes_.clear();
+    if (!routineLists_) return;
+    auto list = std::move(routineLists_->invokes);
+    routineLists_->invokes.clear();
     for (auto& w : list) StopCoroutine(RoutineHandle(w));
 }
 

@@ -119,8 +119,6 @@ private:
     // Kept world pose; a copy starts out unknown. Either part is dirty in the
     // whole subtree below an object where it is dirty.
     struct WorldCache {
-        Matrix4x4 localToWorld;
-        Quaternion rotation;
         bool matrixDirty = true;
         bool rotationDirty = true;
         // Some object below may keep a pose worked out from this one's (set by
@@ -131,6 +129,8 @@ private:
         // under it leaves its values as they are); set where each is worked out.
         bool identityMatrix = false;
         bool identityRotation = false;
+        Quaternion rotation;
+        Matrix4x4 localToWorld;
         WorldCache() = default;
         WorldCache(const WorldCache&) {}
         WorldCache& operator=(const WorldCache&) {
@@ -152,14 +152,15 @@ private:
     void NoteWatchedMove();
     void DropFromMoved();
     static std::vector<Transform*>& MovedList();
+    // The local pose, then the kept world one: what a move reads and marks.
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::one();
     mutable WorldCache world_;
     std::uint32_t watchers_ = 0;
     std::uint32_t movedSlot_ = kNotMoved;
     static constexpr std::uint32_t kNotMoved = 0xffffffffu;
     static inline std::uint64_t watchedMoves_ = 0;
-    Vector3 localPosition_;
-    Quaternion localRotation_;
-    Vector3 localScale_ = Vector3::one();
 };
 
 }  // namespace engine
