@@ -151,6 +151,11 @@ TEST_F(TemplateTest, CopyOfALiveObjectCopiesOrRemakesItsComponents) {
     EXPECT_EQ(h->count, 3) << "other registered types are remade from their authored fields";
     EXPECT_EQ(h->target.get(), copy->transform().Find("Body/Gun")) << "paths resolve inside the copy";
     EXPECT_NE(copy->transform().Find("Ok/Label"), nullptr);
+    // Type names: the registry's for a type made by name (and its copies), none for one added in code.
+    EXPECT_EQ(h->typeName(), "Holder");
+    EXPECT_EQ(copy->transform().typeName(), "Transform");
+    EXPECT_EQ(copy->GetComponent<Counter>()->typeName(), "");
+    EXPECT_EQ(Instantiate(copy)->GetComponent<Holder>()->typeName(), "Holder");
 }
 
 TEST_F(TemplateTest, ReparentingKeepsWorldPoseAndRefusesCycles) {
