@@ -65,19 +65,39 @@ public:
     CannonObject(ViewShipObj* ship, engine::GameObject* tf, const CannonProperty& pro, bool mainSub, bool isSelf,
                  std::shared_ptr<SubGunObject> subGun = nullptr);
 
-    ViewShipObj* ship = nullptr;
-    engine::Ref<engine::GameObject> trans;
+    // The turret pass reads the property's rest angle and limit (its last
+    // fields) and the block after them on every frame: they lie side by side.
     CannonProperty property;
+    float rotVel = 0.0f;
+    // Turret world yaw (degrees) as last set; starts at the rest angle.
+    float turretYaw = 0.0f;
+    bool turretPlaced = false;
+
+private:
+    // The gun's type, read on every frame of the turret pass: fixed when the
+    // turret is made, as its property is.
+    enum class Kind : uint8_t { Other, SubGun, Plane, Torpedo };
+    Kind kind = Kind::Other;
+    // A turret resting on its aim inside its arc, as the last full smoothing
+    // left it: while the aim and the turret stay and the hull turns less than
+    // the arc's margin, the smoothing would rest there again.
+    struct AimRest {
+        bool valid = false;
+        float camRot = 0.0f, shipRot = 0.0f, margin = 0.0f, yaw = 0.0f;
+    } aimRest;
+
+public:
     bool allowFire = false;
-    bool isFire = false;
     bool cd = false;
+    bool isLeft = false;
+    FireRef fireRefuse = FireRef::NONE;
+    engine::Ref<engine::GameObject> trans;
+    ViewShipObj* ship = nullptr;
+    bool isFire = false;
     std::string skill;
     int cdFrame = 0;
     int maxFrame = 0;
-    float rotVel = 0.0f;
     std::shared_ptr<SubGunObject> subGun;
-    bool isLeft = false;
-    FireRef fireRefuse = FireRef::NONE;
     bool readyFire = false;
     bool prepareFire = false;
     bool isDead = false;
@@ -139,22 +159,7 @@ public:
     int GetRemaingTime() const { return (cdFrame + 9) / 10; }
     float GetCdScale() const;
 
-    // Turret world yaw (degrees) as last set; starts at the rest angle.
-    float turretYaw = 0.0f;
-    bool turretPlaced = false;
-
 private:
-    // The gun's type, read on every frame of the turret pass: fixed when the
-    // turret is made, as its property is.
-    enum class Kind : uint8_t { Other, SubGun, Plane, Torpedo };
-    Kind kind = Kind::Other;
-    // A turret resting on its aim inside its arc, as the last full smoothing
-    // left it: while the aim and the turret stay and the hull turns less than
-    // the arc's margin, the smoothing would rest there again.
-    struct AimRest {
-        bool valid = false;
-        float camRot = 0.0f, shipRot = 0.0f, margin = 0.0f, yaw = 0.0f;
-    } aimRest;
     int FullFrames() const { return static_cast<int>(GetCoolDown() * 10.0f); }
     void EndReload(bool sound);
 };
