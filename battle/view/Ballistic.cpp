@@ -7,6 +7,8 @@
 #include "engine/Transform.h"
 
 namespace {
+// A flight keeps its newest points: past kKeptPoints, the older half goes.
+constexpr std::size_t kKeptPoints = 64;
 bool Finite(engine::Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
@@ -56,7 +58,7 @@ void Ballistic::FireBullet(bool self, engine::Vector3 source, Vec2f direction, f
     curVy = std::isfinite(speedY) ? speedY : 0.0f;
     pastTime = 0.0f;
     gravity = costTime > 0.0f ? 2.0f * (source.y + costTime * curVy) / (costTime * costTime) : 0.0f;
-    pointHis.reserve(66);  // the most a flight keeps (see BulletUpdate): one allocation a shell
+    pointHis.reserve(kKeptPoints + 1);  // the most a flight keeps: one allocation a shell
     pointHis.push_back(source);
     type = gtype;
     bulletType = gtype == all_msg::GUN_TORPEDO ? all_msg::GUN_NONE : gtype;
@@ -122,7 +124,7 @@ void Ballistic::BulletUpdate(float dt) {
         Report();
     }
     // Only the last point steers the facing; an old flight keeps a few.
-    if (pointHis.size() > 64) pointHis.erase(pointHis.begin(), pointHis.begin() + 32);
+    if (pointHis.size() > kKeptPoints) pointHis.erase(pointHis.begin(), pointHis.begin() + kKeptPoints / 2);
     pointHis.push_back(curBullet);
 }
 

@@ -53,6 +53,24 @@ T* Make(const std::string& tag) {
 
 using V = std::vector<std::string>;
 
+// Components of type T on objects of their own, started by a first frame
+// (with the fixed step out of the way: a frame runs no FixedUpdate).
+template <class T>
+std::vector<T*> Started(testkit::ScopedEngine& eng, const V& tags, double dt = 0.1) {
+    Time::SetFixedDeltaTime(1000.0f);
+    std::vector<T*> out;
+    for (const auto& t : tags) out.push_back(Make<T>(t));
+    eng.engine().Tick(dt);
+    return out;
+}
+
+// "0", "1", ... for n components.
+V Tags(int n) {
+    V out;
+    for (int i = 0; i < n; ++i) out.push_back(std::to_string(i));
+    return out;
+}
+
 TEST(LoopLists, EachPassCallsOnlyItsOwnComponentsInWakeOrder) {
     testkit::ScopedEngine eng;
     Time::SetFixedDeltaTime(0.1f);
@@ -69,11 +87,8 @@ TEST(LoopLists, EachPassCallsOnlyItsOwnComponentsInWakeOrder) {
 
 TEST(LoopLists, ChangesMadeDuringAPassCountForTheRestOfIt) {
     testkit::ScopedEngine eng;
-    Time::SetFixedDeltaTime(1000.0f);
-    auto* a = Make<Updater>("a");
-    auto* b = Make<Updater>("b");
-    auto* c = Make<Updater>("c");
-    eng.engine().Tick(0.1);  // all started
+    const auto u = Started<Updater>(eng, {"a", "b", "c"});
+    Updater *a = u[0], *b = u[1], *c = u[2];
 
     g_log.clear();
     a->toDisable = b;  // b is later in the pass: skipped at once
@@ -96,10 +111,7 @@ TEST(LoopLists, ChangesMadeDuringAPassCountForTheRestOfIt) {
 
 TEST(LoopLists, ManyRemovalsLeaveTheRestInOrder) {
     testkit::ScopedEngine eng;
-    Time::SetFixedDeltaTime(1000.0f);
-    std::vector<Updater*> all;
-    for (int i = 0; i < 300; ++i) all.push_back(Make<Updater>(std::to_string(i)));
-    eng.engine().Tick(0.1);
+    const std::vector<Updater*> all = Started<Updater>(eng, Tags(300));
     // Destroy all but every tenth; the lists close their holes at the frame's end.
     for (int i = 0; i < 300; ++i)
         if (i % 10) Destroy(&all[i]->gameObject());
@@ -139,7 +151,7 @@ TEST(LoopLists, AnIdleComponentIsLeftOutOfEveryPassUntilItAsksBack) {
     testkit::ScopedEngine eng;
     Time::SetFixedDeltaTime(0.1f);
     auto* d = Make<Dozer>("d");
-    auto* w = Make<Updater>("w");
+    Make<Updater>("w");
     d->framesBeforeIdle = 2;
     g_log.clear();
     eng.engine().Tick(0.1);
@@ -208,7 +220,6 @@ TEST(LoopLists, AComponentIdleBeforeItWakesStartsAndWaitsToBeAsked) {
 // when it reaches them, woken or idled by an earlier call of the same pass.
 TEST(LoopLists, APassOverLongIdleRunsCallsWhatRunsWhenItGetsThere) {
     testkit::ScopedEngine eng;
-    Time::SetFixedDeltaTime(1000.0f);
     class Switcher : public Component {
     public:
         std::vector<Component*> wake, idle;
@@ -221,9 +232,7 @@ TEST(LoopLists, APassOverLongIdleRunsCallsWhatRunsWhenItGetsThere) {
         }
     };
     auto* s = GameObject::Create("s")->AddComponent<Switcher>();
-    std::vector<Dozer*> d;
-    for (int i = 0; i < 300; ++i) d.push_back(Make<Dozer>(std::to_string(i)));
-    eng.engine().Tick(0.1);  // all started
+    const std::vector<Dozer*> d = Started<Dozer>(eng, Tags(300));  // s started too
     for (int i = 0; i < 300; ++i)
         if (i != 63 && i != 64 && i != 299) d[static_cast<size_t>(i)]->SetLoopIdle(true);
     g_log.clear();
@@ -242,11 +251,8 @@ TEST(LoopLists, APassOverLongIdleRunsCallsWhatRunsWhenItGetsThere) {
 // one, a cancelled or destroyed one is not woken.
 TEST(LoopLists, AnIdleComponentIsWokenAtTheClockItAskedFor) {
     testkit::ScopedEngine eng;
-    Time::SetFixedDeltaTime(1000.0f);
-    auto* a = Make<Dozer>("a");
-    auto* b = Make<Dozer>("b");
-    auto* c = Make<Dozer>("c");
-    eng.engine().Tick(0.25);  // all started
+    const auto z = Started<Dozer>(eng, {"a", "b", "c"}, 0.25);
+    Dozer *a = z[0], *b = z[1], *c = z[2];
     for (auto* d : {a, b, c}) d->SetLoopIdle(true);
     a->WakeAfter(0.5);
     b->WakeAfter(0.25);
