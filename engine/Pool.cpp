@@ -1,6 +1,7 @@
 #include "engine/Pool.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/EngineState.h"
 #include "engine/Registry.h"
@@ -61,6 +62,7 @@ PrefabPool* SpawnPool::CreatePrefabPool(const std::string& path, int preload) {
     p->preloadAmount = preload > 0 ? preload : 0;
     PrefabPool* raw = p.get();
     pools_[path] = std::move(p);
+    nextLook_ = -1;  // the new pool is looked at on the next frame
     for (int i = 0; i < raw->preloadAmount; ++i) {
         GameObject* g = MakeInstance(*raw);
         if (!g) break;
@@ -182,14 +184,24 @@ void SpawnPool::Cull(PrefabPool& p) {
 }
 
 void SpawnPool::Update() {
-    double now = Time::time();
+    const double now = Time::time();
+    // No pool is due before the earliest look of the armed ones. A pool not
+    // culling (yet) keeps the walk on every frame: its switch may flip at any time.
+    if (now + 1e-9 < nextLook_) return;
+    double next = std::numeric_limits<double>::infinity();
     for (auto& [k, p] : pools_) {
-        if (!p->cullDespawned) continue;
+        if (!p->cullDespawned) {
+            next = -1;
+            continue;
+        }
         if (p->nextCull_ < 0) p->nextCull_ = now + p->cullDelay;
-        if (now + 1e-9 < p->nextCull_) continue;
-        p->nextCull_ = now + p->cullDelay;
-        Cull(*p);
+        if (now + 1e-9 >= p->nextCull_) {
+            p->nextCull_ = now + p->cullDelay;
+            Cull(*p);
+        }
+        next = std::min(next, p->nextCull_);
     }
+    nextLook_ = next;
 }
 
 void SpawnPool::Clear() {

@@ -92,6 +92,9 @@ private:
     bool TakeBack(PrefabPool& p, GameObject* obj, std::size_t slot = static_cast<std::size_t>(-1));
     void Reindex(PrefabPool& p);
     std::map<std::string, std::unique_ptr<PrefabPool>> pools_;
+    // The scaled time of the earliest look any pool is due for; negative
+    // while some pool is not culling (it is looked at on every frame).
+    double nextLook_ = -1;
     // The pool each handed-out instance came from and its place in that
     // pool's list, so a return searches nothing; checked against the list
     // (an entry of a destroyed one is stale).

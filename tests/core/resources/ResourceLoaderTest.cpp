@@ -255,6 +255,31 @@ TEST_F(PoolFixture, StartSwitchesCullingOnForPreloadedPools) {
     EXPECT_EQ(p->totalCount(), 2) << "the preload count stays";
 }
 
+// Between the armed pools' looks the pool does nothing, yet a pool that is
+// made, or switched to culling, in between is armed on its next frame.
+TEST_F(PoolFixture, APoolSwitchedToCullingLaterIsArmedOnItsNextFrame) {
+    PrefabManager* m = MakeManager(2);  // "Prefab/Shell" armed at the start, looks every 10 s
+    SpawnPool* sp = m->sp.get();
+    Write(content / "prefabs/Prefab/Later.json", R"({"name":"Later"})");
+    eng.Run(8, 0.25);  // 2 s
+    engine::PrefabPool* late = sp->CreatePrefabPool("Prefab/Later", 0);
+    ASSERT_NE(late, nullptr);
+    std::vector<GameObject*> out;
+    for (int i = 0; i < 4; ++i) out.push_back(m->Create("Prefab/Later", nullptr));
+    for (auto* g : out) m->Destory(g);
+    eng.Run(4, 0.25);  // 3 s: not culling yet, looked at on every frame
+    late->cullDespawned = true;
+    late->cullAbove = 1;
+    late->cullDelay = 2.0f;
+    late->cullMaxPerPass = 5;
+    eng.Run(1, 0.25);  // armed here: its first look 2 s on
+    eng.Run(7, 0.25);
+    EXPECT_EQ(late->totalCount(), 4) << "before its own delay";
+    eng.Run(1, 0.25);
+    EXPECT_EQ(late->totalCount(), 1) << "its look comes before the first pool's";
+    EXPECT_EQ(sp->GetPrefabPool("Prefab/Shell")->totalCount(), 2);
+}
+
 TEST_F(PoolFixture, ReuseAndUnknownTemplates) {
     OutlogCapture olog;
     testkit::LogCapture log;
