@@ -49,6 +49,8 @@ ViewShipObj::ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TY
     auto* ship = shipRef.get();
     isPlayer = ship && ship->IsPlayer();
     id = ship ? ship->GetId() : 0;
+    skills_ = {HasSkill("cannon"), HasSkill("sub_gun"), HasSkill("torpedo"),
+               HasSkill("plane_far"), HasSkill("plane_near"), HasSkill("dive")};
     state = ObjectState::READY;
     teamId = selfTeamId;
     RegisterBattleViewComponents(engine::ComponentRegistry::Instance());

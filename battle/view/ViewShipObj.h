@@ -67,6 +67,15 @@ public:
     engine::Vector3 rotVector;
     std::vector<CannonPtr> cannon;
     bool isPlayer = false;
+
+private:
+    // The weapon's skills, asked on every frame: the ship's table entry is
+    // fixed for the battle, so they are read from it once, with the view.
+    struct Skills {
+        bool cannon = false, subGun = false, torpedo = false, farPlane = false, nearPlane = false, dive = false;
+    } skills_;
+
+public:
     float offsetY = 0.0f;
     float offsetVel = 1.0f;
     engine::Vector3 downVec;
@@ -163,12 +172,12 @@ public:
     float GetHeight() const;
     Vec2f GetSize() const;
     const Weapon* GetShipWeapon() const;
-    bool CheckHasCannonSkill() const { return HasSkill("cannon"); }
-    bool CheckHasSubSkill() const { return HasSkill("sub_gun"); }
-    bool CheckHasTorpedoSkill() const { return HasSkill("torpedo"); }
-    bool CheckHasFarPlaneSkill() const { return HasSkill("plane_far"); }
-    bool CheckHasNearPlaneSkill() const { return HasSkill("plane_near"); }
-    bool CheckHasDiveSkill() const { return HasSkill("dive"); }
+    bool CheckHasCannonSkill() const { return skills_.cannon; }
+    bool CheckHasSubSkill() const { return skills_.subGun; }
+    bool CheckHasTorpedoSkill() const { return skills_.torpedo; }
+    bool CheckHasFarPlaneSkill() const { return skills_.farPlane; }
+    bool CheckHasNearPlaneSkill() const { return skills_.nearPlane; }
+    bool CheckHasDiveSkill() const { return skills_.dive; }
     bool HasPassive(std::string_view p) const;
     int GetCrewGunReload() const;
     int GetCrewTorpedoReload() const;
