@@ -91,12 +91,13 @@ bool SubGunObject::AllowFire() const {
 
 CannonObject::CannonObject(ViewShipObj* s, engine::GameObject* tf, const CannonProperty& pro, bool mainSub,
                            bool isSelf, std::shared_ptr<SubGunObject> sub)
-    : property(pro), trans(tf), ship(s), subGun(std::move(sub)), isSelfAllowDebug(isSelf) {
+    : trans(tf), property(pro), ship(s), subGun(std::move(sub)), isSelfAllowDebug(isSelf) {
     (void)mainSub;
     // The copy leaves the muzzle list behind; the derived muzzle point is what the view uses.
     property.gunMuzzlePos = pro.gunMuzzlePos;
     if (!tf) Outlog::Debug("null");
-    turretYaw = property.default_ang;
+    turretYaw = restAng_ = property.default_ang;
+    limitRot_ = property.limit_rot;
     const std::string& t = property.type;
     kind = t == "sub_gun" ? Kind::SubGun : t == "plane" ? Kind::Plane : t == "torpedo" ? Kind::Torpedo : Kind::Other;
     cdFrame = maxFrame = FullFrames();
@@ -246,13 +247,13 @@ float CannonObject::GetTargetRotation(float shipRot, float camRot, float& outVel
         outVel = 0.0f;
         return GetShipRot() * MathSP::RAD2DEG;
     }
-    const float rest = MathSP::ClampDegree(shipRot - property.default_ang);
+    const float rest = MathSP::ClampDegree(shipRot - restAng_);
     const float aim = MathSP::ClampDegree(camRot);
     const float d = MathSP::DegreeDistance(rest, aim);
-    outLimit = d > property.limit_rot;
+    outLimit = d > limitRot_;
     float target = aim;
     if (outLimit) {
-        const float span = 180.0f - MathSP::ClampDegree(property.limit_rot);
+        const float span = 180.0f - MathSP::ClampDegree(limitRot_);
         const float e = MathSP::DegreeDistance180(rest + 180.0f, aim);
         // A turret limited to 180 has no dead zone to swing back through.
         target = span > 0.0f ? rest - d * e / span : rest;
@@ -269,7 +270,7 @@ float CannonObject::GetTargetRotation(float shipRot, float camRot, float& outVel
     outVel = rotVel;
     // The hull's turn moves the arc's distance to the aim by at most as much;
     // a thousandth of a degree covers the rounding.
-    const float margin = property.limit_rot - d - 1e-3f;
+    const float margin = limitRot_ - d - 1e-3f;
     aimRest.valid = !outLimit && rotVel == 0.0f && res == cur && margin > 0.0f;
     if (aimRest.valid) aimRest = {true, camRot, shipRot, margin, turretYaw};
     return res;

@@ -60,22 +60,21 @@ private:
     static int Frames(float seconds) { return static_cast<int>(seconds * 10.0f); }
 };
 
-class CannonObject {
+class alignas(64) CannonObject {
 public:
     CannonObject(ViewShipObj* ship, engine::GameObject* tf, const CannonProperty& pro, bool mainSub, bool isSelf,
                  std::shared_ptr<SubGunObject> subGun = nullptr);
 
-    // The turret pass reads the property's rest angle and limit (its last
-    // fields) and the block after them on every frame: they lie side by side.
-    CannonProperty property;
+    // What the turret pass reads and writes on every frame comes first, in
+    // the object's first cache line (the object is aligned to one).
     float rotVel = 0.0f;
     // Turret world yaw (degrees) as last set; starts at the rest angle.
     float turretYaw = 0.0f;
-    bool turretPlaced = false;
 
 private:
-    // The gun's type, read on every frame of the turret pass: fixed when the
-    // turret is made, as its property is.
+    // The property's rest angle and limit: fixed when the turret is made, as its property is.
+    float restAng_ = 0.0f, limitRot_ = 135.0f;
+    // The gun's type: fixed when the turret is made, as its property is.
     enum class Kind : uint8_t { Other, SubGun, Plane, Torpedo };
     Kind kind = Kind::Other;
     // A turret resting on its aim inside its arc, as the last full smoothing
@@ -87,11 +86,14 @@ private:
     } aimRest;
 
 public:
+    bool turretPlaced = false;
     bool allowFire = false;
     bool cd = false;
     bool isLeft = false;
     FireRef fireRefuse = FireRef::NONE;
     engine::Ref<engine::GameObject> trans;
+
+    CannonProperty property;
     ViewShipObj* ship = nullptr;
     bool isFire = false;
     std::string skill;
