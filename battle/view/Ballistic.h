@@ -19,25 +19,28 @@ class Ballistic {
 public:
     Ballistic() = default;
 
-    all_msg::GUN_TYPE type = all_msg::GUN_NONE;
-    engine::Ref<engine::GameObject> bulletInst;
+    // A flight's frame reads these: they come first, side by side (a shell
+    // is made often, from the pool of packets: not over-aligned).
+    bool isFiring = true;
     bool instMade = false;
-    float curVx = 1.0f;
-    float curVy = 1.0f;
-    engine::Vector3 sourcePos;
-    Vec2f lastPos;
-    engine::Vector3 curBullet;
-    engine::Vector3 ballisticDir;
-    float defaultDis = 0.0f;
+    bool dirMode = false;
+    all_msg::GUN_TYPE bulletType = all_msg::GUN_HE_CANNON;
+    engine::Ref<engine::GameObject> bulletInst;
+    std::vector<engine::Vector3> pointHis;
     float pastTime = 0.0f;
     float costTime = 0.0f;
-    bool isFiring = true;
-    float delayCount = 0.0f, delayTime = 0.0f;
-    all_msg::GUN_TYPE bulletType = all_msg::GUN_HE_CANNON;
+    float curVx = 1.0f;
+    float curVy = 1.0f;
     float gravity = 0.0f;
-    bool dirMode = false;
+    Vec2f lastPos;
+    engine::Vector3 sourcePos;
+    engine::Vector3 ballisticDir;
+    engine::Vector3 curBullet;
+
+    all_msg::GUN_TYPE type = all_msg::GUN_NONE;
+    float defaultDis = 0.0f;
+    float delayCount = 0.0f, delayTime = 0.0f;
     engine::Vector3 destPos;
-    std::vector<engine::Vector3> pointHis;
     ExplosionCallback expCallBack;
     bool isSelf = false;
 

@@ -45,7 +45,7 @@ engine::GameObject* ViewShipObj::ShipParent() {
 }
 
 ViewShipObj::ViewShipObj(std::shared_ptr<PhysicsShipObj> pShip, all_msg::TEAM_TYPE selfTeamId)
-    : phyShip(pShip), shipRef(std::move(pShip)) {
+    : shipRef(std::move(pShip)), phyShip(shipRef) {
     auto* ship = shipRef.get();
     isPlayer = ship && ship->IsPlayer();
     id = ship ? ship->GetId() : 0;

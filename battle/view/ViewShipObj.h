@@ -50,23 +50,14 @@ public:
     ~ViewShipObj() override;
 
     // --- fields ---
-    std::weak_ptr<PhysicsShipObj> phyShip;
+    // What the frame's passes read of every ship comes first, side by side.
     engine::Ref<engine::GameObject> shipTrans;
-    // Components of the ship object; a template without them skips their steps.
-    engine::Ref<ShipMatController> matControl;
-    engine::Ref<ShipBurnEmitSys> burnSys;
     engine::Ref<ParticlesController> _pcontrol;
-    std::unique_ptr<AirCraftFighterControl> fighterControl;
-    bool isDeadShip = false;
-    engine::Ref<engine::GameObject> bornFx;
-    engine::Ref<engine::GameObject> downFx;
-    int rebornTime = 0;
-    // The label: the HUD's ShipUI over other ships, its PlayerUI for the own ship.
-    ShipLabelRef shipUI;
+    std::vector<CannonPtr> cannon;
     engine::Vector3 posVector;
     engine::Vector3 rotVector;
-    std::vector<CannonPtr> cannon;
     bool isPlayer = false;
+    bool isBurnFire = false;
 
 private:
     // The weapon's skills, asked on every frame: the ship's table entry is
@@ -74,8 +65,29 @@ private:
     struct Skills {
         bool cannon = false, subGun = false, torpedo = false, farPlane = false, nearPlane = false, dive = false;
     } skills_;
+    std::shared_ptr<PhysicsShipObj> shipRef;
+    // Turrets with the same rest angle, limit and aim share one smoothing a
+    // frame (the first eight such groups): worked out once per gun list. A
+    // turret's entry is its group's slot, with kAimLeads on the group's first
+    // turret (the one that smooths); kAimAlone: smoothed on its own.
+    static constexpr std::uint8_t kAimLeads = 0x80, kAimAlone = 0x7F;
+    std::vector<std::uint8_t> aimGroup_;
 
 public:
+    float diveDepth = 0.0f;
+    DiveStatus currentDiveStatus = DiveStatus::NONE;
+    // The label: the HUD's ShipUI over other ships, its PlayerUI for the own ship.
+    ShipLabelRef shipUI;
+    std::unique_ptr<AirCraftFighterControl> fighterControl;
+
+    std::weak_ptr<PhysicsShipObj> phyShip;
+    // Components of the ship object; a template without them skips their steps.
+    engine::Ref<ShipMatController> matControl;
+    engine::Ref<ShipBurnEmitSys> burnSys;
+    bool isDeadShip = false;
+    engine::Ref<engine::GameObject> bornFx;
+    engine::Ref<engine::GameObject> downFx;
+    int rebornTime = 0;
     float offsetY = 0.0f;
     float offsetVel = 1.0f;
     engine::Vector3 downVec;
@@ -85,14 +97,11 @@ public:
     bool burnFxOn = false, atkFxOn = false, invincibleFxOn = false, repairFxOn = false;
     int lastHp = 0;
     double lastAirTime = -1e9, lastAntisubmarineTime = -1e9;
-    float diveDepth = 0.0f;
     float diveSmoothCount = 0.0f, diveSmoothTime = 0.0f, diveSmoothDis = 0.0f;
     DiveAction currentDiveAction = DiveAction::NONE;
-    DiveStatus currentDiveStatus = DiveStatus::NONE;
     all_msg::TEAM_TYPE teamId = all_msg::TEAM_NEUTRAL;
     std::shared_ptr<SubGunObject> subGun;
     std::vector<engine::Vector3> testAiPath;
-    bool isBurnFire = false;
     // "ShipObjects", under which every ship object is made, and its label manager.
     static inline engine::Ref<engine::GameObject> shipParent;
     static inline engine::Ref<engine::Component> shipUImag;
@@ -228,19 +237,12 @@ private:
     bool HasSkill(std::string_view skill) const;
     void CreateLabel(bool friendTeam);
     void BuildGuns(const std::string& leaveOut);
-    // Turrets with the same rest angle, limit and aim share one smoothing a
-    // frame (the first eight such groups): worked out once per gun list. A
-    // turret's entry is its group's slot, with kAimLeads on the group's first
-    // turret (the one that smooths); kAimAlone: smoothed on its own.
-    static constexpr std::uint8_t kAimLeads = 0x80, kAimAlone = 0x7F;
     void GroupAims();
-    std::vector<std::uint8_t> aimGroup_;
     std::array<TempCannonData, 8> aimShared_;
     void ApplyPose();
     static float Angle(Vec2f v);
     // Shell angle of an aim vector: 2pi minus its bearing.
     static float ShellAng(Vec2f v) { return MathSP::PI_2 + view::Bearing(v) * (-0.017453292f); }
-    std::shared_ptr<PhysicsShipObj> shipRef;
     engine::Ref<engine::GameObject> waterDownFx;
 };
 using ViewShipPtr = std::shared_ptr<ViewShipObj>;
