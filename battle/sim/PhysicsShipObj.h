@@ -229,6 +229,10 @@ public:
         int maxHp = 0;
     } maxHpMemo;
     PlayerViewObject viewPort;
+    // Read by the view for every ship on every frame, beside the rock and the hit points.
+    all_msg::TEAM_TYPE team = all_msg::TEAM_NEUTRAL;
+    bool needShowRehp = false;
+    bool isPlayer = false;
     PlayerPhysicalObject rPhy;
     float diveDepth = 0.f;
     ScalarQueue diveQueue;
@@ -237,13 +241,10 @@ public:
     int oxygenFrames = 0;
     int section = 0;
     std::unique_ptr<ShipDebugMarker> gizmosTrans;
-    all_msg::TEAM_TYPE team = all_msg::TEAM_NEUTRAL;
     int killCount = 0;
     int deadCount = 0;
     int assistCount = 0;
     int attackId = 0;
-    bool needShowRehp = false;
-    bool isPlayer = false;
     bool needShowUI = false;
     MapPointState mapState = MapPointState::Stay;
     int reBorn = 0;

@@ -68,9 +68,14 @@ public:
     // Never null: an empty list when the ship has no guns.
     SharedList<CannonProperty> GetCannons() const { return cannons; }
 
-    std::string nickName;
-    int shipId = 0;
+    // The view reads these of every ship on every frame (the table entry for
+    // its size and rock, the hit points, the crew's speed): they come first.
+    // `basePro` is the ship's own copy of its table entry; its guns are `cannons`.
+    std::shared_ptr<ShipBasePro> basePro;
     int hp = 0;
+    int shipId = 0;
+    all_msg::PB_WS_SC_CrewData crewData;
+    std::string nickName;
     float mass = 1.f;
     float drag = 1.f;
     float angularDrag = 2.f;
@@ -94,8 +99,5 @@ public:
     float torpedoCollDown = 0.f;
     float torpedo_acc = 0.f;
     int oxygen = 0;
-    all_msg::PB_WS_SC_CrewData crewData;
-    // The ship's own copy of its table entry; its guns are `cannons`.
-    std::shared_ptr<ShipBasePro> basePro;
     SharedList<CannonProperty> cannons;
 };
