@@ -197,6 +197,7 @@ void b2BodyDef::Init(b2World* world) {
     if (!world) return;
     ::b2BodyDef def;
     body = world->CreateBody(&def);
+    linearDamping = def.linearDamping;
 }
 b2BodyType b2BodyDef::type() const { return body ? body->GetType() : b2_staticBody; }
 void b2BodyDef::type(b2BodyType t) { if (body) body->SetType(t); }
@@ -217,8 +218,12 @@ void b2BodyDef::ResetMassData() { if (body) body->ResetMassData(); }
 void b2BodyDef::SetTransform(b2Vec2 v, float rot) { if (body) body->SetTransform(v, rot); }
 void b2BodyDef::SetAngularDamping(float f) { if (body) body->SetAngularDamping(f); }
 float b2BodyDef::GetAngularDamping() const { return body ? body->GetAngularDamping() : 0.f; }
-void b2BodyDef::SetLinearDamping(float f) { if (body) body->SetLinearDamping(f); }
-float b2BodyDef::GetLinearDamping() const { return body ? body->GetLinearDamping() : 0.f; }
+void b2BodyDef::SetLinearDamping(float f) {
+    if (!body) return;
+    body->SetLinearDamping(f);
+    linearDamping = body->GetLinearDamping();
+}
+float b2BodyDef::GetLinearDamping() const { return body ? linearDamping : 0.f; }
 void b2BodyDef::SetUserData(BaseObject* obj) {
     if (body) body->GetUserData().pointer = reinterpret_cast<uintptr_t>(obj);
 }
@@ -407,6 +412,7 @@ bool XBox2D::CreateBody(const ::b2BodyDef& def, const char* what) {
         return false;
     }
     bodyDef.body = b2dWorld->CreateBody(&def);
+    bodyDef.linearDamping = def.linearDamping;
     generation = g_generation;
     bodyId = g_nextBodyId++;
     return true;
@@ -592,10 +598,7 @@ void XBox2D::SetTransform1(b2Vec2 position, float rot) {
 }
 float XBox2D::GetLinearSpeed() const { return GetLinearVelocity().Length(); }
 float XBox2D::GetNauticalMile() const { return GetLinearSpeed() * 10.f * 60.f * 60.f / 1852.f; }
-float XBox2D::GetLinearDamping() const {
-    auto* b = GetBody();
-    return b ? b->GetLinearDamping() : 0.f;
-}
+float XBox2D::GetLinearDamping() const { return Live() ? bodyDef.linearDamping : 0.f; }
 float XBox2D::GetAngularDamping() const {
     auto* b = GetBody();
     return b ? b->GetAngularDamping() : 0.f;

@@ -77,6 +77,10 @@ public:
 
     b2Body* body = nullptr;
     b2MassData massData;
+    // The body's linear damping, kept beside it (set with the body and by
+    // SetLinearDamping, its only writers): the view reads it for every ship
+    // on every frame, and the body's own copy lies on a line of its own.
+    float linearDamping = 0.f;
 };
 
 // Fixture of a shape on a body with restitution 0.01 and friction 0.
@@ -200,11 +204,17 @@ public:
     // The engine body, or null once its world has been replaced.
     b2Body* GetBody() const;
 
+    // The body and what the view reads with it for every ship on every frame come first.
     DB::QV::b2BodyDef bodyDef;
-    std::function<void(bool)> audioCallBack;
-    std::shared_ptr<const SVGObject> svg;
+
+private:
+    uint64_t generation = 0;
+
+public:
     b2Vec2 tempLinearVelocity{0.f, 0.f};
     float tempAngularVelocitys = 0.f;
+    std::function<void(bool)> audioCallBack;
+    std::shared_ptr<const SVGObject> svg;
 
     // Number of convex pieces the wall outlines were built from (walls only).
     int WallPieceCount() const { return wallPieces; }
@@ -222,7 +232,6 @@ private:
     bool CreateBody(const ::b2BodyDef& def, const char* what);
     void AddBoxFixture(Vec2f size, const char* tag, bool sensor);
     bool Live() const;
-    uint64_t generation = 0;
     int bodyId = -1;
     int wallPieces = 0;
 };

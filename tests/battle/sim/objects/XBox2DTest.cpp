@@ -48,6 +48,22 @@ TEST_F(XBox2DTest, BodyKindsAsCreated) {
     EXPECT_GT(tiny.GetMass(), 0.f);
 }
 
+// The damping kept beside the body reads as the body's own: as made, and after a change.
+TEST_F(XBox2DTest, LinearDampingReadsAsTheBodysOwn) {
+    Dummy ship, torpedo;
+    XBox2D s(1.f, 3.f, 2.f, Vec2f(2.f, 10.f), &ship);
+    XBox2D t;
+    t.InitTorpedo(Vec2f(0.5f, 2.f), b2Vec2(0.f, 0.f), b2Vec2(0.f, 1.f), 0.f, &torpedo);
+    XBox2D none;
+    EXPECT_FLOAT_EQ(s.GetLinearDamping(), 3.f);
+    EXPECT_FLOAT_EQ(t.GetLinearDamping(), 1.f);
+    EXPECT_EQ(none.GetLinearDamping(), 0.f);
+    s.bodyDef.SetLinearDamping(0.25f);
+    EXPECT_FLOAT_EQ(s.GetLinearDamping(), 0.25f);
+    EXPECT_EQ(s.GetLinearDamping(), s.GetBody()->GetLinearDamping());
+    EXPECT_EQ(s.bodyDef.GetLinearDamping(), s.GetBody()->GetLinearDamping());
+}
+
 TEST_F(XBox2DTest, DisabledShipAndSensorTorpedoPushNothing) {
     auto a = AliveShip(1, 0.f, 0.f);
     auto idle = Ship(2);  // never activated: disabled at the origin
@@ -138,6 +154,7 @@ TEST_F(XBox2DTest, ReplacedWorldLeavesOldBodiesInert) {
     XBox2D::InitWorld();
     EXPECT_EQ(s->GetBox2d()->GetBody(), nullptr);
     EXPECT_EQ(s->GetPos().x, 0.f);
+    EXPECT_EQ(s->GetBox2d()->GetLinearDamping(), 0.f);
     s->GetBox2d()->SetLinearVelocity(1.f, 1.f);  // nothing to act on
     s->GetBox2d()->SetSleep(true);
     XBox2D::Step();
