@@ -240,13 +240,7 @@ float CannonObject::GetTargetRotation(float shipRot, float camRot, float& outVel
     return GetTargetRotation(shipRot, camRot, outVel, outLimit, view::FrameDt());
 }
 
-float CannonObject::GetTargetRotation(float shipRot, float camRot, float& outVel, bool& outLimit, float dt) {
-    if (aimRest.valid && camRot == aimRest.camRot && turretYaw == aimRest.yaw && rotVel == 0.0f &&
-        std::fabs(shipRot - aimRest.shipRot) < aimRest.margin) {
-        outLimit = false;
-        outVel = 0.0f;
-        return GetShipRot() * MathSP::RAD2DEG;
-    }
+float CannonObject::SmoothTowards(float shipRot, float camRot, float& outVel, bool& outLimit, float dt) {
     const float rest = MathSP::ClampDegree(shipRot - restAng_);
     const float aim = MathSP::ClampDegree(camRot);
     const float d = MathSP::DegreeDistance(rest, aim);
@@ -318,4 +312,3 @@ Vec2f CannonObject::GetShipForwardVec2() const {
     return {std::sin(r), std::cos(r)};
 }
 
-float CannonObject::GetShipRot() const { return turretYaw * MathSP::DEG2RAD; }

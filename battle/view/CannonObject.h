@@ -4,11 +4,13 @@
 // simulation frames, takes fire requests from the skill buttons, says why it
 // refuses, and makes its part of the own ship's fire commands. The secondary
 // guns of a ship share one heat model instead of a reload.
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "battle/sim/OwnCmdBuilder.h"
 #include "core/CannonProperty.h"
+#include "core/MathSP.h"
 #include "engine/Object.h"
 #include "proto/all_msg.pb.h"
 
@@ -126,7 +128,16 @@ public:
     void AddCooldown(uint32_t frame);
     float GetTargetRotation(float shipRot, float camRot, float& outVel, bool& outLimit);
     // The same with the frame time given (the turret pass reads it once per ship).
-    float GetTargetRotation(float shipRot, float camRot, float& outVel, bool& outLimit, float dt);
+    // A turret resting on its aim is answered here, without the smoothing's call.
+    float GetTargetRotation(float shipRot, float camRot, float& outVel, bool& outLimit, float dt) {
+        if (aimRest.valid && camRot == aimRest.camRot && turretYaw == aimRest.yaw && rotVel == 0.0f &&
+            std::fabs(shipRot - aimRest.shipRot) < aimRest.margin) {
+            outLimit = false;
+            outVel = 0.0f;
+            return GetShipRot() * MathSP::RAD2DEG;
+        }
+        return SmoothTowards(shipRot, camRot, outVel, outLimit, dt);
+    }
     void UpdateCannonTrans(float shipRot, float camRot, float resRot, float outVel, bool outLimit, bool isSelf);
     bool CheckInRange(float useAng);
 
@@ -149,7 +160,7 @@ public:
     // Turret scene position as a battle-plane point; the ship's when the turret is missing.
     Vec2f GetShipVec2() const;
     Vec2f GetShipForwardVec2() const;
-    float GetShipRot() const;
+    float GetShipRot() const { return turretYaw * MathSP::DEG2RAD; }
     bool IsSubGun() const { return kind == Kind::SubGun; }
     bool IsPlan() const { return kind == Kind::Plane; }
     bool UseOrgAng() const { return kind == Kind::Torpedo; }
@@ -162,6 +173,7 @@ public:
     float GetCdScale() const;
 
 private:
+    float SmoothTowards(float shipRot, float camRot, float& outVel, bool& outLimit, float dt);
     int FullFrames() const { return static_cast<int>(GetCoolDown() * 10.0f); }
     void EndReload(bool sound);
 };
