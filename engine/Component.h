@@ -144,6 +144,8 @@ private:
         return *routineLists_;
     }
     void KeepInvoke(const RoutineHandle& h);
+    // Takes a routine that ended or was stopped off its list.
+    void DropRoutine(const detail::RoutineCore* core);
 };
 
 namespace detail {

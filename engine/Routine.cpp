@@ -159,14 +159,7 @@ void EngineState::Resume(const std::shared_ptr<detail::RoutineCore>& coreIn) {
                 LogError("a routine failed with an unknown exception");
             }
         }
-        if (Component* o = core->owner; o && o->routineLists_) {
-            auto& v = o->routineLists_->routines;
-            for (auto it = v.begin(); it != v.end(); ++it)
-                if (it->get() == core.get()) {
-                    v.erase(it);
-                    break;
-                }
-        }
+        if (Component* o = core->owner) o->DropRoutine(core.get());
         core->owner = nullptr;
         core->Free();
         // The routine that waited for this one goes on in the same pass.
@@ -247,16 +240,19 @@ void Component::StopCoroutine(const RoutineHandle& h) {
     if (!core || core->owner != this) return;
     core->done = true;
     core->owner = nullptr;
-    if (routineLists_) {
-        auto& v = routineLists_->routines;
-        for (auto it = v.begin(); it != v.end(); ++it)
-            if (it->get() == core.get()) {
-                v.erase(it);
-                break;
-            }
-    }
+    DropRoutine(core.get());
     if (core->running) core->stopRequested = true;
     else core->Free();
+}
+
+void Component::DropRoutine(const detail::RoutineCore* core) {
+    if (!routineLists_) return;
+    auto& v = routineLists_->routines;
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (it->get() == core) {
+            v.erase(it);
+            return;
+        }
 }
 
 void Component::StopAllCoroutines() { St().StopRoutines(this); }

@@ -153,8 +153,8 @@ public:
     const std::string& GetGunType() const { return property.type; }
     int GetGunCount() const { return property.gun_count; }
     float GetGunDis() const { return property.gun_dis; }
-    float GetDefAng() const { return property.default_ang; }
-    float GetLimitRot() const { return property.limit_rot; }
+    float GetDefAng() const { return restAng_; }
+    float GetLimitRot() const { return limitRot_; }
     float GetGunMuzzlePosX() const { return property.gunMuzzlePos.x; }
     float GetGunMuzzlePosZ() const { return property.gunMuzzlePos.z; }
     // Turret scene position as a battle-plane point; the ship's when the turret is missing.
