@@ -3,9 +3,10 @@
 // frame at 60 fps), beside its bare physics in the same run (a whole replay
 // and its bare side take turns): the same recorded bytes read raw, the same bodies
 // and commands in a bare Box2D world, one step per frame; the same with only
-// its ship views blended; and the whole replay as `keelhorn --replay` plays it
-// (the engine's tick with every component, the battle scene, the view, the HUD
-// and its map, headless). Also the cost of only decoding
+// its ship views blended; and the whole replay as `keelhorn --replay FILE --fast`
+// plays it, through the executable's battle mode, at its own 30 rendered frames
+// a second and at 60 (the engine's tick with every component, the loading and
+// battle scenes, the view, the HUD and its map, headless). Also the cost of only decoding
 // its frames, and the heap a replay holds at its peak for two lengths of
 // battle, read from its file as the executable reads it (memory should grow
 // only with the content). The heap is counted block by block: this program
@@ -25,9 +26,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,11 +40,12 @@
 #include "battle/controller/GameReplay.h"
 #include "battle/protocol/ReadyGameData.h"
 #include "battle/sim/RemoteWorld.h"
+#include "app/BattleMode.h"
 #include "bench/BareWorld.h"
 #include "bench/BenchRatio.h"
 #include "bench/CountingHeap.h"
-#include "game/BattleDemo.h"
 #include "game/LoadScene.h"
+#include "core/GameConfig.h"
 #include "core/Outlog.h"
 #include "core/ShipDB.h"
 #include "battle/hud/BattleHud.h"
@@ -405,25 +409,46 @@ BENCHMARK(BM_ReplayBesideBare)
     ->Iterations(1)
     ->UseManualTime();
 
-// The replay as the executable plays it, beside the bare side.
+// The replay as `keelhorn --replay FILE --fast` plays it (range 0: its frame
+// rate; 30 is the executable's own, 60 as with `--fps 60`), from its file on,
+// through the executable's battle mode, beside the bare side. What it prints
+// goes to a string, read for the end of the battle.
 void BM_ReplayAsProcessBesideBare(benchmark::State& state) {
     Setup();
     TheBareReplay();
-    BesideBare(state, [] {
+    static const std::filesystem::path file = [] {
+        auto f = std::filesystem::temp_directory_path() / "bench-replay-process.txt";
+        std::ofstream(f, std::ios::binary) << Content();
+        return f;
+    }();
+    const int fps = static_cast<int>(state.range(0));
+    BesideBare(state, [fps] {
         using Clock = std::chrono::steady_clock;
-        BattleDemoOptions o;
-        o.replayContent = Content();
-        o.frameSeconds = 1.0f / kFps;
-        o.sleepMs = 0;
-        o.wallLimitSeconds = 600;
+        BattleModeOptions o;
+        o.replayFile = file.string();
+        o.fast = true;
+        o.fps = fps;
+        o.fpsGiven = fps != GameConfig::REAL_FRAME;
+        std::ostringstream said;
+        std::streambuf* const out = std::cout.rdbuf(said.rdbuf());
         const auto t0 = Clock::now();
-        const BattleDemoReport r = RunHeadlessBattle(std::move(o));
+        const int code = RunBattleMode(o);
         const auto t1 = Clock::now();
+        std::cout.rdbuf(out);
         engineReplaced = true;
-        return r.timedOut || r.remoteFrames < kFrames ? -1.0 : std::chrono::duration<double, std::nano>(t1 - t0).count();
+        const std::string text = said.str();
+        const bool ended = code == 0 && text.find("remote frames " + std::to_string(kFrames) + ",") != std::string::npos &&
+                           text.find("final state END") != std::string::npos;
+        return ended ? std::chrono::duration<double, std::nano>(t1 - t0).count() : -1.0;
     });
 }
-BENCHMARK(BM_ReplayAsProcessBesideBare)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_ReplayAsProcessBesideBare)
+    ->ArgName("fps")
+    ->Arg(GameConfig::REAL_FRAME)
+    ->Arg(60)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime();
 
 // Heap held at the peak of a whole replay, from its file read to its end,
 // beside the size of its content: every block counted.
@@ -522,12 +547,19 @@ int main(int argc, char** argv) {
                         reporter.MedianNs("BM_ReplayBarePhysicsOnly"));
     reporter.PrintPaired("the same with its ship views blended (no engine tick, no HUD)", "BM_ReplayBesideBare/view:1", 0,
                          1e-6, "ms");
-    // What `keelhorn --replay` runs.
-    reporter.PrintPaired("the replay as keelhorn --replay plays it (engine tick, view, HUD and map)",
-                         "BM_ReplayAsProcessBesideBare", 2.5, 1e-6, "ms");
-    if (const double ns = reporter.MedianCounter("BM_ReplayAsProcessBesideBare", "ours_ns"); ns > 0)
-        std::printf("  its pace: %.0fx real time (%d s of battle, %d rendered frames a second)\n",
-                    kFrames * 0.1 / (ns * 1e-9), kFrames / 10, static_cast<int>(kFps));
+    // What `keelhorn --replay FILE --fast` runs: at its own frame rate, then at 60 (`--fps 60`).
+    for (const int fps : {GameConfig::REAL_FRAME, 60}) {
+        const std::string key = "BM_ReplayAsProcessBesideBare/fps:" + std::to_string(fps);
+        const std::string label = "the replay as keelhorn --replay --fast" +
+                                  std::string(fps == GameConfig::REAL_FRAME ? "" : " --fps 60") +
+                                  " plays it (engine tick, view, HUD and map, " + std::to_string(fps) + " fps)";
+        reporter.PrintPaired(label.c_str(), key.c_str(), 2.5, 1e-6, "ms");
+        if (const double ns = reporter.MedianCounter(key.c_str(), "ours_ns"); ns > 0) {
+            const double pace = kFrames * 0.1 / (ns * 1e-9);
+            std::printf("  its pace: %.0fx real time (%d s of battle, %d rendered frames a second; aim: above 2,000x)%s\n",
+                        pace, kFrames / 10, fps, pace > 2000.0 ? "" : "  <-- below the aim");
+        }
+    }
     for (const char* key : {"BM_ReplayPeakHeap/6000", "BM_ReplayPeakHeap/60000"})
         if (reporter.Has(key))
             std::printf("replay peak heap, file read to end, every block: %.1f MB for %s frames "

@@ -103,6 +103,8 @@ function(kh_add_benchmarks)
     add_executable(bench_${n} ${f})
     target_link_libraries(bench_${n} PRIVATE keelhorn_game benchmark::benchmark)
   endforeach()
+  # The replay bench plays a replay as `keelhorn --replay` does, through its battle mode.
+  target_link_libraries(bench_replay PRIVATE keelhorn_battle_mode)
 endfunction()
 
 # fuzz/<name>.cpp becomes fuzz_<name>, a libFuzzer program.
