@@ -409,6 +409,9 @@ BENCHMARK(BM_ReplayBesideBare)
     ->Iterations(1)
     ->UseManualTime();
 
+// The file the executable's battle mode reads the replay from (gone at the end).
+std::filesystem::path ProcessReplayFile() { return std::filesystem::temp_directory_path() / "bench-replay-process.txt"; }
+
 // The replay as `keelhorn --replay FILE --fast` plays it (range 0: its frame
 // rate; 30 is the executable's own, 60 as with `--fps 60`), from its file on,
 // through the executable's battle mode, beside the bare side. What it prints
@@ -417,9 +420,8 @@ void BM_ReplayAsProcessBesideBare(benchmark::State& state) {
     Setup();
     TheBareReplay();
     static const std::filesystem::path file = [] {
-        auto f = std::filesystem::temp_directory_path() / "bench-replay-process.txt";
-        std::ofstream(f, std::ios::binary) << Content();
-        return f;
+        std::ofstream(ProcessReplayFile(), std::ios::binary) << Content();
+        return ProcessReplayFile();
     }();
     const int fps = static_cast<int>(state.range(0));
     BesideBare(state, [fps] {
@@ -566,6 +568,8 @@ int main(int argc, char** argv) {
                         "(content %.1f MB, decoded %.1f MB)\n",
                         reporter.MedianCounter(key, "peak_heap_MB"), std::strchr(key, '/') + 1,
                         reporter.MedianCounter(key, "content_MB"), reporter.MedianCounter(key, "decoded_MB"));
+    std::error_code gone;
+    std::filesystem::remove(ProcessReplayFile(), gone);
     benchmark::Shutdown();
     return 0;
 }
