@@ -266,11 +266,14 @@ void WaterEffect::Update() {
             pendingPlays.end());
         for (int i = 0; i < due; ++i) PlayEffect();
     }
-    // Level on the water whatever the hull's pitch and roll, while a particle shows
-    // (after a play, so the first shown frame is level too).
+    // Level on the water whatever the hull's pitch and roll, while a particle
+    // shows: a system switched on and playing, or paused on its particles (after
+    // a play, so the first shown frame is level too). A splash that has played
+    // out, or one switched on that never played, shows nothing: its holder is
+    // left as it stands until one plays.
     bool showing = false;
     for (const auto& r : particles)
-        if (auto* ps = r.get(); ps && ps->gameObject().activeSelf()) {
+        if (auto* ps = r.get(); ps && !ps->isStopped() && ps->gameObject().activeSelf()) {
             showing = true;
             break;
         }

@@ -366,7 +366,9 @@ TEST_F(Effects, ASplashStartsAThirdOfASecondAfterTheShipShowsAndALaterHideDoesNo
 TEST_F(Effects, ASplashUnderARockingHullIsLevelledEveryFrame) {
     auto* hull = engine::GameObject::Create("uShip");
     auto* root = engine::GameObject::Create("WaterEffect", &hull->transform());
-    engine::GameObject::Create("Splash", &root->transform())->AddComponent<engine::ParticleSystem>();
+    auto* splash = engine::GameObject::Create("Splash", &root->transform())->AddComponent<engine::ParticleSystem>();
+    splash->SetLoop(true);
+    splash->Play();
     root->AddComponent<WaterEffect>();
     // pitch, yaw, roll of the hull: small rocks, either sign, yaws all round
     // (through 0, 180 and 360), a deep list and a hull nearly on end.
@@ -389,6 +391,46 @@ TEST_F(Effects, ASplashUnderARockingHullIsLevelledEveryFrame) {
             << "hull (" << p.x << ", " << p.y << ", " << p.z << "): (" << got.x << ", " << got.y << ", " << got.z
             << ", " << got.w << ") against (" << want.x << ", " << want.y << ", " << want.z << ", " << want.w << ")";
     }
+}
+
+// While no particle shows (a splash switched on that never played, or one
+// played out) the holder is left as it stands under the rocking hull; the
+// frame a splash plays it is level again, and so on while it plays.
+TEST_F(Effects, ASplashThatShowsNothingLeavesItsHolderAsItStands) {
+    auto* hull = engine::GameObject::Create("uShip");
+    auto* root = engine::GameObject::Create("WaterEffect", &hull->transform());
+    auto* splash = engine::GameObject::Create("Splash", &root->transform())->AddComponent<engine::ParticleSystem>();
+    splash->duration = 0.5f;
+    root->AddComponent<WaterEffect>();
+    // One frame under the hull rocked to (pitch, yaw, roll); true when the
+    // holder's local rotation is then the levelled one for the local rotation
+    // it had, false when it is left as it was (and fails the test otherwise).
+    auto frame = [&](float pitch, float yaw, float roll) {
+        hull->transform().SetLocalRotation(engine::Quaternion::Euler({pitch, yaw, roll}));
+        const engine::Quaternion pr = hull->transform().rotation();
+        const engine::Quaternion before = root->transform().localRotation();
+        const float y = (pr * before).eulerYaw();
+        const engine::Vector3 l =
+            (engine::Quaternion::Inverse(pr) * engine::Quaternion::Euler({0.0f, y, 0.0f})).eulerPitchRoll();
+        const engine::Quaternion want = engine::Quaternion::Euler({l.x, 0.0f, l.z});
+        engine::Engine::Get().Tick(0.1);
+        const engine::Quaternion got = root->transform().localRotation();
+        if (got == before) return false;
+        const float off = std::max({std::fabs(got.x - want.x), std::fabs(got.y - want.y), std::fabs(got.z - want.z),
+                                    std::fabs(got.w - want.w)});
+        EXPECT_LT(off, 2e-6f);
+        return true;
+    };
+    EXPECT_FALSE(frame(3, 40, -2));  // switched on, never played
+    splash->Play();
+    EXPECT_TRUE(frame(-2, 60, 4));
+    EXPECT_TRUE(frame(1, 80, -3));  // still playing
+    for (int i = 0; i < 6 && !splash->isStopped(); ++i) frame(2, 80, -1);
+    ASSERT_TRUE(splash->isStopped());
+    EXPECT_FALSE(frame(4, 120, 2));  // played out
+    EXPECT_FALSE(frame(-1, 130, 3));
+    splash->Play();
+    EXPECT_TRUE(frame(-3, 150, -1));
 }
 
 TEST_F(Effects, AFlagCyclesItsMeshesAndShowsItsCountrysSprite) {
