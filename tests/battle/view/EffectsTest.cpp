@@ -360,9 +360,22 @@ TEST_F(Effects, ASplashStartsAThirdOfASecondAfterTheShipShowsAndALaterHideDoesNo
     EXPECT_TRUE(child->activeSelf());
 }
 
-// The splash under a rocking hull, frame after frame: its world rotation keeps
-// the hull's yaw alone, then takes the pitch and roll of that as its local
-// rotation (worked out here from the Euler angles themselves).
+// The levelled local rotation of a splash holder under a hull turned to `pr`,
+// from the local rotation it had: its world rotation keeps the hull's yaw
+// alone, then takes the pitch and roll of that as its local rotation (worked
+// out here from the Euler angles themselves).
+engine::Quaternion Levelled(engine::Quaternion pr, engine::Quaternion local) {
+    const float yaw = (pr * local).eulerYaw();
+    const engine::Vector3 l =
+        (engine::Quaternion::Inverse(pr) * engine::Quaternion::Euler({0.0f, yaw, 0.0f})).eulerPitchRoll();
+    return engine::Quaternion::Euler({l.x, 0.0f, l.z});
+}
+
+float Apart(engine::Quaternion a, engine::Quaternion b) {
+    return std::max({std::fabs(a.x - b.x), std::fabs(a.y - b.y), std::fabs(a.z - b.z), std::fabs(a.w - b.w)});
+}
+
+// The splash under a rocking hull, frame after frame.
 TEST_F(Effects, ASplashUnderARockingHullIsLevelledEveryFrame) {
     auto* hull = engine::GameObject::Create("uShip");
     auto* root = engine::GameObject::Create("WaterEffect", &hull->transform());
@@ -377,17 +390,10 @@ TEST_F(Effects, ASplashUnderARockingHullIsLevelledEveryFrame) {
                                      {10, 250, -35},   {89.995f, 45, 0}, {-12, 135, 170}};
     for (const auto& p : poses) {
         hull->transform().SetLocalRotation(engine::Quaternion::Euler(p));
-        const engine::Quaternion pr = hull->transform().rotation();
-        const engine::Quaternion local = root->transform().localRotation();
-        const float yaw = (pr * local).eulerYaw();
-        const engine::Vector3 l =
-            (engine::Quaternion::Inverse(pr) * engine::Quaternion::Euler({0.0f, yaw, 0.0f})).eulerPitchRoll();
-        const engine::Quaternion want = engine::Quaternion::Euler({l.x, 0.0f, l.z});
+        const engine::Quaternion want = Levelled(hull->transform().rotation(), root->transform().localRotation());
         engine::Engine::Get().Tick(1.0f / 30.0f);
         const engine::Quaternion got = root->transform().localRotation();
-        const float off = std::max({std::fabs(got.x - want.x), std::fabs(got.y - want.y), std::fabs(got.z - want.z),
-                                    std::fabs(got.w - want.w)});
-        EXPECT_LT(off, 2e-6f)
+        EXPECT_LT(Apart(got, want), 2e-6f)
             << "hull (" << p.x << ", " << p.y << ", " << p.z << "): (" << got.x << ", " << got.y << ", " << got.z
             << ", " << got.w << ") against (" << want.x << ", " << want.y << ", " << want.z << ", " << want.w << ")";
     }
@@ -407,18 +413,12 @@ TEST_F(Effects, ASplashThatShowsNothingLeavesItsHolderAsItStands) {
     // it had, false when it is left as it was (and fails the test otherwise).
     auto frame = [&](float pitch, float yaw, float roll) {
         hull->transform().SetLocalRotation(engine::Quaternion::Euler({pitch, yaw, roll}));
-        const engine::Quaternion pr = hull->transform().rotation();
         const engine::Quaternion before = root->transform().localRotation();
-        const float y = (pr * before).eulerYaw();
-        const engine::Vector3 l =
-            (engine::Quaternion::Inverse(pr) * engine::Quaternion::Euler({0.0f, y, 0.0f})).eulerPitchRoll();
-        const engine::Quaternion want = engine::Quaternion::Euler({l.x, 0.0f, l.z});
+        const engine::Quaternion want = Levelled(hull->transform().rotation(), before);
         engine::Engine::Get().Tick(0.1);
         const engine::Quaternion got = root->transform().localRotation();
         if (got == before) return false;
-        const float off = std::max({std::fabs(got.x - want.x), std::fabs(got.y - want.y), std::fabs(got.z - want.z),
-                                    std::fabs(got.w - want.w)});
-        EXPECT_LT(off, 2e-6f);
+        EXPECT_LT(Apart(got, want), 2e-6f);
         return true;
     };
     EXPECT_FALSE(frame(3, 40, -2));  // switched on, never played
