@@ -432,11 +432,18 @@ void BM_ReplayAsProcessBesideBare(benchmark::State& state) {
         o.fps = fps;
         o.fpsGiven = fps != GameConfig::REAL_FRAME;
         std::ostringstream said;
-        std::streambuf* const out = std::cout.rdbuf(said.rdbuf());
-        const auto t0 = Clock::now();
-        const int code = RunBattleMode(o);
-        const auto t1 = Clock::now();
-        std::cout.rdbuf(out);
+        int code = 0;
+        Clock::time_point t0, t1;
+        {
+            // Back to the terminal however the run ends.
+            struct Redirect {
+                std::streambuf* out;
+                ~Redirect() { std::cout.rdbuf(out); }
+            } redirect{std::cout.rdbuf(said.rdbuf())};
+            t0 = Clock::now();
+            code = RunBattleMode(o);
+            t1 = Clock::now();
+        }
         engineReplaced = true;
         const std::string text = said.str();
         const bool ended = code == 0 && text.find("remote frames " + std::to_string(kFrames) + ",") != std::string::npos &&
