@@ -36,8 +36,7 @@ NetPacketPtr NetPacketPool::Free() {
         NetPacketPtr& p = kept[next];
         if (++next == kept.size()) next = 0;
         if (p.use_count() == 1) {
-            p->_error.clear();
-            p->_obj.reset();
+            Empty(*p);
             return p;
         }
     }
@@ -61,7 +60,7 @@ NetPacketPtr NetPacketPool::From(const NetBitStream& stream) {
     return p;
 }
 
-NetPacketPtr NetPacketPool::ForFrame() {
+NetPacketPtr NetPacketPool::ForFrameSearch() {
     if (NetPacketPtr p = Free()) return p;
     auto p = std::make_shared<NetPacket>(FrameBytes::kInline);
     Keep(p);

@@ -97,9 +97,27 @@ public:
     NetPacketPtr From(const std::uint8_t* frame, std::size_t len);
     // A free kept packet (or a new kept one) whose array holds at least
     // FrameBytes::kInline bytes, for a frame still to be written into it.
-    NetPacketPtr ForFrame();
+    NetPacketPtr ForFrame() {
+        // Frames are let go in the order they came: the packet where the last
+        // search ended is nearly always free again, and is taken without a call.
+        if (next < kept.size()) {
+            NetPacketPtr& p = kept[next];
+            if (p.use_count() == 1) {
+                if (++next == kept.size()) next = 0;
+                Empty(*p);
+                return p;
+            }
+        }
+        return ForFrameSearch();
+    }
 
 private:
+    // Clears what an earlier use left beside the frame.
+    static void Empty(NetPacket& p) {
+        p._error.clear();
+        p._obj.reset();
+    }
+    NetPacketPtr ForFrameSearch();
     // A kept packet nobody else holds, emptied of any earlier use; null when none.
     NetPacketPtr Free();
     void Keep(const NetPacketPtr& p);

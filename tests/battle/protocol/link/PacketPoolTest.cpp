@@ -2,6 +2,7 @@
 // still held (queued, or kept by a handler) is never written over.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,30 @@ TEST(PacketPool, APacketComesBackOnlyWhenNobodyHoldsIt) {
         EXPECT_EQ(Text(large), big);
         EXPECT_EQ(Text(again), "three");
     }
+}
+
+// The reader's road: a packet for a frame still to be written into it.
+TEST(PacketPool, AFrameGoesOnlyIntoAPacketNobodyHolds) {
+    NetPacketPool pool;
+    NetPacketPtr a = pool.ForFrame();
+    const NetPacket* first = a.get();
+    a->_error = "left over";
+    a->_obj = std::make_shared<int>(7);
+    NetPacketPtr b = pool.ForFrame();
+    EXPECT_NE(b.get(), first);
+    a.reset();
+    NetPacketPtr c = pool.ForFrame();  // the one let go, emptied of its earlier use
+    EXPECT_EQ(c.get(), first);
+    EXPECT_TRUE(c->_error.empty());
+    EXPECT_EQ(c->_obj, nullptr);
+    NetPacketPtr d = pool.ForFrame();  // both held: a new one
+    EXPECT_NE(d.get(), c.get());
+    EXPECT_NE(d.get(), b.get());
+    const NetPacket* second = b.get();
+    b.reset();
+    NetPacketPtr e = pool.ForFrame();  // past the held ones to the free one
+    EXPECT_EQ(e.get(), second);
+    EXPECT_GE(e->Bytes().size(), FrameBytes::kInline);
 }
 
 }  // namespace
