@@ -1,5 +1,6 @@
 #include "core/FileSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,20 @@ void SaveMap::Set(const std::string& key, std::optional<std::string> value) {
     entries_.emplace_back(key, std::move(value));
 }
 
+void SaveMap::Set(std::string&& key, std::optional<std::string> value) {
+    auto [it, added] = index_.try_emplace(key, entries_.size());
+    if (!added) {
+        entries_[it->second].second = std::move(value);
+        return;
+    }
+    entries_.emplace_back(std::move(key), std::move(value));
+}
+
+void SaveMap::Reserve(size_t n) {
+    entries_.reserve(n);
+    index_.reserve(n);
+}
+
 // ---------------------------------------------------------------- SaveObject
 
 namespace {
@@ -57,7 +72,8 @@ void AppendQuoted(std::string& out, const std::string& s) {
 // replaces the earlier one. Everything else of the document is skipped.
 class SaveObjectReader final : public nlohmann::json::json_sax_t {
 public:
-    explicit SaveObjectReader(size_t maxEntries) : max_(maxEntries) {}
+    // roomFor: how many names the list is made ready for (a bound from the text).
+    SaveObjectReader(size_t maxEntries, size_t roomFor) : max_(maxEntries), room_(std::min(roomFor, maxEntries)) {}
 
     std::optional<SaveObject> Take() {
         if (!sawRoot_ || bad_) return std::nullopt;
@@ -73,7 +89,7 @@ public:
     bool number_float(number_float_t v, const string_t&) override { return Scalar(nlohmann::json(v)); }
     bool string(string_t& v) override {
         if (depth_ == 2 && inSave_) {
-            map_.Set(key_, std::move(v));
+            map_.Set(std::move(key_), std::move(v));
             return Counted();
         }
         if (Capturing()) {
@@ -132,7 +148,7 @@ private:
             return true;
         }
         if (depth_ == 2 && inSave_) {
-            map_.Set(key_, v.is_null() ? std::nullopt : std::optional<std::string>(v.dump()));
+            map_.Set(std::move(key_), v.is_null() ? std::nullopt : std::optional<std::string>(v.dump()));
             return Counted();
         }
         if (Capturing()) {
@@ -150,6 +166,7 @@ private:
             map_ = SaveMap{};
             bad_ = c != '{';
             inSave_ = c == '{';
+            if (inSave_) map_.Reserve(room_);
         } else if (depth_ == 2 && inSave_) {
             captureFrom_ = 3;  // a foreign value: kept as its text
             text_.clear();
@@ -170,7 +187,7 @@ private:
             first_.pop_back();
             if (--depth_ >= captureFrom_) return true;
             captureFrom_ = 0;
-            map_.Set(key_, std::move(text_));
+            map_.Set(std::move(key_), std::move(text_));
             text_.clear();
             return Counted();
         }
@@ -179,6 +196,7 @@ private:
     }
 
     size_t max_;
+    size_t room_;
     SaveMap map_;
     std::string key_;
     std::string text_;        // the foreign value being kept as text
@@ -215,7 +233,11 @@ std::string SaveObject::ToJson() const {
 
 std::optional<SaveObject> SaveObject::FromJson(const std::string& line, size_t maxEntries) {
     if (engine::JsonNestsTooDeep(line, FileSystem::kMaxSaveDepth)) return std::nullopt;
-    SaveObjectReader reader(maxEntries);
+    // A name with a text value takes four quotes: for a list of texts (the
+    // file list, the settings) their count is its length, read then without
+    // regrowing; other values only make the guess short.
+    const size_t quotes = static_cast<size_t>(std::count(line.begin(), line.end(), '"'));
+    SaveObjectReader reader(maxEntries, quotes / 4);
     if (!nlohmann::json::sax_parse(line, &reader)) return std::nullopt;
     return reader.Take();
 }

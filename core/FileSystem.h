@@ -31,6 +31,10 @@ public:
     std::optional<std::string> Get(const std::string& key) const;
     bool Contains(const std::string& key) const;
     void Set(const std::string& key, std::optional<std::string> value);
+    // The same, the key moved into a new entry.
+    void Set(std::string&& key, std::optional<std::string> value);
+    // Room for n names without regrowing.
+    void Reserve(size_t n);
     const std::vector<Entry>& Entries() const { return entries_; }
     size_t Size() const { return entries_.size(); }
 
