@@ -7,11 +7,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
+#include "bench/BenchRatio.h"
 #include "engine/All.h"
 #include "engine/Testing.h"
 #include "ui/NYScrollDragPanel.h"
@@ -53,8 +52,8 @@ public:
     }
 };
 
+// One list in the bench's engine: its clip panel, content and 40 rows.
 struct List {
-    engine::testkit::ScopedEngine eng;
     Feed* feed = nullptr;
     float y = 0, step = 37;
     explicit List(int n) {
@@ -81,36 +80,23 @@ struct List {
     }
 };
 
-std::unique_ptr<List> list;
-List& L(int n) {
-    if (!list || static_cast<int>(list->feed->boxes().size()) != n) {
-        list.reset();
-        list = std::make_unique<List>(n);
-    }
-    return *list;
-}
-
-void BM_RecycledListFrame(benchmark::State& state) {
-    List& l = L(static_cast<int>(state.range(0)));
-    for (auto _ : state) l.Frame();
-}
-
 // The same window search and hand-over on plain arrays of edges.
-void BM_PlainEdgesFrame(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
+struct PlainEdges {
     std::vector<float> minp, maxp;
-    float len = 0;
-    for (int i = 0; i < n; ++i) {
-        const float h = static_cast<float>(60 + (i % 5) * 10);
-        minp.push_back(len + 10);
-        maxp.push_back(len + 10 + h);
-        len += h + 20;
-    }
-    std::vector<int> owner(static_cast<std::size_t>(n), -1), pool(40);
-    for (int i = 0; i < 40; ++i) pool[static_cast<std::size_t>(i)] = i;
+    std::vector<int> owner, pool;
     std::size_t first = 0, last = 0;
-    float up = 0, step = 37;
-    for (auto _ : state) {
+    float len = 0, up = 0, step = 37;
+    explicit PlainEdges(int n) {
+        for (int i = 0; i < n; ++i) {
+            const float h = static_cast<float>(60 + (i % 5) * 10);
+            minp.push_back(len + 10);
+            maxp.push_back(len + 10 + h);
+            len += h + 20;
+        }
+        owner.assign(static_cast<std::size_t>(n), -1);
+        for (int i = 0; i < 40; ++i) pool.push_back(i);
+    }
+    void Frame() {
         up += step;
         if (up > len - 800 || up < 0) step = -step;
         // The same walk from the last frame's range, over the plain arrays.
@@ -134,33 +120,58 @@ void BM_PlainEdgesFrame(benchmark::State& state) {
         last = l;
         benchmark::ClobberMemory();
     }
+};
+
+// Both lists and the plain arrays, made once in one engine.
+struct Lists {
+    engine::testkit::ScopedEngine eng;
+    List small{1000};
+    List big{100000};
+    PlainEdges plain{100000};
+};
+
+std::unique_ptr<Lists> lists;
+Lists& TheLists() {
+    if (!lists) lists = std::make_unique<Lists>();
+    return *lists;
 }
 
-BENCHMARK(BM_RecycledListFrame)->Arg(1000)->Arg(100000)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PlainEdgesFrame)->Arg(1000)->Arg(100000)->Repetitions(9)->ReportAggregatesOnly(true);
+// A frame takes tens of nanoseconds: each side is timed over a batch of frames.
+constexpr int kBatch = 256;
+constexpr int kWarmup = 8;  // batches of each side before the figures
 
-class Medians : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> median;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                median[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+template <class A, class B>
+void Frames(benchmark::State& state, A& ours, B& raw) {
+    bench_ratio::Alternate(
+        state, [&] { for (int i = 0; i < kBatch; ++i) ours.Frame(); },
+        [&] { for (int i = 0; i < kBatch; ++i) raw.Frame(); }, kWarmup);
+}
+
+// The frame at 100,000 items beside the frame at 1,000, call by call.
+void BM_BigListBesideSmall(benchmark::State& state) {
+    Lists& l = TheLists();
+    Frames(state, l.big, l.small);
+}
+
+// The frame at 100,000 items beside the plain arrays of as many edges.
+void BM_BigListBesidePlainEdges(benchmark::State& state) {
+    Lists& l = TheLists();
+    Frames(state, l.big, l.plain);
+}
+
+BENCHMARK(BM_BigListBesideSmall);
+BENCHMARK(BM_BigListBesidePlainEdges);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Medians rep;
-    benchmark::RunSpecifiedBenchmarks(&rep);
-    list.reset();
-    const double small = rep.median["BM_RecycledListFrame/1000"], big = rep.median["BM_RecycledListFrame/100000"];
-    if (small > 0) std::printf("recycled list frame, 100,000 items / 1,000 items: %.2fx (aim: within 1.2x)\n", big / small);
-    const double plain = rep.median["BM_PlainEdgesFrame/100000"];
-    if (plain > 0) std::printf("recycled list frame / plain edge arrays, 100,000 items: %.2fx\n", big / plain);
-    benchmark::Shutdown();
-    return 0;
+    const int status = bench_ratio::Run(argc, argv, 9, [](const bench_ratio::Reporter& reporter) {
+        constexpr double perFrame = 1.0 / kBatch;
+        reporter.PrintPaired("recycled list frame, 100,000 items over 1,000", "BM_BigListBesideSmall", 1.2, perFrame,
+                             "ns/frame");
+        reporter.PrintPaired("recycled list frame over plain edge arrays, 100,000 items", "BM_BigListBesidePlainEdges",
+                             0, perFrame, "ns/frame");
+    });
+    lists.reset();
+    return status;
 }
