@@ -166,19 +166,19 @@ public:
                       r <= aim ? "" : "  <-- above the aim");
         return buf;
     }
-    // Median over the paired repetitions of (a - b) / (b - c): the extra work of a over b beside
-    // b's over c, each repetition against its own neighbours; 0 when a count differs or is missing.
-    double DifferenceRatio(const std::string& a, const std::string& b, const std::string& c) const {
-        auto ia = ns.find(a), ib = ns.find(b), ic = ns.find(c);
-        if (ia == ns.end() || ib == ns.end() || ic == ns.end()) return 0.0;
-        const size_t n = ia->second.size();
-        if (n == 0 || ib->second.size() != n || ic->second.size() != n) return 0.0;
+    // Over the paired repetitions, (a - b) / (b - c): the extra work of a over b beside b's over c,
+    // each repetition against its own neighbours; empty when a count differs or is missing.
+    std::vector<double> DifferenceRatios(const std::string& a, const std::string& b, const std::string& c) const {
         std::vector<double> r;
+        auto ia = ns.find(a), ib = ns.find(b), ic = ns.find(c);
+        if (ia == ns.end() || ib == ns.end() || ic == ns.end()) return r;
+        const size_t n = ia->second.size();
+        if (n == 0 || ib->second.size() != n || ic->second.size() != n) return r;
         for (size_t i = 0; i < n; ++i) {
             const double below = ib->second[i] - ic->second[i];
             if (below > 0) r.push_back((ia->second[i] - ib->second[i]) / below);
         }
-        return Median(r);
+        return r;
     }
 
     // One line: both medians and their median ratio against an aim.

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "battle/hud/BattleHud.h"
 #include "bench/BenchRatio.h"
@@ -200,11 +201,13 @@ int main(int argc, char** argv) {
     if (world > 0 && view > world && hud > 0) {
         const double hudWork = hud - view, viewWork = view - world;
         const double r = hudWork / viewWork;
-        const double paired = reporter.DifferenceRatio("BM_HudFrame16", "BM_ViewFrame16", "BM_WorldStep16");
+        const std::vector<double> ratios =
+            reporter.DifferenceRatios("BM_HudFrame16", "BM_ViewFrame16", "BM_WorldStep16");
         std::printf(
             "HUD work per step (3 rendered frames), over the view's: %.2f us beside %.2f us, ratio of the medians' "
-            "differences %.2fx, median of the repetitions' ratios %.2fx (aim: within 0.5x)%s\n",
-            hudWork * 1e-3, viewWork * 1e-3, r, paired, paired <= 0.5 ? "" : "  <-- above the aim");
+            "differences %.2fx, median of the repetitions' ratios %.2fx%s\n",
+            hudWork * 1e-3, viewWork * 1e-3, r, bench_ratio::Median(ratios),
+            bench_ratio::Reporter::Verdict(ratios, 0.5).c_str());
     }
     reporter.PrintRatio("whole frame (world, view and HUD), over the world step", "BM_HudFrame16", "BM_WorldStep16",
                         0.0);
