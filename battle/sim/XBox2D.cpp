@@ -9,6 +9,15 @@
 #include "battle/sim/ParseSVG.h"
 #include "core/Outlog.h"
 
+// Box2D times every step, island and solver phase with this timer, for a
+// profile nothing here reads: more than two hundred clock reads per world
+// step of a 16-ship battle, a fifth of its time. The timer is defined here
+// without the clock. The library calls it through its symbol table, and the
+// link exports these definitions (see CMakeLists.txt), so its calls land here.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
+
 namespace {
 
 uint64_t g_generation = 0;

@@ -76,6 +76,23 @@ TEST_F(XBox2DTest, DisabledShipAndSensorTorpedoPushNothing) {
     EXPECT_EQ(a->GetLinearSpeed(), 0.f);
 }
 
+// Box2D's profile of its steps goes unread: its timer takes no clock reading,
+// so the profile stays at zero however long the steps take.
+TEST_F(XBox2DTest, TheWorldStepReadsNoClock) {
+    std::vector<std::shared_ptr<PhysicsShipObj>> ships;
+    for (int i = 0; i < 4; ++i) ships.push_back(AliveShip(static_cast<uint32_t>(i + 1), 20.f * static_cast<float>(i), 0.f));
+    for (auto& s : ships) s->GetBox2d()->GetBody()->SetLinearVelocity({3.f, 1.f});
+    float timed = 0.f;
+    for (int i = 0; i < 200; ++i) {
+        XBox2D::Step();
+        const b2Profile& p = XBox2D::Getb2World()->GetProfile();
+        timed += p.step + p.collide + p.solve + p.solveInit + p.solveVelocity + p.solvePosition + p.broadphase +
+                 p.solveTOI;
+    }
+    EXPECT_EQ(timed, 0.f);
+    EXPECT_GT(ships[0]->GetPos().x, 0.f);  // the steps did move the ships
+}
+
 TEST_F(XBox2DTest, TagRayCast) {
     auto ship = AliveShip(1, 0.f, 10.f);
     XBox2D wall(Box(0.f, 30.f, 5.f, 2.f, XBox2D::NORMAL_WALL_DEF));
