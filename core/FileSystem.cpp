@@ -33,17 +33,8 @@ std::optional<std::string> SaveMap::Get(const std::string& key) const {
 
 bool SaveMap::Contains(const std::string& key) const { return index_.count(key) != 0; }
 
-void SaveMap::Set(const std::string& key, std::optional<std::string> value) {
-    // One look-up: a long list is mostly new names.
-    auto [it, added] = index_.try_emplace(key, entries_.size());
-    if (!added) {
-        entries_[it->second].second = std::move(value);
-        return;
-    }
-    entries_.emplace_back(key, std::move(value));
-}
-
 void SaveMap::Set(std::string&& key, std::optional<std::string> value) {
+    // One look-up: a long list is mostly new names.
     auto [it, added] = index_.try_emplace(key, entries_.size());
     if (!added) {
         entries_[it->second].second = std::move(value);

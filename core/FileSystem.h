@@ -30,7 +30,7 @@ public:
     // Null when missing or stored as null.
     std::optional<std::string> Get(const std::string& key) const;
     bool Contains(const std::string& key) const;
-    void Set(const std::string& key, std::optional<std::string> value);
+    void Set(const std::string& key, std::optional<std::string> value) { Set(std::string(key), std::move(value)); }
     // The same, the key moved into a new entry.
     void Set(std::string&& key, std::optional<std::string> value);
     // Room for n names without regrowing.
