@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/protocol/BatNet.h"
 #include "battle/protocol/SyncManager.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/RemoteWorld.h"
@@ -193,9 +194,12 @@ inline all_msg::PB_WS_UserCmd Command(uint32_t pid, int frame, int forward) {
     return c;
 }
 
-// Every ship's command of one frame, as the relay hands them over.
+// Every ship's command of one frame, as the relay hands them over: made
+// beforehand, so each in an arena of its own, as the link makes the batches
+// it holds beyond its pool.
 inline MsgPtr<all_msg::PB_WS_Actions> Batch(int frame, int ships, int forward) {
-    auto b = std::make_shared<all_msg::PB_WS_Actions>();
+    auto b = NewArenaBatch(ships);
+    b->mutable_actions()->Reserve(ships);
     for (uint32_t id = 0; id < static_cast<uint32_t>(ships); ++id)
         *b->add_actions()->add_usercmds() = Command(id, frame, forward);
     return b;

@@ -54,6 +54,13 @@ bool DecodeInto(const NetPacket& packet, T& msg) {
     return false;
 }
 
+// The link's own pings carry the logged-in player's account id; without a
+// profile (tools, tests) the account the battle was bound with.
+std::string ProfileAccountId(const std::string& fallback) {
+    if (auto pd = PlayerSession::Profile()) return pd->id;
+    return fallback;
+}
+
 // A relayed batch and everything in it live in one arena, released with the
 // batch when the world has stepped it: a few allocations per frame instead
 // of two per player.
@@ -64,6 +71,8 @@ struct ArenaBatch {
     all_msg::PB_WS_Actions* batch;
 };
 
+}  // namespace
+
 MsgPtr<all_msg::PB_WS_Actions> NewArenaBatch(int players) {
     google::protobuf::ArenaOptions options;
     // Room for every player's action and command in the first block.
@@ -73,15 +82,6 @@ MsgPtr<all_msg::PB_WS_Actions> NewArenaBatch(int players) {
     all_msg::PB_WS_Actions* batch = holder->batch;
     return MsgPtr<all_msg::PB_WS_Actions>(std::move(holder), batch);
 }
-
-// The link's own pings carry the logged-in player's account id; without a
-// profile (tools, tests) the account the battle was bound with.
-std::string ProfileAccountId(const std::string& fallback) {
-    if (auto pd = PlayerSession::Profile()) return pd->id;
-    return fallback;
-}
-
-}  // namespace
 
 std::string BatNet::PingId() const { return ProfileAccountId(pid); }
 

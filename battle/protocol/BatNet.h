@@ -25,12 +25,17 @@ class PB_WS_MoveCmdEx;
 class PB_WS_MoveCmdExs;
 class PB_WS_UserCmd;
 class PB_WS_Action;
+class PB_WS_Actions;
 enum SHIP_SELECT_STATE : int;
 }  // namespace all_msg
 
 class NetworkManager;
 class NetMsgDispatcher;
 class NetFrameClock;
+
+// A relayed batch in an arena of its own, with room for `players` actions:
+// what the link hands the world when more batches are held than its pool keeps.
+MsgPtr<all_msg::PB_WS_Actions> NewArenaBatch(int players);
 
 class BatNet : public Singleton<BatNet> {
 public:
