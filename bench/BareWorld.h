@@ -199,7 +199,6 @@ inline all_msg::PB_WS_UserCmd Command(uint32_t pid, int frame, int forward) {
 // it holds beyond its pool.
 inline MsgPtr<all_msg::PB_WS_Actions> Batch(int frame, int ships, int forward) {
     auto b = NewArenaBatch(ships);
-    b->mutable_actions()->Reserve(ships);
     for (uint32_t id = 0; id < static_cast<uint32_t>(ships); ++id)
         *b->add_actions()->add_usercmds() = Command(id, frame, forward);
     return b;

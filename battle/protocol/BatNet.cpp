@@ -80,6 +80,7 @@ MsgPtr<all_msg::PB_WS_Actions> NewArenaBatch(int players) {
     options.max_block_size = std::max<size_t>(options.start_block_size, 8192);
     auto holder = std::make_shared<ArenaBatch>(options);
     all_msg::PB_WS_Actions* batch = holder->batch;
+    batch->mutable_actions()->Reserve(players);
     return MsgPtr<all_msg::PB_WS_Actions>(std::move(holder), batch);
 }
 
@@ -396,9 +397,7 @@ MsgPtr<all_msg::PB_WS_Actions> BatNet::TakeBatch(int players) {
     }
     // More batches held than the pool keeps: this one lives in its own arena.
     ++batchesOutsidePool;
-    auto batch = NewArenaBatch(players);
-    batch->mutable_actions()->Reserve(players);
-    return batch;
+    return NewArenaBatch(players);
 }
 
 // --- own messages ----------------------------------------------------------
