@@ -72,15 +72,18 @@ nlohmann::json Look(int i, std::vector<float> lightDir, std::vector<float> fog, 
 
 // The battle's object pool: the shells, effects, torpedo models and pickups the
 // view takes by name. The common ones are made with the scene, before the first
-// salvo, and idle ones are culled back to that count.
+// salvo, and idle ones are culled back to that count. A splash lasts 1.5 s and
+// nearly every shell of a 16-ship battle ends in one, so some fifty are on the
+// sea at once: fewer made with the scene would be made again mid-battle after
+// every cull.
 nlohmann::json BattlePool() {
     using nlohmann::json;
     json pools = json::array();
     for (const auto& [prefab, preload] : std::vector<std::pair<const char*, int>>{
              {"Bullet", 16}, {"APBullet", 8}, {"SmallBullet", 16}, {"BurnBullet", 4}, {"AirGunBullet", 8},
              {"DepthBomb", 4}, {"torpedoBullet", 6}, {"FX_Explosions", 8}, {"FX_Explosions_Big", 2},
-             {"FX_Explosions_small", 8}, {"Explosion_2", 4}, {"Explosion_4", 6}, {"FX_Muzzle_Sparks", 8},
-             {"FX_Muzzle_Sparks_small", 8}, {"ShockWaveWater", 4}, {"TorpedoSplash", 6}, {"FX_Water inwater", 12},
+             {"FX_Explosions_small", 8}, {"Explosion_2", 4}, {"Explosion_4", 6}, {"FX_Muzzle_Sparks", 12},
+             {"FX_Muzzle_Sparks_small", 8}, {"ShockWaveWater", 4}, {"TorpedoSplash", 6}, {"FX_Water inwater", 56},
              {"torpedo", 4}, {"torpedoFriend", 4}, {"BomberBomb", 2}})
         pools.push_back({{"prefab", prefab}, {"preload", preload}});
     return {{"name", "PrefabManager"},
