@@ -49,43 +49,48 @@ const Reply& TheReply() {
     return r;
 }
 
-void BM_ClientDecodeIntoProfile(benchmark::State& state) {
-    const Reply& r = TheReply();
-    for (auto _ : state) {
-        auto text = SecureTools::DecompressFileLZMAText(r.packed);
-        auto pkg = ResponsePackage::Create("login", *text);
-        std::shared_ptr<Player> player;
-        if (!pkg || !pkg->ParseData(player)) state.SkipWithError("did not convert");
-        benchmark::DoNotOptimize(player);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * r.plainSize));
+// The client's decode: LZMA-alone, the JSON parse, the conversion into the profile.
+bool ClientDecode(const Reply& r) {
+    auto text = SecureTools::DecompressFileLZMAText(r.packed);
+    auto pkg = ResponsePackage::Create("login", *text);
+    std::shared_ptr<Player> player;
+    const bool ok = pkg && pkg->ParseData(player);
+    benchmark::DoNotOptimize(player);
+    return ok;
 }
-BENCHMARK(BM_ClientDecodeIntoProfile)->Unit(benchmark::kMicrosecond);
 
 // The same bytes: liblzma's own alone decoder into a buffer, then nlohmann's parse.
-void BM_RawLzmaPlusJsonParse(benchmark::State& state) {
+bool RawDecode(const Reply& r, std::string& out) {
+    lzma_stream s = LZMA_STREAM_INIT;
+    if (lzma_alone_decoder(&s, UINT64_MAX) != LZMA_OK) return false;
+    s.next_in = reinterpret_cast<const uint8_t*>(r.packed.data());
+    s.avail_in = r.packed.size();
+    s.next_out = reinterpret_cast<uint8_t*>(out.data());
+    s.avail_out = out.size();
+    lzma_code(&s, LZMA_FINISH);
+    lzma_end(&s);
+    auto j = nlohmann::ordered_json::parse(out);  // the client keeps the member order too
+    benchmark::DoNotOptimize(j);
+    return true;
+}
+
+// Both in turns, call by call, so that the machine's load falls on both alike.
+void BM_ClientDecodeBesideRaw(benchmark::State& state) {
     const Reply& r = TheReply();
     std::string out(r.plainSize, '\0');
-    for (auto _ : state) {
-        lzma_stream s = LZMA_STREAM_INIT;
-        if (lzma_alone_decoder(&s, UINT64_MAX) != LZMA_OK) state.SkipWithError("lzma");
-        s.next_in = reinterpret_cast<const uint8_t*>(r.packed.data());
-        s.avail_in = r.packed.size();
-        s.next_out = reinterpret_cast<uint8_t*>(out.data());
-        s.avail_out = out.size();
-        lzma_code(&s, LZMA_FINISH);
-        lzma_end(&s);
-        auto j = nlohmann::ordered_json::parse(out);  // the client keeps the member order too
-        benchmark::DoNotOptimize(j);
-    }
+    bool ok = true;
+    bench_ratio::Alternate(
+        state, [&] { ok = ClientDecode(r) && ok; }, [&] { ok = RawDecode(r, out) && ok; });
+    if (!ok) state.SkipWithError("did not decode");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * r.plainSize));
 }
-BENCHMARK(BM_RawLzmaPlusJsonParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClientDecodeBesideRaw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_ratio::RunPaired(argc, argv,
-                                  "large lobby reply decoded into the profile, over raw liblzma and the bare JSON parse",
-                                  "BM_ClientDecodeIntoProfile", "BM_RawLzmaPlusJsonParse", 1.15);
+    return bench_ratio::Run(argc, argv, 9, [](const bench_ratio::Reporter& reporter) {
+        reporter.PrintPaired("large lobby reply decoded into the profile, over raw liblzma and the bare JSON parse",
+                             "BM_ClientDecodeBesideRaw", 1.15);
+    });
 }
