@@ -192,7 +192,9 @@ int main(int argc, char** argv) {
     engine::SetLogLevel(engine::LogLevel::Error);
     // The HUD is bound by hand here: its call for the battle goes nowhere.
     FlowSeam::startBattle = [](engine::GameObject*, engine::GameObject*, engine::GameObject*) {};
-    bench_ratio::Initialize(&argc, argv, 9);
+    // The HUD's figure is a difference of three timings: fifteen repetitions
+    // narrow its interval enough to tell it against the aim on a shared machine.
+    bench_ratio::Initialize(&argc, argv, 15);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench_ratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
