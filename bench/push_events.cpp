@@ -1,7 +1,8 @@
 // Push events through the client on loopback: the push socket (Socket.IO
 // over Beast WebSocket, the event parse, the shared queue and a listener)
 // beside bare Beast WebSocket reads plus the bare JSON parse of the same
-// frames, from the same in-process push server on 127.0.0.1, in the same run.
+// frames, from the same in-process push server on 127.0.0.1, burst by burst in
+// turns.
 // The server answers a "BURST" event with that many event frames.
 #include <benchmark/benchmark.h>
 
@@ -183,24 +184,15 @@ struct ClientSide {
     }
 };
 
-void BM_PushEventsThroughTheClient(benchmark::State& state) {
-    static ClientSide c;
-    if (!c.ok) {
-        state.SkipWithError("the push socket did not open on loopback");
-        return;
-    }
-    for (auto _ : state) {
-        const size_t want = c.events + kBurst;
-        ChatSocket::SendMsg("BURST", nlohmann::json(kBurst));
-        if (!PollUntil([&] { return c.events >= want; }, [] { ChatSocket::Update(); })) {
-            state.SkipWithError("a burst did not arrive");
-            break;
-        }
-        ChatSocket::ClearAction();  // the legion screens would have taken them
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBurst);
+// One burst through the client: asked for over the push socket, every event
+// taken off the shared queue by the listener. False when it did not arrive.
+bool ClientBurst(ClientSide& c) {
+    const size_t want = c.events + kBurst;
+    ChatSocket::SendMsg("BURST", nlohmann::json(kBurst));
+    if (!PollUntil([&] { return c.events >= want; }, [] { ChatSocket::Update(); })) return false;
+    ChatSocket::ClearAction();  // the legion screens would have taken them
+    return true;
 }
-BENCHMARK(BM_PushEventsThroughTheClient)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- the yardstick: bare Beast WebSocket and nlohmann's parse, same frames
 
@@ -261,29 +253,35 @@ struct RawSide {
     }
 };
 
-void BM_RawBeastPlusJsonParse(benchmark::State& state) {
+// The same burst on the bare WebSocket, every frame parsed.
+bool RawBurst(RawSide& r) {
+    if (!r.reading) r.Read();
+    static const std::string burst = "42" + nlohmann::json::array({"BURST", kBurst}).dump();
+    const size_t want = r.events + kBurst;
+    r.ws.async_write(asio::buffer(burst), [](beast::error_code, size_t) {});
+    return PollUntil([&] { return r.events >= want; }, [&] {
+        if (r.ioc.stopped()) r.ioc.restart();
+        r.ioc.poll();
+    });
+}
+
+// The two in turns, burst by burst, from the same server, so that the
+// machine's load falls on both alike.
+void BM_PushEventsBesideRaw(benchmark::State& state) {
+    static ClientSide c;
     static RawSide r;
-    if (!r.ok) {
-        state.SkipWithError("the bare WebSocket did not open on loopback");
+    if (!c.ok || !r.ok) {
+        state.SkipWithError(!c.ok ? "the push socket did not open on loopback"
+                                  : "the bare WebSocket did not open on loopback");
         return;
     }
-    if (!r.reading) r.Read();
-    const std::string burst = "42" + nlohmann::json::array({"BURST", kBurst}).dump();
-    for (auto _ : state) {
-        const size_t want = r.events + kBurst;
-        beast::error_code ec;
-        r.ws.async_write(asio::buffer(burst), [](beast::error_code, size_t) {});
-        if (!PollUntil([&] { return r.events >= want; }, [&] {
-                if (r.ioc.stopped()) r.ioc.restart();
-                r.ioc.poll();
-            })) {
-            state.SkipWithError("a burst did not arrive");
-            break;
-        }
-    }
+    bool ok = true;
+    bench_ratio::Alternate(
+        state, [&] { ok = ok && ClientBurst(c); }, [&] { ok = ok && RawBurst(r); });
+    if (!ok) state.SkipWithError("a burst did not arrive");
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kBurst);
 }
-BENCHMARK(BM_RawBeastPlusJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PushEventsBesideRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -292,11 +290,12 @@ int main(int argc, char** argv) {
     bench_ratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double perEvent = 1e-3 / kBurst;
-    reporter.PrintRatio("push events through the client (loopback)", "BM_PushEventsThroughTheClient",
-                        "BM_RawBeastPlusJsonParse", 1.25, perEvent, "us/event");
-    for (const char* b : {"BM_PushEventsThroughTheClient", "BM_RawBeastPlusJsonParse"})
-        if (reporter.Has(b) && reporter.MedianNs(b) > 0)
-            std::printf("%s: %.0f events per second (median)\n", b, 1e9 * kBurst / reporter.MedianNs(b));
+    reporter.PrintPaired("push events through the client (loopback)", "BM_PushEventsBesideRaw", 1.25, perEvent,
+                         "us/event");
+    for (const char* side : {"ours_ns", "raw_ns"})
+        if (const double ns = reporter.MedianCounter("BM_PushEventsBesideRaw", side); ns > 0)
+            std::printf("%s: %.0f events per second (median)\n",
+                        side[0] == 'o' ? "through the client" : "bare WebSocket and parse", 1e9 * kBurst / ns);
     ChatSocket::Close();
     benchmark::Shutdown();
     return 0;
