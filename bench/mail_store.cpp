@@ -155,7 +155,9 @@ BENCHMARK(BM_RawParsePlusWrite)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_ratio::Run(argc, argv, 5, [](const bench_ratio::Reporter& reporter) {
+    // Nine repetitions: the durable writes wait on the disk, whose pace varies
+    // most on a shared machine.
+    return bench_ratio::Run(argc, argv, 9, [](const bench_ratio::Reporter& reporter) {
         reporter.PrintRatio("sync filing 200 mails into 2,000, over the bare parse and write", "BM_SyncFiling200Into2000",
                             "BM_RawParsePlusWrite", 3.0, 1e-6, "ms");
         reporter.PrintRatio("mail window opened on 2,200 mails, over the bare parse and write", "BM_MailWindowOn2200",
