@@ -359,12 +359,15 @@ Vec3f PhysicsShipObj::GetRockPos(bool reset) {
     else if (curRollLerp < -0.9f) rollRight = true;
 
     const float rollAng = base ? base->rollAng : 0.f;
-    rockVector.x = pitch * std::max(ratio * 0.5f, 0.2f);
-    rockVector.y = Sign(curRollLerp) * Lerp(0.f, rollAng, std::fabs(curRollLerp)) * 0.3f *
-                       (1.f - std::fabs(lastAngularLerp)) +
-                   lastAngularLerp * rollAng * 0.5f;
-    rockVector.z = heave * std::max(ratio * 0.5f, 0.5f);
-    return rockVector;
+    // Made whole and then stored: the caller's copy is not read back from
+    // the member's fresh single stores, which cannot be forwarded to it.
+    const Vec3f rock{pitch * std::max(ratio * 0.5f, 0.2f),
+                     Sign(curRollLerp) * Lerp(0.f, rollAng, std::fabs(curRollLerp)) * 0.3f *
+                             (1.f - std::fabs(lastAngularLerp)) +
+                         lastAngularLerp * rollAng * 0.5f,
+                     heave * std::max(ratio * 0.5f, 0.5f)};
+    rockVector = rock;
+    return rock;
 }
 
 float PhysicsShipObj::GetSubGunRange() const { return GameConfig::SubGunRange; }
