@@ -196,14 +196,21 @@ void Transform::SetRotation(Quaternion q) {
     InvalidateWorld();
 }
 
+// Under a placed parent: the world pose taken back through it. Kept out of
+// the common path, which then copies the rotation whole from its registers
+// (worked on here too, it was put together again through memory, a stall).
+[[gnu::noinline]] void Transform::SetPlacedUnder(const Transform& p, Vector3 pos, Quaternion q) {
+    localPosition_ = IntoPlacement(p.WorldMatrix(), pos);
+    localRotation_ = Quaternion::Inverse(p.rotation()) * q;
+    InvalidateWorld();
+}
+
 void Transform::SetPositionAndRotation(Vector3 pos, Quaternion q) {
     // Under a parent placed nowhere (a holder at the origin) the values are
     // the world ones, as taking them back through it gives them.
     Transform* p = parent();
     if (p && !p->WorldIsIdentity()) {
-        localPosition_ = IntoPlacement(p->WorldMatrix(), pos);
-        localRotation_ = Quaternion::Inverse(p->rotation()) * q;
-        InvalidateWorld();
+        SetPlacedUnder(*p, pos, q);
         return;
     }
     localPosition_ = pos;

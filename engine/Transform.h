@@ -145,6 +145,7 @@ private:
         InvalidatePlaceSubtree();
     }
     void InvalidatePlaceSubtree();
+    void SetPlacedUnder(const Transform& parent, Vector3 pos, Quaternion q);
     const Matrix4x4& WorldMatrix() const;
     const Quaternion& WorldRotation() const;
     // Both kept, and both the identity.
