@@ -52,6 +52,7 @@ const Reply& TheReply() {
 // The client's decode: LZMA-alone, the JSON parse, the conversion into the profile.
 bool ClientDecode(const Reply& r) {
     auto text = SecureTools::DecompressFileLZMAText(r.packed);
+    if (!text) return false;
     auto pkg = ResponsePackage::Create("login", *text);
     std::shared_ptr<Player> player;
     const bool ok = pkg && pkg->ParseData(player);
@@ -67,8 +68,9 @@ bool RawDecode(const Reply& r, std::string& out) {
     s.avail_in = r.packed.size();
     s.next_out = reinterpret_cast<uint8_t*>(out.data());
     s.avail_out = out.size();
-    lzma_code(&s, LZMA_FINISH);
+    const lzma_ret done = lzma_code(&s, LZMA_FINISH);
     lzma_end(&s);
+    if (done != LZMA_STREAM_END) return false;
     auto j = nlohmann::ordered_json::parse(out);  // the client keeps the member order too
     benchmark::DoNotOptimize(j);
     return true;
