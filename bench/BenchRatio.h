@@ -166,6 +166,33 @@ public:
                       r <= aim ? "" : "  <-- above the aim");
         return buf;
     }
+    // The same for a figure that must stay above its aim (a replay's pace),
+    // from the repetitions' own figures.
+    static std::string FloorVerdict(const std::vector<double>& figures, double aim) {
+        const double f = Median(figures);
+        const auto [lo, hi] = MedianInterval(figures);
+        char buf[160];
+        const bool oneSide = lo >= aim || hi < aim;
+        if (lo <= 0 || (!oneSide && std::max(f - lo, hi - f) > aim / 10)) {
+            if (lo <= 0)
+                std::snprintf(buf, sizeof buf, " (aim: above %.0fx)  -- cannot say: too few repetitions", aim);
+            else
+                std::snprintf(buf, sizeof buf,
+                              " (aim: above %.0fx; 95%% interval %.0f-%.0fx)  -- cannot say within a tenth of the aim",
+                              aim, lo, hi);
+            return buf;
+        }
+        std::snprintf(buf, sizeof buf, " (aim: above %.0fx; 95%% interval %.0f-%.0fx)%s", aim, lo, hi,
+                      f > aim ? "" : "  <-- below the aim");
+        return buf;
+    }
+    // The figures of one counter over the repetitions (empty when missing).
+    std::vector<double> CounterValues(const std::string& key, const std::string& counter) const {
+        auto it = counters.find(key);
+        if (it == counters.end()) return {};
+        auto c = it->second.find(counter);
+        return c == it->second.end() ? std::vector<double>{} : c->second;
+    }
     // Over the paired repetitions, (a - b) / (b - c): the extra work of a over b beside b's over c,
     // each repetition against its own neighbours; empty when a count differs or is missing.
     std::vector<double> DifferenceRatios(const std::string& a, const std::string& b, const std::string& c) const {

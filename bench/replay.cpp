@@ -563,11 +563,14 @@ int main(int argc, char** argv) {
                                   std::string(fps == GameConfig::REAL_FRAME ? "" : " --fps 60") +
                                   " plays it (engine tick, view, HUD and map, " + std::to_string(fps) + " fps)";
         reporter.PrintPaired(label.c_str(), key.c_str(), 2.5, 1e-6, "ms");
-        if (const double ns = reporter.MedianCounter(key.c_str(), "ours_ns"); ns > 0) {
-            const double pace = kFrames * 0.1 / (ns * 1e-9);
-            std::printf("  its pace: %.0fx real time (%d s of battle, %d rendered frames a second; aim: above 2,000x)%s\n",
-                        pace, kFrames / 10, fps, pace > 2000.0 ? "" : "  <-- below the aim");
-        }
+        // The pace of each repetition: battle seconds over the seconds it took.
+        std::vector<double> paces;
+        for (const double ns : reporter.CounterValues(key, "ours_ns"))
+            if (ns > 0) paces.push_back(kFrames * 0.1 / (ns * 1e-9));
+        if (!paces.empty())
+            std::printf("  its pace: %.0fx real time (%d s of battle, %d rendered frames a second)%s\n",
+                        bench_ratio::Median(paces), kFrames / 10, fps,
+                        bench_ratio::Reporter::FloorVerdict(paces, 2000.0).c_str());
     }
     for (const char* key : {"BM_ReplayPeakHeap/6000", "BM_ReplayPeakHeap/60000"})
         if (reporter.Has(key))
