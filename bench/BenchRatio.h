@@ -148,42 +148,24 @@ public:
     // within or above when the median's interval lies on one side of the aim,
     // or straddles it but reaches no further than a tenth of the aim from the
     // figure; else (or with too few repetitions) not to be told.
-    static std::string Verdict(const std::vector<double>& ratios, double aim) {
-        const double r = Median(ratios);
-        const auto [lo, hi] = MedianInterval(ratios);
-        char buf[160];
-        const bool oneSide = hi <= aim || lo > aim;
-        if (lo <= 0 || (!oneSide && std::max(r - lo, hi - r) > aim / 10)) {
-            if (lo <= 0)
-                std::snprintf(buf, sizeof buf, " (aim: within %.3gx)  -- cannot say: too few repetitions", aim);
-            else
-                std::snprintf(buf, sizeof buf,
-                              " (aim: within %.3gx; 95%% interval %.2f-%.2fx)  -- cannot say within a tenth of the aim",
-                              aim, lo, hi);
-            return buf;
-        }
-        std::snprintf(buf, sizeof buf, " (aim: within %.3gx; 95%% interval %.2f-%.2fx)%s", aim, lo, hi,
-                      r <= aim ? "" : "  <-- above the aim");
-        return buf;
-    }
+    static std::string Verdict(const std::vector<double>& ratios, double aim) { return Judge(ratios, aim, false); }
     // The same for a figure that must stay above its aim (a replay's pace),
     // from the repetitions' own figures.
-    static std::string FloorVerdict(const std::vector<double>& figures, double aim) {
+    static std::string FloorVerdict(const std::vector<double>& figures, double aim) { return Judge(figures, aim, true); }
+    static std::string Judge(const std::vector<double>& figures, double aim, bool floor) {
         const double f = Median(figures);
         const auto [lo, hi] = MedianInterval(figures);
-        char buf[160];
-        const bool oneSide = lo >= aim || hi < aim;
-        if (lo <= 0 || (!oneSide && std::max(f - lo, hi - f) > aim / 10)) {
-            if (lo <= 0)
-                std::snprintf(buf, sizeof buf, " (aim: above %.0fx)  -- cannot say: too few repetitions", aim);
-            else
-                std::snprintf(buf, sizeof buf,
-                              " (aim: above %.0fx; 95%% interval %.0f-%.0fx)  -- cannot say within a tenth of the aim",
-                              aim, lo, hi);
-            return buf;
-        }
-        std::snprintf(buf, sizeof buf, " (aim: above %.0fx; 95%% interval %.0f-%.0fx)%s", aim, lo, hi,
-                      f > aim ? "" : "  <-- below the aim");
+        char aimText[48], span[64], buf[192];
+        std::snprintf(aimText, sizeof aimText, floor ? "aim: above %.0fx" : "aim: within %.3gx", aim);
+        std::snprintf(span, sizeof span, floor ? "95%% interval %.0f-%.0fx" : "95%% interval %.2f-%.2fx", lo, hi);
+        const bool oneSide = floor ? (lo >= aim || hi < aim) : (hi <= aim || lo > aim);
+        if (lo <= 0)
+            std::snprintf(buf, sizeof buf, " (%s)  -- cannot say: too few repetitions", aimText);
+        else if (!oneSide && std::max(f - lo, hi - f) > aim / 10)
+            std::snprintf(buf, sizeof buf, " (%s; %s)  -- cannot say within a tenth of the aim", aimText, span);
+        else
+            std::snprintf(buf, sizeof buf, " (%s; %s)%s", aimText, span,
+                          (floor ? f > aim : f <= aim) ? "" : floor ? "  <-- below the aim" : "  <-- above the aim");
         return buf;
     }
     // The figures of one counter over the repetitions (empty when missing).
