@@ -195,10 +195,7 @@ int PhysicsShipObj::GetMaxOxygenByFrame() const {
     return ToIntSaturated(static_cast<double>(GetMaxOxygen()) * 10.0);
 }
 
-bool PhysicsShipObj::CheckHasDiveSkill() const {
-    const Weapon* w = property ? property->GetWeapon() : nullptr;
-    return w && (w->first == "dive" || w->second == "dive" || w->third == "dive");
-}
+bool PhysicsShipObj::CheckHasDiveSkill() const { return property && property->HasDiveSkill(); }
 
 // ---------------------------------------------------------------- from the properties
 

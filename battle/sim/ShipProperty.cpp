@@ -15,6 +15,8 @@ void TakeTableEntry(ShipProperty& p) {
     // The ship's own copy of the table entry: each ship keeps its own cool-downs.
     if (!p.basePro->guns) p.basePro->guns = std::make_shared<std::vector<CannonProperty>>();
     p.cannons = p.basePro->guns;
+    const Weapon* w = p.basePro->weapon.get();
+    p.dive = w && (w->first == ShipDB::SKILL_DIVE || w->second == ShipDB::SKILL_DIVE || w->third == ShipDB::SKILL_DIVE);
 }
 }  // namespace
 

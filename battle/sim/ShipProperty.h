@@ -36,6 +36,8 @@ public:
     std::string GetShipType() const;
     int GetShipQuality() const;
     const Weapon* GetWeapon() const;
+    // The weapon names the dive skill: read of every ship on every step.
+    bool HasDiveSkill() const { return dive; }
     int GetPlaneId() const;
     float GetRollAng() const;
     SharedList<float> GetPitchUp() const;
@@ -74,6 +76,7 @@ public:
     std::shared_ptr<ShipBasePro> basePro;
     int hp = 0;
     int shipId = 0;
+    bool dive = false;  // taken with the table entry
     all_msg::PB_WS_SC_CrewData crewData;
     std::string nickName;
     float mass = 1.f;
