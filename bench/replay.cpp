@@ -462,6 +462,9 @@ BENCHMARK(BM_ReplayAsProcessBesideBare)
 // Heap held at the peak of a whole replay, from its file read to its end,
 // beside the size of its content: every block counted.
 void BM_ReplayPeakHeap(benchmark::State& state) {
+    // A fresh engine: a battle scene an earlier replay left loaded would be
+    // freed inside this one and hide part of its peak.
+    engineReplaced = true;
     Setup();
     const int frames = static_cast<int>(state.range(0));
     const std::string& content = Content(frames);
