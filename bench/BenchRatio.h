@@ -106,10 +106,7 @@ public:
         return it == ns.end() ? 0.0 : Median(it->second);
     }
     double MedianCounter(const std::string& key, const std::string& counter) const {
-        auto it = counters.find(key);
-        if (it == counters.end()) return 0.0;
-        auto c = it->second.find(counter);
-        return c == it->second.end() ? 0.0 : Median(c->second);
+        return Median(CounterValues(key, counter));
     }
     size_t Repetitions(const std::string& key) const {
         auto it = ns.find(key);
@@ -169,11 +166,12 @@ public:
         return buf;
     }
     // The figures of one counter over the repetitions (empty when missing).
-    std::vector<double> CounterValues(const std::string& key, const std::string& counter) const {
+    const std::vector<double>& CounterValues(const std::string& key, const std::string& counter) const {
+        static const std::vector<double> none;
         auto it = counters.find(key);
-        if (it == counters.end()) return {};
+        if (it == counters.end()) return none;
         auto c = it->second.find(counter);
-        return c == it->second.end() ? std::vector<double>{} : c->second;
+        return c == it->second.end() ? none : c->second;
     }
     // Over the paired repetitions, (a - b) / (b - c): the extra work of a over b beside b's over c,
     // each repetition against its own neighbours; empty when a count differs or is missing.

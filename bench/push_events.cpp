@@ -292,10 +292,9 @@ int main(int argc, char** argv) {
     const double perEvent = 1e-3 / kBurst;
     reporter.PrintPaired("push events through the client (loopback)", "BM_PushEventsBesideRaw", 1.25, perEvent,
                          "us/event");
-    for (const char* side : {"ours_ns", "raw_ns"})
-        if (const double ns = reporter.MedianCounter("BM_PushEventsBesideRaw", side); ns > 0)
-            std::printf("%s: %.0f events per second (median)\n",
-                        side[0] == 'o' ? "through the client" : "bare WebSocket and parse", 1e9 * kBurst / ns);
+    for (const auto& [counter, side] : {std::pair{"ours_ns", "through the client"}, {"raw_ns", "bare WebSocket and parse"}})
+        if (const double ns = reporter.MedianCounter("BM_PushEventsBesideRaw", counter); ns > 0)
+            std::printf("%s: %.0f events per second (median)\n", side, 1e9 * kBurst / ns);
     ChatSocket::Close();
     benchmark::Shutdown();
     return 0;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -25,6 +26,8 @@ public:
     Weapon& operator=(const Weapon&) = delete;
 
     static std::shared_ptr<Weapon> FromJson(const nlohmann::json& j, std::vector<std::string>* errors);
+    // One of the three slots holds this skill.
+    bool HasSkill(std::string_view skill) const { return first == skill || second == skill || third == skill; }
 };
 
 class SubGunPro {

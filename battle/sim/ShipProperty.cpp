@@ -16,7 +16,7 @@ void TakeTableEntry(ShipProperty& p) {
     if (!p.basePro->guns) p.basePro->guns = std::make_shared<std::vector<CannonProperty>>();
     p.cannons = p.basePro->guns;
     const Weapon* w = p.basePro->weapon.get();
-    p.dive = w && (w->first == ShipDB::SKILL_DIVE || w->second == ShipDB::SKILL_DIVE || w->third == ShipDB::SKILL_DIVE);
+    p.dive = w && w->HasSkill(ShipDB::SKILL_DIVE);
 }
 }  // namespace
 
@@ -58,10 +58,7 @@ ShipProperty::ShipProperty(const all_msg::PB_WS_SC_StaticPlayerInfo& info) {
 }
 
 bool ShipProperty::CheckHasPlaneSkill(const Weapon* w) {
-    if (!w) return false;
-    for (const std::string* s : {&w->first, &w->second, &w->third})
-        if (*s == "plane_near" || *s == "plane_far") return true;
-    return false;
+    return w && (w->HasSkill("plane_near") || w->HasSkill("plane_far"));
 }
 
 void ShipProperty::SetCoolDown(float cd, float cd2) {

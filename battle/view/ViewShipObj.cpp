@@ -207,7 +207,7 @@ const Weapon* ViewShipObj::GetShipWeapon() const {
 }
 bool ViewShipObj::HasSkill(std::string_view skill) const {
     const Weapon* w = GetShipWeapon();
-    return w && (w->first == skill || w->second == skill || w->third == skill);
+    return w && w->HasSkill(skill);
 }
 bool ViewShipObj::HasPassive(std::string_view p) const {
     const Weapon* w = GetShipWeapon();
