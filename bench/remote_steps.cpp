@@ -1,12 +1,14 @@
 // Remote steps of a 16-ship battle on an authored map, beside a bare Box2D
-// world stepping the same bodies with the same forces in the same run (the
-// run checks that the two worlds' poses stay together); the whole live frame
+// world stepping the same bodies with the same forces, the two taking turns
+// in the same run (the run checks that the two worlds' poses stay together); the whole live frame
 // (own-ship step and remote step) beside one bare step with every ship
 // driven; and a whole 6,000-frame battle simulated headless.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -174,53 +176,72 @@ size_t Contacts(b2World& w) {
     return n;
 }
 
-void BM_RemoteStep16(benchmark::State& state) {
+// Stretches of kFrames remote steps of the battle and of the bare world
+// beside it, one after the other (which goes first changes every time), each
+// timed on its own clock without its making, so the machine's load falls on
+// both alike: the bare world mirrors the battle's bodies before either steps.
+// The decode of the relay is the battle-server client's work: the batches and
+// the bare side's commands are made beforehand. One pair before the first
+// repetition stays outside the figures.
+void BM_RemoteStepBesideBare(benchmark::State& state) {
     if (!LoadTables()) {
         state.SkipWithError("ship table missing");
         return;
     }
-    // Decoding the relay is the battle-server client's work: batches are made beforehand.
-    std::vector<MsgPtr<PB_WS_Actions>> batches;
-    for (int f = 0; f < kFrames; ++f) batches.push_back(Batch(f));
-    auto battle = MakeBattle(1 << 30);
-    int frame = 0;
-    for (auto _ : state) {
-        if (frame == kFrames) {  // the same stretch of battle each round
-            state.PauseTiming();
-            battle = MakeBattle(1 << 30);
-            for (int f = 0; f < kFrames; ++f) batches[f] = Batch(f);
-            frame = 0;
-            state.ResumeTiming();
-        }
-        battle->world->AddPlayerAction(batches[frame++]);
-        battle->world->RemoteStep(0.1f);
-    }
-    state.counters["touching"] = static_cast<double>(Contacts(*XBox2D::Getb2World()));
-    state.SetLabel("per remote step");
-}
-
-void BM_BareRemoteStep16(benchmark::State& state) {
-    if (!LoadTables()) {
-        state.SkipWithError("ship table missing");
-        return;
-    }
+    using Clock = std::chrono::steady_clock;
+    constexpr int kPairs = 8;  // per repetition
     const std::vector<BareCmd> cmds = BareCmds(kFrames);
-    auto battle = MakeBattle(1 << 30);
-    BareWorld bare = Mirror(*battle);
-    int frame = 0;
-    for (auto _ : state) {
-        if (frame == kFrames) {
-            state.PauseTiming();
-            battle = MakeBattle(1 << 30);
-            bare = Mirror(*battle);
-            frame = 0;
-            state.ResumeTiming();
+    size_t touching = 0;
+    auto pair = [&](bool oursFirst, double& oursNs, double& bareNs) {
+        std::vector<MsgPtr<PB_WS_Actions>> batches;
+        for (int f = 0; f < kFrames; ++f) batches.push_back(Batch(f));
+        auto battle = MakeBattle(1 << 30);
+        BareWorld bare = Mirror(*battle);
+        auto ours = [&] {
+            const auto t0 = Clock::now();
+            for (int f = 0; f < kFrames; ++f) {
+                battle->world->AddPlayerAction(batches[static_cast<size_t>(f)]);
+                battle->world->RemoteStep(0.1f);
+            }
+            oursNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+        };
+        auto raw = [&] {
+            const auto t0 = Clock::now();
+            for (int f = 0; f < kFrames; ++f) BareRemoteStep(bare, &cmds[static_cast<size_t>(f) * kShips]);
+            bareNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+            benchmark::DoNotOptimize(bare.samples.data());
+        };
+        if (oursFirst) {
+            ours();
+            raw();
+        } else {
+            raw();
+            ours();
         }
-        BareRemoteStep(bare, &cmds[static_cast<size_t>(frame++) * kShips]);
-        benchmark::DoNotOptimize(bare.samples.data());
+        touching = Contacts(*XBox2D::Getb2World());
+    };
+    static bool warm = false;  // before the first repetition
+    if (!warm) {
+        double a = 0, b = 0;
+        pair(true, a, b);
+        warm = true;
     }
-    state.counters["touching"] = static_cast<double>(Contacts(*bare.world));
-    state.SetLabel("per step, bare engine, own ship held");
+    static std::int64_t turn = 0;  // over the repetitions
+    double oursNs = 0, bareNs = 0;
+    std::int64_t steps = 0;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        for (int i = 0; i < kPairs; ++i) pair((turn++ & 1) == 0, a, b);
+        state.SetIterationTime((a + b) * 1e-9);  // the steps of both, not their making
+        oursNs += a;
+        bareNs += b;
+        steps += static_cast<std::int64_t>(kPairs) * kFrames;
+    }
+    if (steps == 0) return;
+    state.counters["ours_ns"] = oursNs / static_cast<double>(steps);
+    state.counters["raw_ns"] = bareNs / static_cast<double>(steps);
+    state.counters["touching"] = static_cast<double>(touching);
+    state.SetLabel("remote step beside the bare world's, own ship held, per step");
 }
 
 // The whole live frame: one own-ship step and one remote step, as
@@ -301,8 +322,8 @@ void BM_Battle6000Frames(benchmark::State& state) {
     state.SetLabel("6000 frames, 16 ships");
 }
 
-BENCHMARK(BM_RemoteStep16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BareRemoteStep16)->Unit(benchmark::kMicrosecond);
+// An iteration is eight pairs of stretches; their making is not timed.
+BENCHMARK(BM_RemoteStepBesideBare)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_LiveFrame16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareStepAllDriven16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Battle6000Frames)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -318,7 +339,7 @@ int main(int argc, char** argv) {
     }
     bench_ratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("remote step (16 ships)", "BM_RemoteStep16", "BM_BareRemoteStep16", 1.2);
+    reporter.PrintPaired("remote step (16 ships)", "BM_RemoteStepBesideBare", 1.2);
     reporter.PrintRatio("live frame, own-ship step + remote step", "BM_LiveFrame16", "BM_BareStepAllDriven16", 0);
     benchmark::Shutdown();
     return 0;
