@@ -46,19 +46,23 @@ inline std::pair<double, double> MedianInterval(std::vector<double> v) {
 
 // Times `ours` and `raw` alternately, one call of each per iteration (which
 // goes first changes every iteration), each on its own clock, so the load of
-// the machine falls on both alike. `warmup` calls of each before the loop
-// stay outside the figures. The repetition's time per call of each side goes
-// to the counters "ours_ns" and "raw_ns", which Reporter::PairedRatio pairs.
-template <class Ours, class Raw>
-void Alternate(benchmark::State& state, Ours&& ours, Raw&& raw, int warmup = 2) {
+// the machine falls on both alike; `prepare` runs before each pair, on
+// neither clock (a side that starts every call from the same state). `warmup`
+// calls of each before the loop stay outside the figures. The repetition's
+// time per call of each side goes to the counters "ours_ns" and "raw_ns",
+// which Reporter::PairedRatio pairs.
+template <class Prepare, class Ours, class Raw>
+void AlternatePrepared(benchmark::State& state, Prepare&& prepare, Ours&& ours, Raw&& raw, int warmup = 2) {
     using Clock = std::chrono::steady_clock;
     for (int i = 0; i < warmup; ++i) {
+        prepare();
         ours();
         raw();
     }
     double oursNs = 0, rawNs = 0;
     std::int64_t n = 0;
     for (auto _ : state) {
+        prepare();
         const bool oursFirst = (n & 1) == 0;
         const auto t0 = Clock::now();
         if (oursFirst) ours();
@@ -76,6 +80,12 @@ void Alternate(benchmark::State& state, Ours&& ours, Raw&& raw, int warmup = 2) 
     if (n == 0) return;
     state.counters["ours_ns"] = oursNs / static_cast<double>(n);
     state.counters["raw_ns"] = rawNs / static_cast<double>(n);
+}
+
+// The same with nothing to prepare.
+template <class Ours, class Raw>
+void Alternate(benchmark::State& state, Ours&& ours, Raw&& raw, int warmup = 2) {
+    AlternatePrepared(state, [] {}, std::forward<Ours>(ours), std::forward<Raw>(raw), warmup);
 }
 
 class Reporter : public benchmark::ConsoleReporter {

@@ -1,7 +1,7 @@
 // The mailbox as a long-time player has it: a sync filing 200 new mails into
 // a store already holding 2,000, and the mail window opened on the 2,200,
 // beside nlohmann's parse of the stored list plus one write of the save file
-// holding it, in the same run (aim: within 3x).
+// holding it, the two taking turns call by call (aim: within 3x).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -85,37 +85,6 @@ World& TheWorld() {
     return w;
 }
 
-void BM_SyncFiling200Into2000(benchmark::State& state) {
-    World& w = TheWorld();
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.Store(STORED);
-        MailSystem::Instance().Reset();
-        state.ResumeTiming();
-        MailSystem::Instance().GetMails();
-        for (int i = 0; i < 20 && (MailSystem::Instance().Running() || i < 2); ++i) HttpConnection::Instance().Update();
-        if (MailSystem::Instance().Running()) state.SkipWithError("the sync did not end");
-    }
-    if (KeelhornFileMgr::Instance().LoadEmail().size() != STORED + NEW) state.SkipWithError("mails were not filed");
-}
-BENCHMARK(BM_SyncFiling200Into2000)->Unit(benchmark::kMillisecond);
-
-void BM_MailWindowOn2200(benchmark::State& state) {
-    World& w = TheWorld();
-    w.Store(STORED + NEW);
-    for (auto _ : state) {
-        EmailPop* pop = EmailPop::Open(w.parent, nullptr);
-        // The first page of rows made, the rest waiting for the scroll.
-        if (!pop || pop->tableItem->transform().childCount() == 0 ||
-            pop->tableItem->transform().childCount() + pop->InboxWaiting() != STORED + NEW)
-            state.SkipWithError("the inbox does not hold every mail");
-        state.PauseTiming();
-        if (pop) engine::DestroyImmediate(&pop->gameObject());
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_MailWindowOn2200)->Unit(benchmark::kMillisecond);
-
 // The same stored list: nlohmann's parse of its text and one write of a save
 // file holding it, made durable as the store makes every save: a temporary
 // file written and flushed to disk, renamed over the old one, the folder
@@ -139,18 +108,71 @@ void DurableWrite(const std::string& path, const std::string& bytes) {
     }
 }
 
-void BM_RawParsePlusWrite(benchmark::State& state) {
-    World& w = TheWorld();
-    const std::string text = nlohmann::json(Mails(0, STORED + NEW)).dump();
-    const std::string path = (w.eng->dataDir() / "raw_save").string();
-    for (auto _ : state) {
-        nlohmann::json j = nlohmann::json::parse(text);
-        if (j.size() != STORED + NEW) state.SkipWithError("the list did not read");
-        DurableWrite(path, nlohmann::json{{"saveFile", {{"email|p-1", text}}}}.dump() + "\n");
+// The bare side of both benchmarks, call by call beside the client's.
+class RawParsePlusWrite {
+public:
+    explicit RawParsePlusWrite(World& w)
+        : text_(nlohmann::json(Mails(0, STORED + NEW)).dump()), path_((w.eng->dataDir() / "raw_save").string()) {}
+    bool operator()() const {
+        nlohmann::json j = nlohmann::json::parse(text_);
+        DurableWrite(path_, nlohmann::json{{"saveFile", {{"email|p-1", text_}}}}.dump() + "\n");
         benchmark::DoNotOptimize(j);
+        return j.size() == STORED + NEW;
     }
+
+private:
+    std::string text_;
+    std::string path_;
+};
+
+// Each call files into a store of 2,000 again (stored outside the clocks).
+void BM_SyncFilingBesideRaw(benchmark::State& state) {
+    World& w = TheWorld();
+    const RawParsePlusWrite raw(w);
+    bool synced = true, read = true;
+    bench_ratio::AlternatePrepared(
+        state,
+        [&] {
+            w.Store(STORED);
+            MailSystem::Instance().Reset();
+        },
+        [&] {
+            MailSystem::Instance().GetMails();
+            for (int i = 0; i < 20 && (MailSystem::Instance().Running() || i < 2); ++i) HttpConnection::Instance().Update();
+            synced = synced && !MailSystem::Instance().Running();
+        },
+        [&] { read = raw() && read; });
+    if (!synced) state.SkipWithError("the sync did not end");
+    else if (!read) state.SkipWithError("the list did not read");
+    else if (KeelhornFileMgr::Instance().LoadEmail().size() != STORED + NEW) state.SkipWithError("mails were not filed");
 }
-BENCHMARK(BM_RawParsePlusWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SyncFilingBesideRaw)->Unit(benchmark::kMillisecond);
+
+// Each window opened is closed before the next pair, outside the clocks.
+void BM_MailWindowBesideRaw(benchmark::State& state) {
+    World& w = TheWorld();
+    w.Store(STORED + NEW);
+    const RawParsePlusWrite raw(w);
+    EmailPop* pop = nullptr;
+    bool whole = true, read = true;
+    auto close = [&] {
+        if (pop) engine::DestroyImmediate(&pop->gameObject());
+        pop = nullptr;
+    };
+    bench_ratio::AlternatePrepared(
+        state, close,
+        [&] {
+            pop = EmailPop::Open(w.parent, nullptr);
+            // The first page of rows made, the rest waiting for the scroll.
+            whole = whole && pop && pop->tableItem->transform().childCount() > 0 &&
+                    pop->tableItem->transform().childCount() + pop->InboxWaiting() == STORED + NEW;
+        },
+        [&] { read = raw() && read; });
+    close();
+    if (!whole) state.SkipWithError("the inbox does not hold every mail");
+    else if (!read) state.SkipWithError("the list did not read");
+}
+BENCHMARK(BM_MailWindowBesideRaw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -158,10 +180,10 @@ int main(int argc, char** argv) {
     // Nine repetitions: the durable writes wait on the disk, whose pace varies
     // most on a shared machine.
     return bench_ratio::Run(argc, argv, 9, [](const bench_ratio::Reporter& reporter) {
-        reporter.PrintRatio("sync filing 200 mails into 2,000, over the bare parse and write", "BM_SyncFiling200Into2000",
-                            "BM_RawParsePlusWrite", 3.0, 1e-6, "ms");
-        reporter.PrintRatio("mail window opened on 2,200 mails, over the bare parse and write", "BM_MailWindowOn2200",
-                            "BM_RawParsePlusWrite", 3.0, 1e-6, "ms");
+        reporter.PrintPaired("sync filing 200 mails into 2,000, over the bare parse and write", "BM_SyncFilingBesideRaw",
+                             3.0, 1e-6, "ms");
+        reporter.PrintPaired("mail window opened on 2,200 mails, over the bare parse and write", "BM_MailWindowBesideRaw",
+                             3.0, 1e-6, "ms");
         HttpConnection::transport = nullptr;
     });
 }
