@@ -58,7 +58,7 @@ ShipProperty::ShipProperty(const all_msg::PB_WS_SC_StaticPlayerInfo& info) {
 }
 
 bool ShipProperty::CheckHasPlaneSkill(const Weapon* w) {
-    return w && (w->HasSkill("plane_near") || w->HasSkill("plane_far"));
+    return w && (w->HasSkill(ShipDB::SKILL_PLANE_NEAR) || w->HasSkill(ShipDB::SKILL_PLANE_FAR));
 }
 
 void ShipProperty::SetCoolDown(float cd, float cd2) {
