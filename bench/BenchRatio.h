@@ -183,21 +183,6 @@ public:
         auto c = it->second.find(counter);
         return c == it->second.end() ? none : c->second;
     }
-    // Over the paired repetitions, (a - b) / (b - c): the extra work of a over b beside b's over c,
-    // each repetition against its own neighbours; empty when a count differs or is missing.
-    std::vector<double> DifferenceRatios(const std::string& a, const std::string& b, const std::string& c) const {
-        std::vector<double> r;
-        auto ia = ns.find(a), ib = ns.find(b), ic = ns.find(c);
-        if (ia == ns.end() || ib == ns.end() || ic == ns.end()) return r;
-        const size_t n = ia->second.size();
-        if (n == 0 || ib->second.size() != n || ic->second.size() != n) return r;
-        for (size_t i = 0; i < n; ++i) {
-            const double below = ib->second[i] - ic->second[i];
-            if (below > 0) r.push_back((ia->second[i] - ib->second[i]) / below);
-        }
-        return r;
-    }
-
     // One line: both medians and their median ratio against an aim.
     void PrintRatio(const char* what, const std::string& a, const std::string& b, double aim,
                     double scale = 1e-3, const char* unit = "us") const {

@@ -3,16 +3,18 @@
 // content in place (labels and life bars of every ship, the tactical map, the
 // lock frame and warnings, the kill feed with a line every two seconds, the
 // skill buttons and gauges, the hub's widgets each step) beside the same
-// frames without it, and the world step alone. Printed: the HUD's work over
-// the view's (the medians' differences, and the median of each repetition's
-// differences against its own neighbours, the steadier one on a shared
-// machine; aim within 0.5x), the whole frame
+// frames without it, and the world step alone, the three taking turns. Printed:
+// the HUD's work over the view's (the medians' differences, and the median of
+// the repetitions' own, the steadier one on a shared machine; aim within
+// 0.5x), the whole frame
 // (world, view and HUD) over the world step, and the heap over a 10-minute
 // battle in which a ship's view leaves and comes back every 30 seconds (its
 // label, map mark and the feed's old lines must not pile up).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -107,41 +109,81 @@ HudBattle MakeHudBattle(int frames) {
     return hb;
 }
 
-void BM_WorldStep16(benchmark::State& state) { RunWorldSteps(state, kFrames); }
-void BM_ViewFrame16(benchmark::State& state) {
-    RunViewFrames(state, kFrames, "world step + 3 view frames, no HUD, 16 ships");
-}
-
-void BM_HudFrame16(benchmark::State& state) {
+// One battle of each of the three (the world step alone, with the view, with
+// the view and the HUD), whole, one after the other, each timed on its own
+// clock without its making and ending: a repetition's three figures see the
+// same load of the machine, and the HUD's work over the view's is taken
+// within each repetition. The order changes every repetition, through all
+// six; one battle of each before the first repetition stays outside the figures.
+void BM_HudBesideViewAndStep(benchmark::State& state) {
     if (!Setup()) {
         state.SkipWithError("ship table missing");
         return;
     }
-    auto hb = MakeHudBattle(kFrames);
-    if (!hb.hud) {
+    using Clock = std::chrono::steady_clock;
+    enum Side { kStep, kView, kHud };
+    bool hudMissing = false;
+    size_t labels = 0;
+    auto play = [&](Side side) {
+        HudBattle hb;
+        if (side == kHud) {
+            hb = MakeHudBattle(kFrames);
+            if (!hb.hud) {
+                hudMissing = true;
+                return 0.0;
+            }
+        } else {
+            hb.battle = MakeBattle(side == kView, kFrames);
+        }
+        Battle& b = *hb.battle;
+        const auto t0 = Clock::now();
+        for (int f = 0; f < kFrames; ++f) {
+            WorldStep(b);
+            if (side == kHud) HudStep(b, *hb.hud);
+            if (side != kStep) ViewFrames(b);
+        }
+        const auto t1 = Clock::now();
+        if (side == kHud) labels = hb.hud->labels->shipUIDic.size();
+        hb = HudBattle{};
+        return std::chrono::duration<double, std::nano>(t1 - t0).count();
+    };
+    static bool warm = false;  // before the first repetition
+    if (!warm) {
+        for (Side s : {kHud, kView, kStep}) play(s);
+        warm = true;
+    }
+    if (hudMissing) {
         state.SkipWithError("the HUD template is missing");
         return;
     }
-    size_t labels = 0;
+    static constexpr Side kOrders[6][3] = {{kStep, kView, kHud}, {kHud, kStep, kView}, {kView, kHud, kStep},
+                                           {kHud, kView, kStep}, {kStep, kHud, kView}, {kView, kStep, kHud}};
+    static std::int64_t turn = 0;  // over the repetitions
+    double ns[3] = {0, 0, 0};
+    std::int64_t n = 0;
     for (auto _ : state) {
-        if (hb.battle->frame == kFrames) {
-            state.PauseTiming();
-            hb = HudBattle{};
-            hb = MakeHudBattle(kFrames);
-            state.ResumeTiming();
+        double total = 0;
+        for (Side s : kOrders[turn % 6]) {
+            const double t = play(s);
+            ns[s] += t;
+            total += t;
         }
-        WorldStep(*hb.battle);
-        HudStep(*hb.battle, *hb.hud);
-        ViewFrames(*hb.battle);
-        labels = hb.hud->labels->shipUIDic.size();
+        ++turn;
+        state.SetIterationTime(total * 1e-9);  // the three battles' frames, not their making
+        ++n;
     }
+    if (n == 0) return;
+    const double perFrame = static_cast<double>(n * kFrames);
+    state.counters["step_ns"] = ns[kStep] / perFrame;
+    state.counters["view_ns"] = ns[kView] / perFrame;
+    state.counters["hud_ns"] = ns[kHud] / perFrame;
     state.counters["labels"] = static_cast<double>(labels);
-    state.SetLabel("world step + HUD step + 3 view frames with the HUD, 16 ships");
+    state.SetLabel("world step, + 3 view frames, + HUD step and the HUD's frames, 16 ships, in turns");
 }
 
-BENCHMARK(BM_WorldStep16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ViewFrame16)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HudFrame16)->Unit(benchmark::kMicrosecond);
+// An iteration is a set of three whole battles (their making is not timed); a
+// repetition is two sets, in two of the orders.
+BENCHMARK(BM_HudBesideViewAndStep)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
@@ -192,27 +234,33 @@ int main(int argc, char** argv) {
     engine::SetLogLevel(engine::LogLevel::Error);
     // The HUD is bound by hand here: its call for the battle goes nowhere.
     FlowSeam::startBattle = [](engine::GameObject*, engine::GameObject*, engine::GameObject*) {};
-    // The HUD's figure is a difference of three timings: fifteen repetitions
+    // The HUD's figure is a difference of three timings: twenty-one repetitions
     // narrow its interval enough to tell it against the aim on a shared machine.
-    bench_ratio::Initialize(&argc, argv, 15);
+    bench_ratio::Initialize(&argc, argv, 21);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     bench_ratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double world = reporter.MedianNs("BM_WorldStep16"), view = reporter.MedianNs("BM_ViewFrame16"),
-                 hud = reporter.MedianNs("BM_HudFrame16");
-    if (world > 0 && view > world && hud > 0) {
+    const std::string key = "BM_HudBesideViewAndStep";
+    const std::vector<double>&steps = reporter.CounterValues(key, "step_ns"),
+                            &views = reporter.CounterValues(key, "view_ns"), &huds = reporter.CounterValues(key, "hud_ns");
+    std::vector<double> ratios, wholes;
+    for (size_t i = 0; i < steps.size() && i < views.size() && i < huds.size(); ++i) {
+        if (views[i] > steps[i]) ratios.push_back((huds[i] - views[i]) / (views[i] - steps[i]));
+        if (steps[i] > 0) wholes.push_back(huds[i] / steps[i]);
+    }
+    const double world = bench_ratio::Median(steps), view = bench_ratio::Median(views), hud = bench_ratio::Median(huds);
+    if (!ratios.empty()) {
         const double hudWork = hud - view, viewWork = view - world;
-        const double r = hudWork / viewWork;
-        const std::vector<double> ratios =
-            reporter.DifferenceRatios("BM_HudFrame16", "BM_ViewFrame16", "BM_WorldStep16");
         std::printf(
             "HUD work per step (3 rendered frames), over the view's: %.2f us beside %.2f us, ratio of the medians' "
-            "differences %.2fx, median of the repetitions' ratios %.2fx%s\n",
-            hudWork * 1e-3, viewWork * 1e-3, r, bench_ratio::Median(ratios),
-            bench_ratio::Reporter::Verdict(ratios, 0.5).c_str());
+            "differences %.2fx, median of the repetitions' ratios %.2fx over %zu repetitions%s\n",
+            hudWork * 1e-3, viewWork * 1e-3, viewWork > 0 ? hudWork / viewWork : 0.0, bench_ratio::Median(ratios),
+            ratios.size(), bench_ratio::Reporter::Verdict(ratios, 0.5).c_str());
     }
-    reporter.PrintRatio("whole frame (world, view and HUD), over the world step", "BM_HudFrame16", "BM_WorldStep16",
-                        0.0);
+    if (!wholes.empty())
+        std::printf("whole frame (world, view and HUD), over the world step: %.2f us beside %.2f us, median ratio "
+                    "%.2fx over %zu repetitions\n",
+                    hud * 1e-3, world * 1e-3, bench_ratio::Median(wholes), wholes.size());
     benchmark::Shutdown();
     TenMinutes();
     return 0;
