@@ -5,7 +5,6 @@
 // frames of the view (poses blended, turrets turned, lock and aim, shells in
 // flight, the camera and the labels), with the battle scene's object pool for
 // the shells and effects.
-#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <vector>
@@ -145,47 +144,6 @@ inline void ViewFrames(Battle& b) {
         b.cam->RefreshCam(0.0f, 0.5f, b.view->isTargetEnemy(), 0.0f);
         b.view->UpdateUI();
     }
-}
-
-// The benchmark of the world step alone, on battles of `frames` batches.
-inline void RunWorldSteps(benchmark::State& state, int frames) {
-    if (!Setup()) {
-        state.SkipWithError("ship table missing");
-        return;
-    }
-    auto b = MakeBattle(false, frames);
-    for (auto _ : state) {
-        if (b->frame == frames) {
-            state.PauseTiming();
-            b = MakeBattle(false, frames);
-            state.ResumeTiming();
-        }
-        WorldStep(*b);
-    }
-    state.SetLabel("world step, 16 ships");
-}
-
-// The benchmark of a step and its three view frames (no HUD placed).
-inline void RunViewFrames(benchmark::State& state, int frames, const char* label) {
-    if (!Setup()) {
-        state.SkipWithError("ship table missing");
-        return;
-    }
-    auto b = MakeBattle(true, frames);
-    size_t shells = 0;
-    for (auto _ : state) {
-        if (b->frame == frames) {
-            state.PauseTiming();
-            b.reset();
-            b = MakeBattle(true, frames);
-            state.ResumeTiming();
-        }
-        WorldStep(*b);
-        ViewFrames(*b);
-        shells = b->view->bullet.size();
-    }
-    state.counters["shells"] = static_cast<double>(shells);
-    state.SetLabel(label);
 }
 
 }  // namespace view_battle

@@ -113,7 +113,7 @@ HudBattle MakeHudBattle(int frames) {
 // the view and the HUD), whole, one after the other, each timed on its own
 // clock without its making and ending: a repetition's three figures see the
 // same load of the machine, and the HUD's work over the view's is taken
-// within each repetition. The order changes every repetition, through all
+// within each repetition. The order changes with every set, through all
 // six; one battle of each before the first repetition stays outside the figures.
 void BM_HudBesideViewAndStep(benchmark::State& state) {
     if (!Setup()) {
@@ -241,8 +241,9 @@ int main(int argc, char** argv) {
     bench_ratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const std::string key = "BM_HudBesideViewAndStep";
-    const std::vector<double>&steps = reporter.CounterValues(key, "step_ns"),
-                            &views = reporter.CounterValues(key, "view_ns"), &huds = reporter.CounterValues(key, "hud_ns");
+    const std::vector<double>& steps = reporter.CounterValues(key, "step_ns");
+    const std::vector<double>& views = reporter.CounterValues(key, "view_ns");
+    const std::vector<double>& huds = reporter.CounterValues(key, "hud_ns");
     std::vector<double> ratios, wholes;
     for (size_t i = 0; i < steps.size() && i < views.size() && i < huds.size(); ++i) {
         if (views[i] > steps[i]) ratios.push_back((huds[i] - views[i]) / (views[i] - steps[i]));
