@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -86,6 +87,43 @@ void AlternatePrepared(benchmark::State& state, Prepare&& prepare, Ours&& ours, 
 template <class Ours, class Raw>
 void Alternate(benchmark::State& state, Ours&& ours, Raw&& raw, int warmup = 2) {
     AlternatePrepared(state, [] {}, std::forward<Ours>(ours), std::forward<Raw>(raw), warmup);
+}
+
+// Sides that cannot live at once (each makes a battle of its own): each
+// iteration plays every one of the N sides once, one after the other, the
+// order going through all N! orders in turn, so the machine's load falls on
+// all alike. `play(i)` makes side i, runs it and ends it, and returns the
+// nanoseconds of its timed part alone. One play of each before the first
+// iteration stays outside the figures. The iteration's time is the sum of its
+// timed parts (for UseManualTime); returned: each side's mean per iteration.
+template <std::size_t N, class Play>
+std::array<double, N> TakeTurns(benchmark::State& state, Play&& play) {
+    static bool warm = false;  // before the first repetition
+    if (!warm) {
+        for (std::size_t i = 0; i < N; ++i) play(i);
+        warm = true;
+    }
+    static std::array<std::size_t, N> order = [] {
+        std::array<std::size_t, N> o{};
+        for (std::size_t i = 0; i < N; ++i) o[i] = i;
+        return o;
+    }();
+    std::array<double, N> ns{};
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (std::size_t i : order) {
+            const double t = play(i);
+            ns[i] += t;
+            total += t;
+        }
+        std::next_permutation(order.begin(), order.end());  // the next order; after the last, the first
+        state.SetIterationTime(total * 1e-9);
+        ++n;
+    }
+    if (n > 0)
+        for (double& v : ns) v /= static_cast<double>(n);
+    return ns;
 }
 
 class Reporter : public benchmark::ConsoleReporter {

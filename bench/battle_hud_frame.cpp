@@ -14,7 +14,6 @@
 #include <malloc.h>
 
 #include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -110,31 +109,26 @@ HudBattle MakeHudBattle(int frames) {
 }
 
 // One battle of each of the three (the world step alone, with the view, with
-// the view and the HUD), whole, one after the other, each timed on its own
-// clock without its making and ending: a repetition's three figures see the
-// same load of the machine, and the HUD's work over the view's is taken
-// within each repetition. The order changes with every set, through all
-// six; one battle of each before the first repetition stays outside the figures.
+// the view and the HUD), whole, taking turns (bench_ratio::TakeTurns), each
+// timed on its own clock without its making and ending: a repetition's three
+// figures see the same load of the machine, and the HUD's work over the
+// view's is taken within each repetition.
 void BM_HudBesideViewAndStep(benchmark::State& state) {
     if (!Setup()) {
         state.SkipWithError("ship table missing");
         return;
     }
+    if (!PlaceHud()) {
+        state.SkipWithError("the HUD template is missing");
+        return;
+    }
     using Clock = std::chrono::steady_clock;
-    enum Side { kStep, kView, kHud };
-    bool hudMissing = false;
+    enum Side : std::size_t { kStep, kView, kHud };
     size_t labels = 0;
-    auto play = [&](Side side) {
+    const auto ns = bench_ratio::TakeTurns<3>(state, [&](std::size_t side) {
         HudBattle hb;
-        if (side == kHud) {
-            hb = MakeHudBattle(kFrames);
-            if (!hb.hud) {
-                hudMissing = true;
-                return 0.0;
-            }
-        } else {
-            hb.battle = MakeBattle(side == kView, kFrames);
-        }
+        if (side == kHud) hb = MakeHudBattle(kFrames);
+        else hb.battle = MakeBattle(side == kView, kFrames);
         Battle& b = *hb.battle;
         const auto t0 = Clock::now();
         for (int f = 0; f < kFrames; ++f) {
@@ -146,43 +140,16 @@ void BM_HudBesideViewAndStep(benchmark::State& state) {
         if (side == kHud) labels = hb.hud->labels->shipUIDic.size();
         hb = HudBattle{};
         return std::chrono::duration<double, std::nano>(t1 - t0).count();
-    };
-    static bool warm = false;  // before the first repetition
-    if (!warm) {
-        for (Side s : {kHud, kView, kStep}) play(s);
-        warm = true;
-    }
-    if (hudMissing) {
-        state.SkipWithError("the HUD template is missing");
-        return;
-    }
-    static constexpr Side kOrders[6][3] = {{kStep, kView, kHud}, {kHud, kStep, kView}, {kView, kHud, kStep},
-                                           {kHud, kView, kStep}, {kStep, kHud, kView}, {kView, kStep, kHud}};
-    static std::int64_t turn = 0;  // over the repetitions
-    double ns[3] = {0, 0, 0};
-    std::int64_t n = 0;
-    for (auto _ : state) {
-        double total = 0;
-        for (Side s : kOrders[turn % 6]) {
-            const double t = play(s);
-            ns[s] += t;
-            total += t;
-        }
-        ++turn;
-        state.SetIterationTime(total * 1e-9);  // the three battles' frames, not their making
-        ++n;
-    }
-    if (n == 0) return;
-    const double perFrame = static_cast<double>(n * kFrames);
-    state.counters["step_ns"] = ns[kStep] / perFrame;
-    state.counters["view_ns"] = ns[kView] / perFrame;
-    state.counters["hud_ns"] = ns[kHud] / perFrame;
+    });
+    state.counters["step_ns"] = ns[kStep] / kFrames;
+    state.counters["view_ns"] = ns[kView] / kFrames;
+    state.counters["hud_ns"] = ns[kHud] / kFrames;
     state.counters["labels"] = static_cast<double>(labels);
     state.SetLabel("world step, + 3 view frames, + HUD step and the HUD's frames, 16 ships, in turns");
 }
 
 // An iteration is a set of three whole battles (their making is not timed); a
-// repetition is two sets, in two of the orders.
+// repetition is two sets, in two of the six orders.
 BENCHMARK(BM_HudBesideViewAndStep)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 
 size_t HeapInUse() { return mallinfo2().uordblks; }

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 
 #include "bench/BenchRatio.h"
 #include "bench/ViewBattle.h"
@@ -19,11 +18,9 @@ using namespace view_battle;
 
 constexpr int kFrames = 600;
 
-// A whole battle of each, one after the other (which goes first changes every
-// time), each timed on its own clock without its making and ending, so
-// the machine's load falls on both alike: per frame, the step with its three
-// view frames and the step alone. One battle of each before the first
-// repetition stays outside the figures.
+// A whole battle of each, taking turns (bench_ratio::TakeTurns), each timed
+// on its own clock without its making and ending: per frame, the step with
+// its three view frames and the step alone.
 void BM_ViewFrameBesideWorldStep(benchmark::State& state) {
     if (!Setup()) {
         state.SkipWithError("ship table missing");
@@ -31,7 +28,8 @@ void BM_ViewFrameBesideWorldStep(benchmark::State& state) {
     }
     using Clock = std::chrono::steady_clock;
     size_t shells = 0;
-    auto play = [&](bool withView) {
+    const auto ns = bench_ratio::TakeTurns<2>(state, [&](std::size_t side) {
+        const bool withView = side == 0;
         auto b = MakeBattle(withView, kFrames);
         const auto t0 = Clock::now();
         for (int f = 0; f < kFrames; ++f) {
@@ -42,28 +40,9 @@ void BM_ViewFrameBesideWorldStep(benchmark::State& state) {
         if (withView) shells = std::max(shells, b->view->bullet.size());
         b.reset();
         return std::chrono::duration<double, std::nano>(t1 - t0).count();
-    };
-    static bool warm = false;  // before the first repetition
-    if (!warm) {
-        play(true);
-        play(false);
-        warm = true;
-    }
-    static std::int64_t turn = 0;  // over the repetitions
-    double viewNs = 0, stepNs = 0;
-    std::int64_t n = 0;
-    for (auto _ : state) {
-        const bool viewFirst = (turn++ & 1) == 0;
-        const double first = play(viewFirst);
-        const double second = play(!viewFirst);
-        state.SetIterationTime((first + second) * 1e-9);  // the two battles' frames, not their making
-        viewNs += viewFirst ? first : second;
-        stepNs += viewFirst ? second : first;
-        ++n;
-    }
-    if (n == 0) return;
-    state.counters["ours_ns"] = viewNs / static_cast<double>(n * kFrames);
-    state.counters["raw_ns"] = stepNs / static_cast<double>(n * kFrames);
+    });
+    state.counters["ours_ns"] = ns[0] / kFrames;
+    state.counters["raw_ns"] = ns[1] / kFrames;
     state.counters["shells"] = static_cast<double>(shells);
     state.SetLabel("world step + 3 view frames beside the world step, 16 ships");
 }

@@ -6,9 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -177,71 +175,44 @@ size_t Contacts(b2World& w) {
 }
 
 // Stretches of kFrames remote steps of the battle and of the bare world
-// beside it, one after the other (which goes first changes every time), each
-// timed on its own clock without its making, so the machine's load falls on
-// both alike: the bare world mirrors the battle's bodies before either steps.
-// The decode of the relay is the battle-server client's work: the batches and
-// the bare side's commands are made beforehand. One pair before the first
-// repetition stays outside the figures.
+// beside it, taking turns (bench_ratio::AlternatePrepared), each timed on its
+// own clock: before each pair, on neither clock, a battle is made and the bare
+// world mirrors its bodies. The decode of the relay is the battle-server
+// client's work: the batches and the bare side's commands are made beforehand.
+// The pairs before the first repetition stay outside the figures.
 void BM_RemoteStepBesideBare(benchmark::State& state) {
     if (!LoadTables()) {
         state.SkipWithError("ship table missing");
         return;
     }
-    using Clock = std::chrono::steady_clock;
-    constexpr int kPairs = 8;  // per repetition
     const std::vector<BareCmd> cmds = BareCmds(kFrames);
-    size_t touching = 0;
-    auto pair = [&](bool oursFirst, double& oursNs, double& bareNs) {
-        std::vector<MsgPtr<PB_WS_Actions>> batches;
-        for (int f = 0; f < kFrames; ++f) batches.push_back(Batch(f));
-        auto battle = MakeBattle(1 << 30);
-        BareWorld bare = Mirror(*battle);
-        auto ours = [&] {
-            const auto t0 = Clock::now();
+    std::vector<MsgPtr<PB_WS_Actions>> batches;
+    std::unique_ptr<Battle> battle;
+    BareWorld bare;
+    bench_ratio::AlternatePrepared(
+        state,
+        [&] {
+            battle.reset();
+            batches.clear();
+            for (int f = 0; f < kFrames; ++f) batches.push_back(Batch(f));
+            battle = MakeBattle(1 << 30);
+            bare = Mirror(*battle);
+        },
+        [&] {
             for (int f = 0; f < kFrames; ++f) {
                 battle->world->AddPlayerAction(batches[static_cast<size_t>(f)]);
                 battle->world->RemoteStep(0.1f);
             }
-            oursNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-        };
-        auto raw = [&] {
-            const auto t0 = Clock::now();
+        },
+        [&] {
             for (int f = 0; f < kFrames; ++f) BareRemoteStep(bare, &cmds[static_cast<size_t>(f) * kShips]);
-            bareNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
             benchmark::DoNotOptimize(bare.samples.data());
-        };
-        if (oursFirst) {
-            ours();
-            raw();
-        } else {
-            raw();
-            ours();
-        }
-        touching = Contacts(*XBox2D::Getb2World());
-    };
-    static bool warm = false;  // before the first repetition
-    if (!warm) {
-        double a = 0, b = 0;
-        pair(true, a, b);
-        warm = true;
-    }
-    static std::int64_t turn = 0;  // over the repetitions
-    double oursNs = 0, bareNs = 0;
-    std::int64_t steps = 0;
-    for (auto _ : state) {
-        double a = 0, b = 0;
-        for (int i = 0; i < kPairs; ++i) pair((turn++ & 1) == 0, a, b);
-        state.SetIterationTime((a + b) * 1e-9);  // the steps of both, not their making
-        oursNs += a;
-        bareNs += b;
-        steps += static_cast<std::int64_t>(kPairs) * kFrames;
-    }
-    if (steps == 0) return;
-    state.counters["ours_ns"] = oursNs / static_cast<double>(steps);
-    state.counters["raw_ns"] = bareNs / static_cast<double>(steps);
+        },
+        1);
+    // The last pair's, off the clocks.
+    const size_t touching = battle ? Contacts(*XBox2D::Getb2World()) : 0;
     state.counters["touching"] = static_cast<double>(touching);
-    state.SetLabel("remote step beside the bare world's, own ship held, per step");
+    state.SetLabel("remote step beside the bare world's, own ship held, per stretch of 600 steps");
 }
 
 // The whole live frame: one own-ship step and one remote step, as
@@ -322,8 +293,8 @@ void BM_Battle6000Frames(benchmark::State& state) {
     state.SetLabel("6000 frames, 16 ships");
 }
 
-// An iteration is eight pairs of stretches; their making is not timed.
-BENCHMARK(BM_RemoteStepBesideBare)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+// A repetition is eight pairs of stretches.
+BENCHMARK(BM_RemoteStepBesideBare)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_LiveFrame16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareStepAllDriven16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Battle6000Frames)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -339,7 +310,7 @@ int main(int argc, char** argv) {
     }
     bench_ratio::Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintPaired("remote step (16 ships)", "BM_RemoteStepBesideBare", 1.2);
+    reporter.PrintPaired("remote step (16 ships)", "BM_RemoteStepBesideBare", 1.2, 1e-3 / kFrames);
     reporter.PrintRatio("live frame, own-ship step + remote step", "BM_LiveFrame16", "BM_BareStepAllDriven16", 0);
     benchmark::Shutdown();
     return 0;
