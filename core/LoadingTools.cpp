@@ -79,7 +79,7 @@ void LoadingTools::Update() {
 
 // --- the spinner -----------------------------------------------------------------
 
-engine::Color ColorGradient::Evaluate(float t) const {
+engine::Color SpinnerGradient::Evaluate(float t) const {
     if (keys.empty()) return {1, 1, 1, 1};
     if (t <= keys.front().t) return keys.front().color;
     for (std::size_t i = 1; i < keys.size(); ++i) {

@@ -59,8 +59,8 @@ private:
     engine::Routine Follow(std::shared_ptr<engine::SceneLoadOperation> op);
 };
 
-// Colour by position 0..1, linear between keys (JSON: [{"t": 0, "color": [r, g, b, a]}, ...]).
-struct ColorGradient {
+// The spinner's colour by position 0..1, linear between keys (JSON: [{"t": 0, "color": [r, g, b, a]}, ...]).
+struct SpinnerGradient {
     struct Key {
         float t = 0;
         engine::Color color;
@@ -75,7 +75,7 @@ class LoadingPan : public engine::Component {
 public:
     std::vector<engine::Ref<widgets::Sprite>> pans;
     float rotTime = 2.0f;
-    ColorGradient rotGrad;
+    SpinnerGradient rotGrad;
     bool rotDir = true;
     float rotCount = 0.0f;
 

@@ -25,6 +25,7 @@
 #include "game/GameCore.h"
 #include "game/GameMain.h"
 #include "game/LoadScene.h"
+#include "lobby/fleet/GradientContainer.h"
 #include "session/CheckVersion.h"
 #include "session/HttpConnection.h"
 #include "session/Player.h"
@@ -403,6 +404,22 @@ TEST(LoadingParts, TheSpinnerTrailTurnsOncePerTurnTime) {
     pan->Step(0.1f);
     pan->rotTime = 0.0f;
     pan->Step(0.1f);
+}
+
+// The game holds both gradients, the spinner's (its keys sorted once when
+// read) and the one authored for the lobby's 2D effects (keys in any order):
+// each colours by its own keys.
+TEST(LoadingParts, TheSpinnersGradientAndTheEffectsGradientEachBlendTheirOwnKeys) {
+    engine::testkit::ScopedEngine eng;
+    LoadingPan pan;
+    pan.rotGrad.keys = {{0.0f, {1, 1, 1, 1}}, {1.0f, {1, 1, 1, 0}}};
+    EXPECT_FLOAT_EQ(pan.rotGrad.Evaluate(0.25f).a, 0.75f);
+    GradientContainer fx;
+    fx.gradientColor.colorKeys = {{1.0f, {0, 0, 1, 0}}, {0.0f, {1, 0, 0, 1}}};  // authored last key first
+    const engine::Color c = fx.gradientColor.Evaluate(0.25f);
+    EXPECT_FLOAT_EQ(c.r, 0.75f);
+    EXPECT_FLOAT_EQ(c.b, 0.25f);
+    EXPECT_FLOAT_EQ(c.a, 0.75f);
 }
 
 TEST(LoadingParts, TheBattleGroundViewShowsTheProgressAsItsFill) {
