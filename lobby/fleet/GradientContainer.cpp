@@ -1,7 +1,11 @@
 #include "lobby/fleet/GradientContainer.h"
 
+#include <cmath>
+
 engine::Color ColorGradient::Evaluate(float t) const {
     if (colorKeys.empty()) return {};
+    // A time that is no number (a lifetime of zero) is no key's neighbour: the colour at birth.
+    if (std::isnan(t)) t = 0.0f;
     const GradientColorKey* below = nullptr;
     const GradientColorKey* above = nullptr;
     for (const GradientColorKey& k : colorKeys) {

@@ -17,7 +17,8 @@ struct ColorGradient {
     std::vector<GradientColorKey> colorKeys;
     template <class V> void Visit(V& v) { v("colorKeys", colorKeys); }
     // The colour at t: linear between the keys around it, the nearest key's
-    // outside them, white with no keys. Keys may be authored in any order.
+    // outside them, white with no keys, the colour at 0 for a time that is no
+    // number. Keys may be authored in any order.
     engine::Color Evaluate(float t) const;
 };
 

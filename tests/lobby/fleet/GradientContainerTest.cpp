@@ -2,6 +2,8 @@
 // template's fields and evaluated between its keys.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Registry.h"
@@ -31,6 +33,7 @@ TEST(Gradient, ReadsItsKeysAndBlendsBetweenThemInAnyAuthoredOrder) {
         {0.5f, {0, 1, 0, 1}},
         {0.75f, {0, 0.5f, 0.5f, 0.5f}},
         {2.0f, {0, 0, 1, 0}},    // past the last key: the last key's colour
+        {std::nanf(""), {1, 0, 0, 1}},  // no number: the colour at 0
     };
     for (const Case& c : cases) {
         const engine::Color got = g.gradientColor.Evaluate(c.t);
