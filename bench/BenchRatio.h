@@ -177,12 +177,13 @@ public:
         const double mb = Median(ib->second);
         return mb > 0 ? Median(ia->second) / mb : 0.0;
     }
-    // The ratios "ours_ns" / "raw_ns" of an Alternate benchmark's repetitions.
-    std::vector<double> PairedRatios(const std::string& key) const {
+    // The ratios "ours_ns" / "raw_ns" (or the two counters named) of an Alternate benchmark's repetitions.
+    std::vector<double> PairedRatios(const std::string& key, const char* oursCounter = "ours_ns",
+                                     const char* rawCounter = "raw_ns") const {
         std::vector<double> r;
         auto it = counters.find(key);
         if (it == counters.end()) return r;
-        auto o = it->second.find("ours_ns"), w = it->second.find("raw_ns");
+        auto o = it->second.find(oursCounter), w = it->second.find(rawCounter);
         if (o == it->second.end() || w == it->second.end()) return r;
         for (size_t i = 0; i < o->second.size() && i < w->second.size(); ++i)
             if (w->second[i] > 0) r.push_back(o->second[i] / w->second[i]);
@@ -238,12 +239,14 @@ public:
     }
 
     // One line for an Alternate benchmark: both sides' medians per call and the median of the
-    // repetitions' ratios against the aim (none when aim <= 0).
+    // repetitions' ratios against the aim (none when aim <= 0). A benchmark timing more than two
+    // sides names the two counters of the line.
     void PrintPaired(const char* what, const std::string& key, double aim, double scale = 1e-3,
-                     const char* unit = "us") const {
-        const std::vector<double> ratios = PairedRatios(key);
+                     const char* unit = "us", const char* oursCounter = "ours_ns",
+                     const char* rawCounter = "raw_ns") const {
+        const std::vector<double> ratios = PairedRatios(key, oursCounter, rawCounter);
         if (ratios.empty()) return;
-        const double ours = MedianCounter(key, "ours_ns") * scale, raw = MedianCounter(key, "raw_ns") * scale;
+        const double ours = MedianCounter(key, oursCounter) * scale, raw = MedianCounter(key, rawCounter) * scale;
         std::printf("%s: %.2f %s beside %.2f %s, median ratio %.2fx over %zu repetitions%s\n", what, ours, unit,
                     raw, unit, Median(ratios), ratios.size(), aim > 0 ? Verdict(ratios, aim).c_str() : "");
     }

@@ -211,11 +211,9 @@ int main(int argc, char** argv) {
     const std::vector<double>& steps = reporter.CounterValues(key, "step_ns");
     const std::vector<double>& views = reporter.CounterValues(key, "view_ns");
     const std::vector<double>& huds = reporter.CounterValues(key, "hud_ns");
-    std::vector<double> ratios, wholes;
-    for (size_t i = 0; i < steps.size() && i < views.size() && i < huds.size(); ++i) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < steps.size() && i < views.size() && i < huds.size(); ++i)
         if (views[i] > steps[i]) ratios.push_back((huds[i] - views[i]) / (views[i] - steps[i]));
-        if (steps[i] > 0) wholes.push_back(huds[i] / steps[i]);
-    }
     const double world = bench_ratio::Median(steps), view = bench_ratio::Median(views), hud = bench_ratio::Median(huds);
     if (!ratios.empty()) {
         const double hudWork = hud - view, viewWork = view - world;
@@ -225,10 +223,8 @@ int main(int argc, char** argv) {
             hudWork * 1e-3, viewWork * 1e-3, viewWork > 0 ? hudWork / viewWork : 0.0, bench_ratio::Median(ratios),
             ratios.size(), bench_ratio::Reporter::Verdict(ratios, 0.5).c_str());
     }
-    if (!wholes.empty())
-        std::printf("whole frame (world, view and HUD), over the world step: %.2f us beside %.2f us, median ratio "
-                    "%.2fx over %zu repetitions\n",
-                    hud * 1e-3, world * 1e-3, bench_ratio::Median(wholes), wholes.size());
+    reporter.PrintPaired("whole frame (world, view and HUD), over the world step", key, 0, 1e-3, "us", "hud_ns",
+                         "step_ns");
     benchmark::Shutdown();
     TenMinutes();
     return 0;

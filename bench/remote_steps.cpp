@@ -179,7 +179,7 @@ size_t Contacts(b2World& w) {
 // own clock: before each pair, on neither clock, a battle is made and the bare
 // world mirrors its bodies. The decode of the relay is the battle-server
 // client's work: the batches and the bare side's commands are made beforehand.
-// The pairs before the first repetition stay outside the figures.
+// One pair before each repetition stays outside the figures.
 void BM_RemoteStepBesideBare(benchmark::State& state) {
     if (!LoadTables()) {
         state.SkipWithError("ship table missing");
