@@ -12,6 +12,7 @@
 
 #include "core/CannonProperty.h"
 #include "core/MathSP.h"
+#include "core/ShipCameraSet.h"
 
 template <class T>
 using SharedList = std::shared_ptr<std::vector<T>>;
@@ -42,15 +43,6 @@ public:
     void Init();  // gunPos from pos; nothing calls it
 
     static SubGunPro FromJson(const nlohmann::json& j, std::vector<std::string>* errors);
-};
-
-// One camera pose of the lobby ship viewer.
-class ShipCameraSet {
-public:
-    float ang = 0.f;
-    float height = 0.f;
-    float fov = 0.f;
-    Vec3f offset;
 };
 
 class ShipBasePro {

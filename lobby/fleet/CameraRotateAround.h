@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ShipCameraSet.h"
 #include "engine/Camera.h"
 #include "engine/Component.h"
 #include "engine/Effects.h"
@@ -14,15 +15,6 @@
 #include "engine/Routine.h"
 
 class FlipDark;
-
-// One camera preset of the stage; the camera only asks whether it exists.
-struct ShipCameraSet {
-    float ang = 0;
-    float height = 0;
-    float fov = 0;
-    engine::Vector3 offset;
-    template <class V> void Visit(V& v) { v("ang", ang); v("height", height); v("fov", fov); v("offset", offset); }
-};
 
 class CameraRotateAround : public engine::Component {
 public:

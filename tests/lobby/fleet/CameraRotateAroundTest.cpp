@@ -4,9 +4,13 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "core/CameraEffects.h"
+#include "core/ShipBasePro.h"
 #include "engine/Effects.h"
 #include "engine/GameObject.h"
+#include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Testing.h"
 #include "engine/Transform.h"
@@ -60,6 +64,29 @@ TEST(HangarCamera, PresetsWrapAndTheStillViewIsFramed) {
         EXPECT_FLOAT_EQ(h.c->curFov, 42);
         EXPECT_FLOAT_EQ(h.c->curOffset.z, -3.0f);
     }
+}
+
+// The stage's presets are the ship table's camera record, read as the lobby
+// scene authors them (the ship table's header in the same program).
+TEST(HangarCamera, ThePresetsAreReadAsTheSceneAuthorsThem) {
+    Hangar h(true, 0);
+    const auto fields = nlohmann::json::parse(R"({"shipSets": [
+        {"ang": 152, "height": 3, "fov": 42, "offset": [4.5, -0.6, -3.0]},
+        {"ang": 90, "height": 5, "fov": 60, "offset": [1, 2]}]})");
+    engine::Fields(fields, nullptr, "stage").Read(*h.c);
+    ASSERT_EQ(h.c->shipSets.size(), 2u);
+    const ShipCameraSet& a = h.c->shipSets[0];
+    EXPECT_FLOAT_EQ(a.ang, 152);
+    EXPECT_FLOAT_EQ(a.height, 3);
+    EXPECT_FLOAT_EQ(a.fov, 42);
+    EXPECT_FLOAT_EQ(a.offset.x, 4.5f);
+    EXPECT_FLOAT_EQ(a.offset.y, -0.6f);
+    EXPECT_FLOAT_EQ(a.offset.z, -3.0f);
+    EXPECT_FLOAT_EQ(h.c->shipSets[1].offset.z, 0.0f);  // two numbers: z is 0
+    h.c->SwitchAnimMode(false);
+    h.c->ShipId(0);  // ship index 0 takes the second preset
+    EXPECT_EQ(h.c->_shipId, 1);
+    EXPECT_FLOAT_EQ(h.c->curFov, 42);  // the still view's own, whatever the preset holds
 }
 
 TEST(HangarCamera, SizeSetsTheHeightLimitAndTheWaterMask) {
