@@ -187,6 +187,51 @@ double PieceArea(const std::vector<P>& v, const std::vector<int>& poly) {
     return SignedArea(pts);
 }
 
+// Whether the engine takes these corners as a polygon, judged in its own float
+// arithmetic: it welds corners nearer than half its slop to one kept before,
+// wraps the rest in a hull, and refuses (stops the program) when fewer than
+// three corners or no area are left. Corners of an outline that are not
+// neighbours can lie that near each other, and corners far from the origin
+// lose what tells them apart when they become floats.
+bool EngineTakesPolygon(const std::vector<b2Vec2>& corners) {
+    constexpr float kWeld2 = (0.5f * b2_linearSlop) * (0.5f * b2_linearSlop);
+    std::vector<b2Vec2> ps;
+    for (const b2Vec2& c : corners) {
+        bool unique = true;
+        for (const b2Vec2& k : ps) unique = unique && b2DistanceSquared(c, k) >= kWeld2;
+        if (unique) ps.push_back(c);
+    }
+    const size_t n = ps.size();
+    if (n < 3) return false;
+    // The hull from the rightmost (then lowest) corner, turning the engine's way.
+    size_t start = 0;
+    for (size_t i = 1; i < n; ++i)
+        if (ps[i].x > ps[start].x || (ps[i].x == ps[start].x && ps[i].y < ps[start].y)) start = i;
+    std::vector<size_t> hull;
+    for (size_t h = start;;) {
+        hull.push_back(h);
+        if (hull.size() > n) return false;  // no closed hull: nothing the engine could build
+        size_t e = 0;
+        for (size_t j = 1; j < n; ++j) {
+            if (e == h) {
+                e = j;
+                continue;
+            }
+            const b2Vec2 r = ps[e] - ps[h], v = ps[j] - ps[h];
+            const float c = b2Cross(r, v);
+            if (c < 0.0f || (c == 0.0f && v.LengthSquared() > r.LengthSquared())) e = j;
+        }
+        h = e;
+        if (h == start) break;
+    }
+    if (hull.size() < 3) return false;
+    // Its area, as the engine takes it for the centroid (from the first corner).
+    float area = 0.0f;
+    const b2Vec2 o = ps[hull[0]];
+    for (size_t i = 1; i + 1 < hull.size(); ++i) area += 0.5f * b2Cross(ps[hull[i]] - o, ps[hull[i + 1]] - o);
+    return area > b2_epsilon;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- DB::QV records
@@ -393,6 +438,8 @@ std::vector<std::vector<b2Vec2>> XBox2D::ConvexPieces(const std::vector<b2Vec2>&
         if (PieceArea(v, poly) < MIN_PIECE_AREA) continue;
         std::vector<b2Vec2> piece;
         for (int i : poly) piece.emplace_back(static_cast<float>(v[i].x), static_cast<float>(v[i].y));
+        // A piece the engine would refuse is a sliver too: left out like them.
+        if (!EngineTakesPolygon(piece)) continue;
         out.push_back(std::move(piece));
     }
     return out;

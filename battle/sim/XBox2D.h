@@ -155,8 +155,9 @@ public:
     // counter-clockwise. Fewer than three corners when nothing is left.
     static std::vector<b2Vec2> CleanOutline(const std::vector<b2Vec2>& outline);
     // Convex pieces of at most b2_maxPolygonVertices corners covering the
-    // outline (concave outlines too). Empty when the outline cannot be
-    // decomposed: it crosses itself, has no area or more than 256 corners.
+    // outline (concave outlines too), but for slivers the engine would refuse
+    // (too thin, or corners it would weld into one). Empty when the outline
+    // cannot be decomposed: it crosses itself, has no area or more than 256 corners.
     static std::vector<std::vector<b2Vec2>> ConvexPieces(const std::vector<b2Vec2>& outline);
 
     // --- bodies ---

@@ -242,6 +242,38 @@ TEST(WallOutlineTest, ConcaveOutlinesBecomeConvexPiecesOfTheRealShape) {
     EXPECT_TRUE(XBox2D::ConvexPieces({{0, 0}, {1, 0}}).empty());
 }
 
+// Corners that are not neighbours can lie nearer each other than the engine's
+// weld, and the engine refuses (stops the program on) a piece it would weld
+// down to a line. Such pieces are left out like slivers; the wall is built
+// from the rest.
+TEST(WallOutlineTest, PiecesTheEngineWouldWeldAreLeftOut) {
+    XBox2D::DT = 0.1f;
+    XBox2D::InitWorld();
+    // (-0.5, 0.5) and (-0.4976, 0.5) are 0.0024 apart, and a needle 100 long runs down between them.
+    const std::vector<b2Vec2> outline{{-0.5f, 0.5f},          {0.0882353f, 3.5f},  {-0.0294118f, -2.5f},
+                                      {-0.0294118f, -0.5f},   {-0.147059f, -0.5f}, {-0.147059f, -2.5f},
+                                      {-0.497647f, 0.5f},     {-0.5f, -99.8f}};
+    const auto pieces = XBox2D::ConvexPieces(outline);
+    ASSERT_FALSE(pieces.empty());
+    double total = 0;
+    for (const auto& piece : pieces) {
+        EXPECT_TRUE(Convex(piece));
+        for (size_t i = 0; i < piece.size(); ++i)
+            for (size_t j = i + 1; j < piece.size(); ++j)
+                EXPECT_GE(b2Distance(piece[i], piece[j]), 0.5f * b2_linearSlop);
+        total += Area(piece);
+    }
+    // What is missing is the needle and the sliver beside it, under an eighth
+    // (the outline runs clockwise).
+    EXPECT_GT(total, -Area(outline) - 0.125);
+    EXPECT_LT(total, -Area(outline) - 0.1);
+    std::vector<DB::QV::b2PolygonShape> shapes;
+    shapes.emplace_back(outline);
+    XBox2D wall(SVGObject(std::move(shapes), "NORMAL_WALL"));
+    EXPECT_EQ(wall.WallPieceCount(), static_cast<int>(pieces.size()));
+    EXPECT_TRUE(XBox2D::RayCastByUserData({"NORMAL_WALL"}, b2Vec2(-5, 1), b2Vec2(5, 1)));
+}
+
 TEST(WallOutlineTest, RaysAndShipsMeetTheRealShape) {
     XBox2D::DT = 0.1f;
     XBox2D::InitWorld();
