@@ -89,6 +89,11 @@ void GameBattle::InitGameBattle() {
     SetState(BattleState::FREE);
     isStart = false;
     RemoteWorld::remoteStop = 0;
+    // The board's flags speak of the end of the battle that set them. One left
+    // open (its link lost, a restart) must not make this battle's board skip
+    // itself, or ask the lobby again for a result this battle already has.
+    ScoreTotalPop::notShowScoreTotal = false;
+    ScoreTotalPop::notGetBattleResult = false;
 }
 
 void GameBattle::SetState(BattleState s) {

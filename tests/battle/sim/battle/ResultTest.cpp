@@ -120,6 +120,39 @@ TEST_F(Result, WhatFollowsTheBoardDependsOnLevelAndTheReply) {
     }
 }
 
+// A battle whose board never closed (its link was lost over the board or over
+// the reward pop-up) leaves its flags set; the next battle's board acts on its
+// own end: shown, and its OK goes to the lobby without asking again.
+TEST_F(Result, TheFlagsOfABoardLeftOpenDoNotReachTheNextBattle) {
+    reply = {{"success", false}};
+    End(Over(5, 0, 1));
+    ASSERT_TRUE(TickToResults());
+    ASSERT_TRUE(ScoreTotalPop::notGetBattleResult);
+    ScoreTotalPop::notShowScoreTotal = true;  // as a first battle's reward pop-up left open would
+
+    Make();
+    Match();
+    Run();
+    reply = {{"success", true}, {"data", {{"win", 1}}}};
+    End(Over(5, 1, 0));
+    ASSERT_TRUE(TickToResults());
+    ASSERT_TRUE(RewardPop::current && RewardPop::current->open);
+    RewardPop::current->Close();
+    ASSERT_TRUE(TickToResults());
+    auto* board = Hub()->finalBoard.get();
+    ASSERT_TRUE(board && board->btnClose);
+    EXPECT_GT(board->transform().localScale().x, 0.0f);
+    EXPECT_EQ(outSiders, 0);
+    const size_t asked = requests.size();
+    widgets::EventSystem::hoveredObject = engine::Ref<engine::GameObject>(&board->btnClose->gameObject());
+    board->btnClose->OnPress(true);
+    board->btnClose->OnPress(false);
+    Tick(1);
+    EXPECT_EQ(outSiders, 1);
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(requests.size(), asked);
+}
+
 TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
     auto pd = GameCore::Instance().pd;
     pd->level = 7;
