@@ -331,7 +331,8 @@ TEST_F(AuthoredLoading, TheAuthoredScreenShowsItsPicturesVersionAndATip) {
     TickUntil([&] { return screen->phase() == "gate"; }, 5.0);
     CheckVersion::loadingTip = "updateF";
     TickUntil([] { return false; }, 0.3);
-    EXPECT_NE(screen->labelTips->text().find("updateF"), std::string::npos);
+    // In the loaded language, or the key itself where no table is loaded.
+    EXPECT_NE(screen->labelTips->text().find(TextTool::Instance().LanguageForUI("updateF")), std::string::npos);
     CheckVersion::loadingTip.clear();
     ASSERT_TRUE(screen->progressLoad);
     TickUntil([] { return false; }, 0.5);

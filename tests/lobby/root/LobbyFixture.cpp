@@ -18,6 +18,7 @@
 #include "lobby/root/MasterControl.h"
 #include "session/ChatSocket.h"
 #include "session/HttpConnection.h"
+#include "lobby/fleet/ShipPops.h"
 #include "session/LobbyMarks.h"
 #include "session/MasterSeam.h"
 #include "session/Player.h"
@@ -52,7 +53,8 @@ void ResetMarks() {
                     &ChallengeModuleMarks::hasNewNotice, &ChallengeModuleMarks::listRoomsRefresh,
                     &ChallengeModuleMarks::roomSocketConnect, &OpenChestPopMarks::isOpen, &ShopPanelMarks::isLoading,
                     &ShopPanelMarks::isRefresh, &SelectChallengePopMarks::challengeListRefresh, &SignPopMarks::signRefresh,
-                    &EmailPopMarks::hasGiftMail, &ShopPurchasePopMarks::toRefresh, &Player::propHasChange})
+                    &EmailPopMarks::hasGiftMail, &ShopPurchasePopMarks::toRefresh, &Player::propHasChange,
+                    &ShipModuleMarks::isBuildOrUpdate})
         *b = false;
     BattlePanelMarks::costGem = 0;
     TopInfoMarks::goldAddByTask = TopInfoMarks::goldAddByBattle = TopInfoMarks::scoreChangeByBattle = 0;
