@@ -8,6 +8,7 @@
 #include "session/Player.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
 #include "ui/Dialogs.h"
+#include "ui/ScreenCheck.h"
 #include "ui/TipTools.h"
 
 namespace {
@@ -156,6 +157,21 @@ TEST_F(Card, ACardWithoutItsShipOrCrewStopsFillingWithoutAThrow) {
     Show(level0);
     EXPECT_EQ(Text("PlayerWindow/LabelLevel"), "");
     EXPECT_FALSE(Shown("PlayerWindow/ExpBar"));
+}
+
+// The captain's exp reads over its bar's fill, whatever share the fill covers.
+TEST_F(Card, TheCaptainsExpReadsOverTheFilledBar) {
+    Viewer(COMMANDER);
+    for (const int exp : {0, 50, 99}) {
+        auto other = Other(RECRUIT);
+        other["crew"]["caption"]["exp"] = exp;
+        Show(other);
+        EXPECT_EQ(Text("PlayerWindow/ExpBar/LabelExp"), std::to_string(exp) + "/100");
+        std::string found;
+        for (const auto& f : CheckGameScreen())
+            if (f.path.find("ExpBar") != std::string::npos) found += f.Line() + "\n";
+        EXPECT_EQ(found, "") << exp;
+    }
 }
 
 TEST_F(Card, GiftMailNeedsFourThousandTrophiesAndTheCardComesBackAfterIt) {
