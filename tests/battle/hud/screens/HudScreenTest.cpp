@@ -508,6 +508,18 @@ TEST_F(HudScreen, TheLessonsBorderLeavesTheEscortSpeedAndTheHitCounterReadable) 
             << f.Line();
 }
 
+// With the arrows for a rudder, the arrows and the speed bar beside them stand
+// inside the screen, the bar at the height the ship's top speed gives it.
+TEST_F(HudScreen, TheArrowsAndTheirSpeedBarStandInsideTheScreen) {
+    KeelhornFileMgr::Instance().SaveRudder(PlayerController::RUDDER_BUTTONS);
+    Start();
+    ASSERT_TRUE(battle->pc && battle->pc->arrowGo && battle->pc->arrowGo->activeInHierarchy()) << Screen();
+    auto* bar = hud::ChildComp<widgets::Sprite>(battle->pc->arrowGo.get(), "powerbar");
+    ASSERT_TRUE(bar);
+    EXPECT_GT(bar->height, 0);
+    for (const auto& f : CheckGameScreen()) EXPECT_EQ(f.path.find("ArrowGo"), std::string::npos) << f.Line();
+}
+
 // The mission tip opens, then its text bounces up to its full size.
 TEST_F(HudScreen, TheMissionTipsTextGrowsToItsFullSize) {
     Start();
