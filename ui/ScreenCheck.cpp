@@ -34,6 +34,7 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
          "the ship page's drag area turns the view around the ship wherever the ship list and buttons over it "
          "leave the page free"},
         {"ItemGuide", Kind::TextUnder, "a first-time guide's hand lies on the button or text it points at"},
+        {"SpriteSigned", Kind::TextUnder, "a claimed day of the sign-in wears its claimed card over the day's texts"},
         {"WarnTipModule/SpriteBg", Kind::TextUnder,
          "a hint lies over the screen that asked for it for two seconds, then fades"},
     };

@@ -12,6 +12,7 @@
 #include "lobby/shop/SignPop.h"
 #include "platform/analytics/TrellumSDK.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "ui/ScreenCheck.h"
 #include "widgets/Driver.h"
 
 namespace {
@@ -105,6 +106,10 @@ TEST_F(Sign, TheThirdDayIsClaimedFromTheShortcut) {
     EXPECT_TRUE(Signed(2));
     // Nothing open any more: the button takes no touch.
     EXPECT_FALSE(Pop()->btnGet->GetComponent<widgets::BoxCollider>()->enabled());
+    // The claimed days wear their claimed card over their texts, as meant; nothing else lies wrong.
+    ui.Frames(10);
+    for (const auto& f : CheckGameScreen())
+        EXPECT_EQ(f.path.find("PopSign"), std::string::npos) << f.Line();
     ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnClose"));
     ui.Frames(2);
     EXPECT_EQ(Pop(), nullptr);
