@@ -508,6 +508,45 @@ TEST_F(HudScreen, TheLessonsBorderLeavesTheEscortSpeedAndTheHitCounterReadable) 
             << f.Line();
 }
 
+// The final board's switch turns every row to its data page and back; each page
+// reads without texts piled on one another.
+TEST_F(HudScreen, TheFinalBoardsSwitchShowsTheDataPageAndTheOverviewEachReadable) {
+    Start();
+    reply = {{"success", true}, {"data", {{"win", 1}, {"gold", 150}, {"rank", 12}}}};
+    battle->SetOverData(Over(static_cast<uint32_t>(battle->GetRemoteWorld()->GetFrame() + 5), 2, 1));
+    ASSERT_GT(TickUntil(BattleState::END, 1500), 0);
+    ASSERT_TRUE(TickToResults());
+    if (RewardPop::current) RewardPop::current->Close();
+    ASSERT_TRUE(ui.WaitUntil([&] { return Hub()->finalBoard && Hub()->finalBoard->btnClose; }, 5.0)) << Screen();
+    ui.Frames(20);  // the board's opening over
+    auto findings = [] {
+        std::string s;
+        for (const auto& f : CheckGameScreen())
+            if (f.path.find("PopScoreTotal") != std::string::npos) s += f.Line() + "\n";
+        return s;
+    };
+    const std::string row = "PopScoreTotal/ItemSelf/GridScore/ItemScore/SpriteScoreBg/TableScore/";
+    auto Shown = [](const std::string& path) {
+        engine::GameObject* g = widgets::UIDriver::Find(path);
+        return g && g->activeInHierarchy();
+    };
+    EXPECT_EQ(findings(), "");
+    EXPECT_TRUE(Shown(row + "ItemKDA"));
+    EXPECT_FALSE(Shown(row + "ItemPercent"));
+    ASSERT_TRUE(ui.Tap("PopScoreTotal/BtnSwitch")) << Screen();
+    ui.Frames(3);
+    EXPECT_TRUE(Shown(row + "ItemPercent"));
+    EXPECT_FALSE(Shown(row + "ItemKDA"));
+    EXPECT_FALSE(Shown(row + "ItemScore"));
+    EXPECT_TRUE(Shown(row + "ItemShip/LabelShipName"));
+    EXPECT_EQ(findings(), "");
+    ASSERT_TRUE(ui.Tap("PopScoreTotal/BtnSwitch"));
+    ui.Frames(3);
+    EXPECT_FALSE(Shown(row + "ItemPercent"));
+    EXPECT_TRUE(Shown(row + "ItemKDA"));
+    EXPECT_EQ(findings(), "");
+}
+
 // With the arrows for a rudder, the arrows and the speed bar beside them stand
 // inside the screen, the bar at the height the ship's top speed gives it.
 TEST_F(HudScreen, TheArrowsAndTheirSpeedBarStandInsideTheScreen) {
