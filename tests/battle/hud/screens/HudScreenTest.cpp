@@ -103,6 +103,18 @@ protected:
         Tick(2);
     }
     std::string Screen() const { return widgets::UIDriver::Snapshot(); }
+    // The running battle ends, won, a few frames on; true once it has ended.
+    bool EndWon() {
+        reply = {{"success", true}, {"data", {{"win", 1}, {"gold", 150}, {"rank", 12}}}};
+        battle->SetOverData(Over(static_cast<uint32_t>(battle->GetRemoteWorld()->GetFrame() + 5), 2, 1));
+        return TickUntil(BattleState::END, 1500) > 0;
+    }
+    // From an ended battle to its final board, past the reward pop-up that comes first.
+    bool ToFinalBoard() {
+        if (!TickToResults()) return false;
+        if (RewardPop::current) RewardPop::current->Close();
+        return ui.WaitUntil([&] { return Hub()->finalBoard && Hub()->finalBoard->btnClose; }, 5.0);
+    }
 
     widgets::UIDriver ui{0.1};
     bool feeding = false;
@@ -220,12 +232,8 @@ TEST_F(HudScreen, TheVoiceButtonsSaveTheSwitchesSendThemAndTheDriverFollowsThemI
     EXPECT_EQ(lastMicrophone(), "false");
 
     // The final score board's close leaves the channel; the driver idles until the next battle.
-    reply = {{"success", true}, {"data", {{"win", 1}, {"gold", 150}, {"rank", 12}}}};
-    battle->SetOverData(Over(static_cast<uint32_t>(battle->GetRemoteWorld()->GetFrame() + 5), 2, 1));
-    ASSERT_GT(TickUntil(BattleState::END, 1500), 0);
-    ASSERT_TRUE(TickToResults());
-    if (RewardPop::current) RewardPop::current->Close();  // the battle's reward comes first
-    ASSERT_TRUE(ui.WaitUntil([&] { return Hub()->finalBoard && Hub()->finalBoard->btnClose; }, 5.0)) << Screen();
+    ASSERT_TRUE(EndWon());
+    ASSERT_TRUE(ToFinalBoard()) << Screen();
     ScoreTotalPop* board = Hub()->finalBoard.get();
     const int leaves = HostVoice::Current().Count("leaveChannel");
     widgets::EventSystem::hoveredObject = engine::Ref<engine::GameObject>(&board->btnClose->gameObject());
@@ -512,12 +520,8 @@ TEST_F(HudScreen, TheLessonsBorderLeavesTheEscortSpeedAndTheHitCounterReadable) 
 // reads without texts piled on one another.
 TEST_F(HudScreen, TheFinalBoardsSwitchShowsTheDataPageAndTheOverviewEachReadable) {
     Start();
-    reply = {{"success", true}, {"data", {{"win", 1}, {"gold", 150}, {"rank", 12}}}};
-    battle->SetOverData(Over(static_cast<uint32_t>(battle->GetRemoteWorld()->GetFrame() + 5), 2, 1));
-    ASSERT_GT(TickUntil(BattleState::END, 1500), 0);
-    ASSERT_TRUE(TickToResults());
-    if (RewardPop::current) RewardPop::current->Close();
-    ASSERT_TRUE(ui.WaitUntil([&] { return Hub()->finalBoard && Hub()->finalBoard->btnClose; }, 5.0)) << Screen();
+    ASSERT_TRUE(EndWon());
+    ASSERT_TRUE(ToFinalBoard()) << Screen();
     ui.Frames(20);  // the board's opening over
     auto findings = [] {
         std::string s;
@@ -663,9 +667,7 @@ TEST_F(HudScreen, LabelsAndMapMarksOfShipsThatGoAreDroppedAndAShipThatJoinsIsMar
 
 TEST_F(HudScreen, ASecondEndCueOfTheMvpStageFinishesNothingMore) {
     Start();
-    reply = {{"success", true}, {"data", {{"win", 1}, {"gold", 150}, {"rank", 12}}}};
-    battle->SetOverData(Over(static_cast<uint32_t>(battle->GetRemoteWorld()->GetFrame() + 5), 2, 1));
-    ASSERT_GT(TickUntil(BattleState::END, 1500), 0);
+    ASSERT_TRUE(EndWon());
     auto* stage = Hub()->overStage.get();
     ASSERT_TRUE(stage && stage->started);
     ASSERT_TRUE(TickToResults());
