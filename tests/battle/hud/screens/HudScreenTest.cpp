@@ -236,10 +236,7 @@ TEST_F(HudScreen, TheVoiceButtonsSaveTheSwitchesSendThemAndTheDriverFollowsThemI
     ASSERT_TRUE(ToFinalBoard()) << Screen();
     ScoreTotalPop* board = Hub()->finalBoard.get();
     const int leaves = HostVoice::Current().Count("leaveChannel");
-    widgets::EventSystem::hoveredObject = engine::Ref<engine::GameObject>(&board->btnClose->gameObject());
-    board->btnClose->OnPress(true);
-    board->btnClose->OnPress(false);
-    widgets::EventSystem::hoveredObject = {};
+    PressBoardClose(*board);
     ui.Frames(2);
     EXPECT_TRUE(VoiceChatSystem::isSelfAlone);
     EXPECT_EQ(HostVoice::Current().Count("leaveChannel"), leaves + 1);

@@ -15,6 +15,7 @@
 #include "battle/protocol/NetworkManager.h"
 #include "battle/protocol/SyncManager.h"
 #include "battle/controller/GameBattle.h"
+#include "battle/hud/ScoreTotalPop.h"
 #include "battle/protocol/ReadyGameData.h"
 #include "core/FileSystem.h"
 #include "core/GameConfig.h"
@@ -25,6 +26,7 @@
 #include "session/HttpConnection.h"
 #include "session/Player.h"
 #include "ui/TipTools.h"
+#include "widgets/EventSystem.h"
 #include "lobby/shop/RewardPop.h"
 #include "tests/battle/sim/world/WorldFixture.h"
 
@@ -218,6 +220,13 @@ public:
             Tick(1);
         }
         return false;
+    }
+    // A finger's press and release on the final board's OK, as the board's binding takes it.
+    void PressBoardClose(ScoreTotalPop& board) {
+        widgets::EventSystem::hoveredObject = engine::Ref<engine::GameObject>(&board.btnClose->gameObject());
+        board.btnClose->OnPress(true);
+        board.btnClose->OnPress(false);
+        widgets::EventSystem::hoveredObject = {};
     }
     // The kill feed as shown: "killer > victim" per line, oldest first.
     std::vector<std::string> KillLines() const {

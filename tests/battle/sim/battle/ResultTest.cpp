@@ -144,9 +144,7 @@ TEST_F(Result, TheFlagsOfABoardLeftOpenDoNotReachTheNextBattle) {
     EXPECT_GT(board->transform().localScale().x, 0.0f);
     EXPECT_EQ(outSiders, 0);
     const size_t asked = requests.size();
-    widgets::EventSystem::hoveredObject = engine::Ref<engine::GameObject>(&board->btnClose->gameObject());
-    board->btnClose->OnPress(true);
-    board->btnClose->OnPress(false);
+    PressBoardClose(*board);
     Tick(1);
     EXPECT_EQ(outSiders, 1);
     EXPECT_EQ(restarts, 0);
