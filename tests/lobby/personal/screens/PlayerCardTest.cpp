@@ -3,6 +3,8 @@
 // bar, a card whose record lacks its ship or crew, and the gift mail road.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lobby/personal/mail/GemGift.h"
 #include "lobby/personal/profile/PlayerWindowView.h"
 #include "session/Player.h"
@@ -10,6 +12,8 @@
 #include "ui/Dialogs.h"
 #include "ui/ScreenCheck.h"
 #include "ui/TipTools.h"
+#include "widgets/Driver.h"
+#include "widgets/Widget.h"
 
 namespace {
 
@@ -172,6 +176,32 @@ TEST_F(Card, TheCaptainsExpReadsOverTheFilledBar) {
             if (f.path.find("ExpBar") != std::string::npos) found += f.Line() + "\n";
         EXPECT_EQ(found, "") << exp;
     }
+}
+
+// The region flag beside the name stands clear of the card's back button in its corner.
+TEST_F(Card, TheRegionFlagStandsClearOfTheBackButton) {
+    Viewer(COMMANDER);
+    Show(Other(RECRUIT));
+    struct Rect { float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f; };
+    auto rect = [](const char* path) {
+        Rect r;
+        engine::GameObject* g = widgets::UIDriver::Find(path);
+        auto* w = g ? g->GetComponent<widgets::Widget>() : nullptr;
+        if (!w) return r;
+        engine::Vector3 c[4];
+        w->worldCorners(c);
+        for (const auto& p : c) {
+            r.x0 = std::min(r.x0, p.x), r.y0 = std::min(r.y0, p.y);
+            r.x1 = std::max(r.x1, p.x), r.y1 = std::max(r.y1, p.y);
+        }
+        return r;
+    };
+    ASSERT_TRUE(Shown("PlayerWindow/SpriteRegion") && Shown("PlayerWindow/BackWindowBtn"));
+    const Rect flag = rect("PlayerWindow/SpriteRegion"), back = rect("PlayerWindow/BackWindowBtn");
+    ASSERT_LT(flag.x0, flag.x1);
+    EXPECT_TRUE(flag.x1 <= back.x0 || back.x1 <= flag.x0 || flag.y1 <= back.y0 || back.y1 <= flag.y0)
+        << "flag " << flag.x0 << "," << flag.y0 << " " << flag.x1 << "," << flag.y1 << " back " << back.x0 << ","
+        << back.y0 << " " << back.x1 << "," << back.y1;
 }
 
 TEST_F(Card, GiftMailNeedsFourThousandTrophiesAndTheCardComesBackAfterIt) {
