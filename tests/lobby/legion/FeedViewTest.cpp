@@ -19,6 +19,7 @@
 #include "session/PlayerSession.h"
 #include "tests/lobby/legion/StubLobby.h"
 #include "tests/ui/ShellFixture.h"
+#include "ui/ScreenCheck.h"
 #include "widgets/Driver.h"
 #include "widgets/EventSystem.h"
 #include "widgets/Snapshot.h"
@@ -318,6 +319,33 @@ TEST_F(FeedViewTest, APlayerReadsEveryCardOfTheFeedAndScrollsIt) {
     ui.Seconds(1.5);
     EXPECT_EQ(SeenOf(TextOf(card(0))), Seen::Whole) << widgets::Snapshot();
     EXPECT_EQ(SeenOf(TextOf(card(6))), Seen::None);
+}
+
+// Scrolled back from the newest, the feed shows its "Scroll Down" hint in
+// the list's lower edge, over the cards that pass under it, and a tap on it
+// takes the feed back to the newest.
+TEST_F(FeedViewTest, TheScrollDownHintStandsOverTheCardsItLiesOn) {
+    std::vector<json> lines;
+    for (int i = 1; i <= 30; ++i) lines.push_back(Chat(i, i % 2 ? "p2" : "p1"));
+    Feed(lines);
+    for (int i = 0; i < 5 && !view->hasInit; ++i) view->Refresh();
+    ASSERT_TRUE(view->hasInit);
+    view->Refresh();
+    ui.Frames(2);
+    ASSERT_TRUE(ui.Drag("FeedArea", {0, -700}, 10));
+    ui.Seconds(1.5);
+    view->Refresh();
+    ui.Frames(2);
+    ASSERT_EQ(widgets::UIDriver::SeenOf(view->scrollDownHint.get()), widgets::UIDriver::Seen::Whole) << widgets::Snapshot();
+    std::string found;
+    for (const auto& f : CheckGameScreen())
+        if (f.Line().find("ScrollDown") != std::string::npos) found += f.Line() + "\n";
+    EXPECT_EQ(found, "") << widgets::Snapshot();
+    ASSERT_TRUE(ui.Tap("ScrollDown"));
+    ui.Seconds(1.5);
+    view->Refresh();
+    ui.Frames(2);
+    EXPECT_TRUE(view->ScrollIsBottom());
 }
 
 TEST(FeedSpring, AlwaysMoves) {
