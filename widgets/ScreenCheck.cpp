@@ -176,11 +176,16 @@ void CheckPiledTexts(const std::vector<const SnapshotItem*>& shown, const AddFin
         const Rect box = ShownTextBox(*i, *l);
         if (box.area() > 0) texts.push_back({i, box, n});
     }
+    // A picture between them over the lower text, or over the whole place where they meet (a hint
+    // on its own backdrop over part of a long line), leaves the upper text on the picture.
     auto pictureBetween = [&](const Text& lower, const Text& upper) {
+        const Rect meet = lower.box.Intersect(upper.box);
         for (std::size_t k = lower.at + 1; k < upper.at; ++k) {
             const SnapshotItem& w = *shown[k];
             if (w.sceneSpace || w.alpha < 0.5f || dynamic_cast<const Label*>(w.widget)) continue;
-            if (lower.box.Intersect(RectOf(w)).area() >= 0.3f * lower.box.area()) return true;
+            const Rect r = RectOf(w);
+            if (lower.box.Intersect(r).area() >= 0.3f * lower.box.area()) return true;
+            if (meet.Intersect(r).area() >= 0.9f * meet.area()) return true;
         }
         return false;
     };

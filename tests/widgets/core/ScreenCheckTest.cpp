@@ -194,6 +194,29 @@ TEST_F(ScreenCheckTest, LabelsPiledOnOneSpot) {
     auto* drop = Button("Drop", 640, 405, 300, 60, 5);
     name->depth = 6;
     EXPECT_EQ(Found(), "text-under UI/Panel/Price\n");
+    // A small hint on its own backdrop over the end of a long line reads on the backdrop; off it, the
+    // hint's text lies on the line's.
+    drop->transform().SetPosition(widgets::EventSystem::ScreenToWorld({700, 480}));
+    auto* backdrop = drop->GetComponent<widgets::Sprite>();
+    backdrop->width = 60;
+    backdrop->height = 30;
+    backdrop->depth = 7;
+    widgets::Label* hint = place("Hint", "Down", 700, 480);
+    hint->width = 50;
+    hint->depth = 8;
+    name->SetTextRaw("Pouch of Gold and a long line of silver");
+    name->width = 400;
+    name->transform().SetPosition(widgets::EventSystem::ScreenToWorld({640, 480}));
+    price->transform().SetPosition(widgets::EventSystem::ScreenToWorld({640, 300}));
+    EXPECT_EQ(Found(), "");
+    drop->transform().SetPosition(widgets::EventSystem::ScreenToWorld({700, 560}));
+    EXPECT_EQ(Found(), "piled-text UI/Panel/Name\n");
+    engine::DestroyImmediate(&hint->gameObject());
+    backdrop->depth = 5;
+    name->width = 160;
+    name->SetTextRaw("Pouch of Gold");
+    price->transform().SetPosition(widgets::EventSystem::ScreenToWorld({640, 400}));
+    name->transform().SetPosition(widgets::EventSystem::ScreenToWorld({650, 405}));
     // A result's stamp laid half see-through over a row of texts is a watermark: they read through it.
     engine::DestroyImmediate(drop);
     widgets::Label* stamp = place("Stamp", "VICTORY", 640, 405);
