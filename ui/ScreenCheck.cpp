@@ -30,6 +30,9 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
         {"ClanList/Content/ClanBox/Name", Kind::TextUnder, "the advanced search panel drops over the legion list"},
         {"ClanList/Content/ClanBox/Member", Kind::TextUnder, "the advanced search panel drops over the legion list"},
         {"ClanList/Content/ClanBox/Score", Kind::TextUnder, "the advanced search panel drops over the legion list"},
+        // The crew pane's deck list drops over the deck's seats while it is open.
+        {"ItemCrewAllot/DeckList", Kind::TextUnder, "the deck list drops over the deck's seats while it is open"},
+        {"ItemCrewAllot/GridGray", Kind::Covered, "the deck list drops over the deck's seats while it is open"},
         {"ShipModule/WidgetView", Kind::Covered,
          "the ship page's drag area turns the view around the ship wherever the ship list and buttons over it "
          "leave the page free"},
