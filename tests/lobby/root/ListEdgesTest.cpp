@@ -1,0 +1,62 @@
+// The lobby's screens as they are authored: a button or text beside a
+// scrolled list stands clear of the list's clip, so no row scrolled to the
+// list's edge is drawn over it or takes its touches.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Registry.h"
+#include "engine/Resources.h"
+#include "engine/Template.h"
+#include "game/GameMain.h"
+#include "tests/ui/ShellFixture.h"
+#include "widgets/All.h"
+
+namespace {
+
+class ListEdges : public ShellFixture {
+protected:
+    void SetUp() override {
+        ShellFixture::SetUp();
+        RegisterCoreFlowComponents(engine::ComponentRegistry::Instance());
+    }
+};
+
+widgets::Box BoxOf(const widgets::Widget& w) {
+    engine::Vector3 c[4];
+    w.worldCorners(c);
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+TEST_F(ListEdges, TheButtonsBesideAListStandClearOfItsClip) {
+    struct Case {
+        const char* screen;
+        const char* list;
+        std::vector<const char*> beside;
+    };
+    const Case cases[] = {
+        {"OutsiderPrefab/ItemCrewArchives", "ScrollArchives", {"BtnBatchSale", "TableFilter/LabelLevelFilter"}},
+        {"OutsiderPrefab/RoomModule", "ItemList/ScrollRooms", {"ItemList/BtnSwitch", "ItemList/BtnCreate", "ItemList/LabelTips"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        auto t = engine::Resources::LoadTemplate(c.screen);
+        ASSERT_NE(t, nullptr);
+        engine::GameObject* go = t->Instantiate(&panelGo->transform());
+        ui.Frames(2);
+        engine::Transform* list = go->transform().Find(c.list);
+        ASSERT_NE(list, nullptr);
+        const widgets::Box clip = list->gameObject().GetComponent<widgets::Panel>()->combinedWorldClip();
+        for (const char* name : c.beside) {
+            engine::Transform* w = go->transform().Find(name);
+            ASSERT_TRUE(w && w->gameObject().GetComponent<widgets::Widget>()) << name;
+            const widgets::Box box = BoxOf(*w->gameObject().GetComponent<widgets::Widget>());
+            EXPECT_FALSE(clip.Overlaps(box)) << name << ": the list's clip spans " << clip.yMin << " to " << clip.yMax
+                                             << ", its box " << box.yMin << " to " << box.yMax;
+        }
+        engine::DestroyImmediate(go);
+    }
+}
+
+}  // namespace
