@@ -1,5 +1,5 @@
-// The lobby's screens as they are authored: a button or text beside a
-// scrolled list stands clear of the list's clip, so no row scrolled to the
+// The lobby's screens as they are authored: a button, text or picture beside
+// a scrolled list stands clear of the list's clip, so no row scrolled to the
 // list's edge is drawn over it or takes its touches.
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ widgets::Box BoxOf(const widgets::Widget& w) {
     return {c[0].x, c[0].y, c[2].x, c[2].y};
 }
 
-TEST_F(ListEdges, TheButtonsBesideAListStandClearOfItsClip) {
+TEST_F(ListEdges, WhatStandsBesideAListStandsClearOfItsClip) {
     struct Case {
         const char* screen;
         const char* list;
@@ -38,6 +38,7 @@ TEST_F(ListEdges, TheButtonsBesideAListStandClearOfItsClip) {
     const Case cases[] = {
         {"OutsiderPrefab/ItemCrewArchives", "ScrollArchives", {"BtnBatchSale", "TableFilter/LabelLevelFilter"}},
         {"OutsiderPrefab/RoomModule", "ItemList/ScrollRooms", {"ItemList/BtnSwitch", "ItemList/BtnCreate", "ItemList/LabelTips"}},
+        {"OutsiderPrefab/PopTaskNew", "SpriteBg/ScrollView", {"SpriteBg/LabelTime", "SpriteBg/SpriteClock", "SpriteBg/LabelTitle"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
@@ -47,7 +48,10 @@ TEST_F(ListEdges, TheButtonsBesideAListStandClearOfItsClip) {
         ui.Frames(2);
         engine::Transform* list = go->transform().Find(c.list);
         ASSERT_NE(list, nullptr);
-        const widgets::Box clip = list->gameObject().GetComponent<widgets::Panel>()->combinedWorldClip();
+        // Edges that meet are apart: less than half a pixel in common.
+        const float half = (widgets::EventSystem::ScreenToWorld({0, 1}).y - widgets::EventSystem::ScreenToWorld({0, 0}).y) / 2;
+        widgets::Box clip = list->gameObject().GetComponent<widgets::Panel>()->combinedWorldClip();
+        clip = {clip.xMin + half, clip.yMin + half, clip.xMax - half, clip.yMax - half};
         for (const char* name : c.beside) {
             engine::Transform* w = go->transform().Find(name);
             ASSERT_TRUE(w && w->gameObject().GetComponent<widgets::Widget>()) << name;

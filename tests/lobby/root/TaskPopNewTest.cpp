@@ -1,6 +1,6 @@
 // The daily quests on the lobby scene: the order of the rows, a claimed
 // quest's points counting up into the steps, a step's claim, a refused claim,
-// the hint bubble's clamp and the time left clear of the list.
+// and the hint bubble's clamp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -180,23 +180,6 @@ TEST_F(Quests, ADragThatStartsOnAClaimButtonScrollsTheListAndClaimsNothing) {
     ui.Release();
     ui.Frames(2);
     EXPECT_EQ(Sent("finishQuest"), 0);
-}
-
-// The day's time left and its clock stand above the list: no row scrolled
-// up to the list's edge is drawn over any of them.
-TEST_F(Quests, TheTimeLeftStandsClearOfTheListsClip) {
-    Open(Daily(15, 0, 0, json::array()));
-    auto* list = widgets::UIDriver::Find("PopTaskNew/SpriteBg/ScrollView");
-    ASSERT_TRUE(list);
-    const widgets::Box clip = list->GetComponent<widgets::Panel>()->combinedWorldClip();
-    for (const char* name : {"LabelTime", "SpriteClock"}) {
-        auto* go = widgets::UIDriver::Find(std::string("PopTaskNew/SpriteBg/") + name);
-        ASSERT_TRUE(go) << name;
-        engine::Vector3 corners[4];
-        go->GetComponent<widgets::Widget>()->worldCorners(corners);
-        const widgets::Box box{corners[0].x, corners[0].y, corners[2].x, corners[2].y};
-        EXPECT_FALSE(clip.Overlaps(box)) << name << ": the list's clip reaches " << clip.yMax << ", its box " << box.yMin;
-    }
 }
 
 TEST_F(Quests, AtTheDayEndTheClaimsHide) {
