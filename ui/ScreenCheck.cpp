@@ -40,6 +40,8 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
         {"SpriteSigned", Kind::TextUnder, "a claimed day of the sign-in wears its claimed card over the day's texts"},
         {"ChatPanelView/ScrollDown/Bg", Kind::TextUnder,
          "the legion feed's scroll-down hint floats over the feed's lower edge while older lines are shown"},
+        {"ChatPanelView/ScrollDown", Kind::Covered,
+         "the legion feed's scroll-down hint floats over the feed's lower edge while older lines are shown"},
         {"WarnTipModule/SpriteBg", Kind::TextUnder,
          "a hint lies over the screen that asked for it for two seconds, then fades"},
     };

@@ -592,6 +592,10 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
         }
         GameObject* taker = EventSystem::Raycast(*centre);
         if (!taker || taker == e.go || Under(taker, e.go)) continue;
+        // A control meant to float over what passes under it (a hint over a list's rows), drawn over it.
+        if (Excepted(exceptions, Kind::Covered, taker->transform().path()) &&
+            std::get<0>(KeyOf(taker, 0)) > std::get<0>(KeyOf(e)))
+            continue;
         char at[48];
         std::snprintf(at, sizeof at, "[%ld,%ld]", std::lround(centre->x), std::lround(centre->y));
         add(Kind::Covered, e.go->transform().path(), std::string("its centre ") + at + " is taken by " + taker->transform().path());

@@ -322,11 +322,12 @@ TEST_F(FeedViewTest, APlayerReadsEveryCardOfTheFeedAndScrollsIt) {
 }
 
 // Scrolled back from the newest, the feed shows its "Scroll Down" hint in
-// the list's lower edge, over the cards that pass under it, and a tap on it
-// takes the feed back to the newest.
+// the list's lower edge, over the cards that pass under it (their texts and
+// touches), and a tap on it takes the feed back to the newest.
 TEST_F(FeedViewTest, TheScrollDownHintStandsOverTheCardsItLiesOn) {
-    std::vector<json> lines;
-    for (int i = 1; i <= 30; ++i) lines.push_back(Chat(i, i % 2 ? "p2" : "p1"));
+    std::vector<json> lines;  // chat lines and the system's, whose cards answer a tap
+    for (int i = 1; i <= 30; ++i)
+        lines.push_back(i % 3 ? Chat(i, i % 2 ? "p2" : "p1") : json{{"msgType", 1}, {"idx", i}, {"id", "p4"}, {"name", "Ann"}});
     Feed(lines);
     for (int i = 0; i < 5 && !view->hasInit; ++i) view->Refresh();
     ASSERT_TRUE(view->hasInit);
@@ -337,10 +338,23 @@ TEST_F(FeedViewTest, TheScrollDownHintStandsOverTheCardsItLiesOn) {
     view->Refresh();
     ui.Frames(2);
     ASSERT_EQ(widgets::UIDriver::SeenOf(view->scrollDownHint.get()), widgets::UIDriver::Seen::Whole) << widgets::Snapshot();
+    // Every card passes under it as a finger pulls the feed up a little at a time.
     std::string found;
-    for (const auto& f : CheckGameScreen())
-        if (f.Line().find("ScrollDown") != std::string::npos) found += f.Line() + "\n";
+    const auto from = widgets::UIDriver::ScreenPointOf("FeedArea");
+    ASSERT_TRUE(from);
+    ui.Press(*from);
+    for (int dy = 6; dy <= 240 && found.empty(); dy += 6) {
+        ui.MoveTo({from->x, from->y + static_cast<float>(dy)});
+        view->Refresh();
+        ui.Frames(1);
+        for (const auto& f : CheckGameScreen())
+            if (f.Line().find("ScrollDown") != std::string::npos) found += f.Line() + "\n";
+    }
+    ui.Release();
     EXPECT_EQ(found, "") << widgets::Snapshot();
+    ui.Seconds(1.5);
+    view->Refresh();
+    ui.Frames(2);
     ASSERT_TRUE(ui.Tap("ScrollDown"));
     ui.Seconds(1.5);
     view->Refresh();

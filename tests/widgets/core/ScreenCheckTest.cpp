@@ -98,6 +98,13 @@ TEST_F(ScreenCheckTest, AButtonWhoseCentreAnotherTouchAreaTakes) {
     const auto found = widgets::CheckScreen();
     ASSERT_EQ(found.size(), 1u);
     EXPECT_NE(found[0].detail.find("taken by UI/Panel/Lid"), std::string::npos) << found[0].detail;
+    // A control floating over what passes under it by design is the check's exception, when a panel
+    // of its own draws it over what it covers.
+    const std::vector<widgets::ScreenException> floats = {{"Lid", Kind::Covered, "floats over the rows"}};
+    EXPECT_EQ(Found(floats), "covered UI/Panel/Member\n");
+    lid->AddComponent<widgets::Panel>()->depth = 5;
+    EXPECT_EQ(Found(floats), "");
+    EXPECT_EQ(Found(), "covered UI/Panel/Member\n");
 }
 
 TEST_F(ScreenCheckTest, WhatLiesBehindAPopupsBackdropIsThePageBehind) {
