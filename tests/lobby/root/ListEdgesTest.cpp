@@ -10,6 +10,7 @@
 #include "engine/Resources.h"
 #include "engine/Template.h"
 #include "game/GameMain.h"
+#include "tests/support/WidgetBox.h"
 #include "tests/ui/ShellFixture.h"
 #include "widgets/All.h"
 
@@ -22,12 +23,6 @@ protected:
         RegisterCoreFlowComponents(engine::ComponentRegistry::Instance());
     }
 };
-
-widgets::Box BoxOf(const widgets::Widget& w) {
-    engine::Vector3 c[4];
-    w.worldCorners(c);
-    return {c[0].x, c[0].y, c[2].x, c[2].y};
-}
 
 TEST_F(ListEdges, WhatStandsBesideAListStandsClearOfItsClip) {
     struct Case {
@@ -55,7 +50,7 @@ TEST_F(ListEdges, WhatStandsBesideAListStandsClearOfItsClip) {
         for (const char* name : c.beside) {
             engine::Transform* w = go->transform().Find(name);
             ASSERT_TRUE(w && w->gameObject().GetComponent<widgets::Widget>()) << name;
-            const widgets::Box box = BoxOf(*w->gameObject().GetComponent<widgets::Widget>());
+            const widgets::Box box = testing_support::WorldBox(*w->gameObject().GetComponent<widgets::Widget>());
             EXPECT_FALSE(clip.Overlaps(box)) << name << ": the list's clip spans " << clip.yMin << " to " << clip.yMax
                                              << ", its box " << box.yMin << " to " << box.yMax;
         }

@@ -3,12 +3,11 @@
 // bar, a card whose record lacks its ship or crew, and the gift mail road.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "lobby/personal/mail/GemGift.h"
 #include "lobby/personal/profile/PlayerWindowView.h"
 #include "session/Player.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
+#include "tests/support/WidgetBox.h"
 #include "ui/Dialogs.h"
 #include "ui/ScreenCheck.h"
 #include "ui/TipTools.h"
@@ -182,26 +181,16 @@ TEST_F(Card, TheCaptainsExpReadsOverTheFilledBar) {
 TEST_F(Card, TheRegionFlagStandsClearOfTheBackButton) {
     Viewer(COMMANDER);
     Show(Other(RECRUIT));
-    struct Rect { float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f; };
-    auto rect = [](const char* path) {
-        Rect r;
+    auto box = [](const char* path) {
         engine::GameObject* g = widgets::UIDriver::Find(path);
         auto* w = g ? g->GetComponent<widgets::Widget>() : nullptr;
-        if (!w) return r;
-        engine::Vector3 c[4];
-        w->worldCorners(c);
-        for (const auto& p : c) {
-            r.x0 = std::min(r.x0, p.x), r.y0 = std::min(r.y0, p.y);
-            r.x1 = std::max(r.x1, p.x), r.y1 = std::max(r.y1, p.y);
-        }
-        return r;
+        return w ? testing_support::WorldBox(*w) : widgets::Box{};
     };
     ASSERT_TRUE(Shown("PlayerWindow/SpriteRegion") && Shown("PlayerWindow/BackWindowBtn"));
-    const Rect flag = rect("PlayerWindow/SpriteRegion"), back = rect("PlayerWindow/BackWindowBtn");
-    ASSERT_LT(flag.x0, flag.x1);
-    EXPECT_TRUE(flag.x1 <= back.x0 || back.x1 <= flag.x0 || flag.y1 <= back.y0 || back.y1 <= flag.y0)
-        << "flag " << flag.x0 << "," << flag.y0 << " " << flag.x1 << "," << flag.y1 << " back " << back.x0 << ","
-        << back.y0 << " " << back.x1 << "," << back.y1;
+    const widgets::Box flag = box("PlayerWindow/SpriteRegion"), back = box("PlayerWindow/BackWindowBtn");
+    ASSERT_LT(flag.xMin, flag.xMax);
+    EXPECT_FALSE(flag.Overlaps(back)) << "flag " << flag.xMin << "," << flag.yMin << " " << flag.xMax << "," << flag.yMax
+                                      << " back " << back.xMin << "," << back.yMin << " " << back.xMax << "," << back.yMax;
 }
 
 TEST_F(Card, GiftMailNeedsFourThousandTrophiesAndTheCardComesBackAfterIt) {
