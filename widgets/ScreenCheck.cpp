@@ -594,7 +594,7 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
         if (!taker || taker == e.go || Under(taker, e.go)) continue;
         // A control meant to float over what passes under it (a hint over a list's rows), drawn over it.
         if (Excepted(exceptions, Kind::Covered, taker->transform().path()) &&
-            std::get<0>(KeyOf(taker, 0)) > std::get<0>(KeyOf(e)))
+            EventSystem::KeyOf(taker) > std::get<0>(KeyOf(e)))
             continue;
         char at[48];
         std::snprintf(at, sizeof at, "[%ld,%ld]", std::lround(centre->x), std::lround(centre->y));
