@@ -99,6 +99,8 @@ void LoadScene::Start() {
     startTime = GameTime::GetLocalTime();
     waitStartedAt_ = RealNow();
     loginStartsSeen_ = GameCore::Instance().loginStarts;
+    // A tip left by an earlier pass's check is not this screen's (a battle's return runs none).
+    shownCheckTip_ = CheckVersion::loadingTip;
     engine::Resources::UnloadUnusedAssets();
     if (actionBefore) {
         auto action = std::move(actionBefore);

@@ -358,6 +358,8 @@ void AssertBundleManager::OnDestroy() {
 // ---------------------------------------------------------------- CheckVersion
 
 CheckVersion::CheckVersion(std::function<void()> over) : checkOver(std::move(over)) {
+    // Each check tells its own downloads: none yet.
+    loadingTip.clear();
     if (runner) {
         runner(*this);
         return;

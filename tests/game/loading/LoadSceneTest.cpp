@@ -342,6 +342,48 @@ TEST_F(AuthoredLoading, TheAuthoredScreenShowsItsPicturesVersionAndATip) {
     ShipOutsideDB::shipOutside.promptInfo.clear();
 }
 
+// The update tips belong to the check that downloaded: a later pass (a battle's
+// return, or a check with nothing to fetch) shows the screen's own tip.
+TEST_F(AuthoredLoading, AnEarlierChecksUpdateTipStaysWithItsOwnPass) {
+    ShipOutsideDB::loaded = true;
+    ShipOutsideDB::shipOutside.promptInfo = {"A long voyage starts with one knot"};
+    const std::string done = TextTool::Instance().LanguageForUI("updateC");
+    LoginPass();
+    TickUntil([&] { return Screen() && Screen()->phase() == "gate"; }, 5.0);
+    CheckVersion::loadingTip = "updateC";
+    TickUntil([] { return false; }, 0.3);
+    ASSERT_TRUE(Screen() && Screen()->labelTips);
+    EXPECT_NE(Screen()->labelTips->text().find(done), std::string::npos);
+
+    const auto tipOfAPass = [&](std::function<void()> before, int bgIndex) {
+        LoadScene::actionBefore = std::move(before);
+        LoadScene::id = bgIndex == 0 ? "" : "p-1";
+        LoadScene::forwardSceneName = "NewOutside";
+        LoadScene::bgIndex = bgIndex;
+        LoadScene::canForward = bgIndex != 0;
+        EXPECT_TRUE(engine::SceneManager::LoadScene("NewLoading"));
+        // The old screen gone, then past the new one's rise, where it takes the check's tip.
+        TickUntil([] { return false; }, 0.2);
+        TickUntil([] { return Screen() && Screen()->phase() != "rise"; }, 5.0);
+        TickUntil([] { return false; }, 0.3);
+        auto* screen = Screen();
+        return screen && screen->labelTips ? screen->labelTips->text() : std::string("(no screen)");
+    };
+    for (const auto& [what, tip] : {
+             std::pair{"a battle's return", tipOfAPass(nullptr, 1)},
+             std::pair{"a check with nothing to fetch",
+                       tipOfAPass([] { CheckVersion::runner = [](CheckVersion&) {}; ::CheckVersion cv([] {}); }, 0)},
+         }) {
+        SCOPED_TRACE(what);
+        EXPECT_NE(tip.find("A long voyage"), std::string::npos) << tip;
+        EXPECT_EQ(tip.find(done), std::string::npos) << tip;
+    }
+    EXPECT_TRUE(CheckVersion::loadingTip.empty());
+    CheckVersion::runner = nullptr;
+    ShipOutsideDB::loaded = false;
+    ShipOutsideDB::shipOutside.promptInfo.clear();
+}
+
 // A first boot downloads the game files: its tips are texts in every language, never their keys.
 TEST_F(AuthoredLoading, TheVersionChecksUpdateTipsReadInEveryLanguage) {
     widgets::ForgetMissingTextKeys();
