@@ -80,14 +80,15 @@ void Player::DealNoticeIds() {
 
 namespace {
 
-// Deck by deck and seat by seat: another number of decks, or of seats in a
-// deck, differs.
+// Deck by deck, over the seats of each saved deck: another number of decks,
+// or a saved deck longer than the profile's, differs; the profile's seats
+// past a shorter saved deck are not compared.
 bool SameDecks(const std::vector<Deck>& saved, const std::vector<Deck>& current) {
     if (saved.size() != current.size()) return false;
     for (size_t d = 0; d < saved.size(); ++d) {
         const auto& a = saved[d].crews;
         const auto& b = current[d].crews;
-        if (a.size() != b.size()) return false;
+        if (a.size() > b.size()) return false;
         for (size_t s = 0; s < a.size(); ++s)
             if (a[s] != b[s]) return false;
     }

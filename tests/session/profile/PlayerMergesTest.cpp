@@ -424,7 +424,10 @@ TEST_F(Stored, TheDeviceDecksGoToTheServerAtLoginOnlyWhenTheyDiffer) {
     } cases[] = {
         {"equal at login", R"([{"name":"A","crews":["c1",""]},{"name":"B","crews":["c2"]}])", true, false},
         {"names differ only", R"([{"name":"Z","crews":["c1",""]},{"name":"B","crews":["c2"]}])", true, false},
-        {"a shorter saved deck", R"([{"name":"A","crews":["c1"]},{"name":"B","crews":["c2"]}])", true, true},
+        // The profile's seats past a shorter saved deck are not compared, filled or not.
+        {"a shorter saved deck", R"([{"name":"A","crews":["c1"]},{"name":"B","crews":["c2"]}])", true, false},
+        {"a shorter saved deck, past it a crew", R"([{"name":"A","crews":["c1",""]},{"name":"B","crews":[]}])", true,
+         false},
         {"a longer saved deck", R"([{"name":"A","crews":["c1","","c3"]},{"name":"B","crews":["c2"]}])", true, true},
         {"a seat differs", R"([{"name":"A","crews":["c9",""]},{"name":"B","crews":["c2"]}])", true, true},
         {"another count", R"([{"name":"A","crews":["c1",""]}])", true, true},
