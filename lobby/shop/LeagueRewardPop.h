@@ -40,7 +40,8 @@ public:
         v("itemRewardMap", itemRewardMap); v("itemRewardShipFrame", itemRewardShipFrame);
     }
     void Deserialize(const engine::Fields& f) override { f.Read(*this); }
-    std::string GetChildPoolName() override { return "LeagueRewardPop"; }
+    // Its look-ups share the room list's pool.
+    std::string GetChildPoolName() override { return "RoomModule"; }
 
     void Show(MasterControlBase* mc);
     void BackClick() override { Close(); }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/ShipOutside.h"
+#include "lobby/fleet/ShipModule.h"
+#include "lobby/match/ChallengeModule.h"
 #include "lobby/root/MasterControl.h"
 #include "session/LobbyMarks.h"
 #include "session/Player.h"
@@ -17,6 +19,13 @@
 namespace {
 
 const std::vector<int> kThresholds{0, 200, 400, 800, 1200, 1600, 2000, 2400};
+
+// Three screens look their children up in another class's pool.
+TEST(ChildPools, TheScreensThatShareAnotherClasssPool) {
+    EXPECT_EQ(LeagueRewardPop().GetChildPoolName(), "RoomModule");
+    EXPECT_EQ(ChallengeModule().GetChildPoolName(), "RoomModule");
+    EXPECT_EQ(ShipModule().GetChildPoolName(), "ShipPanel");
+}
 
 TEST(RoadValues, BarAndScroll) {
     struct Case {
