@@ -4,6 +4,7 @@
 #include "core/Outlog.h"
 #include "core/StandInLog.h"
 #include "core/ShipOutside.h"
+#include "core/TextTool.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
@@ -246,7 +247,8 @@ void UpgradePop::Show(MasterControlBase* mc, int s_index, const std::string& p_w
     module = std::move(modules);
     callback = std::move(ac);
     SetText("LabelTitle", which);
-    SetText("LabelInfo", "Confirm to {0}?", {UIServices::Translate(which)});
+    // One key per action ("Confirm to Enhance?"), so a table translates the whole sentence.
+    SetText("LabelInfo", TextTool::Format("Confirm to {0}?", {which}));
     if (engine::GameObject* cost = Child("LabelCost"))
         DealNotEnough(cost->GetComponent<LocalizedLabel>(), StepCost(), GOLD);
     BindClose();

@@ -15,6 +15,7 @@
 #include "lobby/root/MasterControl.h"
 #include "session/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "ui/LocalizedLabel.h"
 #include "ui/UIServices.h"
 #include "ui/BasePanel.h"
 #include "widgets/Driver.h"
@@ -97,6 +98,11 @@ TEST_F(ShipPops, ARefusedUpgradeLeavesThePopUpAndTheProfile) {
     UpgradePop* pop = Open<UpgradePop>(UpgradePop::TEMPLATE);
     ASSERT_TRUE(pop);
     pop->Show(Root(), 0, "Upgrade", {}, [&](const std::string&, bool ok) { closed.push_back(ok); });
+    // Its question is one key, the action in it.
+    auto* info = widgets::UIDriver::Find("LabelInfo");
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(info->GetComponent<LocalizedLabel>());
+    EXPECT_EQ(info->GetComponent<LocalizedLabel>()->keyText, "Confirm to Upgrade?");
     Queue("upgradeShip", {{"success", false}, {"errorCode", 13}});
     pop->Confirm();
     ui.Seconds(0.5);
