@@ -11,6 +11,7 @@
 #include "core/GameCoreSeam.h"
 #include "core/MapInfo.h"
 #include "core/Outlog.h"
+#include "core/TextTool.h"
 #include "session/Player.h"
 #include "session/LobbyMarks.h"
 #include "ui/Btn.h"
@@ -287,7 +288,7 @@ void GameBattle::AddKillTip(const ShipPtr& victim, const ShipPtr& killer) {
     if (!victim) return;
     // Names are the players' own: their brackets are shown, never taken as colour codes.
     const std::string killerText = killer ? GetTeamColor(killer->GetTeamId()) + hud::EscapeMarkup(killer->GetNickName()) + "[-]"
-                                          : std::string("[FEF081FF]") + "PAYLOAD" + "[-]";
+                                          : "[FEF081FF]" + TextTool::Instance().LanguageForUI("PAYLOAD") + "[-]";
     const std::string victimText = GetTeamColor(victim->GetTeamId()) + hud::EscapeMarkup(victim->GetNickName()) + "[-]";
     if (batUI) batUI->AddKillTip(killerText, victimText);
     CalcScore(victim);

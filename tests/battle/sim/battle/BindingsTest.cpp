@@ -4,6 +4,7 @@
 #include "ui/NSpringTween.h"
 
 #include "core/AudioTools.h"
+#include "core/TextTool.h"
 
 namespace battletest {
 namespace {
@@ -60,7 +61,15 @@ TEST_F(Bindings, KillLinesNameTheKillerOrThePayloadInTeamColours) {
     battle->AddKillTip(Ship(2), Ship(0));
     battle->AddKillTip(Ship(1), nullptr);
     battle->AddKillTip(nullptr, Ship(0));
-    EXPECT_EQ(KillLines(), (std::vector<std::string>{"[0FC8D1]p0[-] > [FD5151]p2[-]", "[FEF081FF]PAYLOAD[-] > [0FC8D1]p1[-]"}));
+    const std::string payload = TextTool::Instance().LanguageForUI("PAYLOAD");
+    EXPECT_EQ(KillLines(), (std::vector<std::string>{"[0FC8D1]p0[-] > [FD5151]p2[-]",
+                                                     "[FEF081FF]" + payload + "[-] > [0FC8D1]p1[-]"}));
+    // The payload is named in the player's language.
+    TextTool::Instance().laguageMap["PAYLOAD"] = "Convoy";
+    battle->AddKillTip(Ship(3), nullptr);
+    TextTool::Instance().laguageMap.erase("PAYLOAD");
+    ASSERT_EQ(KillLines().size(), 3u);
+    EXPECT_EQ(KillLines()[2], "[FEF081FF]Convoy[-] > [FD5151]p3[-]");
 }
 
 TEST_F(Bindings, TheOwnShipsDeathDropsWaitingFireOrders) {
