@@ -9,6 +9,7 @@
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "lobby/legion/PopControls.h"
+#include "lobby/legion/feed/FeedText.h"
 #include "session/Player.h"
 #include "session/PlayerSession.h"
 #include "ui/MasterControlBase.h"
@@ -26,6 +27,8 @@ std::string Upper(std::string s) {
 void SetSprite(engine::Transform* t, const std::string& name) {
     if (auto* sp = t ? t->gameObject().GetComponent<widgets::Sprite>() : nullptr) sp->spriteName = name;
 }
+
+widgets::Label* LabelAt(engine::Transform* t) { return t ? t->gameObject().GetComponent<widgets::Label>() : nullptr; }
 
 // Donor names are shown as entered, never read as inline codes.
 void SetRaw(engine::Transform* t, const std::string& text) {
@@ -103,7 +106,8 @@ void ReceivePop::Fill() {
         SetSprite(FindChild(t, "SpriteProp"), "ship_" + upper + "_" + std::to_string(p_index));
         SetRaw(FindChild(t, "LabelShipName"), upper);
         if (p_index >= 0 && p_index < static_cast<int>(base->part.size()))
-            SetRaw(FindChild(t, "LabelPropName"), base->part[static_cast<std::size_t>(p_index)]);
+            // A part's name is a language key.
+            feed_text::SetKey(LabelAt(FindChild(t, "LabelPropName")), base->part[static_cast<std::size_t>(p_index)]);
     }
     add = 0;
     if (t) SetRaw(FindChild(t, "LabelNum"), "x0");

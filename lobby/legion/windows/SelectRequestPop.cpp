@@ -8,6 +8,7 @@
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "lobby/legion/PopControls.h"
+#include "lobby/legion/feed/FeedText.h"
 #include "session/Player.h"
 #include "session/PlayerSession.h"
 #include "session/records/SubRecords.h"
@@ -43,6 +44,11 @@ void SetSprite(engine::Transform* t, const std::string& name) {
 void SetLabel(engine::Transform* t, const std::string& text) {
     if (!t) return;
     if (auto* l = t->gameObject().GetComponent<widgets::Label>()) l->SetTextRaw(text);
+}
+
+// A part's name is a language key.
+void SetKey(engine::Transform* t, const std::string& key) {
+    feed_text::SetKey(t ? t->gameObject().GetComponent<widgets::Label>() : nullptr, key);
 }
 
 }  // namespace
@@ -101,7 +107,7 @@ void SelectRequestPop::Build() {
             engine::Transform* slot = props->GetChild(p);
             engine::Transform* bb = FindChild(slot, "SpriteBB");
             SetSprite(bb, "open_prop_bg_" + std::to_string(base->quality));
-            if (p < static_cast<int>(base->part.size())) SetLabel(FindChild(slot, "LabelPropName"), base->part[static_cast<std::size_t>(p)]);
+            if (p < static_cast<int>(base->part.size())) SetKey(FindChild(slot, "LabelPropName"), base->part[static_cast<std::size_t>(p)]);
             if (bb) {
                 ShowUpgradeStatus(bb, s, p, false, 0);
                 SetSprite(FindChild(bb, "SpriteProp"), "ship_" + upper + "_" + std::to_string(p));

@@ -7,6 +7,7 @@
 #include "core/ShipOutside.h"
 #include "lobby/legion/windows/ReceivePop.h"
 #include "tests/lobby/legion/LegionPageFixture.h"
+#include "ui/UIServices.h"
 #include "widgets/BoxCollider.h"
 
 namespace {
@@ -59,13 +60,17 @@ TEST_F(ReceivePopTest, TwoDonorsOfTheShownPartCountUpInTurn) {
     me->AddDonateNotices({"a", 1, 1, 0, 2, "[ff0000]Ann"});
     me->AddDonateNotices({"b", 0, 2, 0, 4, "Bo"});  // another part: not shown, still consumed
     me->AddDonateNotices({"c", 1, 1, 0, 3, "Cy"});
+    // The part's name is a language key.
+    const auto translate = UIServices::translate;
+    UIServices::translate = [](const std::string& k) { return k == "hull" ? std::string("Hull") : k; };
     Open();
+    UIServices::translate = translate;
     engine::Transform* part = &pop->part->transform();
     EXPECT_EQ(pop->s_index, 1);
     EXPECT_EQ(pop->p_index, 1);
     EXPECT_EQ(pop->now, 4);  // the stock before these donations
     EXPECT_EQ(Text(part, "LabelShipName"), "S1");
-    EXPECT_EQ(Text(part, "LabelPropName"), "hull");
+    EXPECT_EQ(Text(part, "LabelPropName"), "Hull");
     EXPECT_EQ(Text(part, "LabelNum"), "x0");
     EXPECT_EQ(pop->labelTitle->keyText, "Parts Received!");
     EXPECT_FALSE(DragOn());
