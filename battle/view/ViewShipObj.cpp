@@ -717,6 +717,8 @@ void ViewShipObj::ResetShipTrans1(Vec2f pos, Vec3f rot, float ang) {
     posVector = {pos.x, 0.0f, pos.y};
     rotVector = {0.0f, ang * MathSP::RAD2DEG, 0.0f};
     ApplyPose();
+    // A burn shown before the death does not come back with the ship.
+    if (auto* b = burnFx.get()) b->SetActive(false);
     burnFxOn = false;
     if (subGun) subGun->ResetSubGun();
     smoothCount = 0.0f;

@@ -405,6 +405,13 @@ TEST_F(ShipFx, StatusEffectsSitOnTheHullAtTheirPlaceAndSizeAndGoBackToThePoolWhe
     ASSERT_TRUE(v->burnFx);
     EXPECT_TRUE(pool->IsSpawned(v->burnFx.get()));
     EXPECT_TRUE(v->burnFx->GetComponent<engine::ParticleSystem>()->isPlaying());
+    // A respawn hides it; the next burn shows it again.
+    v->ResetShipTrans1({50, 0}, {}, 0.0f);
+    ASSERT_TRUE(v->burnFx);
+    EXPECT_FALSE(v->burnFx->activeSelf());
+    EXPECT_FALSE(v->burnFxOn);
+    v->ApplyBurnFx(true);
+    EXPECT_TRUE(v->burnFx->activeSelf());
     // The end of a repair: its effect back, the one-shot "LifeRecoverDown" above the hull,
     // which goes back to the pool by itself once it has played.
     engine::Ref<engine::GameObject> repair(v->repaireFx.get());
