@@ -46,7 +46,7 @@ void ShipMatController::SetMatColor(engine::Color color) {
     if (!r) return;
     if (!r->material) r->material = std::make_shared<engine::Material>();
     r->material->color = color;
-    r->material->floats["_sortingLayerParticles"] = 1.0f;
+    r->SetSortingLayerName("Particles");
 }
 
 void ShipMatController::SwitchSubRender(bool active) {

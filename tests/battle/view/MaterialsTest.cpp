@@ -54,6 +54,7 @@ TEST_F(Materials, TheSubmergedMarkerTakesTheTeamColourAndOpensWithTheDive) {
     auto* marker = enemy->matControl->subRender.get();
     ASSERT_TRUE(marker);
     EXPECT_EQ(marker->material->color, ShipLabel::enemyLife1);
+    EXPECT_EQ(marker->sortingLayerName, "Particles");  // drawn with the effects, over the sea
     EXPECT_EQ(OwnView()->matControl->subRender->material->color, ShipLabel::friendLife1);
     enemy->currentDiveStatus = DiveStatus::DOWN_PROGRESS;
     enemy->ShowDiveEffect(false);
