@@ -8,6 +8,7 @@
 #include "battle/view/ViewCommon.h"
 #include "core/GameConfig.h"
 #include "engine/Camera.h"
+#include "engine/Input.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
@@ -90,7 +91,10 @@ void CameraFllow::SyncBlur() {
 
 void CameraFllow::ResetCamera(float cameraX, float baseLength, float baseHeight) {
     if (!cam) cam = GetComponent<engine::Camera>();
-    if (cam) cam->farClipPlane = 1000.0f;
+    if (cam) {
+        cam->farClipPlane = 1000.0f;
+        cam->depthTextureMode = engine::DepthTextureNone;
+    }
     isFire = isShake = false;
     fireCount = shakeCount = blurCount = 0.0f;
     blurEnabled = false;
@@ -288,6 +292,7 @@ void CameraFllow::RefreshRecordCamera(Vec2f posMove, Vec2f viewMove, float fovSc
     RecFovScal = view::SmoothDamp(RecFovScal, fovScale, RecFovScalVel, 1.0f, dt);
     transform().SetEulerAngles({RecXTargetView, RecYTargetView, 0.0f});
     ApplyFov(replayFov * RecFovScal, false);
+    engine::Cursor::visible = false;  // the free camera takes the mouse; leaving record mode shows it again
     RecTargetMovePos = RecTargetMovePos + transform().forward() * posMove.y + transform().right() * posMove.x;
     RecCurMovePos = view::SmoothDamp(RecCurMovePos, RecTargetMovePos, RecMoveVel, 1.0f, dt);
     transform().SetPosition(RecCurMovePos);

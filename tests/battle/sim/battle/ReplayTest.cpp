@@ -485,7 +485,7 @@ TEST_F(Replay, RecordModeMovesTheCameraByKeysAndMouse) {
     const int mask = cam->cam->cullingMask;
     press(engine::KeyCode::F3);
     EXPECT_EQ(cam->cam->cullingMask, mask ^ (1 << GameReplay::UIWORLD_LAYER));
-    engine::Cursor::visible = false;
+    EXPECT_FALSE(engine::Cursor::visible);  // the free camera hides the pointer
     press(engine::KeyCode::F1);
     EXPECT_FALSE(replay->recordMode);
     EXPECT_TRUE(engine::Cursor::visible);
