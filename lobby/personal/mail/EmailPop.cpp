@@ -306,14 +306,18 @@ void EmailPop::ShowRewards() {
         engine::GameObject* get = Child(item, "BtnGet");
         SetText(Child(get, "LabelBN"), "Claim");
         const int idx = static_cast<int>(i);
-        Bind(get, [self, idx] {
+        engine::Ref<engine::GameObject> icon(Child(item, "ItemProduct/SpriteIcon"));
+        Bind(get, [self, idx, icon] {
             auto pl = PlayerSession::player;
             if (!self || !pl) return;
-            OutsiderIO::GetPlayerRewardMsg([self](std::shared_ptr<GetPlayerRewardRes> r) {
+            // The diamonds fly from the claimed item's icon, taken before the list is made again.
+            OutsiderIO::GetPlayerRewardMsg([self, icon](std::shared_ptr<GetPlayerRewardRes> r) {
                 if (!r || !r->success) return;
+                const engine::Vector3 from = icon ? icon->transform().position()
+                                                  : self ? self->transform().position() : engine::Vector3{};
                 if (auto pl2 = PlayerSession::player) pl2->UpdatePlayerRewardInfo(*r);
-                TopInfoMarks::gemSpecialRefresh = true;
                 if (self) self->SetNowSelect(BTN_AC);
+                MasterSeam::RollCurrencyFrom(false, from);
             }, pl->id, idx);
         });
     }

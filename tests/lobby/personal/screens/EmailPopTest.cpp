@@ -12,9 +12,12 @@
 #include "lobby/personal/mail/MailStore.h"
 #include "session/records/SubRecords.h"
 #include "platform/host/HostOpener.h"
+#include "session/MasterSeam.h"
+#include "session/Player.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
 #include "ui/TipTools.h"
 #include "lobby/personal/PersonalUi.h"
+#include "widgets/Driver.h"
 #include "widgets/Label.h"
 #include "widgets/ScrollView.h"
 
@@ -53,6 +56,34 @@ TEST_F(Email, OpeningDropsInboxMailsOlderThanSevenDaysButKeepsDelayedNotices) {
     // Newest stored first: the gift mail heads the list.
     EXPECT_EQ(widgets::UIDriver::Find("PopEmail/Scroll/TableItem")->transform().GetChild(0)->gameObject().name, "Gift0");
     EXPECT_FALSE(KeelhornFileMgr::Instance().LoadHasEmail());
+}
+
+// A claimed reward: the reply's counts and slots taken, the list made again,
+// and the diamonds fly to the top bar from the claimed item's icon.
+TEST_F(Email, AClaimedRewardTakesTheReplyAndItsDiamondsFlyFromTheItem) {
+    Login();
+    player->reward = json::array({{{"title", "Top 10"}, {"gem", 50}}, {{"title", "Top 50"}, {"gem", 20}}});
+    std::vector<std::pair<bool, engine::Vector3>> rolls;
+    MasterSeam::rollCurrencyFrom = [&](bool gold, engine::Vector3 from) { rolls.emplace_back(gold, from); };
+    ASSERT_TRUE(OpenMail());
+    pop_->SetNowSelect(EmailPop::BTN_AC);
+    ui.Frames(1);
+    ASSERT_EQ(Items(), 2);
+    engine::GameObject* icon = widgets::UIDriver::Find("PopEmail/Scroll/TableItem/Reward1/ItemProduct/SpriteIcon");
+    ASSERT_TRUE(icon);
+    const engine::Vector3 at = icon->transform().position();
+    Queue("getPlayerReward", {{"success", true}, {"gem", 170}, {"gold", 900},
+                              {"reward", json::array({{{"title", "Top 10"}, {"gem", 50}}})}});
+    ASSERT_TRUE(ui.Tap("PopEmail/Scroll/TableItem/Reward1/BtnGet"));
+    ui.Frames(3);
+    ASSERT_EQ(Sent("getPlayerReward"), 1);
+    EXPECT_EQ(LastBody("getPlayerReward")["rewardIdx"], 1);
+    EXPECT_EQ(player->gem, 170);
+    EXPECT_EQ(player->gold, 900);
+    EXPECT_EQ(Items(), 1);
+    ASSERT_EQ(rolls.size(), 1u);
+    EXPECT_FALSE(rolls[0].first);
+    EXPECT_NEAR((rolls[0].second - at).magnitude(), 0.0f, 1e-4f);
 }
 
 TEST_F(Email, GiftMailsShowTheirGiftAndDetailsOnlyWhenTheyNeedThem) {
