@@ -4,6 +4,7 @@
 #include "core/GameConfig.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/Outlog.h"
+#include "core/TextTool.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -47,7 +48,43 @@ void VoiceChatSystem::Init() {
 
 void VoiceChatSystem::BindRtcEngineEvent() {
     // The engine's events only write console lines; none changes this state.
-    Engine()->Record("bindEvents");
+    HostVoice* e = Engine();
+    const auto line = [e](const std::string& pattern, const std::vector<std::string>& args) {
+        e->Console(TextTool::Format(pattern, args));
+    };
+    using std::to_string;
+    e->onJoinChannelSuccess = [line](const std::string& channel, uint32_t uid, int) {
+        line("joinChannel callback uid: {0}, channel: {1}, version: {2}", {to_string(uid), channel, HostVoice::VERSION});
+    };
+    e->onLeaveChannel = [line](const VoiceStats& s) {
+        line("onLeaveChannel callback duration {0}, tx: {1}, rx: {2}, tx kbps: {3}, rx kbps: {4}",
+             {to_string(s.duration), to_string(s.txBytes), to_string(s.rxBytes), to_string(s.txKbps), to_string(s.rxKbps)});
+    };
+    e->onUserJoined = [line](uint32_t uid, int elapsed) {
+        line("onUserJoined callback uid {0} {1}", {to_string(uid), to_string(elapsed)});
+    };
+    e->onUserOffline = [line](uint32_t uid, int reason) {
+        line("onUserOffline callback uid {0} {1}", {to_string(uid), HostVoice::OfflineReasonName(reason)});
+    };
+    e->onVolumeIndication = [line](const std::vector<VoiceSpeaker>* speakers, int count, int total) {
+        if (!speakers || count == 0) {
+            line("onVolumeIndication only local {0}", {to_string(total)});
+            return;
+        }
+        for (const VoiceSpeaker& v : *speakers)
+            line("{0} onVolumeIndication {1} {2}", {to_string(count), to_string(v.uid), to_string(v.volume)});
+    };
+    e->onWarning = [line](int code, const std::string& msg) {
+        line("onWarning callback {0} {1} {2}", {to_string(code), msg, HostVoice::Describe(code)});
+    };
+    e->onError = [line](int code, const std::string& msg) {
+        line("onError callback {0} {1} {2}", {to_string(code), msg, HostVoice::Describe(code)});
+    };
+    e->onAudioRouteChanged = [line](int route) { line("onAudioRouteChanged {0}", {HostVoice::RouteName(route)}); };
+    e->onRequestToken = [line] { line("OnRequestToken", {}); };
+    e->onConnectionInterrupted = [line] { line("OnConnectionInterrupted", {}); };
+    e->onConnectionLost = [line] { line("OnConnectionLost", {}); };
+    e->Record("bindEvents");
     Engine()->Record("setChannelProfile", {"2"});
     SetLogStatus();
     SetVolume();

@@ -98,6 +98,61 @@ TEST_F(Voice, TheShippedIdIsAPlaceholderThatMakesTheEngineAndJoinsTheTeamChannel
     EXPECT_EQ(HostVoice::Current().Count("leaveChannel"), 1);
 }
 
+// The engine's events write their lines to its console and change nothing;
+// in the release mode the console is off.
+TEST_F(Voice, TheEnginesEventsOnlyWriteConsoleLines) {
+    const GameConfigMode saved = GameConfig::GAME_CONFIG_MODE;
+    GameConfig::GAME_CONFIG_MODE = GameConfigMode::TEST;
+    VoiceChatSystem::Init();
+    KeelhornFileMgr::Instance().SaveVoiceChatHear(true);
+    VoiceChatDriver::localHearOrSpeakChange = true;
+    VoiceChatSystem::SetChannelId("m7", "1", false);
+    engine.Run(2);
+    ASSERT_EQ(HostVoice::Current().Count("joinChannel"), 1);
+    HostVoice& e = HostVoice::Current();
+    const std::vector<VoiceSpeaker> two{{11, 40}, {12, 90}};
+    e.onUserJoined(11, 250);
+    e.onUserOffline(11, 1);
+    e.onVolumeIndication(nullptr, 0, 35);
+    e.onVolumeIndication(&two, 2, 130);
+    e.onWarning(104, "slow");
+    e.onError(17, "refused");
+    e.onAudioRouteChanged(3);
+    e.onRequestToken();
+    e.onConnectionInterrupted();
+    e.onConnectionLost();
+    e.onLeaveChannel({61, 5000, 7000, 12, 18});
+    const std::string channel = Last("joinChannel")->args[0];
+    EXPECT_EQ(std::vector<std::string>(e.console.begin(), e.console.end()),
+              (std::vector<std::string>{
+                  "joinChannel callback uid: 0, channel: " + channel + ", version: " + HostVoice::VERSION,
+                  "onUserJoined callback uid 11 250",
+                  "onUserOffline callback uid 11 DROPPED",
+                  "onVolumeIndication only local 35",
+                  "2 onVolumeIndication 11 40",
+                  "2 onVolumeIndication 12 90",
+                  "onWarning callback 104 slow lookup channel timed out",
+                  "onError callback 17 refused join channel rejected",
+                  "onAudioRouteChanged SPEAKERPHONE",
+                  "OnRequestToken",
+                  "OnConnectionInterrupted",
+                  "OnConnectionLost",
+                  "onLeaveChannel callback duration 61, tx: 5000, rx: 7000, tx kbps: 12, rx kbps: 18",
+              }));
+    // A lost connection leaves the driver as it was: no rejoin of its own.
+    EXPECT_EQ(VoiceChatSystem::voiceChatStatus, VoiceChatSystem::VOICE_CHAT_JOIN_STATUS);
+    EXPECT_EQ(e.Count("joinChannel"), 1);
+
+    // The release mode turns the engine's console off.
+    GameConfig::GAME_CONFIG_MODE = GameConfigMode::RELEASE;
+    VoiceChatSystem::ResetForTests();
+    e = {};
+    VoiceChatSystem::Init();
+    e.onConnectionLost();
+    EXPECT_TRUE(e.console.empty());
+    GameConfig::GAME_CONFIG_MODE = saved;
+}
+
 TEST_F(Voice, TheDriverFollowsTheSwitchesFrameByFrameInTheTeamChannel) {
     VoiceChatSystem::Init();
     VoiceChatSystem::SetChannelId("ab12", "2", false);
