@@ -280,11 +280,16 @@ engine::Routine MasterControl::CheckShowNow(int page) {
     if (PageLocked(page)) {
         if (spriteBg) spriteBg->SetAlpha(0);
         engine::GameObject* go = MakePage(PANEL_LOCK);
-        if (auto* lock = go ? go->GetComponent<LockPanel>() : nullptr) {
-            lock->Init(this);
-            lock->Show(page);
-            activeMP = lock;
+        auto* lock = go ? go->GetComponent<LockPanel>() : nullptr;
+        if (!lock) {
+            // No page would go to clear the wait: the next switch must not wait on it.
+            Outlog::Error("lobby page " + std::to_string(page) + ": the lock template makes no lock page");
+            if (go) engine::DestroyImmediate(go);
+            co_return;
         }
+        lock->Init(this);
+        lock->Show(page);
+        activeMP = lock;
     } else if (page >= 0 && static_cast<size_t>(page) < panelList.size()) {
         if (page == BATTLE_PANEL) SwitchCamera(true);
         engine::GameObject* go = MakePage(PREFAB + panelList[static_cast<size_t>(page)]);

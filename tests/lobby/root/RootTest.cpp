@@ -12,6 +12,7 @@
 #include "core/ShipOutside.h"
 #include "core/TextTool.h"
 #include "engine/Input.h"
+#include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "lobby/fleet/CameraRotateAround.h"
 #include "lobby/legion/tab/N_ClanPanel.h"
@@ -136,6 +137,20 @@ TEST_F(LobbyRoot, APageBelowItsThresholdShowsTheLockAlsoForTheBattlePage) {
     Switch(MasterControl::LEGION_PANEL);  // 500 trophies reach 400
     EXPECT_TRUE(Page<N_ClanPanel>());
     EXPECT_EQ(Root()->spriteBg->alpha(), 1.0f);
+}
+
+// A lock template that makes no lock page: the switch after it is not held.
+TEST_F(LobbyRoot, ALockTemplateThatMakesNoLockPageHoldsNoLaterSwitch) {
+    struct NotALock : engine::Component {};
+    struct Restore {
+        ~Restore() { engine::ComponentRegistry::Instance().Add<LockPanel>("LockPanel"); }
+    } restore;
+    engine::ComponentRegistry::Instance().Add<NotALock>("LockPanel");
+    ShipOutsideDB::shipOutside.unlockMenu = {0, 400, 0, 0, 1000};
+    OpenLobby();  // the battle page is locked
+    EXPECT_FALSE(Page<LockPanel>());
+    Switch(MasterControl::LEGION_PANEL);
+    EXPECT_TRUE(Page<N_ClanPanel>());
 }
 
 TEST_F(LobbyRoot, OnlyThePageOfTheLastRequestIsBuiltOnceTheOldOneIsGone) {
