@@ -29,13 +29,8 @@ int ServerLocalHour() { return LocalHourOf(GameTime::getTime()); }
 }  // namespace
 
 int LocalHourOf(std::int64_t unixSeconds) {
-    std::time_t zero = 0;
-    std::tm local{};
-    localtime_r(&zero, &local);
-    const std::int64_t offset = static_cast<std::int64_t>(timegm(&local));
-    const std::int64_t s = unixSeconds + offset;
-    const std::int64_t secondOfDay = ((s % 86400) + 86400) % 86400;
-    return static_cast<int>(secondOfDay / 3600);
+    // The zone's offset on that day (summer time included), not a fixed one.
+    return GameTime::GetTimeFromSec(unixSeconds).tm_hour;
 }
 
 // --- water by quality level --------------------------------------------------------------------

@@ -251,6 +251,12 @@ TEST_F(Looks, TheBattleLookByTheServersLocalHour) {
     }
     // Out of range does nothing; a negative index shows the first look.
     auto* sc = engine::GameObject::Find("Sea")->GetComponent<SceneChange>();
+    {
+        // A zone with summer time: its hour by the offset of that day.
+        ZoneAndClock eastern("EST5EDT,M3.2.0,M11.1.0");
+        EXPECT_EQ(LocalHourOf(1782923400), 12);  // 2026-07-01 16:30 UTC, summer time
+        EXPECT_EQ(LocalHourOf(1768494600), 11);  // 2026-01-15 16:30 UTC, winter time
+    }
     engine::RenderSettings::SetSkybox(nullptr);
     sc->ChangeScene(3);
     EXPECT_EQ(ShownLook(), -1);
