@@ -220,10 +220,12 @@ void BuildPop::Send() {
     auto p = PlayerSession::Profile();
     if (!p) return;
     engine::Ref<BuildPop> self(this);
+    // The server's answer is the profile's even when the pop-up has gone meanwhile.
     OutsiderIO::BuildShipMsg(
-        [self](std::shared_ptr<UpgradeShipRes> r) {
-            if (!self || !self->Settle(r, "build", true)) return;
-            TrellumSDK::TrackShipBuild(ShipTypeName(self->index), ShipName(self->index));
+        [self, ship = index](std::shared_ptr<UpgradeShipRes> r) {
+            if (!Settle(r, "build", true)) return;
+            TrellumSDK::TrackShipBuild(ShipTypeName(ship), ShipName(ship));
+            if (!self) return;
             self->hasBuild = true;
             self->Close();
         },
@@ -293,8 +295,9 @@ void UpgradePop::Send() {
     auto p = PlayerSession::Profile();
     if (!p) return;
     engine::Ref<UpgradePop> self(this);
-    auto done = [self](std::shared_ptr<UpgradeShipRes> r) {
-        if (!self || !self->Settle(r, self->which == "Upgrade" ? "upgrade" : "enhance", false)) return;
+    // The server's answer is the profile's even when the back key closed the pop-up meanwhile.
+    auto done = [self, step = std::string(which == "Upgrade" ? "upgrade" : "enhance")](std::shared_ptr<UpgradeShipRes> r) {
+        if (!Settle(r, step, false) || !self) return;
         UIServices::PlayOE(self->effect);
         self->hasUpgrade = true;
         self->Close();

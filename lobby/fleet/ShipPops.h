@@ -33,7 +33,7 @@ public:
 protected:
     // The reply taken in: records, the first-time guide step and its
     // analytics (step "build", "enhance" or "upgrade"), the top bar.
-    bool Settle(const std::shared_ptr<UpgradeShipRes>& r, const std::string& step, bool alwaysRecordPurchase);
+    static bool Settle(const std::shared_ptr<UpgradeShipRes>& r, const std::string& step, bool alwaysRecordPurchase);
     void BindClose();
     void SetText(const std::string& path, const std::string& key, const std::vector<std::string>& args = {});
     engine::GameObject* Child(const std::string& path) const;

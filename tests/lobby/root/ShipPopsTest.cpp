@@ -115,6 +115,33 @@ TEST_F(ShipPops, ARefusedUpgradeLeavesThePopUpAndTheProfile) {
     EXPECT_EQ(closed, std::vector<bool>{false});
 }
 
+// The back key closes the pop-up while its request is out: the server's
+// answer still becomes the profile's.
+TEST_F(ShipPops, AnUpgradeAnsweredAfterTheBackKeyClosedItsPopUpStillTakesTheReply) {
+    OpenLobby();
+    player->gold = 100000;
+    holdPaths = {"upgradeShip"};
+    std::vector<bool> closed;
+    UpgradePop* pop = Open<UpgradePop>(UpgradePop::TEMPLATE);
+    ASSERT_TRUE(pop);
+    pop->Show(Root(), 0, "Upgrade", {}, [&](const std::string&, bool ok) { closed.push_back(ok); });
+    ui.Frames(2);
+    Queue("upgradeShip", FleetReply(2, {false, false, false, false}, 777, 55));
+    pop->Confirm();
+    ui.Frames(1);
+    ASSERT_EQ(Sent("upgradeShip"), 1);
+    BackKey();
+    EXPECT_FALSE(widgets::UIDriver::Find("PopPropUpgrade"));
+    EXPECT_EQ(closed, std::vector<bool>{false});
+    ShipModuleMarks::isBuildOrUpdate = false;
+    Release("upgradeShip");
+    ui.Frames(2);
+    EXPECT_EQ(player->gold, 777);
+    EXPECT_EQ(player->gem, 55);
+    EXPECT_EQ(player->dock.ships[0].level, 2);
+    EXPECT_TRUE(ShipModuleMarks::isBuildOrUpdate);
+}
+
 TEST_F(ShipPops, ABuildIsSentOnlyWhenEverySlotIsReady) {
     json p = Profile();
     const auto& base = ShipOutsideDB::shipOutside.shipsBase[2];
