@@ -156,11 +156,34 @@ void LimitPop::PressOpen() {
     OpenChestPopMarks::isOpen = true;
     // A refusal or a lost reply lowers the flag, else the match would wait for it.
     SendWithNoReply(KH_LOBBY_OP(OpenChestMsg), [] { OpenChestPopMarks::isOpen = false; },
-                    [self = engine::Ref<LimitPop>(this)](std::shared_ptr<OpenChestRes> r) {
-                        if (self && r) self->Open(*r);
-                        else if (!r || !r->success) OpenChestPopMarks::isOpen = false;
+                    [self = engine::Ref<LimitPop>(this), root = engine::Ref<MasterControl>(mc)](
+                        std::shared_ptr<OpenChestRes> r) {
+                        if (self) {
+                            if (r) self->Open(*r);
+                            else OpenChestPopMarks::isOpen = false;
+                            return;
+                        }
+                        // The gate was closed while the open was out: the server opened the
+                        // chest all the same, so the profile takes it (no reveal, no match).
+                        OpenChestPopMarks::isOpen = false;
+                        Player* pl = root ? root->player.get() : nullptr;
+                        if (!r || !r->success || !pl) return;
+                        TakeOpened(*pl, *r);
+                        if (TopInfo* top = root->topInfo.get()) {
+                            top->RefreshGoldNotPlay(-1);
+                            top->RefreshGemNotPlay(-1);
+                        }
                     },
                     p->id, c_index, costGem);
+}
+
+void LimitPop::TakeOpened(Player& p, const OpenChestRes& res) {
+    p.UpdateOpenInfo(res);
+    if (!p.CheckGuideFinish("open")) {
+        p.SetGameGuide("open");
+        OutsiderIO::ChangeGuideMsg(nullptr, p.id, p.gameNewGuide);
+        AnalyticsReport::PlayerGuideRecord(p.id, p.name, "open_chest");
+    }
 }
 
 void LimitPop::Open(const OpenChestRes& res) {
@@ -171,12 +194,7 @@ void LimitPop::Open(const OpenChestRes& res) {
     Player* p = mc ? mc->player.get() : nullptr;
     if (!p) return;
     const int gemBefore = p->gem;
-    p->UpdateOpenInfo(res);
-    if (!p->CheckGuideFinish("open")) {
-        p->SetGameGuide("open");
-        OutsiderIO::ChangeGuideMsg(nullptr, p->id, p->gameNewGuide);
-        AnalyticsReport::PlayerGuideRecord(p->id, p->name, "open_chest");
-    }
+    TakeOpened(*p, res);
     if (mc->bottomMenu && mc->bottomMenu->CheckIsBattle()) mc->RefreshNowPanelGemOrGold();
     if (TopInfo* top = mc->topInfo.get()) {
         top->RefreshGoldNotPlay(-1);

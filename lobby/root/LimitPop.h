@@ -12,6 +12,7 @@
 #include "widgets/All.h"
 
 class MasterControl;
+class Player;
 class LocalizedLabel;
 struct OpenChestRes;
 
@@ -35,6 +36,8 @@ public:
     void Show(MasterControl* mc, bool onlyChest, std::function<void()> ac);
     void BackClick() override { Close(); }
     void Open(const OpenChestRes& res);
+    // The opened chest's reply into the profile, with the guide's first opening.
+    static void TakeOpened(Player& p, const OpenChestRes& res);
 
     // The slot to offer at server time now: the first finished chest, else the
     // first of the lowest quality whose timer has not started, else slot 0.

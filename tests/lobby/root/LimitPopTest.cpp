@@ -5,6 +5,7 @@
 
 #include "core/ShipOutside.h"
 #include "lobby/root/LimitPop.h"
+#include "session/Player.h"
 #include "lobby/root/MasterControl.h"
 #include "session/LobbyMarks.h"
 #include "tests/lobby/root/LobbyFixture.h"
@@ -119,6 +120,26 @@ TEST_F(LimitGate, AFinishedChestOpensFreeOnTheContinueButtonsLookWithAShadowedCa
     ui.Frames(3);
     ASSERT_EQ(Sent("openChest"), 1);
     EXPECT_EQ(LastBody("openChest")["chestIdx"], 1);
+}
+
+// The gate closed while its open is out: the server's answer still becomes
+// the profile's, and the reveal flag does not hold the battle button.
+TEST_F(LimitGate, AnOpenAnsweredAfterTheGateClosedTakesTheReplyAndLowersTheFlag) {
+    Open(600);  // 12 diamonds
+    json bonus = Profile()["bonus"];
+    Queue("openChest", json{{"success", true}, {"bonus", bonus}, {"gold", 2500}, {"gem", 488}});
+    holdPaths = {"openChest"};
+    ui.Tap("BtnOpen");
+    ui.Frames(2);
+    ASSERT_EQ(Sent("openChest"), 1);
+    ASSERT_TRUE(ui.Tap("PopLimit/SpriteBg/BtnClose"));
+    ui.Frames(3);
+    if (Shown("PopLimit/SpriteBg")) GTEST_SKIP() << "the gate cannot be closed while its open is out";
+    Release("openChest");
+    ui.Frames(3);
+    EXPECT_EQ(player->gem, 488);
+    EXPECT_EQ(player->gold, 2500);
+    EXPECT_FALSE(OpenChestPopMarks::isOpen);
 }
 
 TEST_F(LimitGate, ARefusedOpenLowersTheRevealFlagSoContinueStillReachesTheMatch) {
