@@ -157,12 +157,14 @@ void NetTest::LoadSampleDataFromLocal() {
     for (const auto& entry : testUrl) {
         auto text = store.LoadByKey(entry.region);
         if (!text) continue;
+        // A stored result counts even when it cannot be read: the loading
+        // screen goes on, and the run measures the region afresh.
+        hasData = true;
         auto r = NetTestResult::FromJson(*text);
         if (!r || r->region != entry.region || Find(entry.region)) {
             Outlog::Debug("load net test result error");
             return;  // results added before it stay
         }
-        hasData = true;
         currentTest.push_back(*r);
     }
 }

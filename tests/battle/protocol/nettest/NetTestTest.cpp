@@ -199,6 +199,18 @@ TEST_F(NetTestFixture, ARunThatIsUnderWayIsNotStartedAgain) {
     ASSERT_EQ(nt.Probes().size(), 1u);
 }
 
+// A stored result that cannot be read still counts as stored: the loading
+// screen does not wait for the run, which measures the region afresh.
+TEST_F(NetTestFixture, AnUnreadableStoredResultStillLetsTheLoadingGoOn) {
+    KeelhornFileMgr::Instance().SaveKeyValue("R1", std::string(R"({"region":"R1","ping":"fast"})"));
+    const int port = ClosedPort();
+    NetTest& nt = NetTest::Instance();
+    nt.Init(nullptr, json::array({{{"region", "R1"}, {"servers", {{{"host", "127.0.0.1"}, {"port", port}}}}}}));
+    EXPECT_TRUE(nt.HasSaveData());
+    EXPECT_TRUE(nt.IsChecking());
+    EXPECT_EQ(nt.GetLastPing("R1"), -1);
+}
+
 TEST_F(NetTestFixture, NothingToProbeMeansNothingToWaitFor) {
     NetTest& nt = NetTest::Instance();
     nt.Init(nullptr, json::array());
