@@ -8,7 +8,6 @@
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
-#include "session/HttpConnection.h"
 #include "session/JsonRecord.h"
 #include "session/Player.h"
 #include "session/LobbyMarks.h"
@@ -266,10 +265,3 @@ bool BattleResultApply::IsSelfId(const std::string& id) {
     return pd && pd->id == id;
 }
 
-void BattleResultApply::GetBattleResultMsg(std::function<void(std::shared_ptr<RefreshInfoRes>)> callback,
-                                           const std::string& accountId, bool withLoading) {
-    HttpConnection::Instance().Send("getBattleResult", nlohmann::json{{"id", accountId}}, withLoading,
-                                    [cb = std::move(callback)](const nlohmann::json& reply) {
-                                        if (cb) cb(RefreshInfoRes::FromJson(reply));
-                                    });
-}

@@ -116,7 +116,4 @@ public:
     static std::string GetPlayerTag(const std::string& tag);
     static bool IsSelfId(const std::string& id);
 
-    // Lobby operation "getBattleResult" (background queue) with "id".
-    static void GetBattleResultMsg(std::function<void(std::shared_ptr<RefreshInfoRes>)> callback,
-                                   const std::string& accountId, bool withLoading);
 };

@@ -29,6 +29,7 @@
 #include "engine/Time.h"
 #include "session/Player.h"
 #include "session/LobbyMarks.h"
+#include "session/OutsiderIO.h"
 #include "ui/Btn.h"
 #include "ui/TipTools.h"
 #include "session/PlayerSession.h"
@@ -598,7 +599,7 @@ void GameBattle::UpdateToOver() {
         if (lobbyResult) {
             auto weak = Life();
             const std::string account = Profile() ? Profile()->id : BatNet::Instance().pid;
-            BattleResultApply::GetBattleResultMsg(
+            OutsiderIO::GetBattleResultMsg(
                 [this, weak](std::shared_ptr<RefreshInfoRes> r) {
                     if (!weak.expired()) ProceBattleResult(r);
                 },

@@ -13,6 +13,7 @@
 #include "engine/Template.h"
 #include "engine/Transform.h"
 #include "session/BattleResultApply.h"
+#include "session/OutsiderIO.h"
 #include "session/LobbyMarks.h"
 #include "session/Player.h"
 #include "session/PlayerSession.h"
@@ -174,7 +175,7 @@ void ScoreTotalPop::OnClose() {
         notGetBattleResult = false;
         TipTools::ShowMaskLoading();
         auto pd = PlayerSession::Profile();
-        BattleResultApply::GetBattleResultMsg(
+        OutsiderIO::GetBattleResultMsg(
             [](std::shared_ptr<RefreshInfoRes> r) {
                 TipTools::CloseMaskLoading();
                 if (r && !r->empty && r->success) {
@@ -184,7 +185,14 @@ void ScoreTotalPop::OnClose() {
                     FlowSeam::ReStart();
                 }
             },
-            pd ? pd->id : std::string(), true);
+            pd ? pd->id : std::string(), true,
+            // Ended without a usable reply (closed, unreadable): the mask goes and the
+            // client starts again, as after a refused one; a failed request's own
+            // restart dialog is already up.
+            [](const LobbyEnd& end) {
+                TipTools::CloseMaskLoading();
+                if (end.kind != LobbyEnd::Kind::Failed && end.kind != LobbyEnd::Kind::GaveUp) FlowSeam::ReStart();
+            });
         engine::Destroy(&gameObject());
         return;
     }

@@ -108,7 +108,10 @@ public:
             requests.push_back(path);
             if (reply.is_null()) return;  // never answered
             (void)params;
-            done(reply);
+            // Every lobby reply carries the server's time.
+            nlohmann::json r = reply;
+            if (r.is_object() && !r.contains("ts")) r["ts"] = 1767225600;
+            done(r);
         };
         auto pd = std::make_shared<Player>();
         pd->id = "acc-1";

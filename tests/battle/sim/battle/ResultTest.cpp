@@ -13,6 +13,7 @@
 #include "session/BattleResultApply.h"
 #include "session/LobbyMarks.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
+#include "ui/TipTools.h"
 
 namespace battletest {
 namespace {
@@ -149,6 +150,28 @@ TEST_F(Result, TheFlagsOfABoardLeftOpenDoNotReachTheNextBattle) {
     EXPECT_EQ(outSiders, 1);
     EXPECT_EQ(restarts, 0);
     EXPECT_EQ(requests.size(), asked);
+}
+
+// The board's OK asks again after a failed reply; a second ask that ends
+// without a usable reply takes the touch mask away and starts the client again.
+TEST_F(Result, TheBoardsSecondAskEndingWithoutAUsableReplyLiftsTheMaskAndRestarts) {
+    reply = {{"success", false}};
+    End(Over(5, 0, 1));
+    ASSERT_TRUE(TickToResults());
+    ASSERT_TRUE(ScoreTotalPop::notGetBattleResult);
+    if (RewardPop::current) RewardPop::current->Close();
+    ASSERT_TRUE(TickToResults());
+    auto* board = Hub()->finalBoard.get();
+    ASSERT_TRUE(board && board->btnClose);
+    const size_t asked = requests.size();
+    reply = nlohmann::json::array();  // decodes, but is no reply object
+    PressBoardClose(*board);
+    Tick(1);
+    ASSERT_EQ(requests.size(), asked + 1);
+    EXPECT_EQ(requests.back(), "getBattleResult");
+    EXPECT_FALSE(TipTools::maskShown);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(outSiders, 0);
 }
 
 TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
