@@ -149,8 +149,10 @@ void ShopPurchasePop::SendBuyModule() {
     if (!player) return;
     engine::Ref<ShopPurchasePop> self(this);
     OutsiderIO::BuyModuleMsg(
-        [self](std::shared_ptr<BuyModuleRes> r) {
-            if (self && r && r->success) self->PartBought(*r, false);
+        [self, sale = PartSaleNow(false)](std::shared_ptr<BuyModuleRes> r) {
+            if (!r || !r->success) return;
+            TakePart(*r, sale);
+            if (self) self->PartBought(false);
         },
         player->id, index_, w_left);
 }
@@ -164,26 +166,31 @@ void ShopPurchasePop::BuyPack() {
     }
     engine::Ref<ShopPurchasePop> self(this);
     OutsiderIO::BuyShipMsg(
-        [self](std::shared_ptr<BuyModuleRes> r) {
-            if (self && r && r->success) self->PartBought(*r, true);
+        [self, sale = PartSaleNow(true)](std::shared_ptr<BuyModuleRes> r) {
+            if (!r || !r->success) return;
+            TakePart(*r, sale);
+            if (self) self->PartBought(true);
         },
         player->id, w_s_index, w_p_index);
 }
 
-void ShopPurchasePop::PartBought(const BuyModuleRes& r, bool pack) {
+void ShopPurchasePop::TakePart(const BuyModuleRes& r, const PartSale& sale) {
     auto player = PlayerSession::Profile();
     if (!player) return;
-    engine::Transform* root = T(itemBuyProp.get());
-    Shown(root, pack ? "BtnGem" : "BtnMore", false);
-    Text(root, "LabelSold", "Sold Out");
     const int goldBefore = player->gold, gemBefore = player->gem;
     player->UpdateModuleInfo(r);
     AnalyticsReport::PlayerBuyPropRecord(player->id, player->name, goldBefore, gemBefore, player->gold, player->gem,
-                                         price_, w_s_index, w_p_index, w_left, AnalyticsReport::BUY_SUCCESS);
+                                         sale.price, sale.ship, sale.slot, sale.count, AnalyticsReport::BUY_SUCCESS);
     if (player->gem < gemBefore) AnalyticsReport::PurchaseRecord("buy_part", 1, gemBefore - player->gem);
     MasterSeam::RefreshTopCurrency();
-    if (pack) MasterSeam::RefreshNowPanelGemOrGold();
-    if (callback) callback();
+    if (sale.pack) MasterSeam::RefreshNowPanelGemOrGold();
+    if (sale.done) sale.done();
+}
+
+void ShopPurchasePop::PartBought(bool pack) {
+    engine::Transform* root = T(itemBuyProp.get());
+    Shown(root, pack ? "BtnGem" : "BtnMore", false);
+    Text(root, "LabelSold", "Sold Out");
     if (flight_.running()) StopCoroutine(flight_);
     flight_ = StartCoroutine(PlayPurchase());
 }
@@ -306,36 +313,38 @@ void ShopPurchasePop::SendBuyChest() {
     OpenChestPopMarks::isOpen = true;
     // A refused or lost purchase lowers the flag again: the battle button waits on it.
     OutsiderIO::BuyChestMsg(
-        [self](std::shared_ptr<BuyChestRes> r) {
-            if (!r || !r->success || !self) {
+        [self, sale = ChestSale{c_quality, c_price, callback}](std::shared_ptr<BuyChestRes> r) {
+            if (r && r->success && PlayerSession::Profile()) TakeChest(*r, sale);
+            if (!r || !r->success || !self || !PlayerSession::Profile()) {
+                // Refused, or bought with the pop-up gone: no reveal will lower the flag.
                 OpenChestPopMarks::isOpen = false;
                 return;
             }
-            self->ChestBought(*r);
+            self->ChestBought();
         },
         player->id, chestKey_, [] { OpenChestPopMarks::isOpen = false; });
 }
 
-void ShopPurchasePop::ChestBought(const BuyChestRes& r) {
+void ShopPurchasePop::TakeChest(const BuyChestRes& r, const ChestSale& sale) {
     auto player = PlayerSession::Profile();
-    if (!player) {
-        OpenChestPopMarks::isOpen = false;
-        return;
-    }
+    if (!player) return;
     const int goldBefore = player->gold, gemBefore = player->gem;
     player->UpdateBuyInfo(r);
-    const std::string chestName = BasePanel::ChestName(c_quality);
+    const std::string chestName = BasePanel::ChestName(sale.quality);
     // The star chests are reported as gifts.
-    if (c_quality > 6)
+    if (sale.quality > 6)
         AnalyticsReport::PlayerBuyGiftRecord(player->id, player->name, goldBefore, gemBefore, player->gold, player->gem, 0,
-                                             "chest" + std::to_string(c_quality), AnalyticsReport::BUY_SUCCESS);
+                                             "chest" + std::to_string(sale.quality), AnalyticsReport::BUY_SUCCESS);
     else
-        AnalyticsReport::PlayerBuyChestRecord(player->id, player->name, gemBefore, player->gem, c_price, c_quality,
+        AnalyticsReport::PlayerBuyChestRecord(player->id, player->name, gemBefore, player->gem, sale.price, sale.quality,
                                               chestName, AnalyticsReport::BUY_SUCCESS);
-    if (c_quality != 7) AnalyticsReport::PurchaseRecord("shop_" + chestName, 1, c_price);
+    if (sale.quality != 7) AnalyticsReport::PurchaseRecord("shop_" + chestName, 1, sale.price);
     else if (player->gem < gemBefore) AnalyticsReport::PurchaseRecord("shop_" + chestName, 1, gemBefore - player->gem);
     MasterSeam::RefreshTopCurrency();
-    if (callback) callback();
+    if (sale.done) sale.done();
+}
+
+void ShopPurchasePop::ChestBought() {
     MasterControlBase* root = masterControl.get();
     engine::GameObject* reveal = MasterSeam::OpenChestEffect(root ? &root->gameObject() : nullptr, c_quality, ChestOrigin::SHOP_CHEST,
                                                              ProfileView::Arena(), c_price, false, "");
@@ -392,12 +401,17 @@ void ShopPurchasePop::Exchange() {
     OutsiderIO::ExchangeMsg(
         [self, row = rows[static_cast<size_t>(goldRow_)]](std::shared_ptr<ExchangeRes> r) {
             auto p = PlayerSession::Profile();
-            if (!self || !r || !r->success || !p) return;
+            if (!r || !r->success || !p) return;
             const int goldBefore = p->gold, gemBefore = p->gem;
             p->UpdateExchangeInfo(*r);
             AnalyticsReport::PurchaseRecord(row.name, 1, row.gem);
             AnalyticsReport::PlayerBuyGoldRecord(p->id, p->name, goldBefore, gemBefore, p->gold, p->gem, row.gem, row.name,
                                                  AnalyticsReport::BUY_SUCCESS);
+            if (!self) {
+                // The pop-up went meanwhile: the balances without the coins' flight.
+                MasterSeam::RefreshTopCurrency();
+                return;
+            }
             // The diamonds at once; the gold rolls up with the coins flying from the card.
             MasterSeam::RefreshTopGem();
             MasterSeam::RollCurrencyFrom(true, self->flyFrom_);

@@ -67,8 +67,23 @@ private:
     void BuyPack();
     void BuyChest();
     void SendBuyChest();
-    void PartBought(const BuyModuleRes& r, bool pack);
-    void ChestBought(const BuyChestRes& r);
+    // What a purchase's reply does to the profile, the analytics and the
+    // page behind, kept with the request: the server's answer lands even
+    // when the pop-up has gone meanwhile (its back key, its close button).
+    struct PartSale {
+        int price = 0, ship = 0, slot = 0, count = 0;
+        bool pack = false;
+        std::function<void()> done;
+    };
+    struct ChestSale {
+        int quality = 0, price = 0;
+        std::function<void()> done;
+    };
+    PartSale PartSaleNow(bool pack) const { return {price_, w_s_index, w_p_index, w_left, pack, callback}; }
+    static void TakePart(const BuyModuleRes& r, const PartSale& sale);
+    static void TakeChest(const BuyChestRes& r, const ChestSale& sale);
+    void PartBought(bool pack);
+    void ChestBought();
     void Exchange();
     engine::Routine PlayPurchase();
     // Each widget of the icon at its template depth plus k.

@@ -169,7 +169,17 @@ void SignPop::Claim() {
     engine::Ref<SignPop> self(this);
     OutsiderIO::GetCheckinRewardMsg(
         [self](std::shared_ptr<GetCheckinRewardRes> r) {
-            if (!self) return;
+            if (!self) {
+                // The pop-up went meanwhile: the day's reward is the profile's all the same.
+                auto p = PlayerSession::Profile();
+                if (!r || !r->success || !p) return;
+                TrellumSDK::TrackLoginReward(CheckinOf(p.get()).progress + 1);
+                p->UpdatePlayerCheckinInfo(*r);
+                MasterSeam::RefreshTopCurrency();
+                signRefresh = true;
+                BattlePanelMarks::signMarkRefresh = true;
+                return;
+            }
             self->claiming_ = false;
             if (r && r->success) self->Claimed(*r);
         },

@@ -293,7 +293,17 @@ void TaskPopNew::ClaimStep(bool weekly, int index, engine::Transform* from) {
     engine::Ref<TaskPopNew> self(this);
     const engine::Vector3 at = from ? from->position() : transform().position();
     auto done = [self, at](int gold, std::shared_ptr<Daily> d) {
-        if (self) self->RewardUpdate(gold, d, at);
+        if (self) {
+            self->RewardUpdate(gold, d, at);
+            return;
+        }
+        // The pop-up went meanwhile: the claimed step is the profile's all the same.
+        auto p = PlayerSession::Profile();
+        if (!p || !d) return;
+        p->SetGold(gold);
+        Store(*p, *d);
+        MasterSeam::RefreshTopCurrency();
+        BattlePanelMarks::taskMarkRefresh = true;
     };
     if (weekly) OutsiderIO::WeeklyRewardMsg(done, player->id, index);
     else OutsiderIO::DailyRewardMsg(done, player->id, index);

@@ -178,6 +178,48 @@ TEST_F(Purchase, APartOfTheDaySellsOutInThePopUp) {
     EXPECT_FALSE(Up());
 }
 
+// The pop-up closed while its purchase is out: the server's answer lands in
+// the profile (and the page behind) all the same.
+TEST_F(Purchase, APurchaseAnsweredAfterThePopUpClosedStillLandsInTheProfile) {
+    json p = Profile();
+    p["gold"] = 5000;
+    OpenLobby(p);
+    Tables();
+    const std::string part = "PopShopPurchase/SpriteBg/ItemBuyProp/", gold = "PopShopPurchase/SpriteBg/ItemBuyGold/";
+    struct Case {
+        const char* path;
+        std::function<void()> show;
+        std::string button;
+        json reply;
+        int gold, gem, done;
+    };
+    const std::vector<Case> cases = {
+        {"buyModule", [&] { Pop()->ShowItemProp(Root(), 1, 0, 3, 2500, Done(), 2); }, part + "BtnMore",
+         {{"success", true}, {"gold", 2500}, {"gem", 500}}, 2500, 500, 1},
+        {"exchange", [&] { Pop()->ShowItemGold(Root(), 0, {}, Done()); }, gold + "BtnGold",
+         {{"success", true}, {"gold", 3500}, {"gem", 400}}, 3500, 400, 0},  // the shop's gold cards ask for no redraw
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        done = 0;
+        holdPaths = {c.path};
+        c.show();
+        ui.Frames(2);
+        Queue(c.path, c.reply);
+        ASSERT_TRUE(ui.Tap(c.button));
+        ui.Frames(2);
+        ASSERT_EQ(Sent(c.path), 1);
+        ASSERT_TRUE(ui.Tap("PopShopPurchase/SpriteBg/BtnClose"));
+        ui.Frames(2);
+        ASSERT_FALSE(Up());
+        Release(c.path);
+        ui.Frames(2);
+        EXPECT_EQ(player->gold, c.gold);
+        EXPECT_EQ(player->gem, c.gem);
+        EXPECT_EQ(done, c.done);
+    }
+}
+
 TEST_F(Purchase, PartsDonatedByTheLegionRedrawAnOpenPartLayout) {
     json p = Profile();
     p["gold"] = 5000;

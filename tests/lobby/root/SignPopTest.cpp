@@ -137,6 +137,23 @@ TEST_F(Sign, AClaimInFlightTakesNoSecondTapAndOneEndedWithoutReplyFreesTheButton
     ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnGet"));
     ui.Frames(2);
     EXPECT_EQ(Sent("getCheckinReward"), 2);
+
+    // Closed while a claim is out: the day's reward is the profile's all the same.
+    holdPaths = {"getCheckinReward"};
+    ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnGet"));
+    ui.Frames(2);
+    ASSERT_EQ(Sent("getCheckinReward"), 3);
+    ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnClose"));
+    ui.Frames(2);
+    ASSERT_EQ(Pop(), nullptr);
+    Queue("getCheckinReward",
+          json{{"success", true}, {"gold", 1300}, {"gem", 520}, {"dust", 70}, {"daily", WithCheckin(2, false)["daily"]}});
+    BattlePanelMarks::signMarkRefresh = false;
+    Release("getCheckinReward");
+    ui.Frames(2);
+    EXPECT_EQ(player->dust, 70);
+    EXPECT_EQ(player->gem, 520);
+    EXPECT_TRUE(BattlePanelMarks::signMarkRefresh);
 }
 
 TEST_F(Sign, TheLoginPopUpClosesAfterItsClaimAndLetsTheQueueGoOn) {

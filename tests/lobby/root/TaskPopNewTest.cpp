@@ -167,6 +167,20 @@ TEST_F(Quests, AClaimedQuestCountsUpIntoTheStepsAndAStepPaysGold) {
     EXPECT_EQ(player->gold, 4321);
     EXPECT_TRUE(Shown(DailyStep(1) + "Mark"));
     EXPECT_TRUE(Shown(DailyStep(0) + "RedPoint"));
+
+    // A step claimed as the pop-up closes: its gold and the day's steps are the profile's.
+    holdPaths = {"dailyReward"};
+    Queue("dailyReward", json{{"success", true}, {"gold", 5000}, {"daily", Daily(50, 0b11, 0, json::array({1}))}});
+    ASSERT_TRUE(ui.Tap(DailyStep(0) + "Icon"));
+    ui.Frames(2);
+    ASSERT_EQ(Sent("dailyReward"), 2);
+    engine::Destroy(widgets::UIDriver::Find("PopTaskNew"));
+    ui.Frames(1);
+    Release("dailyReward");
+    ui.Frames(2);
+    EXPECT_EQ(player->gold, 5000);
+    ASSERT_TRUE(player->daily);
+    EXPECT_EQ(player->daily->raw["statistic"]["progress"], 0b11);
 }
 
 TEST_F(Quests, ADragThatStartsOnAClaimButtonScrollsTheListAndClaimsNothing) {
