@@ -33,12 +33,17 @@ std::shared_ptr<ResponsePackage> ResponsePackage::FromParsed(const std::string& 
     auto it = parsed.find("ts");
     if (it == parsed.end() || it->is_null()) return nullptr;
     auto p = std::make_shared<ResponsePackage>();
-    if (it->is_string())
-        p->ts = it->get<std::string>();
-    else if (it->is_number() || it->is_boolean())
+    // The server's time is a number or its decimal text; anything else would
+    // set the lobby clock to the epoch.
+    if (it->is_number())
         p->ts = it->dump();
+    else if (it->is_string())
+        p->ts = it->get<std::string>();
     else
-        return nullptr;  // an object or a list has no text form
+        return nullptr;
+    int64_t whole = 0;
+    double decimal = 0;
+    if (!kh_record::ParseInt64(p->ts, whole) && !kh_record::ParseDouble(p->ts, decimal)) return nullptr;
     p->order = com;
     StripControls(parsed);
     p->data = std::move(parsed);

@@ -134,6 +134,11 @@ TEST(Record, EnvelopeNeedsTs) {
     EXPECT_FALSE(ResponsePackage::Create("p", R"({"ts":null})"));
     EXPECT_FALSE(ResponsePackage::Create("p", "not json"));
     EXPECT_FALSE(ResponsePackage::Create("p", "[1]"));
+    for (const char* ts : {R"("abc")", R"("")", "true", "[]", "{}"})
+        EXPECT_FALSE(ResponsePackage::Create("p", std::string(R"({"ts":)") + ts + "}")) << ts;
+    auto c = ResponsePackage::Create("p", R"({"ts":"1700000000.5"})");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->GetServerTime(), 1700000000);
     auto a = ResponsePackage::Create("p", R"({"ts":"1700000000"})");
     auto b = ResponsePackage::Create("p", R"({"ts":1700000000})");
     ASSERT_TRUE(a && b);
