@@ -194,10 +194,28 @@ void Mask(nlohmann::ordered_json& j) {
 
 }  // namespace
 
+// Whether j nests deeper than `limit`, walked with a stack of its own: the
+// masking and the writing below go by recursion.
+bool NestsDeeper(const nlohmann::ordered_json& j, size_t limit) {
+    std::vector<std::pair<const nlohmann::ordered_json*, size_t>> stack{{&j, 1}};
+    while (!stack.empty()) {
+        auto [at, depth] = stack.back();
+        stack.pop_back();
+        if (!at->is_structured()) continue;
+        if (depth > limit) return true;
+        for (const auto& e : *at)
+            if (e.is_structured()) stack.emplace_back(&e, depth + 1);
+    }
+    return false;
+}
+
 std::string MaskCredentials(const std::string& text) {
     // Duplicate top-level names collapse here; this is only the log form.
     auto j = nlohmann::ordered_json::parse(text, nullptr, false);
     if (j.is_discarded()) return "(not JSON, " + std::to_string(text.size()) + " bytes)";
+    constexpr size_t kLogDepth = 64;
+    if (NestsDeeper(j, kLogDepth))
+        return "(nested deeper than " + std::to_string(kLogDepth) + ", " + std::to_string(text.size()) + " bytes)";
     Mask(j);
     return j.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
 }

@@ -186,6 +186,9 @@ TEST(RequestBody, LogFormMasksCredentialsAtAnyDepth) {
         EXPECT_EQ(masked.find(secret), std::string::npos) << secret << " in " << masked;
     EXPECT_NE(masked.find("\"version\":\"1.0\""), std::string::npos);
     EXPECT_NE(masked.find("\"id\":\"p\""), std::string::npos);
+    // A reply nested a hundred thousand deep is named, not walked.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_EQ(MaskCredentials(deep).rfind("(nested deeper than", 0), 0u);
 }
 
 }  // namespace
