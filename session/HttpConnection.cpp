@@ -53,7 +53,10 @@ void HttpProxy::Request(const std::string& order, const std::string& hsp) {
     request = HttpClient::Shared().Start(std::move(spec), [self, gen](HttpResult r) {
         if (gen != self->generation || !Current(*self)) return;
         self->request = 0;
-        self->OnRequestFinished(r.outcome == HttpResult::Outcome::Response, r.status, std::move(r.body));
+        // A status line that came with a body cut off or too long is a reply
+        // that did not finish normally, not a silence.
+        const bool cut = r.outcome == HttpResult::Outcome::Failed && r.status != 0;
+        self->OnRequestFinished(r.outcome == HttpResult::Outcome::Response || cut, r.status, std::move(r.body), !cut);
     });
 }
 
@@ -70,13 +73,13 @@ bool HttpProxy::CheckTimeout(int64_t nowMs) {
     return true;
 }
 
-void HttpProxy::OnRequestFinished(bool responded, long status, std::string body) {
+void HttpProxy::OnRequestFinished(bool responded, long status, std::string body, bool whole) {
     if (!responded) {
         Trace("timeout", preOrder);
         if (changeState) changeState(HttpProxyState::TIMEOUT, isMain);
         return;
     }
-    if (status == 200 || status == 503) {
+    if ((status == 200 || status == 503) && whole) {
         ProResquest(true, body);
         return;
     }

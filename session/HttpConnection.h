@@ -72,7 +72,7 @@ public:
     long GetCode() const { return lastStatus ? *lastStatus : 88888; }
 
     // Completion of one attempt: responded false means no answer at all.
-    void OnRequestFinished(bool responded, long status, std::string body);
+    void OnRequestFinished(bool responded, long status, std::string body, bool whole = true);
     void ProResquest(bool finished, const std::string& bytes);
     void ProData(bool finished, const std::string& text);
     // A reply the test transport handed over already parsed.

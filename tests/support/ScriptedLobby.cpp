@@ -18,14 +18,14 @@ uint64_t ScriptedClient::Start(HttpRequestSpec spec, Done done) {
     return next;
 }
 
-bool ScriptedClient::Answer(const std::string& path, long status, const std::string& body) {
+bool ScriptedClient::Answer(const std::string& path, long status, const std::string& body, HttpResult::Outcome outcome) {
     for (auto it = live.begin(); it != live.end(); ++it) {
         const std::string& url = it->second.spec.url;
         if (url.size() >= path.size() && url.compare(url.size() - path.size(), path.size(), path) == 0) {
             auto done = std::move(it->second.done);
             live.erase(it);
             HttpResult r;
-            r.outcome = HttpResult::Outcome::Response;
+            r.outcome = outcome;
             r.status = status;
             r.body = body;
             done(std::move(r));

@@ -30,8 +30,10 @@ public:
     void Poll() override {}
     size_t Active() const override { return live.size(); }
 
-    // Completes the oldest exchange whose address ends in `path`.
-    bool Answer(const std::string& path, long status, const std::string& body);
+    // Completes the oldest exchange whose address ends in `path` (a status
+    // line with `Failed`: its body was cut off or too long).
+    bool Answer(const std::string& path, long status, const std::string& body,
+                HttpResult::Outcome outcome = HttpResult::Outcome::Response);
 };
 
 // The LZMA-alone form of a reply text, as the lobby sends it.

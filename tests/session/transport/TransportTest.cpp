@@ -117,6 +117,7 @@ TEST_F(Transport, StatusRoads) {
         const char* dialog;
         bool called;
         bool slotFree;  // the queue goes on
+        HttpResult::Outcome outcome = HttpResult::Outcome::Response;
     } cases[] = {
         {404, "", true, "This function is closed!", false, true},
         {404, "", false, "This function is closed!", false, true},
@@ -125,6 +126,9 @@ TEST_F(Transport, StatusRoads) {
         {503, Packed(R"({"ts":1,"busy":true})"), true, "", true, true},
         {200, "not lzma", true, "DATA_ERR", false, false},
         {200, Packed(R"({"ts":1})").substr(0, 13), false, "DATA_ERR", false, true},  // stream cut off
+        // The transfer broke off after the status line (or ran past the size limit): no time-out road.
+        {200, Packed(R"({"ts":1})"), true, "DATA_ERR", false, false, HttpResult::Outcome::Failed},
+        {200, Packed(R"({"ts":1})"), false, "DATA_ERR", false, true, HttpResult::Outcome::Failed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.status) + (c.foreground ? " fg" : " bg"));
@@ -136,7 +140,7 @@ TEST_F(Transport, StatusRoads) {
         http.Request(true, "next", [](auto) {}, c.foreground, nullptr, {});
         Pump();
         const size_t before = client->sent.size();
-        ASSERT_TRUE(client->Answer("op", c.status, c.body));
+        ASSERT_TRUE(client->Answer("op", c.status, c.body, c.outcome));
         Pump();
         EXPECT_EQ(called, c.called);
         EXPECT_EQ(ended, !c.called);  // every end without a reply is told
