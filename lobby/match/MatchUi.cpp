@@ -261,6 +261,8 @@ void DrawMember(engine::GameObject* item, const RoomPlayer& p, const std::string
         Shown(status, false);
         return;
     }
+    // A status the room does not know leaves the slot as it was drawn.
+    if (p.status != 0 && p.status != 2) return;
     SpriteOf(item, p.status == 0 ? RoomModule::OPEN_STATUS_BG : RoomModule::CLOSE_STATUS_BG);
     Shown(info, false);
     Shown(status, true);

@@ -16,6 +16,7 @@
 #include "core/GameTime.h"
 #include "engine/Registry.h"
 #include "lobby/match/MatchPop.h"
+#include "lobby/match/MatchUi.h"
 #include "lobby/match/RoomModule.h"
 #include "session/LobbyMarks.h"
 #include "session/MasterSeam.h"
@@ -437,6 +438,21 @@ TEST_F(RoomScreen, TheHostSeesHisKickAndTheSlotsStandSideBySide) {
     ui.Frames(1);
     EXPECT_EQ(checkOuts, 0);
     EXPECT_FALSE(widgets::UIDriver::Find("GridPlayers/1/ItemInfo"));
+    // A status the room does not know leaves each slot as it was drawn.
+    for (int slot : {0, 1}) {
+        SCOPED_TRACE(slot);
+        auto* item = widgets::UIDriver::Find("GridPlayers/" + std::to_string(slot));
+        ASSERT_TRUE(item);
+        auto* bg = item->GetComponent<widgets::Sprite>();
+        ASSERT_TRUE(bg);
+        const std::string drawn = bg->spriteName;
+        const bool info = widgets::UIDriver::Find("GridPlayers/" + std::to_string(slot) + "/ItemInfo") != nullptr;
+        RoomPlayer odd;
+        odd.status = 7;
+        match_ui::DrawMember(item, odd, "me", "item_bg_blue");
+        EXPECT_EQ(bg->spriteName, drawn);
+        EXPECT_EQ(widgets::UIDriver::Find("GridPlayers/" + std::to_string(slot) + "/ItemInfo") != nullptr, info);
+    }
     ASSERT_EQ(screen->roomNoticeMsg.size(), 1u);
     EXPECT_EQ(widgets::Label::StripMarkup(screen->roomNoticeMsg[0]), "Two was kicked");
     auto* grid = widgets::UIDriver::Find("ScrollNotice/GridNotice");
