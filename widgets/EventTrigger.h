@@ -16,11 +16,15 @@ class EventTrigger : public engine::Component, public TouchHandler {
 public:
     using List = std::vector<std::function<void()>>;
     List onPress, onRelease, onClick, onDragStart, onDrag, onDragOver, onDragOut, onDragEnd, onDrop, onScrollTaken;
+    // A click within this long of the one before it on the same object is a double click
+    // (it fires onDoubleClick after onClick; the next click starts a new pair).
+    static constexpr double DOUBLE_CLICK_SECONDS = 0.35;
+    List onDoubleClick;
     Vector2 lastDelta;  // delta of the drag being delivered
 
     static EventTrigger* Get(GameObject* go);
     void OnPress(bool p) override { Fire(p ? onPress : onRelease); }
-    void OnClick() override { Fire(onClick); }
+    void OnClick() override;
     void OnDragStart() override { Fire(onDragStart); }
     void OnDrag(Vector2 d) override { lastDelta = d; Fire(onDrag); }
     void OnDragOver(GameObject*) override { Fire(onDragOver); }
@@ -33,6 +37,7 @@ public:
 
 private:
     void Fire(const List& l);
+    double lastClickAt_ = -1.0;  // unscaled time of the first click of a pair; below 0: none
 };
 
 }  // namespace widgets

@@ -196,7 +196,7 @@ void SetPop::BtnsBindEvent() {
     Bind(btnShare.get(), with([](SetPop& s) { s.OnShareClick(); }));
     if (btnProfiler) {
         auto* t = widgets::EventTrigger::Get(btnProfiler.get());
-        t->onClick.push_back(with([](SetPop& s) { s.DebugTap(); }));
+        t->onDoubleClick.push_back(with([](SetPop& s) { s.DebugTap(); }));
     }
 }
 

@@ -231,6 +231,23 @@ TEST_F(Settings, TheTestAreaOpensTheDebugToolsEverySecondDoubleTapOutsideRelease
     EXPECT_FALSE(TipTools::debugToolsDailog);
     pop->DebugTap();
     EXPECT_EQ(pop->debugCount, 2);
+
+    // On the screen it is a double tap: two taps a second apart do nothing, two in quick turn one step.
+    ASSERT_TRUE(TipTools::debugToolsDailog);
+    TipTools::DisposeDebugToolsDailog();
+    ui.Frames(1);
+    ASSERT_TRUE(ui.Tap("PopSet/BtnProfiler"));
+    ui.Seconds(1.0);
+    ASSERT_TRUE(ui.Tap("PopSet/BtnProfiler"));
+    ui.Frames(1);
+    EXPECT_EQ(pop->debugCount, 2);
+    ui.Seconds(1.0);
+    ASSERT_TRUE(ui.Tap("PopSet/BtnProfiler"));
+    ASSERT_TRUE(ui.Tap("PopSet/BtnProfiler"));
+    ui.Frames(1);
+    EXPECT_EQ(pop->debugCount, 3);
+    EXPECT_TRUE(GameConfig::GetSHOWPROFILER());
+    GameConfig::SetSHOWPROFILER(false);
 }
 
 TEST_F(Settings, TapsOnThePanelKeepItOpenAndTheCommunityLinksAreOnIt) {
