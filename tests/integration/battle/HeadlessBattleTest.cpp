@@ -40,9 +40,9 @@ using testing_support::Sandbox;
 // The lobby answers the result request like the real one.
 void ResultLobby(const std::string& path, const nlohmann::json&, HttpConnection::Reply done) {
     if (path == "getBattleResult")
-        done({{"success", true}, {"data", {{"win", 1}, {"gold", 120}, {"rank", 15}, {"level", 5}}}});
+        done({{"ts", 1767225600}, {"success", true}, {"data", {{"win", 1}, {"gold", 120}, {"rank", 15}, {"level", 5}}}});
     else
-        done({{"success", false}});
+        done({{"ts", 1767225600}, {"success", false}});
 }
 
 class HeadlessBattle : public testing_support::LiveBattleFixture {
