@@ -314,8 +314,8 @@ void ShopPurchasePop::SendBuyChest() {
     // A refused or lost purchase lowers the flag again: the battle button waits on it.
     OutsiderIO::BuyChestMsg(
         [self, sale = ChestSale{c_quality, c_price, callback}](std::shared_ptr<BuyChestRes> r) {
-            if (r && r->success && PlayerSession::Profile()) TakeChest(*r, sale);
-            if (!r || !r->success || !self || !PlayerSession::Profile()) {
+            const bool bought = r && r->success && TakeChest(*r, sale);
+            if (!bought || !self) {
                 // Refused, or bought with the pop-up gone: no reveal will lower the flag.
                 OpenChestPopMarks::isOpen = false;
                 return;
@@ -325,9 +325,9 @@ void ShopPurchasePop::SendBuyChest() {
         player->id, chestKey_, [] { OpenChestPopMarks::isOpen = false; });
 }
 
-void ShopPurchasePop::TakeChest(const BuyChestRes& r, const ChestSale& sale) {
+bool ShopPurchasePop::TakeChest(const BuyChestRes& r, const ChestSale& sale) {
     auto player = PlayerSession::Profile();
-    if (!player) return;
+    if (!player) return false;
     const int goldBefore = player->gold, gemBefore = player->gem;
     player->UpdateBuyInfo(r);
     const std::string chestName = BasePanel::ChestName(sale.quality);
@@ -342,6 +342,7 @@ void ShopPurchasePop::TakeChest(const BuyChestRes& r, const ChestSale& sale) {
     else if (player->gem < gemBefore) AnalyticsReport::PurchaseRecord("shop_" + chestName, 1, gemBefore - player->gem);
     MasterSeam::RefreshTopCurrency();
     if (sale.done) sale.done();
+    return true;
 }
 
 void ShopPurchasePop::ChestBought() {

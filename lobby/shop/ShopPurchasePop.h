@@ -81,7 +81,7 @@ private:
     };
     PartSale PartSaleNow(bool pack) const { return {price_, w_s_index, w_p_index, w_left, pack, callback}; }
     static void TakePart(const BuyModuleRes& r, const PartSale& sale);
-    static void TakeChest(const BuyChestRes& r, const ChestSale& sale);
+    static bool TakeChest(const BuyChestRes& r, const ChestSale& sale);  // false: no profile to take it
     void PartBought(bool pack);
     void ChestBought();
     void Exchange();

@@ -169,31 +169,30 @@ void SignPop::Claim() {
     engine::Ref<SignPop> self(this);
     OutsiderIO::GetCheckinRewardMsg(
         [self](std::shared_ptr<GetCheckinRewardRes> r) {
-            if (!self) {
-                // The pop-up went meanwhile: the day's reward is the profile's all the same.
-                auto p = PlayerSession::Profile();
-                if (!r || !r->success || !p) return;
-                TrellumSDK::TrackLoginReward(CheckinOf(p.get()).progress + 1);
-                p->UpdatePlayerCheckinInfo(*r);
-                MasterSeam::RefreshTopCurrency();
-                signRefresh = true;
-                BattlePanelMarks::signMarkRefresh = true;
-                return;
-            }
-            self->claiming_ = false;
-            if (r && r->success) self->Claimed(*r);
+            if (self) self->claiming_ = false;
+            // The day's reward is the profile's even when the pop-up went meanwhile.
+            const std::optional<int> day = r && r->success ? TakeClaim(*r) : std::nullopt;
+            if (!day) return;
+            if (self) self->Claimed(*day);
+            else MasterSeam::RefreshTopCurrency();
         },
         player->id, [self] {
             if (self) self->claiming_ = false;
         });
 }
 
-void SignPop::Claimed(const GetCheckinRewardRes& r) {
+std::optional<int> SignPop::TakeClaim(const GetCheckinRewardRes& r) {
     auto player = PlayerSession::Profile();
-    if (!player) return;
+    if (!player) return std::nullopt;
     const int d = CheckinOf(player.get()).progress;
     TrellumSDK::TrackLoginReward(d + 1);
     player->UpdatePlayerCheckinInfo(r);
+    signRefresh = true;
+    BattlePanelMarks::signMarkRefresh = true;
+    return d;
+}
+
+void SignPop::Claimed(int d) {
     const auto& days = ShipOutsideDB::shipOutside.signRewards;
     engine::Transform* item = gridSign && d >= 0 && d < gridSign->transform().childCount()
                                   ? gridSign->transform().GetChild(d) : nullptr;
@@ -205,8 +204,6 @@ void SignPop::Claimed(const GetCheckinRewardRes& r) {
     } else {
         Outlog::Warn("sign-in: day " + std::to_string(d) + " is not in the reward table");
     }
-    signRefresh = true;
-    BattlePanelMarks::signMarkRefresh = true;
     if (isShowByLogin) Close();
 }
 

@@ -5,6 +5,7 @@
 // shortcut or, once after a login, by the lobby's entry queue, which it lets
 // go on when it goes.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -66,7 +67,10 @@ private:
     void RefreshTableSign();
     void RefreshSignTime();
     void Claim();
-    void Claimed(const GetCheckinRewardRes& r);
+    // A claim's reply into the profile: the day it claimed (none: no profile to take it).
+    static std::optional<int> TakeClaim(const GetCheckinRewardRes& r);
+    // While the pop-up stands: the claimed day's rewards fly to the top bar.
+    void Claimed(int day);
     engine::Routine Refresh();
     std::function<void()> gone_;
     bool claiming_ = false;

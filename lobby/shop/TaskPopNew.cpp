@@ -293,30 +293,27 @@ void TaskPopNew::ClaimStep(bool weekly, int index, engine::Transform* from) {
     engine::Ref<TaskPopNew> self(this);
     const engine::Vector3 at = from ? from->position() : transform().position();
     auto done = [self, at](int gold, std::shared_ptr<Daily> d) {
-        if (self) {
-            self->RewardUpdate(gold, d, at);
-            return;
-        }
-        // The pop-up went meanwhile: the claimed step is the profile's all the same.
-        auto p = PlayerSession::Profile();
-        if (!p || !d) return;
-        p->SetGold(gold);
-        Store(*p, *d);
-        MasterSeam::RefreshTopCurrency();
-        BattlePanelMarks::taskMarkRefresh = true;
+        // The claimed step is the profile's even when the pop-up went meanwhile.
+        if (!TakeReward(gold, d)) return;
+        if (self) self->RewardUpdate(at);
+        else MasterSeam::RefreshTopCurrency();
     };
     if (weekly) OutsiderIO::WeeklyRewardMsg(done, player->id, index);
     else OutsiderIO::DailyRewardMsg(done, player->id, index);
 }
 
-void TaskPopNew::RewardUpdate(int gold, const std::shared_ptr<Daily>& d, engine::Vector3 from) {
+bool TaskPopNew::TakeReward(int gold, const std::shared_ptr<Daily>& d) {
     auto p = PlayerSession::Profile();
-    if (!p || !d) return;
+    if (!p || !d) return false;
     p->SetGold(gold);
     Store(*p, *d);
+    BattlePanelMarks::taskMarkRefresh = true;
+    return true;
+}
+
+void TaskPopNew::RewardUpdate(engine::Vector3 from) {
     MasterSeam::RollCurrencyFrom(true, from);
     TaskUpdateChanging(true);
-    BattlePanelMarks::taskMarkRefresh = true;
 }
 
 void TaskPopNew::BindRewardHint(engine::Transform* target, bool weekly, int points, int gold) {

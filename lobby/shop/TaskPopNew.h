@@ -73,7 +73,10 @@ private:
                   uint32_t bits, int shown, int arena, uint32_t& handle);
     void ClaimQuest(int index, engine::Transform* from);
     void ClaimStep(bool weekly, int index, engine::Transform* from);
-    void RewardUpdate(int gold, const std::shared_ptr<Daily>& d, engine::Vector3 from);
+    // A step's reply into the profile (false: nothing to take); then, while the
+    // pop-up stands, its gold flies from the step and the steps are drawn again.
+    static bool TakeReward(int gold, const std::shared_ptr<Daily>& d);
+    void RewardUpdate(engine::Vector3 from);
     void BindRewardHint(engine::Transform* target, bool weekly, int points, int gold);
     void SwitchHintMsg(engine::Transform* target, bool show, bool weekly, int points, int gold);
     void Tick();
