@@ -238,11 +238,12 @@ void GiveGiftsPop::Send() {
     sending_ = true;
     OutsiderIO::SendMailMsg(
         [self](std::shared_ptr<RechargeRes> r) {
-            if (!self) return;
-            self->sending_ = false;
+            if (self) self->sending_ = false;
             if (!r || !r->success) return;
+            // The sent gift's diamonds are gone from the profile even when the pop-up went meanwhile.
             if (auto pl = PlayerSession::player) pl->UpdateRechargeInfo(*r);
             TopInfoMarks::gemSpecialRefresh = true;
+            if (!self) return;
             auto cb = std::move(self->callback);
             self->callback = nullptr;
             if (cb) cb();

@@ -178,14 +178,22 @@ void ChangeNamePop::BtnConfirmEvent() {
         }
     }
     engine::Ref<ChangeNamePop> self(this);
-    OutsiderIO::RenameMsg([self](std::shared_ptr<ChangeNameRes> r) {
-        if (self && r && r->success) self->IsRenameSuccess(*r);
+    // The new name is the profile's even when the back key closed the pop-up meanwhile.
+    OutsiderIO::RenameMsg([self, paid = cost](std::shared_ptr<ChangeNameRes> r) {
+        if (!r || !r->success) return;
+        TakeRename(*r, paid);
+        if (self) self->Finish();
     }, p->id, name, keys);
 }
 
 void ChangeNamePop::ProcSameName() { Finish(); }
 
 void ChangeNamePop::IsRenameSuccess(const ChangeNameRes& r) {
+    TakeRename(r, cost);
+    Finish();
+}
+
+void ChangeNamePop::TakeRename(const ChangeNameRes& r, int cost) {
     auto p = PlayerSession::player;
     if (!p) return;
     p->UpdateNameInfo(r);
@@ -198,7 +206,6 @@ void ChangeNamePop::IsRenameSuccess(const ChangeNameRes& r) {
     TopInfoMarks::nameRefresh = true;
     TopInfoMarks::gemSpecialRefresh = true;
     MasterSeam::RefreshNowPanelGemOrGold();
-    Finish();
 }
 
 void ChangeNamePop::Finish() {

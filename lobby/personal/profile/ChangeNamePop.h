@@ -42,6 +42,8 @@ public:
     void BtnConfirmEvent();
     void ProcSameName();
     void IsRenameSuccess(const ChangeNameRes& r);
+    // A rename's reply into the profile, the top bar's marks and the analytics.
+    static void TakeRename(const ChangeNameRes& r, int cost);
     void AndroidRes(const std::string& text);
     bool AllowChange() const { return true; }
     // Closes; the guide's rename can only be left by renaming.

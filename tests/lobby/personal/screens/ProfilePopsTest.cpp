@@ -137,6 +137,24 @@ TEST_F(Rename, PaidSameNameClosesWithoutARequestPaidNewNameIsSentAndTaken) {
     EXPECT_EQ(player->renameTime, 1);
     EXPECT_TRUE(TopInfoMarks::nameRefresh);
     EXPECT_FALSE(widgets::UIDriver::Find("PopChangeName"));
+
+    // Closed while the rename is out: the new name and the diamonds are the profile's all the same.
+    pop = OpenRename();
+    Type(pop, "Captain Three");
+    holdPaths = {"rename"};
+    Queue("rename", {{"success", true}, {"name", "Captain Three"}, {"region", "BC"}, {"gem", 100}, {"renameTime", 2}});
+    ASSERT_TRUE(ui.Tap("PopChangeName/BtnConfirm"));
+    ui.Frames(2);
+    ASSERT_EQ(Sent("rename"), 2);
+    pop->BackClick();
+    ui.Frames(2);
+    ASSERT_FALSE(widgets::UIDriver::Find("PopChangeName"));
+    TopInfoMarks::nameRefresh = false;
+    Release("rename");
+    ui.Frames(2);
+    EXPECT_EQ(player->name, "Captain Three");
+    EXPECT_EQ(player->gem, 100);
+    EXPECT_TRUE(TopInfoMarks::nameRefresh);
 }
 
 TEST_F(Rename, TooFewDiamondsOpenNothingButTheNotEnoughRoad) {
@@ -305,6 +323,28 @@ TEST_F(Gifts, SendIsLiveOnlyForAMailThatIsPaidForAndASuccessChargesAndCloses) {
     EXPECT_EQ(reShown, 1);
     EXPECT_EQ(warnings.back(), "MAIL_SUCCESS");
     EXPECT_FALSE(widgets::UIDriver::Find("PopGiveGifts"));
+
+    // Closed while the mail is out: the gift's diamonds leave the profile all the same.
+    ui.Seconds(3);  // the success tip gone
+    player->gem = 500;
+    composer = OpenComposer();
+    ASSERT_TRUE(composer);
+    composer->labelInput->SetValue("again");
+    composer->GetGiftGem(100);
+    holdPaths = {"sendMail"};
+    Queue("sendMail", {{"success", true}, {"gem", 385}});
+    ASSERT_TRUE(sendLive());
+    ASSERT_TRUE(ui.Tap("PopGiveGifts/BtnSend"));
+    ui.Frames(2);
+    ASSERT_EQ(Sent("sendMail"), 3);
+    composer->BackClick();
+    ui.Frames(2);
+    ASSERT_FALSE(widgets::UIDriver::Find("PopGiveGifts"));
+    TopInfoMarks::gemSpecialRefresh = false;
+    Release("sendMail");
+    ui.Frames(2);
+    EXPECT_EQ(player->gem, 385);
+    EXPECT_TRUE(TopInfoMarks::gemSpecialRefresh);
 }
 
 }  // namespace
