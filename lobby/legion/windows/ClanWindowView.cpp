@@ -255,10 +255,9 @@ void ClanWindowView::Leave() {
     auto me = PlayerSession::Profile();
     if (!me) return;
     updateclan = true;
-    engine::Ref<ClanWindowView> self(this);
     OutsiderIO::LeaveClanMsg(
-        [self](std::shared_ptr<ResponsePackage> p) {
-            if (self && p) self->UpdatePlayer(p);
+        [](std::shared_ptr<ResponsePackage> p) {
+            if (p) UpdatePlayer(p);
         },
         me->id);
 }
@@ -267,17 +266,16 @@ void ClanWindowView::Join() {
     auto me = PlayerSession::Profile();
     if (!me) return;
     updateclan = true;
-    engine::Ref<ClanWindowView> self(this);
     OutsiderIO::JoinClanMsg(
-        [self](std::shared_ptr<ResponsePackage> p) {
-            if (!self || !p) return;
+        [](std::shared_ptr<ResponsePackage> p) {
+            if (!p) return;
             const auto* code = (*p)["errorCode"];
             if (code && !(code->is_number_integer() && code->get<int>() == 0)) {
                 if (ClanWindowMag* w = ClanWindowMag::Get()) w->ClearWindow();
                 return;
             }
             TrellumSDK::TrackEvent(TrellumSDK::LEGION_JOIN);
-            self->UpdatePlayer(p);
+            UpdatePlayer(p);
         },
         me->id, clan);
 }

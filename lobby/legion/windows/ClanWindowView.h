@@ -85,7 +85,9 @@ public:
     // battle moved in front, each group keeping its order.
     static std::vector<PlayerMember> Order(std::vector<PlayerMember> members);
     // After a join or a leave: the reply into the profile, the tab rebuilt, the stack cleared.
-    void UpdatePlayer(const std::shared_ptr<ResponsePackage>& reply);
+    // A join's or leave's reply into the profile and the legion screens; it
+    // needs no window, so an answer that comes after the window went lands too.
+    static void UpdatePlayer(const std::shared_ptr<ResponsePackage>& reply);
 
 private:
     void ResetView();

@@ -228,6 +228,18 @@ TEST_F(ClanWindowTest, JoinAndLeaveRebuildTheTabAndClearTheStack) {
     EXPECT_FALSE(ChatMsgData::Instance().waitMsg);  // the old legion's feed is gone
     EXPECT_NE(hints.find("{0} quit the legion(You)"), std::string::npos) << hints;
     EXPECT_EQ(rebuilt, 2);
+
+    // A join answered after its window went: the legion is the profile's all the same.
+    OpenOn(Legion("c2", 0));
+    ASSERT_TRUE(Press("JoinClanBtn"));
+    Confirm();
+    engine::Destroy(win.get());  // as the back key takes it
+    ui.Frames(1);
+    ASSERT_FALSE(win);
+    lobby.Reply("joinClan", {{"success", true}, {"clan", "c2"}, {"clanName", "Reef"}, {"job", 0}});
+    EXPECT_EQ(me->clan, "c2");
+    EXPECT_EQ(me->clanName, "Reef");
+    EXPECT_EQ(rebuilt, 3);
 }
 
 TEST_F(ClanWindowTest, ChallengeRequestTipsOnlyOnSuccess) {
