@@ -124,7 +124,15 @@ void N_ClanPanel::InitView() {
         if (searchPanelView) searchPanelView->InitView(false);
         if (createPanelView)
             createPanelView->InitView([self](std::shared_ptr<ResponsePackage> p) {
-                if (self) self->CreateInitPlayer(std::move(p));
+                if (self) {
+                    self->CreateInitPlayer(std::move(p));
+                    return;
+                }
+                // The page went while the legion was being founded: the legion and
+                // its price are the profile's all the same.
+                if (!p || !TakeCreated(*p).any) return;
+                MasterSeam::RefreshTopClan();
+                MasterSeam::RefreshTopCurrency();
             });
         Active(clanBtns.get(), false);
         Active(noClanBtns.get(), true);
@@ -373,30 +381,42 @@ void N_ClanPanel::CreateClanFrom(const engine::Ref<CreatePanelView>& form) {
     }
 }
 
-void N_ClanPanel::CreateInitPlayer(std::shared_ptr<ResponsePackage> reply) {
+N_ClanPanel::Taken N_ClanPanel::TakeCreated(const ResponsePackage& reply) {
+    Taken t;
     auto me = PlayerSession::Profile();
-    if (!reply || !me) return;
-    const auto& d = reply->data;
+    if (!me) return t;
+    const auto& d = reply.data;
     auto num = [&](const char* k) -> std::optional<int> {
         auto it = d.find(k);
         return it != d.end() && it->is_number_integer() ? std::optional<int>(it->get<int>()) : std::nullopt;
     };
-    if (LegionState::ApplyClanReply(*me, d) && me->clan.empty()) RefreshTopInfoClan();
+    t.any = true;
+    t.noClan = LegionState::ApplyClanReply(*me, d) && me->clan.empty();
     if (auto v = num("gold")) {
         me->SetGold(*v);
-        if (rootCalls.refreshGold) rootCalls.refreshGold();
+        t.gold = true;
     }
     if (auto v = num("gem")) {
         if (*v < me->gem) AnalyticsReport::Purchase("create_legion", 1, me->gem - *v);
         me->SetGem(*v);
-        if (rootCalls.refreshGem) rootCalls.refreshGem();
+        t.gem = true;
     }
-    InitView();
-    ClanWindowMag::ShowHint("You created a new legion");
     TrellumSDK::TrackEvent(TrellumSDK::LEGION_CREATE);
     HallPanelMarks::hasJoinOrLeaveLegion = true;
     MasterSeam::CheckChallengeListRefresh();
     Outlog::Debug("id: " + me->id);
+    return t;
+}
+
+void N_ClanPanel::CreateInitPlayer(std::shared_ptr<ResponsePackage> reply) {
+    if (!reply) return;
+    const Taken t = TakeCreated(*reply);
+    if (!t.any) return;
+    if (t.noClan) RefreshTopInfoClan();
+    if (t.gold && rootCalls.refreshGold) rootCalls.refreshGold();
+    if (t.gem && rootCalls.refreshGem) rootCalls.refreshGem();
+    InitView();
+    ClanWindowMag::ShowHint("You created a new legion");
 }
 
 void N_ClanPanel::procTouchUp(engine::GameObject* button) {

@@ -80,6 +80,12 @@ public:
     void KickNotice();
     bool BuiltInLegion() const { return builtInLegion_; }
     void CreateInitPlayer(std::shared_ptr<ResponsePackage> reply);
+    // A founded legion's reply into the profile (its legion, gold and
+    // diamonds) with its analytics and marks; what changed, for the page.
+    struct Taken {
+        bool any = false, noClan = false, gold = false, gem = false;
+    };
+    static Taken TakeCreated(const ResponsePackage& reply);
     void procTouchUp(engine::GameObject* button) override;
     std::string GetRequestWaitTime(int style) const;
     void OpenRequestPanel();

@@ -190,12 +190,12 @@ void CreatePanelView::Create() {
     if (!me || name.empty()) return;
     const auto& list = reqList();
     const int req = list.empty() ? 0 : list[static_cast<std::size_t>(std::clamp(trophiesReq, 0, static_cast<int>(list.size()) - 1))];
-    engine::Ref<CreatePanelView> self(this);
+    // The page's action, kept with the request: a founded legion lands even when this view went.
     OutsiderIO::CreateClanMsg(
-        [self](std::shared_ptr<ResponsePackage> p) {
-            if (!self || !p || !self->createAction) return;
+        [action = createAction](std::shared_ptr<ResponsePackage> p) {
+            if (!p || !action) return;
             const auto* ok = (*p)["success"];
-            if (ok && ok->is_boolean() && ok->get<bool>()) self->createAction(p);
+            if (ok && ok->is_boolean() && ok->get<bool>()) action(p);
         },
         afk(), me->id, name, descInput ? descInput->value() : std::string(), RegionCode(), req, clanPub);
 }

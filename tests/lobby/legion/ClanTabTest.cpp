@@ -257,6 +257,26 @@ TEST_F(ClanTabTest, CreationNeedsTwoHundredDiamondsAndTakesTheReply) {
     EXPECT_EQ(std::count(TrellumSDK::events.begin(), TrellumSDK::events.end(), "LEGION_CREATE"), 1);
 }
 
+// The page goes (the back key to the battle page) while the founding is out:
+// the new legion and its price are the profile's all the same.
+TEST_F(ClanTabTest, ALegionFoundedAfterThePageWentIsStillTheProfiles) {
+    Open("");
+    Tap("CreateBtn");
+    FillForm("Reef");
+    me->gem = 300;
+    Tap("CreateClanBtn");
+    lobby.Pump();
+    ASSERT_EQ(lobby.Count("createClan"), 1);
+    engine::Destroy(page.get());
+    ui.Frames(1);
+    ASSERT_FALSE(page);
+    lobby.Reply("createClan", {{"success", true}, {"job", 3}, {"clan", "c7"}, {"clanName", "Reef"}, {"gem", 100}});
+    EXPECT_EQ(me->clan, "c7");
+    EXPECT_EQ(me->clanName, "Reef");
+    EXPECT_EQ(me->gem, 100);
+    EXPECT_EQ(std::count(TrellumSDK::events.begin(), TrellumSDK::events.end(), "LEGION_CREATE"), 1);
+}
+
 // What a player types is sent as others will see it: without control characters
 // or direction marks, and no longer than the template's limit for its kind of text.
 TEST_F(ClanTabTest, TypedNamesAndSearchesLoseControlsAndStopAtTheirLimits) {
