@@ -24,6 +24,11 @@ inline void SetKey(widgets::Label* l, const std::string& key, std::vector<std::s
     }
 }
 
+// The same on the label of a found child (none: nothing).
+inline void SetKey(engine::Transform* t, const std::string& key, std::vector<std::string> args = {}) {
+    SetKey(t ? t->gameObject().GetComponent<widgets::Label>() : nullptr, key, std::move(args));
+}
+
 inline void SetPlain(widgets::Label* l, const std::string& text) {
     if (!l) return;
     if (auto* ll = dynamic_cast<LocalizedLabel*>(l)) ll->SetDLabel(false);

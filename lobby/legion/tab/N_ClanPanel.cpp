@@ -130,7 +130,7 @@ void N_ClanPanel::InitView() {
                 }
                 // The page went while the legion was being founded: the legion and
                 // its price are the profile's all the same.
-                if (!p || !TakeCreated(*p).any) return;
+                if (!p || !TakeCreated(*p)) return;
                 MasterSeam::RefreshTopClan();
                 MasterSeam::RefreshTopCurrency();
             });
@@ -381,16 +381,15 @@ void N_ClanPanel::CreateClanFrom(const engine::Ref<CreatePanelView>& form) {
     }
 }
 
-N_ClanPanel::Taken N_ClanPanel::TakeCreated(const ResponsePackage& reply) {
+std::optional<N_ClanPanel::Taken> N_ClanPanel::TakeCreated(const ResponsePackage& reply) {
     Taken t;
     auto me = PlayerSession::Profile();
-    if (!me) return t;
+    if (!me) return std::nullopt;
     const auto& d = reply.data;
     auto num = [&](const char* k) -> std::optional<int> {
         auto it = d.find(k);
         return it != d.end() && it->is_number_integer() ? std::optional<int>(it->get<int>()) : std::nullopt;
     };
-    t.any = true;
     t.noClan = LegionState::ApplyClanReply(*me, d) && me->clan.empty();
     if (auto v = num("gold")) {
         me->SetGold(*v);
@@ -410,11 +409,11 @@ N_ClanPanel::Taken N_ClanPanel::TakeCreated(const ResponsePackage& reply) {
 
 void N_ClanPanel::CreateInitPlayer(std::shared_ptr<ResponsePackage> reply) {
     if (!reply) return;
-    const Taken t = TakeCreated(*reply);
-    if (!t.any) return;
-    if (t.noClan) RefreshTopInfoClan();
-    if (t.gold && rootCalls.refreshGold) rootCalls.refreshGold();
-    if (t.gem && rootCalls.refreshGem) rootCalls.refreshGem();
+    const std::optional<Taken> t = TakeCreated(*reply);
+    if (!t) return;
+    if (t->noClan) RefreshTopInfoClan();
+    if (t->gold && rootCalls.refreshGold) rootCalls.refreshGold();
+    if (t->gem && rootCalls.refreshGem) rootCalls.refreshGem();
     InitView();
     ClanWindowMag::ShowHint("You created a new legion");
 }

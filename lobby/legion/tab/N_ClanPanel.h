@@ -7,6 +7,7 @@
 // every fixed step while shown, drives the chat data and notices a kick.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/GameObject.h"
@@ -83,9 +84,9 @@ public:
     // A founded legion's reply into the profile (its legion, gold and
     // diamonds) with its analytics and marks; what changed, for the page.
     struct Taken {
-        bool any = false, noClan = false, gold = false, gem = false;
+        bool noClan = false, gold = false, gem = false;
     };
-    static Taken TakeCreated(const ResponsePackage& reply);
+    static std::optional<Taken> TakeCreated(const ResponsePackage& reply);  // none: no profile
     void procTouchUp(engine::GameObject* button) override;
     std::string GetRequestWaitTime(int style) const;
     void OpenRequestPanel();

@@ -28,8 +28,6 @@ void SetSprite(engine::Transform* t, const std::string& name) {
     if (auto* sp = t ? t->gameObject().GetComponent<widgets::Sprite>() : nullptr) sp->spriteName = name;
 }
 
-widgets::Label* LabelAt(engine::Transform* t) { return t ? t->gameObject().GetComponent<widgets::Label>() : nullptr; }
-
 // Donor names are shown as entered, never read as inline codes.
 void SetRaw(engine::Transform* t, const std::string& text) {
     if (auto* l = t ? t->gameObject().GetComponent<widgets::Label>() : nullptr) {
@@ -107,7 +105,7 @@ void ReceivePop::Fill() {
         SetRaw(FindChild(t, "LabelShipName"), upper);
         if (p_index >= 0 && p_index < static_cast<int>(base->part.size()))
             // A part's name is a language key.
-            feed_text::SetKey(LabelAt(FindChild(t, "LabelPropName")), base->part[static_cast<std::size_t>(p_index)]);
+            feed_text::SetKey(FindChild(t, "LabelPropName"), base->part[static_cast<std::size_t>(p_index)]);
     }
     add = 0;
     if (t) SetRaw(FindChild(t, "LabelNum"), "x0");

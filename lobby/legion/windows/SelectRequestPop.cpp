@@ -46,11 +46,6 @@ void SetLabel(engine::Transform* t, const std::string& text) {
     if (auto* l = t->gameObject().GetComponent<widgets::Label>()) l->SetTextRaw(text);
 }
 
-// A part's name is a language key.
-void SetKey(engine::Transform* t, const std::string& key) {
-    feed_text::SetKey(t ? t->gameObject().GetComponent<widgets::Label>() : nullptr, key);
-}
-
 }  // namespace
 
 void SelectRequestPop::Deserialize(const engine::Fields& f) { f.Read(*this); }
@@ -107,7 +102,8 @@ void SelectRequestPop::Build() {
             engine::Transform* slot = props->GetChild(p);
             engine::Transform* bb = FindChild(slot, "SpriteBB");
             SetSprite(bb, "open_prop_bg_" + std::to_string(base->quality));
-            if (p < static_cast<int>(base->part.size())) SetKey(FindChild(slot, "LabelPropName"), base->part[static_cast<std::size_t>(p)]);
+            // A part's name is a language key.
+            if (p < static_cast<int>(base->part.size())) feed_text::SetKey(FindChild(slot, "LabelPropName"), base->part[static_cast<std::size_t>(p)]);
             if (bb) {
                 ShowUpgradeStatus(bb, s, p, false, 0);
                 SetSprite(FindChild(bb, "SpriteProp"), "ship_" + upper + "_" + std::to_string(p));
