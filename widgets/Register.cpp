@@ -13,6 +13,7 @@
 #include "widgets/ProgressBar.h"
 #include "widgets/Root.h"
 #include "widgets/ScrollView.h"
+#include "widgets/Slider.h"
 #include "widgets/SpringPosition.h"
 #include "widgets/Sprite.h"
 #include "widgets/Table.h"
@@ -46,6 +47,7 @@ void RegisterWidgetComponents(engine::ComponentRegistry& r) {
     r.Add<ScrollView>("ScrollView");
     r.Add<DragScrollView>("DragScrollView");
     r.Add<ProgressBar>("ProgressBar");
+    r.Add<Slider>("Slider");
     r.Add<InputField>("InputField");
 }
 

@@ -99,13 +99,17 @@ void GiftGemPop::BtnsBindEvent() {
     Bind(btnConfirm.get(), [self] {
         if (self) self->Confirm();
     });
+    // A finger on the slider changes it directly; the amount follows every change.
+    if (sliderGem)
+        sliderGem->onChange.push_back([self] {
+            if (self) self->Refresh();
+        });
 }
 
 float GiftGemPop::Slider() const { return sliderGem ? sliderGem->value() : 0.f; }
 
 void GiftGemPop::SetSlider(float value) {
     if (sliderGem) sliderGem->SetValue(std::clamp(value, 0.f, 1.f));
-    Refresh();
 }
 
 void GiftGemPop::Refresh() {

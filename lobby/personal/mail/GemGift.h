@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ui/BasePop.h"
+#include "ui/XUIManage.h"
 
 namespace widgets { class InputField; class ProgressBar; }
 
@@ -28,7 +29,7 @@ float StepUp(float slider);
 float StepDown(float slider);
 }  // namespace gem_gift
 
-class GiftGemPop : public BasePop {
+class GiftGemPop : public BasePop, public BackClickHandler {
 public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopGiftGem";
     static constexpr int GEM_LIMIT = 10000;
@@ -50,17 +51,18 @@ public:
     void Show(std::function<void(int)> cb, int amount);
     void InitUI();
     void BtnsBindEvent();
-    // Dragging the slider: the new value, then the amount and the limits.
+    // The slider set (a button's step, or a finger on it): the amount and the
+    // limits follow through the slider's change.
     void SetSlider(float value);
     float Slider() const;
-    void BackClick();
+    void BackClick() override;
 
 private:
     void Refresh();
     void Confirm();
 };
 
-class GiveGiftsPop : public BasePop {
+class GiveGiftsPop : public BasePop, public BackClickHandler {
 public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopGiveGifts";
 
@@ -84,7 +86,7 @@ public:
     void Show(std::function<void()> cb, const std::string& targetId);
     void GetGiftGem(int amount);
     void InitData() { sendGem = 0; }
-    void BackClick();
+    void BackClick() override;
     void Update() override;
 
     static GiveGiftsPop* Open(engine::GameObject* parent, std::function<void()> cb, const std::string& targetId);

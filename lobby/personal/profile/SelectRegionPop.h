@@ -7,8 +7,9 @@
 #include <string>
 
 #include "ui/BasePop.h"
+#include "ui/XUIManage.h"
 
-class SelectRegionPop : public BasePop {
+class SelectRegionPop : public BasePop, public BackClickHandler {
 public:
     using Answer = std::function<void(const std::string& key, const std::string& name)>;
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopSelectRegion";
@@ -29,7 +30,7 @@ public:
     void Show(Answer ac, const std::string& type, const std::string& select);
     void InitUI(const std::string& type, const std::string& select);
     void BtnsBindEvent();
-    void BackClick();
+    void BackClick() override;
 
     // Made from its template under the parent and shown; null when it cannot be made.
     static SelectRegionPop* Open(engine::GameObject* parent, Answer ac, const std::string& type,

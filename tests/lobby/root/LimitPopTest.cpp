@@ -12,6 +12,7 @@
 #include "widgets/Driver.h"
 #include "widgets/LabelEffect.h"
 #include "widgets/Sprite.h"
+#include "ui/XUIManage.h"
 
 namespace {
 
@@ -140,6 +141,19 @@ TEST_F(LimitGate, AnOpenAnsweredAfterTheGateClosedTakesTheReplyAndLowersTheFlag)
     EXPECT_EQ(player->gem, 488);
     EXPECT_EQ(player->gold, 2500);
     EXPECT_FALSE(OpenChestPopMarks::isOpen);
+}
+
+// The back key closes the gate as its close button does: no match, no exit dialog.
+TEST_F(LimitGate, TheBackKeyClosesTheGateAndStartsNoMatch) {
+    Open(600);
+    int exits = 0;
+    XUIManage::exitDialog = [&] { ++exits; };
+    ASSERT_TRUE(Shown("PopLimit/SpriteBg"));
+    EXPECT_TRUE(XUIManage::Back());
+    ui.Frames(3);
+    EXPECT_FALSE(Shown("PopLimit/SpriteBg"));
+    EXPECT_FALSE(MatchPopUp());
+    EXPECT_EQ(exits, 0);
 }
 
 TEST_F(LimitGate, ARefusedOpenLowersTheRevealFlagSoContinueStillReachesTheMatch) {

@@ -11,6 +11,7 @@
 #include "session/Player.h"
 #include "platform/host/HostOpener.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
+#include "ui/XUIManage.h"
 #include "widgets/InputField.h"
 
 namespace {
@@ -81,6 +82,24 @@ struct Rename : PersonalFixture {
         ui.Frames(2);
     }
 };
+
+// The back key closes the region list alone, over the pop-up that opened it.
+TEST_F(Rename, TheBackKeyClosesTheRegionListAndLeavesThePopUpUnder) {
+    engine::GameObject::Create("BackKeys", &panelGo->transform())->AddComponent<XUIManage>();
+    Login();
+    ui.Frames(1);
+    ASSERT_TRUE(OpenRename());
+    ASSERT_TRUE(ui.Tap("PopChangeName/BtnRegion"));
+    ui.Frames(2);
+    ASSERT_TRUE(widgets::UIDriver::Find("PopSelectRegion"));
+    EXPECT_TRUE(XUIManage::Back());
+    ui.Frames(2);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopSelectRegion"));
+    EXPECT_TRUE(widgets::UIDriver::Find("PopChangeName"));
+    EXPECT_TRUE(XUIManage::Back());
+    ui.Frames(2);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopChangeName"));
+}
 
 TEST_F(Rename, TheInputHasTheFocusAtOnceAndATapElsewhereLeavesItFiltered) {
     Login();
@@ -345,6 +364,46 @@ TEST_F(Gifts, SendIsLiveOnlyForAMailThatIsPaidForAndASuccessChargesAndCloses) {
     ui.Frames(2);
     EXPECT_EQ(player->gem, 385);
     EXPECT_TRUE(TopInfoMarks::gemSpecialRefresh);
+}
+
+// A finger on the slider sets the amount where it lies; the back key closes
+// the chooser, then the composer, which re-shows the card as its close does.
+TEST_F(Gifts, AFingerOnTheSliderSetsTheAmountAndTheBackKeyClosesEachInTurn) {
+    engine::GameObject::Create("BackKeys", &panelGo->transform())->AddComponent<XUIManage>();
+    auto p = Profile();
+    p["gem"] = 1000;
+    Login(p);
+    ASSERT_TRUE(OpenComposer());
+    ASSERT_TRUE(ui.Tap("PopGiveGifts/Gift/ItemNoGift/BtnGift"));
+    ui.Frames(2);
+    GiftGemPop* chooser = Chooser();
+    ASSERT_TRUE(chooser);
+    const auto mid = widgets::UIDriver::ScreenPointOf("PopGiftGem/SliderGem");
+    ASSERT_TRUE(mid);
+    ui.Press(*mid);  // the middle of the bar
+    ui.Frames(1);
+    ui.Release();
+    ui.Frames(1);
+    EXPECT_EQ(chooser->currentGem, 5000);
+    EXPECT_EQ(Text("PopGiftGem/LabelNum"), "5000 / 10000");
+    ui.Drag(*mid, {mid->x + 2000, mid->y});  // past the end
+    ui.Frames(1);
+    EXPECT_EQ(chooser->currentGem, 10000);
+    EXPECT_TRUE(widgets::UIDriver::Find("PopGiftGem/BtnUp")->GetComponent<widgets::Sprite>()->isGrey);
+    ui.Drag(*mid, {mid->x - 2000, mid->y});
+    ui.Frames(1);
+    EXPECT_EQ(chooser->currentGem, 0);
+    EXPECT_TRUE(widgets::UIDriver::Find("PopGiftGem/BtnDown")->GetComponent<widgets::Sprite>()->isGrey);
+
+    EXPECT_TRUE(XUIManage::Back());
+    ui.Frames(2);
+    EXPECT_FALSE(Chooser());
+    EXPECT_TRUE(widgets::UIDriver::Find("PopGiveGifts"));
+    EXPECT_EQ(reShown, 0);
+    EXPECT_TRUE(XUIManage::Back());
+    ui.Frames(2);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopGiveGifts"));
+    EXPECT_EQ(reShown, 1);
 }
 
 }  // namespace
