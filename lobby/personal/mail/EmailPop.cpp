@@ -156,12 +156,12 @@ void EmailPop::SetNowSelect(int tab) {
 void EmailPop::RefreshMarks() {
     if (!gridMenu) return;
     auto p = PlayerSession::player;
-    auto mark = [&](int i, bool on) {
-        if (i < gridMenu->transform().childCount())
-            SetActive(Child(&gridMenu->transform().GetChild(i)->gameObject(), "SpriteMark"), on);
-    };
-    mark(BTN_AC, p && !Rewards(*p).empty());
-    mark(BTN_NOTICE, KeelhornFileMgr::Instance().LoadHasPayment());
+    // Only the rewards' and the purchases' tabs carry a mark; the others' stay hidden.
+    const bool rewards = p && !Rewards(*p).empty();
+    const bool payment = KeelhornFileMgr::Instance().LoadHasPayment();
+    for (int i = 0; i < gridMenu->transform().childCount(); ++i)
+        SetActive(Child(&gridMenu->transform().GetChild(i)->gameObject(), "SpriteMark"),
+                  (i == BTN_AC && rewards) || (i == BTN_NOTICE && payment));
 }
 
 void EmailPop::ShowNotices() {
@@ -417,20 +417,20 @@ void EmailPop::BuildBlackList(const std::vector<std::string>& spans) {
 
 void EmailPop::ReportJunk(const std::string& senderId) {
     engine::Ref<EmailPop> self(this);
-    TipTools::ShowDailog("Mark As Junk Mail", "Mark as junk mail and delete all mails from the sender.", true,
-                         [self, senderId] {
-                             auto p = PlayerSession::player;
-                             if (!self || !p) return;
-                             OutsiderIO::GetReportSpanMsg([self, senderId](std::shared_ptr<ReportSpanRes> r) {
-                                 if (!r || !r->success) return;
-                                 auto& store = KeelhornFileMgr::Instance();
-                                 std::vector<std::string> mails = store.LoadEmail();
-                                 mail_store::DropGiftsFrom(mails, senderId);
-                                 store.SaveEmail(mails);
-                                 if (self) self->SetNowSelect(BTN_EMAIL);
-                             }, p->id, senderId);
-                         },
-                         [] {}, nullptr, false, true);
+    // The lobby's confirm pop-up, over the mail window.
+    MasterSeam::ShowConfirm("Mark As Junk Mail", "Mark as junk mail and delete all mails from the sender.",
+                            [self, senderId] {
+                                auto p = PlayerSession::player;
+                                if (!self || !p) return;
+                                OutsiderIO::GetReportSpanMsg([self, senderId](std::shared_ptr<ReportSpanRes> r) {
+                                    if (!r || !r->success) return;
+                                    auto& store = KeelhornFileMgr::Instance();
+                                    std::vector<std::string> mails = store.LoadEmail();
+                                    mail_store::DropGiftsFrom(mails, senderId);
+                                    store.SaveEmail(mails);
+                                    if (self) self->SetNowSelect(BTN_EMAIL);
+                                }, p->id, senderId);
+                            });
 }
 
 void EmailPop::RedeemGiftCode() {

@@ -19,6 +19,7 @@
 #include "lobby/personal/mail/MailSystem.h"
 #include "lobby/personal/profile/PlayerWindowView.h"
 #include "session/ChatSocket.h"
+#include "session/MasterSeam.h"
 #include "session/OutsiderIO.h"
 #include "session/records/ReplyRecords.h"
 #include "tests/integration/lobby_mail/ScreensLive.h"
@@ -158,7 +159,16 @@ TEST_F(TwoCaptains, AGiftFromTheCardAJunkReportAndTheRanksOfTheCard) {
         contents.push_back(personal::TextOf(personal::Child(widgets::UIDriver::Find("PopEmail/Scroll/TableItem/" + n), "LabelContent")));
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (std::vector<std::string>{"and again", "fair winds"}));
-    ASSERT_TRUE(Confirmed("PopEmail/Scroll/TableItem/" + items[0] + "/ItemSenderInfo/BtnReport", "reportSpan"));
+    // The report asks through the lobby's confirm pop-up (the lobby root's; here its confirm at once).
+    std::string asked;
+    MasterSeam::showConfirm = [&](const std::string& title, const std::string&, MasterSeam::Action ac) {
+        asked = title;
+        if (ac) ac();
+    };
+    const size_t from = ended.size();
+    ASSERT_TRUE(ui.Tap("PopEmail/Scroll/TableItem/" + items[0] + "/ItemSenderInfo/BtnReport"));
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "reportSpan", from); }));
+    EXPECT_EQ(asked, "Mark As Junk Mail");
     ui.Frames(2);
     EXPECT_TRUE(KeelhornFileMgr::Instance().LoadEmail().empty());
     EXPECT_TRUE(gifts().empty());

@@ -60,6 +60,25 @@ TEST_F(Email, OpeningDropsInboxMailsOlderThanSevenDaysButKeepsDelayedNotices) {
 
 // A claimed reward: the reply's counts and slots taken, the list made again,
 // and the diamonds fly to the top bar from the claimed item's icon.
+// Only the rewards' tab and the purchases' tab carry a mark, each while it has news.
+TEST_F(Email, OnlyTheRewardsAndPurchasesTabsShowTheirMarks) {
+    auto marks = [] {
+        std::vector<bool> on;
+        for (int i = 0; i < 5; ++i) on.push_back(Shown("PopEmail/GridMenu/Tab" + std::to_string(i) + "/SpriteMark"));
+        return on;
+    };
+    Login();
+    player->reward = json::array({{{"title", "Top 10"}, {"gem", 50}}});
+    KeelhornFileMgr::Instance().SaveHasPayment(false);
+    ASSERT_TRUE(OpenMail());
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false, false, false}));
+    engine::DestroyImmediate(&pop_->gameObject());
+    player->reward = json::array();
+    KeelhornFileMgr::Instance().SaveHasPayment(true);
+    ASSERT_TRUE(OpenMail());
+    EXPECT_EQ(marks(), (std::vector<bool>{false, false, true, false, false}));
+}
+
 TEST_F(Email, AClaimedRewardTakesTheReplyAndItsDiamondsFlyFromTheItem) {
     Login();
     player->reward = json::array({{{"title", "Top 10"}, {"gem", 50}}, {{"title", "Top 50"}, {"gem", 20}}});
@@ -123,12 +142,22 @@ TEST_F(Email, AJunkReportDropsTheSendersGiftMailsOnlyAndOpensTheCardThroughItsBu
     EXPECT_EQ(cards, std::vector<std::string>{"bad"});
     EmailPop::openPlayerCard = nullptr;
 
+    // The lobby's confirm pop-up asks first; nothing is sent before its confirm.
+    std::vector<std::pair<std::string, std::string>> asked;
+    MasterSeam::Action confirm;
+    MasterSeam::showConfirm = [&](const std::string& title, const std::string& text, MasterSeam::Action ac) {
+        asked.emplace_back(title, text);
+        confirm = std::move(ac);
+    };
     ui.Tap("PopEmail/Scroll/TableItem/Gift0/ItemSenderInfo/BtnReport");
     ui.Frames(1);
-    ASSERT_EQ(TipTools::dialogs.size(), 1u);
-    EXPECT_EQ(TipTools::dialogs[0].title, "Mark As Junk Mail");
+    EXPECT_TRUE(TipTools::dialogs.empty());
+    EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{
+                         {"Mark As Junk Mail", "Mark as junk mail and delete all mails from the sender."}}));
+    EXPECT_EQ(Sent("reportSpan"), 0);
     Queue("reportSpan", {{"success", true}});
-    ASSERT_TRUE(PressYes());
+    ASSERT_TRUE(confirm);
+    confirm();
     ui.Frames(3);
     EXPECT_EQ(LastBody("reportSpan")["targetId"], "bad");
     EXPECT_EQ(StoredIds(), (std::vector<std::string>{"k", "g2"}));
