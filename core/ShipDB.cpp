@@ -100,8 +100,15 @@ bool ShipDB::LoadMaps(const std::string& mapText) {
 std::shared_ptr<ShipBasePro> ShipDB::GetBaseProById(int shipId) {
     if (!pros) return nullptr;
     for (const auto& s : *pros)
-        if (s->ship_id == shipId) return std::make_shared<ShipBasePro>(*s);
+        if (s && s->ship_id == shipId) return std::make_shared<ShipBasePro>(*s);
     return nullptr;
+}
+
+int ShipDB::RowOf(int shipId) {
+    if (!pros) return -1;
+    for (size_t i = 0; i < pros->size(); ++i)
+        if ((*pros)[i] && (*pros)[i]->ship_id == shipId) return static_cast<int>(i);
+    return -1;
 }
 
 std::shared_ptr<const MapInfo> ShipDB::GetMapInfo(int mapId) {

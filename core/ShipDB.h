@@ -58,6 +58,9 @@ public:
 
     // A private copy of the first record with that ship id, or null.
     static std::shared_ptr<ShipBasePro> GetBaseProById(int shipId);
+    // The row of the first record with that ship id: the lobby's ship index
+    // (its tables and the fleet follow the ship table's rows), or -1.
+    static int RowOf(int shipId);
     // The table's own record (read-only), or null.
     static std::shared_ptr<const MapInfo> GetMapInfo(int mapId);
 

@@ -68,8 +68,11 @@ std::vector<bool> ActiveParts(const all_msg::PB_WS_SC_ShipData& s) {
     return parts;
 }
 
+// The battle names a ship by its id; the lobby's tables by its row in the ship table.
+int Row(uint32_t shipId) { return ShipDB::RowOf(static_cast<int>(shipId)); }
+
 int Power(const all_msg::PB_WS_SC_ShipData& s) {
-    return BasePanel::GetCurrentShipPower(ActiveParts(s), static_cast<int>(s.ship_id()), static_cast<int>(s.level()));
+    return BasePanel::GetCurrentShipPower(ActiveParts(s), Row(s.ship_id()), static_cast<int>(s.level()));
 }
 
 bool HasPick(const PlayerInfoPtr& p) { return p && p->prepare_info().ship_select().has_ship_data(); }
@@ -185,8 +188,8 @@ void SelectShipPanel::BuildOwnRow() {
         Shown(Child(item, "ItemChatMsg"), false);
         engine::GameObject* sel = Child(item, "ItemSelect");
         Shown(sel, true);
-        SetSprite(sel, ShipChooseBg(id));
-        SetSprite(Child(sel, "SpriteShip"), ShipImg(id));
+        SetSprite(sel, ShipChooseBg(Row(s.ship_id())));
+        SetSprite(Child(sel, "SpriteShip"), ShipImg(Row(s.ship_id())));
         Shown(Child(sel, "SpriteReady"), false);
         Shown(Child(sel, "SpriteSelect"), false);
         Shown(Child(sel, "SpriteDisable"), false);
@@ -287,13 +290,14 @@ void SelectShipPanel::ShowModel(int shipId) {
 
 void SelectShipPanel::RefreshShipInfo(engine::GameObject* card, int shipId, int level, const std::vector<bool>& parts) {
     if (!card) return;
-    SetSprite(Child(card, "ItemType/SpriteType"), ShipTypeImg(shipId));
+    const int row = ShipDB::RowOf(shipId);
+    SetSprite(Child(card, "ItemType/SpriteType"), ShipTypeImg(row));
     engine::GameObject* star = Child(card, "ItemType/SpriteStar");
-    SetShipStar(shipId, star ? star->GetComponent<widgets::Sprite>() : nullptr, true);
-    SetSprite(Child(card, "SpriteLv"), ShipLvImage(shipId, level));
-    Text(Child(card, "LabelShipName"), ShipName(shipId));
+    SetShipStar(row, star ? star->GetComponent<widgets::Sprite>() : nullptr, true);
+    SetSprite(Child(card, "SpriteLv"), ShipLvImage(row, level));
+    Text(Child(card, "LabelShipName"), ShipName(row));
     Text(Child(card, "SpritePR/LabelPR"), "PR");
-    Text(Child(card, "LabelCP"), std::to_string(GetCurrentShipPower(parts, shipId, level)));
+    Text(Child(card, "LabelCP"), std::to_string(GetCurrentShipPower(parts, row, level)));
 }
 
 // --- the allies' row ---
@@ -349,8 +353,8 @@ void SelectShipPanel::RefreshTopPicks() {
         if (confirmed && ready && !ready->activeSelf()) UIServices::PlayOE("ChooseShip");
         Shown(ready, confirmed);
         const int id = static_cast<int>(pick.ship_data().ship_id());
-        SetSprite(sel, ShipChooseBg(id));
-        SetSprite(Child(sel, "SpriteShip"), ShipImg(id));
+        SetSprite(sel, ShipChooseBg(Row(pick.ship_data().ship_id())));
+        SetSprite(Child(sel, "SpriteShip"), ShipImg(Row(pick.ship_data().ship_id())));
         RefreshShipInfo(sel, id, static_cast<int>(pick.ship_data().level()), ActiveParts(pick.ship_data()));
     }
 }
@@ -809,9 +813,9 @@ void BattleInfoPop::FillTeam(engine::GameObject* panel, const std::vector<Result
         SetSprite(Child(ship, "bg_line"), allies ? "choose_ship_item_bg_blue" : "choose_ship_item_bg_red");
         SetSprite(Child(ship, "ItemType/SpriteType"), r->type);
         engine::GameObject* star = Child(ship, "ItemType/SpriteStar");
-        SetShipStar(r->shipId, star ? star->GetComponent<widgets::Sprite>() : nullptr, false);
+        SetShipStar(ShipDB::RowOf(r->shipId), star ? star->GetComponent<widgets::Sprite>() : nullptr, false);
         Text(Child(ship, "LabelShipName"), UIServices::Translate(r->shipName));
-        SetSprite(Child(ship, "SpriteLv"), ShipLvImage(r->shipId, r->shipLv));
+        SetSprite(Child(ship, "SpriteLv"), ShipLvImage(ShipDB::RowOf(r->shipId), r->shipLv));
         const bool down = r->GetDisConnect();
         Shown(Child(ship, "SpriteWifi"), down);
         engine::GameObject* voice = Child(ship, "SpriteVoice");

@@ -8,6 +8,7 @@
 #include "battle/protocol/BatNet.h"
 #include "core/GameCoreSeam.h"
 #include "core/ResourceLoader.h"
+#include "core/ShipDB.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
@@ -312,13 +313,15 @@ void ScoreTotalPop::SetItemName(engine::GameObject* nameItem, engine::GameObject
 }
 
 void ScoreTotalPop::SetItemShip(engine::GameObject* shipItem, const ResultData& pl) {
+    // The lobby's tables by the ship's row in the ship table.
+    const int row = ShipDB::RowOf(pl.shipId);
     Sprite(shipItem, "ItemType/SpriteType", pl.type);
-    SetShipStar(pl.shipId, CompAt<widgets::Sprite>(shipItem, "ItemType/SpriteStar"), false);
+    SetShipStar(row, CompAt<widgets::Sprite>(shipItem, "ItemType/SpriteStar"), false);
     if (auto* n = CompAt<widgets::Label>(shipItem, "LabelShipName")) {
         hud::SetKey(n, pl.shipName);
-        n->color = shipColor[static_cast<size_t>(std::clamp(ShipQuality(pl.shipId), 0, 3))];
+        n->color = shipColor[static_cast<size_t>(std::clamp(ShipQuality(row), 0, 3))];
     }
-    Sprite(shipItem, "SpriteLv", ShipLvImage(pl.shipId, pl.shipLv));
+    Sprite(shipItem, "SpriteLv", ShipLvImage(row, pl.shipLv));
     hud::Show(At(shipItem, "SpriteWifi"), pl.disconnect);
     hud::Show(At(shipItem, "SpriteVoice"), false);
 }

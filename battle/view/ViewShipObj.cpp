@@ -11,6 +11,7 @@
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
 #include "core/ResourceLoader.h"
+#include "core/ShipDB.h"
 #include "core/ShipOutside.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
@@ -127,7 +128,8 @@ void ViewShipObj::CreateLabel(bool friendTeam) {
     shipUI.label = obj->GetComponent<ShipLabel>();
     auto* l = shipUI.get();
     if (!l) return;
-    const int sid = shipRef->GetShipId();
+    // The lobby's tables by the ship's row in the ship table.
+    const int sid = ShipDB::RowOf(shipRef->GetShipId());
     std::string logo;
     const auto& base = ShipOutsideDB::shipOutside.shipsBase;
     const auto& cats = ShipOutsideDB::shipOutside.shipsCategory;

@@ -10,6 +10,7 @@
 
 #include "battle/hud/BattleHud.h"
 #include "battle/hud/ChooseShip.h"
+#include "core/ShipDB.h"
 #include "core/ShipOutside.h"
 #include "engine/Camera.h"
 #include "engine/Resources.h"
@@ -76,12 +77,27 @@ struct Sent {
     bool operator==(const Sent&) const = default;
 };
 
+// A ship table whose rows hold these ship ids (and the escort payload last).
+void ShipRows(std::vector<int> ids) {
+    auto list = std::make_shared<std::vector<std::shared_ptr<ShipBasePro>>>();
+    ids.push_back(100);
+    for (int id : ids) {
+        auto s = std::make_shared<ShipBasePro>();
+        s->ship_id = id;
+        list->push_back(s);
+    }
+    ShipDB::pros = list;
+}
+
 struct PickScreen : ShellFixture {
     std::vector<Sent> sent;
     ShipOutside saved;
+    std::shared_ptr<std::vector<std::shared_ptr<ShipBasePro>>> savedRows;
 
     void SetUp() override {
         ShellFixture::SetUp();
+        savedRows = ShipDB::pros;
+        ShipRows({0, 1});  // ship ids are their rows, unless a test says otherwise
         RegisterChooseShipComponents(engine::ComponentRegistry::Instance());
         saved = ShipOutsideDB::shipOutside;
         // Ship 0 is worth 900 at level 1, ship 1 1200.
@@ -101,6 +117,7 @@ struct PickScreen : ShellFixture {
     void TearDown() override {
         SelectShipPanel::send = nullptr;
         ShipOutsideDB::shipOutside = saved;
+        ShipDB::pros = savedRows;
         ReadyGameData::Init();
         ShellFixture::TearDown();
     }
@@ -604,6 +621,22 @@ TEST_F(PickTeam, TheOwnRowAndTheCentreCardShowTheSameShipTheSameWay) {
     EchoShip(7, 0, 1, {}, SHIP_SELECT_STATE_NONE);  // a ship without a model: the old one still goes
     ui.Frames(2);
     EXPECT_EQ(stage->transform().childCount(), 0);
+}
+
+// The battle names ships by id, the lobby's tables by row in the ship table:
+// where the two differ, each card shows the ship of that id.
+TEST_F(PickTeam, ACardShowsTheShipOfItsIdWhereIdsAreNotTheTablesRows) {
+    ShipRows({1, 0});  // row 0 (Kestrel) is ship 1, row 1 (Warden) ship 0
+    Open();
+    EXPECT_EQ(TextOf("SpriteBB/ScrollShip/GridShip/1/ItemSelect/LabelShipName"), "KESTREL");
+    EXPECT_EQ(SpriteOf("SpriteBB/ScrollShip/GridShip/1/ItemSelect/ItemType/SpriteType"), "type_bb");
+    EXPECT_EQ(TextOf("SpriteBB/ScrollShip/GridShip/0/ItemSelect/LabelShipName"), "WARDEN");
+    EXPECT_EQ(SpriteOf("SpriteBB/ScrollShip/GridShip/0/ItemSelect/SpriteLv"), "ship_lv_4");
+    ASSERT_TRUE(ui.Tap("SpriteBB/ScrollShip/GridShip/1"));
+    EchoShip(7, 1, 1, {}, SHIP_SELECT_STATE_NONE);
+    ui.Frames(1);
+    EXPECT_EQ(TextOf("SpriteCB/ItemInfo/LabelShipName"), "KESTREL");
+    EXPECT_EQ(SpriteOf("SpriteCB/ItemInfo/ItemType/SpriteStar"), SpriteOf("SpriteBB/ScrollShip/GridShip/1/ItemSelect/ItemType/SpriteStar"));
 }
 
 TEST_F(PickTeam, TheBattleInformationShowsTheMapCardAndEveryRowOfBothTeams) {
