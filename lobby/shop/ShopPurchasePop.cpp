@@ -310,19 +310,29 @@ void ShopPurchasePop::SendBuyChest() {
     auto player = PlayerSession::Profile();
     if (!player) return;
     engine::Ref<ShopPurchasePop> self(this);
+    engine::Ref<MasterControlBase> root(masterControl.get());
     OpenChestPopMarks::isOpen = true;
     // A refused or lost purchase lowers the flag again: the battle button waits on it.
     OutsiderIO::BuyChestMsg(
-        [self, sale = ChestSale{c_quality, c_price, callback}](std::shared_ptr<BuyChestRes> r) {
+        [self, root, sale = ChestSale{c_quality, c_price, callback}](std::shared_ptr<BuyChestRes> r) {
             const bool bought = r && r->success && TakeChest(*r, sale);
-            if (!bought || !self) {
-                // Refused, or bought with the pop-up gone: no reveal will lower the flag.
+            if (!bought) {
                 OpenChestPopMarks::isOpen = false;
                 return;
             }
-            self->ChestBought();
+            if (self) {
+                self->ChestBought();
+                return;
+            }
+            // Bought with the pop-up gone: the reveal, under the lobby root, still shows the chest.
+            if (!RevealChest(root.get(), sale.quality, sale.price)) OpenChestPopMarks::isOpen = false;
         },
         player->id, chestKey_, [] { OpenChestPopMarks::isOpen = false; });
+}
+
+bool ShopPurchasePop::RevealChest(MasterControlBase* root, int quality, int price) {
+    return MasterSeam::OpenChestEffect(root ? &root->gameObject() : nullptr, quality, ChestOrigin::SHOP_CHEST,
+                                       ProfileView::Arena(), price, false, "") != nullptr;
 }
 
 bool ShopPurchasePop::TakeChest(const BuyChestRes& r, const ChestSale& sale) {
@@ -346,10 +356,7 @@ bool ShopPurchasePop::TakeChest(const BuyChestRes& r, const ChestSale& sale) {
 }
 
 void ShopPurchasePop::ChestBought() {
-    MasterControlBase* root = masterControl.get();
-    engine::GameObject* reveal = MasterSeam::OpenChestEffect(root ? &root->gameObject() : nullptr, c_quality, ChestOrigin::SHOP_CHEST,
-                                                             ProfileView::Arena(), c_price, false, "");
-    if (!reveal) OpenChestPopMarks::isOpen = false;
+    if (!RevealChest(masterControl.get(), c_quality, c_price)) OpenChestPopMarks::isOpen = false;
     Close();
 }
 

@@ -84,6 +84,8 @@ private:
     static bool TakeChest(const BuyChestRes& r, const ChestSale& sale);  // false: no profile to take it
     void PartBought(bool pack);
     void ChestBought();
+    // The bought chest's reveal under the lobby root; false when none opened.
+    static bool RevealChest(MasterControlBase* root, int quality, int price);
     void Exchange();
     engine::Routine PlayPurchase();
     // Each widget of the icon at its template depth plus k.

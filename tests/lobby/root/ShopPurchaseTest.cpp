@@ -220,6 +220,28 @@ TEST_F(Purchase, APurchaseAnsweredAfterThePopUpClosedStillLandsInTheProfile) {
     }
 }
 
+// Bought with the pop-up gone (its close while the purchase is out): the reveal still comes.
+TEST_F(Purchase, AChestAnsweredAfterThePopUpClosedStillOpensItsReveal) {
+    OpenLobby();
+    Tables();
+    Pop()->ShowItemChest(Root(), "shop3", 3, 300, ShopPurchasePop::GEM, Done());
+    ui.Frames(2);
+    holdPaths = {"buyChest"};
+    Queue("buyChest", json{{"success", true}, {"gem", 200}, {"gold", 1000}});
+    ASSERT_TRUE(ui.Tap("PopShopPurchase/SpriteBg/ItemBuyChest/BtnChest"));
+    ui.Frames(2);
+    ASSERT_EQ(Sent("buyChest"), 1);
+    ASSERT_TRUE(ui.Tap("PopShopPurchase/SpriteBg/BtnClose"));
+    ui.Frames(2);
+    ASSERT_FALSE(Up());
+    Release("buyChest");
+    ui.Frames(3);
+    EXPECT_EQ(player->gem, 200);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(OpenChestPopMarks::isOpen);  // until the reveal closes
+    EXPECT_EQ(Last("OpenChestPop::Show"), "quality 3 origin 2 cost 300 arena 2 mvp false holiday ");
+}
+
 TEST_F(Purchase, PartsDonatedByTheLegionRedrawAnOpenPartLayout) {
     json p = Profile();
     p["gold"] = 5000;
