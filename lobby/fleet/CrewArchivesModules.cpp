@@ -326,12 +326,16 @@ void CrewDealPop::SendCreate() {
     engine::Ref<CrewDealPop> self(this);
     std::weak_ptr<Player> who = p;
     OutsiderIO::CreateCrewMsg(
-        [self, who](std::shared_ptr<CrewDealRes> r) {
+        [self, who, cb = callback](std::shared_ptr<CrewDealRes> r) {
             auto pl = who.lock();
             if (!r || !r->success || !pl) return;
             pl->UpdateCrewDealInfo(*r);
             MasterSeam::RefreshTopDust();
-            if (!self) return;
+            if (!self) {
+                // The pop-up went first: the archives page still shows the new counts.
+                if (cb) cb();
+                return;
+            }
             self->RefreshSell();
             if (self->callback) self->callback();
             self->StartCoroutine(self->PlayBuy());
@@ -356,13 +360,17 @@ void CrewDealPop::SendDestroy(std::vector<int> affected) {
     engine::Ref<CrewDealPop> self(this);
     std::weak_ptr<Player> who = p;
     OutsiderIO::DestroyCrewMsg(
-        [self, who, decks, emptied](std::shared_ptr<CrewDealRes> r) {
+        [self, who, decks, emptied, cb = callback](std::shared_ptr<CrewDealRes> r) {
             auto pl = who.lock();
             if (!r || !r->success || !pl) return;
             pl->UpdateCrewDealInfo(*r);
             if (!r->crew) pl->crew.decks = decks;
             if (emptied) KeelhornFileMgr::Instance().SaveCrewDecks(pl->crew.decks);
-            if (!self) return;
+            if (!self) {
+                MasterSeam::RefreshTopDust();
+                if (cb) cb();
+                return;
+            }
             self->RefreshSell();
             if (self->callback) self->callback();
             self->StartCoroutine(self->PlaySell());

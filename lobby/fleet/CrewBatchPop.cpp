@@ -216,11 +216,16 @@ void CrewBatchPop::Send() {
     engine::Ref<CrewBatchPop> self(this);
     std::weak_ptr<Player> who = p;
     OutsiderIO::DestroyCrewMsg(
-        [self, who](std::shared_ptr<CrewDealRes> r) {
+        [self, who, cb = callback](std::shared_ptr<CrewDealRes> r) {
             auto pl = who.lock();
             if (!r || !r->success || !pl) return;  // a refusal keeps the pop-up as it is
             pl->UpdateCrewDealInfo(*r);
-            if (!self) return MasterSeam::RefreshTopDust();
+            if (!self) {
+                // The pop-up went first: the top bar and the archives page still follow.
+                MasterSeam::RefreshTopDust();
+                if (cb) cb();
+                return;
+            }
             // The dust flies from the world origin to the dust icon.
             MasterSeam::RollDust({}, self->m_endPos);
             if (self->callback) self->callback();

@@ -182,10 +182,11 @@ void CrewGainModules::CallbackBuy() {
     auto p = PlayerSession::Profile();
     if (!p) return;
     engine::Ref<CrewGainModules> self(this);
+    engine::Ref<MasterControlBase> root(masterControl.get());
     std::weak_ptr<Player> who = p;
     const int idx = crewIdx;
     OutsiderIO::BuyCrewMsg(
-        [self, who, idx](std::shared_ptr<CrewBuyRes> r) {
+        [self, root, who, idx](std::shared_ptr<CrewBuyRes> r) {
             auto pl = who.lock();
             if (!r || !r->success || !pl) return;
             const int gold = pl->gold, gem = pl->gem;
@@ -194,7 +195,12 @@ void CrewGainModules::CallbackBuy() {
                                                  GetGemOrGoldPrice(idx), std::to_string(idx), 1);
             MasterSeam::RefreshTopCurrency();
             CrewModule::needRefreshMark = true;
-            if (!self) return;
+            if (!self) {
+                // The recruiting tab went first: the reveal still names the crew, over the page shown now.
+                engine::GameObject* go = root ? Create(REWARD_TEMPLATE, &root->transform()) : nullptr;
+                if (auto* pop = go ? go->GetComponent<CrewRewardPop>() : nullptr) pop->Show(root.get(), r->crewContent);
+                return;
+            }
             self->RefreshGainDesc(idx);
             self->RefreshFreeGain();
             engine::GameObject* go = Create(REWARD_TEMPLATE, PageOf(*self));

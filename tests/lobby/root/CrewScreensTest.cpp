@@ -526,6 +526,58 @@ TEST_F(CrewScreens, MassDismissalTakesOnlyFreeCopiesAndSendsTheDecksUnchanged) {
     EXPECT_EQ(LabelText("GridArchives/crew_2_4/LabelObtained"), "X0");
 }
 
+// Answered after the pop-up or the tab went (the back key while the request is
+// out): the archives still show the new counts.
+TEST_F(CrewScreens, RepliesAfterTheirPopUpWentStillReachTheArchives) {
+    json p = Crewed();
+    p["dust"] = 5000;
+    p["item"]["crew"] = {{"crew_0_1", 1}, {"crew_2_4", 1}};
+    p["crew"]["decks"][0]["crews"] = {"", "", "", ""};
+    p["crew"]["decks"][1]["crews"] = {"", "", "", ""};
+    OpenCrew(p, 1);
+    // One copy recruited from its card.
+    Click("GridArchives/crew_0_1");
+    ui.Frames(1);
+    Tap("PopCrewDeal/Bg/BtnBuy");
+    holdPaths = {"createCrew"};
+    Queue("createCrew", {{"success", true}, {"dust", 4000}, {"item", {{"crew", {{"crew_0_1", 2}, {"crew_2_4", 1}}}}}});
+    Tap("PopCrewConfirm/Bg/BtnConfirm");
+    ASSERT_EQ(Sent("createCrew"), 1);
+    engine::Destroy(widgets::UIDriver::Find("PopCrewDeal"));
+    ui.Frames(1);
+    Release("createCrew");
+    ui.Frames(2);
+    EXPECT_EQ(LabelText("GridArchives/crew_0_1/LabelObtained"), "X2");
+    // A mass dismissal of the top level.
+    Tap("ItemCrewArchives/BtnBatchSale");
+    Click("GridLevel/4/SpriteBg");
+    Tap("PopCrewBatch/Bg/BtnBatchSale");
+    holdPaths = {"destroyCrew"};
+    Queue("destroyCrew", {{"success", true}, {"dust", 4900}, {"item", {{"crew", {{"crew_0_1", 2}}}}}});
+    Tap("PopCrewConfirm/Bg/BtnConfirm");
+    ASSERT_EQ(Sent("destroyCrew"), 1);
+    engine::Destroy(widgets::UIDriver::Find("PopCrewBatch"));
+    ui.Frames(1);
+    Release("destroyCrew");
+    ui.Frames(2);
+    EXPECT_EQ(LabelText("GridArchives/crew_2_4/LabelObtained"), "X0");
+}
+
+TEST_F(CrewScreens, ARecruitAnsweredAfterItsTabWentStillRevealsItsCrews) {
+    OpenCrew(Crewed(), 2);
+    holdPaths = {"buyCrew"};
+    Queue("buyCrew", {{"success", true}, {"gold", 300}, {"gem", 10}, {"crewContent", {"crew_0_1"}},
+                      {"item", {{"crew", {{"crew_0_1", 1}}}}}});
+    Tap("GridOpen/0/BtnOpen");
+    ASSERT_EQ(Sent("buyCrew"), 1);
+    engine::Destroy(widgets::UIDriver::Find("ItemCrewGain"));
+    ui.Frames(1);
+    Release("buyCrew");
+    ui.Frames(2);
+    EXPECT_TRUE(widgets::UIDriver::Find("PopCrewReward"));
+    EXPECT_EQ(player->gold, 300);
+}
+
 TEST_F(CrewScreens, TheBackKeyOnAPaneLeavesThePage) {
     for (int tab : {0, 1, 2}) {
         SCOPED_TRACE(tab);
