@@ -49,6 +49,13 @@ void InputField::SetValue(const std::string& typed) {
         if (f) f();
 }
 
+void InputField::ShowValue(const std::string& v) {
+    const int limit = characterLimit;
+    characterLimit = 0;
+    SetValue(v);
+    characterLimit = limit;
+}
+
 void InputField::Submit() {
     const auto copy = onSubmit;
     for (const auto& f : copy)

@@ -35,6 +35,9 @@ public:
     // Each character checked against the validation; the limit cuts the rest.
     void SetValue(const std::string& v);
     void Insert(const std::string& text) { SetValue(value_ + text); }
+    // The program's own text (a stored name put up for editing): checked as
+    // typed text is, but not cut by the limit, which stops only what is typed.
+    void ShowValue(const std::string& v);
     void Submit();
     // The phone keyboard's return key: the line is submitted, then the
     // keyboard closes and the input is left (its focus handlers hear it).

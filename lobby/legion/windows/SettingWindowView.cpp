@@ -87,12 +87,13 @@ void SettingWindowView::ShowIn() {
 }
 
 void SettingWindowView::UpdateClan(const ClanInfo& info) {
-    if (nameInput) nameInput->SetValue(info.name);
+    // The stored texts whole: a name cut at the typing limit would be saved as a new one.
+    if (nameInput) nameInput->ShowValue(info.name);
     orgName = info.name;
     orgRegion = info.region;
     // A stored absence outside 1..12 weeks shows the nearest allowed value.
     SetAfk(std::clamp(info.afk, 1, 12) - 1);
-    if (descInput) descInput->SetValue(info.description);
+    if (descInput) descInput->ShowValue(info.description);
     SetClanPub(info.publish);
     const auto& list = CreatePanelView::reqList();
     int index = 0;

@@ -159,6 +159,27 @@ TEST_F(SettingWindowTest, TypedNameAndDescriptionLoseControlsAndStopAtTheirLimit
     EXPECT_EQ(view->descInput->value(), std::string(200, 'd'));
 }
 
+// A stored name longer than what may be typed is shown and kept whole: a save
+// of the description alone is free and sends the name unchanged.
+TEST_F(SettingWindowTest, AStoredNameLongerThanTheTypingLimitIsKeptWhole) {
+    json legion = Legion();
+    legion["name"] = "Tour Captain 581f";
+    legion["description"] = std::string(230, 'd');
+    Open(legion);
+    EXPECT_EQ(view->nameInput->value(), "Tour Captain 581f");
+    EXPECT_EQ(view->descInput->value(), std::string(230, 'd'));
+    Type(view->descInput.get(), "stormy");
+    EXPECT_FALSE(view->needPay);
+    Tap("SaveSettingBtn");
+    const auto& s = Last();
+    ASSERT_EQ(s.path, "editClan");
+    EXPECT_EQ(s.params["clanName"], "Tour Captain 581f");
+    EXPECT_EQ(s.params["oldClanName"], "Tour Captain 581f");
+    // Typing still stops at the limit.
+    Type(view->nameInput.get(), std::string(20, 'g'));
+    EXPECT_EQ(view->nameInput->value(), std::string(12, 'g'));
+}
+
 TEST_F(SettingWindowTest, SavingChecksRankAndDiamondsThenPays) {
     Open(Legion());
     Type(view->nameInput.get(), "Gale");
