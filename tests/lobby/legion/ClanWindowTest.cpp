@@ -135,6 +135,16 @@ TEST_F(ClanWindowTest, RowsShowTheirMemberAndTheOwnRowIsScrolledTo) {
     EXPECT_FALSE(row->onlinePoint->gameObject().activeSelf());
     EXPECT_FALSE(view->boxes()[0]->baseBox);  // scrolled out of view
     // A finger on the row reaches it: the list lies over the window's backdrop.
+    // A drag started on the row scrolls the list and opens no card.
+    const auto from = widgets::UIDriver::ScreenPointOf(&row->transform().Find("Box")->gameObject());
+    ASSERT_TRUE(from);
+    const std::size_t opened = mag->windowQueue.size();
+    ui.Drag(*from, {from->x, from->y + 60.f});
+    ui.Frames(2);
+    EXPECT_EQ(mag->windowQueue.size(), opened);
+    view->RefreshView();
+    row = view->boxes()[6]->baseBox.get();
+    ASSERT_NE(row, nullptr);
     const auto at = widgets::UIDriver::ScreenPointOf(&row->transform().Find("Box")->gameObject());
     ASSERT_TRUE(at);
     ASSERT_TRUE(ui.Tap(*at));

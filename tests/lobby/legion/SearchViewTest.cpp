@@ -258,6 +258,7 @@ TEST_F(SearchViewTest, AFingerScrollsThroughThirtyLegionsToTheLast) {
     }
     EXPECT_TRUE(seen.count(29)) << "last seen " << (seen.empty() ? -1 : *seen.rbegin());
     EXPECT_EQ(seen.size(), 30u);
+    EXPECT_TRUE(mag->windowQueue.empty());  // the cards dragged opened no legion
 }
 
 // A drag that starts in the gap between two cards drags the list too; a tap there opens nothing.
