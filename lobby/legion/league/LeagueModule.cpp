@@ -500,8 +500,10 @@ void LeagueModule::Claim() {
                 MasterSeam::RollCurrencyFrom(true, from);
             } else {
                 MasterSeam::RollCurrencyFrom(false, from);
+                // The gold comes from the extra block's icon, or from the reward's when that block is hidden.
                 engine::Transform* gold = Child(panel, "SpriteGold");
-                if (gold && gold->gameObject().activeInHierarchy()) MasterSeam::RollCurrencyFrom(true, gold->position());
+                const bool shown = gold && gold->gameObject().activeInHierarchy();
+                MasterSeam::RollCurrencyFrom(true, shown ? gold->position() : from);
             }
             self->ShowSelectContent();
         },

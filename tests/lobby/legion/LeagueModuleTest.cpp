@@ -275,6 +275,17 @@ TEST_F(LeagueModuleTest, ClaimStoresTotals) {
     EXPECT_EQ(seam, (std::vector<std::string>{"arena 1500 4", "fly gem", "fly gold"}));
     EXPECT_EQ(Sent("getLeagueData"), 2);  // reloaded
 
+    // The extra block hidden: the gold still reaches the top bar.
+    ASSERT_TRUE(Answer("getLeagueData", Players(2, json::array(), 2)));
+    ASSERT_TRUE(ui.Tap("LeagueModule/ItemChestOpen/BtnClaim"));
+    engine::GameObject* goldIcon = widgets::UIDriver::Find("ItemChestOpen/Extra/SpriteGold");
+    ASSERT_TRUE(goldIcon);
+    goldIcon->SetActive(false);
+    seam.clear();
+    ASSERT_TRUE(Answer("getLeagueReward", {{"success", true}, {"gold", 311}, {"gem", 222}, {"crystal", 0}}));
+    EXPECT_EQ(me->gold, 311);
+    EXPECT_EQ(seam, (std::vector<std::string>{"fly gem", "fly gold"}));
+
     // A claim answered after the window went still keeps the totals.
     ASSERT_TRUE(Answer("getLeagueData", Players(2, json::array(), 2)));
     ASSERT_TRUE(ui.Tap("LeagueModule/ItemChestOpen/BtnClaim"));
