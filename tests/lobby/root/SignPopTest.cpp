@@ -88,6 +88,20 @@ TEST_F(Sign, TheThirdDayIsClaimedFromTheShortcut) {
     EXPECT_EQ(SpriteOf(Item(6), "SpriteSigned"), SignPop::SIGN7_BTN_OK);
     EXPECT_EQ(Item(6)->gameObject().GetComponent<widgets::Sprite>()->width,
               Item(5)->gameObject().GetComponent<widgets::Sprite>()->width + static_cast<int>(cell));
+    // It grows to the right, beside the sixth, and its day and reward stand in its middle.
+    auto box = [](engine::Transform* t) {
+        engine::Vector3 c[4];
+        t->gameObject().GetComponent<widgets::Widget>()->worldCorners(c);
+        return std::pair<float, float>{c[0].x, c[2].x};
+    };
+    const auto sixth = box(Item(5)), seventh = box(Item(6));
+    const float tol = (sixth.second - sixth.first) / 100;  // world units: a hundredth of a card
+    EXPECT_GE(seventh.first, sixth.second - tol);
+    const float middle = (seventh.first + seventh.second) / 2;
+    for (const char* part : {"SpriteTop/LabelDay", "SpriteIcon"}) {
+        const auto b = box(Item(6)->Find(part));
+        EXPECT_NEAR((b.first + b.second) / 2, middle, tol) << part;
+    }
 
     // Refused: nothing changes.
     ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnGet"));
