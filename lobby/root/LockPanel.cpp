@@ -26,7 +26,12 @@ void LockPanel::Fill(const std::string& name, const std::string& desc, const std
 }
 
 void LockPanel::SetPanelDepth(int depth) {
-    if (auto* p = widgets::Panel::On(&gameObject())) p->depth = depth;
+    auto* p = widgets::Panel::On(&gameObject());
+    if (!p) return;
+    // Over the page it lies in, whatever that page's own depth: drawn under it, the lock is not seen.
+    engine::Transform* up = transform().parent();
+    const widgets::Panel* under = up ? up->gameObject().GetComponentInParent<widgets::Panel>() : nullptr;
+    p->depth = under && under->depth >= depth ? under->depth + 1 : depth;
 }
 
 void LockPanel::Show(int page) {

@@ -149,7 +149,10 @@ TEST_F(Hall, TheLockVariantsAndALockInsideAPageLeavingThePageFlag) {
     EXPECT_EQ(LabelText("ItemRight/PanelLock/Number/LabelNum"), "4000");
     EXPECT_FLOAT_EQ(lock->spriteLock->transform().localPosition().x, 180);
     EXPECT_FALSE(lock->transform().Find("bg")->gameObject().activeSelf());
-    EXPECT_EQ(widgets::Panel::On(&lock->gameObject())->depth, 2);
+    // Depth 2, or over the page's panel when that lies higher.
+    const widgets::Panel* page = lock->transform().parent()->gameObject().GetComponentInParent<widgets::Panel>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(widgets::Panel::On(&lock->gameObject())->depth, std::max(2, page->depth + 1));
     lock->ShowCloseChallenge();
     EXPECT_EQ(LabelText("ItemRight/PanelLock/LabelName"), "CHALLENGE");
     EXPECT_FALSE(Shown("ItemRight/PanelLock/Number"));

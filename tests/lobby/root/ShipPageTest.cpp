@@ -12,6 +12,7 @@
 #include "session/LobbyMarks.h"
 #include "session/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "ui/ScreenCheck.h"
 
 namespace {
 
@@ -72,6 +73,11 @@ TEST_F(ShipPage, TheCrewMenuIsLockedWithoutTrophiesCrewOrDust) {
         if (c.menu == "PanelLock") {
             EXPECT_EQ(LabelText("ItemRight/PanelLock/LabelDesc"), "Unlocks at");
             EXPECT_FALSE(Shown("GridTitle/1/SpriteMark"));
+            // Drawn over the page, not under its background.
+            std::string under;
+            for (const auto& f : CheckGameScreen())
+                if (f.path.find("PanelLock") != std::string::npos) under += f.Line() + "\n";
+            EXPECT_EQ(under, "");
         }
     }
 }
