@@ -1,6 +1,7 @@
 #include "lobby/root/BattleRecordPop.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "core/FontDB.h"
@@ -17,6 +18,7 @@
 #include "ui/LocalizedLabel.h"
 #include "ui/OutsiderValue.h"
 #include "ui/TipTools.h"
+#include "widgets/Widget.h"
 
 namespace {
 
@@ -132,7 +134,17 @@ void BattleRecordPop::ResetRecordContent() {
                                      ? &scrollItemRecord->transform().parent()->gameObject()
                                      : &gameObject();
     if (engine::GameObject* old = Child(parent, "ItemLoading")) engine::DestroyImmediate(old);
-    if (engine::GameObject* line = Create(LOADING_TEMPLATE, parent)) line->name = "ItemLoading";
+    if (engine::GameObject* line = Create(LOADING_TEMPLATE, parent)) {
+        line->name = "ItemLoading";
+        // Drawn over the list's background it is made in: the row's widgets lie deeper than it in the template.
+        if (const auto* bg = parent->GetComponent<widgets::Widget>()) {
+            auto widgets = line->GetComponentsInChildren<widgets::Widget>();
+            int lowest = INT_MAX;
+            for (const auto* w : widgets) lowest = std::min<int>(lowest, w->depth);
+            if (!widgets.empty() && lowest <= bg->depth)
+                for (auto* w : widgets) w->depth = w->depth + (bg->depth + 1 - lowest);
+        }
+    }
     engine::Ref<BattleRecordPop> self(this);
     const int asked = pageIndex;
     SendWithNoReply(

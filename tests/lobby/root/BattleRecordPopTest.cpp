@@ -104,6 +104,21 @@ TEST_F(RecordList, PagesLoadAsTheLastRowComesIntoViewAndAShortPageEndsPaging) {
     EXPECT_EQ(Sent("listReplays"), 2);
 }
 
+// While the first page loads, its loading row is seen over the list's background.
+TEST_F(RecordList, TheFirstPagesLoadingRowIsDrawnOverTheList) {
+    holdPaths = {"listReplays"};
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(Sent("listReplays"), 1);
+    ASSERT_TRUE(Shown("PopBattleRecord/SpriteBg/ItemLoading"));
+    const auto* bg = widgets::UIDriver::Find("PopBattleRecord/SpriteBg")->GetComponent<widgets::Widget>();
+    ASSERT_TRUE(bg);
+    auto row = widgets::UIDriver::Find("PopBattleRecord/SpriteBg/ItemLoading")->GetComponentsInChildren<widgets::Widget>();
+    ASSERT_FALSE(row.empty());
+    for (const auto* w : row) EXPECT_GT(w->depth, bg->depth) << w->gameObject().name;
+    Release("listReplays");
+    ui.Frames(2);
+}
+
 TEST_F(RecordList, AChangedListReloadsFromTheFirstPageAndAFailedPageCanBeAskedAgain) {
     Queue("listReplays", Page(0, 5, 5, "v1"));
     BattleRecordPop* pop = Open();
