@@ -535,6 +535,10 @@ void ShipModule::RefreshByShipDataChange() {
     if (DetailShown()) RefreshItemUpgrade(false);
 }
 
+void ShipModule::OnDisable() {
+    if (m_isShowShip) FullViewOff();
+}
+
 void ShipModule::OnDestroy() {
     // The page's own going clears the root's page flag.
     if (isGuideShow) HideItemGuide();

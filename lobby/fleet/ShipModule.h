@@ -61,6 +61,8 @@ public:
     void Deserialize(const engine::Fields& f) override;
     void Update() override;
     void OnDestroy() override;
+    // Leaving the page (its bottom menu) in the full view ends the full view: the bars come back.
+    void OnDisable() override;
 
     void Show(MasterControlBase* mc, engine::Transform* p_itemLeft);
     void ShowBg(engine::Transform* bg) { m_bg = bg; }

@@ -149,6 +149,27 @@ TEST_F(ShipMenu, TheBackKeyWalksFullViewDetailAndListThenLeavesThePage) {
     EXPECT_TRUE(Root()->bottomMenu->CheckIsBattle());
 }
 
+// The bars, gone in the full view, still answer; a page left through them in
+// the full view brings them back.
+TEST_F(ShipMenu, LeavingThePageInTheFullViewBringsTheBarsBack) {
+    Open(Fleet());
+    ShipModule* m = Menu();
+    Click(Cell(0));
+    ui.Seconds(1.0);
+    m->FullViewOn();
+    ASSERT_TRUE(m->m_isShowShip);
+    auto alpha = [](engine::Component* bar) {
+        auto* p = bar ? bar->GetComponent<widgets::Panel>() : nullptr;
+        return p ? p->alpha() : -1.0f;
+    };
+    EXPECT_FLOAT_EQ(alpha(Root()->bottomMenu.get()), 0.0f);
+    Root()->bottomMenu->ForwardMenu(4);
+    ui.Seconds(1.5);
+    EXPECT_TRUE(Root()->bottomMenu->CheckIsBattle());
+    EXPECT_FLOAT_EQ(alpha(Root()->bottomMenu.get()), 1.0f);
+    EXPECT_FLOAT_EQ(alpha(Root()->topInfo.get()), 1.0f);
+}
+
 TEST_F(ShipMenu, SlotsAndTheUpgradeBlockFollowThePartsAndEnhancements) {
     json p = Fleet();
     const int need = Need(0, 1);
