@@ -12,6 +12,7 @@
 #include "lobby/shop/TaskPopNew.h"
 #include "platform/analytics/TrellumSDK.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "widgets/Panel.h"
 #include "widgets/Driver.h"
 
 namespace {
@@ -121,6 +122,12 @@ TEST_F(Quests, RowsAndStepsAsTheDayStands) {
     ui.Frames(1);
     EXPECT_TRUE(Shown("PopTaskNew/SpriteBg/HintPanel/ItemHint"));
     EXPECT_NE(LabelText("PopTaskNew/SpriteBg/HintPanel/ItemHint/HintMsg").find("600"), std::string::npos);
+    // Drawn over the quest rows: in a panel above the list's.
+    const auto* hintPanel =
+        widgets::UIDriver::Find("PopTaskNew/SpriteBg/HintPanel/ItemHint/HintMsg")->GetComponentInParent<widgets::Panel>();
+    const auto* listPanel = widgets::UIDriver::Find("PopTaskNew/SpriteBg/ScrollView")->GetComponent<widgets::Panel>();
+    ASSERT_TRUE(hintPanel && listPanel);
+    EXPECT_GT(hintPanel->depth, listPanel->depth);
     ui.Release();
     ui.Frames(1);
     EXPECT_FALSE(Shown("PopTaskNew/SpriteBg/HintPanel/ItemHint"));
