@@ -109,6 +109,15 @@ TEST(LobbyTour, MailInEveryTab) {
 TEST(LobbyTour, LegionFeedWindowSearchAndChallengeList) {
     Tour("legion", {"--lobby-arena", "1", "--lobby-score", "4000"});
 }
+// A player in no legion: the founding form, and its region choice closed by the back key alone.
+TEST(LobbyTour, LegionFoundingFormAndItsRegionChoice) {
+    std::string out;
+    Tour("legion-create", {"--lobby-arena", "1", "--lobby-score", "500"}, false, {}, &out);
+    if (HasFatalFailure() || IsSkipped() || out.empty()) return;
+    // The name typed stays in its field; the region choice is gone and the form still stands.
+    EXPECT_EQ(LabelIn(out, "form filled", "CreatePanelView/NameInput/Label"), "Iron Tide") << road::Snapshot(out, "form filled");
+    EXPECT_EQ(road::Snapshot(out, "form filled").find("PopSelectRegion"), std::string::npos);
+}
 TEST(LobbyTour, ShipPageBuildEnhanceCrewPaneAndRecruits) {
     Tour("ships", {"--lobby-arena", "1", "--lobby-seasoned", "on"});
 }
