@@ -15,6 +15,7 @@
 #include "ui/LocalizedLabel.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
+#include "ui/XUIManage.h"
 
 struct ResponsePackage;
 
@@ -43,7 +44,9 @@ public:
         : CommonNYScrollBase(std::move(m), pos, h), member(baseMsg.id) {}
 };
 
-class ClanWindowView : public PooledCardList<MemberBox, MemberBoxOp, PlayerMember>, public ClanWindowInterface {
+class ClanWindowView : public PooledCardList<MemberBox, MemberBoxOp, PlayerMember>,
+                       public ClanWindowInterface,
+                       public BackClickHandler {
 public:
     static constexpr int FULL = 100;
     static constexpr int ROW_STEP = 110, ROW_LEAD = 275;
@@ -76,6 +79,8 @@ public:
     void ShowOut() override { gameObject().SetActive(false); }
     void procTouchUp(engine::GameObject* button) override;
     void BackWindow();
+    // The back key: the window below, as its back button.
+    void BackClick() override { BackWindow(); }
 
     void UpdateClan(const ClanInfo& info);
     void UpdateBox(std::vector<PlayerMember> members);

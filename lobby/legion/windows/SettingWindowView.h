@@ -14,8 +14,9 @@
 #include "widgets/InputField.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
+#include "ui/XUIManage.h"
 
-class SettingWindowView : public ButtonInterface, public ClanWindowInterface {
+class SettingWindowView : public ButtonInterface, public ClanWindowInterface, public BackClickHandler {
 public:
     static constexpr int EDIT_GEM = 1000;
     static inline const engine::Vector3 SAVE_AT{-8, -350, 0};
@@ -59,6 +60,8 @@ public:
     }
     void procTouchUp(engine::GameObject* button) override;
     void BackWindow();
+    // The back key: the window below, as its close button.
+    void BackClick() override { BackWindow(); }
 
     void UpdateClan(const ClanInfo& info);
     void SetClanPub(int pub);

@@ -15,6 +15,7 @@
 #include "lobby/legion/windows/ClanWindowView.h"
 #include "platform/analytics/TrellumSDK.h"
 #include "tests/lobby/legion/LegionPageFixture.h"
+#include "ui/XUIManage.h"
 
 namespace {
 
@@ -158,6 +159,19 @@ TEST_F(ClanWindowTest, RowsShowTheirMemberAndTheOwnRowIsScrolledTo) {
     const float before = view->target->transform().localPosition().y;
     lobby.Reply("listMembers", {{"success", true}, {"players", players}});
     EXPECT_FLOAT_EQ(view->target->transform().localPosition().y, before);
+}
+
+// The back key closes the window, as its back button does (the page under it keeps the key).
+TEST_F(ClanWindowTest, TheBackKeyClosesTheWindow) {
+    engine::GameObject::Create("BackKeys", &panelGo->transform())->AddComponent<XUIManage>();
+    win->SetActive(false);  // shown again below, with the back keys there
+    me->clan = "c1";
+    mag->OpenWindow(ClanWindowType::Clan, "c1");
+    ASSERT_TRUE(win->activeSelf());
+    EXPECT_TRUE(XUIManage::Back());
+    ui.Frames(1);
+    EXPECT_TRUE(mag->windowQueue.empty());
+    EXPECT_FALSE(win->activeSelf());
 }
 
 TEST_F(ClanWindowTest, MemberCountColoursOnlyTheCountUntilFull) {
