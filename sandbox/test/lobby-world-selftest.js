@@ -320,6 +320,9 @@ const built = call('buildShip', { id: c, shipId: 1 });
 assert.deepStrictEqual([built.dock.ships[1].level, built.gold], [1, 100000 - T.UPGRADE[q1][0].gold]);
 assert.deepStrictEqual(built.crew.caption, { level: captain0.level, exp: captain0.exp + 100 }, 'a build earns the captain exp');
 assert.deepStrictEqual(built.dock.ships[1].modules, new Array(4).fill(9 - T.UPGRADE[q1][0].count));
+// A gold shortfall is charged as the client prices it, tier by tier.
+for (const [gold, gem] of [[1000, 60], [1001, 51], [1500, 75], [10000, 500], [10001, 451], [200000, 9000]])
+  assert.strictEqual(T.gemForGold(gold), gem, `gold ${gold}`);
 const step = Math.round(T.UPGRADE[q1][1].gold * 0.8);
 // Short of gold by one enhancement: the rest is taken in diamonds.
 world.tweak(c, (p) => { p.gold = 3 * step; });

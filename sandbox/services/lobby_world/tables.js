@@ -94,8 +94,12 @@ module.exports = {
   need: (i, level) => steps(i)[level].count,
   // Parts slot p can still use from `level` to the top.
   remaining: (i, level) => steps(i).slice(level).reduce((a, r) => a + r.count, 0),
-  // Diamonds for a gold shortfall, at the smallest gold pack's rate, rounded up.
-  gemForGold: (gold) => Math.ceil(gold * EXCHANGE[0].gem / EXCHANGE[0].gold),
+  // Diamonds for a gold shortfall, as the client prices it: at the rate of the
+  // smallest gold pack that holds it (the largest's above them all), rounded up.
+  gemForGold: (gold) => {
+    const pack = EXCHANGE.find((x) => gold <= x.gold) || EXCHANGE[EXCHANGE.length - 1];
+    return Math.ceil(Math.fround(Math.fround(gold / pack.gold) * pack.gem));
+  },
   crewPrice: (key) => CREW_PRICE[Math.max(0, Math.min(CREW_PRICE.length - 1, CREW[key].level))],
   chestSeconds: (quality) => CHEST_SECONDS[quality] | 0,
 };
