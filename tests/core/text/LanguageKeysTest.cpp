@@ -198,4 +198,24 @@ TEST(LanguageKeys, EveryKeyHandedToTheTableHasEnglishText) {
     }
 }
 
+// The ships' part names are shown through the language tables (the legion's
+// part requests, the shop's part cards): each has a text in every table.
+TEST(LanguageKeys, EveryShipPartNameHasATextInEveryTable) {
+    const auto ships = nlohmann::json::parse(Read(kRoot / "content/tables/newShip.json"));
+    std::set<std::string> parts;
+    for (const auto& s : ships)
+        if (s.is_object() && s.contains("part") && s["part"].is_array())
+            for (const auto& p : s["part"])
+                if (p.is_string()) parts.insert(p.get<std::string>());
+    ASSERT_FALSE(parts.empty());
+    for (const char* file : {"en", "zh", "zhk"}) {
+        const auto table = nlohmann::json::parse(Read(kRoot / "content/Language" / (std::string(file) + ".json")));
+        ASSERT_TRUE(table.is_array() && !table.empty() && table[0].is_object()) << file;
+        for (const auto& p : parts) {
+            const auto it = table[0].find(p);
+            EXPECT_TRUE(it != table[0].end() && it->is_string() && !it->get<std::string>().empty()) << file << ": " << p;
+        }
+    }
+}
+
 }  // namespace
