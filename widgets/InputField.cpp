@@ -25,7 +25,11 @@ static bool Accept(InputField::Validation v, const std::string& sofar, unsigned 
     return true;
 }
 
-void InputField::SetValue(const std::string& typed) {
+void InputField::SetValue(const std::string& typed) { Take(typed, characterLimit); }
+
+void InputField::ShowValue(const std::string& v) { Take(v, 0); }
+
+void InputField::Take(const std::string& typed, int limit) {
     const TypedTextFilter& filter = TypedFilter();
     const std::string v = filter ? filter(typed) : typed;
     std::string out;
@@ -34,7 +38,7 @@ void InputField::SetValue(const std::string& typed) {
         const unsigned char c = static_cast<unsigned char>(v[i]);
         std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
         if (i + n > v.size()) break;
-        if (characterLimit > 0 && chars >= characterLimit) break;
+        if (limit > 0 && chars >= limit) break;
         if (n == 1 ? Accept(validation, out, c) : (validation == Validation::None || validation == Validation::Name)) {
             out.append(v, i, n);
             ++chars;
@@ -47,13 +51,6 @@ void InputField::SetValue(const std::string& typed) {
     const auto copy = onChange;
     for (const auto& f : copy)
         if (f) f();
-}
-
-void InputField::ShowValue(const std::string& v) {
-    const int limit = characterLimit;
-    characterLimit = 0;
-    SetValue(v);
-    characterLimit = limit;
 }
 
 void InputField::Submit() {

@@ -61,6 +61,8 @@ public:
     void Deserialize(const engine::Fields& f) override;
 
 private:
+    // The text checked as typed text is, cut at `limit` characters (0: no limit).
+    void Take(const std::string& typed, int limit);
     void UpdateLabel();
     std::string value_;
     bool selected_ = false;

@@ -188,8 +188,9 @@ void SelectShipPanel::BuildOwnRow() {
         Shown(Child(item, "ItemChatMsg"), false);
         engine::GameObject* sel = Child(item, "ItemSelect");
         Shown(sel, true);
-        SetSprite(sel, ShipChooseBg(Row(s.ship_id())));
-        SetSprite(Child(sel, "SpriteShip"), ShipImg(Row(s.ship_id())));
+        const int row = Row(s.ship_id());
+        SetSprite(sel, ShipChooseBg(row));
+        SetSprite(Child(sel, "SpriteShip"), ShipImg(row));
         Shown(Child(sel, "SpriteReady"), false);
         Shown(Child(sel, "SpriteSelect"), false);
         Shown(Child(sel, "SpriteDisable"), false);
@@ -290,7 +291,7 @@ void SelectShipPanel::ShowModel(int shipId) {
 
 void SelectShipPanel::RefreshShipInfo(engine::GameObject* card, int shipId, int level, const std::vector<bool>& parts) {
     if (!card) return;
-    const int row = ShipDB::RowOf(shipId);
+    const int row = Row(static_cast<uint32_t>(shipId));
     SetSprite(Child(card, "ItemType/SpriteType"), ShipTypeImg(row));
     engine::GameObject* star = Child(card, "ItemType/SpriteStar");
     SetShipStar(row, star ? star->GetComponent<widgets::Sprite>() : nullptr, true);
@@ -353,8 +354,9 @@ void SelectShipPanel::RefreshTopPicks() {
         if (confirmed && ready && !ready->activeSelf()) UIServices::PlayOE("ChooseShip");
         Shown(ready, confirmed);
         const int id = static_cast<int>(pick.ship_data().ship_id());
-        SetSprite(sel, ShipChooseBg(Row(pick.ship_data().ship_id())));
-        SetSprite(Child(sel, "SpriteShip"), ShipImg(Row(pick.ship_data().ship_id())));
+        const int row = Row(pick.ship_data().ship_id());
+        SetSprite(sel, ShipChooseBg(row));
+        SetSprite(Child(sel, "SpriteShip"), ShipImg(row));
         RefreshShipInfo(sel, id, static_cast<int>(pick.ship_data().level()), ActiveParts(pick.ship_data()));
     }
 }
@@ -813,9 +815,10 @@ void BattleInfoPop::FillTeam(engine::GameObject* panel, const std::vector<Result
         SetSprite(Child(ship, "bg_line"), allies ? "choose_ship_item_bg_blue" : "choose_ship_item_bg_red");
         SetSprite(Child(ship, "ItemType/SpriteType"), r->type);
         engine::GameObject* star = Child(ship, "ItemType/SpriteStar");
-        SetShipStar(ShipDB::RowOf(r->shipId), star ? star->GetComponent<widgets::Sprite>() : nullptr, false);
+        const int shipRow = Row(static_cast<uint32_t>(r->shipId));
+        SetShipStar(shipRow, star ? star->GetComponent<widgets::Sprite>() : nullptr, false);
         Text(Child(ship, "LabelShipName"), UIServices::Translate(r->shipName));
-        SetSprite(Child(ship, "SpriteLv"), ShipLvImage(ShipDB::RowOf(r->shipId), r->shipLv));
+        SetSprite(Child(ship, "SpriteLv"), ShipLvImage(shipRow, r->shipLv));
         const bool down = r->GetDisConnect();
         Shown(Child(ship, "SpriteWifi"), down);
         engine::GameObject* voice = Child(ship, "SpriteVoice");

@@ -138,11 +138,11 @@ void BattleRecordPop::ResetRecordContent() {
         line->name = "ItemLoading";
         // Drawn over the list's background it is made in: the row's widgets lie deeper than it in the template.
         if (const auto* bg = parent->GetComponent<widgets::Widget>()) {
-            auto widgets = line->GetComponentsInChildren<widgets::Widget>();
+            const auto parts = line->GetComponentsInChildren<widgets::Widget>();
             int lowest = INT_MAX;
-            for (const auto* w : widgets) lowest = std::min<int>(lowest, w->depth);
-            if (!widgets.empty() && lowest <= bg->depth)
-                for (auto* w : widgets) w->depth = w->depth + (bg->depth + 1 - lowest);
+            for (const auto* w : parts) lowest = std::min<int>(lowest, w->depth);
+            if (!parts.empty() && lowest <= bg->depth)
+                for (auto* w : parts) w->depth = w->depth + (bg->depth + 1 - lowest);
         }
     }
     engine::Ref<BattleRecordPop> self(this);
