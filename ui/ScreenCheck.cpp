@@ -38,6 +38,8 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
          "leave the page free"},
         {"ItemGuide", Kind::TextUnder, "a first-time guide's hand lies on the button or text it points at"},
         {"SpriteSigned", Kind::TextUnder, "a claimed day of the sign-in wears its claimed card over the day's texts"},
+        {"PopTaskNew/SpriteBg/HintPanel/ItemHint", Kind::TextUnder,
+         "a quest step's reward hint floats over the steps and the rows while the finger holds the step"},
         {"ChatPanelView/ScrollDown/Bg", Kind::TextUnder,
          "the legion feed's scroll-down hint floats over the feed's lower edge while older lines are shown"},
         {"ChatPanelView/ScrollDown", Kind::Covered,
