@@ -200,7 +200,7 @@ void RankModule::RequestPage(bool first) {
     // A refused or lost page ends its load: the loading line goes and the list may ask again.
     auto failed = [self, first, serial](const LobbyEnd& end) {
         Outlog::Info(std::string("rank page ended without a usable reply: ") + LobbyEndName(end.kind));
-        if (self) self->EndFailed(first, serial);
+        if (self) self->EndFailed(first, serial, end.kind);
     };
     if (selectIndex == MENU_PLAYERS)
         OutsiderIO::ListTopPlayerMsg(PageReply<TopPlayers>(self, first, failed), OwnId(), area, pageIndex, failed);
@@ -208,7 +208,7 @@ void RankModule::RequestPage(bool first) {
         OutsiderIO::ListTopClanMsg(PageReply<TopClans>(self, first, failed), OwnId(), area, pageIndex, failed);
 }
 
-void RankModule::EndFailed(bool first, int serial) {
+void RankModule::EndFailed(bool first, int serial, LobbyEnd::Kind kind) {
     if (!first) {
         // Only one further page is ever on its way: its end frees the paging.
         isNextPageLoading = false;
@@ -216,6 +216,16 @@ void RankModule::EndFailed(bool first, int serial) {
     }
     // A first page of an earlier load (the area switched since) leaves the current one waiting.
     if (serial != serial_) return;
+    if (kind == LobbyEnd::Kind::Dropped) {
+        // The same list's ask still waits in the queue, for a tab or an area that is gone, and its
+        // answer will not come here: the loading line stays and the page is asked for once it is sent.
+        Invoke(
+            [this, serial] {
+                if (serial == serial_ && isInitLoading) RequestPage(true);
+            },
+            DROPPED_RETRY_SECONDS);
+        return;
+    }
     isInitLoading = false;
     HideLoading();
 }

@@ -232,6 +232,44 @@ TEST_F(Ranks, ARefusedOrLostPageEndsItsLoadSoTheListCanAskAgain) {
     }
 }
 
+// Top Players, Top Legions and Top Players again while the lobby is slow: the second ask of the
+// player list is dropped as the same request as the first, still waiting for a tab that is gone.
+// The open tab keeps its loading line and asks again once the first has gone out.
+TEST_F(Ranks, ATabWhoseAskIsDroppedAsADuplicateAsksAgainOnceTheWaitingOneIsSent) {
+    holdPaths.push_back("listTopClan");
+    OpenRanks(3, json());  // the legion list's ask is on its way and held
+    ASSERT_TRUE(ui.Tap("GridTitle/2"));  // waits behind it
+    ui.Frames(3);
+    ASSERT_TRUE(ui.Tap("GridTitle/3"));
+    ui.Frames(3);
+    ASSERT_TRUE(ui.Tap("GridTitle/2"));  // the same path still waits: dropped
+    ui.Frames(3);
+    engine::GameObject* go = widgets::UIDriver::Find("ItemRight/RankModule");
+    ranks = go ? go->GetComponent<RankModule>() : nullptr;
+    ASSERT_TRUE(ranks);
+    ASSERT_EQ(ranks->selectIndex, RankModule::MENU_PLAYERS);
+    EXPECT_EQ(Sent("listTopPlayer"), 0);
+    ui.Seconds(1.5);
+    EXPECT_TRUE(ranks->isInitLoading);
+    EXPECT_TRUE(Loading());  // still waiting, with its loading line
+    // The lobby answers everything: the first player page goes to the tab that is gone.
+    holdPaths.clear();
+    Queue("listTopClan", Page(0, 3, "LOCAL", "v1", "clans"));
+    Queue("listTopClan", Page(0, 3, "LOCAL", "v1", "clans"));
+    Queue("listTopPlayer", Page(0, 20));
+    Queue("listTopPlayer", Page(0, 7));
+    Release("listTopClan");
+    ui.Seconds(2);
+    EXPECT_EQ(Sent("listTopPlayer"), 2);
+    EXPECT_FALSE(ranks->isInitLoading);
+    EXPECT_FALSE(Loading());
+    EXPECT_EQ(ranks->Entries(), 7);
+    EXPECT_EQ(Rows(), 7);
+    EXPECT_TRUE(ranks->selfRank->activeSelf());
+    ui.Seconds(2);
+    EXPECT_EQ(Sent("listTopPlayer"), 2);  // answered: nothing more is asked
+}
+
 TEST_F(Ranks, TheLegionListPinsTheOwnLegionOrTheHintWithoutOne) {
     OpenRanks(3, Page(0, 20, "LOCAL", "v1", "clans"));
     EXPECT_EQ(LastBody("listTopClan")["area"], "LOCAL");
