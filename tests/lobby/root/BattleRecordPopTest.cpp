@@ -12,6 +12,7 @@
 #include "core/KeelhornFileMgr.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BattleRecordPop.h"
+#include "session/OutsiderIO.h"
 #include "session/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/EventSystem.h"
@@ -117,6 +118,40 @@ TEST_F(RecordList, TheFirstPagesLoadingRowIsDrawnOverTheList) {
     for (const auto* w : row) EXPECT_GT(w->depth, bg->depth) << w->gameObject().name;
     Release("listReplays");
     ui.Frames(2);
+}
+
+// The list closed and opened again while its first ask still waits behind another background
+// request: the second ask is dropped as the same one, and the first one's answer goes to the
+// closed list. The open list keeps its loading row and asks again once the first has gone out.
+TEST_F(RecordList, AFirstPageDroppedAsADuplicateIsAskedAgainOnceTheWaitingOneIsOut) {
+    holdPaths = {"listTopPlayer"};
+    OpenLobby();
+    ui.Seconds(1);
+    OutsiderIO::ListTopPlayerMsg(nullptr, "p-1", "LOCAL", 0);  // on its way, unanswered
+    ui.Frames(2);
+    ASSERT_TRUE(ui.Tap("BtnRecord"));
+    ui.Frames(3);
+    ASSERT_TRUE(ui.Tap("PopBattleRecord/SpriteBg/BtnClose"));
+    ui.Frames(2);
+    ASSERT_FALSE(Pop());
+    ASSERT_TRUE(ui.Tap("BtnRecord"));
+    ui.Seconds(1.5);
+    BattleRecordPop* pop = Pop();
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(Sent("listReplays"), 0);
+    EXPECT_TRUE(Shown("PopBattleRecord/SpriteBg/ItemLoading"));
+    holdPaths.clear();
+    Queue("listReplays", Page(0, 5, 5, "v1", "old"));
+    Queue("listReplays", Page(0, 3, 5, "v1"));
+    Release("listTopPlayer");
+    ui.Seconds(2);
+    EXPECT_EQ(Sent("listReplays"), 2);
+    EXPECT_FALSE(pop->isInitLoading);
+    EXPECT_FALSE(Shown("PopBattleRecord/SpriteBg/ItemLoading"));
+    ASSERT_EQ(pop->replays.size(), 3u);
+    EXPECT_EQ(pop->replays[0].battleId, "b0");
+    ui.Seconds(2);
+    EXPECT_EQ(Sent("listReplays"), 2);
 }
 
 TEST_F(RecordList, AChangedListReloadsFromTheFirstPageAndAFailedPageCanBeAskedAgain) {
