@@ -46,6 +46,10 @@
 //               captains below the tour's own); default: the tour's own
 //   fleet       N: new accounts own the first N ships of the fleet table, built (the battle
 //               server's ship pick lists every one of them); default: the first ship alone
+//   entry       LIST, comma-separated: what new accounts meet on entering the lobby: notice (a system
+//               notice in the login reply), binding (the account binding warning), tips (the ship
+//               level tips), donate (two legion members' part donations waiting in the inbox as
+//               mails); default none
 //   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
 //   log         append one JSON line per request and push event to this file (the replies of the
 //               fleet and crew operations with the records they carry)
@@ -290,6 +294,7 @@ module.exports = {
       const tour = String(opts.tour || 'off') === 'on';
       const tourMails = Math.max(0, Math.floor(Number(opts.mails) || 0));
       const startFleet = Math.max(0, Math.floor(Number(opts.fleet) || 0));
+      const entry = new Set(String(opts.entry || '').split(',').map((x) => x.trim()).filter(Boolean));
       if (opts.log) logStream = fs.createWriteStream(String(opts.log), { flags: 'a' });
       tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kh-sandbox-ca-'));
       let tls;
@@ -415,6 +420,19 @@ module.exports = {
           }
           if (startFleet > 1 && reply && reply.success && reply.isRookie === true) {
             world.handle('sandbox/grant', { id: reply.id, ships: [...Array(startFleet).keys()] }, {});
+            reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
+          }
+          if (entry.size && reply && reply.success && reply.isRookie === true) {
+            const id = reply.id;
+            const grant = (b) => world.handle('sandbox/grant', Object.assign({ id }, b), {});
+            grant({ entry: {
+              notice: entry.has('notice') ? { title: 'Server Notice', content: 'Maintenance on Sunday from 02:00 to 04:00 UTC.',
+                confirm: 'Details', url: base + 'news.html' } : undefined,
+              binding: entry.has('binding') || undefined, tips: entry.has('tips') || undefined } });
+            if (entry.has('donate')) {
+              grant({ donate: { shipId: 0, moduleIdx: 1, count: 2, from: 'Harbour Ann' } });
+              grant({ donate: { shipId: 0, moduleIdx: 1, count: 3, from: 'Keel Bo' } });
+            }
             reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
           }
           if (tour && reply && reply.success && reply.isRookie === true) {

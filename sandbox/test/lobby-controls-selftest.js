@@ -146,6 +146,22 @@ async function main() {
   assert.deepStrictEqual(ids, [2, 1, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14], 'every owned ship in the pick');
 
   await lobby.stop();
+
+  // What a new account meets on entering the lobby: the notice, the binding warning and the level
+  // tips in its login reply, two donations as mails in its inbox; a later login carries them again.
+  info = await lobby.start({ host: '127.0.0.1', level: '3', arena: '1', entry: 'notice,binding,tips,donate' });
+  ca = fs.readFileSync(info.caFile);
+  const cy = await login('ctl-c');
+  assert.deepStrictEqual([cy.systemNotice.title, cy.systemNotice.confirm, cy.accountBindingWarning, cy.levelTips],
+    ['Server Notice', 'Details', true, true]);
+  assert(cy.systemNotice.content && cy.systemNotice.url.startsWith('https://'));
+  const donations = (await op('listMails', { id: cy.id })).mails.map((m) => JSON.parse(m))
+    .filter((m) => m.category === 'DONATE').map((m) => [m.content.fromName, m.content.shipId, m.content.moduleIdx, m.content.count]);
+  assert.deepStrictEqual(donations, [['Harbour Ann', 0, 1, 2], ['Keel Bo', 0, 1, 3]]);
+  assert.strictEqual(cy.dock.ships[0].modules[1], 5, 'the parts came with the mails');
+  const again = await login('ctl-c');
+  assert.deepStrictEqual([!!again.systemNotice, again.accountBindingWarning, again.levelTips], [true, true, true]);
+  await lobby.stop();
   await battle.stop();
   process.stdout.write('lobby controls self-test ok\n');
 }

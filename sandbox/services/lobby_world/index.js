@@ -1614,7 +1614,7 @@ function createWorld(opts = {}) {
       if (s && Array.isArray(pk.pack)) s.pack = pk.pack.slice(0, T.SLOTS).map(Boolean);
     }
     // {"donate": {"shipId", "moduleIdx", "count", "from"}}: a legion member's
-    // part donation, pushed to the player as the world's donations are.
+    // part donation, pushed and mailed to the player as the world's donations are.
     const dn = body.donate;
     if (dn && typeof dn === 'object') {
       const s = shipAt(p, dn.shipId);
@@ -1622,8 +1622,24 @@ function createWorld(opts = {}) {
         return refuse(13);
       }
       s.modules[dn.moduleIdx] += dn.count;
-      push('NEW_DONATE', { id: p.id, from: str(dn.from) || 'ally', name: str(dn.from) || 'Ally', parts: s.modules[dn.moduleIdx],
+      const from = str(dn.from) || 'ally';
+      const fromName = str(dn.from) || 'Ally';
+      push('NEW_DONATE', { id: p.id, from, name: fromName, parts: s.modules[dn.moduleIdx],
         shipId: dn.shipId, moduleIdx: dn.moduleIdx, count: 0, donateCount: dn.count, realCount: dn.count, ts: now() }, [p.id]);
+      mailTo(p.id, { category: 'DONATE', content: { from, fromName, shipId: dn.shipId, moduleIdx: dn.moduleIdx,
+        count: dn.count, realCount: dn.count } });
+    }
+    // {"entry": {"notice": {title, content, confirm, url}, "binding": bool, "tips": bool}}: what the
+    // login reply asks the lobby to show on entry: a system notice, the account binding warning,
+    // the ship level tips.
+    const en = body.entry;
+    if (en && typeof en === 'object') {
+      if (en.notice && typeof en.notice === 'object') {
+        p.systemNotice = { title: str(en.notice.title), content: str(en.notice.content), confirm: str(en.notice.confirm),
+          url: str(en.notice.url) };
+      }
+      if (typeof en.binding === 'boolean') p.accountBindingWarning = en.binding;
+      if (typeof en.tips === 'boolean') p.levelTips = en.tips;
     }
     return ok();
   }
