@@ -12,6 +12,7 @@
 #include "platform/NativeMgr.h"
 #include "platform/host/HostOpener.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
+#include "ui/XUIManage.h"
 #include "widgets/BoxCollider.h"
 #include "widgets/Sprite.h"
 
@@ -159,6 +160,29 @@ TEST_F(SmallPops, TheAccountHintClosesOnOkOnly) {
     ui.Frames(2);
     EXPECT_FALSE(widgets::UIDriver::Find("PopGC"));
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(SmallPops, TheBackKeyClosesTheNoticeTheReviewAndTheAccountHint) {
+    engine::GameObject::Create("BackKeys", &panelGo->transform())->AddComponent<XUIManage>();
+    Login(Notice(""));
+    struct Case {
+        const char* name;
+        std::function<bool()> open;
+    };
+    const std::vector<Case> cases = {
+        {"PopLoginTP", [&] { return LoginThirdPartyPop::Open(panelGo, nullptr, Count()) != nullptr; }},
+        {"PopEvaluate", [&] { return EvaluatePop::Open(panelGo, nullptr, Count()) != nullptr; }},
+        {"PopGC", [&] { return GCenterPop::Open(panelGo, nullptr, Count()) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        closed = 0;
+        ASSERT_TRUE(c.open()) << c.name;
+        ui.Frames(2);
+        EXPECT_TRUE(XUIManage::Back()) << c.name;
+        ui.Frames(2);
+        EXPECT_FALSE(widgets::UIDriver::Find(c.name)) << c.name;
+        EXPECT_EQ(closed, 1) << c.name;
+    }
 }
 
 TEST_F(SmallPops, TheCreditsRollOnceAndCloseAtTheTop) {
