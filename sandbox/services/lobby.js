@@ -50,6 +50,10 @@
 //               notice in the login reply), binding (the account binding warning), tips (the ship
 //               level tips), donate (two legion members' part donations waiting in the inbox as
 //               mails); default none
+//   notices     on: a new account's first push registration starts the legion notices: 5 s later a
+//               legion ("Tidewatch") accepts it, 2 s after that a member gives it two parts, 1 s
+//               after that the member starts a team battle, and 10 s after that the legion
+//               kicks it out (sandbox/world/legion-notices plays one step on demand); default off
 //   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
 //   log         append one JSON line per request and push event to this file (the replies of the
 //               fleet and crew operations with the records they carry)
@@ -89,6 +93,7 @@ let io = null;
 let tmpDir = null;
 let logStream = null;
 const hanging = new Set();
+const stopTimers = new Set();  // the lobby's own scheduled steps, cleared at stop
 
 // What a seasoned test player starts with: enough to reach every ship and crew screen.
 function seasonedGoods(id) {
@@ -294,6 +299,10 @@ module.exports = {
       const tour = String(opts.tour || 'off') === 'on';
       const tourMails = Math.max(0, Math.floor(Number(opts.mails) || 0));
       const startFleet = Math.max(0, Math.floor(Number(opts.fleet) || 0));
+      const notices = String(opts.notices || 'off') === 'on';
+      const freshIds = new Set();  // new accounts of this run whose legion notices are still to play
+      const timers = stopTimers;
+      const later = (ms, fn) => { const t = setTimeout(() => { timers.delete(t); fn(); }, ms); timers.add(t); };
       const entry = new Set(String(opts.entry || '').split(',').map((x) => x.trim()).filter(Boolean));
       if (opts.log) logStream = fs.createWriteStream(String(opts.log), { flags: 'a' });
       tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kh-sandbox-ca-'));
@@ -445,6 +454,7 @@ module.exports = {
             reply = Object.assign(world.handle('login', body, {}), { isRookie: rookieNow });
           }
           const fresh = !!(reply && reply.success && reply.isRookie === true);
+          if (fresh && notices) freshIds.add(reply.id);
           // A new account plays its first match at once; without a battle to
           // hand out the sandbox logs in as a returning player unless asked.
           if (reply && reply.success && rookie !== 'on') {
@@ -708,6 +718,13 @@ module.exports = {
             pushLog.registrations.push(payload.id);
             socket.data.playerId = payload.id;
             tellOnline(payload.id);
+            if (world && freshIds.delete(payload.id)) {
+              const step = (name) => () => world.handle('sandbox/legion-notices', { id: payload.id, step: name }, {});
+              later(5000, step('join'));
+              later(7000, step('donate'));
+              later(8000, step('team'));
+              later(18000, step('kick'));
+            }
           }
         });
         for (const e of ['CHECK_IN', 'CHECK_OUT', 'ROOM_CHECK_IN', 'ROOM_CHECK_OUT', 'LEAGUE_CHECK_IN']) socket.on(e, record(e));
@@ -726,6 +743,8 @@ module.exports = {
   },
   stop() {
     return new Promise((resolve) => {
+      for (const t of stopTimers) clearTimeout(t);
+      stopTimers.clear();
       for (const res of hanging) { try { res.destroy(); } catch (e) { /* gone */ } }
       hanging.clear();
       if (io) io.close();

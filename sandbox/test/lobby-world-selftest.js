@@ -610,4 +610,27 @@ assert.strictEqual(call('listChallenges', { id: tourist.id }).clans.length, 25);
 const pages = [0, 1, 2].map((pageIdx) => call('listRooms', { id: tourist.id, pageIdx }).rooms.length);
 assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');
 
+{
+  // The legion notices of the top bar's banner, played on a player step by step.
+  const newcomer = call('login', { gameId: { udId: 'dev-notices' }, loginType: 0, needCreate: true });
+  pushes.length = 0;
+  const noticeStep = (name) => call('sandbox/legion-notices', { id: newcomer.id, step: name });
+  assert.strictEqual(noticeStep('join').success, true);
+  const joined = pushed('CLAN_CONFIRM', newcomer.id);
+  assert.deepStrictEqual([joined.length, joined[0].payload.clanName, joined[0].payload.job], [1, 'Tidewatch', 0]);
+  assert.strictEqual(call('getPlayerInfo', { id: newcomer.id }).clanName, 'Tidewatch');
+  assert.strictEqual(noticeStep('join').success, false, 'once in, not again');
+  assert.strictEqual(noticeStep('donate').success, true);
+  const gift = pushed('NEW_DONATE', newcomer.id)[0].payload;
+  assert.deepStrictEqual([gift.id, gift.name, gift.donateCount, gift.shipId, gift.moduleIdx], [newcomer.id, 'Gunner Ivo', 2, 0, 2]);
+  assert(call('listMails', { id: newcomer.id }).mails.map((m) => JSON.parse(m)).some((m) => m.category === 'DONATE' && m.content.fromName === 'Gunner Ivo'));
+  assert.strictEqual(noticeStep('team').success, true);
+  const team = pushed('NEW_TEAM', newcomer.id);
+  assert.deepStrictEqual([team.length, team[0].payload.name], [1, 'Gunner Ivo'], 'the member\'s team, told to the others');
+  assert.strictEqual(noticeStep('kick').success, true);
+  assert.deepStrictEqual(pushed('CLAN_JOB', newcomer.id).map((x) => x.payload), ['-1']);
+  assert.strictEqual(call('getPlayerInfo', { id: newcomer.id }).clan, '');
+  assert.strictEqual(noticeStep('sail').success, false);
+}
+
 process.stdout.write(`lobby world self-test ok (${world.paths().length} operations)\n`);

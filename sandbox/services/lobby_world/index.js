@@ -1451,6 +1451,7 @@ function createWorld(opts = {}) {
     if (path === 'sandbox/order-mail') return orderMail(body);
     if (path === 'sandbox/league') return leagueControl(body);
     if (path === 'sandbox/tour') return tour(body);
+    if (path === 'sandbox/legion-notices') return legionNotices(body);
     const fn = Object.prototype.hasOwnProperty.call(ops, path) ? ops[path] : null;
     if (!fn) return null;
     const queued = injected.get(path);
@@ -1642,6 +1643,38 @@ function createWorld(opts = {}) {
       if (typeof en.tips === 'boolean') p.levelTips = en.tips;
     }
     return ok();
+  }
+
+  // What the top bar's notice banner shows, played on a player by the legion it is
+  // accepted into ("Tidewatch", a captain and a member of its own): {"id", "step"} with
+  // step "join" (its join request is accepted: CLAN_CONFIRM), "donate" (the member gives
+  // it two parts: NEW_DONATE and a mail), "team" (the member starts a team battle:
+  // NEW_TEAM) or "kick" (the captain removes it: CLAN_JOB -1), each as the world does it.
+  function legionNotices(body) {
+    const p = body && players.get(str(body.id));
+    if (!p) return refuse(13);
+    const captain = ensure('notice-captain-' + p.id);
+    const mate = ensure('notice-mate-' + p.id);
+    captain.name = 'Skipper Rhee';
+    mate.name = 'Gunner Ivo';
+    for (const s of [captain, mate]) if (s.dock.ships[0].level < 1) s.dock.ships[0].level = 1;
+    let c = clans.get(captain.clan);
+    if (!c) {
+      c = newClan('Tidewatch', p.region, { publish: 1 }, captain);
+      joinClan(c, mate, 0);
+    }
+    switch (str(body.step)) {
+      case 'join': {
+        if (p.clan) return refuse(8);
+        ops.joinClan({ clanId: c.id }, p);
+        const req = c.feed.find((m) => m.msgType === 7 && m.id === p.id && !m.destory);
+        return req ? ops.confirmClan({ clanId: c.id, msgIdx: req.idx, targetId: p.id, clanConfirm: true }, captain) : refuse(6);
+      }
+      case 'donate': return grant({ id: p.id, donate: { shipId: 0, moduleIdx: 2, count: 2, from: mate.name } });
+      case 'team': return createTeam({ shipId: 0, password: '' }, mate) ? ok() : refuse(13);
+      case 'kick': return ops.kickMember({ targetId: p.id }, captain);
+      default: return refuse(13);
+    }
   }
 
   // A paid order the server learned of, mailed to its buyer to settle:
