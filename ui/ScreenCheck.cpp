@@ -44,6 +44,7 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
          "the legion feed's scroll-down hint floats over the feed's lower edge while older lines are shown"},
         {"ChatPanelView/ScrollDown", Kind::Covered,
          "the legion feed's scroll-down hint floats over the feed's lower edge while older lines are shown"},
+        {"RevRes", Kind::TextUnder, "a gain's flying icons land on the counter they fill and vanish there"},
         {"WarnTipModule/SpriteBg", Kind::TextUnder,
          "a hint lies over the screen that asked for it for two seconds, then fades"},
     };
