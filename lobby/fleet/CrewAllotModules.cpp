@@ -246,6 +246,9 @@ void CrewAllotModules::ShowSelectSpriteOnCell(int color) {
     spriteSelect->transform().SetParent(cell, false);
     spriteSelect->transform().SetLocalPosition({0, 0, 0});
     spriteSelect->transform().SetLocalScale({1, 1, 1});
+    // A frame on the cell like its seat frame: over the portrait, under the seat's level.
+    auto* marker = spriteSelect->GetComponent<widgets::Sprite>();
+    if (auto* frame = Get<widgets::Sprite>(cell->Find("Sprite")); marker && frame) marker->depth = frame->depth;
 }
 
 void CrewAllotModules::DisabledSelectSpriteOnCell() {

@@ -23,6 +23,7 @@
 #include "platform/AnalyticsReport.h"
 #include "platform/host/HostServices.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "ui/ScreenCheck.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/InputField.h"
 
@@ -253,6 +254,33 @@ TEST_F(CrewScreens, AnOccupiedSeatIsDismissedOrReplacedAndTheBackKeyClosesTheRep
     Tap("ItemAllotChange/BtnUnload");
     EXPECT_EQ(player->crew.decks[0].crews[0], "");
     EXPECT_EQ(Entries("ItemAllotSelect").front(), "crew_0_3 X1");
+}
+
+// The seat panel and the replacement screen as the player reads them: the
+// chosen seat's level over its marker, each bonus on its own row, the
+// replacement's backdrop over the whole screen under its cards, the empty
+// slot's prompt over its picture, the chosen candidate's texts over its marker.
+TEST_F(CrewScreens, TheSeatPanelAndTheReplacementLayOutTheirCardsClean) {
+    json p = Crewed();
+    p["item"]["crew"]["crew_0_2"] = 1;  // two bonuses whose names are the longest
+    p["crew"]["decks"][0]["crews"][0] = "crew_0_2";
+    p["dock"]["ships"][1]["deckIdx"] = 0;
+    OpenCrew(p);
+    auto findings = [] {
+        std::string out;
+        for (const auto& f : CheckGameScreen())
+            if (f.path.find("ItemContent") != std::string::npos) out += f.Line() + "\n";
+        return out;
+    };
+    Press("GridGray/0");
+    ui.Frames(2);
+    EXPECT_EQ(findings(), "");
+    Tap("ItemAllotChange/BtnChange");
+    ui.Frames(2);
+    EXPECT_EQ(findings(), "");
+    Click("GridSelect/crew_0_3");
+    ui.Frames(2);
+    EXPECT_EQ(findings(), "");
 }
 
 TEST_F(CrewScreens, RemoveAllAsksFirstAndEmptiesEverySeat) {
