@@ -259,7 +259,8 @@ TEST_F(CrewScreens, AnOccupiedSeatIsDismissedOrReplacedAndTheBackKeyClosesTheRep
 // The seat panel and the replacement screen as the player reads them: the
 // chosen seat's level over its marker, each bonus on its own row, the
 // replacement's backdrop over the whole screen under its cards, the empty
-// slot's prompt over its picture, the chosen candidate's texts over its marker.
+// slot's prompt over its picture, the chosen candidate's texts over its marker;
+// both columns of candidates inside their list.
 TEST_F(CrewScreens, TheSeatPanelAndTheReplacementLayOutTheirCardsClean) {
     json p = Crewed();
     p["item"]["crew"]["crew_0_2"] = 1;  // two bonuses whose names are the longest
@@ -281,6 +282,27 @@ TEST_F(CrewScreens, TheSeatPanelAndTheReplacementLayOutTheirCardsClean) {
     Click("GridSelect/crew_0_3");
     ui.Frames(2);
     EXPECT_EQ(findings(), "");
+    // Both columns of candidates stand inside their list, in the replacement and in the pick list.
+    auto seenWhole = [](const std::string& list) {
+        std::string out;
+        auto* grid = widgets::UIDriver::Find(list + "/ScrollSelect/GridSelect");
+        for (int i = 0; grid && i < grid->transform().childCount(); ++i) {
+            engine::GameObject& e = grid->transform().GetChild(i)->gameObject();
+            if (!e.activeSelf() || e.destroyPending()) continue;
+            if (widgets::UIDriver::SeenOf(e.GetComponent<widgets::Sprite>()) != widgets::UIDriver::Seen::Whole)
+                out += e.name + " ";
+        }
+        return out;
+    };
+    EXPECT_EQ(Entries("ItemAllotReplaceSelect").size(), 3u);
+    EXPECT_EQ(seenWhole("ItemAllotReplaceSelect"), "");
+    Key();
+    Press("GridGray/0");
+    ui.Frames(1);
+    Tap("ItemAllotChange/BtnUnload");
+    ui.Frames(2);
+    EXPECT_EQ(Entries("ItemAllotSelect").size(), 4u);
+    EXPECT_EQ(seenWhole("ItemAllotSelect"), "");
 }
 
 TEST_F(CrewScreens, RemoveAllAsksFirstAndEmptiesEverySeat) {
