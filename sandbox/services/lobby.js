@@ -54,6 +54,10 @@
 //               legion ("Tidewatch") accepts it, 2 s after that a member gives it two parts, 1 s
 //               after that the member starts a team battle, and 10 s after that the legion
 //               kicks it out (sandbox/world/legion-notices plays one step on demand); default off
+//   festival    NAME[,PLUS]: the server plays the holiday event NAME (reward multiplier PLUS,
+//               default 1.5) from seven days before the lobby clock's day at start to seven days
+//               after: profiles carry it, chests won in it carry it and hold PLUS times as much,
+//               diamond packs give PLUS times their diamonds; default none
 //   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
 //   log         append one JSON line per request and push event to this file (the replies of the
 //               fleet and crew operations with the records they carry)
@@ -304,6 +308,7 @@ module.exports = {
       const timers = stopTimers;
       const later = (ms, fn) => { const t = setTimeout(() => { timers.delete(t); fn(); }, ms); timers.add(t); };
       const entry = new Set(String(opts.entry || '').split(',').map((x) => x.trim()).filter(Boolean));
+      const festivalOpt = opts.festival ? String(opts.festival).split(',') : null;
       if (opts.log) logStream = fs.createWriteStream(String(opts.log), { flags: 'a' });
       tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kh-sandbox-ca-'));
       let tls;
@@ -349,8 +354,12 @@ module.exports = {
         // Matches and replays come from the battle server of this sandbox, when it runs.
         let battle = null;
         try { battle = require('./battle'); } catch (e) { battle = null; }
+        const day = (shift) => new Date((now() + shift * 86400) * 1000).toISOString().slice(0, 10);
         world = createWorld({
           push, now, log,
+          festival: festivalOpt && festivalOpt[0]
+            ? { name: festivalOpt[0], plus: festivalOpt.length > 1 ? Number(festivalOpt[1]) : 1.5, start: day(-7), end: day(7) }
+            : null,
           serverList: probeList,
           battleAddress: () => (battle && battle.address ? battle.address() : null),
           arrangeBattle: (players, info) => (battle && battle.arrange ? battle.arrange(players, info) : null),

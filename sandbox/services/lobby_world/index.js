@@ -56,6 +56,22 @@ function createWorld(opts = {}) {
   const injected = new Map();    // path -> [reply...], replies a test asked for
   let seq = 0;
   const next = (p) => `${p}${(++seq).toString(36)}${crypto.randomBytes(3).toString('hex')}`;
+  // The holiday event the server plays ({name, plus, start, end}, the days as "year-month-day"):
+  // while the world's day lies within its days, every profile carries it as the running and the
+  // announced event, chests won in battle carry it, and their contents and the diamond packs grow
+  // by its multiplier.
+  const festival = festivalRecord(opts.festival);
+  function festivalNow() {
+    if (!festival) return null;
+    const today = new Date(now() * 1000).toISOString().slice(0, 10);
+    return today >= festival.start && today <= festival.end ? M.clone(festival) : null;
+  }
+  function markFestival(p) {
+    if (!festival) return;
+    const f = festivalNow();
+    p.festivalEvent = f;
+    p.festivalNotice = M.clone(f);
+  }
 
   // ---------------------------------------------------------------- players
 
@@ -97,6 +113,7 @@ function createWorld(opts = {}) {
       players.get(id).isRookie = false;
     }
     for (const k of keys) accounts.set(k, id);
+    markFestival(players.get(id));
     return Object.assign({ success: true }, M.clone(players.get(id)));
   }
 
@@ -144,10 +161,13 @@ function createWorld(opts = {}) {
     // A value pack also holds a chest of its quality and arena, and is bought for the day.
     const valuePack = T.isValuePack(productId);
     const packContent = valuePack ? chestGoods(p, offer.quality, offer.arena) : { gold: 0, gem: 0, chest: null };
-    p.gem += offer.gem;
+    // A diamond pack bought during a holiday event gives the event's share more.
+    const f = String(productId).includes('diamonds') ? festivalNow() : null;
+    const gem = f ? Math.floor(f.plus * offer.gem) : offer.gem;
+    p.gem += gem;
     p.gold += offer.gold;
     packContent.gold += offer.gold;
-    packContent.gem += offer.gem;
+    packContent.gem += gem;
     if (valuePack) p.extData.pack[productId] = [p.daily.refreshTs];
     mailTo(p.id, { category: 'PAYMENT', content: { productId, packContent: M.clone(packContent), ts: now() } });
     return ok({
@@ -521,16 +541,19 @@ function createWorld(opts = {}) {
     return chestReply(p);
   };
   // The chest's goods: its table gold and parts for one ship slot.
-  function chestGoods(p, quality, arena) {
+  // An MVP chest holds twice as much, a holiday chest its event's share more (`times`).
+  function chestGoods(p, quality, arena, times = 1) {
     const rows = T.CHEST_REWARD[quality] || T.CHEST_REWARD[0];
     const row = rows[Math.max(0, Math.min(rows.length - 1, arena))];
-    const gold = Math.round(row.gold);
+    const gold = Math.round(row.gold * times);
+    const count = Math.ceil(row.count * times);
     const shipId = (quality + arena) % p.dock.ships.length;
     const moduleIdx = quality % T.SLOTS;
-    p.dock.ships[shipId].modules[moduleIdx] += row.count;
+    p.dock.ships[shipId].modules[moduleIdx] += count;
     p.gold += gold;
-    return { gold, gem: 0, chest: { quality, arena, rewards: [{ shipId, moduleIdx, count: row.count }] } };
+    return { gold, gem: 0, chest: { quality, arena, rewards: [{ shipId, moduleIdx, count }] } };
   }
+  const chestTimes = (c) => (c.mvp ? 2 : 1) * (c.festival && c.festival.plus > 0 ? c.festival.plus : 1);
   // An opened chest's reply: its goods beside the balances and records they changed.
   const openReply = (p, packContent) =>
     ok({ bonus: M.clone(p.bonus), dock: M.clone(p.dock), daily: M.clone(p.daily), packContent, gem: p.gem, gold: p.gold });
@@ -551,7 +574,7 @@ function createWorld(opts = {}) {
     const rate = p.daily.unitPrice > 0 ? p.daily.unitPrice : 600;
     const price = left > 0 ? Math.ceil(left / rate) : 0;
     if (!spend(p, 0, price)) return openRefuse(p, 13);
-    const packContent = chestGoods(p, c.quality, c.arena);
+    const packContent = chestGoods(p, c.quality, c.arena, chestTimes(c));
     p.daily.statistic.chest += 1;
     Object.assign(c, { quality: 0, arena: 0, ts: 0, empty: true, mvp: false, festival: null });
     return openReply(p, packContent);
@@ -754,6 +777,7 @@ function createWorld(opts = {}) {
   }
   ops.refreshShop = (b, p) => {
     dailyReset(p);
+    markFestival(p);
     return shopReply(p);
   };
   const buyReply = (p) => ok({ daily: M.clone(p.daily), dock: M.clone(p.dock), gem: p.gem, gold: p.gold, extData: M.clone(p.extData) });
@@ -1606,7 +1630,8 @@ function createWorld(opts = {}) {
     for (const c of Array.isArray(body.chests) ? body.chests : []) {
       const slot = c && chestAt(p, c.slot);
       if (slot && Number.isInteger(c.quality) && c.quality >= 0) {
-        Object.assign(slot, { quality: c.quality, arena: p.arena, ts: c.ready === true ? 1 : 0, empty: false, mvp: false, festival: null });
+        Object.assign(slot, { quality: c.quality, arena: p.arena, ts: c.ready === true ? 1 : 0, empty: false, mvp: false,
+          festival: c.festival === true ? festivalNow() : null });
       }
     }
     // {"packs": [{"shipId", "pack": [bool x4]}]}: part packs on offer.
@@ -1723,7 +1748,7 @@ function createWorld(opts = {}) {
     if (Number.isInteger(d.kill) && d.kill > 0) day.kill += d.kill;
     if (Number.isInteger(d.assist) && d.assist > 0) day.assist += d.assist;
     const free = p.bonus.chests.find((c) => c.empty);
-    if (win && free) Object.assign(free, { quality: 1, arena: p.arena, ts: 0, empty: false });
+    if (win && free) Object.assign(free, { quality: 1, arena: p.arena, ts: 0, empty: false, festival: festivalNow() });
     sideOf(id).lastResult = { bonus: M.clone(p.bonus), statistic: M.clone(p.statistic), daily: M.clone(p.daily), item: M.clone(p.item),
       dock: M.clone(p.dock), gold: p.gold, crystal: p.crystal, arena: p.arena, level: p.level, score: p.score,
       // The trophies this battle won or lost, as the reward pop-up shows them.
@@ -1768,6 +1793,15 @@ function createWorld(opts = {}) {
     // Direct changes for tests: fields of the world's own record.
     tweak(id, fn) { const p = players.get(id); if (p) fn(p, { clans, teams }); },
   };
+}
+
+// {name, plus (1 when not above 0), start, end} of a world's holiday event, null for none.
+function festivalRecord(f) {
+  if (!f || typeof f !== 'object' || typeof f.name !== 'string' || !f.name) return null;
+  const day = /^\d{4}-\d{2}-\d{2}$/;
+  if (!day.test(String(f.start)) || !day.test(String(f.end))) return null;
+  const plus = Number(f.plus);
+  return { name: f.name, plus: Number.isFinite(plus) && plus > 0 ? plus : 1, start: f.start, end: f.end };
 }
 
 module.exports = { createWorld };
