@@ -33,6 +33,7 @@ const opened = call('openChest', { id: a.id, chestIdx: slot });
 assert.strictEqual(opened.success, true);
 assert.strictEqual(opened.packContent.chest.rewards[0].count, Math.ceil(1.5 * row.count), 'parts times the multiplier');
 assert.strictEqual(opened.packContent.gold, Math.round(1.5 * row.gold), 'gold times the multiplier');
+assert.strictEqual(opened.packContent.chest.gold, opened.packContent.gold, 'the chest\'s own gold, for its gold card');
 
 // A granted holiday chest, and the same chest without the event.
 call('sandbox/grant', { id: a.id, chests: [{ slot: 0, quality: 2, ready: true, festival: true }, { slot: 1, quality: 2, ready: true }] });

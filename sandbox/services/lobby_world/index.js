@@ -551,7 +551,7 @@ function createWorld(opts = {}) {
     const moduleIdx = quality % T.SLOTS;
     p.dock.ships[shipId].modules[moduleIdx] += count;
     p.gold += gold;
-    return { gold, gem: 0, chest: { quality, arena, rewards: [{ shipId, moduleIdx, count }] } };
+    return { gold, gem: 0, chest: { quality, arena, gold, gem: 0, rewards: [{ shipId, moduleIdx, count }] } };
   }
   const chestTimes = (c) => (c.mvp ? 2 : 1) * (c.festival && c.festival.plus > 0 ? c.festival.plus : 1);
   // An opened chest's reply: its goods beside the balances and records they changed.
