@@ -31,6 +31,9 @@ call('sandbox/grant', { id: a.id, gem: 10000 });
 const slot = world.player(a.id).bonus.chests.findIndex((c) => !c.empty);
 const opened = call('openChest', { id: a.id, chestIdx: slot });
 assert.strictEqual(opened.success, true);
+// The freed slot still tells which chest was opened, for the opening's look.
+assert.deepStrictEqual([opened.bonus.chests[slot].empty, opened.bonus.chests[slot].quality, opened.bonus.chests[slot].festival],
+  [true, won.quality, event]);
 assert.strictEqual(opened.packContent.chest.rewards[0].count, Math.ceil(1.5 * row.count), 'parts times the multiplier');
 assert.strictEqual(opened.packContent.gold, Math.round(1.5 * row.gold), 'gold times the multiplier');
 assert.strictEqual(opened.packContent.chest.gold, opened.packContent.gold, 'the chest\'s own gold, for its gold card');

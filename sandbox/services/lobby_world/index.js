@@ -576,7 +576,9 @@ function createWorld(opts = {}) {
     if (!spend(p, 0, price)) return openRefuse(p, 13);
     const packContent = chestGoods(p, c.quality, c.arena, chestTimes(c));
     p.daily.statistic.chest += 1;
-    Object.assign(c, { quality: 0, arena: 0, ts: 0, empty: true, mvp: false, festival: null });
+    // The slot is free again; it still describes the chest just opened, which the client's
+    // opening reads from the merged slot (its quality, arena, MVP mark and holiday).
+    Object.assign(c, { ts: 0, empty: true });
     return openReply(p, packContent);
   };
 
@@ -1748,7 +1750,7 @@ function createWorld(opts = {}) {
     if (Number.isInteger(d.kill) && d.kill > 0) day.kill += d.kill;
     if (Number.isInteger(d.assist) && d.assist > 0) day.assist += d.assist;
     const free = p.bonus.chests.find((c) => c.empty);
-    if (win && free) Object.assign(free, { quality: 1, arena: p.arena, ts: 0, empty: false, festival: festivalNow() });
+    if (win && free) Object.assign(free, { quality: 1, arena: p.arena, ts: 0, empty: false, mvp: false, festival: festivalNow() });
     sideOf(id).lastResult = { bonus: M.clone(p.bonus), statistic: M.clone(p.statistic), daily: M.clone(p.daily), item: M.clone(p.item),
       dock: M.clone(p.dock), gold: p.gold, crystal: p.crystal, arena: p.arena, level: p.level, score: p.score,
       // The trophies this battle won or lost, as the reward pop-up shows them.
