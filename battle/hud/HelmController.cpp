@@ -149,11 +149,8 @@ void HelmController::AimAtTouch() {
     if (!t || !c) return;
     // The wheel's centre is the hub; both points in screen pixels.
     const engine::Vector2 hub = widgets::EventSystem::WorldToScreen(c->transform().position());
+    // The turn alone: the pointer shows it through the dial's rotation.
     btnX = TurnOf(t->pos - hub);
-    if (auto* a = arrow.get()) {
-        const engine::Vector2 d = t->pos - hub;
-        a->transform().SetLocalEulerAngles({0.0f, 0.0f, std::atan2(d.y, d.x) * engine::kRad2Deg - 90.0f});
-    }
 }
 
 void HelmController::Update(float, float) {

@@ -155,6 +155,39 @@ TEST_F(HudComponents, TheDialReachesANewTargetInOneSecondAndTheWheelLetsGo) {
     EXPECT_EQ(dial->GetAngle(), 0);
 }
 
+// The wheel's pointer shows the turn: it follows the dial (2/9 of the wheel's
+// angle), wherever on the rim the thumb moves while the turn stays the same.
+TEST_F(HudComponents, TheWheelsPointerFollowsTheDialNotTheThumb) {
+    auto* panel = Named("HelmGo");
+    for (const char* n : {"Arrow", "arrow2", "center", "helm", "tip"})
+        engine::GameObject::Create(n, &panel->transform())->AddComponent<widgets::Sprite>();
+    auto* wheel = engine::GameObject::Create("helmControl", &panel->transform());
+    HelmController helm(panel, nullptr, nullptr);
+    helm.Reset();  // as the controller's set-up does: the dial takes the pointer
+    ASSERT_TRUE(helm.arrow && helm.hRotation && helm.center);
+    const engine::Vector2 hub = widgets::EventSystem::WorldToScreen(helm.center->transform().position());
+    widgets::TouchState touch;
+    widgets::EventSystem::currentTouch = &touch;
+    auto pointer = [&] {
+        float z = std::fmod(helm.arrow->transform().eulerAngles().z, 360.0f);
+        return z < 0.0f ? z + 360.0f : z;
+    };
+    touch.pos = hub + engine::Vector2{-100.0f, 0.0f};  // 90 degrees to port: the full turn
+    helm.KeyDown(wheel);
+    helm.Update(0.0f, 0.0f);
+    for (int i = 0; i < 12; ++i) helm.hRotation->Step(0.1f);
+    EXPECT_EQ(helm.GetBtnX(), -5);
+    const float shown = 210.0f * 0.22222222f;
+    EXPECT_NEAR(pointer(), shown, 0.1f);
+    touch.pos = hub + engine::Vector2{0.0f, -100.0f};  // round to below the hub: still the full turn
+    helm.procDrag(wheel, {0.0f, -100.0f});
+    helm.Update(0.0f, 0.0f);
+    helm.hRotation->Step(0.1f);
+    EXPECT_EQ(helm.GetBtnX(), -5);
+    EXPECT_NEAR(pointer(), shown, 0.1f);
+    widgets::EventSystem::currentTouch = nullptr;
+}
+
 TEST(ControllerRules, TheViewCommandOfACameraAngle) {
     struct Case {
         float a;
