@@ -14,6 +14,7 @@
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/NoReplyRoad.h"
+#include "session/AskAgain.h"
 #include "session/PlayerSession.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/OutsiderValue.h"
@@ -149,22 +150,11 @@ void BattleRecordPop::ResetRecordContent() {
     const int asked = pageIndex;
     SendWithNoReply(
         KH_LOBBY_OP(GetListReplaysMsg),
-        // A lost reply ends the wait; the loading row stays as after a refusal. An ask dropped as the
-        // same one as the list's earlier ask, still waiting for a list already closed, is made again
-        // once that one is out: its answer goes to the closed list.
-        [self](const LobbyEnd& end) {
-            if (!self) return;
-            if (end.kind != LobbyEnd::Kind::Dropped) {
-                self->isInitLoading = false;
-                return;
-            }
-            self->Invoke(
-                [self] {
-                    if (self && self->isInitLoading && self->pageIndex == 0 && self->replays.empty())
-                        self->ResetRecordContent();
-                },
-                DROPPED_RETRY_SECONDS);
-        },
+        // A lost reply ends the wait; the loading row stays as after a refusal. A dropped ask is made
+        // again while this first page still waits.
+        AskAgainIfDropped(
+            self, [self] { return self->isInitLoading && self->pageIndex == 0 && self->replays.empty(); },
+            [self] { self->ResetRecordContent(); }, [self] { self->isInitLoading = false; }),
         [self, asked](std::shared_ptr<ListReplaysRes> res) {
             if (!self) return;
             if (!res || !res->success) {

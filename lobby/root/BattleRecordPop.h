@@ -17,8 +17,6 @@ public:
     static constexpr const char* LOADING_TEMPLATE = "OutsiderPrefab/ItemLoadingLine";
     static constexpr int SHOW_ITEM_LIMIT = 100;
     static constexpr int WRAP_ITEM_NUM = 5;
-    // A first page dropped as a duplicate of an ask still waiting is asked for again this much later.
-    static constexpr float DROPPED_RETRY_SECONDS = 0.5f;
     // A row's cell, and the drag distance that moves the list by one row.
     static constexpr float ROW_HEIGHT = 260.0f;
     // The list's height when its scroll area gives none.

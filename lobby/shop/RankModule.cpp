@@ -11,6 +11,7 @@
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "session/AskAgain.h"
 #include "session/JsonRecord.h"
 #include "session/OutsiderIO.h"
 #include "session/PlayerSession.h"
@@ -197,18 +198,23 @@ void RankModule::RequestPage(bool first) {
     if (!first) isNextPageLoading = true;
     engine::Ref<RankModule> self(this);
     const int serial = serial_;
-    // A refused or lost page ends its load: the loading line goes and the list may ask again.
-    auto failed = [self, first, serial](const LobbyEnd& end) {
-        Outlog::Info(std::string("rank page ended without a usable reply: ") + LobbyEndName(end.kind));
-        if (self) self->EndFailed(first, serial, end.kind);
+    // A refused or lost page ends its load: the loading line goes and the list may ask again. A
+    // dropped first page keeps its loading line and is asked for again while its load is the current one.
+    auto ended = [self, first, serial] {
+        Outlog::Info("rank page ended without a usable reply");
+        if (self) self->EndFailed(first, serial);
     };
+    NoReply failed = first ? AskAgainIfDropped(
+                                 self, [self, serial] { return serial == self->serial_ && self->isInitLoading; },
+                                 [self] { self->RequestPage(true); }, ended)
+                           : NoReply(ended);
     if (selectIndex == MENU_PLAYERS)
         OutsiderIO::ListTopPlayerMsg(PageReply<TopPlayers>(self, first, failed), OwnId(), area, pageIndex, failed);
     else
         OutsiderIO::ListTopClanMsg(PageReply<TopClans>(self, first, failed), OwnId(), area, pageIndex, failed);
 }
 
-void RankModule::EndFailed(bool first, int serial, LobbyEnd::Kind kind) {
+void RankModule::EndFailed(bool first, int serial) {
     if (!first) {
         // Only one further page is ever on its way: its end frees the paging.
         isNextPageLoading = false;
@@ -216,16 +222,6 @@ void RankModule::EndFailed(bool first, int serial, LobbyEnd::Kind kind) {
     }
     // A first page of an earlier load (the area switched since) leaves the current one waiting.
     if (serial != serial_) return;
-    if (kind == LobbyEnd::Kind::Dropped) {
-        // The same list's ask still waits in the queue, for a tab or an area that is gone, and its
-        // answer will not come here: the loading line stays and the page is asked for once it is sent.
-        Invoke(
-            [this, serial] {
-                if (serial == serial_ && isInitLoading) RequestPage(true);
-            },
-            DROPPED_RETRY_SECONDS);
-        return;
-    }
     isInitLoading = false;
     HideLoading();
 }

@@ -12,7 +12,6 @@
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "session/JsonRecord.h"
-#include "session/LobbyEnd.h"
 #include "session/Player.h"
 #include "session/records/ReplyRecords.h"
 #include "ui/BasePop.h"
@@ -40,8 +39,6 @@ public:
     static constexpr const char* LOADING_TEMPLATE = "OutsiderPrefab/ItemLoadingLine";
     static constexpr int WRAP_ITEM_NUM = 15;
     static constexpr int RANK_SUM_LIMIT = 200;
-    // A first page dropped as a duplicate of an ask still waiting is asked for again this much later.
-    static constexpr float DROPPED_RETRY_SECONDS = 0.5f;
     static constexpr const char* RANK_GLOBAL = "GLOBAL";
     static constexpr const char* RANK_LOCAL = "LOCAL";
     static constexpr int MENU_PLAYERS = 2, MENU_LEGIONS = 3;
@@ -98,7 +95,7 @@ private:
     void ShowLoading();
     void HideLoading();
     void RequestPage(bool first);
-    void EndFailed(bool first, int serial, LobbyEnd::Kind kind);
+    void EndFailed(bool first, int serial);
     // Another page while the last entry held is on a row.
     void MaybeNextPage(int filled);
     // Rows up to what the entries need, the length set and every row filled.
