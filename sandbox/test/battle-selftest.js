@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 'use strict';
 // Quick check of the battle stand-in from Node: handshake, login, match,
-// start, a few relayed frames in order, ping and pong, game over.
+// start, a few relayed frames in order, ping and pong, game over; an
+// arranged battle of two players; the assault scenario's point updates.
 //   node sandbox/test/battle-selftest.js
 const assert = require('assert');
 const fs = require('fs');
@@ -80,6 +81,7 @@ async function main() {
   sock.destroy();
   await battle.stop();
   await arrangedMeeting();
+  await assaultBattle();
   console.log('battle self-test passed:', names.length, 'frames');
 }
 
@@ -133,6 +135,66 @@ async function arrangedMeeting() {
   assert.strictEqual(reports[1].key, '');
   battle.onResult(null);
   await battle.stop();
+}
+
+// The assault scenario as each side plays it: the game's mode and the own team,
+// then the point's updates in order (locked, unlocked, attacked, contested,
+// attacked again, moved to its second place, taken) and the game over last.
+// Every update is stamped with the frame it goes out in and agrees with what
+// a client has counted since the one before (lock and time left down by one a
+// frame, the progress by its speed, never below its last whole phase).
+async function assaultBattle() {
+  for (const [selfId, team] of [['0', 'TEAM_1'], ['2', 'TEAM_2']]) {
+    const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '2', 'prepare-ms': '20', 'run-on': '1', scenario: 'assault', 'self-id': selfId });
+    const got = await play({ port: info.port, timeoutMs: 20000 });
+    await battle.stop();
+    const game = got.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg;
+    assert.deepStrictEqual([game.mode, game.map_id], ['GM_Assault', 1]);
+    const self = got.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info && g.msg.prepare_info.is_you).msg;
+    assert.deepStrictEqual([self.player_id, self.prepare_info.team], [Number(selfId), team]);
+    const frameOf = [];  // the relayed frame each message came with (the batch after it)
+    let f = 0;
+    for (const g of got) {
+      if (g.name === 'PB_WS_MoveCmdExs') f++;
+      frameOf.push(f);
+    }
+    const points = got.map((g, i) => [g, frameOf[i]]).filter(([g]) => g.name === 'PB_WS_SC_AssaultPoint');
+    const overAt = got.findIndex((g) => g.name === 'PB_WS_SC_GameOver');
+    assert(overAt > got.lastIndexOf(points[points.length - 1][0]), 'the game over comes after the last update');
+    const fields = ['frame', 'id', 'lock_frames', 'state', 'left_frames', 'cur_progress', 'assault_vel', 'team1_player_cnt',
+      'rope_full_frames', 'rope_curr_frames', 'rope_locked', 'cur_point', 'min_progress', 'max_progress', 'phase_frames',
+      'pos_x', 'pos_y', 'radian'];
+    for (const [g, at] of points) {
+      assert.deepStrictEqual(Object.keys(g.msg).sort(), [...fields].sort(), 'every field of an update is set');
+      assert.strictEqual(g.msg.frame, at, 'stamped with the frame it goes out in');
+    }
+    const msgs = points.map(([g]) => g.msg);
+    assert.deepStrictEqual(msgs.map((m) => [m.state.replace('ASSAULT_STATE_', ''), m.cur_point]),
+      [['LOCK', 0], ['NONE', 0], ['TEAM1', 0], ['BOTH', 0], ['TEAM1', 0], ['NONE', 1], ['TEAM1', 1], ['TEAM1', 1]]);
+    assert(msgs[0].lock_frames > 0 && msgs.slice(1).every((m) => m.lock_frames === 0));
+    assert(msgs[5].pos_x !== msgs[4].pos_x || msgs[5].pos_y !== msgs[4].pos_y, 'the second point stands elsewhere');
+    assert.strictEqual(msgs[msgs.length - 1].cur_progress, msgs[msgs.length - 1].max_progress, 'the last point is taken');
+    for (let i = 1; i < msgs.length; i++) {
+      const a = Object.assign({}, msgs[i - 1]);
+      for (let k = a.frame; k < msgs[i].frame; k++) {
+        if (a.state === 'ASSAULT_STATE_LOCK') { a.lock_frames--; continue; }
+        if (a.assault_vel) {
+          a.cur_progress = Math.min(a.max_progress, Math.max(a.min_progress, a.cur_progress + a.assault_vel));
+          a.min_progress = a.phase_frames ? Math.trunc(a.cur_progress / a.phase_frames) * a.phase_frames : 0;
+        }
+        a.left_frames = Math.max(0, a.left_frames - 1);
+      }
+      const b = msgs[i];
+      assert.deepStrictEqual([b.lock_frames, b.left_frames], [Math.max(0, a.lock_frames), a.left_frames], `counts at ${b.frame}`);
+      if (b.cur_point === a.cur_point) {
+        assert.deepStrictEqual([b.cur_progress, b.min_progress], [a.cur_progress, a.min_progress], `progress at ${b.frame}`);
+      } else {
+        assert.deepStrictEqual([a.cur_progress, b.cur_progress], [a.max_progress, 0], 'the next point starts once the first is taken');
+      }
+    }
+    const over = got[overAt].msg;
+    assert.deepStrictEqual([over.team1_score, over.team2_score, over.player_scores.length], [2, 0, 4]);
+  }
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });

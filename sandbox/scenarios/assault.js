@@ -1,0 +1,109 @@
+'use strict';
+// A scripted 2-against-2 assault battle of 40 seconds (400 frames): team 1
+// attacks, team 2 defends one assault point that moves from its first place
+// (A) to its second (B) once A is taken. The client is player 0 (an
+// attacker) unless --battle-self-id 2 or 3 puts it among the defenders.
+// Frames t are counted from remote-frame; every update is stamped with the
+// frame it is sent in, and each one carries the values every client has
+// reached by then from the one before (the lock and the time left count
+// down each frame, the progress moves by assault_vel), so nothing jumps but
+// what the server changes.
+//
+// t0    point A (0, 6), radius 15, locked for 100 frames; 1200 frames to attack
+// t100  unlocked, nobody on it
+// t120  both attackers on it: progress +10 a frame (phase steps of 250)
+// t170  a defender comes in: contested at 500, the progress held
+// t220  the defender is gone: +10 a frame again
+// t270  A taken (1000): the point moves to B (60, 36), progress 0 of B
+// t290  one attacker on B: +10 a frame
+// t390  B taken (1000, the bar full)
+// t400  game over, the attackers win 2:0
+
+const A = { x: 0, y: 6 };
+const B = { x: 60, y: 36 };
+const LOCK = 100;
+const LEFT = 1200;
+
+// The left frames as every client has counted them at t (they run once unlocked).
+function left(t) {
+  return Math.max(0, LEFT - Math.max(0, t - LOCK));
+}
+
+function point(t, fields) {
+  return Object.assign({
+    id: 1, lock_frames: 0, state: 'ASSAULT_STATE_NONE', left_frames: left(t), cur_progress: 0, assault_vel: 0,
+    team1_player_cnt: 0, rope_full_frames: 100, rope_curr_frames: 0, rope_locked: false, cur_point: 0,
+    min_progress: 0, max_progress: 1000, phase_frames: 250, pos_x: A.x, pos_y: A.y, radian: 15,
+  }, fields);
+}
+
+function score(id, fields) {
+  return Object.assign({
+    player_id: id, kill_cnt: 0, dead_cnt: 0, assist_cnt: 0, mvp_score: 0, damage_point: 0, damage_percent: 0,
+    capture_point: 0, capture_percent: 0, contain_point: 0, contain_percent: 0, exp_point: 0, exp_percent: 0,
+  }, fields);
+}
+
+function at(t, api) {
+  switch (t) {
+    case 0:
+      // The robots steer in slow circles near their spawn points (the client's word is its own).
+      api.bot(0, { mode: 1, forward: 2, turn: 1 });
+      api.bot(1, { mode: 1, forward: 2, turn: 1 });
+      api.bot(2, { mode: 1, forward: 2, turn: -1 });
+      api.bot(3, { mode: 0, rho: 1, theta: 90 });
+      api.send('PB_WS_SC_AssaultPoint', point(t, { lock_frames: LOCK, state: 'ASSAULT_STATE_LOCK' }));
+      break;
+    case 100:
+      api.send('PB_WS_SC_AssaultPoint', point(t, {}));
+      break;
+    case 120:
+      api.send('PB_WS_SC_AssaultPoint', point(t, { state: 'ASSAULT_STATE_TEAM1', team1_player_cnt: 2, assault_vel: 10 }));
+      break;
+    case 170:
+      api.send('PB_WS_SC_AssaultPoint', point(t, {
+        state: 'ASSAULT_STATE_BOTH', team1_player_cnt: 2, cur_progress: 500, min_progress: 500,
+      }));
+      break;
+    case 220:
+      api.send('PB_WS_SC_AssaultPoint', point(t, {
+        state: 'ASSAULT_STATE_TEAM1', team1_player_cnt: 2, cur_progress: 500, min_progress: 500, assault_vel: 10,
+      }));
+      break;
+    case 270:
+      api.send('PB_WS_SC_AssaultPoint', point(t, { cur_point: 1, pos_x: B.x, pos_y: B.y }));
+      break;
+    case 290:
+      api.send('PB_WS_SC_AssaultPoint', point(t, {
+        cur_point: 1, pos_x: B.x, pos_y: B.y, state: 'ASSAULT_STATE_TEAM1', team1_player_cnt: 1, assault_vel: 10,
+      }));
+      break;
+    case 390:
+      api.send('PB_WS_SC_AssaultPoint', point(t, {
+        cur_point: 1, pos_x: B.x, pos_y: B.y, state: 'ASSAULT_STATE_TEAM1', team1_player_cnt: 1,
+        cur_progress: 1000, min_progress: 1000,
+      }));
+      break;
+    case 400:
+      api.gameOver({
+        team1_score: 2, team2_score: 0, winner_mvp: 0, loser_mvp: 2,
+        player_scores: [
+          score(0, { kill_cnt: 1, mvp_score: 38.5, damage_point: 520, damage_percent: 0.65, capture_point: 120, capture_percent: 0.6, exp_point: 110, exp_percent: 0.55 }),
+          score(1, { assist_cnt: 1, mvp_score: 27, damage_point: 280, damage_percent: 0.35, capture_point: 80, capture_percent: 0.4, exp_point: 90, exp_percent: 0.45 }),
+          score(2, { mvp_score: 16, damage_point: 310, damage_percent: 0.62, contain_point: 60, contain_percent: 0.75, exp_point: 70, exp_percent: 0.58 }),
+          score(3, { dead_cnt: 1, mvp_score: 9.5, damage_point: 190, damage_percent: 0.38, contain_point: 20, contain_percent: 0.25, exp_point: 50, exp_percent: 0.42 }),
+        ],
+      });
+      break;
+    default:
+      break;
+  }
+}
+
+module.exports = {
+  // The game over comes from the script; over-frame only as a backstop.
+  options: { players: 4, mode: 'GM_Assault', 'map-id': 1, 'total-frames': 3000, 'over-frame': 100000 },
+  onFrame(frame, api) {
+    at(frame - api.options.remoteFrame, api);
+  },
+};
