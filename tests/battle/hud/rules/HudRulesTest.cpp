@@ -22,11 +22,13 @@
 #include "battle/sim/XBox2D.h"
 #include "battle/view/CannonObject.h"
 #include "core/GameConfig.h"
+#include "core/TextTool.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Testing.h"
 #include "engine/Time.h"
 #include "tests/battle/sim/world/WorldFixture.h"
+#include "ui/UIServices.h"
 #include "widgets/Register.h"
 
 namespace {
@@ -280,6 +282,32 @@ TEST_F(HudComponents, TheAssaultPanelFillsByPointAndProgressAndGivesWayToOvertim
     a->ropeFullFrames = 0;
     hub->RefreshAssaultDesc(*a);
     EXPECT_FALSE(desc->activeSelf());
+}
+
+// The objective reads as a text in every shipped language: its keys are set
+// without arguments, so a placeholder left in a table reaches the screen.
+TEST_F(HudComponents, TheAssaultObjectiveReadsWithoutAPlaceholderInEveryLanguage) {
+    auto* hub = Make<BatUISource>("BatUI");
+    auto* desc = Named("ItemAssaultDesc");
+    auto* label = engine::GameObject::Create("LabelDesc", &desc->transform())->AddComponent<widgets::Label>();
+    hub->itemAssaultDesc = desc;
+    auto a = std::make_shared<AssaultPointObj>(all_msg::PB_WS_SC_AssaultPoint());
+    const auto before = UIServices::translate;
+    UIServices::translate = [](const std::string& k) { return TextTool::Instance().LanguageForUI(k); };
+    for (const char* code : {"en", "zh", "zhk"}) {
+        TextTool::Instance().ChangeLanguage(code, false);
+        for (auto team : {all_msg::TEAM_1, all_msg::TEAM_2})
+            for (int lock : {30, 0}) {
+                SCOPED_TRACE(std::string(code) + " team " + std::to_string(team) + " lock " + std::to_string(lock));
+                hub->InitAssaultPointUI(a, team);
+                a->lockFrames = lock;
+                hub->RefreshAssaultDesc(*a);
+                EXPECT_FALSE(label->text().empty());
+                EXPECT_EQ(label->text().find('{'), std::string::npos) << label->text();
+            }
+    }
+    UIServices::translate = before;
+    TextTool::DestroyInstance();
 }
 
 TEST(HubRules, FrameRatePingAndNetworkLooks) {
