@@ -297,6 +297,14 @@ assert.deepStrictEqual([call('getBattleResult', { id: b.id }).rank, world.player
 world.tweak(b.id, (x) => { x.score = 10; });
 world.recordResult(b.id, false);
 assert.strictEqual(call('getBattleResult', { id: b.id }).rank, -10, 'never below no trophies');
+// The tutorial's result takes a new player (arena 0, level 0) to level 1; other battles keep the level.
+world.tweak(b.id, (x) => { x.arena = 0; x.level = 0; });
+world.recordResult(b.id, true, { gameMode: 1 });
+assert.strictEqual(call('getBattleResult', { id: b.id }).level, 0, 'a normal battle leaves the level');
+world.recordResult(b.id, true, { gameMode: 2 });
+assert.deepStrictEqual([call('getBattleResult', { id: b.id }).level, world.player(b.id).level], [1, 1], 'the tutorial is done');
+world.recordResult(b.id, true, { gameMode: 2 });
+assert.strictEqual(call('getBattleResult', { id: b.id }).level, 1, 'only the first step');
 const slot = call('login', { gameId: { udId: 'dev-a' } }).bonus.chests.findIndex((c) => !c.empty);
 assert.strictEqual(call('signChest', { id: a.id, chestIdx: slot }).bonus.chests[slot].ts, clock);
 clock += T.CHEST_SECONDS[1];

@@ -1743,6 +1743,9 @@ function createWorld(opts = {}) {
     const scoreBefore = p.score;
     if (win) { p.statistic.win += 1; p.score += 30; p.gold += 40; } else { p.score = Math.max(0, p.score - 15); }
     p.statistic.score = p.score;
+    // The tutorial battle (mode 2) is a new player's first step of training: it leaves level 0,
+    // which would send the player into the tutorial again on every pass through the loading screen.
+    if (d.gameMode === 2 && p.arena === 0 && p.level === 0) p.level = 1;
     const day = p.daily.statistic;
     day.battle += 1;
     if (win) day.win += 1;
