@@ -301,8 +301,16 @@ assert.strictEqual(call('getBattleResult', { id: b.id }).rank, -10, 'never below
 world.tweak(b.id, (x) => { x.arena = 0; x.level = 0; });
 world.recordResult(b.id, true, { gameMode: 1 });
 assert.strictEqual(call('getBattleResult', { id: b.id }).level, 0, 'a normal battle leaves the level');
+const chestsBefore = world.player(b.id).bonus.chests.map((c) => c.empty);
 world.recordResult(b.id, true, { gameMode: 2 });
-assert.deepStrictEqual([call('getBattleResult', { id: b.id }).level, world.player(b.id).level], [1, 1], 'the tutorial is done');
+const tut = call('getBattleResult', { id: b.id });
+assert.deepStrictEqual([tut.level, world.player(b.id).level], [1, 1], 'the tutorial is done');
+const tutSlot = tut.bonus.chests.findIndex((c, i) => !c.empty && chestsBefore[i]);
+assert(tutSlot >= 0, 'the tutorial won a chest');
+assert.deepStrictEqual([tut.bonus.chests[tutSlot].quality, tut.bonus.chests[tutSlot].arena], [0, 0], 'the training chest');
+call('signChest', { id: b.id, chestIdx: tutSlot });
+clock += 5;
+assert(call('openChest', { id: b.id, chestIdx: tutSlot }).success, 'the training chest opens 5 s after its unlock');
 world.recordResult(b.id, true, { gameMode: 2 });
 assert.strictEqual(call('getBattleResult', { id: b.id }).level, 1, 'only the first step');
 const slot = call('login', { gameId: { udId: 'dev-a' } }).bonus.chests.findIndex((c) => !c.empty);

@@ -1744,8 +1744,10 @@ function createWorld(opts = {}) {
     if (win) { p.statistic.win += 1; p.score += 30; p.gold += 40; } else { p.score = Math.max(0, p.score - 15); }
     p.statistic.score = p.score;
     // The tutorial battle (mode 2) is a new player's first step of training: it leaves level 0,
-    // which would send the player into the tutorial again on every pass through the loading screen.
-    if (d.gameMode === 2 && p.arena === 0 && p.level === 0) p.level = 1;
+    // which would send the player into the tutorial again on every pass through the loading screen,
+    // and its chest is the training chest that the lobby's first chest guide unlocks in 5 s.
+    const tutorial = d.gameMode === 2 && p.arena === 0 && p.level === 0;
+    if (tutorial) p.level = 1;
     const day = p.daily.statistic;
     day.battle += 1;
     if (win) day.win += 1;
@@ -1753,7 +1755,7 @@ function createWorld(opts = {}) {
     if (Number.isInteger(d.kill) && d.kill > 0) day.kill += d.kill;
     if (Number.isInteger(d.assist) && d.assist > 0) day.assist += d.assist;
     const free = p.bonus.chests.find((c) => c.empty);
-    if (win && free) Object.assign(free, { quality: 1, arena: p.arena, ts: 0, empty: false, mvp: false, festival: festivalNow() });
+    if (win && free) Object.assign(free, { quality: tutorial ? 0 : 1, arena: p.arena, ts: 0, empty: false, mvp: false, festival: festivalNow() });
     sideOf(id).lastResult = { bonus: M.clone(p.bonus), statistic: M.clone(p.statistic), daily: M.clone(p.daily), item: M.clone(p.item),
       dock: M.clone(p.dock), gold: p.gold, crystal: p.crystal, arena: p.arena, level: p.level, score: p.score,
       // The trophies this battle won or lost, as the reward pop-up shows them.
