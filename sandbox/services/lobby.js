@@ -46,6 +46,9 @@
 //               captains below the tour's own); default: the tour's own
 //   fleet       N: new accounts own the first N ships of the fleet table, built (the battle
 //               server's ship pick lists every one of them); default: the first ship alone
+//   excess      on: new accounts' first ship holds parts over what its slots can still use (7 in
+//               all, in slots 0 and 2), and their third ship is built at its top level with parts in
+//               three slots (9 in all, every one of them excess); default off
 //   entry       LIST, comma-separated: what new accounts meet on entering the lobby: notice (a system
 //               notice in the login reply), binding (the account binding warning), tips (the ship
 //               level tips), donate (two legion members' part donations waiting in the inbox as
@@ -108,6 +111,16 @@ function seasonedGoods(id) {
   for (let index = 0; T && index < 4; index++) parts.push({ shipId: ship, index, count: T.need(ship, 0) + T.need(ship, 1) });
   return { id, gold: 200000, gem: 5000, dust: 2000, parts,
     crew: { crew_0_1: 2, crew_0_2: 1, crew_1_0: 1, crew_1_1: 1, crew_2_0: 1 } };
+}
+
+// Parts over what the slots can use: on the first ship, at level 1, 2 over in slot 0 and 5 over
+// in slot 2; on the third, at its top level (where every held part is excess), 3, 5 and 1.
+function excessGoods(id) {
+  const T = require('./lobby_world/tables');
+  const top = T.maxLevel(2);
+  const parts = [[0, 0, T.remaining(0, 1) + 2], [0, 2, T.remaining(0, 1) + 5], [2, 0, 3], [2, 2, 5], [2, 3, 1]]
+    .map(([shipId, index, count]) => ({ shipId, index, count }));
+  return { id, parts, levels: [{ shipId: 2, level: top }] };
 }
 
 // The fleet and crew records a reply of those operations carries, for the
@@ -303,6 +316,7 @@ module.exports = {
       const tour = String(opts.tour || 'off') === 'on';
       const tourMails = Math.max(0, Math.floor(Number(opts.mails) || 0));
       const startFleet = Math.max(0, Math.floor(Number(opts.fleet) || 0));
+      const excess = String(opts.excess || 'off') === 'on';
       const notices = String(opts.notices || 'off') === 'on';
       const freshIds = new Set();  // new accounts of this run whose legion notices are still to play
       const timers = stopTimers;
@@ -438,6 +452,10 @@ module.exports = {
           }
           if (startFleet > 1 && reply && reply.success && reply.isRookie === true) {
             world.handle('sandbox/grant', { id: reply.id, ships: [...Array(startFleet).keys()] }, {});
+            reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
+          }
+          if (excess && reply && reply.success && reply.isRookie === true) {
+            world.handle('sandbox/grant', excessGoods(reply.id), {});
             reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
           }
           if (entry.size && reply && reply.success && reply.isRookie === true) {

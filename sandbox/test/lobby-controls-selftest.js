@@ -6,7 +6,8 @@
 //   - the lobby clock: every reply's "ts" and the world's timers move with it;
 //   - two players of one room meet in one battle; its result comes back
 //     through "getBattleResult";
-//   - a lobby player's ship pick lists the ships he owns.
+//   - a lobby player's ship pick lists the ships he owns;
+//   - the sale of parts over a ship's limit (--lobby-excess).
 const assert = require('assert');
 const fs = require('fs');
 const https = require('https');
@@ -161,6 +162,26 @@ async function main() {
   assert.strictEqual(cy.dock.ships[0].modules[1], 5, 'the parts came with the mails');
   const again = await login('ctl-c');
   assert.deepStrictEqual([!!again.systemNotice, again.accountBindingWarning, again.levelTips], [true, true, true]);
+  await lobby.stop();
+
+  // Parts over the limit: the sale takes what the slots can no longer use, at the quality's price,
+  // and answers the new dock and gold; with nothing over, it is refused and changes nothing.
+  info = await lobby.start({ host: '127.0.0.1', arena: '1', seasoned: 'on', excess: 'on' });
+  ca = fs.readFileSync(info.caFile);
+  const ex = await login('ctl-x');
+  const T = require('../services/lobby_world/tables');
+  const left = T.remaining(0, 1);
+  assert.deepStrictEqual(ex.dock.ships[0].modules, [left + 2, 0, left + 5, 0]);
+  assert.deepStrictEqual([ex.dock.ships[2].level, ex.dock.ships[2].modules], [T.maxLevel(2), [3, 0, 5, 1]]);
+  const sold = await op('sellModule', { id: ex.id, shipId: 0 });
+  assert.deepStrictEqual([sold.success, sold.gold - ex.gold, sold.dock.ships[0].modules],
+    [true, 7 * T.SALE_PRICE[T.ship(0).quality], [left, 0, left, 0]]);
+  assert(sold.crew && Number.isInteger(sold.gem), 'the reply carries the crew and the diamonds');
+  const top = await op('sellModule', { id: ex.id, shipId: 2 });
+  assert.deepStrictEqual([top.success, top.gold - sold.gold, top.dock.ships[2].modules],
+    [true, 9 * T.SALE_PRICE[T.ship(2).quality], [0, 0, 0, 0]], 'at the top level every part is excess');
+  const none = await op('sellModule', { id: ex.id, shipId: 0 });
+  assert.deepStrictEqual([none.success, none.gold, none.dock.ships[0].modules], [false, top.gold, [left, 0, left, 0]]);
   await lobby.stop();
   await battle.stop();
   process.stdout.write('lobby controls self-test ok\n');

@@ -1615,6 +1615,14 @@ function createWorld(opts = {}) {
       const s = shipAt(p, id);
       if (s && s.level < 1) s.level = 1;
     }
+    // {"levels": [{"shipId", "level"}]}: a ship at that level (1 up to the top), its slots not enhanced.
+    for (const lv of Array.isArray(body.levels) ? body.levels : []) {
+      const s = lv && shipAt(p, lv.shipId);
+      if (s && Number.isInteger(lv.level) && lv.level >= 1 && lv.level <= T.maxLevel(lv.shipId)) {
+        s.level = lv.level;
+        s.active = s.active.map(() => false);
+      }
+    }
     // {"crew": {key: copies}}: owned crews of the table.
     if (body.crew && typeof body.crew === 'object') {
       for (const [k, n] of Object.entries(body.crew)) {
