@@ -123,7 +123,7 @@ void ShipPackPop::Tap(int slot) {
         ShowNotEnough(ShopPurchasePop::GEM, 0, nullptr);
         return;
     }
-    if (BasePanel::ShipPropReachLimit(s_index, slot, true)) {
+    if (BasePanel::ShipPropReachLimit(s_index, slot, false)) {
         if (UIServices::showWarnTip) UIServices::showWarnTip(masterControl ? &masterControl->transform() : nullptr, "Reach limit", {});
         return;
     }

@@ -12,6 +12,7 @@
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/TopInfo.h"
 #include "ui/UIRevRes.h"
+#include "ui/UIServices.h"
 #include "session/LobbyMarks.h"
 #include "session/Player.h"
 #include "lobby/shop/ShipPackPop.h"
@@ -385,6 +386,39 @@ TEST_F(Purchase, AShipsPacksOpenThePurchaseAndThePopUpGoesWhenNoneIsLeft) {
     ui.Frames(120);  // then the one-second fade
     EXPECT_EQ(widgets::UIDriver::Find("PopShipPack"), nullptr);
     EXPECT_EQ(closed, 1);
+}
+
+// A pack is refused once its slot holds every part the ship can still use: more would
+// only be excess, whatever the shop's own allowance.
+TEST_F(Purchase, APackForASlotAtItsLimitWarnsAndOpensNoPurchase) {
+    std::vector<std::string> warnings;
+    const auto& t = ShipOutsideDB::shipOutside;
+    const auto q = static_cast<size_t>(t.shipsBase[0].quality);
+    int limit = 0;  // what slot 1 of the level-1 ship can still use
+    for (size_t l = 1; l < t.upgrade[q].size(); ++l) limit += t.upgrade[q][l].count;
+    ASSERT_GT(t.shop.buyProp[q].max, 0);
+    json p = Profile();
+    p["dock"]["ships"][0]["pack"] = {false, true, false, false};
+    p["dock"]["ships"][0]["modules"] = {0, limit, 0, 0};
+    OpenLobby(p);
+    UIServices::showWarnTip = [&warnings](engine::Transform*, const std::string& k, const std::vector<std::string>&) {
+        warnings.push_back(k);
+    };
+    ShipOutsideDB::shipOutside.shop.buyOffer.shipPack = {ShipPack{5, 120}, ShipPack{5, 120}, ShipPack{5, 120}, ShipPack{5, 120}};
+    ASSERT_NE(ShipPackPop::Open(Root(), 0, nullptr), nullptr);
+    ui.Frames(2);
+    const std::string slot = "PopShipPack/SpriteBg/ItemShopOP/GridOP/Slot1/SpriteBg";
+    ASSERT_TRUE(ui.Tap(slot));
+    ui.Frames(2);
+    EXPECT_FALSE(Up());
+    EXPECT_EQ(warnings, std::vector<std::string>{"Reach limit"});
+    // One part short of the limit the pack is still offered.
+    player->dock.ships[0].modules[1] = limit - 1;
+    ASSERT_TRUE(ui.Tap(slot));
+    ui.Frames(2);
+    EXPECT_TRUE(Up());
+    EXPECT_EQ(warnings.size(), 1u);
+    UIServices::showWarnTip = nullptr;
 }
 
 TEST_F(Purchase, TheFreeChestOpensTheRevealAndARefusalFreesTheBattleButton) {
