@@ -48,7 +48,8 @@
 //               server's ship pick lists every one of them); default: the first ship alone
 //   excess      on: new accounts' first ship holds parts over what its slots can still use (7 in
 //               all, in slots 0 and 2), and their third ship is built at its top level with parts in
-//               three slots (9 in all, every one of them excess); default off
+//               three slots (9 in all, every one of them excess); the first ship's slot 1 has a part
+//               pack on offer too; default off
 //   entry       LIST, comma-separated: what new accounts meet on entering the lobby: notice (a system
 //               notice in the login reply), binding (the account binding warning), tips (the ship
 //               level tips), donate (two legion members' part donations waiting in the inbox as
@@ -120,7 +121,8 @@ function excessGoods(id) {
   const top = T.maxLevel(2);
   const parts = [[0, 0, T.remaining(0, 1) + 2], [0, 2, T.remaining(0, 1) + 5], [2, 0, 3], [2, 2, 5], [2, 3, 1]]
     .map(([shipId, index, count]) => ({ shipId, index, count }));
-  return { id, parts, levels: [{ shipId: 2, level: top }] };
+  // Slot 0's pack (every new first ship's) is now over the limit; slot 1's can still be bought.
+  return { id, parts, levels: [{ shipId: 2, level: top }], packs: [{ shipId: 0, pack: [true, true, false, false] }] };
 }
 
 // The fleet and crew records a reply of those operations carries, for the

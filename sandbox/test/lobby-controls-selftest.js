@@ -182,6 +182,14 @@ async function main() {
     [true, 9 * T.SALE_PRICE[T.ship(2).quality], [0, 0, 0, 0]], 'at the top level every part is excess');
   const none = await op('sellModule', { id: ex.id, shipId: 0 });
   assert.deepStrictEqual([none.success, none.gold, none.dock.ships[0].modules], [false, top.gold, [left, 0, left, 0]]);
+  // A part pack on offer: the pack row's parts for its diamonds, once.
+  const row = T.SHIP_PACK[T.ship(0).quality];
+  const pk = await op('buyShip', { id: ex.id, shipId: 0, shopModuleIdx: 1 });
+  assert.deepStrictEqual([pk.success, ex.gem - pk.gem, pk.dock.ships[0].modules[1], pk.dock.ships[0].pack],
+    [true, row.price, row.count, [true, false, false, false]]);
+  assert(pk.daily && pk.extData, 'the reply is the part purchase record');
+  assert.deepStrictEqual([(await op('buyShip', { id: ex.id, shipId: 0, shopModuleIdx: 1 })).success,
+    (await op('buyShip', { id: ex.id, shipId: 2, shopModuleIdx: 0 })).success], [false, false], 'sold, or none on offer');
   await lobby.stop();
   await battle.stop();
   process.stdout.write('lobby controls self-test ok\n');

@@ -797,11 +797,14 @@ function createWorld(opts = {}) {
     p.daily.statistic.module += 1;
     return buyReply(p);
   };
-  const SHIP_PRICE = 300;  // diamonds for a ship the shop sells whole
+  // A ship's part pack: the slot's pack on offer, `PACK[quality]`'s parts for its diamonds, once.
   ops.buyShip = (b, p) => {
     const s = shipAt(p, b.shipId);
-    if (!s || s.level > 0 || !spend(p, 0, SHIP_PRICE)) return buyRefuse(p);
-    s.level = 1;
+    const i = b.shopModuleIdx;
+    const row = s && T.SHIP_PACK[T.ship(b.shipId).quality];
+    if (!row || !Number.isInteger(i) || i < 0 || i >= T.SLOTS || !s.pack[i] || !spend(p, 0, row.price)) return buyRefuse(p);
+    s.modules[i] += row.count;
+    s.pack[i] = false;
     return buyReply(p);
   };
   ops.buyItem = (b, p) => {

@@ -29,6 +29,7 @@ const CREW_KEYS = Object.keys(CREW);
 const UPGRADE = game.UPGRADE;              // by ship quality: rows by level {count, gold}
 const PART_PRICE = game.SHOP.MODULE;       // by ship quality: {price, max}
 const SALE_PRICE = game.OVERFLOW_PRICE;    // by ship quality: gold per excess part
+const SHIP_PACK = game.PACK;                // by ship quality: a part pack {count, price in diamonds}
 const CREW_OFFERS = game.SHOP.CREW;        // recruit offers {gold, gem, crystal, cnt}
 const CREW_PRICE = game.CREW_PRICE;        // by crew level {create, destroy}
 const CREW_SEATS = game.CREW_QUEUE;        // seat colours, in seat order
@@ -80,7 +81,7 @@ const round = (x) => Math.sign(x) * Math.round(Math.abs(x));
 
 module.exports = {
   MAIL_FEE, MAIL_FEE_RATE, postage,
-  SLOTS, SHIPS, CREW, CREW_KEYS, UPGRADE, PART_PRICE, SALE_PRICE, CREW_OFFERS, CREW_PRICE, CREW_SEATS,
+  SLOTS, SHIPS, CREW, CREW_KEYS, UPGRADE, PART_PRICE, SALE_PRICE, SHIP_PACK, CREW_OFFERS, CREW_PRICE, CREW_SEATS,
   CAPTAIN_EXP, CHEST_SECONDS, CHEST_PRICES, CHEST_REWARD, CHEST_NAMES, EXCHANGE, PRODUCTS, isValuePack, RENAME,
   DAILY_QUESTS, DAILY_STEPS, WEEKLY_STEPS, CHECKIN, ROAD, ARENA_LEVEL, ACH, roadPart,
   // The arena that `score` trophies reach.

@@ -235,8 +235,15 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     std::shared_ptr<BuyModuleRes> bought;
     EXPECT_EQ(op(a, "buyModule", [&](int& n) { OutsiderIO::BuyModuleMsg(Keep(bought, n), a->id, 0, 2); }), 1);
     EXPECT_TRUE(bought->success);
-    EXPECT_EQ(op(a, "buyShip", [&](int& n) { OutsiderIO::BuyShipMsg(Keep(bought, n), a->id, 2, 0); }), 1);
-    EXPECT_TRUE(bought->success);
+    // The first ship's pack on offer for slot 0, once.
+    ASSERT_TRUE(bought->dock);
+    const int packed = bought->dock->ships[0].modules[0];
+    EXPECT_EQ(op(a, "buyShip", [&](int& n) { OutsiderIO::BuyShipMsg(Keep(bought, n), a->id, 0, 0); }), 1);
+    ASSERT_TRUE(bought->success && bought->dock);
+    EXPECT_GT(bought->dock->ships[0].modules[0], packed);
+    EXPECT_FALSE(bought->dock->ships[0].CheckShipPartCanBuy(0));
+    EXPECT_EQ(op(a, "buyShip", [&](int& n) { OutsiderIO::BuyShipMsg(Keep(bought, n), a->id, 0, 0); }), 1);
+    EXPECT_FALSE(bought->success);
     EXPECT_EQ(op(a, "buyItem", [&](int& n) { OutsiderIO::BuyItemMsg(count(n), a->id, "repair", 2); }), 1);
     EXPECT_EQ(op(a, "buyChest", [&](int& n) { OutsiderIO::BuyChestMsg(count(n), a->id, "gold"); }), 1);
     EXPECT_EQ(op(a, "recharge", [&](int& n) { OutsiderIO::RechargeMsg(count(n), a->id, 0); }), 1);
