@@ -36,6 +36,8 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
         {"ShipModule/WidgetView", Kind::Covered,
          "the ship page's drag area turns the view around the ship wherever the ship list and buttons over it "
          "leave the page free"},
+        {"PopShipPack/SpriteBg", Kind::CutByEdge,
+         "the part packs' band is drawn a little wider than the screen so that no seam shows at either side edge"},
         {"ItemGuide", Kind::TextUnder, "a first-time guide's hand lies on the button or text it points at"},
         {"SpriteSigned", Kind::TextUnder, "a claimed day of the sign-in wears its claimed card over the day's texts"},
         {"PopTaskNew/SpriteBg/HintPanel/ItemHint", Kind::TextUnder,
