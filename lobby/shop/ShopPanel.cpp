@@ -207,7 +207,7 @@ void ShopPanel::RefreshPart() {
         BtnBindScrollItemEvent(widgets::EventTrigger::Get(&btn->gameObject()), DISABLE_GRAY_COLOR,
                                [self, m, s, p, price, i] {
                                    if (!self) return;
-                                   if (ShipPropReachLimit(s, p, true)) {
+                                   if (ShipPropReachLimit(s, p, false)) {
                                        self->ShowLabelWarn("Reach limit", {});
                                    } else if (m.count > 0) {
                                        self->hasRefreshPop = true;

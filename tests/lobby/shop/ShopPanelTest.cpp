@@ -54,6 +54,9 @@ struct Shop : ShellFixture {
         t.shipsBase[1].part = {"Hull", "Sails"};
         t.shop.buyProp.assign(3, ShopPropInfo{});
         t.shop.buyProp[2] = {1250, 10};
+        // From level 1 the ship can still use 4 + 6 parts of each slot.
+        t.upgrade.assign(3, {});
+        t.upgrade[2] = {UpgradeInfo{0, 0}, UpgradeInfo{4, 100}, UpgradeInfo{6, 200}};
         t.shop.buyChest = {};
         t.shop.buyChest["shop1"] = {10, 20, 30};
         t.shop.buyChest["chest2"] = {5, 5, 5};
@@ -208,7 +211,9 @@ TEST_F(Shop, RefusedTapsWarnAndTheOthersOpenThePurchase) {
     engine::Transform* parts = Section(page, ShopPanel::partIndex)->Find("GridItem");
     engine::Transform* chests = Section(page, ShopPanel::chestIndex)->Find("GridItem");
     Press(parts->GetChild(1), "BtnProp");   // sold out
-    Press(parts->GetChild(2), "BtnProp");   // slot 1 holds 12 of 10
+    // Slot 1 holds 12 of the 10 the ship can still use: more would only be excess, even though
+    // the shop's own allowance of 10 more is not used up.
+    Press(parts->GetChild(2), "BtnProp");
     Press(chests->GetChild(1), "BtnChest"); // no stock
     EXPECT_EQ(warnings, (std::vector<std::string>{"Sold Out", "Reach limit", "Low Stocks"}));
     EXPECT_TRUE(buys.empty());
