@@ -19,6 +19,8 @@
 // t390  B taken (1000, the bar full)
 // t400  game over, the attackers win 2:0
 
+const score = require('./lib/score');
+
 const A = { x: 0, y: 6 };
 const B = { x: 60, y: 36 };
 const LOCK = 100;
@@ -34,13 +36,6 @@ function point(t, fields) {
     id: 1, lock_frames: 0, state: 'ASSAULT_STATE_NONE', left_frames: left(t), cur_progress: 0, assault_vel: 0,
     team1_player_cnt: 0, rope_full_frames: 100, rope_curr_frames: 0, rope_locked: false, cur_point: 0,
     min_progress: 0, max_progress: 1000, phase_frames: 250, pos_x: A.x, pos_y: A.y, radian: 15,
-  }, fields);
-}
-
-function score(id, fields) {
-  return Object.assign({
-    player_id: id, kill_cnt: 0, dead_cnt: 0, assist_cnt: 0, mvp_score: 0, damage_point: 0, damage_percent: 0,
-    capture_point: 0, capture_percent: 0, contain_point: 0, contain_percent: 0, exp_point: 0, exp_percent: 0,
   }, fields);
 }
 

@@ -10,6 +10,8 @@
 // Players: 0 (the client) and 1 are TEAM_1, 2 and 3 TEAM_2. Robots steer in
 // slow circles so that they stay near their spawn points.
 
+const score = require('./lib/score');
+
 const HE = 'GUN_HE_CANNON';
 
 function at(t, api) {
@@ -187,13 +189,6 @@ function footholdUpdate(fields) {
     state: 'FOOTHOLD_STATE_NONE', full: 100, current: 0, vel: 0, team1_player_cnt: 0, team2_player_cnt: 0,
     score_state: 'FOOTHOLD_SCORE_STATE_NONE', score_full_frames: 600, score_overtime_frames: 100,
     team1_score_frames: 0, team2_score_frames: 0, rope_full_frames: 100, rope_curr_frames: 100, rope_locked: false,
-  }, fields);
-}
-
-function score(id, fields) {
-  return Object.assign({
-    player_id: id, kill_cnt: 0, dead_cnt: 0, assist_cnt: 0, mvp_score: 0, damage_point: 0, damage_percent: 0,
-    capture_point: 0, capture_percent: 0, contain_point: 0, contain_percent: 0, exp_point: 0, exp_percent: 0,
   }, fields);
 }
 
