@@ -336,6 +336,7 @@ function seededRandom(seed) {
 let sessionCount = 0;
 let battleCount = 0;
 const replays = new Map(); // mid -> Base64 replay content
+const replayInfos = new Map(); // mid -> { gameMode, mapId, winner } of the recorded battle
 let lastReplayMid = null;
 // Battles arranged by the lobby for several players (a room, a team): a
 // login whose user id is in one joins that battle, every other login plays
@@ -932,8 +933,17 @@ class Battle {
     // The replay ends with the game over: a replay reads its last frame there.
     this.over = msg.frame;
     this.stopFrame = Math.max(this.frame, msg.frame) + this.s.runOn;
+    // The replay list tells each recording's own mode, map and winner.
+    const t1 = Number(msg.team1_score) || 0;
+    const t2 = Number(msg.team2_score) || 0;
+    replayInfos.set(this.mid, { gameMode: this.modeNumber(), mapId: Number(this.s.mapId) || 0,
+      winner: t1 > t2 ? 1 : t2 > t1 ? 2 : 0 });
     this.saveReplay();
     this.report(msg);
+  }
+
+  modeNumber() {
+    return typeof this.s.mode === 'number' ? this.s.mode : (root.lookupEnum('all_msg.GAME_MODE').values[this.s.mode] || 0);
   }
 
   // The outcome for the lobby: who played, on which side, who won.
@@ -954,7 +964,7 @@ class Battle {
       players.push({ userId, team, win: team === winner, mvp: msg.winner_mvp === p.id,
         kill: Number(sc.kill_cnt) || 0, mvpScore: Number(sc.mvp_score) || 0 });
     }
-    const mode = typeof this.s.mode === 'number' ? this.s.mode : (root.lookupEnum('all_msg.GAME_MODE').values[this.s.mode] || 0);
+    const mode = this.modeNumber();
     try {
       resultHook({ mid: this.mid, key: this.arrangement ? this.arrangement.key : '', winner, gameMode: mode, mapId: this.s.mapId,
         battleSecs: Math.round(((msg.frame - this.s.remoteFrame) * this.s.frameMs) / 1000), players });
@@ -1088,6 +1098,8 @@ module.exports = {
   replayContent(mid) { return replays.get(mid || lastReplayMid) || null; },
   lastReplayId() { return lastReplayMid; },
   replayIds() { return [...replays.keys()]; },
+  // { gameMode, mapId, winner } of a recorded battle, null for one without a game over.
+  replayInfo(mid) { return replayInfos.get(mid) || null; },
   // "host:port" of the listening server, for the lobby's match replies; null when down.
   address,
   // One battle for several players ([{userId, name, team 1 | 2, shipId}]) on

@@ -381,6 +381,7 @@ module.exports = {
           arrangeBattle: (players, info) => (battle && battle.arrange ? battle.arrange(players, info) : null),
           replayIds: () => (battle && battle.replayIds ? battle.replayIds() : []),
           replayContent: (id) => (battle ? battle.replayContent(id) : null),
+          replayInfo: (id) => (battle && battle.replayInfo ? battle.replayInfo(id) : null),
         });
         // A played battle's result goes into the world for "getBattleResult".
         if (battle && battle.onResult) battle.onResult((report) => world.battleResult(report));

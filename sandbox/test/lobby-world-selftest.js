@@ -18,6 +18,7 @@ const world = createWorld({
   },
   replayIds: () => ['b1', 'b2'],
   replayContent: (id) => (id === 'b1' ? 'AAAA' : null),
+  replayInfo: (id) => (id === 'b2' ? { gameMode: 4, mapId: 1, winner: 2 } : null),
 });
 const pushed = (event, id) => pushes.filter((p) => p.event === event && (!id || p.ids.includes(id)));
 
@@ -520,6 +521,12 @@ assert.strictEqual(call('getRoadRewards', { id: rw }).success, false, 'the next 
 // Replays come from the battle server's recordings.
 assert.strictEqual(call('listReplays', { id: a.id, pageIdx: 0 }).replays[0].battleId, 'b2');
 assert.strictEqual(call('getReplayContent', { id: a.id, battleId: 'b1' }).replayContent, 'AAAA');
+// Each record tells its battle's own mode and winner (an assault won by team 2 here).
+{
+  const [b2, b1] = call('listReplays', { id: a.id, pageIdx: 0 }).replays;
+  assert.deepStrictEqual([b2.gameMode, b2.winner, b2.map], [4, 2, 1]);
+  assert.deepStrictEqual([b1.gameMode, b1.winner, b1.map], [1, 1, 1]);
+}
 
 // Leaving: a kicked member is told by CLAN_JOB "-1" and a notice mail.
 pushes.length = 0;

@@ -8,6 +8,7 @@
 //                               battleAddress() -> "host:port" | null,
 //                               replayContent(battleId) -> Base64 | null,
 //                               replayIds() -> [battleId...],
+//                               replayInfo(battleId) -> {gameMode, mapId, winner} | null,
 //                               now() -> Unix seconds, receiptKey })
 //
 // Pushes go through opts.push to the players named; the push server decides
@@ -40,6 +41,7 @@ function createWorld(opts = {}) {
   const battleAddress = typeof opts.battleAddress === 'function' ? opts.battleAddress : () => null;
   const replayContent = typeof opts.replayContent === 'function' ? opts.replayContent : () => null;
   const replayIds = typeof opts.replayIds === 'function' ? opts.replayIds : () => [];
+  const replayInfo = typeof opts.replayInfo === 'function' ? opts.replayInfo : () => null;
   // (players [{userId, team, name}], info) -> { address, key } of one battle for them all, or null.
   const arrangeBattle = typeof opts.arrangeBattle === 'function' ? opts.arrangeBattle : () => null;
 
@@ -483,7 +485,11 @@ function createWorld(opts = {}) {
 
   function replayEntry(battleId, i) {
     const team = (n) => ({ name: `Team ${n}`, region: '', players: [{ name: `Robot ${n}`, region: 'BC', shipId: 1, shipLevel: 1, partsLvl: [0, 0, 0, 0] }] });
-    return { battleId, team1: team(1), team2: team(2), winner: 1, timestamp: now() - i * 60, map: 1, gameMode: 1 };
+    // The recorded battle's own mode, map and winner; a capture-point win on map 1 when unknown.
+    const info = replayInfo(battleId) || {};
+    const num = (v, d) => (Number.isInteger(v) ? v : d);
+    return { battleId, team1: team(1), team2: team(2), winner: num(info.winner, 1), timestamp: now() - i * 60,
+      map: num(info.mapId, 1) || 1, gameMode: num(info.gameMode, 1) };
   }
   ops.listReplays = (b, p) => {
     if (p.deniedReplay) return refuse(13);
