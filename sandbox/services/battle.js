@@ -219,6 +219,11 @@ function settle(cli) {
 // ----------------------------------------------------------- players
 
 // A player record: its team and its row in the team set the spawn pose.
+// A dive takes a submarine from the surface to its full depth (or back) in
+// this many frames.
+const DIVE_DEPTH = 30;
+const DIVE_FRAMES = 20;
+
 function makePlayer(s, id, team, row, type, nickname) {
   const side = team === 'TEAM_1' ? -1 : 1;
   return {
@@ -766,8 +771,31 @@ class Battle {
           if (conn.clientCmds.length > 5) conn.clientCmds.splice(0, conn.clientCmds.length - 5);
         }
         break;
-      default: break; // ability commands, client notices: logged only
+      case 'PB_WS_AbilityCmd':
+        if (this.phase === 'running' && m.type === 'ABILITY_DIVING') this.onDive(p, Number(m.param || 0));
+        break;
+      default: break; // client notices: logged only
     }
+  }
+
+  // A submarine's dive order is answered with a diving effect for everyone:
+  // from the surface down to the full depth (param 1) or back up (param 0)
+  // over DIVE_FRAMES frames. An order that would not change anything, or that
+  // comes while a dive runs, is dropped.
+  onDive(p, down) {
+    const target = down === 1 ? DIVE_DEPTH : 0;
+    if ((p.diveUntil || 0) > this.frame || (p.diveDepth || 0) === target) {
+      this.log({ ev: 'ignored', what: 'dive order', pid: p.id, param: down });
+      return;
+    }
+    const from = p.diveDepth || 0;
+    p.diveDepth = target;
+    p.diveUntil = this.frame + DIVE_FRAMES;
+    this.broadcast('PB_WS_SC_PlayerEffect', this.stamped('PB_WS_SC_PlayerEffect', {
+      player_id: p.id, src_player_id: p.id, type: 'EFFECT_DIVING', param1: from,
+      param2: (target - from) / DIVE_FRAMES, left_frames: DIVE_FRAMES, total_frames: DIVE_FRAMES,
+      events: 'EFFECT_EVENT_BORN',
+    }, this.frame));
   }
 
   onPick(p, m) {

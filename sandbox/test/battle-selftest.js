@@ -58,6 +58,9 @@ async function main() {
         if (name === 'PB_WS_SC_DynamicGameInfo') {
           sock.write(frame('PB_WS_MoveCmdEx', { frame: 10, cmd: battle.packCmd({ pid: 0, forward: 3 }) }));
           sock.write(frame('PB_WS_CS_GameplayPing', { lag_frames: 1 }));
+          // A dive order, and a second one while that dive still runs.
+          sock.write(frame('PB_WS_AbilityCmd', { type: 2, param: 1 }));
+          sock.write(frame('PB_WS_AbilityCmd', { type: 2, param: 0 }));
         }
         if (name === 'PB_WS_SC_GameOver') { clearTimeout(timer); resolve(); }
       }
@@ -77,6 +80,15 @@ async function main() {
   // Scenario sends are stamped with the frame they go out in; a frame of their own is kept.
   const bombs = got.filter((g) => g.name === 'PB_WS_SC_DepthBomb').map((g) => [g.msg.id, g.msg.frame]);
   assert.deepStrictEqual(bombs, [[1, 11], [2, 99]]);
+  // The dive order is answered with one diving effect on the diver, from the
+  // surface down over its frames; the order during the dive is dropped.
+  const dives = got.filter((g) => g.name === 'PB_WS_SC_PlayerEffect').map((g) => g.msg);
+  assert.strictEqual(dives.length, 1);
+  assert.strictEqual(dives[0].type, 8);
+  assert.strictEqual(dives[0].player_id || 0, 0);
+  assert.strictEqual(dives[0].param1 || 0, 0);
+  assert.ok(dives[0].param2 > 0 && dives[0].left_frames > 0 && dives[0].left_frames === dives[0].total_frames);
+  assert.ok(Math.abs(dives[0].param2 * dives[0].left_frames - 30) < 1e-6);
   fs.unlinkSync(scenario);
   sock.destroy();
   await battle.stop();
