@@ -869,7 +869,9 @@ class Battle {
     for (const p of this.players) {
       conn.send('PB_WS_SC_PlayerInfo', {
         frame: s.remoteFrame, player_id: p.id, status: 'ACTIVE_PLAYER_STATUS',
-        dynamic_info: { frame: s.remoteFrame, section: p.section, ms: Object.assign({ pid: p.id }, p.ms), managed: false },
+        dynamic_info: { frame: s.remoteFrame, section: p.section, ms: Object.assign({ pid: p.id }, p.ms), managed: false,
+          // Every ship enters with its oxygen full (capacity in seconds, 10 frames each).
+          oxygen_frames: Math.round(Number(p.ship.oxygen || 0) * 10) },
       });
     }
   }

@@ -80,6 +80,9 @@ async function main() {
   // Scenario sends are stamped with the frame they go out in; a frame of their own is kept.
   const bombs = got.filter((g) => g.name === 'PB_WS_SC_DepthBomb').map((g) => [g.msg.id, g.msg.frame]);
   assert.deepStrictEqual(bombs, [[1, 11], [2, 99]]);
+  // Ships enter with full oxygen: 100 seconds of it are 1000 frames.
+  const active = got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.dynamic_info);
+  assert.ok(active.length >= 2 && active.every((g) => g.msg.dynamic_info.oxygen_frames === 1000));
   // The dive order is answered with one diving effect on the diver, from the
   // surface down over its frames; the order during the dive is dropped.
   const dives = got.filter((g) => g.name === 'PB_WS_SC_PlayerEffect').map((g) => g.msg);
