@@ -223,6 +223,9 @@ function settle(cli) {
 // this many frames.
 const DIVE_DEPTH = 30;
 const DIVE_FRAMES = 20;
+// A client's carrier plane flies this far out and back in this many frames.
+const PLANE_RANGE = 60;
+const PLANE_FRAMES = 80;
 
 function makePlayer(s, id, team, row, type, nickname) {
   const side = team === 'TEAM_1' ? -1 : 1;
@@ -760,10 +763,16 @@ class Battle {
       // The server knows the sender: relayed commands carry the sender's id
       // whatever the client put there.
       case 'PB_WS_FireCmd':
-        if (this.phase === 'running') this.pendingFire.push(Object.assign({}, m, { pid: p.id }));
+        if (this.phase === 'running') {
+          this.pendingFire.push(Object.assign({}, m, { pid: p.id }));
+          if (m.type === 'GUN_PLANE') this.launchPlane(p, m);
+        }
         break;
       case 'PB_WS_MoveState':
-        if (this.phase === 'running') this.pendingMoves.set(p.id, Object.assign({}, m, { pid: p.id }));
+        if (this.phase === 'running') {
+          this.pendingMoves.set(p.id, Object.assign({}, m, { pid: p.id }));
+          p.lastMs = Object.assign({}, m);
+        }
         break;
       case 'PB_WS_MoveCmdEx':
         if (this.phase === 'running') {
@@ -776,6 +785,31 @@ class Battle {
         break;
       default: break; // client notices: logged only
     }
+  }
+
+  // A carrier's plane order is answered with a plane that flies from where the
+  // carrier last reported itself PLANE_RANGE units along the order's angle,
+  // bombs halfway and returns: the plane in the frame after the relayed order,
+  // its bomb PLANE_FRAMES / 2 frames later and its end when the flight is over.
+  launchPlane(p, m) {
+    const at = p.lastMs || p.ms;
+    const x = Number(at.x || 0);
+    const y = Number(at.y || 0);
+    const ang = Number(m.ang || 0);
+    const id = (this.nextPlaneId = (this.nextPlaneId || 1000) + 1);
+    const gun = m.gun_id || 0;
+    const born = this.frame + 1;
+    const plan = (f, e) => {
+      if (!this.events.has(f)) this.events.set(f, []);
+      this.events.get(f).push(e);
+    };
+    plan(born, { send: 'PB_WS_SC_Planes', body: { planes: [{
+      id, fire_player_id: p.id, state: 'PLANE_NORMAL', start_x: x, start_y: y,
+      end_x: x + PLANE_RANGE * Math.cos(ang), end_y: y + PLANE_RANGE * Math.sin(ang), back_x: x, back_y: y,
+      offset_x: 0, offset_y: 2, cur_fly_frames: 0, total_fly_frames: PLANE_FRAMES, gun_id: gun,
+    }] } });
+    plan(born + PLANE_FRAMES / 2, { send: 'PB_WS_SC_PlaneState', body: { id, state: 'PLANE_BOMB', byID: 0, gun_id: gun, param: 0 } });
+    plan(born + PLANE_FRAMES, { send: 'PB_WS_SC_PlaneState', body: { id, state: 'PLANE_DISMISS', byID: 0, gun_id: gun, param: 0 } });
   }
 
   // A submarine's dive order is answered with a diving effect for everyone:

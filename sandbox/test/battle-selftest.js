@@ -61,6 +61,8 @@ async function main() {
           // A dive order, and a second one while that dive still runs.
           sock.write(frame('PB_WS_AbilityCmd', { type: 2, param: 1 }));
           sock.write(frame('PB_WS_AbilityCmd', { type: 2, param: 0 }));
+          // A carrier's plane order.
+          sock.write(frame('PB_WS_FireCmd', { gun_id: 4, type: 'GUN_PLANE', sub_type: 0, ang: 0, bullets: [{ distance: 0, ang: 0 }] }));
         }
         if (name === 'PB_WS_SC_GameOver') { clearTimeout(timer); resolve(); }
       }
@@ -83,6 +85,15 @@ async function main() {
   // Ships enter with full oxygen: 100 seconds of it are 1000 frames.
   const active = got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.dynamic_info);
   assert.ok(active.length >= 2 && active.every((g) => g.msg.dynamic_info.oxygen_frames === 1000));
+  // The plane order is relayed and answered with a plane of the sender's that
+  // flies out from its spawn along the order's angle and back.
+  assert.ok(got.some((g) => g.name === 'PB_WS_FireCmd'));
+  const planes = got.filter((g) => g.name === 'PB_WS_SC_Planes').map((g) => g.msg.planes);
+  assert.strictEqual(planes.length, 1);
+  const pl = planes[0][0];
+  assert.strictEqual(pl.fire_player_id || 0, 0);
+  assert.strictEqual(pl.gun_id, 4);
+  assert.ok(pl.end_x > pl.start_x && pl.back_x === pl.start_x && pl.total_fly_frames > 0);
   // The dive order is answered with one diving effect on the diver, from the
   // surface down over its frames; the order during the dive is dropped.
   const dives = got.filter((g) => g.name === 'PB_WS_SC_PlayerEffect').map((g) => g.msg);
