@@ -676,6 +676,22 @@ TEST_F(HudScreen, ASecondEndCueOfTheMvpStageFinishesNothingMore) {
     EXPECT_EQ(Log("RewardPop::Show"), 1);
 }
 
+// The heat gauge of cold secondary guns says nothing about overheating.
+TEST_F(HudScreen, ColdSecondaryGunsShowTheirGaugeWithoutTheOverheatWord) {
+    auto gunner = std::make_shared<ShipBasePro>(*ShipDB::pros->front());
+    gunner->ship_id = 8;
+    gunner->weapon = std::make_shared<Weapon>();
+    gunner->weapon->first = "cannon";
+    gunner->weapon->second = "sub_gun";
+    ShipDB::pros->push_back(gunner);
+    Start(GM_TeamDeath, [](uint32_t id, PB_WS_SC_PlayerInfo& p) {
+        if (id == 0) p.mutable_static_info()->mutable_ship_data()->set_ship_id(8);
+    });
+    ASSERT_TRUE(battle->pc && battle->pc->sgb && battle->pc->sgb->gameObject().activeInHierarchy()) << Screen();
+    Tick(5);
+    EXPECT_EQ(Screen().find("\"Overheat\""), std::string::npos) << Screen();
+}
+
 TEST_F(HudScreen, ASubmergedSubmarineShowsWhereAnyTeamMateSeesItOnTheMap) {
     // Ship type 7 dives; the enemy submarine (2) lies beside the team mate (1), far from the own ship.
     auto sub = std::make_shared<ShipBasePro>(*ShipDB::pros->front());
