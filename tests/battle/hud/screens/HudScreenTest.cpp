@@ -722,6 +722,26 @@ TEST_F(HudScreen, ASubmergedSubmarineShowsWhereAnyTeamMateSeesItOnTheMap) {
     EXPECT_FALSE(v2->shipUI.active);
 }
 
+// A submerged own submarine with an enemy close by is told it is detected.
+TEST_F(HudScreen, ASubmergedOwnSubmarineNearAnEnemyIsToldItIsDetected) {
+    auto sub = std::make_shared<ShipBasePro>(*ShipDB::pros->front());
+    sub->ship_id = 7;
+    sub->weapon = std::make_shared<Weapon>();
+    sub->weapon->third = "dive";
+    ShipDB::pros->push_back(sub);
+    Start(GM_TeamDeath, [](uint32_t id, PB_WS_SC_PlayerInfo& p) {
+        if (id == 0) p.mutable_static_info()->mutable_ship_data()->set_ship_id(7);
+    }, {{0, 0}, {-150, 0}, {30, 0}, {300, 0}}, [](uint32_t id, PB_WS_SC_PlayerInfo& st) {
+        if (id == 0) st.mutable_dynamic_info()->set_diving_depth(30);
+    });
+    auto own = battle->GetViewWorld()->GetShipById(0);
+    ASSERT_TRUE(own);
+    own->currentDiveStatus = DiveStatus::CAN_UP;
+    Tick(3);
+    ASSERT_TRUE(Hub()->detectedHint);
+    EXPECT_TRUE(Hub()->detectedHint->activeInHierarchy()) << Screen();
+}
+
 // The tutorial battle (a first battle, level 0) up to its waits for the server.
 class HudTutorial : public HudScreen {
 protected:
