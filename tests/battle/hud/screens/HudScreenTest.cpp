@@ -41,6 +41,17 @@ public:
     }
 };
 
+// A ship type of its own in the ship table: the first ship's record with these skills.
+void AddShipType(int shipId, const std::string& first, const std::string& second, const std::string& third) {
+    auto ship = std::make_shared<ShipBasePro>(*ShipDB::pros->front());
+    ship->ship_id = shipId;
+    ship->weapon = std::make_shared<Weapon>();
+    ship->weapon->first = first;
+    ship->weapon->second = second;
+    ship->weapon->third = third;
+    ShipDB::pros->push_back(ship);
+}
+
 class HudScreen : public BattleTest {
 protected:
     void SetUp() override {
@@ -678,12 +689,7 @@ TEST_F(HudScreen, ASecondEndCueOfTheMvpStageFinishesNothingMore) {
 
 // The heat gauge of cold secondary guns says nothing about overheating.
 TEST_F(HudScreen, ColdSecondaryGunsShowTheirGaugeWithoutTheOverheatWord) {
-    auto gunner = std::make_shared<ShipBasePro>(*ShipDB::pros->front());
-    gunner->ship_id = 8;
-    gunner->weapon = std::make_shared<Weapon>();
-    gunner->weapon->first = "cannon";
-    gunner->weapon->second = "sub_gun";
-    ShipDB::pros->push_back(gunner);
+    AddShipType(8, "cannon", "sub_gun", "");
     Start(GM_TeamDeath, [](uint32_t id, PB_WS_SC_PlayerInfo& p) {
         if (id == 0) p.mutable_static_info()->mutable_ship_data()->set_ship_id(8);
     });
@@ -694,11 +700,7 @@ TEST_F(HudScreen, ColdSecondaryGunsShowTheirGaugeWithoutTheOverheatWord) {
 
 TEST_F(HudScreen, ASubmergedSubmarineShowsWhereAnyTeamMateSeesItOnTheMap) {
     // Ship type 7 dives; the enemy submarine (2) lies beside the team mate (1), far from the own ship.
-    auto sub = std::make_shared<ShipBasePro>(*ShipDB::pros->front());
-    sub->ship_id = 7;
-    sub->weapon = std::make_shared<Weapon>();
-    sub->weapon->third = "dive";
-    ShipDB::pros->push_back(sub);
+    AddShipType(7, "", "", "dive");
     Start(GM_TeamDeath, [](uint32_t id, PB_WS_SC_PlayerInfo& p) {
         if (id == 2) p.mutable_static_info()->mutable_ship_data()->set_ship_id(7);
     }, {{0, 0}, {150, 0}, {160, 10}, {-150, 0}}, [](uint32_t id, PB_WS_SC_PlayerInfo& st) {
@@ -724,11 +726,7 @@ TEST_F(HudScreen, ASubmergedSubmarineShowsWhereAnyTeamMateSeesItOnTheMap) {
 
 // A submerged own submarine with an enemy close by is told it is detected.
 TEST_F(HudScreen, ASubmergedOwnSubmarineNearAnEnemyIsToldItIsDetected) {
-    auto sub = std::make_shared<ShipBasePro>(*ShipDB::pros->front());
-    sub->ship_id = 7;
-    sub->weapon = std::make_shared<Weapon>();
-    sub->weapon->third = "dive";
-    ShipDB::pros->push_back(sub);
+    AddShipType(7, "", "", "dive");
     Start(GM_TeamDeath, [](uint32_t id, PB_WS_SC_PlayerInfo& p) {
         if (id == 0) p.mutable_static_info()->mutable_ship_data()->set_ship_id(7);
     }, {{0, 0}, {-150, 0}, {30, 0}, {300, 0}}, [](uint32_t id, PB_WS_SC_PlayerInfo& st) {
