@@ -218,7 +218,6 @@ function settle(cli) {
 
 // ----------------------------------------------------------- players
 
-// A player record: its team and its row in the team set the spawn pose.
 // A dive takes a submarine from the surface to its full depth (or back) in
 // this many frames.
 const DIVE_DEPTH = 30;
@@ -227,6 +226,7 @@ const DIVE_FRAMES = 20;
 const PLANE_RANGE = 60;
 const PLANE_FRAMES = 80;
 
+// A player record: its team and its row in the team set the spawn pose.
 function makePlayer(s, id, team, row, type, nickname) {
   const side = team === 'TEAM_1' ? -1 : 1;
   return {
