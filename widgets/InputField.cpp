@@ -74,12 +74,20 @@ void InputField::Select() {
     }
     if (!self) return;
     EventSystem::selectedObject = &gameObject();
-    if (!selected_) OnSelect(true);
+    if (selected_) return;
+    // Taking the focus is heard by every handler of the input's object, as a tap's is.
+    EventSystem::Notify(&gameObject(), [](TouchHandler& h) { h.OnSelect(true); });
+    if (self && !selected_) OnSelect(true);
 }
 
 void InputField::RemoveFocus() {
     if (EventSystem::selectedObject.get() == &gameObject()) EventSystem::selectedObject.reset();
-    if (selected_) OnSelect(false);
+    if (!selected_) return;
+    engine::Ref<InputField> self(this);
+    // Leaving it (the keyboard's return key, a screen's own call) is heard by
+    // every handler of the object, as a press elsewhere is.
+    EventSystem::Notify(&gameObject(), [](TouchHandler& h) { h.OnSelect(false); });
+    if (self && selected_) OnSelect(false);
 }
 
 void InputField::OnKey(engine::KeyCode key) {

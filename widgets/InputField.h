@@ -47,7 +47,8 @@ public:
     // becomes this input (the one before it is left), so that a press
     // elsewhere leaves it again.
     void Select();
-    // Leaves the input: the event system no longer holds it as selected.
+    // Leaves the input: the event system no longer holds it as selected, and
+    // every handler of its object hears it left.
     void RemoveFocus();
     static InputField* selection() { return current_.get(); }
 

@@ -316,6 +316,11 @@ TEST_F(UIScriptRun, TheReturnKeySubmitsTheTypedLineAndLeavesTheInputOnce) {
     field->onSelect.push_back([&](bool s) {
         if (!s) left.push_back(field->value());
     });
+    // A listener on the input's object (as the battle chat binds) hears it left too.
+    std::vector<std::string> heard;
+    go->AddComponent<widgets::EventListener>()->onSelect = [&](engine::GameObject*, bool s) {
+        if (!s) heard.push_back(field->value());
+    };
     auto before = Make("submit\n");
     Run(before);
     EXPECT_EQ(before.failure(), "line 1 (submit): no text input has the focus (tap one first)");
@@ -327,6 +332,7 @@ TEST_F(UIScriptRun, TheReturnKeySubmitsTheTypedLineAndLeavesTheInputOnce) {
     EXPECT_TRUE(s.Done()) << s.failure();
     EXPECT_EQ(submitted, std::vector<std::string>{"all hands"});
     EXPECT_EQ(left, std::vector<std::string>{"all hands"});
+    EXPECT_EQ(heard, std::vector<std::string>{"all hands"});
     EXPECT_FALSE(field->isSelected());
     EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::Return));  // the key was let go
     auto after = Make("submit\n");

@@ -152,8 +152,9 @@ std::vector<std::string> LinesOf(const std::string& snapshot, const std::string&
 }
 
 // An account's first battle opens with the countdown, whose end brings the
-// bottom panel and its chat input: a line typed there goes to the server and
-// comes back as a line of the kill feed. The HUD shows a frame rate and the
+// bottom panel and its chat input: a line typed there goes to the server when
+// the input is left (a tap elsewhere, or the keyboard's return key) and comes
+// back as a line of the kill feed. The HUD shows a frame rate and the
 // others' type logos. Quitting through the settings dialog ends the run.
 TEST_F(ScriptLive, TheFirstBattleCountsDownAChatLineGoesRoundAndQuittingEndsTheRun) {
     ASSERT_NO_FATAL_FAILURE(StartServer());
@@ -166,6 +167,10 @@ TEST_F(ScriptLive, TheFirstBattleCountsDownAChatLineGoesRoundAndQuittingEndsTheR
         "type \"  hello all \"\n"
         "tap FpsLabel\n"
         "wait-text \"Captain:  hello all\" 10\n"
+        "tap ItemChat/BtnChat\n"
+        "type \" all ahead \"\n"
+        "submit\n"
+        "wait-text \"Captain:  all ahead\" 10\n"
         "snapshot chat\n"
         "tap SettingBtn\n"
         "wait-for SettingBorder/BtnConfirm 5\n"
@@ -180,7 +185,7 @@ TEST_F(ScriptLive, TheFirstBattleCountsDownAChatLineGoesRoundAndQuittingEndsTheR
     // The run ended on the quit, in the middle of the script's last wait.
     EXPECT_TRUE(r.left);
     EXPECT_FALSE(r.timedOut);
-    EXPECT_EQ(script->CurrentLine(), 12);
+    EXPECT_EQ(script->CurrentLine(), 16);
     EXPECT_NE(r.finalState, "END");
     const size_t countdown = printed.find("== snapshot countdown");
     const size_t chat = printed.find("== snapshot chat");
@@ -194,6 +199,7 @@ TEST_F(ScriptLive, TheFirstBattleCountsDownAChatLineGoesRoundAndQuittingEndsTheR
     EXPECT_TRUE(LinesOf(atCountdown, "ItemChat/BtnChat").empty()) << "the bottom panel waits for the countdown's end";
     // The line the server relayed, shown once; the input was emptied when it was sent.
     EXPECT_EQ(LinesOf(atChat, "hello all").size(), 1u) << atChat;
+    EXPECT_EQ(LinesOf(atChat, "all ahead").size(), 1u) << atChat;
     // A sampled frame rate, and every other ship's type logo named.
     const auto fps = LinesOf(atChat, "/FpsLabel");
     ASSERT_EQ(fps.size(), 1u);
