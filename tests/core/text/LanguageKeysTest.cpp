@@ -218,4 +218,21 @@ TEST(LanguageKeys, EveryShipPartNameHasATextInEveryTable) {
     }
 }
 
+// A player who picks another shipped language reads every text the English
+// table gives: a key it lacks is shown as it stands ("GIFT_CODE_INVALID" for
+// a wrong gift code, "h" and "m" in a countdown).
+TEST(LanguageKeys, EveryShippedTableHoldsEveryEnglishText) {
+    const auto english = nlohmann::json::parse(Read(kRoot / "content/Language/en.json"));
+    ASSERT_TRUE(english.is_array() && !english.empty() && english[0].is_object());
+    for (const char* file : {"zh", "zhk"}) {
+        const auto table = nlohmann::json::parse(Read(kRoot / "content/Language" / (std::string(file) + ".json")));
+        ASSERT_TRUE(table.is_array() && !table.empty() && table[0].is_object()) << file;
+        for (const auto& [key, text] : english[0].items()) {
+            const auto it = table[0].find(key);
+            EXPECT_TRUE(it != table[0].end() && it->is_string() && !it->get<std::string>().empty())
+                << file << " has no text for \"" << key << "\"";
+        }
+    }
+}
+
 }  // namespace
