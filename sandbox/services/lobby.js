@@ -79,9 +79,12 @@
 // POST /sandbox/drop (ends every push connection; clients reconnect),
 // POST /sandbox/mode {"version": .., "files": .., "login": ..} (changes the modes),
 // POST /sandbox/fault {"path", "kind", "times"} (the next requests of a lobby
-//   operation fail on cue: "hang" never answers, "reset" resets the
-//   connection, "close" closes it without a reply, "404"/"500"/"503" answer
-//   that status, "garbage" answers bytes that are no LZMA; "times" 1 by
+//   operation, or of the version document "version.json", the file list
+//   "res/fileList" or a file "res/<name>", fail on cue: "hang" never answers,
+//   "reset" resets the connection, "close" closes it without a reply, "cut"
+//   sends half the reply under the whole length and drops the link,
+//   "404"/"500"/"503" answer that status, "garbage" answers bytes that are
+//   neither LZMA nor JSON; "times" 1 by
 //   default, -1 for every request until cleared; {"clear": true} with or
 //   without "path" drops the cues), GET /sandbox/faults,
 // GET|POST /sandbox/clock {"advance": s} | {"set": unix s} | {"freeze": bool}
@@ -543,9 +546,18 @@ module.exports = {
         if (!list.length) faults.delete(p);
         return cue;
       }
-      function fail(req, res, p, cue) {
+      // body: the reply the request would have had, when it is known ("cut" sends a part of it).
+      function fail(req, res, p, cue, body) {
         log({ ev: 'fault', path: p, kind: cue.kind });
         switch (cue.kind) {
+          // The link drops mid-reply: the headers promise the whole length, half of it comes.
+          case 'cut': {
+            const whole = body && body.length > 1 ? body : Buffer.alloc(64, 0x5d);
+            res.writeHead(200, { 'content-type': 'application/octet-stream', 'content-length': whole.length });
+            res.write(whole.subarray(0, Math.floor(whole.length / 2)));
+            setTimeout(() => req.socket.destroy(), 20);
+            return undefined;
+          }
           case 'hang':
             hanging.add(res);
             res.on('close', () => hanging.delete(res));
@@ -561,7 +573,7 @@ module.exports = {
           default: res.writeHead(Number(cue.kind)); return res.end();
         }
       }
-      const FAULT_KINDS = ['hang', 'reset', 'close', 'garbage', '404', '500', '503'];
+      const FAULT_KINDS = ['hang', 'reset', 'close', 'cut', 'garbage', '404', '500', '503'];
 
       function clockState() {
         return { now: now(), offset: clock.frozen !== null ? clock.frozen - wall() : clock.offset, frozen: clock.frozen !== null };
@@ -654,6 +666,8 @@ module.exports = {
           if (req.method === 'GET' && url.pathname === '/version.json') {
             log({ ev: 'version', query: url.search });
             requests.push({ path: 'version.json', query: url.search });
+            const vcue = takeFault('version.json');
+            if (vcue) return fail(req, res, 'version.json', vcue, Buffer.from(JSON.stringify(versionDocument())));
             const m = modes.version;
             if (m === 'hang') return hanging.add(res);
             if (m === '404' || m === '500') { res.writeHead(Number(m)); return res.end(); }
@@ -675,6 +689,12 @@ module.exports = {
             const name = decodeURIComponent(url.pathname.slice('/res/and/'.length));
             requests.push({ path: 'res/' + name });
             log({ ev: 'file', name });
+            const fcue = takeFault('res/' + name);
+            if (fcue) {
+              const whole = name === 'fileList' ? Buffer.from(JSON.stringify(fileList(files, modes.files)))
+                : Object.prototype.hasOwnProperty.call(files, name) ? files[name] : extraFile(name);
+              return fail(req, res, 'res/' + name, fcue, whole);
+            }
             if (name === 'fileList') return sendPieces(res, 200, Buffer.from(JSON.stringify(fileList(files, modes.files))), 'application/json');
             if (name === 'huge') return sendPieces(res, 200, overLimit(), 'application/octet-stream');
             if (Object.prototype.hasOwnProperty.call(files, name)) return sendPieces(res, 200, files[name], 'application/octet-stream');

@@ -84,6 +84,32 @@ async function main() {
   await control('fault', { clear: true });
   assert.strictEqual((await op('getPlayerAccount', { id: ann.id })).success, true);
   assert.strictEqual((await request('POST', 'sandbox/fault', { path: 'x', kind: 'boom' }, { raw: true })).status, 400);
+  // The version document, the file list and each file take cues too; "cut" drops the link mid-reply.
+  const get = (path, opts) => request('GET', path, undefined, Object.assign({ raw: true }, opts));
+  const list = JSON.parse((await get('res/and/fileList')).body.toString('utf8')).saveFile;
+  const first = Object.keys(list)[0];
+  const whole = (await get('res/and/' + first)).body;
+  await control('fault', { path: 'version.json', kind: '503' });
+  await control('fault', { path: 'version.json', kind: 'garbage' });
+  assert.strictEqual((await get('version.json')).status, 503);
+  const garbled = (await get('version.json')).body.toString('utf8');
+  assert.throws(() => JSON.parse(garbled));
+  assert.strictEqual(JSON.parse((await get('version.json')).body.toString('utf8')).maintenance, false, 'then answered');
+  await control('fault', { path: 'res/fileList', kind: 'hang' });
+  assert.strictEqual((await get('res/and/fileList', { timeoutMs: 400 })).timedOut, true);
+  await control('fault', { path: 'res/' + first, kind: 'cut' });
+  const cut = await new Promise((resolve) => {
+    const got = [];
+    https.get({ host: info.host, port: info.port, path: '/res/and/' + first, ca }, (res) => {
+      res.on('data', (c) => got.push(c));
+      res.on('aborted', () => resolve({ aborted: true, length: Number(res.headers['content-length']), got: Buffer.concat(got) }));
+      res.on('end', () => resolve({ aborted: false, got: Buffer.concat(got) }));
+    }).on('error', () => resolve({ aborted: true, got: Buffer.concat(got) }));
+  });
+  assert.strictEqual(cut.aborted, true, 'the link dropped');
+  assert(cut.got.length > 0 && cut.got.length < whole.length, 'a part of the file came');
+  assert(whole.subarray(0, cut.got.length).equals(cut.got));
+  assert((await get('res/and/' + first)).body.equals(whole), 'the next request has the whole file');
   // Injected entries may fail too, in turn with canned replies.
   await control('world/inject', { path: 'getLeagueData', replies: [{ sandboxFault: 'hang' }, { sandboxFault: '404' }, { success: false }] });
   assert.strictEqual((await request('POST', 'lobby/getLeagueData', { id: ann.id }, { timeoutMs: 400 })).timedOut, true);
