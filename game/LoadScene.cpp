@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <utility>
 
 #include "battle/protocol/NetTest.h"
 #include "core/AtlasResource.h"
@@ -22,6 +23,7 @@
 #include "lobby/match/MatchPop.h"
 #include "session/CheckVersion.h"
 #include "session/Player.h"
+#include "ui/Dialogs.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/TipTools.h"
 #include "widgets/ProgressBar.h"
@@ -54,6 +56,7 @@ void LoadScene::ResetSteering() {
     bgIndex = 0;
     canForward = false;
     id.clear();
+    heldNotices.clear();
 }
 
 void LoadScene::Deserialize(const engine::Fields& f) { f.Read(*this); }
@@ -67,6 +70,11 @@ void LoadScene::Awake() {
 }
 
 void LoadScene::Start() {
+    for (auto& notice : std::exchange(heldNotices, {}))
+        if (notice) {
+            notice();
+            if (!TipTools::dialogs.empty()) heldNotice_ = TipTools::dialogs.back().box;
+        }
     AtlasManager::Instance().ClearAtlas();
     // Background and logo.
     auto showTexture = [](const engine::Ref<widgets::Texture>& w, const char* path) {
@@ -209,7 +217,11 @@ engine::Routine LoadScene::ProgressRoutine() {
         SetProgress(progress_ + 0.01f);
         co_await engine::NextFrame{};
     }
-    // 7. Hand over.
+    // 7. Hand over, once a notice held for this screen is answered: the next scene would
+    // open its own windows under it.
+    phase_ = "notice";
+    for (BaseDailog* d; (d = heldNotice_.get()) && !d->gameObject().destroyPending() && d->gameObject().activeSelf();)
+        co_await engine::WaitForSecondsRealtime(0.1f);
     phase_ = "handover";
     GameCore::Instance().ScreenShoot();
     TextTool::Instance().Clear();

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/GameCoreSeam.h"
 #include "engine/Component.h"
@@ -38,6 +39,8 @@ class Label;
 class ProgressBar;
 class Texture;
 }  // namespace widgets
+
+class BaseDailog;
 
 class LoadScene : public engine::Component {
 public:
@@ -57,6 +60,9 @@ public:
     static inline int& bgIndex = FlowSeam::loadingBgIndex;
     static inline bool& canForward = FlowSeam::loadingCanForward;
     static inline std::string& id = FlowSeam::loadingId;
+    // Notices raised while the boot scene is up: this screen closes every dialog as it
+    // opens, so they are shown once it has started.
+    static inline std::vector<std::function<void()>> heldNotices;
 
     // Authored widgets (all optional).
     engine::Ref<widgets::Texture> textureBg;
@@ -121,4 +127,5 @@ private:
     bool loginDialogShown_ = false;
     std::string shownCheckTip_;  // the version check's tip last shown
     bool activated_ = false;
+    engine::Ref<BaseDailog> heldNotice_;  // a held notice shown at the start; the hand-over waits for its answer
 };

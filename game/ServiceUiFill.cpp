@@ -5,6 +5,8 @@
 #include "core/FileSystem.h"
 #include "core/Outlog.h"
 #include "engine/Registry.h"
+#include "game/GameMain.h"
+#include "game/LoadScene.h"
 #include "session/CheckVersion.h"
 #include "session/ServiceUi.h"
 #include "lobby/shop/RewardPop.h"
@@ -27,9 +29,16 @@ void InstallServiceUi() {
         d->SetConfirmBtn(std::move(sure), button);
         d->Show();
     };
-    // A data folder that stops taking the settings after the start says so once, as the start does.
+    // A data folder that does not take the settings says so once. Met in the boot scene (a
+    // folder that never took them), the notice waits for the loading screen, which would
+    // close it as it opens.
     FileSystem::onSaveUnwritable = [] {
-        ServiceUi::ShowDailog("Warning", CheckVersion::DATA_FOLDER_ERROR, true, nullptr, nullptr, nullptr, false, true);
+        auto tell = [] {
+            ServiceUi::ShowDailog("Warning", CheckVersion::DATA_FOLDER_ERROR, true, nullptr, nullptr, nullptr, false,
+                                  true);
+        };
+        if (GameMain::Instance) LoadScene::heldNotices.push_back(tell);
+        else tell();
     };
     ServiceUi::loading = [](bool shown) {
         if (shown) TipTools::ShowLoading();

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/FileSystem.h"
 #include "core/GameConfig.h"
 #include "core/KeelhornFileMgr.h"
 #include "engine/Engine.h"
@@ -139,6 +140,29 @@ TEST_F(BootLobby, EveryFaultRoadEndsInItsDialog) {
         EXPECT_NE(Active(), "NewOutside");
         TipTools::Reset();
     }
+}
+
+// A data folder that takes no settings from the start: the boot's failed save is told on
+// the loading screen, which would otherwise close the notice as it opens, and the road goes
+// on once it is answered.
+TEST_F(BootLobby, AFolderThatTakesNoSettingsFromTheStartIsToldOnTheLoadingScreen) {
+    namespace fs = std::filesystem;
+    const fs::path blocker = fs::path(FileSystem::PersistentDataPath()) / "GameSavePathShip8.tmp";
+    fs::create_directories(blocker);
+    FileSystem::saveUnwritableTold = false;
+    ASSERT_TRUE(engine::SceneManager::LoadScene("NewLogin"));
+    ASSERT_TRUE(Run([] { return Active() == "NewLoading"; }, 10)) << "stuck in " << Active();
+    ASSERT_TRUE(Run([] { return !TipTools::dialogs.empty(); }, 2)) << "no notice on the loading screen";
+    EXPECT_EQ(TipTools::dialogs.back().text, CheckVersion::DATA_FOLDER_ERROR);
+    // Logged in, the screen still waits for the answer rather than open the lobby under it.
+    ASSERT_TRUE(Run([] { return !LoadScene::id.empty(); }, 30));
+    Run([] { return Active() != "NewLoading"; }, 6);
+    EXPECT_EQ(Active(), "NewLoading");
+    EXPECT_TRUE(TipTools::PressConfirm());
+    ASSERT_TRUE(Run([] { return Active() == "NewOutside"; }, 30)) << "stuck in " << Active();
+    EXPECT_TRUE(TipTools::dialogs.empty());
+    fs::remove(blocker);
+    FileSystem::saveUnwritableTold = false;
 }
 
 // Every push event the server sends, in the shapes it sends them, through
