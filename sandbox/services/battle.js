@@ -300,7 +300,10 @@ function pickedShip(p, shipId, deckIdx) {
 function userData(p) {
   // arena_level 0 is a player in his first league (the ship pick guides him).
   const arena = Number.isInteger(p.arena_level) && p.arena_level >= 0 ? p.arena_level : 1;
-  const u = { nickname: p.nickname, trophy: 0, level: 1, repair: 0, country: p.country, arena_level: arena };
+  // A lobby player's trophies and captain level are his account's; robots have none.
+  const trophy = Number.isInteger(p.trophy) && p.trophy >= 0 ? p.trophy : 0;
+  const level = Number.isInteger(p.level) && p.level >= 1 ? p.level : 1;
+  const u = { nickname: p.nickname, trophy, level, repair: 0, country: p.country, arena_level: arena };
   // The legion a player serves in, as the game-over stage names the MVP's.
   if (p.legion) u.legion_name = String(p.legion);
   return u;
@@ -355,6 +358,7 @@ let arrangeCount = 0;
 let resultHook = null;
 // The lobby's word on the ships an account owns ([{ship_id, level, parts_lvl, deck_idx}], or null).
 let fleetHook = null;
+let profileHook = null;  // userId -> {trophy, level} of a lobby account, null for none
 // Accounts that have logged into a battle: the next battle of one is not its first.
 const playedAccounts = new Set();
 
@@ -713,6 +717,8 @@ class Battle {
     // A lobby player picks from the ships he owns (each with the default ship's battle values).
     const fleet = fleetHook && conn.userId ? fleetHook(conn.userId) : null;
     if (!p.ships && Array.isArray(fleet) && fleet.length) p.ships = fleet.map((x) => Object.assign({}, p.ship, x));
+    const profile = profileHook && conn.userId ? profileHook(conn.userId) : null;
+    if (profile) Object.assign(p, { trophy: profile.trophy, level: profile.level });
     // The first battle of an account plays the start countdown; a login
     // again into the same battle (a rejoin) is not its first time.
     if (p.firstTime === undefined) {
@@ -1191,6 +1197,7 @@ module.exports = {
   // fn(userId) -> the ships that account owns ([{ship_id, level, parts_lvl, deck_idx}]) or null: the
   // pick lists them in place of the default ship alone.
   fleetLookup(fn) { fleetHook = typeof fn === 'function' ? fn : null; },
+  profileLookup(fn) { profileHook = typeof fn === 'function' ? fn : null; },
   // For other services and tests: the same framing and packing.
   frameOf: (type, body) => { loadSchema(); return frameOf(type, body); },
   packCmd,

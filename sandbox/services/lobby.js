@@ -390,6 +390,8 @@ module.exports = {
         if (battle && battle.onResult) battle.onResult((report) => world.battleResult(report));
         // A lobby player's pick lists the ships he owns.
         if (battle && battle.fleetLookup) battle.fleetLookup((userId) => world.fleetOf(userId));
+        // His records in a battle carry his trophies and captain level.
+        if (battle && battle.profileLookup) battle.profileLookup((userId) => world.profileOf(userId));
       } catch (e) {
         if (e.code !== 'MODULE_NOT_FOUND' || !String(e.message).includes('lobby_world')) throw e;
       }

@@ -6,7 +6,7 @@
 //   - the lobby clock: every reply's "ts" and the world's timers move with it;
 //   - two players of one room meet in one battle; its result comes back
 //     through "getBattleResult";
-//   - a lobby player's ship pick lists the ships he owns;
+//   - a lobby player's ship pick lists the ships he owns, and his records carry his trophies and level;
 //   - the sale of parts over a ship's limit (--lobby-excess).
 const assert = require('assert');
 const fs = require('fs');
@@ -167,10 +167,17 @@ async function main() {
 
   // A lobby player's pick lists every ship he owns, by the table's ship ids.
   await control('world/grant', { id: ann.id, ships: [...Array(12).keys()] });
+  const rec = await control('world/player?id=' + ann.id);
   const solo = await play({ port: b.port, userId: ann.id, timeoutMs: 5000 });
   const own = solo.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info && g.msg.prepare_info.is_you);
   const ids = own.msg.prepare_info.ship_datas.map((x) => x.ship_id);
   assert.deepStrictEqual(ids, [2, 1, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14], 'every owned ship in the pick');
+  // His records carry his account's trophies and captain level (as the battle started); a robot's none.
+  assert(rec.score > 0, 'the battle above won him trophies');
+  const u = own.msg.prepare_info.user_data;
+  assert.deepStrictEqual([u.trophy, u.level, own.msg.static_info.user_data.trophy], [rec.score, rec.level, rec.score]);
+  const robot = solo.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info && !g.msg.prepare_info.is_you);
+  assert.deepStrictEqual([robot.msg.prepare_info.user_data.trophy, robot.msg.prepare_info.user_data.level], [0, 1]);
 
   await lobby.stop();
 

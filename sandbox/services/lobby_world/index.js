@@ -1814,6 +1814,11 @@ function createWorld(opts = {}) {
         ship_id: T.SHIPS[i].shipId, level: s.level, parts_lvl: s.active.map((on) => (on ? 1 : 0)), deck_idx: s.deckIdx | 0,
       }));
     },
+    // The trophies and captain level a player's battle records carry, null for one the world does not know.
+    profileOf: (id) => {
+      const p = players.get(id);
+      return p ? { trophy: p.score | 0, level: p.level | 0 } : null;
+    },
     // Direct changes for tests: fields of the world's own record.
     tweak(id, fn) { const p = players.get(id); if (p) fn(p, { clans, teams }); },
   };
