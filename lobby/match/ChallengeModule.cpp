@@ -15,6 +15,7 @@
 #include "widgets/EventTrigger.h"
 #include "widgets/Grid.h"
 #include "widgets/Label.h"
+#include "widgets/ScrollView.h"
 
 using namespace match_ui;
 
@@ -192,6 +193,9 @@ void ChallengeModule::Rebuild(const std::vector<std::string>& rooms) {
         roomInfoDic.emplace_back(engine::Ref<engine::GameObject>(item), *room);
     }
     Layout(gridRooms.get());
+    // Every read shows the list from its first room.
+    if (gridRooms)
+        if (auto* view = gridRooms->GetComponentInParent<widgets::ScrollView>()) view->ResetPosition();
 }
 
 void ChallengeModule::FillSides(engine::GameObject* bg, const RoomInfo& room) {

@@ -21,10 +21,13 @@
 #include "session/Player.h"
 #include "session/PlayerSession.h"
 #include "tests/lobby/legion/StubLobby.h"
+#include "tests/lobby/match/ListDrag.h"
 #include "tests/ui/ShellFixture.h"
+#include "ui/ScreenCheck.h"
 #include "widgets/Driver.h"
 #include "widgets/InputField.h"
 #include "widgets/Label.h"
+#include "widgets/ScrollView.h"
 
 namespace {
 
@@ -226,6 +229,34 @@ TEST_F(ChallengeScreen, JoinRoomWithoutHostMenuAndTheBattleStart) {
     ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 2},
                                              {"messages", {json{{"action", 6}, {"id", "h"}}.dump()}}}));
     EXPECT_EQ(battles, 1);
+}
+
+// Four waiting rooms: the list scrolls in its own clipped area between the tips and the
+// "CHALLENGE_LIST" button, clear of both, and a new read starts it from its top again.
+TEST_F(ChallengeScreen, RoomsScrollInTheirAreaAndANewReadStartsAtTheTop) {
+    Open();
+    const int64_t now = GameTime::getTime();
+    const json rooms = {RoomText("w1", now + 600, 0), RoomText("w2", now + 600, 0), RoomText("w3", now + 600, 0),
+                        RoomText("w4", now + 600, 0)};
+    ASSERT_TRUE(lobby.Reply("listChallengeRooms", {{"success", true}, {"rooms", rooms}}));
+    ui.Frames(2);
+    ASSERT_EQ(Children("ScrollRooms/GridRooms"), 4);
+    std::string found;
+    for (const auto& f : CheckGameScreen()) found += f.Line() + "\n";
+    EXPECT_EQ(found, "");
+    engine::GameObject* grid = widgets::UIDriver::Find("ScrollRooms/GridRooms");
+    auto* view = grid ? grid->GetComponentInParent<widgets::ScrollView>() : nullptr;
+    ASSERT_TRUE(view);
+    auto y = [grid] { return grid->transform().TransformPoint({0, 0, 0}).y; };
+    const float top = y();
+    DragUp(grid, ui);
+    ui.Frames(30);
+    ASSERT_GT(y(), top + 0.1f);
+    ChallengeModuleMarks::listRoomsRefresh = true;
+    ui.Frames(1);
+    ASSERT_TRUE(lobby.Reply("listChallengeRooms", {{"success", true}, {"rooms", rooms}}));
+    ui.Frames(2);
+    EXPECT_NEAR(y(), top, 0.01f);
 }
 
 }  // namespace
