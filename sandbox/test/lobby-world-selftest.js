@@ -632,6 +632,19 @@ assert.strictEqual(call('kickMember', { id: tourist.id, targetId: `${tourist.id}
 assert.strictEqual(call('listChallenges', { id: tourist.id }).clans.length, 25);
 const pages = [0, 1, 2].map((pageIdx) => call('listRooms', { id: tourist.id, pageIdx }).rooms.length);
 assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');
+{
+  // A legion team has five places: four members join its leader, a sixth is refused;
+  // one who comes after a leave takes the place left, not one a member holds.
+  const t = call('createTeam', { id: tourist.id, password: '', deckIdx: 0, shipId: 0, serverList: [], matchRegion: 0 });
+  const join = (k) => call('joinTeam', { id: `${tourist.id}-tour-${k}`, password: '', shipId: 0, deckIdx: 0,
+    teamId: t.teamId, serverList: [], msgIdx: 0 });
+  for (const k of [3, 4, 5, 6]) assert.strictEqual(join(k).success, true, `member ${k} joins`);
+  assert.strictEqual(join(7).errorCode, 3, 'the sixth finds the team full');
+  call('leaveTeam', { id: `${tourist.id}-tour-4`, teamId: t.teamId, msgIdx: 0 });
+  const places = Object.values(join(7).leader).map((x) => JSON.parse(x).idx).sort();
+  assert.deepStrictEqual(places, [0, 1, 2, 3, 4], 'every member in a place of his own');
+  call('leaveTeam', { id: tourist.id, teamId: t.teamId, msgIdx: 0 });
+}
 
 {
   // The legion notices of the top bar's banner, played on a player step by step.

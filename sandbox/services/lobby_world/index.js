@@ -1212,6 +1212,8 @@ function createWorld(opts = {}) {
 
   // ---------------------------------------------------------------- teams
 
+  // The places of a team, its leader's among them, as its card in the feed has them.
+  const TEAM_PLACES = 5;
   // "leader id|legion id|join code": the real team id is its leader's player id.
   function teamFullId(t) { return `${t.id}|${t.clan}|${t.password}`; }
   function teamPlayerMsg(id, m) {
@@ -1293,11 +1295,15 @@ function createWorld(opts = {}) {
     if (!t || t.clan !== p.clan) return refuse(2);
     if (t.password && t.password !== str(b.password)) return refuse(12);
     if (t.members.has(p.id)) return ok(teamRecord(t));
-    if (t.members.size >= 3) return refuse(3);
+    if (t.members.size >= TEAM_PLACES) return refuse(3);
     const s = shipAt(p, b.shipId);
     if (!s || s.level < 1) return refuse(13);
     if (p.teamId) leaveTeamOf(p);
-    t.members.set(p.id, { shipId: int(b.shipId), deckIdx: int(b.deckIdx), idx: t.members.size });
+    // The first place nobody holds: after a leave the places are not in a row.
+    const taken = new Set([...t.members.values()].map((m) => m.idx));
+    let idx = 0;
+    while (taken.has(idx)) idx++;
+    t.members.set(p.id, { shipId: int(b.shipId), deckIdx: int(b.deckIdx), idx });
     p.teamId = teamFullId(t);
     clanPush(clans.get(t.clan), 'REFRESH_TEAM', teamFullId(t), p.id);
     return ok(teamRecord(t));
