@@ -643,7 +643,14 @@ assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');
   call('leaveTeam', { id: `${tourist.id}-tour-4`, teamId: t.teamId, msgIdx: 0 });
   const places = Object.values(join(7).leader).map((x) => JSON.parse(x).idx).sort();
   assert.deepStrictEqual(places, [0, 1, 2, 3, 4], 'every member in a place of his own');
-  call('leaveTeam', { id: tourist.id, teamId: t.teamId, msgIdx: 0 });
+  // The leader leaves: the team is dissolved, and a CANCEL line closes its card in every feed.
+  const card = call('getTeam', { teamId: t.teamId }).msgIdx;
+  call('leaveTeam', { id: tourist.id, teamId: t.teamId, msgIdx: card });
+  const closing = call('getChatMsg', { clanId: toured.clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m))
+    .filter((m) => m.msgType === 8 && m.teamId === t.teamId).pop();
+  assert.deepStrictEqual([closing.status, closing.msgIdx], [2, card], 'a CANCEL line for the card');
+  assert(closing.idx > card);
+  assert.strictEqual(world.player(`${tourist.id}-tour-3`).teamId, null, 'its members are out of it');
 }
 
 {

@@ -1240,6 +1240,9 @@ function createWorld(opts = {}) {
       t.status = 2;
       teams.delete(t.id);
       for (const id of t.members.keys()) if (players.has(id)) players.get(id).teamId = null;
+      // A CANCEL line closes the team's card in every member's feed.
+      const leader = players.get(t.leaderId);
+      if (c) feed(c, { msgType: 8, id: t.leaderId, name: leader ? leader.name : '', teamId: teamFullId(t), msgIdx: t.msgIdx, status: 2 });
     }
     if (c) clanPush(c, 'REFRESH_TEAM', teamFullId(t));
   }
