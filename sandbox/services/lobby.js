@@ -41,7 +41,7 @@
 //               full and the battle button meets the chest-slot gate; default off
 //   tour        on: each new account's world is filled for the lobby tour: mails in every tab,
 //               a blocked sender, reward slots, a legion it leads with nine members and 30 feed
-//               lines, 25 other legions asking it for a challenge, 25 custom rooms; default off
+//               lines, 25 other legions that accepted its challenge, 25 custom rooms; default off
 //   mails       N: with the tour, the inbox holds N mails in all (older mails from the tour's
 //               captains below the tour's own); default: the tour's own
 //   fleet       N: new accounts own the first N ships of the fleet table, built (the battle

@@ -537,24 +537,39 @@ assert.deepStrictEqual(pushed('CLAN_JOB', b.id)[0].payload, '-1');
 assert.strictEqual(call('login', { gameId: { udId: 'dev-b' } }).clan, '');
 assert.strictEqual(JSON.parse(call('listMails', { id: b.id }).mails.pop()).content.msgType, 3);
 
-// A challenge: B's new legion accepts A's; the room gives each legion its side.
+// A challenge: A's legion asks B's new legion, B accepts; the ask and the answer reach both
+// feeds, the acceptance puts Reef on A's list (no room yet), A makes the room against it.
 world.tweak(b.id, (p) => { p.gem = 1000; });
 const reef = call('createClan', { id: b.id, name: 'Reef', description: '', region: 'FR', requirement: 0, afk: 0, publish: 0 }).clan;
 assert.strictEqual(call('requestChallenge', { id: a.id, clanId: reef }).success, true);
-const accepted = call('confirmChallenge', { id: b.id, clanId, msgIdx: 0, clanConfirm: true });
-assert(accepted.roomId);
-assert.strictEqual(call('joinChallengeRoom', { id: a.id, roomId: accepted.roomId, serverList: [] }).errorCode, 20, 'not from a team');
+assert.strictEqual(call('requestChallenge', { id: a.id, clanId: reef }).errorCode, 4, 'asked once');
+const lines16 = (clan) => call('getChatMsg', { clanId: clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m)).filter((m) => m.msgType === 16);
+const ask = lines16(reef).pop();
+assert.deepStrictEqual([ask.status, ask.msg.sourceId, ask.msg.targetId], [0, clanId, reef]);
+assert.deepStrictEqual([lines16(clanId).pop().status, lines16(clanId).pop().msg.targetId], [0, reef], 'the asking legion\'s note');
+assert.strictEqual(call('listChallenges', { id: b.id }).clans.length, 0, 'an ask is no acceptance');
+const accepted = call('confirmChallenge', { id: b.id, clanId, msgIdx: ask.idx, clanConfirm: true });
+assert.deepStrictEqual([accepted.success, accepted.roomId], [true, ''], 'accepting makes no room');
+assert.deepStrictEqual([lines16(reef).pop().status, lines16(reef).pop().msgIdx], [1, ask.idx]);
+assert.strictEqual(lines16(clanId).pop().status, 1, 'the asking legion hears the acceptance');
+assert.deepStrictEqual(call('listChallenges', { id: a.id }).clans.map((c) => c.id), [reef]);
+assert.deepStrictEqual(call('findClan', { id: a.id, clanId: reef }).challenges, [clanId], 'its window offers A no second ask');
+assert.strictEqual(call('confirmChallenge', { id: b.id, clanId, msgIdx: ask.idx, clanConfirm: true }).errorCode, 6);
+assert.strictEqual(call('createChallengeRoom', { id: a.id, targetId: reef, serverList: [] }).errorCode, 20, 'not from a team');
 call('leaveTeam', { id: a.id, msgIdx: 0, teamId: team.teamId });
-assert.strictEqual(call('joinChallengeRoom', { id: a.id, roomId: accepted.roomId, serverList: [] }).teamMode, 2);
+const challengeMade = call('createChallengeRoom', { id: a.id, targetId: reef, serverList: [] });
+assert.strictEqual(challengeMade.teamMode, 2);
+assert.strictEqual(call('joinChallengeRoom', { id: b.id, roomId: challengeMade.roomId, serverList: [] }).teamMode, 2);
+accepted.roomId = challengeMade.roomId;
 const duel = JSON.parse(call('getChallengeRoom', { id: a.id, roomId: accepted.roomId }).room);
-assert.deepStrictEqual([duel.players[0].id, duel.players[5].id, duel.challengeStatus, duel.winner], [b.id, a.id, 0, 0]);
-assert.deepStrictEqual([duel.challengeInfo.sourceId, duel.challengeInfo.targetId, duel.challengeInfo.targetName], [reef, clanId, 'Harbor']);
+assert.deepStrictEqual([duel.players[0].id, duel.players[5].id, duel.challengeStatus, duel.winner], [a.id, b.id, 0, 0]);
+assert.deepStrictEqual([duel.challengeInfo.sourceId, duel.challengeInfo.targetId, duel.challengeInfo.targetName], [clanId, reef, 'Reef']);
 assert.strictEqual(call('changeRoomMember', { id: b.id, roomId: accepted.roomId, memberIdx: 5, operate: 1 }).success, false,
   'no member operations in a challenge room');
 assert.strictEqual(call('challengeRoomMatch', { roomId: accepted.roomId, matchRegion: 0, battleVersion: '1.0.0' }).success, true);
 const fight = arranged[arranged.length - 1];
 assert.deepStrictEqual([fight.info.kind, fight.players.map((x) => x.team)], ['challenge', [1, 2]]);
-world.battleResult({ key: fight.key, winner: 2, players: [{ userId: b.id, team: 1, win: false }, { userId: a.id, team: 2, win: true }] });
+world.battleResult({ key: fight.key, winner: 2, players: [{ userId: a.id, team: 1, win: false }, { userId: b.id, team: 2, win: true }] });
 const over = JSON.parse(call('listChallengeRooms', { id: a.id, clanId }).rooms[0]);
 assert.deepStrictEqual([over.challengeStatus, over.winner], [3, 2], 'the target legion won');
 assert.strictEqual(call('getBattleResult', { id: a.id }).isCustom, true);

@@ -1347,48 +1347,56 @@ function createWorld(opts = {}) {
   const sides = (source, target) => ({ sourceId: source.id, sourceName: source.name, sourceRegion: source.region,
     targetId: target.id, targetName: target.name, targetRegion: target.region });
   ops.listChallenges = (b, p) => challengeReply(p, clans.get(p.clan));
+  // A legion asks another for a challenge: the ask goes to both feeds (the asked
+  // legion's card to answer, the asking legion's note).
   ops.requestChallenge = (b, p) => {
     const mine = clans.get(p.clan);
     const other = clans.get(str(b.clanId));
     if (!mine || !other || other === mine || p.deniedChallenge) return refuse(9);
-    if (other.challengeFrom.has(mine.id)) return refuse(4);
-    other.challengeFrom.add(mine.id);
-    other.challenges.push(mine.id);
-    const m = feed(other, { msgType: 16, id: p.id, name: p.name, status: 0, msg: sides(mine, other) });
     other.askIdx = other.askIdx || new Map();
+    if (other.askIdx.has(mine.id) || mine.challengeFrom.has(other.id)) return refuse(4);
+    const m = feed(other, { msgType: 16, id: p.id, name: p.name, status: 0, msg: sides(mine, other) });
     other.askIdx.set(mine.id, m.idx);
+    mine.sentIdx = mine.sentIdx || new Map();
+    mine.sentIdx.set(other.id, feed(mine, { msgType: 16, id: p.id, name: p.name, status: 0, msg: sides(mine, other) }).idx);
+    other.challenges.push(mine.id);
     clanPush(other, 'CHALLENGE_REFRESH', { clanId: mine.id });
     return challengeReply(p, mine);
   };
+  // The asking legion takes a legion off the list of those that accepted its challenge.
   ops.removeChallenge = (b, p) => {
     const mine = clans.get(p.clan);
     if (!mine || !mine.challengeFrom.delete(str(b.clanId))) return refuse(6);
-    mine.challenges = mine.challenges.filter((x) => x !== str(b.clanId));
+    const other = clans.get(str(b.clanId));
+    if (other) other.challenges = other.challenges.filter((x) => x !== mine.id);
     return challengeReply(p, mine);
   };
-  // Accepting makes the challenge room, the accepting legion its source.
+  // The asked legion answers: both feeds hear it; an acceptance puts it on the asking
+  // legion's list, whose members then make the room against it (createChallengeRoom).
   ops.confirmChallenge = (b, p) => {
     const mine = clans.get(p.clan);
     const other = clans.get(str(b.clanId));
-    if (!mine || !other || !mine.challengeFrom.has(other.id)) return refuse(6);
-    mine.challengeFrom.delete(other.id);
-    mine.challenges = mine.challenges.filter((x) => x !== other.id);
-    const msgIdx = mine.askIdx ? mine.askIdx.get(other.id) || 0 : 0;
-    if (b.clanConfirm === true) {
-      const r = R.createChallenge(p, mine.id, other.id);
-      feed(mine, { msgType: 16, id: p.id, name: p.name, status: 1, msgIdx, msg: sides(other, mine) });
-      for (const c of [mine, other]) feed(c, { msgType: 17, id: p.id, name: p.name, status: 0, roomId: r.id, ttl: r.ts, msg: sides(mine, other) });
-      clanPush(other, 'CHALLENGE_REFRESH', { clanId: mine.id, roomId: r.id });
-    } else {
-      feed(mine, { msgType: 16, id: p.id, name: p.name, status: 2, msgIdx, msg: sides(other, mine) });
-    }
+    if (!mine || !other || !mine.askIdx || !mine.askIdx.has(other.id)) return refuse(6);
+    const msgIdx = mine.askIdx.get(other.id);
+    mine.askIdx.delete(other.id);
+    const status = b.clanConfirm === true ? 1 : 2;
+    // A legion's `challenges`: the legions whose ask of it stands (asked or accepted).
+    if (status === 1) other.challengeFrom.add(mine.id);
+    else mine.challenges = mine.challenges.filter((x) => x !== other.id);
+    const sent = other.sentIdx ? other.sentIdx.get(mine.id) || 0 : 0;
+    if (other.sentIdx) other.sentIdx.delete(mine.id);
+    feed(mine, { msgType: 16, id: p.id, name: p.name, status, msgIdx, msg: sides(other, mine) });
+    feed(other, { msgType: 16, id: p.id, name: p.name, status, msgIdx: sent, msg: sides(other, mine) });
     return challengeReply(p, mine);
   };
   ops.createChallengeRoom = (b, p) => {
     const other = clans.get(str(b.targetId));
     if (!p.clan || !other || other.id === p.clan || p.deniedChallenge) return refuse(9);
     if (p.teamId) return refuse(20);
+    const mine = clans.get(p.clan);
+    if (!mine) return refuse(9);
     const r = R.createChallenge(p, p.clan, other.id);
+    for (const c of [mine, other]) feed(c, { msgType: 17, id: p.id, name: p.name, status: 0, roomId: r.id, ttl: r.ts, msg: sides(mine, other) });
     clanPush(other, 'CHALLENGE_REFRESH', { clanId: p.clan, roomId: r.id });
     return ok({ roomId: p.roomId, teamMode: p.teamMode });
   };
@@ -1524,7 +1532,7 @@ function createWorld(opts = {}) {
 
   // The lobby tour's world around one player: mails in every tab of the mail
   // window, a blocked sender, reward slots, a legion of his own with members and
-  // a feed of 30 lines, 25 other legions (each asking his for a challenge), and
+  // a feed of 30 lines, 25 other legions (each on his challenge list), and
   // 25 custom rooms waiting. The others are bots of the world, named for the tour.
   function tour(body) {
     const p = players.get(str(body && body.id));
@@ -1572,12 +1580,15 @@ function createWorld(opts = {}) {
     // The strongest of them waits in a team of his own: a kick-out is refused meanwhile.
     const waiting = players.get(`${p.id}-tour-11`);
     if (mine && waiting && waiting.clan === mine.id && !waiting.teamId) createTeam({ shipId: 0, deckIdx: 0 }, waiting);
-    // Other legions, each led by a bot, each asking his legion for a challenge; each bot waits in a room.
+    // Other legions, each led by a bot, each on his legion's challenge list; each bot waits in a room.
     for (let k = 0; k < 25; k++) {
       const x = bot(20 + k);
       if (!x.clan) ops.createClan({ name: `Tour Legion ${k + 1}`, description: 'A legion of the tour', requirement: 0, publish: 0 }, x);
       const other = clans.get(x.clan);
-      if (mine && other && !mine.challengeFrom.has(other.id)) ops.requestChallenge({ clanId: mine.id }, x);
+      // His legion asked each of them; each accepted, so each is on his challenge list.
+      if (mine && other && !mine.challengeFrom.has(other.id) && ops.requestChallenge({ clanId: other.id }, p).success) {
+        ops.confirmChallenge({ clanId: mine.id, clanConfirm: true }, x);
+      }
       if (!x.roomId) ops.createRoom({}, x);
     }
     // The talk comes last: the feed opens on it.

@@ -461,19 +461,24 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
     EXPECT_EQ(op(a, "requestChallenge", [&](int& n) { OutsiderIO::RequestChallengeMsg(Keep(challenge, n), a->id, clanB); }), 1);
     EXPECT_TRUE(challenge->success);
     EXPECT_TRUE(Heard("CHALLENGE_REFRESH"));
-    EXPECT_EQ(op(b, "listChallenges", [&](int& n) { OutsiderIO::ListChallengesMsg(Keep(challenge, n), b->id); }), 1);
-    ASSERT_EQ(challenge->clans.size(), 1u);
+    // B's acceptance puts B on A's list; A's member makes the room against it.
     EXPECT_EQ(op(b, "confirmChallenge",
                  [&](int& n) { OutsiderIO::ConfirmChallengeMsg(Keep(challenge, n), b->id, clanId, 0, true); }),
               1);
+    EXPECT_TRUE(challenge->success);
+    EXPECT_EQ(op(a, "listChallenges", [&](int& n) { OutsiderIO::ListChallengesMsg(Keep(challenge, n), a->id); }), 1);
+    ASSERT_EQ(challenge->clans.size(), 1u);
+    EXPECT_EQ(op(a, "createChallengeRoom", [&](int& n) { OutsiderIO::CreateChallengeRoomMsg(Keep(room, n), a->id, clanB); }), 1);
+    ASSERT_TRUE(room->success);
+    challenge->roomId = room->roomId;
     EXPECT_FALSE(challenge->roomId.empty());
     std::shared_ptr<ListRoomsRes> challengeRooms;
     EXPECT_EQ(op(a, "listChallengeRooms",
                  [&](int& n) { OutsiderIO::GetListChallengeRoomsMsg(Keep(challengeRooms, n), a->id, clanId); }),
               1);
     ASSERT_EQ(challengeRooms->rooms.size(), 1u);
-    EXPECT_EQ(op(a, "joinChallengeRoom",
-                 [&](int& n) { OutsiderIO::JoinChallengeRoomMsg(Keep(room, n), a->id, challenge->roomId); }),
+    EXPECT_EQ(op(b, "joinChallengeRoom",
+                 [&](int& n) { OutsiderIO::JoinChallengeRoomMsg(Keep(room, n), b->id, challenge->roomId); }),
               1);
     EXPECT_EQ(room->teamMode, 2);
     EXPECT_EQ(op(a, "getChallengeRoom",
@@ -489,7 +494,7 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
               1);
     EXPECT_EQ(op(a, "createChallengeRoom", [&](int& n) { OutsiderIO::CreateChallengeRoomMsg(Keep(room, n), a->id, clanB); }), 1);
     EXPECT_TRUE(room->success);
-    EXPECT_EQ(op(b, "removeChallenge", [&](int& n) { OutsiderIO::RemoveChallengeMsg(count(n), b->id, clanId); }), 1);
+    EXPECT_EQ(op(a, "removeChallenge", [&](int& n) { OutsiderIO::RemoveChallengeMsg(count(n), a->id, clanB); }), 1);
     std::shared_ptr<TopClans> topClans;
     EXPECT_EQ(op(a, "listTopClan", [&](int& n) { OutsiderIO::ListTopClanMsg(Keep(topClans, n), a->id, "GLOBAL", 0); }), 1);
     EXPECT_EQ(topClans->clans.size(), 2u);
