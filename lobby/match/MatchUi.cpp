@@ -190,7 +190,9 @@ bool Follow(Outcome outcome, engine::GameObject* root, const std::function<void(
             const std::function<void()>& reread) {
     switch (outcome) {
         case Outcome::Battle:
-            if (root) Make(RoomModule::MASK_LOADING, root);
+            // The room screen is a pop-up: its mask goes on the dialogs' layer, over it and its taps.
+            if (engine::GameObject* mask = root ? Make(RoomModule::MASK_LOADING, root) : nullptr)
+                if (auto* panel = mask->GetComponent<widgets::Panel>()) panel->SetLayer(widgets::Layer::Dialog);
             MasterSeam::ForwardRoomToBattle();
             return false;
         case Outcome::Leave:

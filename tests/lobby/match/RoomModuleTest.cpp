@@ -260,6 +260,25 @@ TEST_F(RoomScreen, ListJoinRoomNoticesAndTheBattleStart) {
     EXPECT_EQ(battles, 1);
 }
 
+// The battle notice's loading mask goes over the room screen that put it up: it is drawn over the
+// room and takes the taps meant for its buttons while the battle is sought.
+TEST_F(RoomScreen, TheBattleStartMaskLiesOverTheRoom) {
+    ASSERT_NO_FATAL_FAILURE(EnterOwnRoom());
+    ui.Frames(1);
+    ASSERT_FALSE(match_ui::Follow(match_ui::Outcome::Battle, panelGo, [] {}, [] {}));
+    ui.Frames(1);
+    EXPECT_EQ(battles, 1);
+    ASSERT_TRUE(widgets::UIDriver::Find("ItemMaskLoading"));
+    std::string found;
+    for (const auto& f : CheckGameScreen()) found += f.Line() + "\n";
+    EXPECT_EQ(found, "");
+    ui.Tap("ItemRoom/BtnLeave");
+    ui.Tap("ItemRoom/BtnBattle");
+    lobby.Pump();
+    EXPECT_EQ(lobby.Count("leaveRoom"), 0);
+    EXPECT_EQ(lobby.Count("roomMatch"), 0);
+}
+
 TEST_F(RoomScreen, TheHostStartsAndTheExpiryLeavesWithoutANotice) {
     me->roomId = "r9";
     me->teamMode = 1;
