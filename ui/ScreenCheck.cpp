@@ -47,6 +47,9 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
         {"ChatPanelView/ScrollDown", Kind::Covered,
          "the legion feed's scroll-down hint floats over the feed's lower edge while older lines are shown"},
         {"RevRes", Kind::TextUnder, "a gain's flying icons land on the counter they fill and vanish there"},
+        // The room host's slot menu drops from its slot over the notice lines and the buttons below.
+        {"ItemRoomPlayerOption", Kind::TextUnder, "the room host's slot menu drops over what lies below its slot while it is open"},
+        {"ItemRoomPlayerOption", Kind::Covered, "the room host's slot menu drops over what lies below its slot while it is open"},
         {"WarnTipModule/SpriteBg", Kind::TextUnder,
          "a hint lies over the screen that asked for it for two seconds, then fades"},
     };

@@ -351,6 +351,33 @@ TEST_F(RoomScreen, TheHostMenusAreDrawnToTheirButtons) {
     }
 }
 
+// The menu of a lower slot drops over the notice list: it is drawn over the list's lines.
+TEST_F(RoomScreen, TheHostMenuOfALowSlotLiesOverTheNoticeLines) {
+    ASSERT_NO_FATAL_FAILURE(EnterOwnRoom());
+    RoomModuleMarks::hasNewNotice = true;
+    ui.Frames(1);
+    json lines = json::array();
+    for (int i = 0; i < 3; ++i) lines.push_back(Notice(1, "p" + std::to_string(i), "Captain " + std::to_string(i)));
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 3}, {"messages", lines}}));
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "me", GameTime::getTime() + 600, false)}}));
+    ui.Seconds(1.0);
+    for (const char* slot : {"3", "4"}) {
+        SCOPED_TRACE(slot);
+        ASSERT_TRUE(ui.Tap(std::string("GridPlayers/") + slot + "/BtnOption"));
+        ui.Frames(2);
+        std::string found;
+        for (const auto& f : CheckGameScreen()) found += f.Line() + "\n";
+        EXPECT_EQ(found, "");
+        // Its lowest button, over the notice lines, takes the tap.
+        ASSERT_TRUE(ui.Tap("GridChoose/BtnClose"));
+        lobby.Pump();
+        EXPECT_EQ(lobby.sent.back().path, "changeRoomMember");
+        EXPECT_EQ(lobby.sent.back().params.value("memberIdx", -1), std::stoi(slot));
+        EXPECT_EQ(screen->showOptionIndex, -1);
+        ASSERT_TRUE(lobby.Reply("changeRoomMember", {{"success", true}}));
+    }
+}
+
 TEST_F(RoomScreen, AChatLineIsSentOnceWhenItsInputIsLeft) {
     ASSERT_NO_FATAL_FAILURE(EnterOwnRoom());
     auto* input = widgets::UIDriver::Find("ItemRoom/BtnChat/Input");
