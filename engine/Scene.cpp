@@ -212,6 +212,19 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::stri
     return op;
 }
 
+void SceneManager::AbandonLoad(const std::shared_ptr<SceneLoadOperation>& op) {
+    if (!op) return;
+    auto& loads = St().asyncLoads;
+    for (auto it = loads.begin(); it != loads.end(); ++it) {
+        if (it->op != op) continue;
+        loads.erase(it);
+        LogInfo("scene '" + op->sceneName + "': background load abandoned");
+        op->failed = true;
+        op->Complete();
+        return;
+    }
+}
+
 Scene* SceneManager::CreateScene(const std::string& name) {
     EngineState& s = St();
     if (GetSceneByName(name)) {

@@ -52,7 +52,7 @@ enum class LoadSceneMode { Single, Additive };
 class SceneLoadOperation : public AsyncOperation {
 public:
     std::string sceneName;
-    bool failed = false;  // unreadable scene: done, and nothing was replaced
+    bool failed = false;  // unreadable scene, or abandoned: done, and nothing was replaced
 };
 
 class SceneManager {
@@ -64,6 +64,9 @@ public:
     // Null (with a log line) when no scene of that name exists.
     static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name,
                                                               LoadSceneMode mode = LoadSceneMode::Single);
+    // Drops a background load not yet applied (its owner is gone): it never
+    // activates and no longer holds up the loads asked for after it.
+    static void AbandonLoad(const std::shared_ptr<SceneLoadOperation>& op);
     // An empty scene made at run time; it is not made active.
     static Scene* CreateScene(const std::string& name);
     static bool SetActiveScene(Scene* scene);

@@ -862,6 +862,7 @@ engine::Routine BattleInfoPop::Load() {
         co_return;
     }
     op->allowSceneActivation = false;
+    load_ = op;
     while (op->progress() < 0.9f && !op->failed) {
         progressValue += 0.01f;
         SetBar();
@@ -876,7 +877,15 @@ engine::Routine BattleInfoPop::Load() {
     SetBar();
     if (callback) callback();
     op->allowSceneActivation = true;
+    load_.reset();
     engine::Destroy(&gameObject());
+}
+
+void BattleInfoPop::OnDestroy() {
+    // Gone before the bar filled (a lost link's restart replaced the scene):
+    // the held battle scene would otherwise block every later background load.
+    if (load_ && !load_->isDone()) engine::SceneManager::AbandonLoad(load_);
+    load_.reset();
 }
 
 void RegisterChooseShipComponents(engine::ComponentRegistry& r) {

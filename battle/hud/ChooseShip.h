@@ -13,6 +13,7 @@
 
 #include "battle/hud/ResultData.h"
 #include "core/MapInfo.h"
+#include "engine/Scene.h"
 #include "battle/protocol/ReadyGameData.h"
 #include "engine/Object.h"
 #include "ui/BasePanel.h"
@@ -133,6 +134,7 @@ public:
         v("itemMap", itemMap); v("itemAlly", itemAlly); v("itemEnemy", itemEnemy); v("itemLoad", itemLoad);
     }
     void Deserialize(const engine::Fields& f) override;
+    void OnDestroy() override;
 
     void Show(const std::vector<ResultDataPtr>& ally, const std::vector<ResultDataPtr>& enemy,
               std::function<void()> cb, const std::string& scene);
@@ -160,6 +162,8 @@ private:
     void FillTeam(engine::GameObject* panel, const std::vector<ResultDataPtr>& team, engine::Color rowColour);
     void SetBar();
     engine::Routine Load();
+    // The battle scene's load while it is held back behind the bar.
+    std::shared_ptr<engine::SceneLoadOperation> load_;
 };
 
 void RegisterChooseShipComponents(engine::ComponentRegistry& r);

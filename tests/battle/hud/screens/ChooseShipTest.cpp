@@ -14,6 +14,7 @@
 #include "core/ShipOutside.h"
 #include "engine/Camera.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "engine/Template.h"
 #include "session/Player.h"
 #include "session/PlayerSession.h"
@@ -318,6 +319,29 @@ TEST_F(PickScreen, AMissingBattleSceneEndsInADialogNotAnEndlessBar) {
     ui.Seconds(3);
     EXPECT_EQ(TipTools::dialogs.size(), 1u);
     EXPECT_FALSE(captured);
+}
+
+// The link lost while the battle scene loads behind the bar: the dialog's
+// restart replaces the pick's scene, pop-up and all. The battle scene's held
+// load must go with it, or every later background load (the loading screen's
+// lobby) waits behind it for ever.
+TEST_F(PickScreen, APopUpGoneBeforeItsBarIsFullLeavesNoLoadHoldingUpTheNextScene) {
+    engine::SceneManager::RegisterScene("battelSea_77", nlohmann::json{{"objects", nlohmann::json::array()}});
+    engine::SceneManager::RegisterScene("AfterRestart", nlohmann::json{{"objects", nlohmann::json::array()}});
+    auto t = engine::Resources::LoadTemplate(ChooseShip::INFO_TEMPLATE);
+    engine::GameObject* go = t ? t->Instantiate(&panelGo->transform()) : nullptr;
+    ASSERT_TRUE(go);
+    ui.Frames(1);
+    go->GetComponent<BattleInfoPop>()->Show({}, {}, [] {}, "battelSea_77");
+    ui.Seconds(2.3f);  // past the timed fill: the battle scene is loading, held back
+    engine::Destroy(go);
+    ui.Frames(1);
+    auto next = engine::SceneManager::LoadSceneAsync("AfterRestart");
+    ASSERT_TRUE(next);
+    ui.Frames(10);
+    EXPECT_TRUE(next->isDone());
+    EXPECT_TRUE(engine::SceneManager::GetSceneByName("AfterRestart"));
+    EXPECT_FALSE(engine::SceneManager::GetSceneByName("battelSea_77"));
 }
 
 // --- the centre: crew decks, the picked ship's card, chat ---
