@@ -61,6 +61,12 @@ void LoadScene::ResetSteering() {
 
 void LoadScene::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
+void LoadScene::OnDestroy() {
+    // Replaced before its scene appeared (a restart from a dialog): the held
+    // load would otherwise block the next pass's own load for ever.
+    if (async && !async->allowSceneActivation && !async->isDone()) engine::SceneManager::AbandonLoad(async);
+}
+
 void LoadScene::Awake() {
     TipTools::Reset();
     progress_ = 0.0f;

@@ -97,6 +97,7 @@ public:
     void Deserialize(const engine::Fields& f) override;
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
     void SetTip(const std::string& key);
     void MatchResult(const std::string& answer, int remaining);

@@ -226,6 +226,21 @@ TEST_F(Loading, ARefusedRejoinCheckGoesOnToTheLobby) {
     EXPECT_TRUE(TipTools::dialogs.empty());  // nothing was waiting on a match
 }
 
+// A restart while the lobby's load waits behind the bar (a failed request's
+// dialog pressed on the loading screen): the next pass's lobby load must not
+// queue for ever behind the first pass's held one.
+TEST_F(Loading, ARestartWhileTheLobbyWaitsBehindTheBarLetsTheNextPassReachTheLobby) {
+    LoginPass();
+    LoadScene::id = "p-1";
+    ASSERT_GT(TickUntil([] { auto* s = Screen(); return s && s->async && s->async->progress() >= 0.9f; }, 10.0), 0);
+    ASSERT_NE(Active(), "NewOutside");
+    ASSERT_TRUE(engine::SceneManager::LoadScene("NewLogin"));  // the restart
+    Tick();
+    LoginPass();
+    LoadScene::id = "p-1";
+    EXPECT_GT(TickUntil([] { return Active() == "NewOutside"; }, 30.0), 0);
+}
+
 TEST_F(Loading, AServerFullDialogSendsANewPlayerBackToTheBootScene) {
     GameCore::Instance().pd->arena = 0;
     GameCore::Instance().pd->level = 0;
