@@ -138,8 +138,15 @@ function num(v, dflt) {
   return Number.isFinite(n) ? n : dflt;
 }
 
-function flag(v) {
-  return v === true || v === 'true' || v === '1' || v === 'yes';
+// A switch: on/true/1/yes or off/false/0/no (a bare option is on); any other word is refused,
+// so that a misspelt switch does not start a battle that quietly leaves it out.
+function flag(v, name) {
+  if (v === undefined || v === null || v === false) return false;
+  if (v === true) return true;
+  const w = String(v).toLowerCase();
+  if (['on', 'true', '1', 'yes'].includes(w)) return true;
+  if (['off', 'false', '0', 'no', ''].includes(w)) return false;
+  throw new Error(`battle: --battle-${name} takes on or off, not "${v}"`);
 }
 
 // "handshake", "login", "match", "start" or a frame number; null when unset.
@@ -194,7 +201,7 @@ function settle(cli) {
     frameMs: Math.max(1, num(o['frame-ms'], 100)),
     pingMs: num(o['ping-ms'], 0),
     handshakeMs: num(o['handshake-ms'], 10000),
-    noGreeting: flag(o['no-greeting']),
+    noGreeting: flag(o['no-greeting'], 'no-greeting'),
     closeAt: point(o['close-at']),
     silentAt: point(o['silent-at']),
     brokenAt: point(o['broken-at']),
@@ -202,7 +209,7 @@ function settle(cli) {
     kickAt: point(o['kick-at']),
     log: o.log && o.log !== true ? String(o.log) : null,
     replayOut: o['replay-out'] && o['replay-out'] !== true ? String(o['replay-out']) : null,
-    verbose: flag(o.verbose),
+    verbose: flag(o.verbose, 'verbose'),
     // Frames written in random pieces with small pauses, as a real network
     // hands them over: at most `split-ms` between two pieces (0: whole writes).
     splitMs: Math.max(0, num(o['split-ms'], 0)),

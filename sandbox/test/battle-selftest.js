@@ -108,6 +108,7 @@ async function main() {
   await battle.stop();
   await arrangedMeeting();
   await assaultBattle();
+  await switches();
   console.log('battle self-test passed:', names.length, 'frames');
 }
 
@@ -221,6 +222,22 @@ async function assaultBattle() {
     const over = got[overAt].msg;
     assert.deepStrictEqual([over.team1_score, over.team2_score, over.player_scores.length], [2, 0, 4]);
   }
+}
+
+// A switch takes "on" as the lobby's switches do; a word it does not know is refused at start,
+// not read as off.
+async function switches() {
+  const info = await battle.start({ host: '127.0.0.1', 'no-greeting': 'on' });
+  const sock = net.connect(info.port, '127.0.0.1');
+  const heard = await new Promise((resolve) => {
+    let any = false;
+    sock.on('data', () => { any = true; });
+    setTimeout(() => resolve(any), 300);
+  });
+  sock.destroy();
+  await battle.stop();
+  assert.strictEqual(heard, false, 'no greeting with the switch on');
+  assert.throws(() => battle.start({ host: '127.0.0.1', 'no-greeting': 'maybe' }), /takes on or off/);
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });
