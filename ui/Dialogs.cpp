@@ -105,6 +105,11 @@ void BaseDailog::readyDis() {
     });
 }
 
+void BaseDailog::BackClick() {
+    if (yesAction || noAction || sureAction) return;
+    readyDis();
+}
+
 void BaseDailog::dis() {
     closing_ = true;
     engine::GameObject& root = gameObject();

@@ -9,12 +9,13 @@
 #include "engine/GameObject.h"
 #include "ui/ButtonInterface.h"
 #include "ui/LocalizedLabel.h"
+#include "ui/XUIManage.h"
 #include "widgets/BoxCollider.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 #include "widgets/Tween.h"
 
-class BaseDailog : public ButtonInterface {
+class BaseDailog : public ButtonInterface, public BackClickHandler {
 public:
     engine::Ref<LocalizedLabel> labelTitle;
     engine::Ref<LocalizedLabel> labelDesc;
@@ -43,7 +44,10 @@ public:
     void ShowDisBtn();
     void readyDis();
     void dis();
-    void BackClick() { readyDis(); }
+    // The back key, which the dialog takes as the newest window: a dialog that only tells
+    // closes as its answer would; one whose answer the game waits for (a retry, a restart,
+    // a question) stays up until a button answers it, and the window under it stays too.
+    void BackClick() override;
     void procTouchUp(engine::GameObject* n) override;
     // Answered and on its way out (scaling away or destroyed).
     bool closing() const { return closing_; }

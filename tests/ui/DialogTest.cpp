@@ -170,6 +170,52 @@ TEST_F(ShellFixture, AModalDialogBlocksTouchesBelowItAndSurvivesASceneLoad) {
     EXPECT_TRUE(TipTools::dialogs.empty());
 }
 
+// A window the back key closes, under the dialogs.
+class BackCounter : public engine::Component, public BackClickHandler {
+public:
+    int backs = 0;
+    void BackClick() override { ++backs; }
+};
+
+// The back key goes to the newest window, the dialog over the card: a dialog that only
+// tells closes on it; one whose answer the game waits for stays, and so does the card.
+TEST_F(ShellFixture, TheBackKeyOverADialogNeverReachesTheWindowUnderIt) {
+    engine::GameObject::Create("BackKeys", &panelGo->transform())->AddComponent<XUIManage>();
+    auto* card = engine::GameObject::Create("Card", &panelGo->transform());
+    auto* counter = card->AddComponent<BackCounter>();
+    card->AddComponent<XAndroidBackClick>();
+    ui.Frames(1);
+
+    TipTools::ShowDailog("Warning", "told", true, nullptr, nullptr, nullptr, false, true);
+    ui.Seconds(0.3);
+    EXPECT_TRUE(XUIManage::Back());
+    ui.Seconds(0.4);
+    EXPECT_TRUE(TipTools::dialogs.empty());
+    EXPECT_EQ(counter->backs, 0);
+
+    int answered = 0;
+    for (bool single : {false, true}) {
+        SCOPED_TRACE(single);
+        const int before = answered;
+        TipTools::ShowDailog("Warning", single ? "DATA_ERR" : "retry?", true, nullptr, nullptr, [&] { ++answered; },
+                             single, true);
+        ui.Seconds(0.3);
+        EXPECT_TRUE(XUIManage::Back());
+        ui.Seconds(0.4);
+        ASSERT_EQ(TipTools::dialogs.size(), 1u) << "the dialog waits for its answer";
+        EXPECT_EQ(counter->backs, 0);
+        EXPECT_EQ(answered, before);
+        ASSERT_TRUE(TipTools::PressConfirm());
+        ui.Seconds(0.4);
+        EXPECT_TRUE(TipTools::dialogs.empty());
+    }
+    EXPECT_EQ(answered, 2);
+    // With the dialogs gone, the key reaches the card.
+    EXPECT_TRUE(XUIManage::Back());
+    EXPECT_EQ(counter->backs, 1);
+    XUIManage::m_Instance()->RemoveAll();
+}
+
 TEST_F(ShellFixture, TheLoadingIndicatorShowsAfterHalfASecondAndTheMaskIsOne) {
     TipTools::ShowLoading();
     ui.Seconds(0.3);
