@@ -89,6 +89,7 @@ public:
     }
 
     std::vector<Use> uses;
+    std::vector<Use> templateUses;  // the templates' captions alone
 
 private:
     std::vector<std::pair<std::string, std::string>> sources;
@@ -155,8 +156,10 @@ private:
             if (j->is_object()) {
                 if (j->value("type", "") == "LocalizedLabel" && j->contains("fields")) {
                     const auto& f = (*j)["fields"];
-                    if (f.contains("text") && f["text"].is_string() && !f["text"].get<std::string>().empty())
+                    if (f.contains("text") && f["text"].is_string() && !f["text"].get<std::string>().empty()) {
                         uses.push_back({f["text"].get<std::string>(), file});
+                        templateUses.push_back(uses.back());
+                    }
                 }
                 for (const auto& [k, v] : j->items()) todo.push_back(&v);
             } else if (j->is_array()) {
@@ -215,6 +218,39 @@ TEST(LanguageKeys, EveryShipPartNameHasATextInEveryTable) {
             const auto it = table[0].find(p);
             EXPECT_TRUE(it != table[0].end() && it->is_string() && !it->get<std::string>().empty()) << file << ": " << p;
         }
+    }
+}
+
+// A caption authored in a template reaches the player in every shipped
+// language: a key the Chinese tables lack ("Settings", "Quit Battle", "Chest
+// Slot") shows in English on a Chinese screen. Each caption has an English
+// text too, or is English text itself.
+TEST(LanguageKeys, EveryTemplateCaptionHasATextInEveryTable) {
+    std::map<std::string, nlohmann::json> tables;
+    for (const char* file : {"en", "zh", "zhk"}) {
+        auto t = nlohmann::json::parse(Read(kRoot / "content/Language" / (std::string(file) + ".json")));
+        ASSERT_TRUE(t.is_array() && !t.empty() && t[0].is_object()) << file;
+        tables[file] = t[0];
+    }
+    const auto has = [&](const char* file, const std::string& key) {
+        const auto& t = tables[file];
+        const auto it = t.find(key);
+        return it != t.end() && it->is_string() && !it->get<std::string>().empty();
+    };
+
+    LanguageKeys keys;
+    std::map<std::string, std::string> captions;  // caption -> a template that holds it
+    static const std::regex letter("[A-Za-z]");
+    for (const auto& u : keys.templateUses)
+        if (std::regex_search(u.key, letter)) captions.emplace(u.key, u.where);
+    // The walk reads the templates at all: a broken walk would pass everything.
+    for (const char* k : {"Tap OK to continue", "Quit Battle", "Choose a server"})
+        EXPECT_TRUE(captions.count(k)) << k << " is not found in the templates";
+
+    for (const auto& [key, where] : captions) {
+        for (const char* file : {"zh", "zhk"})
+            EXPECT_TRUE(has(file, key)) << file << " has no text for \"" << key << "\" (" << where << ")";
+        EXPECT_TRUE(has("en", key) || !NameLike(key)) << "\"" << key << "\" (" << where << ") has no English text";
     }
 }
 
