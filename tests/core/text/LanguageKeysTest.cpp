@@ -90,6 +90,7 @@ public:
 
     std::vector<Use> uses;
     std::vector<Use> templateUses;  // the templates' captions alone
+    std::vector<Use> rawCaptions;   // those on labels that do not translate
 
 private:
     std::vector<std::pair<std::string, std::string>> sources;
@@ -159,6 +160,7 @@ private:
                     if (f.contains("text") && f["text"].is_string() && !f["text"].get<std::string>().empty()) {
                         uses.push_back({f["text"].get<std::string>(), file});
                         templateUses.push_back(uses.back());
+                        if (!f.value("mLocalization", false)) rawCaptions.push_back(uses.back());
                     }
                 }
                 for (const auto& [k, v] : j->items()) todo.push_back(&v);
@@ -252,6 +254,11 @@ TEST(LanguageKeys, EveryTemplateCaptionHasATextInEveryTable) {
             EXPECT_TRUE(has(file, key)) << file << " has no text for \"" << key << "\" (" << where << ")";
         EXPECT_TRUE(has("en", key) || !NameLike(key)) << "\"" << key << "\" (" << where << ") has no English text";
     }
+    // A caption the tables translate sits on a label that translates: the
+    // legion page's buttons read "Search" and "Challenge" on a Chinese screen.
+    for (const auto& u : keys.rawCaptions)
+        if (has("zh", u.key) && tables["zh"][u.key] != u.key)
+            ADD_FAILURE() << "\"" << u.key << "\" (" << u.where << ") is on a label that does not translate";
 }
 
 // A player who picks another shipped language reads every text the English
