@@ -13,6 +13,7 @@
 #include "session/records/ReplyRecords.h"
 #include "lobby/shop/RewardPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "ui/ScreenCheck.h"
 #include "widgets/BoxCollider.h"
 #include "widgets/Driver.h"
 
@@ -161,6 +162,19 @@ TEST_F(Reward, DefeatTintsTheTrophiesRedAndLimitGoldUsesTheLimitLook) {
     EXPECT_TRUE(Gradient("ItemGold/SpriteBg/LabelNum", RewardPop::LIMIT_FONT_TOP_COLOR,
                          RewardPop::LIMIT_FONT_BOTTOM_COLOR));
     EXPECT_EQ(LabelAt("ItemGold/SpriteBg/LabelNum")->fontSize, 50);
+}
+
+// "Chest slots full" and "Reward limit reached" in the large limit type take
+// two lines: they are read at that size, not shrunk into a one-line label.
+TEST_F(Reward, TheLimitTextsFitTheirItems) {
+    OpenLobby(WithSlots());
+    ShowResult({{"win", 1}, {"rank", 0}, {"gold", 900}, {"daily", {{"battleReward", 0}}},
+                {"bonus", {{"chests", {{{"empty", false}, {"quality", 1}}, {{"empty", true}}, {{"empty", true}}}}}}});
+    ui.Seconds(4);
+    ASSERT_EQ(Text("ItemChest/SpriteBg/LabelNum"), "Chest slots full");
+    ASSERT_EQ(Text("ItemGold/SpriteBg/LabelNum"), "Reward limit reached");
+    for (const auto& f : CheckGameScreen())
+        EXPECT_EQ(f.path.find("PopReward"), std::string::npos) << f.Line();
 }
 
 TEST_F(Reward, TapsDuringTheRevealDoNothing) {
