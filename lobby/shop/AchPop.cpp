@@ -59,8 +59,20 @@ AchPop::Stage AchPop::StageOf(const AchievementInfo& info, int s) {
     st.complete = s > 8;
     st.tier = Tier(s);
     st.star = st.complete ? 2 : std::max(0, s) % 3;
-    const size_t t = static_cast<size_t>(st.tier), i = static_cast<size_t>(st.star);
-    if (t < info.condition.size() && i < info.condition[t].size()) st.target = info.condition[t][i];
+    size_t t = static_cast<size_t>(st.tier), i = static_cast<size_t>(st.star);
+    if (t >= info.condition.size() || i >= info.condition[t].size()) {
+        // Beyond the table: every stage it holds is claimed. The server has no
+        // further stage to give, so the row reads as its last one, complete.
+        st.complete = true;
+        size_t last = info.condition.size();
+        while (last > 0 && info.condition[last - 1].empty()) --last;
+        if (last == 0) return st;
+        t = last - 1;
+        i = info.condition[t].size() - 1;
+        st.tier = std::min(static_cast<int>(t), 2);
+        st.star = static_cast<int>(i);
+    }
+    st.target = info.condition[t][i];
     if (t < info.gem.size() && i < info.gem[t].size()) st.gem = info.gem[t][i];
     return st;
 }
@@ -136,7 +148,9 @@ void AchPop::RefreshItemAch(int index, bool animated) {
     else Raw(bg, "TableName/LabelStage", "");
     Relayout(At(bg, "TableName"));
     if (!animated) {
-        ShowStar(bg, s);
+        // Complete before the table's third tier: that tier's stars, all lit.
+        if (st.complete && s <= 8) LightStars(bg, st.tier, 3);
+        else ShowStar(bg, s);
         Shown(bg, "AchUp", false);
     }
     if (static_cast<size_t>(st.tier) < info.info.size())
@@ -177,12 +191,14 @@ void AchPop::RefreshItemAch(int index, bool animated) {
     }
 }
 
-void AchPop::ShowStar(engine::Transform* bg, int s) {
-    const std::string tier = std::to_string(Tier(s));
-    SpriteName(bg, "SpriteStarBg", "glory_ach_star_bg_" + tier);
+void AchPop::ShowStar(engine::Transform* bg, int s) { LightStars(bg, Tier(s), s > 8 ? 3 : std::max(0, s) % 3); }
+
+void AchPop::LightStars(engine::Transform* bg, int tier, int lit) {
+    const std::string t = std::to_string(tier);
+    SpriteName(bg, "SpriteStarBg", "glory_ach_star_bg_" + t);
     engine::Transform* stars = At(bg, "ItemStar");
     for (int i = 0; stars && i < stars->childCount(); ++i)
-        SpriteName(stars->GetChild(i), "", s > 8 || i < s % 3 ? "glory_ach_star_" + tier : "glory_ach_star_no");
+        SpriteName(stars->GetChild(i), "", i < lit ? "glory_ach_star_" + t : "glory_ach_star_no");
 }
 
 void AchPop::Claim(int index) {
@@ -222,15 +238,17 @@ engine::Routine AchPop::ClaimReward(int index) {
     if (engine::Transform* btn = At(item, "BtnAch")) widgets::TweenAlpha::Begin(&btn->gameObject(), 0.3f, 0);
     engine::Transform* gem = At(item, "SpriteGem");
     MasterSeam::RollCurrencyFrom(false, gem ? gem->position() : bg->position());
-    const int s = player->DealSelectAch(Table()[static_cast<size_t>(index)].type).stage;
-    if (index >= 2) co_await ShowStarAniamtion(bg, s);
+    const AchievementInfo& info = Table()[static_cast<size_t>(index)];
+    const int s = player->DealSelectAch(info.type).stage;
+    // The table's last stage: its third star flies in and no tier follows.
+    if (index >= 2) co_await ShowStarAniamtion(bg, s, StageOf(info, s).complete);
     else co_await ShowSpecialAnimation(bg);
     Shown(item, "BtnAch", false);
     Alpha(item, "BtnAch", 1);
     RefreshItemAch(index, true);
 }
 
-engine::Routine AchPop::ShowStarAniamtion(engine::Transform* bg, int s) {
+engine::Routine AchPop::ShowStarAniamtion(engine::Transform* bg, int s, bool last) {
     engine::Transform* stars = At(bg, "ItemStar");
     auto flyIn = [stars](int at, int tier) {
         if (!stars || at < 0 || at >= stars->childCount()) return;
@@ -249,7 +267,7 @@ engine::Routine AchPop::ShowStarAniamtion(engine::Transform* bg, int s) {
     }
     flyIn(2, Tier(s - 1));
     co_await engine::WaitForSeconds(0.5f);
-    if (s > 8) co_return;
+    if (s > 8 || last) co_return;
     if (auto* glow = On<widgets::Widget>(bg, "AchUp/flashglow"))
         if (static_cast<size_t>(Tier(s)) < ach_color.size()) glow->color = ach_color[static_cast<size_t>(Tier(s))];
     Shown(bg, "AchUp", false);

@@ -43,7 +43,8 @@ public:
     // Made under parent and shown; null when the template cannot be made.
     static AchPop* Open(engine::Transform* parent, MasterControlBase* mc);
 
-    // A stage's target and reward (s from 0 to 8; s above 8 reads tier III, star 3); 0 when the table lacks it.
+    // A stage's target and reward (s from 0 to 8; s above 8 reads tier III, star 3). Past the
+    // last stage its table holds (a table of fewer tiers) it is complete and reads as that stage.
     struct Stage {
         int tier = 0, star = 0, target = 0, gem = 0;
         bool complete = false;
@@ -57,9 +58,10 @@ private:
     engine::Transform* Row(int index) const;
     void RefreshItemAch(int index, bool animated);
     void ShowStar(engine::Transform* bg, int s);
+    static void LightStars(engine::Transform* bg, int tier, int lit);
     void Claim(int index);
     engine::Routine ClaimReward(int index);
-    engine::Routine ShowStarAniamtion(engine::Transform* bg, int s);
+    engine::Routine ShowStarAniamtion(engine::Transform* bg, int s, bool last);
     engine::Routine ShowSpecialAnimation(engine::Transform* bg);
     engine::Routine ShowProgressAniamtion(int index, int n, int m);
     engine::Routine ResetScroll();

@@ -71,6 +71,19 @@ TEST(AchStage, TiersStarsAndTheFinishedStage) {
     }
     AchievementInfo empty;
     EXPECT_EQ(AchPop::StageOf(empty, 4).target, 0);  // a short table reads as nothing
+    EXPECT_TRUE(AchPop::StageOf(empty, 4).complete);
+    // A table of one tier ends after its third stage: complete, read as its last one.
+    AchievementInfo one = a;
+    one.condition = {{10, 100, 500}};
+    one.gem = {{10, 50, 200}};
+    for (int s : {3, 4}) {
+        const AchPop::Stage st = AchPop::StageOf(one, s);
+        EXPECT_TRUE(st.complete) << s;
+        EXPECT_EQ(st.tier, 0) << s;
+        EXPECT_EQ(st.star, 2) << s;
+        EXPECT_EQ(st.target, 500) << s;
+    }
+    EXPECT_FALSE(AchPop::StageOf(one, 2).complete);
     EXPECT_EQ(AchPop::TotalTrellumData("ever", 3), "CONQUEROR_3");
     EXPECT_EQ(AchPop::TotalTrellumData("honors", 3), "");
 }
@@ -103,6 +116,37 @@ TEST_F(Ach, RowsShowProgressOrTheirClaimAndTheFinishedOne) {
     EXPECT_EQ(LabelText(Row(4) + "LabelAchInfo"), "Win 90 battles");
     EXPECT_EQ(SpriteOf(Row(4) + "ItemStar/2"), "glory_ach_star_2");
     EXPECT_EQ(SpriteOf(Row(4) + "SpriteStarBg"), "glory_ach_star_bg_2");
+}
+
+// The content's tables may hold fewer than three tiers: past their last stage
+// the row is complete, as the battle page's mark counts it, not a claim of nothing.
+TEST_F(Ach, ATableOfOneTierEndsCompleteAfterItsLastStage) {
+    ShipOutsideDB::shipOutside.achInfo[2].condition = {{10, 100, 500}};
+    ShipOutsideDB::shipOutside.achInfo[2].gem = {{10, 50, 200}};
+    json p = Profile();
+    p["statistic"]["win"] = 1000;
+    p["ach"] = {{"ever", 2}};
+    Open(p);
+    ASSERT_TRUE(On(Row(2) + "ItemUnfinished/BtnAch"));
+    Queue("achievement", json{{"success", true}, {"gem", 903}, {"ach", {{"ever", 3}}}});
+    ASSERT_TRUE(ui.Tap(Row(2) + "ItemUnfinished/BtnAch"));
+    ui.Seconds(3);
+    EXPECT_FALSE(On(Row(2) + "ItemUnfinished"));
+    EXPECT_EQ(LabelText(Row(2) + "ItemFinished/LabelFinish"), "Achievement complete!");
+    EXPECT_EQ(LabelText(Row(2) + "LabelAchInfo"), "Win 500 battles");
+    EXPECT_EQ(LabelText(Row(2) + "TableName/LabelStage"), " I");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(SpriteOf(Row(2) + "ItemStar/" + std::to_string(i)), "glory_ach_star_0") << i;
+    EXPECT_EQ(SpriteOf(Row(2) + "SpriteStarBg"), "glory_ach_star_bg_0");
+    // Opened again, it reads the same.
+    ASSERT_TRUE(ui.Tap("PopAch/SpriteBg/BtnClose"));
+    ui.Frames(2);
+    ASSERT_NE(AchPop::Open(&Root()->transform(), Root()), nullptr);
+    ui.Frames(3);
+    EXPECT_FALSE(On(Row(2) + "ItemUnfinished"));
+    EXPECT_EQ(LabelText(Row(2) + "LabelAchInfo"), "Win 500 battles");
+    EXPECT_EQ(LabelText(Row(2) + "TableName/LabelStage"), " I");
+    EXPECT_EQ(SpriteOf(Row(2) + "ItemStar/2"), "glory_ach_star_0");
+    EXPECT_EQ(SpriteOf(Row(2) + "SpriteStarBg"), "glory_ach_star_bg_0");
 }
 
 TEST_F(Ach, ClaimingTheThirdStarClimbsATier) {
