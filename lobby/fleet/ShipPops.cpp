@@ -80,13 +80,16 @@ void ShipPopBase::BindClose() {
     Bind(Child("BtnClose"), close);
 }
 
-bool ShipPopBase::Settle(const std::shared_ptr<UpgradeShipRes>& r, const std::string& step, bool alwaysRecordPurchase) {
+bool ShipPopBase::Settle(const std::shared_ptr<UpgradeShipRes>& r, const std::string& step, bool alwaysRecordPurchase,
+                         bool popUpOpen) {
     if (!r || !r->success) return false;
     auto p = PlayerSession::Profile();
     if (!p) return false;
     const int gemBefore = p->gem;
     p->UpdateShipInfo(*r);
-    ShipModuleMarks::isBuildOrUpdate = true;
+    // A pop-up closed before its answer has told the menu "no success": nothing
+    // will animate the change, so the fleet refresh must not be skipped.
+    if (popUpOpen) ShipModuleMarks::isBuildOrUpdate = true;
     const int spent = gemBefore - p->gem;
     const bool first = !p->CheckGuideFinish(step);
     if (first) {
@@ -223,7 +226,7 @@ void BuildPop::Send() {
     // The server's answer is the profile's even when the pop-up has gone meanwhile.
     OutsiderIO::BuildShipMsg(
         [self, ship = index](std::shared_ptr<UpgradeShipRes> r) {
-            if (!Settle(r, "build", true)) return;
+            if (!Settle(r, "build", true, static_cast<bool>(self))) return;
             TrellumSDK::TrackShipBuild(ShipTypeName(ship), ShipName(ship));
             if (!self) return;
             self->hasBuild = true;
@@ -297,7 +300,7 @@ void UpgradePop::Send() {
     engine::Ref<UpgradePop> self(this);
     // The server's answer is the profile's even when the back key closed the pop-up meanwhile.
     auto done = [self, step = std::string(which == "Upgrade" ? "upgrade" : "enhance")](std::shared_ptr<UpgradeShipRes> r) {
-        if (!Settle(r, step, false) || !self) return;
+        if (!Settle(r, step, false, static_cast<bool>(self)) || !self) return;
         UIServices::PlayOE(self->effect);
         self->hasUpgrade = true;
         self->Close();

@@ -33,7 +33,10 @@ public:
 protected:
     // The reply taken in: records, the first-time guide step and its
     // analytics (step "build", "enhance" or "upgrade"), the top bar.
-    static bool Settle(const std::shared_ptr<UpgradeShipRes>& r, const std::string& step, bool alwaysRecordPurchase);
+    // `popUpOpen`: the pop-up is still there to report the success to the ship
+    // menu, whose animation then redraws the view in place of the fleet refresh.
+    static bool Settle(const std::shared_ptr<UpgradeShipRes>& r, const std::string& step, bool alwaysRecordPurchase,
+                       bool popUpOpen);
     void BindClose();
     void SetText(const std::string& path, const std::string& key, const std::vector<std::string>& args = {});
     engine::GameObject* Child(const std::string& path) const;

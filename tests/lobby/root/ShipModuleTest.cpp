@@ -320,6 +320,43 @@ TEST_F(ShipMenu, AFleetChangeAfterABuildOrUpgradeIsSkippedOnceOnly) {
     EXPECT_EQ(Text(Cell(1)->Find("SpriteBuild/LabelProp")), "4/4");
 }
 
+// The back key closes the enhance pop-up while its request is out; the
+// server's answer must still show in the detail, which no animation redraws.
+TEST_F(ShipMenu, AnEnhanceAnsweredAfterItsPopUpClosedShowsInTheDetail) {
+    json p = Fleet();
+    const int need = Need(0, 1);
+    p["dock"]["ships"][0]["modules"] = {need, 0, 0, 0};
+    p["gold"] = 100000;
+    Open(p);
+    ShipModule* m = Menu();
+    Click(Cell(0));
+    ui.Seconds(0.5);
+    ASSERT_TRUE(ui.Tap("GridProp/0/SpritePropBB"));
+    ui.Seconds(0.3);
+    ASSERT_TRUE(ui.Tap("GridProp/0/SpritePropEB/BtnEnhance"));
+    ui.Seconds(0.5);
+    ASSERT_TRUE(widgets::UIDriver::Find("PopPropUpgrade/Bg/BtnConfirm")) << widgets::UIDriver::Snapshot();
+    holdPaths = {"upgradeModule"};
+    json reply = {{"success", true}, {"gold", 99000}, {"gem", 0}, {"dock", p["dock"]}};
+    reply["dock"]["ships"][0]["active"] = {true, false, false, false};
+    reply["dock"]["ships"][0]["modules"] = {0, 0, 0, 0};
+    Queue("upgradeModule", reply);
+    ASSERT_TRUE(ui.Tap("PopPropUpgrade/Bg/BtnConfirm"));
+    ui.Frames(2);
+    ASSERT_EQ(Sent("upgradeModule"), 1);
+    Key();
+    ui.Seconds(0.5);
+    ASSERT_FALSE(widgets::UIDriver::Find("PopPropUpgrade"));
+    EXPECT_EQ(LabelText("ItemNotUp/LabelNum"), "0/4");
+    Release("upgradeModule");
+    ui.Seconds(1.5);  // the ship page's one-second tick takes the fleet change
+    EXPECT_TRUE(player->dock.ships[0].active[0]);
+    EXPECT_EQ(LabelText("ItemNotUp/LabelNum"), "1/4");
+    EXPECT_FALSE(m->Slot(0)->Find("SpritePropEB")->gameObject().activeSelf());
+    EXPECT_EQ(Text(m->Slot(0)->Find("SpriteInfoBack/LabelLvInfo")), "0");
+    EXPECT_FALSE(ShipModuleMarks::isBuildOrUpdate);
+}
+
 TEST_F(ShipMenu, TheConfirmRunsItsActionOnlyOnConfirm) {
     OpenLobby();
     for (int way = 0; way < 3; ++way) {

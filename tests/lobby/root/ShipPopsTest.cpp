@@ -139,7 +139,8 @@ TEST_F(ShipPops, AnUpgradeAnsweredAfterTheBackKeyClosedItsPopUpStillTakesTheRepl
     EXPECT_EQ(player->gold, 777);
     EXPECT_EQ(player->gem, 55);
     EXPECT_EQ(player->dock.ships[0].level, 2);
-    EXPECT_TRUE(ShipModuleMarks::isBuildOrUpdate);
+    // Nothing animates an answer whose pop-up has gone: the menu's fleet refresh must run.
+    EXPECT_FALSE(ShipModuleMarks::isBuildOrUpdate);
 }
 
 TEST_F(ShipPops, ABuildIsSentOnlyWhenEverySlotIsReady) {
