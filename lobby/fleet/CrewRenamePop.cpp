@@ -98,15 +98,14 @@ void CrewRenamePop::Confirm() {
     }
     engine::Ref<CrewRenamePop> self(this);
     std::weak_ptr<Player> who = p;
+    // The pane's redraw goes with the request: the back key may close the
+    // pop-up before the answer, and the new name must still show.
     OutsiderIO::RenameDeckMsg(
-        [self, who](std::shared_ptr<CrewRenameRes> r) {
+        [self, who, cb = callback](std::shared_ptr<CrewRenameRes> r) {
             if (!r || !r->success) return;  // a refusal keeps the pop-up and the typed name
             if (auto pl = who.lock()) pl->UpdateCrewDeckName(*r);
-            if (!self) return;
-            auto cb = std::move(self->callback);
-            self->callback = nullptr;
             if (cb) cb();
-            self->Close();
+            if (self) self->Close();
         },
         p->id, deckIndex, name);
 }

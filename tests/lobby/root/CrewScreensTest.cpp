@@ -613,6 +613,30 @@ TEST_F(CrewScreens, RepliesAfterTheirPopUpWentStillReachTheArchives) {
     EXPECT_EQ(LabelText("GridArchives/crew_2_4/LabelObtained"), "X0");
 }
 
+// The back key closes the rename pop-up while its request is out: the
+// server's new name still shows on the pane's selector and deck list.
+TEST_F(CrewScreens, ARenameAnsweredAfterItsPopUpWentStillShowsOnThePane) {
+    OpenCrew();
+    Tap("ItemCrewAllot/BtnSelect");
+    Press("DeckList/GridDeck/1/BtnEdit");
+    ui.Frames(1);
+    auto* go = widgets::UIDriver::Find("PopCrewRename");
+    ASSERT_TRUE(go);
+    go->GetComponent<CrewRenamePop>()->labelInput->SetValue("Night Watch");
+    holdPaths = {"renameDeck"};
+    Queue("renameDeck", {{"success", true}, {"deckIdx", 1}, {"name", "Night Watch"}});
+    go->GetComponent<CrewRenamePop>()->Confirm();
+    ui.Frames(1);
+    ASSERT_EQ(Sent("renameDeck"), 1);
+    Key();
+    ASSERT_FALSE(widgets::UIDriver::Find("PopCrewRename"));
+    Release("renameDeck");
+    ui.Frames(2);
+    EXPECT_EQ(player->crew.decks[1].name, "Night Watch");
+    EXPECT_EQ(LabelText("ItemCrewAllot/BtnSelect/LabelBN"), "Night Watch");  // the current ship's deck
+    EXPECT_EQ(LabelText("DeckList/GridDeck/1/LabelName"), "Night Watch");
+}
+
 TEST_F(CrewScreens, ARecruitAnsweredAfterItsTabWentStillRevealsItsCrews) {
     OpenCrew(Crewed(), 2);
     holdPaths = {"buyCrew"};
