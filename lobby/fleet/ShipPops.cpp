@@ -298,9 +298,15 @@ void UpgradePop::Send() {
     auto p = PlayerSession::Profile();
     if (!p) return;
     engine::Ref<UpgradePop> self(this);
-    // The server's answer is the profile's even when the back key closed the pop-up meanwhile.
-    auto done = [self, step = std::string(which == "Upgrade" ? "upgrade" : "enhance")](std::shared_ptr<UpgradeShipRes> r) {
-        if (!Settle(r, step, false, static_cast<bool>(self)) || !self) return;
+    // The server's answer is the profile's even when the back key closed the pop-up meanwhile;
+    // the menu then hears of the success late, so its rolls bring the header and bars up to it.
+    auto done = [self, cb = callback, w = which,
+                 step = std::string(which == "Upgrade" ? "upgrade" : "enhance")](std::shared_ptr<UpgradeShipRes> r) {
+        if (!Settle(r, step, false, static_cast<bool>(self))) return;
+        if (!self) {
+            if (cb) cb(w, true);
+            return;
+        }
         UIServices::PlayOE(self->effect);
         self->hasUpgrade = true;
         self->Close();

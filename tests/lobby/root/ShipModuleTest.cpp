@@ -354,7 +354,43 @@ TEST_F(ShipMenu, AnEnhanceAnsweredAfterItsPopUpClosedShowsInTheDetail) {
     EXPECT_EQ(LabelText("ItemNotUp/LabelNum"), "1/4");
     EXPECT_FALSE(m->Slot(0)->Find("SpritePropEB")->gameObject().activeSelf());
     EXPECT_EQ(Text(m->Slot(0)->Find("SpriteInfoBack/LabelLvInfo")), "0");
+    std::vector<bool> on{true, false, false, false};
+    EXPECT_EQ(Text(m->itemShipInfo->transform().Find("SpriteBg/LabelCP")),
+              std::to_string(BasePanel::GetCurrentShipPower(on, 0, 1)));
     EXPECT_FALSE(ShipModuleMarks::isBuildOrUpdate);
+}
+
+// The same for an upgrade: the header's level picture and power, and the
+// slots, follow the server's answer.
+TEST_F(ShipMenu, AnUpgradeAnsweredAfterItsPopUpClosedShowsItsLevelAndPower) {
+    json p = Fleet();
+    p["dock"]["ships"][0]["active"] = {true, true, true, true};
+    p["gold"] = 100000;
+    Open(p);
+    Click(Cell(0));
+    ui.Seconds(0.5);
+    ASSERT_TRUE(ui.Tap("ItemCanUp/UpgradeEffect/BtnUpgrade"));
+    ui.Seconds(0.5);
+    ASSERT_TRUE(widgets::UIDriver::Find("PopPropUpgrade/Bg/BtnConfirm")) << widgets::UIDriver::Snapshot();
+    holdPaths = {"upgradeShip"};
+    json reply = {{"success", true}, {"gold", 99000}, {"gem", 0}, {"dock", p["dock"]}};
+    reply["dock"]["ships"][0]["active"] = {false, false, false, false};
+    reply["dock"]["ships"][0]["level"] = 2;
+    Queue("upgradeShip", reply);
+    ASSERT_TRUE(ui.Tap("PopPropUpgrade/Bg/BtnConfirm"));
+    ui.Frames(2);
+    ASSERT_EQ(Sent("upgradeShip"), 1);
+    Key();
+    ui.Seconds(0.5);
+    ASSERT_FALSE(widgets::UIDriver::Find("PopPropUpgrade"));
+    Release("upgradeShip");
+    ui.Seconds(2.5);
+    std::vector<bool> off{false, false, false, false};
+    EXPECT_EQ(Text(Menu()->itemShipInfo->transform().Find("SpriteBg/LabelCP")),
+              std::to_string(BasePanel::GetCurrentShipPower(off, 0, 2)));
+    EXPECT_EQ(Menu()->itemShipInfo->transform().Find("SpriteBg/SpriteLv")->gameObject().GetComponent<widgets::Sprite>()->spriteName,
+              BasePanel::ShipLvImage(0));
+    EXPECT_EQ(LabelText("ItemNotUp/LabelNum"), "0/4");
 }
 
 TEST_F(ShipMenu, TheConfirmRunsItsActionOnlyOnConfirm) {
