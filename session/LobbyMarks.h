@@ -103,6 +103,10 @@ struct SignPopMarks {
 
 struct EmailPopMarks {
     static inline bool hasGiftMail = false;
+    // Counts of syncs that stored new inbox or purchase mails: an open mail
+    // window shows them when they move on.
+    static inline uint64_t inboxFiled = 0;
+    static inline uint64_t paymentFiled = 0;
 };
 
 struct ShopPurchasePopMarks {

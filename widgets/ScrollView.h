@@ -47,6 +47,8 @@ public:
     Box clipBox() const;
     bool shouldMove() const;
     bool isDragging() const { return pressed_ && dragStarted_; }
+    // A finger holds the list (dragging it or not yet).
+    bool isPressed() const { return pressed_; }
     Vector3 momentum() const { return momentum_; }
 
     void Press(bool pressed);

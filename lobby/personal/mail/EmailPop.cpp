@@ -128,6 +128,8 @@ void EmailPop::SetNowSelect(int tab) {
     ClearChildren(widgetScroll.get());
     ClearChildren(tableItem.get());
     items_ = 0;
+    inboxSeen_ = EmailPopMarks::inboxFiled;
+    paymentSeen_ = EmailPopMarks::paymentFiled;
     inbox_.clear();
     inboxNext_ = 0;
     auto& store = KeelhornFileMgr::Instance();
@@ -287,7 +289,25 @@ bool EmailPop::InboxEndInSight() const {
     return row.yMin > view.yMin - view.height();
 }
 
+bool EmailPop::ListHeld() const {
+    auto* sv = tableItem ? tableItem->GetComponentInParent<widgets::ScrollView>() : nullptr;
+    return sv && sv->isPressed();
+}
+
 void EmailPop::Update() {
+    // Mails a sync stored while the window is open: the tab that lists them
+    // is made again once no finger holds the list; another tab's mark follows.
+    const bool inboxNew = inboxSeen_ != EmailPopMarks::inboxFiled;
+    const bool paymentNew = paymentSeen_ != EmailPopMarks::paymentFiled;
+    if (inboxNew || paymentNew) {
+        if ((nowMenuIndex == BTN_EMAIL && inboxNew) || (nowMenuIndex == BTN_NOTICE && paymentNew)) {
+            if (!ListHeld()) SetNowSelect(nowMenuIndex);
+            return;
+        }
+        inboxSeen_ = EmailPopMarks::inboxFiled;
+        paymentSeen_ = EmailPopMarks::paymentFiled;
+        RefreshMarks();
+    }
     if (nowMenuIndex != BTN_EMAIL || InboxWaiting() == 0 || !InboxEndInSight()) return;
     ShowMoreMails();
     Layout(tableItem.get());

@@ -61,6 +61,7 @@ private:
     void ShowMails();
     void ShowMoreMails();
     bool InboxEndInSight() const;
+    bool ListHeld() const;
     void ShowRewards();
     void ShowPurchases();
     void ShowBlackList();
@@ -78,4 +79,6 @@ private:
     std::vector<std::string> inbox_;
     size_t inboxNext_ = 0;
     std::optional<std::vector<std::string>> opened_;
+    // The sync counts the shown tab was made at.
+    uint64_t inboxSeen_ = 0, paymentSeen_ = 0;
 };

@@ -180,6 +180,8 @@ void MailSystem::Filing(const std::shared_ptr<GetMailsRes>& r) {
         emails.Save();
         payments.Save();
     }
+    if (emails.grew) ++EmailPopMarks::inboxFiled;
+    if (payments.grew) ++EmailPopMarks::paymentFiled;
     Acknowledge(ack);
     if (waitOrders.empty()) {
         End();

@@ -13,6 +13,8 @@
 #include "session/MasterSeam.h"
 #include "session/Player.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
+#include "lobby/personal/PersonalUi.h"
+#include "widgets/ScrollView.h"
 
 namespace {
 
@@ -211,6 +213,41 @@ TEST_F(Sync, ANewMailDuringASyncRunsOneMoreAfterIt) {
     Release("listMails");
     ui.Frames(4);
     EXPECT_FALSE(MailSystem::Instance().Running());
+}
+
+TEST_F(Sync, MailsFiledWhileTheMailWindowIsOpenComeIntoItsListOnceNoFingerHoldsIt) {
+    json gift{{"msgType", 15}, {"gem", 0}, {"id", "a"}, {"ts", now}, {"content", "first"}};
+    KeelhornFileMgr::Instance().SaveEmail({Mail("e1", "EMAIL", gift)});
+    KeelhornFileMgr::Instance().SaveHasPayment(false);
+    engine::Ref<EmailPop> pop(EmailPop::Open(panelGo, nullptr));
+    ui.Frames(2);
+    ASSERT_TRUE(pop);
+    auto items = [&] { return pop->tableItem->transform().childCount(); };
+    auto firstText = [&] {
+        return personal::TextOf(personal::Child(&pop->tableItem->transform().GetChild(0)->gameObject(), "LabelContent"));
+    };
+    ASSERT_EQ(items(), 1);
+    auto* sv = pop->tableItem->GetComponentInParent<widgets::ScrollView>();
+    ASSERT_TRUE(sv);
+    // A mail pushed while a finger holds the list: the list stays as it is under it.
+    sv->Press(true);
+    gift["content"] = "second";
+    Listed({Mail("e2", "EMAIL", gift)});
+    Run();
+    EXPECT_EQ(items(), 1);
+    sv->Press(false);
+    ui.Frames(2);
+    ASSERT_EQ(items(), 2);
+    EXPECT_EQ(firstText(), "second");
+    EXPECT_FALSE(KeelhornFileMgr::Instance().LoadHasEmail());  // seen where it came
+    // A purchase filed while the gift code shows: the purchases tab's mark lights.
+    ui.Tap("PopEmail/GridMenu/Tab3");
+    ui.Frames(1);
+    EXPECT_FALSE(Shown("PopEmail/GridMenu/Tab2/SpriteMark"));
+    Listed({Mail("p1", "PAYMENT", json{{"productId", "diamonds_80"}, {"ts", now}})});
+    Run();
+    EXPECT_TRUE(Shown("PopEmail/GridMenu/Tab2/SpriteMark"));
+    engine::DestroyImmediate(&pop->gameObject());
 }
 
 }  // namespace
