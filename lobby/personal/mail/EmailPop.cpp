@@ -93,8 +93,11 @@ void EmailPop::Show(MasterControlBase* mc) {
         });
     }
     SetText(Child(Child(itemGift.get(), "BtnConfirm"), "LabelBN"), "GIFT_EXCHANGE");
-    if (auto* in = Comp<widgets::InputField>(itemGift.get(), "SpriteUN"))
+    if (auto* in = Comp<widgets::InputField>(itemGift.get(), "SpriteUN")) {
         in->defaultText = UIServices::Translate("GIFT_INPUT_TIPS");
+        // The code is sent as typed, so it shows as typed: no colour codes read in it.
+        if (in->label) in->label->supportEncoding = false;
+    }
 
     auto& store = KeelhornFileMgr::Instance();
     // The aged list and the inbox's mark in one write of the save file.

@@ -266,6 +266,22 @@ TEST_F(Email, AShortGiftCodeIsNotSentAndLateBlackListRepliesAreIgnored) {
     EXPECT_EQ(Items(), 1);
 }
 
+TEST_F(Email, TheGiftCodeIsShownAsTypedAndSentAsTyped) {
+    Login();
+    ASSERT_TRUE(OpenMail());
+    ui.Tap("PopEmail/GridMenu/Tab3");
+    ui.Frames(1);
+    auto* in = widgets::UIDriver::Find("PopEmail/ItemGift/SpriteUN")->GetComponent<widgets::InputField>();
+    ASSERT_TRUE(in && in->label);
+    const std::string code = "[ff0000]CODE-1[-]";
+    in->SetValue(code);
+    ui.Frames(1);
+    EXPECT_EQ(in->label->processedText(), code);
+    ui.Tap("PopEmail/ItemGift/BtnConfirm");
+    ui.Frames(1);
+    EXPECT_EQ(LastBody("giftCode")["giftCode"], code);
+}
+
 TEST_F(Email, NoticeLinksOpenOnlyAsWebPages) {
     Login();
     KeelhornFileMgr::Instance().SaveNoticeContents(std::vector<NoticeContent>{
