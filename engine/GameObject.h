@@ -2,6 +2,7 @@
 // A node of a scene's object tree: name, tag, active flag, transform and
 // components. Objects are owned by their parent (or their scene, at the
 // root); callers keep Ref<GameObject>, never a raw pointer across calls.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@ namespace engine {
 
 class Scene;
 class GameObject;
+class PrefabPool;
+class SpawnPool;
 GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays);
 GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent);
 
@@ -106,6 +109,7 @@ private:
     friend class EngineState;
     friend class Scene;
     friend class SceneManager;
+    friend class SpawnPool;
     friend GameObject* Instantiate(const GameObject*, Transform*, bool);
     friend GameObject* Instantiate(const GameObject*, Vector3, Quaternion, Transform*);
 
@@ -127,6 +131,15 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
+    // The object pool that handed this object out (its number, never given
+    // twice), the template pool it came from and its place in that pool's
+    // list: kept on the object, so a return looks nothing up (checked against
+    // the list there; 0 when not out).
+    struct PoolNote {
+        std::uint64_t by = 0;
+        PrefabPool* pool = nullptr;
+        std::size_t slot = 0;
+    } poolNote_;
 
 public:
     std::string tag = "Untagged";

@@ -95,24 +95,12 @@ GameObject* SpawnPool::Spawn(const std::string& path, Transform* parent) {
         p->pruneAt_ = std::max<std::size_t>(16, 2 * p->spawned_.size());
     }
     p->spawned_.emplace_back(g);
-    NoteHanded(g, {p, p->spawned_.size() - 1});
+    NoteHanded(g, p, p->spawned_.size() - 1);
     return g;
 }
 
-void SpawnPool::NoteHanded(const GameObject* g, Handed h) {
-    if (spareHanded_.empty()) {
-        handedOut_[g] = h;
-        return;
-    }
-    HandedMap::node_type node = std::move(spareHanded_.back());
-    spareHanded_.pop_back();
-    node.key() = g;
-    node.mapped() = h;
-    auto r = handedOut_.insert(std::move(node));
-    if (!r.inserted) {
-        r.position->second = h;
-        spareHanded_.push_back(std::move(r.node));
-    }
+void SpawnPool::NoteHanded(GameObject* g, PrefabPool* p, std::size_t slot) const {
+    g->poolNote_ = {number_, p, slot};
 }
 
 GameObject* SpawnPool::Spawn(const std::string& path, Vector3 pos, Quaternion rot, Transform* parent) {
@@ -131,8 +119,8 @@ bool SpawnPool::IsSpawned(const GameObject* obj) const {
 
 void SpawnPool::Reindex(PrefabPool& p) {
     for (std::size_t i = 0; i < p.spawned_.size(); ++i)
-        if (const GameObject* g = p.spawned_[i].get())
-            if (auto h = handedOut_.find(g); h != handedOut_.end() && h->second.pool == &p) h->second.slot = i;
+        if (GameObject* g = p.spawned_[i].get())
+            if (g->poolNote_.by == number_ && g->poolNote_.pool == &p) g->poolNote_.slot = i;
 }
 
 bool SpawnPool::TakeBack(PrefabPool& p, GameObject* obj, std::size_t slot) {
@@ -146,8 +134,8 @@ bool SpawnPool::TakeBack(PrefabPool& p, GameObject* obj, std::size_t slot) {
     // return neither searches nor shifts the instances still out.
     if (slot + 1 != list.size()) {
         list[slot] = std::move(list.back());
-        if (const GameObject* moved = list[slot].get())
-            if (auto h = handedOut_.find(moved); h != handedOut_.end() && h->second.pool == &p) h->second.slot = slot;
+        if (GameObject* moved = list[slot].get())
+            if (moved->poolNote_.by == number_ && moved->poolNote_.pool == &p) moved->poolNote_.slot = slot;
     }
     list.pop_back();
     obj->SetActive(false);
@@ -158,9 +146,9 @@ bool SpawnPool::TakeBack(PrefabPool& p, GameObject* obj, std::size_t slot) {
 
 bool SpawnPool::Despawn(GameObject* obj) {
     if (!IsAlive(obj)) return false;
-    if (auto h = handedOut_.find(obj); h != handedOut_.end()) {
-        const Handed out = h->second;
-        spareHanded_.push_back(handedOut_.extract(h));
+    if (obj->poolNote_.by == number_) {
+        const GameObject::PoolNote out = obj->poolNote_;
+        obj->poolNote_ = {};
         if (TakeBack(*out.pool, obj, out.slot)) return true;
     }
     for (auto& [k, p] : pools_)
@@ -207,8 +195,7 @@ void SpawnPool::Update() {
 void SpawnPool::Clear() {
     auto pools = std::move(pools_);
     pools_.clear();
-    handedOut_.clear();
-    spareHanded_.clear();
+    number_ = nextNumber_++;  // the notes of this pool's instances name none of it now
     for (auto& [k, p] : pools) {
         for (auto& r : p->spawned_)
             if (GameObject* g = r.get()) DestroyImmediate(g);
@@ -219,8 +206,7 @@ void SpawnPool::Clear() {
 
 void SpawnPool::OnDestroy() {
     pools_.clear();
-    handedOut_.clear();
-    spareHanded_.clear();
+    number_ = nextNumber_++;
 }
 
 void SpawnPool::Deserialize(const Fields& f) {

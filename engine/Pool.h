@@ -3,10 +3,10 @@
 // despawn deactivates it and keeps it for reuse. A template pool can preload
 // instances and cull idle ones: every cullDelay seconds, when more than
 // cullAbove instances exist, it destroys at most cullMaxPerPass idle ones.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -95,19 +95,13 @@ private:
     // The scaled time of the earliest look any pool is due for; negative
     // while some pool is not culling (it is looked at on every frame).
     double nextLook_ = -1;
-    // The pool each handed-out instance came from and its place in that
-    // pool's list, so a return searches nothing; checked against the list
-    // (an entry of a destroyed one is stale).
-    struct Handed {
-        PrefabPool* pool;
-        std::size_t slot;
-    };
-    using HandedMap = std::unordered_map<const GameObject*, Handed>;
-    HandedMap handedOut_;
-    // Entries of returned instances, kept for the next ones handed out: a
-    // spawn and its return allocate nothing once the pool is warm.
-    std::vector<HandedMap::node_type> spareHanded_;
-    void NoteHanded(const GameObject* g, Handed h);
+    // Each handed-out instance carries the pool it came from and its place in
+    // that pool's list (GameObject::PoolNote), so a return searches nothing.
+    // The number the instances carry: new for every pool and after every
+    // Clear, so a note from a pool that has gone (or was cleared) never matches.
+    static inline std::uint64_t nextNumber_ = 1;
+    std::uint64_t number_ = nextNumber_++;
+    void NoteHanded(GameObject* g, PrefabPool* p, std::size_t slot) const;
 };
 
 }  // namespace engine

@@ -225,6 +225,22 @@ TEST_F(PoolFixture, ReturnsAndTakesInTurnTakeEachInstanceBackOnce) {
     }
 }
 
+// An instance that outlives the pool it came from names that pool no more:
+// the pool of the next battle refuses it and leaves it as it stands.
+TEST_F(PoolFixture, AnInstanceOutlivingItsPoolIsRefusedByTheNextPool) {
+    PrefabManager* m = MakeManager(0);
+    GameObject* kept = m->Create("Prefab/Shell", nullptr);
+    ASSERT_TRUE(kept);
+    kept->transform().SetParent(nullptr, false);
+    engine::DestroyImmediate(&m->gameObject());
+    PrefabManager* next = MakeManager(0);
+    SpawnPool* sp = next->sp.get();
+    EXPECT_FALSE(sp->Despawn(kept));
+    EXPECT_TRUE(kept->activeSelf());
+    EXPECT_EQ(sp->GetPrefabPool("Prefab/Shell")->despawnedCount(), 0);
+    engine::DestroyImmediate(kept);
+}
+
 TEST_F(PoolFixture, StartSwitchesCullingOnForPreloadedPools) {
     PrefabManager* m = MakeManager(2);
     EXPECT_EQ(PrefabManager::instance, m);
