@@ -279,3 +279,48 @@ TEST(LanguageKeys, EveryShippedTableHoldsEveryEnglishText) {
 }
 
 }  // namespace
+
+namespace {
+
+nlohmann::json TableOf(const char* file) {
+    auto t = nlohmann::json::parse(Read(kRoot / "content/Language" / (std::string(file) + ".json")));
+    return t.is_array() && !t.empty() && t[0].is_object() ? t[0] : nlohmann::json::object();
+}
+
+// A Chinese table's text with its colour marks, placeholders and line breaks taken out.
+std::string Wording(const std::string& text) {
+    static const std::regex marks(R"(\[[0-9A-Fa-f]{6,8}\]|\[-\]|\{\d+\}|\\n)");
+    return std::regex_replace(text, marks, " ");
+}
+
+bool HasHan(const std::string& utf8) {
+    // U+4E00..U+9FFF are three bytes, E4 B8 80 .. E9 BF BF.
+    for (size_t i = 0; i + 2 < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b >= 0xE4 && b <= 0xE9) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A Chinese player reads Chinese where the table holds a text for the key: an
+// English text copied into zh or zhk ("Confirm" on the ship pick and the quit
+// dialog, "Trophies Avg:" on the score board) shows English on a Chinese
+// screen. Names and tags that stay as they are in every language are the
+// exceptions.
+TEST(LanguageKeys, ChineseTablesHoldNoEnglishText) {
+    static const std::set<std::string> kept = {"Facebook", "MVP", "MVPTitle"};
+    static const std::regex word("[A-Za-z]{2,}");
+    for (const char* file : {"zh", "zhk"}) {
+        const auto table = TableOf(file);
+        ASSERT_FALSE(table.empty()) << file;
+        for (const auto& [key, text] : table.items()) {
+            if (!text.is_string() || kept.count(key)) continue;
+            const std::string wording = Wording(text.get<std::string>());
+            EXPECT_TRUE(!std::regex_search(wording, word) || HasHan(wording))
+                << file << ": \"" << key << "\" reads \"" << text.get<std::string>() << "\" in English";
+        }
+    }
+}
+
