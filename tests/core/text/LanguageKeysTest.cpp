@@ -9,6 +9,7 @@
 // out by their use.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -324,3 +325,31 @@ TEST(LanguageKeys, ChineseTablesHoldNoEnglishText) {
     }
 }
 
+// The trophy road captions a map step with the key of the map's name and
+// " Mode" ("Straits Mode"): every map the tables name, on the road or in the
+// map table (its outline "map_straits" names "Straits"), has that text in
+// every table, or a Chinese player reads it in English.
+TEST(LanguageKeys, EveryMapModeCaptionHasATextInEveryTable) {
+    std::set<std::string> names;
+    const auto game = nlohmann::json::parse(Read(kRoot / "content/tables/game.json"));
+    for (const auto& step : game.value("TROPHY_ROAD", nlohmann::json::array()))
+        if (step.value("category", "") == "map") names.insert(step.value("desc", ""));
+    const auto maps = nlohmann::json::parse(Read(kRoot / "content/tables/mapConfig.json"));
+    for (const auto& m : maps.value("maps", nlohmann::json::array())) {
+        std::string stem = m.value("svg", "");
+        if (stem.rfind("map_", 0) != 0 || stem.size() <= 4) continue;
+        stem = stem.substr(4);
+        stem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(stem[0])));
+        names.insert(stem);
+    }
+    ASSERT_TRUE(names.count("Straits") && names.count("Harbour")) << "the road's maps are not found";
+    for (const char* file : {"en", "zh", "zhk"}) {
+        const auto table = TableOf(file);
+        ASSERT_FALSE(table.empty()) << file;
+        for (const auto& name : names) {
+            const auto it = table.find(name + " Mode");
+            EXPECT_TRUE(it != table.end() && it->is_string() && !it->get<std::string>().empty())
+                << file << " has no text for \"" << name << " Mode\"";
+        }
+    }
+}
