@@ -353,3 +353,48 @@ TEST(LanguageKeys, EveryMapModeCaptionHasATextInEveryTable) {
         }
     }
 }
+
+namespace {
+
+std::vector<char32_t> CodePoints(const std::string& s) {
+    std::vector<char32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = n == 1 ? b : b & (0xFF >> (n + 1));
+        for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        out.push_back(c);
+        i += static_cast<size_t>(n);
+    }
+    return out;
+}
+
+}  // namespace
+
+// The traditional table is read by players who write traditional characters:
+// a simplified text copied into it ("占领据点并保持控制以获得胜利" at the battle's
+// start, "房间已满。" for a full room) reads as the other script. These are the
+// simplified-only forms of the characters the simplified table uses (those that
+// also stand in traditional writing, as 后, 于 or 游, are left out).
+TEST(LanguageKeys, TraditionalTableHoldsNoSimplifiedForm) {
+    static const std::string kSimplifiedOnly =
+        "与丢个为义乐习买争仅从们价会伤体侦侧储兑关写军决击创删别务动励势区单却厅参双发号"
+        "吗启员团国图圣场处备复够夹夺奖学宝对将属币师库应开强当录总戏战护拥拦择挡挥换据敌"
+        "数断无时晋暂机杀权条来极标样档检欢毁气没测滚满潜点热牵猎现盘码础确礼离称筛签简类"
+        "级线练组终经结给络绝统继绪续维网罗职联胜舰节荐获虑补袭装观觉计让训记许设评试诞该"
+        "详语误请读谋谢败账质购贵费赛赠赢跃转载较输边达过运还这进远连迟选遗邮释钻铜银锁错"
+        "键长闭间队阵隐雇韩页须预领飞馈驱验鱼黄";
+    const auto forms = CodePoints(kSimplifiedOnly);
+    const std::set<char32_t> simplified(forms.begin(), forms.end());
+    ASSERT_GT(simplified.size(), 200u);
+    const auto zhk = TableOf("zhk");
+    ASSERT_FALSE(zhk.empty());
+    for (const auto& [key, text] : zhk.items()) {
+        if (!text.is_string()) continue;
+        for (char32_t c : CodePoints(text.get<std::string>()))
+            if (simplified.count(c)) {
+                ADD_FAILURE() << "zhk: \"" << key << "\" reads \"" << text.get<std::string>() << "\" in simplified characters";
+                break;
+            }
+    }
+}
