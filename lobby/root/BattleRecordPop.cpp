@@ -19,6 +19,7 @@
 #include "ui/LocalizedLabel.h"
 #include "ui/OutsiderValue.h"
 #include "ui/TipTools.h"
+#include "ui/UIServices.h"
 #include "widgets/Widget.h"
 
 namespace {
@@ -32,6 +33,9 @@ engine::GameObject* Child(engine::GameObject* go, const char* path) {
 void Plain(engine::GameObject* go, const std::string& text) {
     if (auto* l = go ? go->GetComponent<widgets::Label>() : nullptr) l->SetTextRaw(text);
 }
+
+// The mode and the result are the game's own words: the player's language shows them.
+void Translated(engine::GameObject* go, const std::string& key) { Plain(go, key.empty() ? key : UIServices::Translate(key)); }
 
 void Key(engine::GameObject* go, const std::string& key) {
     if (!go) return;
@@ -275,7 +279,7 @@ void BattleRecordPop::OnRowShown(engine::GameObject* row, int realIndex) {
 void BattleRecordPop::FillRow(engine::GameObject* row, const Replay& r) {
     if (const auto map = ShipDB::GetMapInfo(r.map)) {
         Plain(Child(row, "ItemTop/LabelMap"), map->name);
-        Plain(Child(row, "ItemTop/LabelMode"), map->mode + " Mode");
+        Translated(Child(row, "ItemTop/LabelMode"), map->mode + " Mode");
     } else {
         Plain(Child(row, "ItemTop/LabelMap"), "");
         Plain(Child(row, "ItemTop/LabelMode"), "");
@@ -341,8 +345,8 @@ bool BattleRecordPop::Watched(const std::string& battleId) const {
 void BattleRecordPop::RefreshItemRecordView(engine::GameObject* row, const Replay& r) const {
     const bool watched = Watched(r.battleId);
     SpriteName(Child(row, "SpriteBg"), std::string("video_bg_") + (watched ? "1" : "0"));
-    Plain(Child(row, "ItemTop/TableRegionA/LabelResult"), !watched ? "" : r.winner == 1 ? "VICTORY" : r.winner == 0 ? "DRAW" : "");
-    Plain(Child(row, "ItemTop/TableRegionB/LabelResult"), !watched ? "" : r.winner == 2 ? "VICTORY" : r.winner == 0 ? "DRAW" : "");
+    Translated(Child(row, "ItemTop/TableRegionA/LabelResult"), !watched ? "" : r.winner == 1 ? "VICTORY" : r.winner == 0 ? "DRAW" : "");
+    Translated(Child(row, "ItemTop/TableRegionB/LabelResult"), !watched ? "" : r.winner == 2 ? "VICTORY" : r.winner == 0 ? "DRAW" : "");
     if (watched) Key(Child(row, "LabelView"), "REPLAY_WATCHED");
     else Plain(Child(row, "LabelView"), "");
     if (engine::GameObject* t = Child(row, "ItemBottom/LabelTime"))

@@ -326,9 +326,11 @@ TEST(LanguageKeys, ChineseTablesHoldNoEnglishText) {
 }
 
 // The trophy road captions a map step with the key of the map's name and
-// " Mode" ("Straits Mode"): every map the tables name, on the road or in the
-// map table (its outline "map_straits" names "Straits"), has that text in
-// every table, or a Chinese player reads it in English.
+// " Mode" ("Straits Mode"), the replay list a row with the map's game mode and
+// " Mode" ("Capture Point Mode"): every map the tables name, on the road or in
+// the map table (its outline "map_straits" names "Straits"), and every mode of
+// the map table has that text in every table, or a Chinese player reads it in
+// English.
 TEST(LanguageKeys, EveryMapModeCaptionHasATextInEveryTable) {
     std::set<std::string> names;
     const auto game = nlohmann::json::parse(Read(kRoot / "content/tables/game.json"));
@@ -341,8 +343,9 @@ TEST(LanguageKeys, EveryMapModeCaptionHasATextInEveryTable) {
         stem = stem.substr(4);
         stem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(stem[0])));
         names.insert(stem);
+        if (!m.value("mode", "").empty()) names.insert(m.value("mode", ""));
     }
-    ASSERT_TRUE(names.count("Straits") && names.count("Harbour")) << "the road's maps are not found";
+    ASSERT_TRUE(names.count("Straits") && names.count("Harbour") && names.count("Capture Point")) << "the maps are not found";
     for (const char* file : {"en", "zh", "zhk"}) {
         const auto table = TableOf(file);
         ASSERT_FALSE(table.empty()) << file;

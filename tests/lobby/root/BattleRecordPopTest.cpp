@@ -10,6 +10,7 @@
 
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
+#include "core/ShipDB.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BattleRecordPop.h"
 #include "session/OutsiderIO.h"
@@ -312,6 +313,31 @@ TEST_F(RecordList, ClosedForThePlayerAsksNothingAndTheCloseButtonDestroysTheList
     ASSERT_TRUE(ui.Tap("PopBattleRecord/SpriteBg/BtnClose"));
     ui.Frames(2);
     EXPECT_FALSE(Pop());
+}
+
+}  // namespace
+
+namespace {
+
+// A Chinese player's list: the game mode and a watched result are the table's
+// texts, not the English keys ("Capture Point Mode", "VICTORY", "DRAW"); the
+// map's and the sides' names stay as they are.
+TEST_F(RecordList, TheModeAndTheResultReadInThePlayersLanguage) {
+    language["Capture Point Mode"] = "据点模式";
+    language["VICTORY"] = "胜利";
+    language["DRAW"] = "平局";
+    const auto map = ShipDB::GetMapInfo(1);
+    ASSERT_TRUE(map && map->mode == "Capture Point");
+    KeelhornFileMgr::Instance().SaveViewRecord({"b0", "b1"});
+    Queue("listReplays", Page(0, 2, 20, "v1"));
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(LabelText(Row(0, "ItemTop/LabelMode")), "据点模式");
+    EXPECT_EQ(LabelText(Row(0, "ItemTop/LabelMap")), map->name);
+    EXPECT_EQ(LabelText(Row(0, "ItemTop/TableRegionA/LabelResult")), "平局");
+    EXPECT_EQ(LabelText(Row(0, "ItemTop/TableRegionB/LabelResult")), "平局");
+    EXPECT_EQ(LabelText(Row(1, "ItemTop/TableRegionA/LabelResult")), "胜利");
+    EXPECT_EQ(LabelText(Row(1, "ItemTop/TableRegionB/LabelResult")), "");
+    EXPECT_EQ(LabelText(Row(0, "ItemTop/TableRegionA/LabelLegion")), "Legion 1");
 }
 
 }  // namespace
