@@ -159,7 +159,7 @@ void ScoreTotalPop::InitTopResultByOver(bool isWin, const std::string& resultDes
 void ScoreTotalPop::InitBtnCloseByOver() {
     auto* b = btnClose.get();
     if (!b) return;
-    Text(&b->gameObject(), "LabelName", "OK");
+    Key(&b->gameObject(), "LabelName", "OK");
     engine::Ref<ScoreTotalPop> self(this);
     BtnBindChangeEvent(b, [self] {
         if (auto* s = self.get()) s->OnClose();

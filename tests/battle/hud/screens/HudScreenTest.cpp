@@ -22,6 +22,7 @@
 #include "platform/host/HostVoice.h"
 #include "tests/battle/sim/battle/BattleFixture.h"
 #include "ui/ScreenCheck.h"
+#include "ui/UIServices.h"
 #include "ui/XUIManage.h"
 #include "ui/Btn.h"
 #include "widgets/Driver.h"
@@ -820,6 +821,21 @@ TEST_F(HudTutorial, OnTheWayToThePointTheCameraTurnsTowardItForAMoment) {
     EXPECT_LT(during, before);  // swinging toward the point
     ui.Seconds(1.5);
     EXPECT_FALSE(g.LockFoothold());  // two seconds at most: the player's camera again
+}
+
+// The final board's button reads the player's language: "OK" is the table's
+// text, as on every other dialog, not the English key on a Chinese screen.
+TEST_F(HudScreen, TheFinalBoardsButtonReadsThePlayersLanguage) {
+    const auto before = UIServices::translate;
+    UIServices::translate = [](const std::string& k) { return k == "OK" ? std::string("确定") : k; };
+    Start();
+    ASSERT_TRUE(EndWon());
+    ASSERT_TRUE(ToFinalBoard()) << Screen();
+    auto* go = widgets::UIDriver::Find("PopScoreTotal/BtnClose/LabelName");
+    auto* label = go ? go->GetComponent<widgets::Label>() : nullptr;
+    ASSERT_TRUE(label) << Screen();
+    EXPECT_EQ(label->text(), "确定");
+    UIServices::translate = before;
 }
 
 }  // namespace
