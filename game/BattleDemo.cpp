@@ -229,6 +229,7 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
 
     for (const auto& [s, f] : battle->course.states) r.states.emplace_back(BattleStateName(s), f);
     r.finalState = BattleStateName(battle->GetState());
+    if (auto replay = std::dynamic_pointer_cast<GameReplay>(battle)) r.replayNotStarted = replay->endedBeforeStart;
     r.framesRendered = battle->course.framesRendered;
     r.received = battle->course.received;
     r.applied = battle->course.appliedCount;
@@ -279,10 +280,12 @@ int RunBattleDemo(BattleDemoOptions options, std::ostream& out) {
     for (const auto& d : r.dialogs) out << "  dialog " << d << "\n";
     out << "  server data reported and skipped: " << r.diagnostics << "\n";
     if (!r.lobbyResult && r.finalBoard) out << "  no lobby: the score board shows the game-over frame's result\n";
-    if (r.left) out << "  left the battle\n";
+    if (r.replayNotStarted) out << "  the replay's frames end before its battle starts: nothing to play\n";
+    else if (r.left) out << "  left the battle\n";
     if (r.restarted) out << "  the dialog's button ended the run\n";
     if (r.stopped) out << "  stopped at the run's bound\n";
     if (r.timedOut) out << "  gave up: no end within " << wallLimit << " s\n";
     out << "  final state " << r.finalState << "\n";
+    if (r.replayNotStarted) return 1;
     return (r.finalState == "END" && r.finalBoard) || r.left || r.stopped ? 0 : 1;
 }

@@ -70,6 +70,8 @@ struct BattleDemoReport {
     bool restarted = false;
     // The run's bound (stopAfterSeconds, stopAfterFrames) ended it.
     bool stopped = false;
+    // A replay whose frames ended before its battle started, so it left at once.
+    bool replayNotStarted = false;
     bool lobbyResult = true;
     // Largest lead of the own ship's local frame over the relayed remote frame.
     int maxOwnLead = 0;

@@ -328,8 +328,12 @@ void GameReplay::Update() {
                 break;
             }
             PushPacket();
+            CheckDryBeforeStart(dt);
             break;
-        case BattleState::WAIT_FIRST_DYNGAMEINFO: PushPacket(); break;
+        case BattleState::WAIT_FIRST_DYNGAMEINFO:
+            PushPacket();
+            CheckDryBeforeStart(dt);
+            break;
         case BattleState::RUN_GAME:
             PushPacket();
             if (state == BattleState::RUN_GAME) {
@@ -349,6 +353,25 @@ void GameReplay::Update() {
         default: break;
     }
     UpdateProfilerCounters();
+}
+
+// The content ran out before its battle started (no match, or no first
+// frame of the battle): nothing will ever start it, so it leaves for the lobby
+// instead of holding the loading screen or a still battle scene for good.
+void GameReplay::CheckDryBeforeStart(float dt) {
+    if ((state != BattleState::INIT && state != BattleState::WAIT_FIRST_DYNGAMEINFO) ||
+        (replayData && replayData->Remaining() > 0)) {
+        dryBeforeStart = 0.0f;
+        return;
+    }
+    dryBeforeStart += dt;
+    if (dryBeforeStart < stallLimit) return;
+    dryBeforeStart = 0.0f;
+    endedBeforeStart = true;
+    Outlog::Warn(std::string("replay frames end before its battle ") +
+                 (state == BattleState::INIT ? "is matched" : "starts") + "; back to the lobby");
+    SetState(BattleState::FREE);
+    FlowSeam::ToOutSider();
 }
 
 // The content ran out before its game-over frame: the replay ends where its

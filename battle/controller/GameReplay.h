@@ -171,6 +171,8 @@ public:
     float TimeScaleOver = 0.0f;
     // True when the content ran out before its game-over frame.
     bool cutShort = false;
+    // True when the content ran out before its battle started; the replay left.
+    bool endedBeforeStart = false;
 
     // The engine's time scale by default; tests and the bench set their own.
     std::function<float()> timeScale;
@@ -182,6 +184,8 @@ private:
     void PushPacket();
     void SetReplayInfos();
     void CheckStall(float dt);
+    void CheckDryBeforeStart(float dt);
+    float dryBeforeStart = 0.0f;
     int lastFrame = -1;
     float stalled = 0.0f;
     // The content held no usable frame: the replay ends at once.

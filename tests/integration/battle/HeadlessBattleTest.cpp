@@ -18,6 +18,7 @@
 #include "core/GameCoreSeam.h"
 #include "game/BattleDemo.h"
 #include "battle/controller/GameBattle.h"
+#include "battle/controller/GameReplay.h"
 #include "game/CoreState.h"
 #include "game/GameCore.h"
 #include "engine/Engine.h"
@@ -29,6 +30,7 @@
 #include "engine/Scene.h"
 #include "session/HttpConnection.h"
 #include "ui/TipTools.h"
+#include "tests/support/FrameBuilder.h"
 #include "tests/support/LiveBattleFixture.h"
 #include "tests/support/PoolWatch.h"
 #include "tests/support/Sandbox.h"
@@ -254,6 +256,26 @@ TEST_F(HeadlessBattle, ALongBattleUnderFireKeepsItsHeapFlat) {
     // The counts of the applied callbacks are whole; their list keeps its first entries.
     EXPECT_LE(r.appliedAt.size(), GameBattle::Course::kAppliedKept);
     EXPECT_GE(r.applied.count("AddExplosionToView") ? r.applied.at("AddExplosionToView") : 0, 250);
+}
+
+// keelhorn --replay on a recording cut before its battle was matched: the run
+// ends within seconds, says why, and exits 1.
+TEST_F(HeadlessBattle, ARecordingThatEndsBeforeItsBattleStartsEndsTheRunAndSaysSo) {
+    std::vector<uint8_t> frames;
+    testing_support::AppendFrame(frames, all_msg::MT_PB_WS_SC_LoginSucceed, all_msg::PB_WS_SC_LoginSucceed());
+    testing_support::AppendFrame(frames, all_msg::MT_PB_WS_SC_LoginSucceed, all_msg::PB_WS_SC_LoginSucceed());
+    GameCore::DestroyInstance();
+    BatNet::DestroyInstance();
+    SyncManager::DestroyInstance();
+    BattleDemoOptions o;
+    o.replayContent = ReplayData::EncodeBase64(frames.data(), frames.size());
+    o.frameSeconds = 1.0f / 60.0f;
+    o.sleepMs = 0;
+    o.wallLimitSeconds = 20;
+    std::ostringstream out;
+    EXPECT_EQ(RunBattleDemo(o, out), 1);
+    EXPECT_NE(out.str().find("the replay's frames end before its battle starts"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("gave up"), std::string::npos) << out.str();
 }
 
 TEST_F(HeadlessBattle, ALinkLostMidBattleEndsInTheWarningDialogAndTheRestartRoad) {

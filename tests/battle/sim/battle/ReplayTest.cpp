@@ -377,6 +377,39 @@ TEST_F(Replay, ContentWithoutAUsableFrameEndsAtOnce) {
     FlowSeam::toOutSider = saved;
 }
 
+// Content whose frames end before its battle starts (cut before the match
+// message, frames of unknown kinds from another version, a match with no
+// battle frame after it) leaves for the lobby within a bounded time instead
+// of holding the loading screen or a still battle scene.
+TEST_F(Replay, ContentThatEndsBeforeItsBattleStartsLeaves) {
+    std::vector<uint8_t> noMatch;
+    Add(noMatch, MT_PB_WS_SC_LoginSucceed, PB_WS_SC_LoginSucceed());
+    Add(noMatch, MT_PB_WS_SC_PrepareGameInfo, *Prepare(GM_TeamDeath, 100));
+    std::vector<uint8_t> unknown;
+    for (int i = 0; i < 6; ++i) Add(unknown, static_cast<MsgType>(5300 + i), Chat(i));
+    int left = 0;
+    const auto saved = FlowSeam::toOutSider;
+    FlowSeam::toOutSider = [&] { ++left; };
+    for (const auto& [name, content, startedState] :
+         {std::tuple{"no match", B64(noMatch), BattleState::INIT},
+          std::tuple{"unknown kinds", B64(unknown), BattleState::INIT},
+          std::tuple{"no battle frame", Content(0), BattleState::WAIT_FIRST_DYNGAMEINFO}}) {
+        SCOPED_TRACE(name);
+        left = 0;
+        Start(content);
+        for (int i = 0; i < 20 && replay->GetState() != startedState; ++i) Tick(1);
+        ASSERT_EQ(replay->GetState(), startedState);
+        const int bound = static_cast<int>(GameReplay::stallLimit / 0.1f) + 20;
+        for (int i = 0; i < bound && left == 0; ++i) Tick(1);
+        EXPECT_EQ(left, 1);
+        EXPECT_EQ(replay->GetState(), BattleState::FREE);
+        EXPECT_TRUE(replay->endedBeforeStart);
+        Tick(5);
+        EXPECT_EQ(left, 1);  // once
+    }
+    FlowSeam::toOutSider = saved;
+}
+
 // The start of a replay as the viewer sees it: player 1's ship in the middle
 // of the picture, sounds heard from just above the water, no steering and no
 // start hint left over once the countdown is done.
