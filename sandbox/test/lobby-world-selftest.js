@@ -616,6 +616,12 @@ const last = call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: Math.flo
 assert(last.players.length < 20, 'the last page is short');
 assert(Number.isInteger(r0.rank) && r0.rank >= 20, 'own rank 0-based, below the seeded captains');
 assert.notStrictEqual(call('sandbox/ranks', { rebuild: true }).listVersion, r0.listVersion);
+// A ranked captain's row opens his card: "findPlayer" knows him.
+const topOne = JSON.parse(r0.players[0]);
+const found = call('findPlayer', { id: topOne.id });
+assert(found.success && found.name === topOne.name && found.score === topOne.score, 'a ranked captain is found');
+assert(found.statistic && found.statistic.score === topOne.score && found.dock && Array.isArray(found.dock.ships),
+  'his card has a player\'s shape');
 assert.strictEqual(call('listTopClan', { id: a.id, area: 'GLOBAL', pageIdx: 0 }).pageSize, 20);
 
 // The lobby tour's world: mails for every tab, blocked senders, reward slots, a

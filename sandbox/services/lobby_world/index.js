@@ -254,7 +254,15 @@ function createWorld(opts = {}) {
   };
   ops.getPlayerInfo = (b) => {
     const other = players.get(str(b.id));
-    return other ? ok(pub(other)) : refuse(13);
+    if (other) return ok(pub(other));
+    // A seeded captain of the ranking is a player like any other to look up.
+    const ranked = rankedBots.find((x) => x.id === str(b.id));
+    if (!ranked) return refuse(13);
+    // His card as a player's: a profile of the tables' shape with his ranking's name, region and trophies.
+    const card = Object.assign(M.profile(ranked.id, now()), M.clone(ranked), { level: 10 });
+    card.statistic.score = ranked.score;
+    card.statistic.arena = ranked.arena;
+    return ok(pub(card));
   };
   ops.findPlayer = ops.getPlayerInfo;
 
