@@ -14,6 +14,8 @@ struct BattlePanelMarks {
     static inline bool isLogin = false;  // start the login pop-up queue on the next battle page
     static inline int GCAnimationIndex = -1;  // chest slot that the last battle filled, -1 none
     static inline bool continueShowRecord = false;
+    // The replay just left could not be played (no battle in its recording): the reopened list says so.
+    static inline bool replayUnplayable = false;
     static inline bool nameGuide = false, loginTP = false, warnBinding = false, hasFestival = false,
                        hasLevelTips = false, recieveOrReview = false, showSign = false;
     static inline bool achMarkRefresh = false, signMarkRefresh = false, taskMarkRefresh = false;

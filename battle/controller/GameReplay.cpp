@@ -323,6 +323,7 @@ void GameReplay::Update() {
             if (noFrames) {
                 // Nothing will ever come: leave instead of waiting.
                 noFrames = false;
+                BattlePanelMarks::replayUnplayable = true;
                 SetState(BattleState::FREE);
                 FlowSeam::ToOutSider();
                 break;
@@ -368,6 +369,7 @@ void GameReplay::CheckDryBeforeStart(float dt) {
     if (dryBeforeStart < stallLimit) return;
     dryBeforeStart = 0.0f;
     endedBeforeStart = true;
+    BattlePanelMarks::replayUnplayable = true;
     Outlog::Warn(std::string("replay frames end before its battle ") +
                  (state == BattleState::INIT ? "is matched" : "starts") + "; back to the lobby");
     SetState(BattleState::FREE);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "core/FontDB.h"
 #include "core/GameCoreSeam.h"
@@ -15,6 +16,8 @@
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/NoReplyRoad.h"
 #include "session/AskAgain.h"
+#include "session/LobbyMarks.h"
+#include "session/OutsiderIOReplies.h"
 #include "session/PlayerSession.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/OutsiderValue.h"
@@ -70,6 +73,8 @@ void BattleRecordPop::Show(MasterControlBase* root) {
     replays.clear();
     viewRecord = KeelhornFileMgr::Instance().LoadViewRecord();
     if (labelTitle) Key(&labelTitle->gameObject(), "REPLAY_TITLE");
+    // Back from a replay whose recording held no battle: say so, as for any answer that cannot be read.
+    if (std::exchange(BattlePanelMarks::replayUnplayable, false)) ShowLabelWarn(outsider_replies::kUnreadableText, {});
     if (itemLoading) itemLoading->SetActive(false);
     engine::Ref<BattleRecordPop> self(this);
     if (btnDisable) BtnBindEvent(widgets::EventTrigger::Get(btnDisable.get()), [self] { if (self) self->BackClick(); }, "");

@@ -13,7 +13,9 @@
 #include "core/ShipDB.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BattleRecordPop.h"
+#include "session/LobbyMarks.h"
 #include "session/OutsiderIO.h"
+#include "session/OutsiderIOReplies.h"
 #include "session/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/EventSystem.h"
@@ -211,6 +213,23 @@ TEST_F(RecordList, WatchingMarksTheRowAndHandsTheRecordingToTheReplay) {
     ASSERT_TRUE(ui.Tap(Row(1, "ItemBottom/BtnGet")));
     ui.Frames(3);
     EXPECT_EQ(KeelhornFileMgr::Instance().LoadViewRecord(), (std::vector<std::string>{"b1", "b0"}));
+}
+
+// Back from a replay whose recording held no battle (it left on its own):
+// the reopened list says the answer could not be read, once.
+TEST_F(RecordList, BackFromAnUnplayableRecordingTheListSaysSoOnce) {
+    BattlePanelMarks::replayUnplayable = true;
+    Queue("listReplays", Page(0, 3, 20, "v1"));
+    BattleRecordPop* pop = Open();
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(warnings, (std::vector<std::string>{outsider_replies::kUnreadableText}));
+    EXPECT_FALSE(BattlePanelMarks::replayUnplayable);
+    ASSERT_TRUE(ui.Tap("PopBattleRecord/SpriteBg/BtnClose"));
+    ui.Frames(3);
+    Queue("listReplays", Page(0, 3, 20, "v1"));
+    ASSERT_TRUE(ui.Tap("BtnRecord"));
+    ui.Frames(3);
+    EXPECT_EQ(warnings.size(), 1u);
 }
 
 // Each row in its own place, and a tap on a row's button watches that row's

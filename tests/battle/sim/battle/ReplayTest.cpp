@@ -15,6 +15,7 @@
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "battle/sim/ReplayWorld.h"
+#include "session/LobbyMarks.h"
 #include "game/GameMain.h"
 #include "game/LoadScene.h"
 #include "engine/Engine.h"
@@ -373,6 +374,8 @@ TEST_F(Replay, ContentWithoutAUsableFrameEndsAtOnce) {
         Tick(2);
         EXPECT_EQ(replay->GetState(), BattleState::FREE);
         EXPECT_EQ(left, 1);
+        EXPECT_TRUE(BattlePanelMarks::replayUnplayable);
+        BattlePanelMarks::replayUnplayable = false;
     }
     FlowSeam::toOutSider = saved;
 }
@@ -404,6 +407,8 @@ TEST_F(Replay, ContentThatEndsBeforeItsBattleStartsLeaves) {
         EXPECT_EQ(left, 1);
         EXPECT_EQ(replay->GetState(), BattleState::FREE);
         EXPECT_TRUE(replay->endedBeforeStart);
+        EXPECT_TRUE(BattlePanelMarks::replayUnplayable);  // the lobby's list says so
+        BattlePanelMarks::replayUnplayable = false;
         Tick(5);
         EXPECT_EQ(left, 1);  // once
     }
