@@ -155,7 +155,12 @@ void BaseDailog::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
 void ShowLoading::Awake() {
     if (obj) obj->SetActive(false);
-    if (touchMask) touchMask->SetActive(false);
+    if (touchMask) {
+        touchMask->SetActive(false);
+        // Registered with the back key while the mask is up.
+        touchMask->AddComponent<LoadingBackKey>();
+        touchMask->AddComponent<XAndroidBackClick>();
+    }
 }
 
 void ShowLoading::Start() {

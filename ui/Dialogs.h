@@ -64,6 +64,14 @@ private:
     static void SetLabel(LocalizedLabel* l, const std::string& s, bool key);
 };
 
+// On the loading's touch mask: while the mask blocks touches it takes the back
+// key too, as the newest window, and does nothing with it; the window under it
+// stays as it is until the wait ends.
+class LoadingBackKey : public engine::Component, public BackClickHandler {
+public:
+    void BackClick() override {}
+};
+
 class ShowLoading : public engine::Component {
 public:
     static constexpr int DIS = 0, READY = 1, SHOW = 2;

@@ -216,6 +216,39 @@ TEST_F(ShellFixture, TheBackKeyOverADialogNeverReachesTheWindowUnderIt) {
     XUIManage::m_Instance()->RemoveAll();
 }
 
+// While the loading blocks touches it takes the back key as well: the window
+// under it is not closed behind a wait; once the loading goes, the key reaches it.
+TEST_F(ShellFixture, TheBackKeyDuringALoadingNeverReachesTheWindowUnderIt) {
+    engine::GameObject::Create("BackKeys", &panelGo->transform())->AddComponent<XUIManage>();
+    auto* card = engine::GameObject::Create("Card", &panelGo->transform());
+    auto* counter = card->AddComponent<BackCounter>();
+    card->AddComponent<XAndroidBackClick>();
+    ui.Frames(1);
+    for (bool mask : {true, false}) {
+        SCOPED_TRACE(mask);
+        if (mask) TipTools::ShowMaskLoading();
+        else TipTools::ShowLoading();
+        ui.Frames(1);
+        EXPECT_TRUE(XUIManage::Back());
+        ui.Seconds(0.6);
+        EXPECT_TRUE(XUIManage::Back());
+        EXPECT_EQ(counter->backs, 0);
+        if (mask) TipTools::CloseMaskLoading();
+        else TipTools::DisLoading();
+        ui.Frames(1);
+    }
+    // A loading put away and shown again takes it again; gone, the card has it.
+    TipTools::ShowLoading();
+    ui.Frames(1);
+    EXPECT_TRUE(XUIManage::Back());
+    EXPECT_EQ(counter->backs, 0);
+    TipTools::DestoryLoading();
+    ui.Frames(1);
+    EXPECT_TRUE(XUIManage::Back());
+    EXPECT_EQ(counter->backs, 1);
+    XUIManage::m_Instance()->RemoveAll();
+}
+
 TEST_F(ShellFixture, TheLoadingIndicatorShowsAfterHalfASecondAndTheMaskIsOne) {
     TipTools::ShowLoading();
     ui.Seconds(0.3);
