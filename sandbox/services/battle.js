@@ -159,6 +159,17 @@ function point(v) {
   throw new Error(`battle: "${v}" is neither a frame number nor handshake/login/match/start`);
 }
 
+function holdsOf(v) {
+  const holds = new Map();
+  if (v === undefined || v === null || v === false || v === '') return holds;
+  for (const part of String(v).split(',')) {
+    const m = /^\s*(\d+):(\d+)\s*$/.exec(part);
+    if (!m) throw new Error(`battle: --battle-hold "${v}" is not FRAME:MS[,FRAME:MS...]`);
+    holds.set(Number(m[1]), Number(m[2]));
+  }
+  return holds;
+}
+
 function loadScenario(name) {
   if (!name || name === true) return {};
   const candidates = [];
@@ -214,6 +225,14 @@ function settle(cli) {
     // hands them over: at most `split-ms` between two pieces (0: whole writes).
     splitMs: Math.max(0, num(o['split-ms'], 0)),
     splitSeed: num(o['split-seed'], crypto.randomBytes(4).readUInt32LE(0)),
+    // A slow or uneven network: every frame after the greeting leaves
+    // `late-ms` late plus up to `jitter-ms` more, in order, so one held
+    // frame holds back those behind it and they arrive together.
+    lateMs: Math.max(0, num(o['late-ms'], 0)),
+    jitterMs: Math.max(0, num(o['jitter-ms'], 0)),
+    // Stalls, "F:MS[,F:MS...]": at frame F nothing goes out for MS ms, then
+    // all of it at once.
+    holds: holdsOf(o.hold),
   };
   if (!/^[\x20-\x7e]{2}$/.test(s.tag)) throw new Error('battle: --battle-tag must be 2 ASCII characters');
   if (!['ok', 'fail', 'kick'].includes(s.login)) throw new Error('battle: --battle-login is ok, fail or kick');
@@ -383,6 +402,10 @@ class Conn {
     this.closed = false;
     this.outq = [];          // bytes still to write in pieces, oldest first
     this.pumping = false;
+    this.lateq = [];         // frames held back by late-ms, jitter-ms or a hold: {due, buf}
+    this.lateTimer = null;
+    this.lastDue = 0;
+    this.holdUntil = 0;
     this.endPending = null;  // why, when closing once the pieces are out
     this.rand = seededRandom((s.splitSeed + this.n * 0x9e3779b9) >>> 0);
     this.timers = [];
@@ -433,8 +456,45 @@ class Conn {
   // Still taking frames: open, not silenced, not closing.
   get live() { return !this.closed && !this.silent && !this.endPending && !this.socket.destroyed; }
 
+  get delaying() { return this.s.lateMs > 0 || this.s.jitterMs > 0 || this.s.holds.size > 0; }
+
   write(buf) {
     if (!this.live || this.socket.writableEnded) return false;
+    if (this.delaying) {
+      const now = Date.now();
+      const due = Math.max(now + this.s.lateMs + Math.floor(this.rand() * (this.s.jitterMs + 1)),
+        this.lastDue, this.holdUntil);
+      this.lastDue = due;
+      this.lateq.push({ due, buf });
+      this.armLate();
+      return true;
+    }
+    return this.put(buf);
+  }
+
+  // Holds every frame from now on for ms; they leave together afterwards.
+  hold(ms) {
+    this.holdUntil = Math.max(this.holdUntil, Date.now() + ms);
+    this.log({ ev: 'misbehave', what: 'hold', ms });
+  }
+
+  armLate() {
+    if (this.lateTimer || !this.lateq.length) return;
+    const wait = Math.max(0, this.lateq[0].due - Date.now());
+    this.lateTimer = setTimeout(() => {
+      this.lateTimer = null;
+      if (this.closed || this.socket.destroyed) { this.lateq = []; return; }
+      const now = Date.now();
+      const out = [];
+      while (this.lateq.length && this.lateq[0].due <= now) out.push(this.lateq.shift().buf);
+      if (out.length) this.put(Buffer.concat(out));
+      if (this.lateq.length) this.armLate();
+      else if (this.endPending && !this.pumping) { this.socket.end(); this.finish(this.endPending); }
+    }, wait);
+  }
+
+  put(buf) {
+    if (this.socket.destroyed || this.socket.writableEnded) return false;
     if (!this.s.splitMs) {
       this.socket.write(buf);
       return true;
@@ -451,7 +511,7 @@ class Conn {
     if (this.closed || this.socket.destroyed) { this.outq = []; this.pumping = false; return; }
     if (!this.outq.length) {
       this.pumping = false;
-      if (this.endPending) {
+      if (this.endPending && !this.lateq.length) {
         this.socket.end();
         this.finish(this.endPending);
       }
@@ -486,7 +546,7 @@ class Conn {
   end(why) {
     if (this.closed) return;
     this.log({ ev: 'end', why });
-    if (this.pumping) {
+    if (this.pumping || this.lateq.length) {
       this.endPending = why;  // the rest of the pieces go first
       if (this.battle) this.battle.checkLive();
       return;
@@ -507,6 +567,8 @@ class Conn {
     if (this.closed) return;
     this.closed = true;
     for (const t of this.timers) clearTimeout(t);
+    if (this.lateTimer) clearTimeout(this.lateTimer);
+    this.lateq = [];
     this.server.sessions.delete(this);
     if (this.battle) this.battle.leave(this);
     this.log({ ev: 'closed', why });
@@ -952,7 +1014,10 @@ class Battle {
   tick() {
     if (this.finished || this.phase !== 'running') return;
     const f = this.frame;
-    for (const c of [...this.conns.values()]) c.at(f);
+    for (const c of [...this.conns.values()]) {
+      if (this.s.holds.has(f)) c.hold(this.s.holds.get(f));
+      c.at(f);
+    }
     if (!this.anyLive()) { this.stopTimer(); return; }
     this.inTick = true;
     try {

@@ -2,7 +2,8 @@
 'use strict';
 // Quick check of the battle stand-in from Node: handshake, login, match,
 // start, a few relayed frames in order, ping and pong, game over; an
-// arranged battle of two players; the assault scenario's point updates.
+// arranged battle of two players; the assault scenario's point updates; a
+// slow network's late, bunched and held frames.
 //   node sandbox/test/battle-selftest.js
 const assert = require('assert');
 const fs = require('fs');
@@ -109,6 +110,7 @@ async function main() {
   await arrangedMeeting();
   await assaultBattle();
   await switches();
+  await slowNetwork();
   console.log('battle self-test passed:', names.length, 'frames');
 }
 
@@ -238,6 +240,33 @@ async function switches() {
   await battle.stop();
   assert.strictEqual(heard, false, 'no greeting with the switch on');
   assert.throws(() => battle.start({ host: '127.0.0.1', 'no-greeting': 'maybe' }), /takes on or off/);
+}
+
+// A slow, uneven network: late frames keep their order, a late pong shows in
+// the ping time, and a hold lets nothing out for its time, then the held
+// batches arrive together.
+async function slowNetwork() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '20', 'over-frame': '30', 'prepare-ms': '50',
+    'late-ms': '60', 'jitter-ms': '40', hold: '15:400', 'split-ms': '2' });
+  let pingAt = 0;
+  let pongMs = -1;
+  const batches = [];
+  const got = await play({ port: info.port, timeoutMs: 10000, onFrame(name, msg, send) {
+    if (name === 'PB_WS_SC_DynamicGameInfo') { pingAt = Date.now(); send('PB_WS_CS_GameplayPing', { lag_frames: 0 }); }
+    if (name === 'PB_WS_SC_GameplayPong') pongMs = Date.now() - pingAt;
+    if (name === 'PB_WS_MoveCmdExs') batches.push(Date.now());
+  } });
+  await battle.stop();
+  assert.ok(pongMs >= 60, `the pong comes late (${pongMs} ms)`);
+  assert.strictEqual(batches.length, 31, 'frames 0..30, none lost');
+  const over = got.find((g) => g.name === 'PB_WS_SC_GameOver').msg;
+  assert.strictEqual(over.frame, 30);
+  // Frame 15 and those relayed during the hold wait for its end and then come at once.
+  const gaps = batches.slice(1).map((t, i) => t - batches[i]);
+  const longest = Math.max(...gaps);
+  assert.ok(longest >= 300, `a pause of the hold's length (${longest} ms)`);
+  const after = batches.slice(gaps.indexOf(longest) + 1);
+  assert.ok(after.length >= 10 && after[9] - after[0] < 150, 'the held batches arrive bunched');
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });
