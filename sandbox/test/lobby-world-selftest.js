@@ -532,8 +532,12 @@ assert.strictEqual(call('getReplayContent', { id: a.id, battleId: 'b1' }).replay
 pushes.length = 0;
 assert.strictEqual(call('kickMember', { id: a.id, targetId: b.id }).errorCode, 10, 'a member in a team is not kicked');
 call('leaveTeam', { id: b.id, msgIdx: 0, teamId: team.teamId });
+const feedBefore = call('getChatMsg', { clanId, chatIdx: 0 }).idx;
 assert.strictEqual(call('kickMember', { id: a.id, targetId: b.id }).success, true);
 assert.deepStrictEqual(pushed('CLAN_JOB', b.id)[0].payload, '-1');
+// The legion reads one line of it: kicked by A, not a quit of his own.
+const kickLines = call('getChatMsg', { clanId, chatIdx: feedBefore + 1 }).messages.map((m) => JSON.parse(m));
+assert.deepStrictEqual(kickLines.map((m) => [m.msgType, m.id, m.msg && m.msg.id]), [[3, a.id, b.id]]);
 assert.strictEqual(call('login', { gameId: { udId: 'dev-b' } }).clan, '');
 assert.strictEqual(JSON.parse(call('listMails', { id: b.id }).mails.pop()).content.msgType, 3);
 

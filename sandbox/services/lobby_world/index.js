@@ -947,7 +947,8 @@ function createWorld(opts = {}) {
     p.statistic.clan += 1;
     feed(c, { msgType: 1, id: p.id, name: p.name });
   }
-  function leaveClanOf(p) {
+  // A kicked member's legion reads the kick line alone (`quitLine` false), not a quit of his own.
+  function leaveClanOf(p, quitLine = true) {
     const c = clans.get(p.clan);
     p.clan = '';
     p.clanName = '';
@@ -966,7 +967,7 @@ function createWorld(opts = {}) {
       players.get(heir).job = COMMANDER;
       push('CLAN_JOB', String(COMMANDER), [heir]);
     }
-    feed(c, { msgType: 2, id: p.id, name: p.name });
+    if (quitLine) feed(c, { msgType: 2, id: p.id, name: p.name });
   }
   function member(c, id) { return c && c.members.get(id); }
   function memberRecord(c, id) {
@@ -1147,7 +1148,7 @@ function createWorld(opts = {}) {
     c.kicks = c.kicks && c.kicks.day === day ? c.kicks : { day, n: 0 };
     if (c.kicks.n >= 10) return refuse(11);
     c.kicks.n += 1;
-    leaveClanOf(target);
+    leaveClanOf(target, false);
     target.daily.clanTs = now() + 43200;
     push('CLAN_JOB', '-1', [target.id]);
     noticeMail(target.id, p, 3);
