@@ -281,5 +281,8 @@ void N_RequestBox::SendBatch(int count) {
         },
         me->id, request->id, shipId, partIndex, count,
         // Ended without a reply: nothing was settled, the card stays as it was.
-        [] { ClanWindowMag::ShowHint("Donation failed"); });
+        // A failed or unreadable reply has its dialog already; a refusal says so here.
+        [](const LobbyEnd& end) {
+            if (end.kind == LobbyEnd::Kind::Refused) ClanWindowMag::ShowHint("Donation failed");
+        });
 }

@@ -3,8 +3,13 @@
 // reply roads (counts applied, a failure without counts, no reply).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/GameTime.h"
 #include "core/ShipOutside.h"
+#include "core/TextTool.h"
+#include "ui/ClanWindowMag.h"
+#include "ui/TipTools.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
@@ -197,6 +202,54 @@ TEST_F(RequestCardTest, RepliesApplyTheirCountsAndAFailureWithoutCountsKeepsThem
     Pump();
     ASSERT_TRUE(lobby.Reply("donate", {{"success", false}}));  // refused: nothing changes
     EXPECT_EQ(req->receive->count, 6);
+}
+
+// A donation that ends without an answer: the transport's dialog is the one
+// text; a refusal, with or without its code, is told by the card.
+TEST_F(RequestCardTest, ADonationEndedWithoutAnAnswerSaysItOnce) {
+    std::vector<std::string> hints;
+    auto oldArea = TextTool::legionMessageArea;
+    auto oldShow = TextTool::warnTipShow;
+    engine::GameObject* area = engine::GameObject::Create("Area", &panelGo->transform());
+    engine::GameObject::Create(TextTool::WARN_TIP, &area->transform());
+    engine::GameObject::Create("ClanWindows", &panelGo->transform())->AddComponent<ClanWindowMag>();
+    TextTool::legionMessageArea = [area] { return &area->transform(); };
+    TextTool::warnTipShow = [&hints](engine::GameObject*, const std::string& key, const std::vector<std::string>&) {
+        hints.push_back(key);
+    };
+    auto failed = [&hints] { return std::count(hints.begin(), hints.end(), "Donation failed"); };
+    Open("p2", 10);
+    struct Case {
+        const char* what;
+        json reply;
+        long hinted;
+    };
+    const Case cases[] = {
+        {"unreadable (no ts): the dialog says it", json{{"success", true}}, 0},
+        {"refused with its code: the card says it too", json{{"success", false}, {"errorCode", 13}, {"ts", 1}}, 1},
+        {"refused bare: the card says it", json{{"success", false}, {"ts", 1}}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hints.clear();
+        TipTools::ClearDailog();
+        card->DonateRequest();
+        ui.Seconds(0.6);
+        Pump();
+        auto it = std::find_if(lobby.sent.rbegin(), lobby.sent.rend(),
+                               [](const StubLobby::Sent& s) { return s.path == "donate" && s.done; });
+        ASSERT_NE(it, lobby.sent.rend());
+        auto done = std::move(it->done);
+        it->done = nullptr;
+        done(nlohmann::ordered_json(c.reply));
+        Pump();
+        ui.Frames(2);
+        EXPECT_EQ(failed(), c.hinted) << testing::PrintToString(hints);
+        EXPECT_EQ(req->receive->count, 10);  // nothing settled
+    }
+    TipTools::ClearDailog();
+    TextTool::legionMessageArea = oldArea;
+    TextTool::warnTipShow = oldShow;
 }
 
 TEST_F(RequestCardTest, ADestroyedRequestSaysOutOfDateAndGoes) {
