@@ -202,6 +202,7 @@ function settle(cli) {
     totalFrames,
     overFrame: num(o['over-frame'], totalFrames),
     runOn: num(o['run-on'], 20),
+    keepMs: Math.max(0, num(o['keep-ms'], 60000)),
     prepareFrames: num(o['prepare-frames'], 300),
     prepareMs: num(o['prepare-ms'], 300),
     robotPicks: Math.max(0, num(o['robot-picks'], 0)),
@@ -387,6 +388,8 @@ let fleetHook = null;
 let profileHook = null;  // userId -> {trophy, level} of a lobby account, null for none
 // Accounts that have logged into a battle: the next battle of one is not its first.
 const playedAccounts = new Set();
+// Running battles whose people have all gone: user id -> battle, while it runs on.
+const awayBattles = new Map();
 
 // One client connection: the handshake, the framing and the misbehaviour
 // points are its own; the battle it logs into is shared.
@@ -697,6 +700,8 @@ class Conn {
 
 // The battle a login goes to: its arranged one, or one of its own.
 function battleFor(s, server, userId) {
+  const away = awayBattles.get(userId);
+  if (away && !away.finished) return away;
   const arr = arrangements.get(arrangedUser.get(userId));
   if (!arr || arr.done) {
     arrangedUser.delete(userId);
@@ -769,6 +774,8 @@ class Battle {
 
   get people() { return this.players.filter((p) => p.type === 'IS_PLAYER' && (p.userId !== undefined || !this.arrangement)); }
   anyLive() { return [...this.conns.values()].some((c) => c.live); }
+  // Running on with nobody connected (the people may log in again), or with someone live.
+  going() { return this.away || this.anyLive(); }
   checkLive() { if (!this.anyLive()) this.stopTimer(); }
   stopTimer() {
     if (this.timer) clearInterval(this.timer);
@@ -797,6 +804,8 @@ class Battle {
       p.firstTime = false;
     }
     conn.lastClientWord = packCmd({ pid: p.id });
+    p.account = conn.userId;
+    if (this.away) this.comeBack();
     this.conns.set(p.id, conn);
     if (!this.recorder) this.recorder = conn;
     conn.send('PB_WS_SC_LoginSucceed', { server_id: 1 });
@@ -1018,18 +1027,18 @@ class Battle {
       if (this.s.holds.has(f)) c.hold(this.s.holds.get(f));
       c.at(f);
     }
-    if (!this.anyLive()) { this.stopTimer(); return; }
+    if (!this.going()) { this.stopTimer(); return; }
     this.inTick = true;
     try {
       for (const e of this.events.get(f) || []) this.runEvent(e, f);
       const hook = this.s.scenario.onFrame;
-      if (!this.finished && this.anyLive() && typeof hook === 'function') hook(f, this.api);
+      if (!this.finished && this.going() && typeof hook === 'function') hook(f, this.api);
     } catch (e) {
       this.log({ ev: 'error', what: 'scenario', frame: f, why: String(e.stack || e) });
     } finally {
       this.inTick = false;
     }
-    if (this.finished || !this.anyLive()) return;
+    if (this.finished || !this.going()) return;
 
     for (const fc of this.pendingFire) this.broadcast('PB_WS_FireCmd', fc);
     this.pendingFire = [];
@@ -1057,6 +1066,7 @@ class Battle {
     if (this.stopFrame !== null && f >= this.stopFrame) {
       this.stopTimer();
       this.log({ ev: 'relay stopped', frame: f });
+      if (this.away) this.close();
     }
     this.frame = f + 1;
   }
@@ -1082,6 +1092,8 @@ class Battle {
       winner: t1 > t2 ? 1 : t2 > t1 ? 2 : 0 });
     this.saveReplay();
     this.report(msg);
+    // Ended while nobody was connected: recorded, and not to be joined again.
+    if (this.away) this.close();
   }
 
   modeNumber() {
@@ -1099,7 +1111,7 @@ class Battle {
     const players = [];
     for (const p of this.people) {
       const c = this.conns.get(p.id);
-      const userId = p.userId || (c ? c.userId : '');
+      const userId = p.userId || (c ? c.userId : '') || p.account || '';
       if (!userId) continue;
       const team = p.team === 'TEAM_2' ? 2 : 1;
       const sc = scoreOf(p.id);
@@ -1126,6 +1138,34 @@ class Battle {
       }
     }
     if (this.conns.size) { this.checkLive(); return; }
+    // A running battle goes on on its own clock for keep-ms after its last
+    // connection: its people may log in again and take it up at the current
+    // frame, and a game over meanwhile is reported as any other.
+    if (this.phase === 'running' && this.over === null && this.s.keepMs > 0 && !this.finished) {
+      this.goAway();
+      return;
+    }
+    this.close();
+  }
+
+  goAway() {
+    this.away = true;
+    for (const p of this.people) if (p.account) awayBattles.set(p.account, this);
+    this.awayTimer = this.later(this.s.keepMs, () => this.close());
+    if (!this.timer) this.timer = setInterval(() => this.tick(), this.s.frameMs);
+    this.log({ ev: 'running on', frame: this.frame });
+  }
+
+  comeBack() {
+    this.away = false;
+    if (this.awayTimer) clearTimeout(this.awayTimer);
+    this.awayTimer = null;
+    for (const [u, b] of awayBattles) if (b === this) awayBattles.delete(u);
+  }
+
+  // The battle is over for good: nobody can join it any more.
+  close() {
+    if (this.away) this.comeBack();
     this.finished = true;
     this.stopTimer();
     for (const t of this.timers) clearTimeout(t);
@@ -1233,6 +1273,8 @@ module.exports = {
       arrangements.clear();
       arrangedUser.clear();
       playedAccounts.clear();
+      for (const b of new Set(awayBattles.values())) b.close();
+      awayBattles.clear();
     });
   },
   // Base64 replay content (frames back to back) of a played battle, for the
@@ -1244,6 +1286,12 @@ module.exports = {
   replayInfo(mid) { return replayInfos.get(mid) || null; },
   // "host:port" of the listening server, for the lobby's match replies; null when down.
   address,
+  // "host:port" while a running battle of this account has nobody connected
+  // (it can be logged into again), null otherwise.
+  runningFor(userId) {
+    const b = awayBattles.get(userId);
+    return b && !b.finished ? address() : null;
+  },
   // One battle for several players ([{userId, name, team 1 | 2, shipId}]) on
   // the match's map and mode (info {mapId, mode}, each optional): their logins
   // meet in it. { address, key }, or null while the server is down.

@@ -381,6 +381,7 @@ module.exports = {
             : null,
           serverList: probeList,
           battleAddress: () => (battle && battle.address ? battle.address() : null),
+          runningBattle: (id) => (battle && battle.runningFor ? battle.runningFor(id) : null),
           arrangeBattle: (players, info) => (battle && battle.arrange ? battle.arrange(players, info) : null),
           replayIds: () => (battle && battle.replayIds ? battle.replayIds() : []),
           replayContent: (id) => (battle ? battle.replayContent(id) : null),

@@ -111,7 +111,52 @@ async function main() {
   await assaultBattle();
   await switches();
   await slowNetwork();
+  await takenUpAgain();
   console.log('battle self-test passed:', names.length, 'frames');
+}
+
+// A client killed mid-battle: the battle runs on without it, the same account
+// logs in again and is brought in at the current frame with the same battle,
+// and its one result comes at the game over. A battle that ends while nobody
+// is connected reports its result all the same and cannot be joined again.
+async function takenUpAgain() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '150', 'run-on': '1', 'prepare-ms': '20',
+    'keep-ms': '3000' });
+  const until = async (ok) => { for (let i = 0; i < 100 && !ok(); i++) await new Promise((r) => setTimeout(r, 20)); };
+  const reports = [];
+  battle.onResult((r) => reports.push(r));
+  const addr = `127.0.0.1:${info.port}`;
+  const first = await play({ port: info.port, userId: 'cy', timeoutMs: 5000, quitAfter: 5 });
+  const dyn = (got) => got.find((g) => g.name === 'PB_WS_SC_DynamicGameInfo').msg;
+  const mid = (got) => got.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg.mid;
+  await until(() => battle.runningFor('cy'));
+  assert.strictEqual(battle.runningFor('cy'), addr, 'the running battle is there to be taken up');
+  assert.strictEqual(battle.runningFor('nobody'), null);
+  const second = await play({ port: info.port, userId: 'cy', timeoutMs: 5000 });
+  assert.strictEqual(mid(second), mid(first), 'the same battle');
+  assert(!second.some((g) => g.name === 'PB_WS_SC_PrepareGameInfo'), 'no ship pick again');
+  const d1 = dyn(first).remote_frame || 0;
+  const d2 = dyn(second);
+  assert(d2.remote_frame > d1 + 5, `it ran on while away (${d1} -> ${d2.remote_frame})`);
+  assert.strictEqual(d2.local_frame, d2.remote_frame);
+  assert.strictEqual(second.find((g) => g.name === 'PB_WS_MoveCmdExs') !== undefined, true);
+  assert.strictEqual(reports.length, 1);
+  assert.deepStrictEqual(reports[0].players.map((x) => [x.userId, x.win]), [['cy', true]]);
+  assert.strictEqual(battle.runningFor('cy'), null);
+
+  // Gone for good: the game over comes with nobody there.
+  const gone = await play({ port: info.port, userId: 'dee', timeoutMs: 5000, quitAfter: 3 });
+  await until(() => battle.runningFor('dee'));
+  assert.strictEqual(battle.runningFor('dee'), addr);
+  await until(() => reports.length >= 2);
+  assert.strictEqual(reports.length, 2, 'the battle ended on its own');
+  assert.deepStrictEqual(reports[1].players.map((x) => x.userId), ['dee']);
+  assert.strictEqual(battle.runningFor('dee'), null);
+  const fresh = await play({ port: info.port, userId: 'dee', timeoutMs: 5000 });
+  assert.notStrictEqual(mid(fresh), mid(gone), 'a battle of its own again');
+  assert.strictEqual(reports.length, 3);
+  battle.onResult(null);
+  await battle.stop();
 }
 
 // Two players of one arranged battle meet in it: each is itself in its own

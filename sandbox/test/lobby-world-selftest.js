@@ -610,6 +610,25 @@ assert.notDeepStrictEqual(world.handle('getTeam', { teamId: team.teamId }), { su
     region: 'GLOBAL', available: false }).clans.length, 11);
 }
 
+// The boot's running-battle check: the address of a battle of the player's
+// that still runs, "END" once there is none; a match being made comes first.
+{
+  const running = new Set();
+  const w = createWorld({ push: () => {}, now: () => clock, battleAddress: () => '127.0.0.1:4321',
+    runningBattle: (id) => (running.has(id) ? '127.0.0.1:4321' : null) });
+  const ask = (path, body) => w.handle(path, body, {});
+  const me = ask('login', { gameId: { udId: 'dev-rejoin' }, loginType: 0, needCreate: true });
+  assert.strictEqual(ask('pollingMatch', { id: me.id }).serverUrl, 'END');
+  running.add(me.id);
+  assert.deepStrictEqual([ask('pollingMatch', { id: me.id }).serverUrl, ask('pollingMatch', { id: me.id }).serverUrl],
+    ['127.0.0.1:4321', '127.0.0.1:4321'], 'asked again while it runs, the same address');
+  ask('joinMatch', { id: me.id, serverList: [] });
+  assert.strictEqual(ask('pollingMatch', { id: me.id }).serverUrl, 'WAIT');
+  running.delete(me.id);
+  assert.strictEqual(ask('pollingMatch', { id: me.id }).serverUrl, '127.0.0.1:4321');
+  assert.strictEqual(ask('pollingMatch', { id: me.id }).serverUrl, 'END');
+}
+
 // Ranks: pages of 20 with the ranking's version; seeding or a rebuild moves the version.
 const seeded = call('sandbox/ranks', { seed: 2500 });
 const r0 = call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: 0 });

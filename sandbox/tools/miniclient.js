@@ -22,14 +22,16 @@ function frame(type, body) {
 }
 
 // Resolves with every frame received ({ name, msg }) once the game over has
-// arrived (or rejects after timeoutMs).
-function play({ host = '127.0.0.1', port, userId = 'u1', version = '1', timeoutMs = 60000, onFrame } = {}) {
+// arrived (or rejects after timeoutMs); with quitAfter, the client drops its
+// connection after that many relayed frames instead, as a killed client does.
+function play({ host = '127.0.0.1', port, userId = 'u1', version = '1', timeoutMs = 60000, onFrame, quitAfter = 0 } = {}) {
   return new Promise((resolve, reject) => {
     const sock = net.connect(port, host);
     let buf = Buffer.alloc(0);
     let greeted = false;
     let selfId = 0;
     let localFrame = 0;
+    let batches = 0;
     const got = [];
     const timer = setTimeout(() => { sock.destroy(); reject(new Error('no game over; got ' + got.length + ' frames')); }, timeoutMs);
     sock.on('error', (e) => { clearTimeout(timer); reject(e); });
@@ -60,6 +62,7 @@ function play({ host = '127.0.0.1', port, userId = 'u1', version = '1', timeoutM
         if (name === 'PB_WS_SC_DynamicGameInfo') localFrame = msg.local_frame || 0;
         if (name === 'PB_WS_MoveCmdExs') {
           sock.write(frame('PB_WS_MoveCmdEx', { frame: localFrame++, cmd: battle.packCmd({ pid: selfId }) }));
+          if (quitAfter && ++batches >= quitAfter) { clearTimeout(timer); sock.destroy(); resolve(got); return; }
         }
         if (name === 'PB_Ping') sock.write(frame('PB_Pong', { user_data: userId }));
         if (name === 'PB_WS_SC_GameOver') { clearTimeout(timer); sock.end(); resolve(got); return; }

@@ -6,6 +6,7 @@
 //
 //   const world = createWorld({ push(event, payload, playerIds) {...},
 //                               battleAddress() -> "host:port" | null,
+//                               runningBattle(id) -> "host:port" | null,
 //                               replayContent(battleId) -> Base64 | null,
 //                               replayIds() -> [battleId...],
 //                               replayInfo(battleId) -> {gameMode, mapId, winner} | null,
@@ -39,6 +40,8 @@ function createWorld(opts = {}) {
   const now = typeof opts.now === 'function' ? opts.now : () => Math.floor(Date.now() / 1000);
   const receiptKey = String(opts.receiptKey || 'sandbox-test-store');
   const battleAddress = typeof opts.battleAddress === 'function' ? opts.battleAddress : () => null;
+  // id -> "host:port" of a battle of this account still running without it, or null.
+  const runningBattle = typeof opts.runningBattle === 'function' ? opts.runningBattle : () => null;
   const replayContent = typeof opts.replayContent === 'function' ? opts.replayContent : () => null;
   const replayIds = typeof opts.replayIds === 'function' ? opts.replayIds : () => [];
   const replayInfo = typeof opts.replayInfo === 'function' ? opts.replayInfo : () => null;
@@ -358,7 +361,8 @@ function createWorld(opts = {}) {
   };
   ops.pollingMatch = (b, p) => {
     const m = sideOf(p.id).match;
-    if (!m) return ok({ serverUrl: 'END', remain: 0 });
+    // No match being made: a battle of the player's that still runs is handed out again.
+    if (!m) return ok({ serverUrl: runningBattle(p.id) || 'END', remain: 0 });
     m.polls += 1;
     if (m.polls < 2) return ok({ serverUrl: 'WAIT', remain: 2 });
     sideOf(p.id).match = null;
