@@ -713,6 +713,8 @@ function battleFor(s, server, userId) {
 
 // --------------------------------------------------------- one battle
 
+const ANYTIME = new Set(['PB_WS_PlayerLeave', 'PB_WS_ChatMsg', 'PB_WS_PlayerVoiceChat', 'PB_WS_PlayerLike']);
+
 class Battle {
   constructor(s, server, arrangement) {
     this.n = ++battleCount;
@@ -768,8 +770,12 @@ class Battle {
     if (conn === this.recorder && this.over === null) this.replay.push(buf);
   }
 
+  // The running battle's traffic reaches a connection once it asked to start
+  // (a late joiner's relayed frames begin at its dynamic game information);
+  // leave notices, chat, voice and likes pass at any time.
   broadcast(typeName, body) {
-    for (const c of this.conns.values()) c.send(typeName, body);
+    const anytime = ANYTIME.has(typeName);
+    for (const c of this.conns.values()) if (anytime || c.started || this.phase !== 'running') c.send(typeName, body);
   }
 
   get people() { return this.players.filter((p) => p.type === 'IS_PLAYER' && (p.userId !== undefined || !this.arrangement)); }

@@ -132,14 +132,16 @@ async function takenUpAgain() {
   await until(() => battle.runningFor('cy'));
   assert.strictEqual(battle.runningFor('cy'), addr, 'the running battle is there to be taken up');
   assert.strictEqual(battle.runningFor('nobody'), null);
-  const second = await play({ port: info.port, userId: 'cy', timeoutMs: 5000 });
+  const second = await play({ port: info.port, userId: 'cy', timeoutMs: 5000, startAfterMs: 60 });
   assert.strictEqual(mid(second), mid(first), 'the same battle');
   assert(!second.some((g) => g.name === 'PB_WS_SC_PrepareGameInfo'), 'no ship pick again');
   const d1 = dyn(first).remote_frame || 0;
   const d2 = dyn(second);
   assert(d2.remote_frame > d1 + 5, `it ran on while away (${d1} -> ${d2.remote_frame})`);
   assert.strictEqual(d2.local_frame, d2.remote_frame);
-  assert.strictEqual(second.find((g) => g.name === 'PB_WS_MoveCmdExs') !== undefined, true);
+  // Its relayed frames begin after its dynamic game information, none before.
+  const names = second.map((g) => g.name);
+  assert(names.indexOf('PB_WS_MoveCmdExs') > names.indexOf('PB_WS_SC_DynamicGameInfo'), names.slice(0, 20).join());
   assert.strictEqual(reports.length, 1);
   assert.deepStrictEqual(reports[0].players.map((x) => [x.userId, x.win]), [['cy', true]]);
   assert.strictEqual(battle.runningFor('cy'), null);

@@ -24,7 +24,9 @@ function frame(type, body) {
 // Resolves with every frame received ({ name, msg }) once the game over has
 // arrived (or rejects after timeoutMs); with quitAfter, the client drops its
 // connection after that many relayed frames instead, as a killed client does.
-function play({ host = '127.0.0.1', port, userId = 'u1', version = '1', timeoutMs = 60000, onFrame, quitAfter = 0 } = {}) {
+// startAfterMs: the start request that long after the match (a client loading its scene).
+function play({ host = '127.0.0.1', port, userId = 'u1', version = '1', timeoutMs = 60000, onFrame, quitAfter = 0,
+  startAfterMs = 0 } = {}) {
   return new Promise((resolve, reject) => {
     const sock = net.connect(port, host);
     let buf = Buffer.alloc(0);
@@ -58,7 +60,10 @@ function play({ host = '127.0.0.1', port, userId = 'u1', version = '1', timeoutM
         if (name === 'PB_WS_SC_PrepareGameInfo') {
           sock.write(frame('PB_WS_PlayerShipSelect', { player_id: selfId, state: 'SHIP_SELECT_STATE_CONFIRM', ship_data: { ship_id: 1, deck_idx: 0 } }));
         }
-        if (name === 'PB_WS_SC_StaticGameInfo') sock.write(frame('PB_WS_CS_StartGame', {}));
+        if (name === 'PB_WS_SC_StaticGameInfo') {
+          const start = () => { if (!sock.destroyed) sock.write(frame('PB_WS_CS_StartGame', {})); };
+          if (startAfterMs) setTimeout(start, startAfterMs); else start();
+        }
         if (name === 'PB_WS_SC_DynamicGameInfo') localFrame = msg.local_frame || 0;
         if (name === 'PB_WS_MoveCmdExs') {
           sock.write(frame('PB_WS_MoveCmdEx', { frame: localFrame++, cmd: battle.packCmd({ pid: selfId }) }));
