@@ -816,19 +816,26 @@ class Battle {
     if (!this.recorder) this.recorder = conn;
     conn.send('PB_WS_SC_LoginSucceed', { server_id: 1 });
     if (conn.at('login')) return;
-    if (this.phase !== 'prepare') {  // late: straight to the match records
+    const prepareRecords = () => {
+      for (const x of this.players) {
+        conn.send('PB_WS_SC_PlayerInfo', {
+          frame: 0, player_id: x.id, status: 'PREPARE_PLAYER_STATUS',
+          prepare_info: prepareInfo(p.id, x), static_info: staticInfo(p.id, x),
+        });
+      }
+    };
+    if (this.phase !== 'prepare') {
+      // Late: the battle's description in its running state (no ship pick),
+      // which the client starts the match from, then the match records.
+      conn.send('PB_WS_SC_PrepareGameInfo', Object.assign(this.gameInfo(true), { room_state: 'ROOM_STATE_BATTLE' }));
+      prepareRecords();
       this.matchRecords(conn);
       conn.at('match');
       return;
     }
     conn.send('PB_WS_SC_PrepareGameInfo', this.gameInfo(true));
     this.scheduleRobotPicks();
-    for (const x of this.players) {
-      conn.send('PB_WS_SC_PlayerInfo', {
-        frame: 0, player_id: x.id, status: 'PREPARE_PLAYER_STATUS',
-        prepare_info: prepareInfo(p.id, x), static_info: staticInfo(p.id, x),
-      });
-    }
+    prepareRecords();
     // The match at the latest prepare-ms after the last of its people logged
     // in; people who do not come within join-ms are not waited for.
     if (!this.arrangement || this.people.every((x) => this.conns.has(x.id))) {

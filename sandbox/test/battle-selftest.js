@@ -134,7 +134,9 @@ async function takenUpAgain() {
   assert.strictEqual(battle.runningFor('nobody'), null);
   const second = await play({ port: info.port, userId: 'cy', timeoutMs: 5000, startAfterMs: 60 });
   assert.strictEqual(mid(second), mid(first), 'the same battle');
-  assert(!second.some((g) => g.name === 'PB_WS_SC_PrepareGameInfo'), 'no ship pick again');
+  // The battle's description comes again, in its running state (no ship pick).
+  const prep = second.filter((g) => g.name === 'PB_WS_SC_PrepareGameInfo').map((g) => g.msg.room_state);
+  assert.deepStrictEqual(prep, ['ROOM_STATE_BATTLE']);
   const d1 = dyn(first).remote_frame || 0;
   const d2 = dyn(second);
   assert(d2.remote_frame > d1 + 5, `it ran on while away (${d1} -> ${d2.remote_frame})`);
