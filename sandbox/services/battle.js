@@ -202,7 +202,7 @@ function settle(cli) {
     totalFrames,
     overFrame: num(o['over-frame'], totalFrames),
     runOn: num(o['run-on'], 20),
-    keepMs: Math.max(0, num(o['keep-ms'], 60000)),
+    keepMs: Math.max(0, num(o['keep-ms'], 0)),
     prepareFrames: num(o['prepare-frames'], 300),
     prepareMs: num(o['prepare-ms'], 300),
     robotPicks: Math.max(0, num(o['robot-picks'], 0)),
