@@ -84,7 +84,8 @@
 //   "reset" resets the connection, "close" closes it without a reply, "cut"
 //   sends half the reply under the whole length and drops the link,
 //   "404"/"500"/"503" answer that status, "garbage" answers bytes that are
-//   neither LZMA nor JSON; "times" 1 by
+//   neither LZMA nor JSON; with "after": true a lobby operation is acted on
+//   first and only its reply is lost or spoilt that way; "times" 1 by
 //   default, -1 for every request until cleared; {"clear": true} with or
 //   without "path" drops the cues), GET /sandbox/faults,
 // GET|POST /sandbox/clock {"advance": s} | {"set": unix s} | {"freeze": bool}
@@ -646,7 +647,8 @@ module.exports = {
               return res.end(JSON.stringify({ ok: false, kinds: FAULT_KINDS }));
             }
             const times = Number.isInteger(body.times) && body.times !== 0 ? body.times : 1;
-            faults.set(body.path, (faults.get(body.path) || []).concat([{ kind, times }]));
+            const cue = body.after === true ? { kind, times, after: true } : { kind, times };
+            faults.set(body.path, (faults.get(body.path) || []).concat([cue]));
             return json({ ok: true, queued: faults.get(body.path).length });
           }
           case '/sandbox/faults': return json(Object.fromEntries(faults));
@@ -712,7 +714,7 @@ module.exports = {
             requests.push({ path: p, body: text });
             log({ ev: 'request', path: p, bytes: raw.length });
             const cue = takeFault(p);
-            if (cue) return fail(req, res, p, cue);
+            if (cue && (!cue.after || p === 'login')) return fail(req, res, p, cue);
             if (p.startsWith('fault/')) return fault(res, p.slice('fault/'.length));
             let body;
             try { body = JSON.parse(text); } catch (e) { res.writeHead(400); return res.end('not JSON'); }
@@ -732,6 +734,13 @@ module.exports = {
             if (typeof reply.sandboxFault === 'string') {
               if (!FAULT_KINDS.includes(reply.sandboxFault)) { res.writeHead(400); return res.end('bad fault kind'); }
               return fail(req, res, p, { kind: reply.sandboxFault });
+            }
+            // The world acted; its answer is lost or spoilt on the way ("cut" sends half of it).
+            if (cue) {
+              const withTs = Object.assign({}, reply);
+              if (!('ts' in withTs)) withTs.ts = now();
+              log({ ev: 'fault-after', path: p });
+              return fail(req, res, p, cue, lzmaAlone(Buffer.from(JSON.stringify(withTs))));
             }
             // The one reply that goes out as plain UTF-8 JSON, not LZMA.
             if (p === 'getReplayContent') {

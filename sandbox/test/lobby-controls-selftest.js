@@ -2,7 +2,7 @@
 'use strict';
 // The lobby service's test controls and the road from a room into one
 // battle and back, from Node: node test/lobby-controls-selftest.js
-//   - fault cues: a lobby operation that never answers, resets or closes;
+//   - fault cues: a lobby operation that never answers, resets or closes, before or after the world acted;
 //   - the lobby clock: every reply's "ts" and the world's timers move with it;
 //   - two players of one room meet in one battle; its result comes back
 //     through "getBattleResult";
@@ -84,6 +84,52 @@ async function main() {
   await control('fault', { clear: true });
   assert.strictEqual((await op('getPlayerAccount', { id: ann.id })).success, true);
   assert.strictEqual((await request('POST', 'sandbox/fault', { path: 'x', kind: 'boom' }, { raw: true })).status, 400);
+  // "after": the world acts first, then its reply is lost or spoilt; the marked re-send gets that
+  // same reply again and nothing is done twice.
+  const attempt = (path, body, timeoutMs = 400) => new Promise((resolve) => {
+    const data = JSON.stringify(body);
+    const req = https.request({ host: info.host, port: info.port, path: '/lobby/' + path, method: 'POST', ca, timeout: timeoutMs,
+      headers: { 'content-type': 'application/json', 'content-length': Buffer.byteLength(data) } }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('aborted', () => resolve({ how: 'aborted', status: res.statusCode, got: Buffer.concat(chunks) }));
+      res.on('end', () => resolve({ how: 'end', status: res.statusCode, got: Buffer.concat(chunks) }));
+    });
+    req.on('timeout', () => { req.destroy(); resolve({ how: 'timeout' }); });
+    req.on('error', (e) => resolve({ how: 'error', code: e.code }));
+    req.end(data);
+  });
+  const gemOf = async (id) => (await control('world/player?id=' + id)).gem;
+  const unpack = (buf) => { try { return JSON.parse(Buffer.from(lzma.decompress(buf)).toString('utf8')); } catch (e) { return null; } };
+  for (const [kind, lost] of [
+    ['hang', (r) => r.how === 'timeout'],
+    ['reset', (r) => r.how === 'error'],
+    ['close', (r) => r.how === 'error' || (r.how === 'end' && !r.got.length)],
+    ['cut', (r) => r.how === 'aborted' || r.how === 'error'],
+    ['garbage', (r) => r.status === 200 && unpack(r.got) === null],
+    ['404', (r) => r.status === 404],
+    ['500', (r) => r.status === 500],
+    ['503', (r) => r.status === 503],
+  ]) {
+    const gem = await gemOf(ann.id);
+    await control('fault', { path: 'recharge', kind, after: true });
+    const body = { id: ann.id, rechargeIdx: 0, version: '1' };
+    const r = await attempt('recharge', body);
+    assert(lost(r), kind + ': ' + JSON.stringify(r));
+    assert.strictEqual(await gemOf(ann.id), gem + 60, kind + ': the world acted once');
+    const again = await op('recharge', Object.assign({}, body, { retry: true }));
+    assert.deepStrictEqual([again.success, again.gem], [true, gem + 60], kind + ': the re-send has the first reply');
+    assert.strictEqual(await gemOf(ann.id), gem + 60, kind + ': and nothing more');
+  }
+  await control('fault', { clear: true });
+  // A cut after acting sends the first half of the real reply.
+  await control('fault', { path: 'recharge', kind: 'cut', after: true });
+  const half = await attempt('recharge', { id: ann.id, rechargeIdx: 1 });
+  const paid = await op('recharge', { id: ann.id, rechargeIdx: 1, retry: true });
+  assert(half.got.length > 0, 'a part of the reply came');
+  assert.strictEqual(unpack(half.got), null);
+  assert.strictEqual(paid.gem, (await gemOf(ann.id)));
+  assert.strictEqual((await op('recharge', { id: ann.id, rechargeIdx: 0 })).gem, paid.gem + 60, 'then answered as ever');
   // The version document, the file list and each file take cues too; "cut" drops the link mid-reply.
   const get = (path, opts) => request('GET', path, undefined, Object.assign({ raw: true }, opts));
   const list = JSON.parse((await get('res/and/fileList')).body.toString('utf8')).saveFile;
