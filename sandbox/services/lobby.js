@@ -577,6 +577,14 @@ module.exports = {
           default: res.writeHead(Number(cue.kind)); return res.end();
         }
       }
+      // The world acted (or answers a re-send from its record); that answer is lost or spoilt on
+      // the way ("cut" sends half of it).
+      function spoilt(req, res, p, cue, reply) {
+        const withTs = Object.assign({}, reply);
+        if (!('ts' in withTs)) withTs.ts = now();
+        log({ ev: 'fault-after', path: p });
+        return fail(req, res, p, cue, lzmaAlone(Buffer.from(JSON.stringify(withTs))));
+      }
       const FAULT_KINDS = ['hang', 'reset', 'close', 'cut', 'garbage', '404', '500', '503'];
 
       function clockState() {
@@ -723,6 +731,7 @@ module.exports = {
             const done = lastDone.get(doneKey);
             if (body && body.retry === true && done && done.body === unmarked(body) && Date.now() - done.at <= RETRY_WINDOW_S * 1000) {
               log({ ev: 'retry-answered', path: p });
+              if (cue) return spoilt(req, res, p, cue, done.reply);
               return replyLobby(res, p, done.reply);
             }
             const reply = world ? world.handle(p, body, {}) : null;
@@ -735,13 +744,7 @@ module.exports = {
               if (!FAULT_KINDS.includes(reply.sandboxFault)) { res.writeHead(400); return res.end('bad fault kind'); }
               return fail(req, res, p, { kind: reply.sandboxFault });
             }
-            // The world acted; its answer is lost or spoilt on the way ("cut" sends half of it).
-            if (cue) {
-              const withTs = Object.assign({}, reply);
-              if (!('ts' in withTs)) withTs.ts = now();
-              log({ ev: 'fault-after', path: p });
-              return fail(req, res, p, cue, lzmaAlone(Buffer.from(JSON.stringify(withTs))));
-            }
+            if (cue) return spoilt(req, res, p, cue, reply);
             // The one reply that goes out as plain UTF-8 JSON, not LZMA.
             if (p === 'getReplayContent') {
               return sendPieces(res, 200, Buffer.from(JSON.stringify(Object.assign({ ts: now() }, reply))), 'application/json');

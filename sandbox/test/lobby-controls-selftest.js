@@ -121,6 +121,19 @@ async function main() {
     assert.deepStrictEqual([again.success, again.gem], [true, gem + 60], kind + ': the re-send has the first reply');
     assert.strictEqual(await gemOf(ann.id), gem + 60, kind + ': and nothing more');
   }
+  // Two cues: the re-send's answer from the record is lost too, and the next re-send still gets it.
+  {
+    const gem = await gemOf(ann.id);
+    await control('fault', { path: 'recharge', kind: 'close', after: true, times: 2 });
+    const body = { id: ann.id, rechargeIdx: 2 };
+    const closed = (r) => r.how === 'error' || (r.how === 'end' && !r.got.length);
+    const first = await attempt('recharge', body);
+    assert(closed(first), JSON.stringify(first));
+    const marked = Object.assign({}, body, { retry: true });
+    const second = await attempt('recharge', marked);
+    assert(closed(second), 'the re-send is lost too: ' + JSON.stringify(second));
+    assert.deepStrictEqual([(await op('recharge', marked)).gem, await gemOf(ann.id)], [gem + 180, gem + 180]);
+  }
   await control('fault', { clear: true });
   // A cut after acting sends the first half of the real reply.
   await control('fault', { path: 'recharge', kind: 'cut', after: true });
