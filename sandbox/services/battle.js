@@ -386,8 +386,6 @@ let resultHook = null;
 // The lobby's word on the ships an account owns ([{ship_id, level, parts_lvl, deck_idx}], or null).
 let fleetHook = null;
 let profileHook = null;  // userId -> {trophy, level} of a lobby account, null for none
-// Accounts that have logged into a battle: the next battle of one is not its first.
-const playedAccounts = new Set();
 // Running battles whose people have all gone: user id -> battle, while it runs on.
 const awayBattles = new Map();
 
@@ -801,14 +799,9 @@ class Battle {
     if (!p.ships && Array.isArray(fleet) && fleet.length) p.ships = fleet.map((x) => Object.assign({}, p.ship, x));
     const profile = profileHook && conn.userId ? profileHook(conn.userId) : null;
     if (profile) Object.assign(p, { trophy: profile.trophy, level: profile.level });
-    // The first battle of an account plays the start countdown; a login
+    // A player's first spawn in a battle plays the start countdown; a login
     // again into the same battle (a rejoin) is not its first time.
-    if (p.firstTime === undefined) {
-      p.firstTime = !playedAccounts.has(conn.userId);
-      playedAccounts.add(conn.userId);
-    } else {
-      p.firstTime = false;
-    }
+    p.firstTime = p.firstTime === undefined;
     conn.lastClientWord = packCmd({ pid: p.id });
     p.account = conn.userId;
     if (this.away) this.comeBack();
@@ -1285,7 +1278,6 @@ module.exports = {
       server = null;
       arrangements.clear();
       arrangedUser.clear();
-      playedAccounts.clear();
       for (const b of new Set(awayBattles.values())) b.close();
       awayBattles.clear();
     });

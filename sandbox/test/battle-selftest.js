@@ -128,6 +128,10 @@ async function takenUpAgain() {
   const addr = `127.0.0.1:${info.port}`;
   const first = await play({ port: info.port, userId: 'cy', timeoutMs: 5000, quitAfter: 5 });
   const dyn = (got) => got.find((g) => g.name === 'PB_WS_SC_DynamicGameInfo').msg;
+  // The own record's first-time flag (the start countdown): a battle's first login only.
+  const firstTime = (got) => got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.static_info && g.msg.static_info.is_you)
+    .map((g) => !!g.msg.static_info.is_first_time)[0];
+  assert.strictEqual(firstTime(first), true, 'the first login into a battle is its first time');
   const mid = (got) => got.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg.mid;
   await until(() => battle.runningFor('cy'));
   assert.strictEqual(battle.runningFor('cy'), addr, 'the running battle is there to be taken up');
@@ -137,6 +141,7 @@ async function takenUpAgain() {
   // The battle's description comes again, in its running state (no ship pick).
   const prep = second.filter((g) => g.name === 'PB_WS_SC_PrepareGameInfo').map((g) => g.msg.room_state);
   assert.deepStrictEqual(prep, ['ROOM_STATE_BATTLE']);
+  assert.strictEqual(firstTime(second), false, 'taken up again: not its first time');
   const d1 = dyn(first).remote_frame || 0;
   const d2 = dyn(second);
   assert(d2.remote_frame > d1 + 5, `it ran on while away (${d1} -> ${d2.remote_frame})`);
@@ -158,6 +163,7 @@ async function takenUpAgain() {
   assert.strictEqual(battle.runningFor('dee'), null);
   const fresh = await play({ port: info.port, userId: 'dee', timeoutMs: 5000 });
   assert.notStrictEqual(mid(fresh), mid(gone), 'a battle of its own again');
+  assert.deepStrictEqual([firstTime(gone), firstTime(fresh)], [true, true], 'each battle has its first time');
   assert.strictEqual(reports.length, 3);
   battle.onResult(null);
   await battle.stop();

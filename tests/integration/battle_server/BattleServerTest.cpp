@@ -333,12 +333,11 @@ TEST(BattleServer, RelaysTheClientsCommandsAndScriptedEventsBeforeTheirBatch) {
     EXPECT_EQ(seen.back().As<all_msg::PB_WS_SC_GameOver>()->frame(), 16u);
 }
 
-// The first battle an account logs into is its first time (the start
-// countdown); its next one is not, nor are the robots' records.
-TEST(BattleServer, OnlyAnAccountsFirstBattleIsItsFirstTime) {
-    Sandbox sb(Args({}));
-    ASSERT_TRUE(sb.Ok()) << sb.Error();
-    auto firstTimes = [&](const std::string& account) {
+// An account's first login into a battle is its first spawn there (the start
+// countdown), in its next battle as in its first; the robots' records are not.
+// (A login again into a battle it left is the battle server's self-test.)
+TEST(BattleServer, EveryBattlesFirstLoginIsItsFirstTime) {
+    auto firstTimes = [](Sandbox& sb, const std::string& account) {
         RawBattleLink link;
         std::string flags;
         if (!link.Connect(sb.Port("battle")) || link.Handshake().size() != 10) return std::string("no link");
@@ -353,9 +352,11 @@ TEST(BattleServer, OnlyAnAccountsFirstBattleIsItsFirstTime) {
         }
         return flags;
     };
-    EXPECT_EQ(firstTimes("acct-new"), "10");
-    EXPECT_EQ(firstTimes("acct-new"), "00");
-    EXPECT_EQ(firstTimes("acct-other"), "10");
+    Sandbox sb(Args({}));
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    EXPECT_EQ(firstTimes(sb, "acct-new"), "10");
+    EXPECT_EQ(firstTimes(sb, "acct-new"), "10");  // its next battle
+    EXPECT_EQ(firstTimes(sb, "acct-other"), "10");
 }
 
 TEST(BattleServer, LoginRefusedOrKickedOut) {
