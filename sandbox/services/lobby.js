@@ -58,9 +58,9 @@
 //               legion ("Tidewatch") accepts it, 2 s after that a member gives it two parts, 1 s
 //               after that the member starts a team battle, and 10 s after that the legion
 //               kicks it out (sandbox/world/legion-notices plays one step on demand); default off
-//   festival    NAME[,PLUS]: the server plays the holiday event NAME (reward multiplier PLUS,
-//               default 1.5) from seven days before the lobby clock's day at start to seven days
-//               after: profiles carry it, chests won in it carry it and hold PLUS times as much,
+//   festival    NAME[,PLUS[,FROM,TO]]: the server plays the holiday event NAME (reward multiplier PLUS,
+//               default 1.5) from FROM days after the lobby clock's day at start (default -7) to TO
+//               days after it (default 7), both days included: profiles carry it, chests won in it carry it and hold PLUS times as much,
 //               diamond packs give PLUS times their diamonds; default none
 //   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
 //   log         append one JSON line per request and push event to this file (the replies of the
@@ -329,6 +329,8 @@ module.exports = {
       const later = (ms, fn) => { const t = setTimeout(() => { timers.delete(t); fn(); }, ms); timers.add(t); };
       const entry = new Set(String(opts.entry || '').split(',').map((x) => x.trim()).filter(Boolean));
       const festivalOpt = opts.festival ? String(opts.festival).split(',') : null;
+      // The event's first and last day, in days from the start day (-7 and 7 unless given).
+      const festivalDays = (v, dflt) => (v !== undefined && /^-?\d+$/.test(String(v).trim()) ? Number(v) : dflt);
       if (opts.log) logStream = fs.createWriteStream(String(opts.log), { flags: 'a' });
       tmpDir = fs.mkdtempSync(path.join(os.tmpdir(), 'kh-sandbox-ca-'));
       let tls;
@@ -378,7 +380,8 @@ module.exports = {
         world = createWorld({
           push, now, log,
           festival: festivalOpt && festivalOpt[0]
-            ? { name: festivalOpt[0], plus: festivalOpt.length > 1 ? Number(festivalOpt[1]) : 1.5, start: day(-7), end: day(7) }
+            ? { name: festivalOpt[0], plus: festivalOpt.length > 1 && festivalOpt[1] !== '' ? Number(festivalOpt[1]) : 1.5,
+              start: day(festivalDays(festivalOpt[2], -7)), end: day(festivalDays(festivalOpt[3], 7)) }
             : null,
           serverList: probeList,
           battleAddress: () => (battle && battle.address ? battle.address() : null),

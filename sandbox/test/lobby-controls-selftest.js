@@ -256,6 +256,16 @@ async function main() {
   assert.deepStrictEqual([!!again.systemNotice, again.accountBindingWarning, again.levelTips], [true, true, true]);
   await lobby.stop();
 
+  // A holiday event's window in days from the start day: here it ends with the start day.
+  info = await lobby.start({ host: '127.0.0.1', arena: '1', festival: 'spring,1.2,-3,0' });
+  ca = fs.readFileSync(info.caFile);
+  const dayOf = (shift) => new Date((Date.now() / 1000 + shift * 86400) * 1000).toISOString().slice(0, 10);
+  const fe = (await login('ctl-f')).festivalEvent;
+  assert.deepStrictEqual(fe, { name: 'spring', plus: 1.2, start: dayOf(-3), end: dayOf(0) });
+  await control('clock', { advance: 86400 });
+  assert.strictEqual((await login('ctl-f')).festivalEvent, null, 'over the day after');
+  await lobby.stop();
+
   // Parts over the limit: the sale takes what the slots can no longer use, at the quality's price,
   // and answers the new dock and gold; with nothing over, it is refused and changes nothing.
   info = await lobby.start({ host: '127.0.0.1', arena: '1', seasoned: 'on', excess: 'on' });
