@@ -840,3 +840,29 @@ TEST_F(HudScreen, TheFinalBoardsButtonReadsThePlayersLanguage) {
 
 }  // namespace
 }  // namespace battletest
+
+namespace battletest {
+namespace {
+
+// The shot that sinks the own ship turns the attacker's arrow over the screen's
+// centre, where the respawn countdown starts at the same moment: the seconds
+// stay readable over the arrow and the red flash.
+TEST_F(HudScreen, TheRespawnCountdownReadsOverTheArrowOfTheShotThatSankTheShip) {
+    Start();
+    const int f = battle->GetRemoteWorld()->GetFrame() + 1;
+    battle->AddBattleEvent(worldtest::Kill(f, 0, 2, BET_DEADLY_SHOT));
+    auto* countdown = Hub()->reBorn.get();
+    auto* arrow = Hub()->danger ? Hub()->danger->arrow.get() : nullptr;
+    ASSERT_TRUE(countdown && arrow);
+    ASSERT_TRUE(ui.WaitUntil([&] { return countdown->gameObject().activeInHierarchy(); }, 5.0)) << Screen();
+    // The hit's warning, as the battle gives it for a shot from dead ahead.
+    Hub()->ShowDangerUI(0.0f, 0.05f, GUN_HE_CANNON);
+    ui.Seconds(0.6);  // the arrow has faded in
+    ASSERT_GT(arrow->finalAlpha(), 0.5f) << Screen();
+    ASSERT_TRUE(OnScreen(countdown).Overlaps(OnScreen(arrow))) << Screen();
+    for (const auto& finding : CheckGameScreen())
+        EXPECT_EQ(finding.path.find("ReBorn"), std::string::npos) << finding.Line();
+}
+
+}  // namespace
+}  // namespace battletest
