@@ -866,3 +866,29 @@ TEST_F(HudScreen, TheRespawnCountdownReadsOverTheArrowOfTheShotThatSankTheShip) 
 
 }  // namespace
 }  // namespace battletest
+
+namespace battletest {
+namespace {
+
+// The opening countdown's end brings the bottom panel; a battle without the
+// first-time flag (a login again into a running one) has no countdown, and its
+// chat input is there all the same.
+TEST_F(HudScreen, TheChatInputIsThereWithOrWithoutTheOpeningCountdown) {
+    for (const bool firstTime : {true, false}) {
+        SCOPED_TRACE(firstTime ? "first spawn" : "taken up again");
+        if (!firstTime) {  // a fresh battle scene
+            TearDown();
+            SetUp();
+        }
+        Start(GM_TeamDeath, [&](uint32_t, PB_WS_SC_PlayerInfo& p) { p.mutable_static_info()->set_is_first_time(firstTime); });
+        ui.Seconds(1.0);
+        auto* chat = Hub()->itemChat.get();
+        ASSERT_TRUE(chat);
+        EXPECT_TRUE(chat->activeInHierarchy()) << Screen();
+        auto* input = widgets::UIDriver::Find("ItemChat/BtnChat");
+        EXPECT_TRUE(input && input->activeInHierarchy()) << Screen();
+    }
+}
+
+}  // namespace
+}  // namespace battletest
