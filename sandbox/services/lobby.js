@@ -58,6 +58,8 @@
 //               legion ("Tidewatch") accepts it, 2 s after that a member gives it two parts, 1 s
 //               after that the member starts a team battle, and 10 s after that the legion
 //               kicks it out (sandbox/world/legion-notices plays one step on demand); default off
+//   voice       on: every login reply's client configuration allows voice chat in battle
+//               (voiceChat true, hear and speak volumes 100); default off (voice chat not allowed)
 //   festival    NAME[,PLUS[,FROM,TO]]: the server plays the holiday event NAME (reward multiplier PLUS,
 //               default 1.5) from FROM days after the lobby clock's day at start (default -7) to TO
 //               days after it (default 7), both days included: profiles carry it, chests won in it carry it and hold PLUS times as much,
@@ -324,6 +326,7 @@ module.exports = {
       const startFleet = Math.max(0, Math.floor(Number(opts.fleet) || 0));
       const excess = String(opts.excess || 'off') === 'on';
       const notices = String(opts.notices || 'off') === 'on';
+      const voice = String(opts.voice || 'off') === 'on';
       const freshIds = new Set();  // new accounts of this run whose legion notices are still to play
       const timers = stopTimers;
       const later = (ms, fn) => { const t = setTimeout(() => { timers.delete(t); fn(); }, ms); timers.add(t); };
@@ -515,6 +518,9 @@ module.exports = {
           if (fresh && startLevel > 0 && typeof world.tweak === 'function') {
             world.tweak(reply.id, (p) => { p.level = startLevel; });
             reply = Object.assign({}, reply, { level: startLevel });
+          }
+          if (voice && reply && reply.success) {
+            reply = Object.assign({}, reply, { clientConfig: { voiceChat: true, hearVolume: 100, speakVolume: 100 } });
           }
         }
         if (!reply) {

@@ -254,6 +254,14 @@ async function main() {
   assert.strictEqual(cy.dock.ships[0].modules[1], 5, 'the parts came with the mails');
   const again = await login('ctl-c');
   assert.deepStrictEqual([!!again.systemNotice, again.accountBindingWarning, again.levelTips], [true, true, true]);
+  assert.strictEqual(again.clientConfig.voiceChat, false, 'voice chat is not allowed unless asked');
+  await lobby.stop();
+
+  // Voice chat allowed: every login reply's client configuration says so, a later login too.
+  info = await lobby.start({ host: '127.0.0.1', arena: '1', voice: 'on' });
+  ca = fs.readFileSync(info.caFile);
+  for (const v of [await login('ctl-v'), await login('ctl-v')])
+    assert.deepStrictEqual(v.clientConfig, { voiceChat: true, hearVolume: 100, speakVolume: 100 });
   await lobby.stop();
 
   // A holiday event's window in days from the start day: here it ends with the start day.
