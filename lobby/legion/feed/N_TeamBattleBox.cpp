@@ -57,6 +57,9 @@ void N_TeamBattlePlayer::Fill(const std::string& playerId, const TeamPlayerMsg& 
 void N_TeamBattlePlayer::Empty() {
     id.clear();
     keep = false;
+    // Name and flag sit beside the ship panel: a mate who left must not stay named.
+    feed_text::SetPlain(nameLabel.get(), "");
+    if (widgets::Sprite* s = flagIcon.get()) s->spriteName.clear();
     if (engine::GameObject* b = slotBtn.get())
         if (auto* c = b->GetComponent<widgets::BoxCollider>()) c->SetEnabled(false);
     SetActive(shipPanel.get(), false);

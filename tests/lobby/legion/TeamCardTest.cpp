@@ -324,4 +324,24 @@ TEST_F(TeamCardTest, MemberNamesOnTheCardGoThroughTheWordFilter) {
     GameConfig::LANGUAGE_FILTER = savedSwitch;
 }
 
+TEST_F(TeamCardTest, AMateWhoLeavesAfterTheJoinLeavesHisSlot) {
+    Open("p1|x|7", {{"p1", Member("Lead", 0, 5)}, {"p3", Member("Three", 1, 5)}});
+    ASSERT_TRUE(ui.Tap("JoinBtn"));
+    ASSERT_TRUE(Reply("joinTeam", {{"success", true},
+                                   {"teamId", "p1|x|7"},
+                                   {"leader", {{"p1", Member("Lead", 0, 5)}, {"p3", Member("Three", 1, 5)},
+                                               {"p2", Member("Me", 2, 5)}}}}));
+    EXPECT_EQ(SlotId(1), "p3");
+    team->leader.clear();
+    team->leader["p1"] = Member("Lead", 0, 5);
+    team->leader["p2"] = Member("Me", 2, 5);
+    team->Init();
+    team->needUpdate = true;
+    ui.Frames(2);
+    EXPECT_EQ(SlotId(1), "");
+    EXPECT_EQ(SlotId(2), "p2");
+    EXPECT_FALSE(ui.TextVisible("Three"));  // the emptied slot names nobody
+    EXPECT_EQ(card->slots[1]->flagIcon->spriteName, "");
+}
+
 }  // namespace
