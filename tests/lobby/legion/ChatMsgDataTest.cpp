@@ -341,4 +341,20 @@ TEST_F(ChatMsgDataTest, TabOpenCatchesUpAndRequeuesAndRepliesAfterResetAreDroppe
     EXPECT_EQ(D().msgIdx, 0);
 }
 
+TEST_F(ChatMsgDataTest, TeamRefreshReplacesTheMembersOfTheShownTeam) {
+    json two = Team(1, "t1|x|", 0, "p9");
+    two["leader"]["p5"] = json{{"name", "Five"}, {"idx", 1}}.dump();
+    Load({two}, 1);
+    Answer("getTeams", {{"success", true}, {"teams", json::array()}});
+    ASSERT_EQ(D().teamBattleList.size(), 1u);
+    std::shared_ptr<TeamBattleMsg> shown = D().teamBattleList[0];
+    ASSERT_EQ(shown->teamData.size(), 2u);
+    ChatSocket::Receive("REFRESH_TEAM", "t1|x|");
+    D().Update();
+    json leader = {{"p9", json{{"name", "X"}, {"idx", 0}}.dump()}};
+    ASSERT_TRUE(Answer("getTeam", {{"success", true}, {"teamId", "t1|x|"}, {"leader", leader}, {"teamData", leader}}));
+    EXPECT_TRUE(shown->needUpdate);
+    EXPECT_EQ(shown->teamData.size(), 1u);
+}
+
 }  // namespace
