@@ -87,6 +87,12 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
                 return "the buttons are switched off and it is not one that still answers";
         return {};
     };
+    // The single-mode dialog bars every other and ends in a restart: a board
+    // that opens under it in the meantime waits behind it.
+    widgets::endsSession = [](const engine::GameObject& go) {
+        const BaseDailog* d = go.GetComponentInParent<BaseDailog>();
+        return d && d->singleMode;
+    };
     // Every UI root applies the full-screen rule.
     widgets::Root::frameRule = UISys::FullScreenRule;
     // No label shows control characters or a text of any length a server sends.

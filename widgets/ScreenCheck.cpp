@@ -505,9 +505,10 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
     // and still lies under it is a fault, and checked.
     const Panel* coverRoot = anyCover ? LayerRootOf(coverGo) : nullptr;
     const std::uint64_t coverOpened = coverRoot ? coverRoot->opened() : 0;
+    const bool finalCover = anyCover && endsSession && endsSession(*coverGo);
     auto behind = [&](const GameObject* go, Key k) {
         if (!anyCover) return false;
-        if (std::get<0>(k).opened > coverOpened) return false;
+        if (!finalCover && std::get<0>(k).opened > coverOpened) return false;
         return k < coverKey || (k == coverKey && !Under(go, coverGo));
     };
 
@@ -601,7 +602,7 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
         add(Kind::Covered, e.go->transform().path(), std::string("its centre ") + at + " is taken by " + taker->transform().path());
     }
 
-    if (anyCover) FindUnderBackdrop(items, hits, coverGo, coverKey, coverRoot, add);
+    if (anyCover && !finalCover) FindUnderBackdrop(items, hits, coverGo, coverKey, coverRoot, add);
     FindUnanswerable(hits, shown, behind, add);
 
     // Clips that moved in their parent's space since they were first seen.

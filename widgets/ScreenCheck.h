@@ -37,6 +37,12 @@ namespace widgets {
 // buttons off), or empty when it works; installed by the UI framework.
 inline std::function<std::string(const engine::GameObject&)> tapRefusal;
 
+// Whether a full-screen cover is one the session ends on: while it is up no
+// other dialog can come and its answer leaves the screens (the restart after a
+// lobby error). What opens under it afterwards is never reached from it and is
+// the page behind, not a fault; installed by the UI framework.
+inline std::function<bool(const engine::GameObject&)> endsSession;
+
 struct ScreenFinding {
     enum class Kind {
         OffScreen, CutByEdge, Covered, TextUnder, TextOverflow, ClipMoves, PiledText, RawTextKey, Unanswerable,

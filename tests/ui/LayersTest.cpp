@@ -92,4 +92,39 @@ TEST_F(ShellFixture, ADialogAnswersWhileTheButtonsAreSwitchedOff) {
     EXPECT_EQ(Findings(), "");
 }
 
+// A board that opens while a lobby error's restart dialog is up lies under it:
+// the dialog's OK leaves for the login, so the board is the page behind. Under
+// an ordinary dialog, whose OK goes back to the screens, it is a fault.
+TEST_F(ShellFixture, APopupOpenedUnderTheRestartDialogIsThePageBehind) {
+    Page(&rootGo->transform(), 5);
+    auto board = [&] {
+        auto* pop = engine::GameObject::Create("PopScoreTotal", &rootGo->transform());
+        pop->AddComponent<widgets::Panel>()->depth = 60;
+        pop->AddComponent<BasePop>();
+        Button("BtnClose", 1100, 50, 120, 40, 2, &pop->transform())->AddComponent<Btn>();
+        auto* score = AddLabel("LabelScore", "30.0", &pop->transform(), 3);
+        score->width = 60;
+        score->transform().SetPosition(widgets::EventSystem::ScreenToWorld({640, 360}));
+        return pop;
+    };
+    int restarts = 0;
+    TipTools::ShowDailog("Warning", "DATA_ERR", true, nullptr, nullptr, [&] { ++restarts; }, true, true);
+    ui.Seconds(0.3);
+    auto* pop = board();
+    ui.Seconds(0.3);
+    EXPECT_EQ(Findings(), "");
+    ASSERT_TRUE(ui.Tap("Dailog/SpriteBg/BtnConfirm"));
+    EXPECT_EQ(restarts, 1);
+    ui.Seconds(0.5);
+    engine::DestroyImmediate(pop);
+
+    TipTools::ShowDailog("Warning", "Disconnected", true, nullptr, nullptr, nullptr, false, true);
+    ui.Seconds(0.3);
+    board();
+    ui.Seconds(0.3);
+    const std::string found = Findings();
+    EXPECT_NE(found.find("under-backdrop UI/PopScoreTotal:"), std::string::npos) << found;
+    EXPECT_NE(found.find("covered UI/PopScoreTotal/BtnClose:"), std::string::npos) << found;
+}
+
 }  // namespace
