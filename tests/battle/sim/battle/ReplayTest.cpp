@@ -11,6 +11,7 @@
 #include "battle/controller/GameReplay.h"
 #include "battle/controller/ReplayToolbarModules.h"
 #include "battle/hud/BatUISource.h"
+#include "core/GameConfig.h"
 #include "engine/Audio.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
@@ -462,6 +463,46 @@ TEST_F(Replay, TheStartLooksAtPlayerOnesShipWithNoSteeringAndTheHintGoes) {
     for (const auto& h : start->startHint) EXPECT_FLOAT_EQ(h->finalAlpha(), 0.0f) << h->text();
     // The built-in camera curves came with the replay.
     EXPECT_TRUE(replay->cameraConfig);
+}
+
+// Every recorded ship carries its label; the replay camera shows those within the
+// battle's sight of it. Recorded chat has no room to go to: no line on the feed.
+TEST_F(Replay, ShipLabelsShowWithinSightOfTheCameraAndRecordedChatStaysOff) {
+    Start(Content(0));
+    for (int i = 0; i < 20 && replay->GetState() != BattleState::WAIT_FIRST_DYNGAMEINFO; ++i) Tick(1);
+    ASSERT_EQ(replay->GetState(), BattleState::WAIT_FIRST_DYNGAMEINFO);
+    Run();
+    Frames(0, 100);
+    Tick(60);
+    ASSERT_EQ(replay->GetState(), BattleState::RUN_GAME);
+    auto* view = replay->GetViewWorld();
+    auto label = [&](int id) -> engine::GameObject* {
+        auto v = view->GetShipById(id);
+        return v && v->GetShipUI() ? &v->GetShipUI()->gameObject() : nullptr;
+    };
+    // Ships 1 and 2 (the shown side's own) are active; ship 4 never came alive.
+    for (int id : {1, 2}) {
+        ASSERT_TRUE(label(id)) << id;
+        EXPECT_TRUE(label(id)->activeSelf()) << id;
+    }
+    ASSERT_TRUE(label(4));
+    EXPECT_FALSE(label(4)->activeSelf());
+    // The camera rides high above the water: a sight shorter than its height shows none.
+    const float sight = GameConfig::LockDis;
+    GameConfig::LockDis = 60.0f;
+    Tick(2);
+    for (int id : {1, 2}) EXPECT_FALSE(label(id)->activeSelf()) << id;
+    GameConfig::LockDis = sight;
+    Tick(2);
+    EXPECT_TRUE(label(1)->activeSelf());
+    // A teammate's recorded line reaches no chat room and no feed.
+    auto* hub = Hub();
+    ASSERT_TRUE(hub && hub->killTipGrid);
+    const size_t before = hub->killTipGrid->transform().childCount();
+    BatNet::Instance().HandleMessage(NetPacket::Build(MT_PB_WS_ChatMsg, Chat(7)));
+    Tick(2);
+    EXPECT_EQ(hub->killTipGrid->transform().childCount(), before);
+    EXPECT_EQ(replay->GetLeavePlayerIds(), nullptr);
 }
 
 // The curves of the camera configuration shape the drag and the glide.
