@@ -20,6 +20,10 @@ void InstallServiceUi() {
         TipTools::ShowDailog(title, text, modal, std::move(yes), std::move(no), std::move(sure), singleMode, autodis,
                              std::move(args));
     };
+    ServiceUi::showRestartDailog = [](const std::string& title, const std::string& text, ServiceUi::Action restart,
+                                      std::vector<std::string> args) {
+        TipTools::ShowRestartDailog(title, text, std::move(restart), std::move(args));
+    };
     ServiceUi::showServerDailog = [](const std::string& title, const std::string& text, const std::string& button,
                                      ServiceUi::Action sure) {
         BaseDailog* d = TipTools::CreatDailog();

@@ -313,7 +313,7 @@ void ShowDataError(const std::string& path, long status, const std::string& msg)
         text = "DATA_ERROR";
         args.push_back(path + "=>  code =" + std::to_string(status) + " msg = " + msg);
     }
-    ServiceUi::ShowDailog("Warning", text, true, nullptr, nullptr, [] { FlowSeam::ReStart(); }, true, true, args);
+    ServiceUi::ShowRestartDailog("Warning", text, [] { FlowSeam::ReStart(); }, args);
 }
 
 }  // namespace
@@ -362,7 +362,7 @@ void HttpConnection::ProcBackGroundHttp(HttpProxyState st) {
             text = "DATA_ERROR";
             args.push_back("backThread " + currentBack->preOrder + " is timeout");
         }
-        ServiceUi::ShowDailog("Warning", text, true, nullptr, nullptr, [] { FlowSeam::ReStart(); }, true, true, args);
+        ServiceUi::ShowRestartDailog("Warning", text, [] { FlowSeam::ReStart(); }, args);
         auto given = std::move(currentBack);
         currentBack.reset();
         given->EndWithoutReply(LobbyEnd::Kind::GaveUp);

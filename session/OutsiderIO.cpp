@@ -116,7 +116,7 @@ void OutsiderIO::ShowLoginEndedDialog(LobbyEnd::Kind kind) {
     // A reply that came but could not be read says so, as every other unreadable reply does.
     const char* text = kind == LobbyEnd::Kind::Unreadable ? outsider_replies::kUnreadableText
                                                           : "Failed to connect to the game server, please try again.";
-    ServiceUi::ShowDailog("Warning", text, true, nullptr, nullptr, [] { FlowSeam::ReStart(); }, true, true);
+    ServiceUi::ShowRestartDailog("Warning", text, [] { FlowSeam::ReStart(); });
 }
 
 void OutsiderIO::LoginMsg(std::function<void(std::shared_ptr<Player>)> callback, const LoginInfo& infos,

@@ -38,6 +38,10 @@ struct ServiceUi {
                                      Action no, Action sure, bool singleMode, bool autodis,
                                      std::vector<std::string> args)>
         showDailog;
+    // The dialog whose OK restarts the client: it bars every other, and the session ends on it.
+    static inline std::function<void(const std::string& title, const std::string& text, Action restart,
+                                     std::vector<std::string> args)>
+        showRestartDailog;
     // A dialog whose texts are shown exactly as the server wrote them, with one button.
     static inline std::function<void(const std::string& title, const std::string& text, const std::string& button,
                                      Action sure)>
@@ -52,6 +56,10 @@ struct ServiceUi {
         if (showDailog)
             showDailog(title, text, modal, std::move(yes), std::move(no), std::move(sure), singleMode, autodis,
                        std::move(args));
+    }
+    static void ShowRestartDailog(const std::string& title, const std::string& text, Action restart,
+                                  std::vector<std::string> args = {}) {
+        if (showRestartDailog) showRestartDailog(title, text, std::move(restart), std::move(args));
     }
     static void ShowServerDailog(const std::string& title, const std::string& text, const std::string& button,
                                  Action sure) {

@@ -33,6 +33,7 @@ public:
     std::vector<std::string> textArgs;
     bool modal = false;
     bool singleMode = false;
+    bool endsSession = false;  // its answer restarts the client (TipTools::ShowRestartDailog)
 
     void ShowDailog(const std::string& title, const std::string& txt, bool modal, std::function<void()> yes,
                     std::function<void()> no, std::function<void()> sure, bool autoDis,

@@ -87,11 +87,11 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
                 return "the buttons are switched off and it is not one that still answers";
         return {};
     };
-    // The single-mode dialog bars every other and ends in a restart: a board
-    // that opens under it in the meantime waits behind it.
+    // The restart dialog bars every other and ends the session: a board that
+    // opens under it in the meantime waits behind it.
     widgets::endsSession = [](const engine::GameObject& go) {
         const BaseDailog* d = go.GetComponentInParent<BaseDailog>();
-        return d && d->singleMode;
+        return d && d->endsSession;
     };
     // Every UI root applies the full-screen rule.
     widgets::Root::frameRule = UISys::FullScreenRule;

@@ -137,6 +137,13 @@ void TipTools::ShowDailog(const std::string& title, const std::string& txt, bool
     d->ShowDailog(title, txt, modal, std::move(yes), std::move(no), std::move(sure), autodis, otx);
 }
 
+void TipTools::ShowRestartDailog(const std::string& title, const std::string& txt, std::function<void()> restart,
+                                 std::vector<std::string> otx) {
+    const bool free = !singleDialog();  // else it is dropped, and the one up is not ours to mark
+    ShowDailog(title, txt, true, nullptr, nullptr, std::move(restart), true, true, std::move(otx));
+    if (BaseDailog* d = free ? singleDialog() : nullptr) d->endsSession = true;
+}
+
 BaseDailog* TipTools::CreatDailog() {
     if (BaseDailog* s = singleDialog()) return s;
     ClearDailog();

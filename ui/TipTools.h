@@ -60,6 +60,10 @@ public:
     static void ShowDailog(const std::string& title, const std::string& txt, bool modal, std::function<void()> yes,
                            std::function<void()> no, std::function<void()> sure, bool singleMode, bool autodis,
                            std::vector<std::string> otx = {});
+    // The single-mode dialog whose OK restarts the client (a lobby error): the
+    // session ends on it, so nothing opened under it afterwards is reached again.
+    static void ShowRestartDailog(const std::string& title, const std::string& txt, std::function<void()> restart,
+                                  std::vector<std::string> otx = {});
     // A single-mode dialog with nothing set; the caller fills and shows it.
     static BaseDailog* CreatDailog();
     static void ClearDailog();

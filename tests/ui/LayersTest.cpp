@@ -94,7 +94,7 @@ TEST_F(ShellFixture, ADialogAnswersWhileTheButtonsAreSwitchedOff) {
 
 // A board that opens while a lobby error's restart dialog is up lies under it:
 // the dialog's OK leaves for the login, so the board is the page behind. Under
-// an ordinary dialog, whose OK goes back to the screens, it is a fault.
+// a dialog whose OK goes back to the screens, single-mode or not, it is a fault.
 TEST_F(ShellFixture, APopupOpenedUnderTheRestartDialogIsThePageBehind) {
     Page(&rootGo->transform(), 5);
     auto board = [&] {
@@ -108,7 +108,7 @@ TEST_F(ShellFixture, APopupOpenedUnderTheRestartDialogIsThePageBehind) {
         return pop;
     };
     int restarts = 0;
-    TipTools::ShowDailog("Warning", "DATA_ERR", true, nullptr, nullptr, [&] { ++restarts; }, true, true);
+    TipTools::ShowRestartDailog("Warning", "DATA_ERR", [&] { ++restarts; });
     ui.Seconds(0.3);
     auto* pop = board();
     ui.Seconds(0.3);
@@ -118,13 +118,21 @@ TEST_F(ShellFixture, APopupOpenedUnderTheRestartDialogIsThePageBehind) {
     ui.Seconds(0.5);
     engine::DestroyImmediate(pop);
 
-    TipTools::ShowDailog("Warning", "Disconnected", true, nullptr, nullptr, nullptr, false, true);
-    ui.Seconds(0.3);
-    board();
-    ui.Seconds(0.3);
-    const std::string found = Findings();
-    EXPECT_NE(found.find("under-backdrop UI/PopScoreTotal:"), std::string::npos) << found;
-    EXPECT_NE(found.find("covered UI/PopScoreTotal/BtnClose:"), std::string::npos) << found;
+    // An ordinary dialog, and a single-mode one whose OK goes back to the screens.
+    for (const bool single : {false, true}) {
+        SCOPED_TRACE(single ? "single-mode" : "ordinary");
+        TipTools::ShowDailog("Warning", single ? "Payment failed." : "Disconnected", true, nullptr, nullptr, nullptr,
+                             single, true);
+        ui.Seconds(0.3);
+        auto* under = board();
+        ui.Seconds(0.3);
+        const std::string found = Findings();
+        EXPECT_NE(found.find("under-backdrop UI/PopScoreTotal:"), std::string::npos) << found;
+        EXPECT_NE(found.find("covered UI/PopScoreTotal/BtnClose:"), std::string::npos) << found;
+        TipTools::Reset();
+        engine::DestroyImmediate(under);
+        ui.Seconds(0.3);
+    }
 }
 
 }  // namespace
