@@ -211,6 +211,8 @@ ChatMsgData::MsgPtr ChatMsgData::Decode(const std::string& text, bool& kickCheck
                 OutsiderIO::GetPlayerInfo(
                     [this, gen](std::shared_ptr<Player> p) {
                         if (gen != generation_ || !p || !player) return;
+                        // A refusal reads as a profile of no one: it confirms no kick.
+                        if (p->id.empty()) return;
                         if (p->daily && p->daily->raw.is_object() && p->daily->raw.contains("clanTs")) {
                             if (!player->daily) player->daily = ResultDaily{};
                             if (!player->daily->raw.is_object()) player->daily->raw = nlohmann::json::object();

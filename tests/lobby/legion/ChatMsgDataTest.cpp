@@ -270,6 +270,17 @@ TEST_F(ChatMsgDataTest, TwoKicksOfSelfAskOneProfileAndRemovalIsNoticed) {
     EXPECT_EQ(WaitIdx(), (std::vector<int>{1, 2, 3}));
 }
 
+// The lobby could not give the profile (a refusal names no player): the kick
+// is not confirmed, the player stays in the legion view and the batch goes on.
+TEST_F(ChatMsgDataTest, ARefusedProfileConfirmsNoKick) {
+    Load({Sys(1, 3, "p1")}, 1);
+    EXPECT_EQ(Count("getPlayerInfo"), 1);
+    ASSERT_TRUE(Answer("getPlayerInfo", {{"success", false}, {"errorCode", 13}}));
+    EXPECT_FALSE(D().NeedKick());
+    D().ParseBatch(std::vector<std::string>{Chat(2).dump()}, 2);
+    EXPECT_EQ(WaitIdx(), (std::vector<int>{1, 2}));
+}
+
 TEST_F(ChatMsgDataTest, WhileAFetchIsOutAndAfterItFails) {
     Load({Chat(1)}, 1);
     ChatSocket::Receive("NEW_MSG", nullptr);
