@@ -95,6 +95,15 @@ bool SameDecks(const std::vector<Deck>& saved, const std::vector<Deck>& current)
     return true;
 }
 
+// Seat for seat, deck for deck: the line-ups a save carried against the
+// device copy now.
+bool SameSeats(const std::vector<Deck>& a, const std::vector<Deck>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t d = 0; d < a.size(); ++d)
+        if (a[d].crews != b[d].crews) return false;
+    return true;
+}
+
 }  // namespace
 
 void Player::AutoSaveCrewDecks(bool needLoading, bool isLogin) {
@@ -108,14 +117,27 @@ void Player::AutoSaveCrewDecks(bool needLoading, bool isLogin) {
     if (isLogin && SameDecks(*saved, current)) return;
     std::weak_ptr<Player> self = weak_from_this();
     OutsiderIO::DeployCrewMsg(
-        [self](std::shared_ptr<CrewDeployRes> r) {
+        [self, sent = *saved](std::shared_ptr<CrewDeployRes> r) {
             auto p = self.lock();
             if (!p || !r) return;
+            KeelhornFileMgr& files = KeelhornFileMgr::Instance();
+            // Seats changed on the allotment screen while this save was on
+            // the way are newer than its answer: they stay in the profile
+            // and on the device, and go with the next save.
+            const auto now = files.LoadCrewDecks<Deck>();
+            const bool newer = now && !SameSeats(*now, sent);
             // A refusal carries the server's crew; either way the local copy
             // becomes the profile's, so a refused line-up is not sent again.
             if (r->crew) p->crew = *r->crew;
             if (!r->success) Outlog::Warn("crew line-ups refused by the server; the server's are kept");
-            KeelhornFileMgr::Instance().SaveCrewDecks(p->crew.decks);
+            if (newer) {
+                for (size_t d = 0; d < p->crew.decks.size() && d < now->size(); ++d) {
+                    auto& crews = p->crew.decks[d].crews;
+                    const auto& edited = (*now)[d].crews;
+                    for (size_t s = 0; s < crews.size() && s < edited.size(); ++s) crews[s] = edited[s];
+                }
+            }
+            files.SaveCrewDecks(p->crew.decks);
         },
         id, *saved, needLoading);
 }

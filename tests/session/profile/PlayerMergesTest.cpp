@@ -357,6 +357,42 @@ struct Stored : ::testing::Test {
     KeelhornFileMgr& Store() { return KeelhornFileMgr::Instance(); }
 };
 
+// The allotment pane reopened and a seat filled while the last pane's save
+// still waits for its answer (a slow lobby): the answer must not take the
+// new seat back, on the screen, on the device or in the next save.
+TEST_F(Stored, SeatsFilledWhileASaveIsOnTheWayOutliveItsAnswer) {
+    struct Case {
+        const char* what;
+        bool success;
+    } cases[] = {{"taken", true}, {"refused", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sent.clear();
+        pending.clear();
+        pd->crew = Profile()->crew;
+        Store().SaveCrewDecks(pd->crew.decks);
+        pd->AutoSaveCrewDecks(false, false);
+        Pump();
+        ASSERT_EQ(pending.size(), 1u);
+        pd->crew.decks[0].crews[1] = "c7";
+        Store().SaveCrewDecks(pd->crew.decks);
+        // The server holds what it was sent, under a name of its own.
+        Answer({{"success", c.success},
+                {"crew", json::parse(R"({"decks":[{"name":"S","crews":["c1",""]},{"name":"B","crews":["c2"]}]})")}});
+        EXPECT_EQ(J(pd->crew)["decks"][0], json::parse(R"({"name":"S","crews":["c1","c7"]})"));
+        EXPECT_EQ(json(*Store().LoadCrewDecks())[0]["crews"], json::parse(R"(["c1","c7"])"));
+        sent.clear();
+        pd->AutoSaveCrewDecks(false, false);
+        Pump();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(nlohmann::json(sent[0].second["decks"])[0]["crews"], json::parse(R"(["c1","c7"])"));
+        // With nothing changed on the way, the answer is the profile's again.
+        Answer({{"success", true},
+                {"crew", json::parse(R"({"decks":[{"name":"S","crews":["c1","c7"]},{"name":"B","crews":[""]}]})")}});
+        EXPECT_EQ(J(pd->crew)["decks"][1]["crews"], json::parse(R"([""])"));
+    }
+}
+
 TEST_F(Stored, NoticeTextsAreFetchedWhenTheIdsOrTheLanguageChanged) {
     const json notices = json::parse(R"([{"title":"T","content":"C","urlTitle":"","url":""}])");
     struct Case {
