@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "core/CrewDB.h"
 #include "core/GameConfig.h"
@@ -468,11 +469,33 @@ TEST_F(CrewScreens, TheArchivesFilterTheCardsAndShowWhatIsOwned) {
     Press("TableFilter/GridLevel/2");
     Press("TableFilter/GridType/3");
     EXPECT_EQ(shown(), (std::vector<std::string>{"crew_2_1"}));
-    EXPECT_EQ(Sprite("TableFilter/GridType/3"), "crew_type_3_1");
-    EXPECT_EQ(Sprite("TableFilter/GridType/0"), "crew_type_0_0");
+    EXPECT_EQ(Sprite("TableFilter/GridType/3"), "crew_type_violet_1");
+    EXPECT_EQ(Sprite("TableFilter/GridType/0"), "crew_type_all_0");
     Press("TableFilter/GridLevel/0");
     Press("TableFilter/GridType/0");
     EXPECT_EQ(shown().size(), CrewDB::crewDic.size());
+}
+
+// Each kind button keeps a picture of its own, chosen or not: the chosen
+// button's picture is never another button's.
+TEST_F(CrewScreens, EveryKindFilterButtonKeepsItsOwnPicture) {
+    OpenCrew(Crewed(), 1);
+    auto* grid = widgets::UIDriver::Find("TableFilter/GridType");
+    ASSERT_TRUE(grid);
+    const int n = grid->transform().childCount();
+    ASSERT_EQ(n, 4);
+    std::vector<std::set<std::string>> seen(static_cast<size_t>(n));
+    for (int pick : {1, 2, 3, 0}) {
+        Press("TableFilter/GridType/" + std::to_string(pick));
+        for (int i = 0; i < n; ++i) seen[static_cast<size_t>(i)].insert(Sprite("TableFilter/GridType/" + std::to_string(i)));
+    }
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[static_cast<size_t>(i)].size(), 2u);  // one picture unchosen, one chosen
+        for (int j = i + 1; j < n; ++j)
+            for (const std::string& name : seen[static_cast<size_t>(i)])
+                EXPECT_EQ(seen[static_cast<size_t>(j)].count(name), 0u) << name << " is also button " << j << "'s";
+    }
 }
 
 TEST_F(CrewScreens, RecruitingAndDismissingOneCopyFromItsCard) {
