@@ -81,6 +81,15 @@ assert.strictEqual(call('bindGameCenter', { id: a.id, bundleId: 'x', gameId: { g
 assert.strictEqual(call('bindGameCenter', { id: b.id, bundleId: 'x', gameId: { gcId: 'G1' } }).success, false);
 assert.strictEqual(call('findGameCenter', { gameId: { gcId: 'G1' } }).id, a.id);
 assert.strictEqual(call('findGameCenter', { gameId: { gcId: 'G2' } }).id, undefined);
+// Another device's captain who takes the account bound to G1 ("Load Commander?", then
+// "Continue?") logs in with his device id and G1 as a platform identity: G1's account answers.
+const gcTaker = call('login', { gameId: { udId: 'dev-gc' }, loginType: 0, needCreate: true });
+assert.notStrictEqual(gcTaker.id, a.id);
+const taken = call('login', { gameId: { udId: 'dev-gc', gcId: 'G1' }, loginType: 1, needCreate: false });
+assert.strictEqual(taken.id, a.id, 'a platform identity logs in to the account bound to its platform id');
+assert.strictEqual(call('findGameCenter', { gameId: { gcId: 'G1' } }).id, a.id);
+// A guest identity is still told by its device id first.
+assert.strictEqual(call('login', { gameId: { udId: 'dev-b', gcId: 'G1' }, loginType: 0 }).id, b.id);
 
 // Legion: A creates a public legion, B joins; chat reaches both, pushed to each.
 world.tweak(a.id, (p) => { p.gem = 1000; });

@@ -106,7 +106,12 @@ function createWorld(opts = {}) {
   function login(body) {
     const keys = identityKeys(body.gameId);
     let id = null;
-    for (const k of keys) if (accounts.has(k)) { id = accounts.get(k); break; }
+    // A platform identity (login type 1) names the account its platform id is
+    // bound to, whatever its device id found before: that is how a captain
+    // takes over the account offered by "Load Commander?".
+    const gc = body.gameId && typeof body.gameId.gcId === 'string' ? body.gameId.gcId : '';
+    if (body.loginType === 1 && gc && gameCenter.has(gc)) id = gameCenter.get(gc);
+    if (!id) for (const k of keys) if (accounts.has(k)) { id = accounts.get(k); break; }
     if (!id && body.gameId && typeof body.gameId.gcId === 'string' && gameCenter.has(body.gameId.gcId)) {
       id = gameCenter.get(body.gameId.gcId);
     }
