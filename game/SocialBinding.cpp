@@ -92,7 +92,10 @@ void SocialBinding::ChangeAccount() {
 }
 
 void SocialBinding::BindSocailCallback(const SocialRes& res) {
-    if (res.social) GameCore::Instance().BindSocial(infos, *res.social);
+    // Only an accepted binding takes the social account: a refusal may name the
+    // record of the game account that holds it, which is not this one.
+    if (res.success && res.social) GameCore::Instance().BindSocial(infos, *res.social);
+    else if (!res.success) Outlog::Warn("social binding refused by the lobby");
     TipTools::CloseMaskLoading();
 }
 

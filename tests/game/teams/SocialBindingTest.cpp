@@ -101,4 +101,41 @@ TEST_F(Binding, AFreeProfileAsksForANewBinding) {
     EXPECT_EQ(sent[0].params.value("loginType", -1), 1);
 }
 
+// A refused binding (the social account holds another game account) binds
+// nothing, even when the refusal names that account's record; an accepted one binds.
+TEST_F(Binding, OnlyAnAcceptedBindingTakesTheSocialAccount) {
+    LoginInfo guest;
+    guest.loginType = 0;
+    guest.gameId.udId = "HOST_me";
+    guest.needCreate = false;
+    LoginInfo::Save(guest);
+    *core->loginInfo = guest;
+    const json taken{{"saId", "openId:fb-1"}, {"id", "other"}, {"socialType", 3}, {"hasConflict", true}};
+    const json mine{{"saId", "openId:fb-1"}, {"id", "me"}, {"socialType", 3}, {"hasConflict", false}};
+    struct Case {
+        const char* what;
+        json reply;
+        bool bound;
+    };
+    for (const Case& c : {Case{"refused with the owner's record", {{"success", false}, {"errorCode", 13}, {"social", taken}}, false},
+                          Case{"refused bare", {{"success", false}, {"errorCode", 13}}, false},
+                          Case{"accepted", {{"success", true}, {"social", mine}}, true}}) {
+        SCOPED_TRACE(c.what);
+        TipTools::ShowMaskLoading();
+        SocialBinding::Instance().FindSocialCallback(Found("", ""));
+        Pump();
+        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_EQ(sent[0].path, "bindSocial");
+        json reply = c.reply;
+        reply["ts"] = 1;
+        Answer(reply);
+        EXPECT_FALSE(TipTools::maskShown);
+        EXPECT_EQ(core->HasSocial(), c.bound);
+        auto stored = LoginInfo::Load();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->loginType, c.bound ? 1 : 0);  // the social identity is saved only when bound
+        EXPECT_EQ(core->loginInfo->loginType, c.bound ? 1 : 0);
+    }
+}
+
 }  // namespace
