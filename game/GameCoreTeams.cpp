@@ -136,7 +136,8 @@ void GameCore::CheckGcId(const std::optional<std::string>& playerId) {
         if (*playerId == pd->id || !NeeedTipChangeAccount()) return;
         OutsiderIO::GetPlayerInfo(
             [](std::shared_ptr<Player> other) {
-                if (other) GameCore::Instance().TipChangeGameCenter(std::move(other));
+                // A refusal reads as a profile of no one: nothing to offer.
+                if (other && !other->id.empty()) GameCore::Instance().TipChangeGameCenter(std::move(other));
             },
             *playerId);
         return;

@@ -53,7 +53,8 @@ void SocialBinding::FindSocialCallback(const Social& social) {
         }
         OutsiderIO::GetPlayerInfo(
             [](std::shared_ptr<Player> p) {
-                if (p) SocialBinding::Instance().TipChangeAccount(std::move(p));
+                // A refusal reads as a profile of no one: nothing to offer.
+                if (p && !p->id.empty()) SocialBinding::Instance().TipChangeAccount(std::move(p));
                 else SocialBinding::Instance().Cancel();
             },
             social.id, [] { SocialBinding::Instance().Cancel(); });

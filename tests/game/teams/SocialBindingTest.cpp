@@ -101,6 +101,18 @@ TEST_F(Binding, AFreeProfileAsksForANewBinding) {
     EXPECT_EQ(sent[0].params.value("loginType", -1), 1);
 }
 
+// The profile of the game account holding the social account cannot be had:
+// nothing is offered and the mask closes.
+TEST_F(Binding, ARefusedProfileOffersNoAccount) {
+    SocialBinding::Instance().FindSocialCallback(Found("sa-2", "other"));
+    Pump();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].path, "getPlayerInfo");
+    Answer(json{{"success", false}, {"errorCode", 13}, {"ts", 1}});
+    EXPECT_TRUE(TipTools::dialogs.empty());
+    EXPECT_FALSE(TipTools::maskShown);
+}
+
 // A refused binding (the social account holds another game account) binds
 // nothing, even when the refusal names that account's record; an accepted one binds.
 TEST_F(Binding, OnlyAnAcceptedBindingTakesTheSocialAccount) {

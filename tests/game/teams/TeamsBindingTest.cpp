@@ -144,4 +144,22 @@ TEST_F(Teams, AnotherAccountIsOfferedOnlyToGuestAndChannelIdentities) {
     EXPECT_EQ(TipTools::dialogs.back().title, "Continue?");
 }
 
+// The lobby could not give the other account's profile: nothing is offered
+// (no "Load Commander?" for a captain without a name).
+TEST_F(Teams, ARefusedProfileOffersNoAccount) {
+    for (const json& refusal : {json{{"success", false}, {"errorCode", 13}, {"ts", 1}},
+                                json{{"success", true}, {"ts", 1}}}) {
+        SCOPED_TRACE(refusal.dump());
+        core->CheckGameCenterID("G2");
+        Pump();
+        Answer(json{{"success", true}, {"ts", 1}, {"id", "other"}});
+        Pump();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].path, "getPlayerInfo");
+        Answer(refusal);
+        EXPECT_TRUE(TipTools::dialogs.empty());
+        EXPECT_FALSE(core->tempPd);
+    }
+}
+
 }  // namespace
