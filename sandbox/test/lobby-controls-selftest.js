@@ -221,18 +221,18 @@ async function main() {
   const ra = await op('getBattleResult', { id: ann.id });
   const rb = await op('getBattleResult', { id: bo.id });
   assert.deepStrictEqual([ra.win, ra.team, ra.isCustom, rb.win, rb.team], [1, 1, true, 0, 2], 'team 1 won 1:0');
-  assert.deepStrictEqual([ra.rank, rb.rank], [30, 0], 'the trophies each one won or lost');
+  assert.deepStrictEqual([ra.rank, rb.rank], [0, 0], 'a room battle wins or loses no trophies');
   assert.strictEqual((await op('getBattleResult', { id: ann.id })).empty, true);
 
   // A lobby player's pick lists every ship he owns, by the table's ship ids.
-  await control('world/grant', { id: ann.id, ships: [...Array(12).keys()] });
+  await control('world/grant', { id: ann.id, ships: [...Array(12).keys()], score: 120 });
   const rec = await control('world/player?id=' + ann.id);
   const solo = await play({ port: b.port, userId: ann.id, timeoutMs: 5000 });
   const own = solo.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info && g.msg.prepare_info.is_you);
   const ids = own.msg.prepare_info.ship_datas.map((x) => x.ship_id);
   assert.deepStrictEqual(ids, [2, 1, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14], 'every owned ship in the pick');
   // His records carry his account's trophies and captain level (as the battle started); a robot's none.
-  assert(rec.score > 0, 'the battle above won him trophies');
+  assert.strictEqual(rec.score, 120, 'the trophies granted him');
   const u = own.msg.prepare_info.user_data;
   assert.deepStrictEqual([u.trophy, u.level, own.msg.static_info.user_data.trophy], [rec.score, rec.level, rec.score]);
   const robot = solo.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info && !g.msg.prepare_info.is_you);

@@ -261,10 +261,16 @@ const pb = call('pollingMatch', { id: b.id });
 assert.deepStrictEqual([pa.serverUrl, pa.battleKey], ['[::1]:5555', 'k1']);
 assert.deepStrictEqual([pb.serverUrl, pb.battleKey], [pa.serverUrl, pa.battleKey]);
 assert.strictEqual(JSON.parse(call('listRoomMsg', { id: b.id, roomId: room.roomId, chatIdx: 0, teamMode: 1 }).messages.pop()).action, 6);
+const roomBefore = world.player(a.id);
 world.battleResult({ key: 'k1', winner: 1, gameMode: 2, mapId: 3,
   players: [{ userId: a.id, team: 1, win: true, mvp: true, kill: 2 }, { userId: b.id, team: 1, win: true }] });
 const ra = call('getBattleResult', { id: a.id });
 assert.deepStrictEqual([ra.win, ra.isCustom, ra.mvp, ra.kill, ra.gameMode, ra.map_id], [1, true, true, 2, 2, 3]);
+// A room's battle wins nothing the client would not show: no trophies, gold or chest.
+const roomAfter = world.player(a.id);
+assert.deepStrictEqual([roomAfter.score, roomAfter.gold, roomAfter.bonus.chests.filter((c) => !c.empty).length, ra.rank],
+  [roomBefore.score, roomBefore.gold, roomBefore.bonus.chests.filter((c) => !c.empty).length, 0]);
+assert.strictEqual(roomAfter.statistic.games, roomBefore.statistic.games + 1, 'it counts as a battle played');
 assert.strictEqual(call('getBattleResult', { id: a.id }).empty, true, 'handed out once');
 // A waiting room ends at its expiry with a dissolution notice.
 const late = call('createRoom', { id: a.id, password: '', serverList: [] });

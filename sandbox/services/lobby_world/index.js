@@ -1796,7 +1796,11 @@ function createWorld(opts = {}) {
     if (Number.isInteger(d.kill)) p.statistic.kill += d.kill;
     p.statistic.games += 1;
     const scoreBefore = p.score;
-    if (win) { p.statistic.win += 1; p.score += 30; p.gold += 40; } else { p.score = Math.max(0, p.score - 15); }
+    // A custom or challenge room's battle is played for its own sake: the client takes only
+    // its fleet from the result and shows no reward, so it wins no trophies, gold or chest.
+    const custom = d.isCustom === true;
+    if (win) p.statistic.win += 1;
+    if (custom) { /* no reward */ } else if (win) { p.score += 30; p.gold += 40; } else { p.score = Math.max(0, p.score - 15); }
     p.statistic.score = p.score;
     // The tutorial battle (mode 2) is a new player's first step of training: it leaves level 0,
     // which would send the player into the tutorial again on every pass through the loading screen,
@@ -1810,7 +1814,7 @@ function createWorld(opts = {}) {
     if (Number.isInteger(d.kill) && d.kill > 0) day.kill += d.kill;
     if (Number.isInteger(d.assist) && d.assist > 0) day.assist += d.assist;
     const free = p.bonus.chests.find((c) => c.empty);
-    if (win && free) Object.assign(free, { quality: tutorial ? 0 : 1, arena: p.arena, ts: 0, empty: false, mvp: false, festival: festivalNow() });
+    if (win && free && !custom) Object.assign(free, { quality: tutorial ? 0 : 1, arena: p.arena, ts: 0, empty: false, mvp: false, festival: festivalNow() });
     sideOf(id).lastResult = { bonus: M.clone(p.bonus), statistic: M.clone(p.statistic), daily: M.clone(p.daily), item: M.clone(p.item),
       dock: M.clone(p.dock), gold: p.gold, crystal: p.crystal, arena: p.arena, level: p.level, score: p.score,
       // The trophies this battle won or lost, as the reward pop-up shows them.
