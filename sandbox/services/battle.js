@@ -1295,7 +1295,14 @@ module.exports = {
   // (it can be logged into again), null otherwise.
   runningFor(userId) {
     const b = awayBattles.get(userId);
-    return b && !b.finished ? address() : null;
+    if (b && !b.finished) return address();
+    // An arranged battle runs on while others play it: one of its people
+    // whose connection ended can be taken back into it the same way.
+    const arr = arrangements.get(arrangedUser.get(userId));
+    const a = arr && !arr.done ? arr.battle : null;
+    const gone = a && !a.finished && a.phase === 'running' && a.over === null &&
+      a.people.some((p) => p.userId === userId && !a.conns.has(p.id));
+    return gone ? address() : null;
   },
   // One battle for several players ([{userId, name, team 1 | 2, shipId}]) on
   // the match's map and mode (info {mapId, mode}, each optional): their logins

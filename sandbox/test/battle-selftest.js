@@ -112,6 +112,7 @@ async function main() {
   await switches();
   await slowNetwork();
   await takenUpAgain();
+  await takenBackWhileOthersPlay();
   console.log('battle self-test passed:', names.length, 'frames');
 }
 
@@ -165,6 +166,36 @@ async function takenUpAgain() {
   assert.notStrictEqual(mid(fresh), mid(gone), 'a battle of its own again');
   assert.deepStrictEqual([firstTime(gone), firstTime(fresh)], [true, true], 'each battle has its first time');
   assert.strictEqual(reports.length, 3);
+  battle.onResult(null);
+  await battle.stop();
+}
+
+// A room's battle goes on while one of its people restarts: the battle is
+// there for that account while the other still plays it, the login brings it
+// back in at the current frame, and the one result names both.
+async function takenBackWhileOthersPlay() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '150', 'run-on': '1', 'prepare-ms': '20' });
+  const until = async (ok) => { for (let i = 0; i < 100 && !ok(); i++) await new Promise((r) => setTimeout(r, 20)); };
+  const reports = [];
+  battle.onResult((r) => reports.push(r));
+  const addr = `127.0.0.1:${info.port}`;
+  battle.arrange([{ userId: 'eve', name: 'Eve', team: 1 }, { userId: 'fay', name: 'Fay', team: 2 }]);
+  const mid = (got) => got.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg.mid;
+  const fay = play({ port: info.port, userId: 'fay', timeoutMs: 5000 });
+  const first = await play({ port: info.port, userId: 'eve', timeoutMs: 5000, quitAfter: 5 });
+  await until(() => battle.runningFor('eve'));
+  assert.strictEqual(battle.runningFor('eve'), addr, 'taken back while the other plays on');
+  assert.strictEqual(battle.runningFor('fay'), null, 'the one still connected is not away');
+  const second = await play({ port: info.port, userId: 'eve', timeoutMs: 5000 });
+  assert.strictEqual(mid(second), mid(first), 'the same battle');
+  assert.deepStrictEqual(second.filter((g) => g.name === 'PB_WS_SC_PrepareGameInfo').map((g) => g.msg.room_state),
+    ['ROOM_STATE_BATTLE']);
+  const dyn = second.find((g) => g.name === 'PB_WS_SC_DynamicGameInfo').msg;
+  assert(dyn.remote_frame > 5, `at the running frame (${dyn.remote_frame})`);
+  await fay;
+  assert.strictEqual(reports.length, 1);
+  assert.deepStrictEqual(reports[0].players.map((x) => x.userId).sort(), ['eve', 'fay']);
+  assert.strictEqual(battle.runningFor('eve'), null, 'over: nothing to take up');
   battle.onResult(null);
   await battle.stop();
 }
