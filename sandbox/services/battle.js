@@ -794,9 +794,13 @@ class Battle {
     if (before && before !== conn) { before.battle = null; before.drop('logged in again'); }
     conn.battle = this;
     conn.player = p;
-    // A lobby player picks from the ships he owns (each with the default ship's battle values).
+    // A lobby player picks from the ships he owns (each with the default ship's battle values);
+    // until he picks he sails the lobby's current ship (the fleet's first), not the default ship.
     const fleet = fleetHook && conn.userId ? fleetHook(conn.userId) : null;
-    if (!p.ships && Array.isArray(fleet) && fleet.length) p.ships = fleet.map((x) => Object.assign({}, p.ship, x));
+    if (!p.ships && Array.isArray(fleet) && fleet.length) {
+      p.ships = fleet.map((x) => Object.assign({}, p.ship, x));
+      p.ship = Object.assign({}, p.ships[0]);
+    }
     const profile = profileHook && conn.userId ? profileHook(conn.userId) : null;
     if (profile) Object.assign(p, { trophy: profile.trophy, level: profile.level });
     // A player's first spawn in a battle plays the start countdown; a login

@@ -113,6 +113,7 @@ async function main() {
   await slowNetwork();
   await takenUpAgain();
   await takenBackWhileOthersPlay();
+  await lobbyFleet();
   console.log('battle self-test passed:', names.length, 'frames');
 }
 
@@ -197,6 +198,30 @@ async function takenBackWhileOthersPlay() {
   assert.deepStrictEqual(reports[0].players.map((x) => x.userId).sort(), ['eve', 'fay']);
   assert.strictEqual(battle.runningFor('eve'), null, 'over: nothing to take up');
   battle.onResult(null);
+  await battle.stop();
+}
+
+// A lobby player who picks nothing sails the lobby's current ship (the first
+// of his fleet), not the default ship he does not own; one the lobby does not
+// know sails the default ship; a pick still takes the picked ship.
+async function lobbyFleet() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '6', 'run-on': '1', 'prepare-ms': '30' });
+  const fleet = [{ ship_id: 9, level: 2, parts_lvl: [1, 1, 0, 0], deck_idx: 1 }, { ship_id: 3, level: 1, parts_lvl: [0, 0, 0, 0], deck_idx: 0 }];
+  battle.fleetLookup((userId) => (userId === 'fay' ? fleet : null));
+  const own = (got) => got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && (g.msg.prepare_info || g.msg.static_info || {}).is_you);
+  const ship = (r) => { const d = r.ship_data || {}; return [d.ship_id || 0, d.level || 0, d.deck_idx || 0]; };
+  for (const [userId, pick, before, after] of [
+    ['fay', null, [9, 2, 1], [9, 2, 1]],
+    ['fay', { ship_id: 3, deck_idx: 2 }, [9, 2, 1], [3, 1, 2]],
+    ['gil', null, [1, 1, 0], [1, 1, 0]],
+  ]) {
+    const got = own(await play({ port: info.port, userId, timeoutMs: 5000, pick }));
+    const first = got.find((g) => g.msg.prepare_info).msg.prepare_info;
+    assert.deepStrictEqual(ship(first.ship_select), before, `${userId}'s selection before any pick`);
+    const last = got.filter((g) => g.msg.static_info).pop().msg.static_info;
+    assert.deepStrictEqual(ship(last), after, `${userId} sails`);
+  }
+  battle.fleetLookup(null);
   await battle.stop();
 }
 

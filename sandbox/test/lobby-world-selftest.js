@@ -368,6 +368,12 @@ const partsLeft = T.UPGRADE[q1].slice(1).reduce((n, r) => n + r.count, 0);
 assert.deepStrictEqual([sold.gold, sold.dock.ships[1].modules[0]], [enhanced.gold + (100 - partsLeft) * T.SALE_PRICE[q1], partsLeft]);
 const upgraded = call('upgradeShip', { id: c, shipId: 1 });
 assert.deepStrictEqual([upgraded.dock.ships[1].level, upgraded.gold], [2, sold.gold - Math.round(T.UPGRADE[q1][1].gold * 0.8)]);
+// The battle server's word on the fleet: the built ships by table ship id, the current ship first.
+const fleetIds = () => world.fleetOf(c).map((x) => [x.ship_id, x.level]);
+assert.deepStrictEqual(fleetIds(), [[T.SHIPS[0].shipId, 1], [T.SHIPS[1].shipId, 2]]);
+world.tweak(c, (p) => { p.dock.current = 1; });
+assert.deepStrictEqual(fleetIds(), [[T.SHIPS[1].shipId, 2], [T.SHIPS[0].shipId, 1]]);
+world.tweak(c, (p) => { p.dock.current = 0; });
 // Four slots enhanced (25 each) and the upgrade (50) reach the next level's
 // threshold: the captain rises and every deck gets the seat it opens.
 assert.strictEqual(enhanced.crew.caption.exp, captain0.exp + 200);

@@ -25,8 +25,9 @@ function frame(type, body) {
 // arrived (or rejects after timeoutMs); with quitAfter, the client drops its
 // connection after that many relayed frames instead, as a killed client does.
 // startAfterMs: the start request that long after the match (a client loading its scene).
+// pick: the ship picked and confirmed at the preparation ({ship_id, deck_idx}); null picks none.
 function play({ host = '127.0.0.1', port, userId = 'u1', version = '1', timeoutMs = 60000, onFrame, quitAfter = 0,
-  startAfterMs = 0 } = {}) {
+  startAfterMs = 0, pick = { ship_id: 1, deck_idx: 0 } } = {}) {
   return new Promise((resolve, reject) => {
     const sock = net.connect(port, host);
     let buf = Buffer.alloc(0);
@@ -57,8 +58,8 @@ function play({ host = '127.0.0.1', port, userId = 'u1', version = '1', timeoutM
         got.push({ name, msg });
         if (onFrame) onFrame(name, msg, (type, body) => sock.write(frame(type, body)));
         if (name === 'PB_WS_SC_PlayerInfo' && msg.prepare_info && msg.prepare_info.is_you) selfId = msg.player_id;
-        if (name === 'PB_WS_SC_PrepareGameInfo') {
-          sock.write(frame('PB_WS_PlayerShipSelect', { player_id: selfId, state: 'SHIP_SELECT_STATE_CONFIRM', ship_data: { ship_id: 1, deck_idx: 0 } }));
+        if (name === 'PB_WS_SC_PrepareGameInfo' && pick) {
+          sock.write(frame('PB_WS_PlayerShipSelect', { player_id: selfId, state: 'SHIP_SELECT_STATE_CONFIRM', ship_data: pick }));
         }
         if (name === 'PB_WS_SC_StaticGameInfo') {
           const start = () => { if (!sock.destroyed) sock.write(frame('PB_WS_CS_StartGame', {})); };

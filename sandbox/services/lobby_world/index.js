@@ -1849,12 +1849,15 @@ function createWorld(opts = {}) {
     player: (id) => M.clone(players.get(id) || null),
     // The built ships of a player as the battle server's pick lists them (the
     // table's ship ids), null for one the world does not know.
+    // The current ship comes first: it is the one a player sails when he picks none.
     fleetOf: (id) => {
       const p = players.get(id);
       if (!p || !p.dock) return null;
-      return p.dock.ships.map((s, i) => ({ s, i })).filter(({ s }) => s.level > 0).map(({ s, i }) => ({
-        ship_id: T.SHIPS[i].shipId, level: s.level, parts_lvl: s.active.map((on) => (on ? 1 : 0)), deck_idx: s.deckIdx | 0,
-      }));
+      const current = p.dock.current | 0;
+      return p.dock.ships.map((s, i) => ({ s, i })).filter(({ s }) => s.level > 0)
+        .sort((a, b) => (b.i === current) - (a.i === current)).map(({ s, i }) => ({
+          ship_id: T.SHIPS[i].shipId, level: s.level, parts_lvl: s.active.map((on) => (on ? 1 : 0)), deck_idx: s.deckIdx | 0,
+        }));
     },
     // The trophies and captain level a player's battle records carry, null for one the world does not know.
     profileOf: (id) => {
