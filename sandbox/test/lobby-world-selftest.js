@@ -374,6 +374,35 @@ assert.deepStrictEqual(fleetIds(), [[T.SHIPS[0].shipId, 1], [T.SHIPS[1].shipId, 
 world.tweak(c, (p) => { p.dock.current = 1; });
 assert.deepStrictEqual(fleetIds(), [[T.SHIPS[1].shipId, 2], [T.SHIPS[0].shipId, 1]]);
 world.tweak(c, (p) => { p.dock.current = 0; });
+// A build or an upgrade short of gold is made up in diamonds, as the client's
+// shortage pop-up offers it; too few diamonds for the rest refuse it and change nothing.
+{
+  const d = call('login', { gameId: { udId: 'dev-short' }, needCreate: true }).id;
+  const buildGold = T.buildGold(1);
+  const upGold = T.stepGold(1, 1);
+  for (const [what, path, ready, gold, gem, after] of [
+    ['build, short by 7', 'buildShip', (p) => { p.dock.ships[1].modules = [9, 9, 9, 9]; }, buildGold - 7, T.gemForGold(7), { level: 1, gold: 0, gem: 0 }],
+    ['build, a diamond short', 'buildShip', (p) => { p.dock.ships[1].modules = [9, 9, 9, 9]; }, buildGold - 7, T.gemForGold(7) - 1, null],
+    ['upgrade, short by 3', 'upgradeShip', (p) => { p.dock.ships[1].active = [true, true, true, true]; }, upGold - 3, 5 + T.gemForGold(3), { level: 2, gold: 0, gem: 5 }],
+    ['upgrade, no diamonds', 'upgradeShip', (p) => { p.dock.ships[1].active = [true, true, true, true]; }, upGold - 3, 0, null],
+  ]) {
+    world.tweak(d, (p) => {
+      Object.assign(p.dock.ships[1], { level: path === 'buildShip' ? 0 : 1, active: [false, false, false, false] });
+      ready(p);
+      Object.assign(p, { gold, gem });
+    });
+    const r = call(path, { id: d, shipId: 1 });
+    const got = { level: world.player(d).dock.ships[1].level, gold: world.player(d).gold, gem: world.player(d).gem };
+    if (after) {
+      assert.strictEqual(r.success, true, what);
+      assert.deepStrictEqual(got, after, what);
+      assert.deepStrictEqual([r.gold, r.gem], [after.gold, after.gem], `${what}: the reply carries the new balances`);
+    } else {
+      assert.strictEqual(r.success, false, what);
+      assert.deepStrictEqual(got, { level: path === 'buildShip' ? 0 : 1, gold, gem }, `${what}: nothing changes`);
+    }
+  }
+}
 // Four slots enhanced (25 each) and the upgrade (50) reach the next level's
 // threshold: the captain rises and every deck gets the seat it opens.
 assert.strictEqual(enhanced.crew.caption.exp, captain0.exp + 200);

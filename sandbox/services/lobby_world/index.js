@@ -618,23 +618,25 @@ function createWorld(opts = {}) {
   }
   const fleetReply = (p) => ok({ crew: M.clone(p.crew), dock: M.clone(p.dock), gem: p.gem, gold: p.gold });
   const fleetRefuse = (p) => refuse(13, { crew: M.clone(p.crew), dock: M.clone(p.dock), gem: p.gem, gold: p.gold });
-  // A build takes the first step's parts from every slot and its gold.
+  // A build takes the first step's parts from every slot and its gold; gold
+  // short of the price is made up in diamonds, as the client's shortage pop-up offered.
   ops.buildShip = (b, p) => {
     const s = shipAt(p, b.shipId);
     if (!s || s.level > 0) return fleetRefuse(p);
     const need = T.need(b.shipId, 0);
-    if (!s.modules.every((m) => m >= need) || !spend(p, T.buildGold(b.shipId), 0)) return fleetRefuse(p);
+    if (!s.modules.every((m) => m >= need) || !spendMadeUp(p, T.buildGold(b.shipId))) return fleetRefuse(p);
     s.modules = s.modules.map((m) => m - need);
     s.level = 1;
     s.active = s.active.map(() => false);
     gainCaptainExp(p, CAPTAIN_GAIN.build);
     return fleetReply(p);
   };
-  // An upgrade needs every slot enhanced at the level; it costs 0.8 of the level's gold.
+  // An upgrade needs every slot enhanced at the level; it costs 0.8 of the level's gold
+  // (made up in diamonds when short).
   ops.upgradeShip = (b, p) => {
     const s = shipAt(p, b.shipId);
     if (!s || s.level < 1 || s.level >= T.maxLevel(b.shipId) || !s.active.every(Boolean)) return fleetRefuse(p);
-    if (!spend(p, T.stepGold(b.shipId, s.level), 0)) return fleetRefuse(p);
+    if (!spendMadeUp(p, T.stepGold(b.shipId, s.level))) return fleetRefuse(p);
     s.level += 1;
     s.active = s.active.map(() => false);
     gainCaptainExp(p, CAPTAIN_GAIN.upgrade);
