@@ -403,6 +403,20 @@ world.tweak(c, (p) => { p.dock.current = 0; });
     }
   }
 }
+// A recruit for gold short of it is made up in diamonds the same way; too few refuse it.
+{
+  const d = call('login', { gameId: { udId: 'dev-short-crew' }, needCreate: true }).id;
+  const price = T.CREW_OFFERS[0].gold;
+  for (const [what, gem, bought] of [['short by 9', T.gemForGold(9), true], ['a diamond short', T.gemForGold(9) - 1, false]]) {
+    world.tweak(d, (p) => Object.assign(p, { gold: price - 9, gem }));
+    const crewBefore = Object.keys(world.player(d).crew.crews || {}).length;
+    const r = call('buyCrew', { id: d, crewIdx: 0 });
+    const p = world.player(d);
+    assert.strictEqual(r.success, bought, what);
+    assert.deepStrictEqual([p.gold, p.gem], bought ? [0, 0] : [price - 9, gem], `${what}: the balances`);
+    if (!bought) assert.strictEqual(Object.keys(p.crew.crews || {}).length, crewBefore, `${what}: no recruit`);
+  }
+}
 // Four slots enhanced (25 each) and the upgrade (50) reach the next level's
 // threshold: the captain rises and every deck gets the seat it opens.
 assert.strictEqual(enhanced.crew.caption.exp, captain0.exp + 200);

@@ -736,7 +736,8 @@ function createWorld(opts = {}) {
     if (!offer) return refuse(13);
     const free = i === FREE_OFFER && now() >= p.daily.crewTs;
     if (free) p.daily.crewTs = now() + 86400;
-    else if (!(offer.gold > 0 ? spend(p, offer.gold, 0) : spend(p, 0, offer.gem | 0))) {
+    // Gold short of the price is made up in diamonds, as the client's shortage pop-up offered.
+    else if (!(offer.gold > 0 ? spendMadeUp(p, offer.gold) : spend(p, 0, offer.gem | 0))) {
       return refuse(13, { gold: p.gold, gem: p.gem });
     }
     let promised = null;
