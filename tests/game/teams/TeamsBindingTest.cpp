@@ -41,6 +41,16 @@ struct Teams : FlowFixture {
         done(reply);
         Pump();
     }
+    // The platform id "G2" is bound to the account "other": a guest or channel
+    // identity goes on to ask for that account's profile.
+    void FindOtherAccount() {
+        core->CheckGameCenterID("G2");
+        Pump();
+        Answer(json{{"success", true}, {"ts", 1}, {"id", "other"}});
+        Pump();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].path, "getPlayerInfo");
+    }
 };
 
 TEST_F(Teams, LeavingATeamNamesItOrAny) {
@@ -130,12 +140,7 @@ TEST_F(Teams, AnotherAccountIsOfferedOnlyToGuestAndChannelIdentities) {
     EXPECT_TRUE(sent.empty());
 
     core->loginInfo->loginType = 0;
-    core->CheckGameCenterID("G2");
-    Pump();
-    Answer(json{{"success", true}, {"ts", 1}, {"id", "other"}});
-    Pump();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].path, "getPlayerInfo");
+    FindOtherAccount();
     Answer(json{{"success", true}, {"ts", 1}, {"id", "other"}, {"name", "Bea"}, {"arena", 99}});
     ASSERT_EQ(TipTools::dialogs.size(), 1u);
     EXPECT_EQ(TipTools::dialogs.back().title, "Load Commander?");
@@ -150,12 +155,7 @@ TEST_F(Teams, ARefusedProfileOffersNoAccount) {
     for (const json& refusal : {json{{"success", false}, {"errorCode", 13}, {"ts", 1}},
                                 json{{"success", true}, {"ts", 1}}}) {
         SCOPED_TRACE(refusal.dump());
-        core->CheckGameCenterID("G2");
-        Pump();
-        Answer(json{{"success", true}, {"ts", 1}, {"id", "other"}});
-        Pump();
-        ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].path, "getPlayerInfo");
+        FindOtherAccount();
         Answer(refusal);
         EXPECT_TRUE(TipTools::dialogs.empty());
         EXPECT_FALSE(core->tempPd);
