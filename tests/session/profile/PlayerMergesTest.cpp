@@ -385,7 +385,7 @@ TEST_F(Stored, SeatsFilledWhileASaveIsOnTheWayOutliveItsAnswer) {
         pd->AutoSaveCrewDecks(false, false);
         Pump();
         ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(nlohmann::json(sent[0].second["decks"])[0]["crews"], json::parse(R"(["c1","c7"])"));
+        EXPECT_EQ(nlohmann::json(sent[0].second["decks"])[0]["crews"], nlohmann::json::parse(R"(["c1","c7"])"));
         // With nothing changed on the way, the answer is the profile's again.
         Answer({{"success", true},
                 {"crew", json::parse(R"({"decks":[{"name":"S","crews":["c1","c7"]},{"name":"B","crews":[""]}]})")}});
