@@ -95,15 +95,6 @@ bool SameDecks(const std::vector<Deck>& saved, const std::vector<Deck>& current)
     return true;
 }
 
-// Seat for seat, deck for deck: the line-ups a save carried against the
-// device copy now.
-bool SameSeats(const std::vector<Deck>& a, const std::vector<Deck>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t d = 0; d < a.size(); ++d)
-        if (a[d].crews != b[d].crews) return false;
-    return true;
-}
-
 }  // namespace
 
 void Player::AutoSaveCrewDecks(bool needLoading, bool isLogin) {
@@ -125,7 +116,7 @@ void Player::AutoSaveCrewDecks(bool needLoading, bool isLogin) {
             // the way are newer than its answer: they stay in the profile
             // and on the device, and go with the next save.
             const auto now = files.LoadCrewDecks<Deck>();
-            const bool newer = now && !SameSeats(*now, sent);
+            const bool newer = now && !SameDecks(*now, sent);
             // A refusal carries the server's crew; either way the local copy
             // becomes the profile's, so a refused line-up is not sent again.
             if (r->crew) p->crew = *r->crew;
