@@ -109,12 +109,12 @@ function createWorld(opts = {}) {
     // A platform identity (login type 1) names the account its platform id is
     // bound to, whatever its device id found before: that is how a captain
     // takes over the account offered by "Load Commander?".
+    // Any other identity finds its account by its keys first, by the platform id after.
     const gc = body.gameId && typeof body.gameId.gcId === 'string' ? body.gameId.gcId : '';
-    if (body.loginType === 1 && gc && gameCenter.has(gc)) id = gameCenter.get(gc);
+    const bound = gc && gameCenter.has(gc) ? gameCenter.get(gc) : null;
+    if (body.loginType === 1 && bound) id = bound;
     if (!id) for (const k of keys) if (accounts.has(k)) { id = accounts.get(k); break; }
-    if (!id && body.gameId && typeof body.gameId.gcId === 'string' && gameCenter.has(body.gameId.gcId)) {
-      id = gameCenter.get(body.gameId.gcId);
-    }
+    if (!id) id = bound;
     if (!id) {
       if (!keys.length || body.needCreate === false) return { success: false, errorCode: 13 };
       id = next('p');
@@ -1803,7 +1803,8 @@ function createWorld(opts = {}) {
     // its fleet from the result and shows no reward, so it wins no trophies, gold or chest.
     const custom = d.isCustom === true;
     if (win) p.statistic.win += 1;
-    if (custom) { /* no reward */ } else if (win) { p.score += 30; p.gold += 40; } else { p.score = Math.max(0, p.score - 15); }
+    if (!custom && win) { p.score += 30; p.gold += 40; }
+    if (!custom && !win) p.score = Math.max(0, p.score - 15);
     p.statistic.score = p.score;
     // The tutorial battle (mode 2) is a new player's first step of training: it leaves level 0,
     // which would send the player into the tutorial again on every pass through the loading screen,
