@@ -1293,6 +1293,28 @@ module.exports = {
   replayIds() { return [...replays.keys()]; },
   // { gameMode, mapId, winner } of a recorded battle, null for one without a game over.
   replayInfo(mid) { return replayInfos.get(mid) || null; },
+  // Copies of the newest recorded battle under battle ids of their own (a long
+  // replay list without playing every battle); returns the new ids.
+  copyReplay(n) {
+    const src = lastReplayMid;
+    if (!src || !replays.has(src)) return [];
+    const out = [];
+    for (let i = 0; i < Math.min(Math.max(0, n | 0), 500); i++) {
+      let id;
+      do { id = `${src}-${replays.size + 1}`; } while (replays.has(id));
+      replays.set(id, replays.get(src));
+      if (replayInfos.has(src)) replayInfos.set(id, replayInfos.get(src));
+      out.push(id);
+    }
+    return out;
+  },
+  // A recording the server no longer keeps; all of them without an id.
+  dropReplay(mid) {
+    if (mid === undefined) { replays.clear(); replayInfos.clear(); lastReplayMid = null; return; }
+    replays.delete(mid);
+    replayInfos.delete(mid);
+    if (lastReplayMid === mid) lastReplayMid = [...replays.keys()].pop() || null;
+  },
   // "host:port" of the listening server, for the lobby's match replies; null when down.
   address,
   // "host:port" while a running battle of this account has nobody connected

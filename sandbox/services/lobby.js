@@ -93,7 +93,8 @@
 // GET|POST /sandbox/clock {"advance": s} | {"set": unix s} | {"freeze": bool}
 //   (the lobby's clock: every reply's "ts" and the world's timers),
 // POST /sandbox/world/<control> (the world's own controls, answered as plain
-//   JSON: grant, ranks, clans, result, receipt, order-mail, inject, league), GET /sandbox/world/player?id=.
+//   JSON: grant, ranks, clans, result, receipt, order-mail, inject, league), GET /sandbox/world/player?id=,
+// POST /sandbox/replays {"copies": n} | {"drop": battleId | "*"} (the battle server's recordings).
 const crypto = require('crypto');
 const fs = require('fs');
 const https = require('https');
@@ -365,6 +366,8 @@ module.exports = {
 
       // The lobby world, when that module is there.
       let world = null;
+      // The battle server of this sandbox, when it runs: matches and replays come from it.
+      let battle = null;
       const push = (event, payload, playerIds) => {
         if (!io) return;
         log({ ev: 'push', event, to: playerIds || null });
@@ -376,8 +379,6 @@ module.exports = {
       };
       try {
         const { createWorld } = require('./lobby_world');
-        // Matches and replays come from the battle server of this sandbox, when it runs.
-        let battle = null;
         try { battle = require('./battle'); } catch (e) { battle = null; }
         const day = (shift) => new Date((now() + shift * 86400) * 1000).toISOString().slice(0, 10);
         world = createWorld({
@@ -670,6 +671,13 @@ module.exports = {
           }
           case '/sandbox/faults': return json(Object.fromEntries(faults));
           case '/sandbox/clock': return json(req.method === 'POST' ? moveClock(body) : clockState());
+          case '/sandbox/replays': {
+            // {"copies": n} copies the newest recording n times, {"drop": id} forgets one, {"drop": "*"} all.
+            if (!battle || !battle.copyReplay) return json({ ok: false });
+            const copied = Number.isInteger(body.copies) ? battle.copyReplay(body.copies) : [];
+            if (typeof body.drop === 'string') battle.dropReplay(body.drop === '*' ? undefined : body.drop);
+            return json({ ok: true, copied, ids: battle.replayIds() });
+          }
           case '/sandbox/world/player': return json(world ? world.player(url.searchParams.get('id') || '') : null);
           default:
             if (url.pathname.startsWith('/sandbox/world/') && world) {

@@ -238,6 +238,27 @@ async function main() {
   const robot = solo.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info && !g.msg.prepare_info.is_you);
   assert.deepStrictEqual([robot.msg.prepare_info.user_data.trophy, robot.msg.prepare_info.user_data.level], [0, 1]);
 
+  // A long replay list: copies of the newest recording page by page, each with the same content;
+  // a dropped one is refused and the list's version moves.
+  const before = await op('listReplays', { id: ann.id, pageIdx: 0 });
+  const made = await control('replays', { copies: 12 });
+  assert.strictEqual(made.copied.length, 12);
+  const p0 = await op('listReplays', { id: ann.id, pageIdx: 0 });
+  const p1 = await op('listReplays', { id: ann.id, pageIdx: 1 });
+  assert.strictEqual(p0.replays.length, p0.pageSize);
+  assert.strictEqual(p0.replays.length + p1.replays.length, before.replays.length + 12);
+  assert.notStrictEqual(p0.listVersion, before.listVersion);
+  const newest = p0.replays[0].battleId;
+  assert.strictEqual(newest, made.copied[11]);
+  // Its reply is plain JSON, not LZMA.
+  const content = async (battleId) => JSON.parse((await request('POST', 'lobby/getReplayContent', { id: ann.id, battleId },
+    { raw: true })).body.toString('utf8'));
+  assert.strictEqual((await content(newest)).replayContent, battle.replayContent(made.copied[0]));
+  assert.ok(battle.replayContent(made.copied[0]));
+  await control('replays', { drop: newest });
+  assert.strictEqual((await content(newest)).success, false);
+  assert.notStrictEqual((await op('listReplays', { id: ann.id, pageIdx: 0 })).listVersion, p0.listVersion);
+
   await lobby.stop();
 
   // What a new account meets on entering the lobby: the notice, the binding warning and the level
