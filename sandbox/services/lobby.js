@@ -424,10 +424,17 @@ module.exports = {
         return doc;
       }
 
+      // A reply's bytes on the wire: LZMA-alone JSON, but plain UTF-8 JSON for the replay content.
+      const PLAIN_REPLIES = new Set(['getReplayContent']);
+      function wireBody(pathName, withTs) {
+        const text = Buffer.from(JSON.stringify(withTs));
+        return PLAIN_REPLIES.has(pathName) ? text : lzmaAlone(text);
+      }
       function replyLobby(res, pathName, obj, status = 200) {
         const withTs = Object.assign({}, obj);
         if (!('ts' in withTs)) withTs.ts = now();
-        const send = () => sendPieces(res, status, lzmaAlone(Buffer.from(JSON.stringify(withTs))), 'application/octet-stream');
+        const type = PLAIN_REPLIES.has(pathName) ? 'application/json' : 'application/octet-stream';
+        const send = () => sendPieces(res, status, wireBody(pathName, withTs), type);
         log(Object.assign({ ev: 'reply', path: pathName, status }, fleetRecord(pathName, withTs)));
         if (delayMs > 0) setTimeout(send, delayMs);
         else send();
@@ -593,7 +600,7 @@ module.exports = {
         const withTs = Object.assign({}, reply);
         if (!('ts' in withTs)) withTs.ts = now();
         log({ ev: 'fault-after', path: p });
-        return fail(req, res, p, cue, lzmaAlone(Buffer.from(JSON.stringify(withTs))));
+        return fail(req, res, p, cue, wireBody(p, withTs));
       }
       const FAULT_KINDS = ['hang', 'reset', 'close', 'cut', 'garbage', '404', '500', '503'];
 
@@ -762,10 +769,6 @@ module.exports = {
               return fail(req, res, p, { kind: reply.sandboxFault });
             }
             if (cue) return spoilt(req, res, p, cue, reply);
-            // The one reply that goes out as plain UTF-8 JSON, not LZMA.
-            if (p === 'getReplayContent') {
-              return sendPieces(res, 200, Buffer.from(JSON.stringify(Object.assign({ ts: now() }, reply))), 'application/json');
-            }
             return replyLobby(res, p, reply);
           }
           res.writeHead(404);

@@ -258,6 +258,27 @@ async function main() {
   await control('replays', { drop: newest });
   assert.strictEqual((await content(newest)).success, false);
   assert.notStrictEqual((await op('listReplays', { id: ann.id, pageIdx: 0 })).listVersion, p0.listVersion);
+  // A lost reply's marked re-send, and a cut one, are plain JSON as the first reply would have been.
+  const keptId = made.copied[0];
+  const asked = { id: ann.id, battleId: keptId };
+  await control('fault', { path: 'getReplayContent', kind: 'close', after: true });
+  await request('POST', 'lobby/getReplayContent', asked, { raw: true }).catch(() => null);
+  const resent = await request('POST', 'lobby/getReplayContent', Object.assign({ retry: true }, asked), { raw: true });
+  assert.strictEqual(JSON.parse(resent.body.toString('utf8')).replayContent, battle.replayContent(keptId));
+  await control('fault', { path: 'getReplayContent', kind: 'cut', after: true });
+  const halfReply = await new Promise((resolve) => {
+    const data = JSON.stringify(asked);
+    const req = https.request({ host: info.host, port: info.port, path: '/lobby/getReplayContent', method: 'POST', ca,
+      headers: { 'content-type': 'application/json', 'content-length': Buffer.byteLength(data) } }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('aborted', () => resolve(Buffer.concat(chunks)));
+      res.on('end', () => resolve(Buffer.concat(chunks)));
+    });
+    req.on('error', () => resolve(Buffer.alloc(0)));
+    req.end(data);
+  });
+  assert.ok(halfReply.length > 0 && halfReply.toString('utf8').startsWith('{"'), 'half of the plain reply');
 
   await lobby.stop();
 
