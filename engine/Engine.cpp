@@ -443,6 +443,7 @@ void EngineState::UpdateActive(GameObject* g, bool parentActive) {
     bool now = parentActive && g->activeSelf_;
     if (now == g->activeInHierarchy_) return;
     g->activeInHierarchy_ = now;
+    if (now) g->shownAt_ = GameObject::NextShowing();
     Ref<GameObject> keepRef(g);
     const RefList<Component> comps(g->components_);
     for (std::size_t i = 0; i < comps.size(); ++i) {
@@ -737,6 +738,11 @@ Component* GameObject::AddComponent(std::string_view typeName) {
     Component* raw = c.get();
     AttachComponent(std::move(c));
     return raw;
+}
+
+std::uint64_t GameObject::NextShowing() {
+    static std::uint64_t n = 0;
+    return ++n;
 }
 
 void GameObject::SetActive(bool on) {

@@ -35,6 +35,11 @@ public:
     // Active and every ancestor active.
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
+    // When it last became active in the hierarchy, on the one count the UI's
+    // openings use too (later is higher; 0 before it ever was).
+    std::uint64_t shownAt() const { return shownAt_; }
+    // The next number of that count.
+    static std::uint64_t NextShowing();
 
     // Adds a component of type T built from `args`. Awake and OnEnable run at
     // once when the object is active in the hierarchy.
@@ -131,6 +136,7 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
+    std::uint64_t shownAt_ = 0;
     // The object pool that handed this object out (its number, never given
     // twice), the template pool it came from and its place in that pool's
     // list: kept on the object, so a return looks nothing up (checked against

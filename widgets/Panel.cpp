@@ -45,13 +45,6 @@ static std::unordered_map<const GameObject*, Panel*>& PanelsByObject() {
 // The touch areas may have kept a pointer to it.
 Panel::~Panel() { EventSystem::Invalidate(); }
 
-namespace {
-std::uint64_t& OpenCount() {
-    static std::uint64_t n = 0;
-    return n;
-}
-}  // namespace
-
 std::string_view LayerName(Layer l) {
     switch (l) {
         case Layer::Inherit: return "inherit";
@@ -76,7 +69,7 @@ Layer Panel::layer() const {
 
 void Panel::SetLayer(Layer l) {
     set_ = l;
-    opened_ = ++OpenCount();
+    opened_ = engine::GameObject::NextShowing();
     EventSystem::Invalidate();
 }
 
@@ -89,7 +82,7 @@ std::vector<Panel*> Panel::LayerRoots() {
 }
 
 void Panel::OnEnable() {
-    opened_ = ++OpenCount();
+    opened_ = engine::GameObject::NextShowing();
     known_ = false;
     PanelsByObject()[&gameObject()] = this;
     EventSystem::Invalidate();

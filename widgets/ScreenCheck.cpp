@@ -267,9 +267,9 @@ Rect ScreenRect() { return {0, 0, static_cast<float>(Root::ScreenW()), static_ca
 // A window, pop-up, tip or dialog opened after the full-screen backdrop on top
 // but drawn under it, or whose buttons a touch meets the backdrop's screen on.
 void FindUnderBackdrop(const std::vector<SnapshotItem>& items, const std::vector<EventSystem::HitEntry>& hits,
-                       const GameObject* coverGo, const Key& coverKey, const Panel* coverRoot, const AddFinding& add) {
+                       const GameObject* coverGo, const Key& coverKey, const Panel* coverRoot, std::uint64_t after,
+                       const AddFinding& add) {
     const Rect screen = ScreenRect();
-    const std::uint64_t after = coverRoot ? coverRoot->opened() : 0;
     const GameObject* coverTop = coverRoot ? &coverRoot->gameObject() : coverGo;
     for (const Panel* root : Panel::LayerRoots()) {
         const GameObject* go = &root->gameObject();
@@ -299,6 +299,17 @@ void FindUnderBackdrop(const std::vector<SnapshotItem>& items, const std::vector
                 std::string("a ") + std::string(LayerName(root->layer())) + " opened after the backdrop " +
                     coverGo->transform().path() + " " + why);
     }
+}
+
+// When the cover went up: its layer's opening, or later, when the cover or an
+// object between it and that root was shown since (the loading mask is a
+// touch area shown inside a dialog opened long before).
+std::uint64_t CoverUp(const GameObject* coverGo, const Panel* coverRoot) {
+    if (!coverRoot) return 0;
+    std::uint64_t at = coverRoot->opened();
+    for (const GameObject* g = coverGo; g && g != &coverRoot->gameObject(); g = g->parentObject())
+        at = std::max(at, g->shownAt());
+    return at;
 }
 
 // A button or input a player sees whose tap does nothing now: its screen
@@ -504,7 +515,7 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
     // The cover hides only what was there before it: what was opened after it
     // and still lies under it is a fault, and checked.
     const Panel* coverRoot = anyCover ? LayerRootOf(coverGo) : nullptr;
-    const std::uint64_t coverOpened = coverRoot ? coverRoot->opened() : 0;
+    const std::uint64_t coverOpened = CoverUp(coverGo, coverRoot);
     const bool finalCover = anyCover && endsSession && endsSession(*coverGo);
     auto behind = [&](const GameObject* go, Key k) {
         if (!anyCover) return false;
@@ -602,7 +613,7 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
         add(Kind::Covered, e.go->transform().path(), std::string("its centre ") + at + " is taken by " + taker->transform().path());
     }
 
-    if (anyCover && !finalCover) FindUnderBackdrop(items, hits, coverGo, coverKey, coverRoot, add);
+    if (anyCover && !finalCover) FindUnderBackdrop(items, hits, coverGo, coverKey, coverRoot, coverOpened, add);
     FindUnanswerable(hits, shown, behind, add);
 
     // Clips that moved in their parent's space since they were first seen.

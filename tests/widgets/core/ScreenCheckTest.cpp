@@ -418,6 +418,43 @@ TEST_F(ScreenCheckTest, WhatOpensAfterABackdropMustLieOverIt) {
     EXPECT_NE(Found().find("under-backdrop UI/LatePop\n"), std::string::npos);
 }
 
+// The loading mask is a touch area inside a dialog opened long before, shown
+// when a request goes out: a window opened before it went up lies behind it,
+// and one opened while it is up must still come over it.
+TEST_F(ScreenCheckTest, AMaskShownLaterInAnOlderDialogCoversWhatWasOpenedBefore) {
+    auto* loading = engine::GameObject::Create("Loading", &rootGo->transform());
+    auto* loadingPanel = loading->AddComponent<widgets::Panel>();
+    loadingPanel->depth = 200;
+    loadingPanel->sortingOrder = 9998;
+    loadingPanel->SetLayer(widgets::Layer::Dialog);
+    auto* touchMask = Button("TouchMask", 640, 360, 1400, 800, 0, &loading->transform());
+    touchMask->GetComponent<widgets::Sprite>()->color.a = 0;
+    touchMask->SetActive(false);
+    auto* indicator = engine::GameObject::Create("Indicator", &loading->transform());
+    indicator->transform().SetPosition(widgets::EventSystem::ScreenToWorld({640, 360}));
+    auto* turning = indicator->AddComponent<widgets::Sprite>();
+    turning->spriteName = "loading";
+    turning->width = turning->height = 96;
+    turning->depth = 2;
+    auto* window = engine::GameObject::Create("SettingWindow", &rootGo->transform());
+    auto* windowPanel = window->AddComponent<widgets::Panel>();
+    windowPanel->depth = 40;
+    windowPanel->SetLayer(widgets::Layer::Window);
+    Btn("Save", 900, 500, 120, 40, 2, &window->transform());
+    EXPECT_EQ(Found(), "");
+    // The save goes out: the mask comes over the window.
+    touchMask->SetActive(true);
+    EXPECT_EQ(Found(), "");
+    // A pop-up opened while the mask is up and left under it is a fault.
+    auto* late = engine::GameObject::Create("LatePop", &rootGo->transform());
+    late->AddComponent<widgets::Panel>()->SetLayer(widgets::Layer::Pop);
+    Btn("Claim", 300, 500, 120, 40, 3, &late->transform());
+    EXPECT_NE(Found().find("under-backdrop UI/LatePop\n"), std::string::npos);
+    // The answer came: the mask goes, and what it covered is checked again.
+    touchMask->SetActive(false);
+    EXPECT_EQ(Found(), "");
+}
+
 // A button the player sees whose tap its screen's switch holds.
 TEST_F(ScreenCheckTest, AButtonATapCannotWork) {
     Btn("Fire", 300, 200, 100, 40, 1);
