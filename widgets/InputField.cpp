@@ -1,5 +1,6 @@
 #include "widgets/InputField.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/Registry.h"
@@ -28,6 +29,13 @@ static bool Accept(InputField::Validation v, const std::string& sofar, unsigned 
 void InputField::SetValue(const std::string& typed) { Take(typed, characterLimit); }
 
 void InputField::ShowValue(const std::string& v) { Take(v, 0); }
+
+void InputField::Insert(const std::string& text) {
+    int held = 0;
+    for (unsigned char c : value_)
+        if ((c & 0xC0) != 0x80) ++held;
+    Take(value_ + text, characterLimit > 0 ? std::max(characterLimit, held) : 0);
+}
 
 void InputField::Take(const std::string& typed, int limit) {
     const TypedTextFilter& filter = TypedFilter();

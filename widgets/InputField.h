@@ -34,7 +34,9 @@ public:
     const std::string& value() const { return value_; }
     // Each character checked against the validation; the limit cuts the rest.
     void SetValue(const std::string& v);
-    void Insert(const std::string& text) { SetValue(value_ + text); }
+    // Keys typed at the end: what the field holds stays whole (a stored text
+    // may be longer than the limit); the limit stops only the typed characters.
+    void Insert(const std::string& text);
     // The program's own text (a stored name put up for editing): checked as
     // typed text is, but not cut by the limit, which stops only what is typed.
     void ShowValue(const std::string& v);

@@ -84,7 +84,9 @@ void CreatePanelView::FilterOnFocus(widgets::InputField* in, bool& replaced, boo
     bool r = false;
     const std::string cleaned = TextTool::Instance().Filter(in->value(), r);
     replaced = r;
-    in->SetValue(cleaned);
+    // The field's own text, filtered: typing was held to the limit already, and a
+    // stored name longer than it is not cut by leaving the field.
+    in->ShowValue(cleaned);
 }
 
 void CreatePanelView::InitView(Reply created) {

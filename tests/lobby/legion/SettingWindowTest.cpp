@@ -165,6 +165,7 @@ TEST_F(SettingWindowTest, AStoredNameLongerThanTheTypingLimitIsKeptWhole) {
     json legion = Legion();
     legion["name"] = "Tour Captain 581f";
     legion["description"] = std::string(230, 'd');
+    PlayerSession::Profile()->clanName = "Tour Captain 581f";
     Open(legion);
     EXPECT_EQ(view->nameInput->value(), "Tour Captain 581f");
     EXPECT_EQ(view->descInput->value(), std::string(230, 'd'));
@@ -175,9 +176,19 @@ TEST_F(SettingWindowTest, AStoredNameLongerThanTheTypingLimitIsKeptWhole) {
     ASSERT_EQ(s.path, "editClan");
     EXPECT_EQ(s.params["clanName"], "Tour Captain 581f");
     EXPECT_EQ(s.params["oldClanName"], "Tour Captain 581f");
+    // Keys typed at the end of the long name add nothing and cut nothing: it is
+    // not renamed to its first twelve characters at a price.
+    view->nameInput->OnSelect(true);
+    view->nameInput->Insert(" II");
+    view->nameInput->OnSelect(false);
+    EXPECT_EQ(view->nameInput->value(), "Tour Captain 581f");
+    EXPECT_FALSE(view->needPay);
     // Typing still stops at the limit.
     Type(view->nameInput.get(), std::string(20, 'g'));
     EXPECT_EQ(view->nameInput->value(), std::string(12, 'g'));
+    view->nameInput->SetValue("Gale");
+    view->nameInput->Insert(" of the North");
+    EXPECT_EQ(view->nameInput->value(), "Gale of the ");
 }
 
 TEST_F(SettingWindowTest, SavingChecksRankAndDiamondsThenPays) {
