@@ -104,11 +104,18 @@ bool ClanWindowMag::CloseToWindow(ClanWindowType type) {
     return true;
 }
 
+void ClanWindowMag::Showing(ClanWindowType type, const std::string& id) {
+    const int t = static_cast<int>(type);
+    if (t >= 0 && t < 3) showing_[t] = id;
+}
+
 void ClanWindowMag::OpenWindow(ClanWindowType type, const std::string& id) {
     if (CloseToWindow(type)) {
         if (ClanWindowInterface* w = CurrentWindow()) {
             w->TakeEditAction(editClan, mastercontrol.get());
             w->OpenView(id);
+            windowQueue.back().shown = id;
+            Showing(type, id);
         }
         return;
     }
@@ -119,6 +126,7 @@ void ClanWindowMag::OpenWindow(ClanWindowType type, const std::string& id) {
     ShowOutCurrent();
     windowQueue.emplace_back(type, id);
     w->OpenView(id);
+    Showing(type, id);
     curWindow = go;
     w->ShowIn();
     Raise(go);
@@ -129,11 +137,19 @@ void ClanWindowMag::BackWindow(bool isOpenView) {
         windowQueue.pop_back();
         ShowOutCurrent();
         if (windowQueue.empty()) return;
-        const WindowMagSlot& top = windowQueue.back();
+        WindowMagSlot& top = windowQueue.back();
         engine::GameObject* go = GetWindowPanel(top.type);
         if (ClanWindowInterface* w = WindowOf(go)) {
             curWindow = go;
-            if (isOpenView) w->OpenView(top.id);
+            // One window object serves every slot of its type: when it was
+            // loaded for another id above this slot (a card of p, then of q),
+            // it would show q under p's slot, so it loads what it showed here.
+            const int t = static_cast<int>(top.type);
+            if (isOpenView) top.shown = top.id;
+            if (isOpenView || (t >= 0 && t < 3 && showing_[t] != top.shown)) {
+                w->OpenView(top.shown);
+                Showing(top.type, top.shown);
+            }
             w->ShowIn();
             Raise(go);
             return;

@@ -49,7 +49,11 @@ public:
 struct WindowMagSlot {
     ClanWindowType type = ClanWindowType::None;
     std::string id;
-    WindowMagSlot(ClanWindowType t, std::string i) : type(t), id(std::move(i)) {}
+    // What its window showed while this slot was on top (a window reopened for
+    // another id keeps the slot's id): a back into the slot shows that again
+    // when the one window was loaded for someone else above it.
+    std::string shown;
+    WindowMagSlot(ClanWindowType t, std::string i) : type(t), id(std::move(i)), shown(id) {}
 };
 
 class ClanWindowMag : public engine::Component {
@@ -103,6 +107,9 @@ private:
     bool CloseToWindow(ClanWindowType type);
     void ShowOutCurrent();
     static void Raise(engine::GameObject* window);
+    // The id each window's content was last loaded for, by ClanWindowType.
+    std::string showing_[3];
+    void Showing(ClanWindowType type, const std::string& id);
     engine::Ref<engine::GameObject> curWindow;
     static inline engine::Ref<ClanWindowMag> inst;
 };

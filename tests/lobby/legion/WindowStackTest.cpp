@@ -67,9 +67,12 @@ TEST_F(WindowStackTest, CardToLegionToCardGoesBackInOrder) {
     log.clear();
     mag->BackWindow(true);
     EXPECT_EQ(log, "P.out C.open(c) C.in ");
+    // The one card window showed q above: back in p's slot it shows p again,
+    // though nothing changed.
     log.clear();
     mag->BackWindow(false);
-    EXPECT_EQ(log, "C.out P.in ");
+    EXPECT_EQ(log, "C.out P.open(p) P.in ");
+    EXPECT_EQ(player->shownId, "p");
     EXPECT_EQ(Stack(), "2:p ");
     mag->BackWindow(true);
     EXPECT_EQ(Stack(), "");
@@ -86,6 +89,12 @@ TEST_F(WindowStackTest, ReopeningATypeReturnsToItsSecondSlot) {
     mag->OpenWindow(ClanWindowType::Clan, "c");
     EXPECT_EQ(Stack(), "0:a 2:p 0:b ");
     EXPECT_EQ(log, "P.out C.in C.open(c) ");
+    EXPECT_EQ(clan->shownId, "c");
+    // A card opened from c and closed again: the window still shows c, unloaded.
+    mag->OpenWindow(ClanWindowType::Player, "r");
+    log.clear();
+    mag->BackWindow(false);
+    EXPECT_EQ(log, "P.out C.in ");
     EXPECT_EQ(clan->shownId, "c");
     // The slot kept b: a back into it with a reload shows b again.
     mag->OpenWindow(ClanWindowType::Setting, "b");
