@@ -140,8 +140,15 @@ void LeagueRewardPop::InitItemArenaIcon() {
         if (static_cast<size_t>(i) < rewards.size()) AddReward(At(icon, "ItemReward"), i, t);
     }
     AddShipFrame();
-    if (progressReward) progressReward->SetValue(ShowRewardProgress(player->arena, player->score, th));
-    if (itemThumb) Raw(&itemThumb->transform(), "TableScore/LabelScore", std::to_string(player->score));
+    const float progress = ShowRewardProgress(player->arena, player->score, th);
+    if (progressReward) progressReward->SetValue(progress);
+    if (itemThumb) {
+        // The marker stands where the bar's fill ends: over the player's place on the road.
+        // Trophies past the next arena's threshold overfill the bar; the marker stays on the road.
+        const float along = std::clamp(progress, 0.0f, 1.0f);
+        PlaceX(&itemThumb->transform(), along * static_cast<float>(std::max(0, n - 1)) * STEP_WIDTH);
+        Raw(&itemThumb->transform(), "TableScore/LabelScore", std::to_string(player->score));
+    }
     engine::Transform* road = progressReward && progressReward->transform().parent() ? progressReward->transform().parent()->parent() : nullptr;
     auto* view = road ? road->gameObject().GetComponent<widgets::ScrollView>() : nullptr;
     if (view) view->ResetPosition();

@@ -93,6 +93,9 @@ TEST_F(Road, TheRoadItsStepsAndTheirRewards) {
     EXPECT_FLOAT_EQ(last->transform().parent()->localPosition().x, 3010);
     EXPECT_EQ(LabelText(Step(3) + "TableScore/LabelScore"), "800");
     EXPECT_NEAR(pop->progressReward->value(), 0.375f, 1e-5f);
+    // The trophies' marker stands where the fill ends, between arena 2's step and arena 3's.
+    EXPECT_NEAR(pop->itemThumb->transform().localPosition().x, 0.375f * 3010, 0.5f);
+    EXPECT_EQ(LabelText("PopLeagueReward/SpriteBg/ScrollRoad/Road/ItemThumb/TableScore/LabelScore"), "650");
     EXPECT_FLOAT_EQ(pop->scrollBar, 4.0f / 7);  // the step on offer
     // Maps: open at or above their threshold.
     EXPECT_TRUE(On(Step(0) + "ItemReward/ItemRewardMap/SpriteUnlock"));
@@ -173,6 +176,27 @@ TEST_F(Road, ItOpensOnTheStepOnOfferAndADragEndsAtTheLastStep) {
     EXPECT_LE(end.xMax, clip.xMax + 1);
     EXPECT_GE(end.xMin, clip.xMin);
     EXPECT_TRUE(widgets::UIDriver::TextVisible("1600"));
+}
+
+// Trophies past the next arena's threshold overfill the bar: the marker stays on
+// the road's last step, and the road still opens on the step on offer.
+TEST_F(Road, TrophiesPastTheNextArenaKeepTheMarkerOnTheRoad) {
+    auto& t = ShipOutsideDB::shipOutside;
+    t.arenaInfo.resize(6);
+    t.trophyRewards = {{"map", "Harbor"}, {"part", "1,0"}, {"map", "Reef"}, {"part", "2,0"}, {"part", "1,1"}, {"part", "1,1"}};
+    json p = Profile();
+    p["arena"] = 1;
+    p["score"] = 4000;
+    p["statistic"]["road"] = 3;
+    p["statistic"]["arena"] = 5;
+    p["statistic"]["score"] = 4000;
+    OpenLobby(p);
+    auto* pop = LeagueRewardPop::Open(&Root()->transform(), Root());
+    ui.Frames(2);
+    ASSERT_NE(pop, nullptr);
+    EXPECT_FLOAT_EQ(pop->itemThumb->transform().localPosition().x, 5 * 430);
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("800"));  // step 3's threshold, on offer
+    EXPECT_TRUE(On(Step(3) + "ItemReward/ItemRewardPart/BtnCollect"));
 }
 
 }  // namespace
