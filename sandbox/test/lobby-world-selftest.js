@@ -337,6 +337,16 @@ const opened = call('openChest', { id: a.id, chestIdx: slot });
 assert(opened.success && opened.bonus.chests[slot].empty);
 assert.strictEqual(opened.gem, gemsNow, 'a finished timer opens for nothing');
 assert.strictEqual(opened.packContent.gold, Math.round(T.CHEST_REWARD[1][0].gold));
+// The battle's best player wins an MVP chest: marked so, and opened with twice the goods.
+const emptyNow = world.player(a.id).bonus.chests.map((c) => c.empty);
+world.recordResult(a.id, true, { mvp: true });
+const mvpWon = call('getBattleResult', { id: a.id });
+const mvpSlot = mvpWon.bonus.chests.findIndex((c, i) => !c.empty && emptyNow[i]);
+assert(mvpSlot >= 0 && mvpWon.mvp === true, 'the MVP won a chest');
+assert.strictEqual(mvpWon.bonus.chests[mvpSlot].mvp, true, "the MVP's chest is an MVP chest");
+call('signChest', { id: a.id, chestIdx: mvpSlot });
+clock += T.CHEST_SECONDS[1];
+assert.strictEqual(call('openChest', { id: a.id, chestIdx: mvpSlot }).packContent.gold, Math.round(T.CHEST_REWARD[1][0].gold * 2));
 
 // The fleet and the crew of the shipped tables, at their prices.
 const fresh = call('login', { gameId: { udId: 'dev-c' }, needCreate: true });

@@ -1818,7 +1818,8 @@ function createWorld(opts = {}) {
     if (Number.isInteger(d.kill) && d.kill > 0) day.kill += d.kill;
     if (Number.isInteger(d.assist) && d.assist > 0) day.assist += d.assist;
     const free = p.bonus.chests.find((c) => c.empty);
-    if (win && free && !custom) Object.assign(free, { quality: tutorial ? 0 : 1, arena: p.arena, ts: 0, empty: false, mvp: false, festival: festivalNow() });
+    // The battle's best player wins an MVP chest, whose goods count twice.
+    if (win && free && !custom) Object.assign(free, { quality: tutorial ? 0 : 1, arena: p.arena, ts: 0, empty: false, mvp: d.mvp === true, festival: festivalNow() });
     sideOf(id).lastResult = { bonus: M.clone(p.bonus), statistic: M.clone(p.statistic), daily: M.clone(p.daily), item: M.clone(p.item),
       dock: M.clone(p.dock), gold: p.gold, crystal: p.crystal, arena: p.arena, level: p.level, score: p.score,
       // The trophies this battle won or lost, as the reward pop-up shows them.
