@@ -16,6 +16,7 @@
 #include "lobby/shop/GoldenChestPop.h"
 #include "lobby/shop/SignPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "ui/ScreenCheck.h"
 
 namespace {
 
@@ -233,6 +234,22 @@ TEST_F(Chests, TheSlotPopUpShowsTheChestScaledByMvpAndHoliday) {
     ui.Frames(3);
     EXPECT_EQ(Pop(), nullptr);
     EXPECT_EQ(State(0), BattlePanel::CHEST_WAIT);
+}
+
+// An MVP chest won in a holiday event wears both its badges, "x2 MVP" and
+// the event's share, side by side rather than one over the other.
+TEST_F(Chests, AHolidayMvpChestsTwoBadgesStandApart) {
+    json c = Chest(1, 0);
+    c["mvp"] = true;
+    c["festival"] = {{"name", "Christmas"}, {"plus", 1.5}};
+    OpenLobby(WithChests({c}));
+    ASSERT_TRUE(ui.Tap("TableGet/0/0/SpriteBg"));
+    ui.Seconds(1);
+    ASSERT_NE(Pop(), nullptr);
+    ASSERT_EQ(LabelText("PopGoldenChest/SpriteBg/SpriteValue/LabelNum"), "x2");
+    ASSERT_EQ(LabelText("PopGoldenChest/SpriteBg/SpriteFestivalValue/LabelNum"), "x1.5");
+    for (const auto& f : CheckGameScreen())
+        EXPECT_EQ(f.path.find("PopGoldenChest"), std::string::npos) << f.Line();
 }
 
 TEST_F(Chests, OpeningNowCostsTheTimeLeftAndClosesWhenTheChestIsReady) {
