@@ -4,6 +4,19 @@
 
 #include "core/Outlog.h"
 #include "engine/Input.h"
+#include "widgets/Panel.h"
+
+namespace {
+
+// The view lies on the dialogs' layer (a dialog, the loading mask), drawn over every screen.
+bool OnDialogLayer(const engine::GameObject& go) {
+    for (const engine::GameObject* g = &go; g; g = g->parentObject())
+        if (const widgets::Panel* p = widgets::Panel::On(g))
+            if (widgets::Layer l = p->layer(); l != widgets::Layer::Inherit) return l == widgets::Layer::Dialog;
+    return false;
+}
+
+}  // namespace
 
 void SendBackClick(engine::GameObject* go) {
     if (!engine::IsAlive(go)) return;
@@ -77,6 +90,13 @@ bool XUIManage::Back() {
     }
     std::stable_sort(lis.begin(), lis.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
     XAndroidBackClick* last = lis.back().get();
+    // A dialog or the loading mask takes every touch: a view opened after it lies
+    // under it, and the key must not close that view behind the dialog.
+    for (auto it = lis.rbegin(); it != lis.rend(); ++it)
+        if ((*it)->gameObject().activeInHierarchy() && OnDialogLayer((*it)->gameObject())) {
+            last = it->get();
+            break;
+        }
     if (!last->gameObject().activeInHierarchy()) {
         m->ShowExitDialog();
         return false;

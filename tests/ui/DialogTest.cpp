@@ -249,6 +249,45 @@ TEST_F(ShellFixture, TheBackKeyDuringALoadingNeverReachesTheWindowUnderIt) {
     XUIManage::m_Instance()->RemoveAll();
 }
 
+// A pop-up that opens while a dialog or the loading is up lies under them, though it
+// is the newest window: the key goes to what lies on top, not to the pop-up under it.
+TEST_F(ShellFixture, ThePopupThatOpensUnderADialogOrTheLoadingKeepsTheBackKeyFromReachingIt) {
+    engine::GameObject::Create("BackKeys", &panelGo->transform())->AddComponent<XUIManage>();
+    for (const char* cover : {"restart", "retry", "loading"}) {
+        SCOPED_TRACE(cover);
+        const std::string c = cover;
+        int answered = 0;
+        if (c == "restart") TipTools::ShowRestartDailog("Warning", "DATA_ERR", [&] { ++answered; });
+        else if (c == "retry")
+            TipTools::ShowDailog("Warning", "retry?", true, nullptr, nullptr, [&] { ++answered; }, false, true);
+        else TipTools::ShowMaskLoading();
+        ui.Seconds(0.3);
+        auto* pop = engine::GameObject::Create("LatePop", &panelGo->transform());
+        pop->AddComponent<widgets::Panel>()->SetLayer(widgets::Layer::Pop);
+        auto* counter = pop->AddComponent<BackCounter>();
+        pop->AddComponent<XAndroidBackClick>();
+        ui.Frames(1);
+        EXPECT_TRUE(XUIManage::Back());
+        ui.Seconds(0.4);
+        EXPECT_EQ(counter->backs, 0) << "the pop-up under the cover took the key";
+        if (c == "loading") {
+            TipTools::CloseMaskLoading();
+        } else {
+            ASSERT_EQ(TipTools::dialogs.size(), 1u) << "the dialog waits for its answer";
+            ASSERT_TRUE(TipTools::PressConfirm());
+            EXPECT_EQ(answered, 1);
+        }
+        ui.Seconds(0.4);
+        // With the cover gone, the key reaches the pop-up.
+        EXPECT_TRUE(XUIManage::Back());
+        EXPECT_EQ(counter->backs, 1);
+        engine::DestroyImmediate(pop);
+        TipTools::Reset();
+        ui.Frames(1);
+    }
+    XUIManage::m_Instance()->RemoveAll();
+}
+
 TEST_F(ShellFixture, TheLoadingIndicatorShowsAfterHalfASecondAndTheMaskIsOne) {
     TipTools::ShowLoading();
     ui.Seconds(0.3);
