@@ -34,6 +34,8 @@ ScoreTotalPop* MakeBoard() {
 // --- end of the battle ------------------------------------------------------------------
 
 void BatUISource::ShowGameOverState() {
+    // A quit dialog left open has nothing left to quit: it would stay under the boards.
+    if (settingBorder) ChooseModeSure();
     hud::Show(foothCenterFire, false);
     if (auto* o = overUI.get()) {
         o->color = {0, 0, 0, 1};

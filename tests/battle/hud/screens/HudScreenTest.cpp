@@ -284,6 +284,20 @@ TEST_F(HudScreen, TheSettingsDialogHoldsTheControlsCancelGivesThemBackConfirmLea
     EXPECT_EQ(outSiders, 1);
 }
 
+TEST_F(HudScreen, AQuitDialogLeftOpenGoesWhenTheBattleEndsAndLeavesTheBoardsAlone) {
+    Start();
+    ASSERT_TRUE(ui.Tap("SettingBtn")) << Screen();
+    ui.Frames(2);
+    ASSERT_TRUE(Hub()->settingBorder) << Screen();
+    ASSERT_TRUE(EndWon());
+    EXPECT_FALSE(Hub()->settingBorder);
+    EXPECT_FALSE(widgets::UIDriver::Find("SettingBorder")) << Screen();
+    EXPECT_FALSE(battle->pc->IsPause());
+    ASSERT_TRUE(ToFinalBoard()) << Screen();
+    EXPECT_FALSE(widgets::UIDriver::TextVisible("Quit Battle")) << Screen();
+    EXPECT_EQ(outSiders, 0);
+}
+
 TEST_F(HudScreen, KillLinesLeaveOnTheirTimerOrEarlyAndNamesShowAsWritten) {
     Start(GM_TeamDeath, [](uint32_t id, PB_WS_SC_PlayerInfo& p) {
         if (id == 3) p.mutable_static_info()->mutable_user_data()->set_nickname("[FF0000]Red[-]");
