@@ -31,9 +31,7 @@ void InputField::SetValue(const std::string& typed) { Take(typed, characterLimit
 void InputField::ShowValue(const std::string& v) { Take(v, 0); }
 
 void InputField::Insert(const std::string& text) {
-    int held = 0;
-    for (unsigned char c : value_)
-        if ((c & 0xC0) != 0x80) ++held;
+    const int held = static_cast<int>(Label::CodePoints(value_));
     Take(value_ + text, characterLimit > 0 ? std::max(characterLimit, held) : 0);
 }
 
@@ -126,10 +124,7 @@ void InputField::UpdateLabel() {
         return;
     }
     if (inputType == InputType::Password) {
-        int n = 0;
-        for (unsigned char c : value_)
-            if ((c & 0xC0) != 0x80) ++n;
-        l->SetTextRaw(std::string(static_cast<std::size_t>(n), '*'));
+        l->SetTextRaw(std::string(Label::CodePoints(value_), '*'));
     } else {
         l->SetTextRaw(value_);
     }

@@ -154,7 +154,7 @@ std::vector<TextRun> Label::runs() const {
     return ParseMarkup(text_, color);
 }
 
-static std::size_t CodePoints(std::string_view s) {
+std::size_t Label::CodePoints(std::string_view s) {
     std::size_t n = 0;
     for (unsigned char c : s)
         if ((c & 0xC0) != 0x80) ++n;
@@ -179,7 +179,7 @@ static void Wrap(std::string_view line, std::size_t cols, std::vector<std::strin
         std::size_t j = line.find(' ', i);
         if (j == std::string_view::npos) j = line.size();
         std::string_view word = line.substr(i, j - i);
-        std::size_t len = CodePoints(word);
+        std::size_t len = Label::CodePoints(word);
         if (!empty && curLen + 1 + len > cols) {
             out.push_back(std::move(cur));
             cur.clear();
@@ -244,13 +244,13 @@ const Label::Measure& Label::Measured() const {
         if (ellipsis && !m.lines.empty()) {
             // The mark takes the last place the line has room for.
             std::string& last = m.lines.back();
-            const std::size_t room = cols > 0 ? cols - 1 : CodePoints(last);
-            if (CodePoints(last) > room) last.resize(ByteAt(last, room));
+            const std::size_t room = cols > 0 ? cols - 1 : Label::CodePoints(last);
+            if (Label::CodePoints(last) > room) last.resize(ByteAt(last, room));
             last += "\u2026";
         }
     }
     std::size_t longest = 0;
-    for (const std::string& l : m.lines) longest = std::max(longest, CodePoints(l));
+    for (const std::string& l : m.lines) longest = std::max(longest, Label::CodePoints(l));
     m.size = {static_cast<float>(longest) * charW, static_cast<float>(m.lines.size()) * static_cast<float>(fontSize)};
     return m;
 }

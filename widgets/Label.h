@@ -86,6 +86,8 @@ public:
     static std::string EscapeSymbols(const std::string& text);
     // Length of the code at text[i] ("[" ... "]"), 0 when it is no code.
     static std::size_t CodeLength(const std::string& text, std::size_t i, Color* color = nullptr, int* kind = nullptr);
+    // Characters of a UTF-8 text (its code points).
+    static std::size_t CodePoints(std::string_view s);
 
 protected:
     std::string text_;
