@@ -4,16 +4,14 @@
 
 #include "core/Outlog.h"
 #include "engine/Input.h"
+#include "widgets/EventSystem.h"
 #include "widgets/Panel.h"
 
 namespace {
 
 // The view lies on the dialogs' layer (a dialog, the loading mask), drawn over every screen.
 bool OnDialogLayer(const engine::GameObject& go) {
-    for (const engine::GameObject* g = &go; g; g = g->parentObject())
-        if (const widgets::Panel* p = widgets::Panel::On(g))
-            if (widgets::Layer l = p->layer(); l != widgets::Layer::Inherit) return l == widgets::Layer::Dialog;
-    return false;
+    return widgets::EventSystem::KeyOf(&go).layer == static_cast<int>(widgets::Layer::Dialog);
 }
 
 }  // namespace
