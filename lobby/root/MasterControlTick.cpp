@@ -232,6 +232,8 @@ void MasterControl::RefreshShopData() {
                 return;
             }
             if (self && self->player) self->player->UpdateShopInfo(*r);
+            // The new day may bring the free chest back: the shop button says so.
+            if (self && self->bottomMenu) self->bottomMenu->RefreshTip(0);
             BattlePanel::taskMarkRefresh = true;
             BattlePanel::signMarkRefresh = true;
             ShopPanelMarks::isLoading = false;

@@ -164,6 +164,24 @@ TEST_F(Tick, TheDailyShopRefreshIsAskedAtMostEveryTenSecondsAndAFailureLeavesNot
     EXPECT_EQ(Sent("refreshShop"), 2);  // not due until tomorrow
 }
 
+TEST_F(Tick, TheNextDaysFreeChestBringsBackTheShopCounter) {
+    json p = Profile();  // today's free chest taken
+    p["daily"]["refreshTs"] = now + 5;
+    OpenLobby(p);
+    engine::Transform* mark = Root()->bottomMenu->btnShop->transform().FindDeep("SpriteMark");
+    ASSERT_TRUE(mark);
+    EXPECT_FALSE(mark->gameObject().activeSelf());
+    json daily = p["daily"];
+    daily["pack"]["free"] = true;
+    daily["refreshTs"] = now + 86400;
+    Queue("refreshShop", json{{"success", true}, {"daily", daily}});
+    now += 5;
+    Steps(2);
+    EXPECT_EQ(Sent("refreshShop"), 1);
+    EXPECT_TRUE(mark->gameObject().activeSelf());
+    EXPECT_EQ(LabelText("BtnShop/SpriteMark/LabelMark"), "1");
+}
+
 TEST_F(Tick, TheLeagueMarksAndTheNextRequestAfterTheSeasonsEnd) {
     KeelhornFileMgr::Instance().SetPlayerData(Player::FromJson(Profile()));
     KeelhornFileMgr::Instance().SaveLeagueLv(2);
