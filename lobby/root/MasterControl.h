@@ -179,4 +179,6 @@ private:
     // The page object made from its template under the root.
     engine::GameObject* MakePage(const std::string& path);
     engine::RoutineHandle pageRoutine_;
+    // The free recruit as the counters last showed it: it comes due on the clock.
+    bool freeCrewSeen_ = false;
 };

@@ -337,6 +337,13 @@ void MasterControl::RefreshBottomMenuTip() {
         Player::propHasChange = false;
         bottomMenu->RefreshTip(3);
     }
+    // No reply says that the free recruit's timer ran out: the counters look at the clock.
+    const bool freeCrew = player && player->CheckCrewHaveFreeGain();
+    if (freeCrew != freeCrewSeen_) {
+        freeCrewSeen_ = freeCrew;
+        bottomMenu->RefreshTip(3);
+        CrewModuleMarks::needRefreshMark = true;
+    }
     if (player && player->HasLegion()) bottomMenu->RefreshTip(1);
     else bottomMenu->HideTip(1);
     if (HallPanelMarks::leagueMarkHasRefresh && !bottomMenu->CheckIsHall()) {

@@ -232,6 +232,25 @@ TEST_F(Tick, TheChallengeListMarkFollowsItsContentInAnyOrder) {
     EXPECT_TRUE(KeelhornFileMgr::Instance().LoadChallengListInfo().empty());
 }
 
+TEST_F(Tick, TheShipCounterTakesTheFreeRecruitWhenItsTimerRunsOut) {
+    json p = Profile();
+    p["dust"] = 4;  // the crew is open
+    p["daily"]["crewTs"] = now + 3;
+    OpenLobby(p);
+    engine::Transform* mark = Root()->bottomMenu->btnShip->transform().FindDeep("SpriteMark");
+    ASSERT_TRUE(mark);
+    EXPECT_FALSE(mark->gameObject().activeSelf());
+    now += 3;
+    Steps(1);
+    EXPECT_TRUE(mark->gameObject().activeSelf());
+    EXPECT_EQ(LabelText("BtnShip/SpriteMark/LabelMark"), "1");
+    EXPECT_TRUE(CrewModuleMarks::needRefreshMark);  // the ship page's own marks follow
+    // Taken: the next timer runs and the counter goes.
+    player->daily->raw["crewTs"] = now + 86400;
+    Steps(1);
+    EXPECT_FALSE(mark->gameObject().activeSelf());
+}
+
 TEST_F(Tick, TheBottomCountersFollowTheFleetAndTheLegion) {
     OpenLobby();
     player->daily->raw["crewTs"] = 0;
