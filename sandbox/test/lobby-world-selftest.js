@@ -162,6 +162,18 @@ assert.strictEqual(call('listDonate', { id: b.id, ids: [card] }).donates[0].dona
   assert.strictEqual(call('kickMember', { id: o.id, targetId: v.id }).success, true, 'a Vice Commander kicks a Recruit');
   call('leaveClan', { id: r.id });
   assert.strictEqual(jobOf(o), 3, 'the most senior member takes over a legion without a Commander');
+  // A test sets a rank (sandbox/grant "job"): the command changes hands, each one told by "CLAN_JOB".
+  const w = login('rank-w');
+  call('joinClan', { id: w.id, clanId: keel.clan });
+  pushes.length = 0;
+  assert.strictEqual(call('sandbox/grant', { id: o.id, job: 2 }).success, true);
+  assert.deepStrictEqual([jobOf(o), jobOf(w)], [2, 3], 'a Commander who steps down hands over to the next');
+  assert.deepStrictEqual(pushed('CLAN_JOB').map((x) => [x.payload, x.ids[0]]), [['2', o.id], ['3', w.id]]);
+  call('sandbox/grant', { id: o.id, job: 3 });
+  assert.deepStrictEqual([jobOf(o), jobOf(w)], [3, 2], 'taking the command makes the Commander a Vice Commander');
+  assert.strictEqual(call('promoteMember', { id: o.id, targetId: w.id }).success && jobOf(o), 2, 'the world goes by it');
+  assert.strictEqual(call('sandbox/grant', { id: o.id, job: 7 }).success, false, 'no such rank');
+  assert.strictEqual(call('sandbox/grant', { id: v.id, job: 1 }).success, false, 'no legion, no rank');
 }
 
 // Mail: a player mail with gems is an "EMAIL" mail of type 15; mails go by "mailId".

@@ -971,15 +971,21 @@ function createWorld(opts = {}) {
     c.members.delete(p.id);
     c.requests.delete(p.id);
     if (!c.members.size) { clans.delete(c.id); return; }
-    if (![...c.members.values()].some((m) => m.job === COMMANDER)) {
-      // The most senior member takes over (the longest in the legion among equals).
-      let heir = null;
-      for (const [id, m] of c.members) if (heir === null || rankOf(m.job) > rankOf(c.members.get(heir).job)) heir = id;
-      c.members.get(heir).job = COMMANDER;
-      players.get(heir).job = COMMANDER;
-      push('CLAN_JOB', String(COMMANDER), [heir]);
-    }
+    passCommand(c);
     if (quitLine) feed(c, { msgType: 2, id: p.id, name: p.name });
+  }
+  // A legion left without a Commander: the most senior member takes over (the
+  // longest in the legion among equals), `exceptId` aside while others remain.
+  function passCommand(c, exceptId) {
+    if ([...c.members.values()].some((m) => m.job === COMMANDER)) return;
+    let heir = null;
+    for (const [id, m] of c.members) {
+      if (id === exceptId && c.members.size > 1) continue;
+      if (heir === null || rankOf(m.job) > rankOf(c.members.get(heir).job)) heir = id;
+    }
+    c.members.get(heir).job = COMMANDER;
+    players.get(heir).job = COMMANDER;
+    push('CLAN_JOB', String(COMMANDER), [heir]);
   }
   function member(c, id) { return c && c.members.get(id); }
   function memberRecord(c, id) {
@@ -1714,6 +1720,25 @@ function createWorld(opts = {}) {
         shipId: dn.shipId, moduleIdx: dn.moduleIdx, count: 0, donateCount: dn.count, realCount: dn.count, ts: now() }, [p.id]);
       mailTo(p.id, { category: 'DONATE', content: { from, fromName, shipId: dn.shipId, moduleIdx: dn.moduleIdx,
         count: dn.count, realCount: dn.count } });
+    }
+    // {"job": J}: the player's rank in his legion, told to him as "CLAN_JOB". Taking the command
+    // makes the Commander a Vice Commander; giving it up hands it to the most senior other member.
+    if (body.job !== undefined) {
+      const c = clans.get(p.clan);
+      const me = member(c, p.id);
+      if (!me || !JOB_ORDER.includes(body.job)) return refuse(13);
+      if (body.job === COMMANDER && me.job !== COMMANDER) {
+        for (const [id, m] of c.members) {
+          if (m.job !== COMMANDER) continue;
+          m.job = jobAt(rankOf(COMMANDER) - 1);
+          players.get(id).job = m.job;
+          push('CLAN_JOB', String(m.job), [id]);
+        }
+      }
+      me.job = body.job;
+      p.job = body.job;
+      push('CLAN_JOB', String(body.job), [p.id]);
+      passCommand(c, p.id);
     }
     // {"entry": {"notice": {title, content, confirm, url}, "binding": bool, "tips": bool}}: what the
     // login reply asks the lobby to show on entry: a system notice, the account binding warning,
