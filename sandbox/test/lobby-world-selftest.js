@@ -638,6 +638,12 @@ const ask = lines16(reef).pop();
 assert.deepStrictEqual([ask.status, ask.msg.sourceId, ask.msg.targetId], [0, clanId, reef]);
 assert.deepStrictEqual([lines16(clanId).pop().status, lines16(clanId).pop().msg.targetId], [0, reef], 'the asking legion\'s note');
 assert.strictEqual(call('listChallenges', { id: b.id }).clans.length, 0, 'an ask is no acceptance');
+// Only a Vice Commander or the Commander answers a challenge; a Recruit's answer is refused and changes nothing.
+const hand = call('login', { gameId: { udId: 'reef-hand' }, loginType: 0, needCreate: true });
+call('joinClan', { id: hand.id, clanId: reef });
+assert.strictEqual(call('confirmChallenge', { id: hand.id, clanId, msgIdx: ask.idx, clanConfirm: true }).errorCode, 13, 'a Recruit answers no challenge');
+assert.strictEqual(lines16(reef).pop().status, 0, 'the ask still stands');
+call('leaveClan', { id: hand.id });
 const accepted = call('confirmChallenge', { id: b.id, clanId, msgIdx: ask.idx, clanConfirm: true });
 assert.deepStrictEqual([accepted.success, accepted.roomId], [true, ''], 'accepting makes no room');
 assert.deepStrictEqual([lines16(reef).pop().status, lines16(reef).pop().msgIdx], [1, ask.idx]);

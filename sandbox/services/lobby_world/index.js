@@ -1404,6 +1404,8 @@ function createWorld(opts = {}) {
     const mine = clans.get(p.clan);
     const other = clans.get(str(b.clanId));
     if (!mine || !other || !mine.askIdx || !mine.askIdx.has(other.id)) return refuse(6);
+    // Challenges are answered by the Vice Commanders and the Commander.
+    if (rankOf(member(mine, p.id).job) < 3) return refuse(13);
     const msgIdx = mine.askIdx.get(other.id);
     mine.askIdx.delete(other.id);
     const status = b.clanConfirm === true ? 1 : 2;
