@@ -788,6 +788,22 @@ assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');
   assert(closing.idx > card);
   assert.strictEqual(world.player(`${tourist.id}-tour-3`).teamId, null, 'its members are out of it');
 }
+{
+  // A full legion refuses an accept (7) and changes nothing: the request stays open and is answered later.
+  const ask = joins.find((m) => !m.status && m.name === 'Captain 13' && !m.destory);
+  for (let k = 0; call('findClan', { id: tourist.id, clanId: toured.clan }).members < 30; k++) {
+    const x = call('login', { gameId: { udId: `filler-${k}` }, loginType: 0, needCreate: true });
+    call('joinClan', { id: x.id, clanId: toured.clan });
+  }
+  const answer = (yes) => call('confirmClan', { id: tourist.id, targetId: ask.id, clanId: toured.clan, msgIdx: ask.idx, clanConfirm: yes });
+  assert.strictEqual(answer(true).errorCode, 7, 'no room for him');
+  const notes = () => call('getChatMsg', { clanId: toured.clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m))
+    .filter((m) => m.msgType === 7 && m.msgIdx === ask.idx);
+  assert.deepStrictEqual(notes(), [], 'no answer is posted');
+  assert.strictEqual(world.player(ask.id).clan, '');
+  assert.strictEqual(answer(false).success, true, 'the request is still there to answer');
+  assert.deepStrictEqual(notes().map((m) => m.status), [2]);
+}
 
 {
   // The legion notices of the top bar's banner, played on a player step by step.

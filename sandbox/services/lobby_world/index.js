@@ -1064,10 +1064,12 @@ function createWorld(opts = {}) {
     if (!c || p.clan !== c.id || rankOf(member(c, p.id).job) < 2) return refuse(13);
     const req = c.feed.find((m) => m.msgType === 7 && m.idx === int(b.msgIdx) && m.id === str(b.targetId) && !m.destory);
     if (!req) return refuse(6);
-    req.destory = true;
     const target = players.get(req.id);
-    const answer = (status) => feed(c, { msgType: 7, id: p.id, name: p.name, status, msgIdx: req.idx,
-      msg: { id: target.id, name: target.name } });
+    // Each answer closes the request; a full legion's refusal leaves it open.
+    const answer = (status) => {
+      req.destory = true;
+      feed(c, { msgType: 7, id: p.id, name: p.name, status, msgIdx: req.idx, msg: { id: target.id, name: target.name } });
+    };
     if (b.clanConfirm !== true) {
       answer(2);
       noticeMail(target.id, p, 7);
