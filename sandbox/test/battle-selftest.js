@@ -2,7 +2,7 @@
 'use strict';
 // Quick check of the battle stand-in from Node: handshake, login, match,
 // start, a few relayed frames in order, ping and pong, game over; an
-// arranged battle of two players; the assault scenario's point updates; a
+// arranged battle of two players; the assault and escort scenarios; a
 // slow network's late, bunched and held frames.
 //   node sandbox/test/battle-selftest.js
 const assert = require('assert');
@@ -109,6 +109,7 @@ async function main() {
   await battle.stop();
   await arrangedMeeting();
   await assaultBattle();
+  await escortBattle();
   await switches();
   await slowNetwork();
   await takenUpAgain();
@@ -334,6 +335,63 @@ async function assaultBattle() {
     }
     const over = got[overAt].msg;
     assert.deepStrictEqual([over.team1_score, over.team2_score, over.player_scores.length], [2, 0, 4]);
+  }
+}
+
+// The escort scenario as each side plays it: map 2 and the escort mode, the
+// payload's updates stamped with the frame they go out in and agreeing with
+// what a client has counted since the one before (the lock down while locked,
+// the time left once unlocked, the progress by its speed within the route),
+// past the middle point to the end; the client's ship sunk by an enemy and
+// reborn before the game over.
+async function escortBattle() {
+  const route = require('../scenarios/escort').route;
+  for (const [selfId, team] of [['0', 'TEAM_1'], ['2', 'TEAM_2']]) {
+    const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '2', 'prepare-ms': '20', 'run-on': '1', scenario: 'escort', 'self-id': selfId });
+    const got = await play({ port: info.port, timeoutMs: 20000 });
+    await battle.stop();
+    const game = got.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg;
+    assert.deepStrictEqual([game.mode, game.map_id], ['GM_Escort', 2]);
+    const self = got.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info && g.msg.prepare_info.is_you).msg;
+    assert.deepStrictEqual([self.player_id, self.prepare_info.team], [Number(selfId), team]);
+    const teamOf = new Map(got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info)
+      .map((g) => [g.msg.player_id || 0, g.msg.prepare_info.team]));
+    let f = 0;
+    const frameOf = got.map((g) => { if (g.name === 'PB_WS_MoveCmdExs') f++; return f; });
+    const overAt = got.findIndex((g) => g.name === 'PB_WS_SC_GameOver');
+    const updates = got.map((g, i) => [g, frameOf[i], i]).filter(([g]) => g.name === 'PB_WS_SC_Payload');
+    assert(overAt > updates[updates.length - 1][2], 'the game over comes after the last update');
+    const msgs = updates.map(([g, at]) => {
+      assert.strictEqual(g.msg.frame, at, 'stamped with the frame it goes out in');
+      return Object.assign({ lock_frames: 0, cur_progress: 0, payload_vel: 0, team1_player_cnt: 0 }, g.msg);
+    });
+    assert.deepStrictEqual(msgs.map((m) => m.state.replace('PAYLOAD_STATE_', '')), ['LOCK', 'NONE', 'TEAM1', 'BOTH', 'TEAM1', 'NONE', 'TEAM1']);
+    assert(msgs.every((m) => m.id === 1 && m.middle_point > 0 && m.middle_point < route));
+    for (let i = 1; i < msgs.length; i++) {
+      const a = Object.assign({}, msgs[i - 1]);
+      for (let k = a.frame; k < msgs[i].frame; k++) {
+        if (a.state === 'PAYLOAD_STATE_LOCK') { a.lock_frames--; continue; }
+        a.cur_progress = Math.min(route, Math.max(0, a.cur_progress + a.payload_vel));
+        a.left_frames = Math.max(0, a.left_frames - 1);
+      }
+      const b = msgs[i];
+      assert.deepStrictEqual([b.lock_frames, b.left_frames, b.cur_progress], [Math.max(0, a.lock_frames), a.left_frames, a.cur_progress], `counts at ${b.frame}`);
+    }
+    assert(msgs.some((m) => m.cur_progress > m.middle_point), 'the middle point is passed');
+    const last = msgs[msgs.length - 1];
+    assert(last.cur_progress + last.payload_vel * (got[overAt].msg.frame - last.frame) >= route, 'the payload reaches the end');
+    const kill = got.findIndex((g) => g.name === 'PB_WS_SC_BattleEvent');
+    assert(kill > 0, 'the client is sunk');
+    const event = got[kill].msg;
+    assert.strictEqual(event.dst_pid || 0, Number(selfId));
+    assert(event.reborn_secs > 0);
+    assert.notStrictEqual(teamOf.get(event.infos[0].src_pid || 0), team, 'by an enemy');
+    const reborn = got.findIndex((g, i) => i > kill && g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS');
+    assert(reborn > kill && reborn < overAt, 'reborn before the game over');
+    assert.strictEqual(got[reborn].msg.player_id || 0, Number(selfId));
+    assert(frameOf[reborn] - frameOf[kill] >= event.reborn_secs * 10, 'not before its time');
+    const over = got[overAt].msg;
+    assert.deepStrictEqual([over.team1_score, over.team2_score, over.player_scores.length], [1, 0, 4]);
   }
 }
 
