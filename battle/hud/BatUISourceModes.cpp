@@ -305,6 +305,17 @@ void BatUISource::InitEscortUI(const std::shared_ptr<PhysicsPayloadObj>& phyPayl
     midPointLerp = m;
 }
 
+namespace {
+// The swing leaves at the end of the frame; stopped now, it cannot write its
+// alpha over the full one set after it.
+void StopSwing(widgets::Sprite* s) {
+    if (auto* t = s->gameObject().GetComponent<widgets::TweenAlpha>()) {
+        t->SetEnabled(false);
+        engine::Destroy(t);
+    }
+}
+}  // namespace
+
 void BatUISource::UpdateEscortUI(engine::Vector3 payloadPos) {
     escortPos[0] = payloadPos.x;
     escortPos[1] = payloadPos.y;
@@ -359,7 +370,7 @@ void BatUISource::UpdateEscortUI(engine::Vector3 payloadPos) {
             midWarning = true;
         } else if (p > midPointLerp && midWarning) {
             NSpringScale::Begin(&mid->gameObject(), 0.5f, {1, 1, 1}, TweenType::Linear);
-            if (auto* t = mid->gameObject().GetComponent<widgets::TweenAlpha>()) engine::Destroy(t);
+            StopSwing(mid);
             mid->SetAlpha(1.0f);
             Tint(mid, side);
             midWarning = false;
@@ -421,7 +432,7 @@ void BatUISource::ShowFinalEscortUI() {
     const float p = static_cast<float>(pl->m_curProgress) / static_cast<float>(pl->m_totalProgress);
     if (p < 1.0f) return;
     if (auto* end = escortEndIcon.get()) {
-        if (auto* t = end->gameObject().GetComponent<widgets::TweenAlpha>()) engine::Destroy(t);
+        StopSwing(end);
         end->SetAlpha(1.0f);
         Tint(end, selfTeamId == all_msg::TEAM_1 ? Friend() : Enemy());
     }

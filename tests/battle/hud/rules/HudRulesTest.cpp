@@ -18,9 +18,11 @@
 #include "battle/protocol/ReadyGameData.h"
 #include "battle/sim/AssaultPointObj.h"
 #include "battle/sim/ParseSVG.h"
+#include "battle/sim/PhysicsTorpedoObj.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/XBox2D.h"
 #include "battle/view/CannonObject.h"
+#include "battle/view/ViewObjects.h"
 #include "core/GameConfig.h"
 #include "core/TextTool.h"
 #include "engine/Camera.h"
@@ -282,6 +284,50 @@ TEST_F(HudComponents, TheAssaultPanelFillsByPointAndProgressAndGivesWayToOvertim
     a->ropeFullFrames = 0;
     hub->RefreshAssaultDesc(*a);
     EXPECT_FALSE(desc->activeSelf());
+}
+
+// The middle mark of the escort bar pulses once the payload comes within a
+// tenth of it and, once passed, stands still at full strength: no swing left
+// over from the pulse dims it for the rest of the battle.
+TEST_F(HudComponents, TheEscortMiddleMarkPulsesNearItAndStandsFullOnceItIsPassed) {
+    auto* hub = Make<BatUISource>("BatUI");
+    auto* front = Named("EscortPbFront")->AddComponent<widgets::Sprite>();
+    front->width = 400;
+    hub->escortPbFront = front;
+    auto* mid = Named("EscortMidIcon")->AddComponent<widgets::Sprite>();
+    hub->escortMidIcon = mid;
+    hub->escortEndIcon = Named("EscortEndIcon")->AddComponent<widgets::Sprite>();
+    std::vector<b2Vec2> route;
+    for (int i = 0; i < 100; ++i) route.emplace_back(static_cast<float>(i), 0.0f);
+    all_msg::PB_WS_SC_Payload m;
+    m.set_id(1);
+    m.set_state(all_msg::PAYLOAD_STATE_TEAM1);
+    m.set_middle_point(50);
+    m.set_team1_player_cnt(1);
+    auto pl = std::make_shared<PhysicsPayloadObj>(m, std::make_shared<const std::vector<b2Vec2>>(route));
+    hub->escortRoutePoints = static_cast<int>(route.size());
+    hub->InitEscortUI(pl, all_msg::TEAM_1);
+    auto at = [&](int progress) {
+        pl->m_curProgress = progress;
+        hub->UpdateEscortUI({0, 0, 0});
+    };
+    at(44);  // below the band: no pulse
+    eng->Run(5);
+    EXPECT_FALSE(hub->midWarning);
+    EXPECT_FLOAT_EQ(mid->alpha(), 1.0f);
+    at(46);
+    EXPECT_TRUE(hub->midWarning);
+    eng->Run(6);
+    EXPECT_LT(mid->alpha(), 0.95f);  // the swing is on
+    at(55);
+    EXPECT_FALSE(hub->midWarning);
+    for (int i = 0; i < 30; ++i) {
+        eng->Run(1);
+        at(55 + i % 2);
+        ASSERT_FLOAT_EQ(mid->alpha(), 1.0f) << "frame " << i;
+    }
+    EXPECT_NEAR(mid->transform().localScale().x, 1.0f, 1e-4f);
+    EXPECT_EQ(mid->color, ViewFoothold::friendCol);
 }
 
 // The objective reads as a text in every shipped language: its keys are set
