@@ -539,6 +539,50 @@ TEST_F(HudScreen, TheLessonsBorderLeavesTheEscortSpeedAndTheHitCounterReadable) 
             << f.Line();
 }
 
+// The escort panel's ship count stands on its background: while nobody is
+// with the payload, or it drifts back, both leave together and no stale count
+// is left floating beside the back mark.
+TEST_F(HudScreen, TheEscortShipCountGoesWithItsBackgroundWhenNobodyEscorts) {
+    GameCore::Instance().pd->SetGameGuide("escort");  // the mode's lesson is behind this player
+    Start(GM_Escort);
+    std::vector<b2Vec2> route;
+    for (int i = 0; i < 200; ++i) route.emplace_back(1.0f * i, 5.0f);
+    battle->GetRemoteWorld()->SetEscortRoute(route);
+    auto send = [&](PAYLOAD_STATE state, int cnt, int vel) {
+        auto pay = std::make_shared<PB_WS_SC_Payload>();
+        pay->set_id(1);
+        pay->set_frame(static_cast<uint32_t>(battle->GetRemoteWorld()->GetFrame() + 1));
+        pay->set_cur_progress(100);
+        pay->set_payload_vel(vel);
+        pay->set_team1_player_cnt(cnt);
+        pay->set_state(state);
+        pay->set_middle_point(100);
+        battle->AddPayLoadAction(pay);
+        Tick(10);
+    };
+    BatUISource* hub = Hub();
+    ASSERT_TRUE(hub->escortSpeedNum && hub->escortNumberBg && hub->escortBackSpeed);
+    auto shown = [](const auto& w) { return w->gameObject().activeInHierarchy(); };
+    send(PAYLOAD_STATE_TEAM1, 2, 1);
+    ASSERT_TRUE(shown(hub->escortNumberBg)) << Screen();
+    EXPECT_TRUE(shown(hub->escortSpeedNum));
+    EXPECT_EQ(hub->escortSpeedNum->text(), "2");
+    struct Case {
+        const char* what;
+        PAYLOAD_STATE state;
+        int cnt, vel;
+        bool back;
+    } cases[] = {{"drifting back", PAYLOAD_STATE_NONE, 0, -1, true}, {"left alone", PAYLOAD_STATE_NONE, 0, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        send(PAYLOAD_STATE_TEAM1, 2, 1);
+        send(c.state, c.cnt, c.vel);
+        EXPECT_EQ(shown(hub->escortBackSpeed), c.back);
+        EXPECT_FALSE(shown(hub->escortNumberBg));
+        EXPECT_FALSE(shown(hub->escortSpeedNum)) << Screen();
+    }
+}
+
 // The final board's switch turns every row to its data page and back; each page
 // reads without texts piled on one another.
 TEST_F(HudScreen, TheFinalBoardsSwitchShowsTheDataPageAndTheOverviewEachReadable) {
