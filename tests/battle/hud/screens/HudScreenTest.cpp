@@ -583,6 +583,34 @@ TEST_F(HudScreen, TheEscortShipCountGoesWithItsBackgroundWhenNobodyEscorts) {
     }
 }
 
+// The payload's mark rides the escort bar from its start to its end without
+// covering the escort time above it.
+TEST_F(HudScreen, ThePayloadsMarkRidesTheEscortBarClearOfTheEscortTime) {
+    GameCore::Instance().pd->SetGameGuide("escort");
+    Start(GM_Escort);
+    std::vector<b2Vec2> route;
+    for (int i = 0; i < 200; ++i) route.emplace_back(1.0f * i, 5.0f);
+    battle->GetRemoteWorld()->SetEscortRoute(route);
+    BatUISource* hub = Hub();
+    ASSERT_TRUE(hub->escortShip && hub->escortTime);
+    for (int progress = 0; progress <= 200; progress += 10) {
+        SCOPED_TRACE(progress);
+        auto pay = std::make_shared<PB_WS_SC_Payload>();
+        pay->set_id(1);
+        pay->set_frame(static_cast<uint32_t>(battle->GetRemoteWorld()->GetFrame() + 1));
+        pay->set_cur_progress(progress);
+        pay->set_state(PAYLOAD_STATE_TEAM1);
+        pay->set_team1_player_cnt(1);
+        pay->set_left_frames(1000 - progress);  // counting down: no time added, no flash over the time
+        pay->set_middle_point(100);
+        battle->AddPayLoadAction(pay);
+        Tick(4);
+        ASSERT_TRUE(hub->escortShip->gameObject().activeInHierarchy() && hub->escortTime->gameObject().activeInHierarchy());
+        EXPECT_FALSE(OnScreen(hub->escortShip.get()).Overlaps(OnScreen(hub->escortTime.get())));
+        for (const auto& f : CheckGameScreen()) EXPECT_TRUE(f.path.find("EscortTrans") == std::string::npos) << f.Line();
+    }
+}
+
 // The final board's switch turns every row to its data page and back; each page
 // reads without texts piled on one another.
 TEST_F(HudScreen, TheFinalBoardsSwitchShowsTheDataPageAndTheOverviewEachReadable) {
