@@ -106,11 +106,6 @@ function at(t, api) {
 module.exports = {
   // The game over comes from the script; over-frame only as a backstop.
   options: { players: 4, mode: 'GM_Escort', 'map-id': 2, 'total-frames': 3000, 'over-frame': 100000 },
-  players: [
-    { id: 1, nickname: 'Wren' },
-    { id: 2, nickname: 'Gale' },
-    { id: 3, nickname: 'Skerry' },
-  ],
   route: ROUTE,
   onFrame(frame, api) {
     at(frame - api.options.remoteFrame, api);
