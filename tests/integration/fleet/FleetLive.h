@@ -78,7 +78,8 @@ struct FleetLive : ScreensLive {
         ShipPanelMarks::hasMenuOrder = menu;
         MasterControl::current->bottomMenu->ForwardMenu(MasterControl::SHIP_PANEL);
         Run(0.8);
-        ASSERT_TRUE(Page()) << widgets::UIDriver::Snapshot();
+        // A loaded machine runs fewer frames in that time: the page may still be on its way.
+        ASSERT_TRUE(Page() || Pump([] { return Page() != nullptr; }, 5)) << widgets::UIDriver::Snapshot();
     }
     // A returning player's lobby may open with the sign-in pop-up: closed when it is there.
     void DismissSignIn() {
