@@ -299,7 +299,8 @@ float N_ChatPanelView::SpringStrength(int children) {
 
 void N_ChatPanelView::MoveScrollView(float posY) {
     widgets::ScrollView* s = scrollView.get();
-    if (!s) return;
+    // Cards that fit the feed rest at its top, as a drag leaves them: there is nowhere to move.
+    if (!s || !s->shouldMove()) return;
     const int n = table.get() ? table->transform().childCount() : 0;
     widgets::SpringPosition::Begin(&s->gameObject(), {0, posY, 0}, SpringStrength(n));
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "core/GameCoreSeam.h"
+#include "core/GameTime.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
@@ -23,6 +25,7 @@
 #include "widgets/Driver.h"
 #include "widgets/EventSystem.h"
 #include "widgets/Snapshot.h"
+#include "widgets/Sprite.h"
 #include "widgets/SpringPosition.h"
 
 namespace {
@@ -360,6 +363,39 @@ TEST_F(FeedViewTest, TheScrollDownHintStandsOverTheCardsItLiesOn) {
     view->Refresh();
     ui.Frames(2);
     EXPECT_TRUE(view->ScrollIsBottom());
+}
+
+// A feed shorter than its area rests at its top: going to the newest (the
+// chat line's focus, the hint's tap), a new line and a drag leave it there.
+TEST_F(FeedViewTest, AShortFeedStaysAtItsTop) {
+    Feed({Chat(1), Chat(2, "p1")});
+    for (int i = 0; i < 3 && !view->hasInit; ++i) view->Refresh();
+    view->Refresh();
+    ui.Frames(2);
+    ASSERT_EQ(Cards(), 2);
+    const engine::GameObject* first = &view->table->transform().GetChild(1)->gameObject();
+    auto screenY = [&] { return widgets::UIDriver::ScreenPointOf(first).value_or(engine::Vector2{}).y; };
+    const float top = screenY();
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } moves[] = {
+        {"the chat line's focus", [&] { view->chatBtn->OnSelect(true); }},
+        {"a tap on the hint", [&] { view->procTouchUp(&view->scrollDownHint->gameObject()); }},
+        {"a new line", [&] {
+             static int idx = 3;
+             Feed({Chat(idx++, "p1")});
+             view->Refresh();
+         }},
+        {"a drag", [&] { ASSERT_TRUE(ui.Drag("FeedArea", {0, 80}, 10)); }},
+    };
+    for (const auto& m : moves) {
+        m.act();
+        ui.Seconds(2);
+        view->Refresh();
+        ui.Frames(2);
+        EXPECT_NEAR(screenY(), top, 1.0f) << m.what << "\n" << widgets::Snapshot();
+    }
 }
 
 TEST(FeedSpring, AlwaysMoves) {
