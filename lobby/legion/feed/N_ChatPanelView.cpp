@@ -144,6 +144,7 @@ void N_ChatPanelView::Add(const std::shared_ptr<BaseMsg>& m) {
             TextTool::Instance().ShowWarnTip(nullptr, "LEGION_NOT_EXISTS", {});
     }
     if (t) t->Reposition();
+    FollowNewest();
 }
 
 void N_ChatPanelView::InitBoxTransform(engine::GameObject* card) {
@@ -157,6 +158,7 @@ void N_ChatPanelView::RepositionTable() {
 
 void N_ChatPanelView::ResetTable() {
     RepositionTable();
+    FollowNewest();
     if (ScrollIsBottom()) ReposionScroll();
 }
 
@@ -299,6 +301,7 @@ float N_ChatPanelView::SpringStrength(int children) {
 
 void N_ChatPanelView::MoveScrollView(float posY) {
     widgets::ScrollView* s = scrollView.get();
+    movingToBottom_ = false;
     // Cards that fit the feed rest at its top, as a drag leaves them: there is nowhere to move.
     if (!s || !s->shouldMove()) return;
     const int n = table.get() ? table->transform().childCount() : 0;
@@ -311,6 +314,14 @@ void N_ChatPanelView::MoveToBottom() {
     auto* card = last->gameObject().GetComponent<N_BaseBox>();
     const float h = card ? static_cast<float>(card->GetBoxHeight()) : 0.f;
     MoveScrollView(std::abs(last->localPosition().y) - (0.5f * scrollOffset - h));
+    movingToBottom_ = true;
+}
+
+void N_ChatPanelView::FollowNewest() {
+    if (!movingToBottom_ || !scrollView.get()) return;
+    auto* spring = scrollView->gameObject().GetComponent<widgets::SpringPosition>();
+    if (spring && spring->enabled()) MoveToBottom();
+    else movingToBottom_ = false;
 }
 
 engine::Transform* N_ChatPanelView::GetSelfTeamBattleBorder() const {

@@ -100,9 +100,12 @@ private:
     void SmoothScrollView();
     void SetDownHint();
     static void InitBoxTransform(engine::GameObject* card);
+    bool movingToBottom_ = false;
     void UpdateOnlinePlayer();
     void RefreshRequestButton();
     void MoveToTeamBox();
+    // A card came or went while the feed moves to the newest: the move ends at the newest card now.
+    void FollowNewest();
     void ConfirmCreateTeam(const std::string& password);
     void SetOnline(const std::string& num);
 };

@@ -398,6 +398,32 @@ TEST_F(FeedViewTest, AShortFeedStaysAtItsTop) {
     }
 }
 
+// The own team's card comes in while the move to the newest that its
+// creation started still runs: the move ends at that card, shown whole.
+TEST_F(FeedViewTest, ATeamMadeWhileTheFeedMovesToTheNewestShowsItsCardWhole) {
+    std::vector<json> msgs;
+    for (int i = 1; i <= 20; ++i) msgs.push_back(Chat(i));
+    Feed(msgs);
+    for (int i = 0; i < 4 && !view->hasInit; ++i) view->Refresh();
+    view->Refresh();
+    ui.Frames(2);
+    view->procTouchUp(view->teamMatchBtn.get());
+    ASSERT_EQ(flow, (std::vector<std::string>{"gate host", "join readyTeam"}));
+    ui.Frames(3);
+    json leader = {{"p1", json{{"name", "Me"}, {"idx", 0}, {"arena", 1}, {"region", "DE"}}.dump()}};
+    Feed({{{"msgType", 8}, {"idx", 21}, {"id", "p1"}, {"teamId", "p1|s|3"}, {"status", 0},
+           {"ts", GameTime::getTime()}, {"leader", leader}}});
+    view->Refresh();
+    ASSERT_NE(view->GetSelfTeamBattleBorder(), nullptr);
+    ui.Seconds(2.5);
+    view->Refresh();
+    ui.Frames(2);
+    engine::Transform* card = view->GetSelfTeamBattleBorder();
+    ASSERT_EQ(card, view->GetLastBox());
+    EXPECT_EQ(SeenOf(card->Find("Bg")->gameObject().GetComponent<widgets::Sprite>()), Seen::Whole)
+        << widgets::Snapshot();
+}
+
 TEST(FeedSpring, AlwaysMoves) {
     EXPECT_EQ(N_ChatPanelView::SpringStrength(9), 5.f);
     EXPECT_EQ(N_ChatPanelView::SpringStrength(10), 5.f);
