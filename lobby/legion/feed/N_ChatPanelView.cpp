@@ -23,6 +23,7 @@
 #include "ui/LocalizedLabel.h"
 #include "ui/OutsiderValue.h"
 #include "widgets/SpringPosition.h"
+#include "widgets/Widget.h"
 
 namespace {
 using feed_text::SetKey;
@@ -282,7 +283,13 @@ bool N_ChatPanelView::ScrollIsBottom() const {
     engine::Transform* last = GetLastBox();
     if (!last || !scrollView.get()) return true;
     const float y0 = std::max(0.f, scrollView->transform().localPosition().y);
-    const float l = std::abs(last->localPosition().y);
+    // Where the newest card starts: its top edge, also for a card that hangs from its middle.
+    float top = last->localPosition().y;
+    if (widgets::Table* t = table.get()) {
+        const widgets::Box b = widgets::CalculateRelativeBounds(t->transform(), *last);
+        if (b.yMax > b.yMin) top = b.yMax;
+    }
+    const float l = std::abs(top);
     return l - y0 <= scrollOffset;
 }
 

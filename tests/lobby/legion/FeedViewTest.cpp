@@ -424,6 +424,32 @@ TEST_F(FeedViewTest, ATeamMadeWhileTheFeedMovesToTheNewestShowsItsCardWhole) {
         << widgets::Snapshot();
 }
 
+// Read at the bottom, a member's lines and then the member's team card
+// come in: the feed follows them, the card is shown whole and no hint asks
+// to scroll down (a team card is taller than a line and hangs from its middle).
+TEST_F(FeedViewTest, AMembersTeamCardComesIntoViewAtTheBottom) {
+    std::vector<json> msgs;
+    for (int i = 1; i <= 20; ++i) msgs.push_back(Chat(i));
+    Feed(msgs);
+    for (int i = 0; i < 4 && !view->hasInit; ++i) view->Refresh();
+    view->Refresh();
+    ui.Frames(2);
+    json leader = {{"p6", json{{"name", "Six"}, {"idx", 0}, {"arena", 1}, {"region", "DE"}}.dump()}};
+    Feed({Chat(21), Chat(22),
+          {{"msgType", 8}, {"idx", 23}, {"id", "p6"}, {"teamId", "p6|s|3"}, {"status", 0},
+           {"ts", GameTime::getTime()}, {"leader", leader}}});
+    for (int i = 0; i < 4; ++i) {
+        view->Refresh();
+        ui.Frames(2);
+    }
+    engine::Transform* card = view->GetLastBox();
+    ASSERT_EQ(card->gameObject().name, "teambattleBox");
+    EXPECT_TRUE(view->ScrollIsBottom());
+    EXPECT_EQ(SeenOf(card->Find("Bg")->gameObject().GetComponent<widgets::Sprite>()), Seen::Whole)
+        << widgets::Snapshot();
+    EXPECT_EQ(SeenOf(view->scrollDownHint.get()), Seen::None);
+}
+
 TEST(FeedSpring, AlwaysMoves) {
     EXPECT_EQ(N_ChatPanelView::SpringStrength(9), 5.f);
     EXPECT_EQ(N_ChatPanelView::SpringStrength(10), 5.f);
