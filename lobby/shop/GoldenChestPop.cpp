@@ -121,6 +121,8 @@ void GoldenChestPop::ShowUnlock(MasterControlBase* mc, int quality, int index, s
     Text(btn, "LabelUnlock", "Start Unlock");
     const ResultChest c = Chest();
     Raw(btn, "LabelTime", OutsiderValue::GetGoldChestTime(c.quality, c.arena == 0));
+    // The clock row stands where the duration does; it carries it only after a lock.
+    Shown(btn, "TableTime", false);
     BindUnlock(btn);
     PopAnimation();
 }
@@ -169,6 +171,8 @@ void GoldenChestPop::ChangeLockToUnlock() {
     engine::Transform* btn = At(T(itemUnlock.get()), "BtnUnlock");
     Text(btn, "LabelUnlock", "Start Unlock");
     const ResultChest c = Chest();
+    Raw(btn, "LabelTime", "");
+    Shown(btn, "TableTime", true);
     Raw(btn, "TableTime/LabelTime", OutsiderValue::GetGoldChestTime(c.quality, c.arena == 0));
     Relayout(At(btn, "TableTime"));
     BindUnlock(btn);

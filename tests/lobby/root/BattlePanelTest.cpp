@@ -16,6 +16,7 @@
 #include "lobby/shop/GoldenChestPop.h"
 #include "lobby/shop/SignPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "tests/support/WidgetBox.h"
 #include "ui/ScreenCheck.h"
 
 namespace {
@@ -234,6 +235,55 @@ TEST_F(Chests, TheSlotPopUpShowsTheChestScaledByMvpAndHoliday) {
     ui.Frames(3);
     EXPECT_EQ(Pop(), nullptr);
     EXPECT_EQ(State(0), BattlePanel::CHEST_WAIT);
+}
+
+// The unlock button reads "Start Unlock" over the chest's duration, whether
+// the pop-up opened in that state or turned into it when the other chest's
+// unlock ended: nothing on the button stands over another or off its edge.
+TEST_F(Chests, TheUnlockButtonReadsStartUnlockOverTheDurationInBothRoads) {
+    ShipOutsideDB::shipOutside.chestTime = {60, 600, 43200};
+    for (const bool afterLock : {false, true}) {
+        SCOPED_TRACE(afterLock ? "after the lock" : "opened to unlock");
+        json p = afterLock ? WithChests({Chest(1, now - 590), Chest(2, 0)}) : WithChests({Chest(1, 1), Chest(2, 0)});
+        p["bonus"]["chests"][0]["empty"] = !afterLock;
+        OpenLobby(p);
+        ASSERT_TRUE(ui.Tap("TableGet/1/1/SpriteBg"));
+        ui.Frames(2);
+        GoldenChestPop* pop = Pop();
+        ASSERT_NE(pop, nullptr);
+        if (afterLock) {
+            ASSERT_TRUE(pop->itemLock->activeSelf());
+            now += 10;
+            ui.Seconds(1.1);
+            ASSERT_EQ(Pop(), pop);
+        }
+        ui.Frames(2);
+        ASSERT_TRUE(pop->itemUnlock->activeSelf());
+        EXPECT_FALSE(pop->itemLock->activeSelf());
+        const std::string at = "PopGoldenChest/SpriteBg/ItemUnlock/BtnUnlock/";
+        EXPECT_EQ(LabelText(at + "LabelUnlock"), "Start Unlock");
+        EXPECT_EQ(LabelText(at + (afterLock ? "TableTime/LabelTime" : "LabelTime")), "12 h");
+        engine::GameObject* btn = widgets::UIDriver::Find(at.substr(0, at.size() - 1));
+        ASSERT_NE(btn, nullptr);
+        const widgets::Box edge = testing_support::WorldBox(*btn->GetComponent<widgets::Widget>());
+        std::vector<std::pair<std::string, widgets::Box>> shown;
+        for (widgets::Widget* w : btn->GetComponentsInChildren<widgets::Widget>()) {
+            if (&w->gameObject() == btn || w->gameObject().name == "ItemGuide") continue;
+            if (auto* l = dynamic_cast<widgets::Label*>(w); l && l->text().empty()) continue;
+            shown.emplace_back(w->gameObject().name, testing_support::WorldBox(*w));
+        }
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const widgets::Box& b = shown[i].second;
+            EXPECT_TRUE(b.xMin >= edge.xMin && b.xMax <= edge.xMax && b.yMin >= edge.yMin && b.yMax <= edge.yMax)
+                << shown[i].first << " " << b.xMin << "," << b.yMin << " " << b.xMax << "," << b.yMax << " off the button";
+            // Edges that meet are apart: the scaled edges differ in their last bits.
+            const float e = 1e-5f;
+            const widgets::Box inner{b.xMin + e, b.yMin + e, b.xMax - e, b.yMax - e};
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(inner.Overlaps(shown[j].second)) << shown[i].first << " over " << shown[j].first << " " << b.yMin << ".." << b.yMax << " " << shown[j].second.yMin << ".." << shown[j].second.yMax;
+        }
+        engine::DestroyImmediate(&pop->gameObject());
+    }
 }
 
 // An MVP chest won in a holiday event wears both its badges, "x2 MVP" and
