@@ -83,6 +83,21 @@ protected:
     static json Chat(int idx, const std::string& who = "p2") {
         return {{"msgType", 0}, {"idx", idx}, {"id", who}, {"name", "N" + std::to_string(idx)}, {"msg", "m"}};
     }
+    // An open team's card (type 8) led by `who`.
+    static json TeamCard(int idx, const std::string& who, const std::string& name) {
+        json leader = {{who, json{{"name", name}, {"idx", 0}, {"arena", 1}, {"region", "DE"}}.dump()}};
+        return {{"msgType", 8}, {"idx", idx}, {"id", who}, {"teamId", who + "|s|3"}, {"status", 0},
+                {"ts", GameTime::getTime()}, {"leader", leader}};
+    }
+    // A feed of twenty lines, read at its bottom.
+    void OpenLongFeed() {
+        std::vector<json> msgs;
+        for (int i = 1; i <= 20; ++i) msgs.push_back(Chat(i));
+        Feed(msgs);
+        for (int i = 0; i < 4 && !view->hasInit; ++i) view->Refresh();
+        view->Refresh();
+        ui.Frames(2);
+    }
     int Cards() const { return view->table->transform().childCount() - 1; }  // the mask is first
     void Pump() { lobby.Pump(); }
 };
@@ -401,18 +416,11 @@ TEST_F(FeedViewTest, AShortFeedStaysAtItsTop) {
 // The own team's card comes in while the move to the newest that its
 // creation started still runs: the move ends at that card, shown whole.
 TEST_F(FeedViewTest, ATeamMadeWhileTheFeedMovesToTheNewestShowsItsCardWhole) {
-    std::vector<json> msgs;
-    for (int i = 1; i <= 20; ++i) msgs.push_back(Chat(i));
-    Feed(msgs);
-    for (int i = 0; i < 4 && !view->hasInit; ++i) view->Refresh();
-    view->Refresh();
-    ui.Frames(2);
+    OpenLongFeed();
     view->procTouchUp(view->teamMatchBtn.get());
     ASSERT_EQ(flow, (std::vector<std::string>{"gate host", "join readyTeam"}));
     ui.Frames(3);
-    json leader = {{"p1", json{{"name", "Me"}, {"idx", 0}, {"arena", 1}, {"region", "DE"}}.dump()}};
-    Feed({{{"msgType", 8}, {"idx", 21}, {"id", "p1"}, {"teamId", "p1|s|3"}, {"status", 0},
-           {"ts", GameTime::getTime()}, {"leader", leader}}});
+    Feed({TeamCard(21, "p1", "Me")});
     view->Refresh();
     ASSERT_NE(view->GetSelfTeamBattleBorder(), nullptr);
     ui.Seconds(2.5);
@@ -428,16 +436,8 @@ TEST_F(FeedViewTest, ATeamMadeWhileTheFeedMovesToTheNewestShowsItsCardWhole) {
 // come in: the feed follows them, the card is shown whole and no hint asks
 // to scroll down (a team card is taller than a line and hangs from its middle).
 TEST_F(FeedViewTest, AMembersTeamCardComesIntoViewAtTheBottom) {
-    std::vector<json> msgs;
-    for (int i = 1; i <= 20; ++i) msgs.push_back(Chat(i));
-    Feed(msgs);
-    for (int i = 0; i < 4 && !view->hasInit; ++i) view->Refresh();
-    view->Refresh();
-    ui.Frames(2);
-    json leader = {{"p6", json{{"name", "Six"}, {"idx", 0}, {"arena", 1}, {"region", "DE"}}.dump()}};
-    Feed({Chat(21), Chat(22),
-          {{"msgType", 8}, {"idx", 23}, {"id", "p6"}, {"teamId", "p6|s|3"}, {"status", 0},
-           {"ts", GameTime::getTime()}, {"leader", leader}}});
+    OpenLongFeed();
+    Feed({Chat(21), Chat(22), TeamCard(23, "p6", "Six")});
     for (int i = 0; i < 4; ++i) {
         view->Refresh();
         ui.Frames(2);
