@@ -278,6 +278,22 @@ async function arrangedMeeting() {
   await battle.stop();
 }
 
+// A scenario played to its end from the side of `selfId`: its messages, the
+// relayed frame each came with (the batch after it), the game's mode and map
+// and the own team checked.
+async function playScenario(scenario, selfId, team, modeAndMap) {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '2', 'prepare-ms': '20', 'run-on': '1', scenario, 'self-id': selfId });
+  const got = await play({ port: info.port, timeoutMs: 20000 });
+  await battle.stop();
+  const game = got.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg;
+  assert.deepStrictEqual([game.mode, game.map_id], modeAndMap);
+  const self = got.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info && g.msg.prepare_info.is_you).msg;
+  assert.deepStrictEqual([self.player_id, self.prepare_info.team], [Number(selfId), team]);
+  let f = 0;
+  const frameOf = got.map((g) => { if (g.name === 'PB_WS_MoveCmdExs') f++; return f; });
+  return { got, frameOf };
+}
+
 // The assault scenario as each side plays it: the game's mode and the own team,
 // then the point's updates in order (locked, unlocked, attacked, contested,
 // attacked again, moved to its second place, taken) and the game over last.
@@ -286,19 +302,7 @@ async function arrangedMeeting() {
 // frame, the progress by its speed, never below its last whole phase).
 async function assaultBattle() {
   for (const [selfId, team] of [['0', 'TEAM_1'], ['2', 'TEAM_2']]) {
-    const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '2', 'prepare-ms': '20', 'run-on': '1', scenario: 'assault', 'self-id': selfId });
-    const got = await play({ port: info.port, timeoutMs: 20000 });
-    await battle.stop();
-    const game = got.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg;
-    assert.deepStrictEqual([game.mode, game.map_id], ['GM_Assault', 1]);
-    const self = got.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info && g.msg.prepare_info.is_you).msg;
-    assert.deepStrictEqual([self.player_id, self.prepare_info.team], [Number(selfId), team]);
-    const frameOf = [];  // the relayed frame each message came with (the batch after it)
-    let f = 0;
-    for (const g of got) {
-      if (g.name === 'PB_WS_MoveCmdExs') f++;
-      frameOf.push(f);
-    }
+    const { got, frameOf } = await playScenario('assault', selfId, team, ['GM_Assault', 1]);
     const points = got.map((g, i) => [g, frameOf[i]]).filter(([g]) => g.name === 'PB_WS_SC_AssaultPoint');
     const overAt = got.findIndex((g) => g.name === 'PB_WS_SC_GameOver');
     assert(overAt > got.lastIndexOf(points[points.length - 1][0]), 'the game over comes after the last update');
@@ -347,17 +351,9 @@ async function assaultBattle() {
 async function escortBattle() {
   const route = require('../scenarios/escort').route;
   for (const [selfId, team] of [['0', 'TEAM_1'], ['2', 'TEAM_2']]) {
-    const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '2', 'prepare-ms': '20', 'run-on': '1', scenario: 'escort', 'self-id': selfId });
-    const got = await play({ port: info.port, timeoutMs: 20000 });
-    await battle.stop();
-    const game = got.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg;
-    assert.deepStrictEqual([game.mode, game.map_id], ['GM_Escort', 2]);
-    const self = got.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info && g.msg.prepare_info.is_you).msg;
-    assert.deepStrictEqual([self.player_id, self.prepare_info.team], [Number(selfId), team]);
+    const { got, frameOf } = await playScenario('escort', selfId, team, ['GM_Escort', 2]);
     const teamOf = new Map(got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info)
       .map((g) => [g.msg.player_id || 0, g.msg.prepare_info.team]));
-    let f = 0;
-    const frameOf = got.map((g) => { if (g.name === 'PB_WS_MoveCmdExs') f++; return f; });
     const overAt = got.findIndex((g) => g.name === 'PB_WS_SC_GameOver');
     const updates = got.map((g, i) => [g, frameOf[i], i]).filter(([g]) => g.name === 'PB_WS_SC_Payload');
     assert(overAt > updates[updates.length - 1][2], 'the game over comes after the last update');
