@@ -7,13 +7,18 @@
 // frame it is sent in, and each one carries the values every client has
 // reached by then from the one before (the lock and the time left count
 // down each frame, the progress moves by assault_vel), so nothing jumps but
-// what the server changes.
+// what the server changes. The client's ship is sunk on the contested point
+// and reborn, so the point runs on while it is down.
 //
 // t0    point A (0, 6), radius 15, locked for 100 frames; 1200 frames to attack
 // t100  unlocked, nobody on it
 // t120  both attackers on it: progress +10 a frame (phase steps of 250)
 // t170  a defender comes in: contested at 500, the progress held
+// t190  an enemy sinks the client's ship on the point (first blood, reborn
+//       in 7 s); still contested, one attacker fewer on it when the client
+//       is one
 // t220  the defender is gone: +10 a frame again
+// t260  the client's ship is reborn at its spawn point
 // t270  A taken (1000): the point moves to B (60, 36), progress 0 of B
 // t290  one attacker on B: +10 a frame
 // t390  B taken (1000, the bar full)
@@ -39,14 +44,19 @@ function point(t, fields) {
   }, fields);
 }
 
+const SUNK = 190;
+const REBORN_SECS = 7;
+
 function at(t, api) {
+  const self = api.selfId;
+  const killer = self < 2 ? 2 : 0;
+  // Attackers on the point once the client's ship is down: it was one of them.
+  const onPoint = (n) => (self < 2 && t >= SUNK && t < SUNK + REBORN_SECS * 10 ? n - 1 : n);
   switch (t) {
     case 0:
       // The robots steer in slow circles near their spawn points (the client's word is its own).
-      api.bot(0, { mode: 1, forward: 2, turn: 1 });
-      api.bot(1, { mode: 1, forward: 2, turn: 1 });
-      api.bot(2, { mode: 1, forward: 2, turn: -1 });
-      api.bot(3, { mode: 0, rho: 1, theta: 90 });
+      for (const [pid, word] of [[0, { mode: 1, forward: 2, turn: 1 }], [1, { mode: 1, forward: 2, turn: 1 }],
+        [2, { mode: 1, forward: 2, turn: -1 }], [3, { mode: 0, rho: 1, theta: 90 }]]) if (pid !== self) api.bot(pid, word);
       api.send('PB_WS_SC_AssaultPoint', point(t, { lock_frames: LOCK, state: 'ASSAULT_STATE_LOCK' }));
       break;
     case 100:
@@ -60,11 +70,36 @@ function at(t, api) {
         state: 'ASSAULT_STATE_BOTH', team1_player_cnt: 2, cur_progress: 500, min_progress: 500,
       }));
       break;
-    case 220:
+    case SUNK:
+      api.send('PB_WS_SC_Explosion', {
+        fire_player_id: killer, x: 0, y: 0, type: 'GUN_HE_CANNON',
+        hitted_players: [{ hitted_player_id: self, hitted_point: 1000, max_point: 1000, type: 'GUN_HE_CANNON' }],
+      });
+      api.send('PB_WS_SC_BattleEvent', {
+        dst_pid: self, reborn_secs: REBORN_SECS, dying_secs: 2,
+        infos: [{ src_pid: killer, type_mask: 3, cnt: 1, reward: 0, reward_rate: 0 }],
+      });
       api.send('PB_WS_SC_AssaultPoint', point(t, {
-        state: 'ASSAULT_STATE_TEAM1', team1_player_cnt: 2, cur_progress: 500, min_progress: 500, assault_vel: 10,
+        state: 'ASSAULT_STATE_BOTH', team1_player_cnt: onPoint(2), cur_progress: 500, min_progress: 500,
       }));
       break;
+    case 220:
+      api.send('PB_WS_SC_AssaultPoint', point(t, {
+        state: 'ASSAULT_STATE_TEAM1', team1_player_cnt: onPoint(2), cur_progress: 500, min_progress: 500, assault_vel: 10,
+      }));
+      break;
+    case SUNK + REBORN_SECS * 10: {
+      const p = api.players[self];
+      p.section = (p.section + 1) & 15;
+      api.send('PB_WS_SC_PlayerInfo', {
+        frame: api.frame, player_id: self, status: 'ACTIVE_PLAYER_STATUS',
+        dynamic_info: {
+          frame: api.frame, section: p.section, exp: 0, drop_hp: 0, kill_cnt: 0, dead_cnt: 1, assist_cnt: 0,
+          reborn_frames: 0, managed: false, ms: Object.assign({ pid: self }, p.ms),
+        },
+      });
+      break;
+    }
     case 270:
       api.send('PB_WS_SC_AssaultPoint', point(t, { cur_point: 1, pos_x: B.x, pos_y: B.y }));
       break;
@@ -83,10 +118,10 @@ function at(t, api) {
       api.gameOver({
         team1_score: 2, team2_score: 0, winner_mvp: 0, loser_mvp: 2,
         player_scores: [
-          score(0, { kill_cnt: 1, mvp_score: 38.5, damage_point: 520, damage_percent: 0.65, capture_point: 120, capture_percent: 0.6, exp_point: 110, exp_percent: 0.55 }),
-          score(1, { assist_cnt: 1, mvp_score: 27, damage_point: 280, damage_percent: 0.35, capture_point: 80, capture_percent: 0.4, exp_point: 90, exp_percent: 0.45 }),
-          score(2, { mvp_score: 16, damage_point: 310, damage_percent: 0.62, contain_point: 60, contain_percent: 0.75, exp_point: 70, exp_percent: 0.58 }),
-          score(3, { dead_cnt: 1, mvp_score: 9.5, damage_point: 190, damage_percent: 0.38, contain_point: 20, contain_percent: 0.25, exp_point: 50, exp_percent: 0.42 }),
+          score(0, { kill_cnt: killer === 0 ? 2 : 1, dead_cnt: self === 0 ? 1 : 0, mvp_score: 38.5, damage_point: 520, damage_percent: 0.65, capture_point: 120, capture_percent: 0.6, exp_point: 110, exp_percent: 0.55 }),
+          score(1, { assist_cnt: 1, dead_cnt: self === 1 ? 1 : 0, mvp_score: 27, damage_point: 280, damage_percent: 0.35, capture_point: 80, capture_percent: 0.4, exp_point: 90, exp_percent: 0.45 }),
+          score(2, { kill_cnt: killer === 2 ? 1 : 0, dead_cnt: self === 2 ? 1 : 0, mvp_score: 16, damage_point: 310, damage_percent: 0.62, contain_point: 60, contain_percent: 0.75, exp_point: 70, exp_percent: 0.58 }),
+          score(3, { dead_cnt: self === 3 ? 2 : 1, mvp_score: 9.5, damage_point: 190, damage_percent: 0.38, contain_point: 20, contain_percent: 0.25, exp_point: 50, exp_percent: 0.42 }),
         ],
       });
       break;

@@ -294,9 +294,31 @@ async function playScenario(scenario, selfId, team, modeAndMap) {
   return { got, frameOf };
 }
 
+// The client's ship sunk by an enemy and reborn, not before its time and
+// before the game over; gives the index of the kill.
+function sunkAndReborn(got, frameOf, selfId, team, overAt) {
+  const teamOf = new Map(got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info)
+    .map((g) => [g.msg.player_id || 0, g.msg.prepare_info.team]));
+  const kill = got.findIndex((g) => g.name === 'PB_WS_SC_BattleEvent');
+  assert(kill > 0, 'the client is sunk');
+  const event = got[kill].msg;
+  assert.strictEqual(event.dst_pid || 0, Number(selfId));
+  assert(event.reborn_secs > 0);
+  assert.notStrictEqual(teamOf.get(event.infos[0].src_pid || 0), team, 'by an enemy');
+  const reborn = got.findIndex((g, i) => i > kill && g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS');
+  assert(reborn > kill && reborn < overAt, 'reborn before the game over');
+  assert.strictEqual(got[reborn].msg.player_id || 0, Number(selfId));
+  assert(frameOf[reborn] - frameOf[kill] >= event.reborn_secs * 10, 'not before its time');
+  const over = got[overAt].msg.player_scores.find((p) => (p.player_id || 0) === Number(selfId));
+  assert.strictEqual(over.dead_cnt, 1, 'the death is on the board');
+  return { kill, reborn };
+}
+
 // The assault scenario as each side plays it: the game's mode and the own team,
 // then the point's updates in order (locked, unlocked, attacked, contested,
-// attacked again, moved to its second place, taken) and the game over last.
+// contested with the client's ship sunk on it, attacked again, moved to its
+// second place, taken) and the game over last; the client's ship reborn while
+// the first point is still attacked, and an attacker fewer on it meanwhile.
 // Every update is stamped with the frame it goes out in and agrees with what
 // a client has counted since the one before (lock and time left down by one a
 // frame, the progress by its speed, never below its last whole phase).
@@ -315,9 +337,15 @@ async function assaultBattle() {
     }
     const msgs = points.map(([g]) => g.msg);
     assert.deepStrictEqual(msgs.map((m) => [m.state.replace('ASSAULT_STATE_', ''), m.cur_point]),
-      [['LOCK', 0], ['NONE', 0], ['TEAM1', 0], ['BOTH', 0], ['TEAM1', 0], ['NONE', 1], ['TEAM1', 1], ['TEAM1', 1]]);
+      [['LOCK', 0], ['NONE', 0], ['TEAM1', 0], ['BOTH', 0], ['BOTH', 0], ['TEAM1', 0], ['NONE', 1], ['TEAM1', 1], ['TEAM1', 1]]);
+    const { kill, reborn } = sunkAndReborn(got, frameOf, selfId, team, overAt);
+    const pointAt = (i) => msgs.filter((m) => m.frame <= frameOf[i]).pop();
+    assert.strictEqual(pointAt(kill).state, 'ASSAULT_STATE_BOTH', 'sunk on the contested point');
+    assert.strictEqual(pointAt(reborn).cur_point, 0, 'reborn before the first point falls');
+    assert.deepStrictEqual(msgs.map((m) => m.team1_player_cnt).slice(2, 6), selfId < 2 ? [2, 2, 1, 1] : [2, 2, 2, 2],
+      'an attacker fewer while the client attacker is down');
     assert(msgs[0].lock_frames > 0 && msgs.slice(1).every((m) => m.lock_frames === 0));
-    assert(msgs[5].pos_x !== msgs[4].pos_x || msgs[5].pos_y !== msgs[4].pos_y, 'the second point stands elsewhere');
+    assert(msgs[6].pos_x !== msgs[5].pos_x || msgs[6].pos_y !== msgs[5].pos_y, 'the second point stands elsewhere');
     assert.strictEqual(msgs[msgs.length - 1].cur_progress, msgs[msgs.length - 1].max_progress, 'the last point is taken');
     for (let i = 1; i < msgs.length; i++) {
       const a = Object.assign({}, msgs[i - 1]);
@@ -352,8 +380,6 @@ async function escortBattle() {
   const route = require('../scenarios/escort').route;
   for (const [selfId, team] of [['0', 'TEAM_1'], ['2', 'TEAM_2']]) {
     const { got, frameOf } = await playScenario('escort', selfId, team, ['GM_Escort', 2]);
-    const teamOf = new Map(got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info)
-      .map((g) => [g.msg.player_id || 0, g.msg.prepare_info.team]));
     const overAt = got.findIndex((g) => g.name === 'PB_WS_SC_GameOver');
     const updates = got.map((g, i) => [g, frameOf[i], i]).filter(([g]) => g.name === 'PB_WS_SC_Payload');
     assert(overAt > updates[updates.length - 1][2], 'the game over comes after the last update');
@@ -376,16 +402,7 @@ async function escortBattle() {
     assert(msgs.some((m) => m.cur_progress > m.middle_point), 'the middle point is passed');
     const last = msgs[msgs.length - 1];
     assert(last.cur_progress + last.payload_vel * (got[overAt].msg.frame - last.frame) >= route, 'the payload reaches the end');
-    const kill = got.findIndex((g) => g.name === 'PB_WS_SC_BattleEvent');
-    assert(kill > 0, 'the client is sunk');
-    const event = got[kill].msg;
-    assert.strictEqual(event.dst_pid || 0, Number(selfId));
-    assert(event.reborn_secs > 0);
-    assert.notStrictEqual(teamOf.get(event.infos[0].src_pid || 0), team, 'by an enemy');
-    const reborn = got.findIndex((g, i) => i > kill && g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS');
-    assert(reborn > kill && reborn < overAt, 'reborn before the game over');
-    assert.strictEqual(got[reborn].msg.player_id || 0, Number(selfId));
-    assert(frameOf[reborn] - frameOf[kill] >= event.reborn_secs * 10, 'not before its time');
+    sunkAndReborn(got, frameOf, selfId, team, overAt);
     const over = got[overAt].msg;
     assert.deepStrictEqual([over.team1_score, over.team2_score, over.player_scores.length], [1, 0, 4]);
   }
