@@ -118,10 +118,10 @@ function at(t, api) {
       api.gameOver({
         team1_score: 2, team2_score: 0, winner_mvp: 0, loser_mvp: 2,
         player_scores: [
-          score(0, { kill_cnt: killer === 0 ? 2 : 1, dead_cnt: self === 0 ? 1 : 0, mvp_score: 38.5, damage_point: 520, damage_percent: 0.65, capture_point: 120, capture_percent: 0.6, exp_point: 110, exp_percent: 0.55 }),
-          score(1, { assist_cnt: 1, dead_cnt: self === 1 ? 1 : 0, mvp_score: 27, damage_point: 280, damage_percent: 0.35, capture_point: 80, capture_percent: 0.4, exp_point: 90, exp_percent: 0.45 }),
+          score(0, { kill_cnt: killer === 0 ? 1 : 0, dead_cnt: self === 0 ? 1 : 0, mvp_score: 38.5, damage_point: 520, damage_percent: 0.65, capture_point: 120, capture_percent: 0.6, exp_point: 110, exp_percent: 0.55 }),
+          score(1, { dead_cnt: self === 1 ? 1 : 0, mvp_score: 27, damage_point: 280, damage_percent: 0.35, capture_point: 80, capture_percent: 0.4, exp_point: 90, exp_percent: 0.45 }),
           score(2, { kill_cnt: killer === 2 ? 1 : 0, dead_cnt: self === 2 ? 1 : 0, mvp_score: 16, damage_point: 310, damage_percent: 0.62, contain_point: 60, contain_percent: 0.75, exp_point: 70, exp_percent: 0.58 }),
-          score(3, { dead_cnt: self === 3 ? 2 : 1, mvp_score: 9.5, damage_point: 190, damage_percent: 0.38, contain_point: 20, contain_percent: 0.25, exp_point: 50, exp_percent: 0.42 }),
+          score(3, { dead_cnt: self === 3 ? 1 : 0, mvp_score: 9.5, damage_point: 190, damage_percent: 0.38, contain_point: 20, contain_percent: 0.25, exp_point: 50, exp_percent: 0.42 }),
         ],
       });
       break;
