@@ -729,7 +729,8 @@ class Battle {
     const firstPerson = this.players.find((p) => p.type === 'IS_PLAYER');
     this.selfId = arrangement ? (firstPerson ? firstPerson.id : 0) : s.selfId;
     this.conns = new Map();   // player id -> its connection
-    this.recorder = null;     // the connection whose frames make the replay
+    this.recorder = null;     // the recorded player's first connection (its log carries the battle's)
+    this.recordPid = null;    // the player whose side the replay shows: the first to join
     this.phase = 'prepare';
     this.frame = s.remoteFrame;
     this.timer = null;
@@ -764,8 +765,20 @@ class Battle {
     return t;
   }
 
+  // The replay is the recorded player's battle from its first login to the
+  // game over: its first connection's frames, then, once a login again has
+  // started, that connection's running traffic (not the battle's description
+  // again), and what the battle sent while that player had no started
+  // connection (see broadcast).
   record(conn, buf) {
-    if (conn === this.recorder && this.over === null) this.replay.push(buf);
+    if (this.over !== null || !conn.player || conn.player.id !== this.recordPid) return;
+    if (this.conns.get(this.recordPid) !== conn) return;
+    if (conn === this.recorder || conn.started) this.replay.push(buf);
+  }
+
+  recordsLive() {
+    const c = this.conns.get(this.recordPid);
+    return !!c && !c.closed && (c === this.recorder || c.started);
   }
 
   // The running battle's traffic reaches a connection once it asked to start
@@ -773,6 +786,9 @@ class Battle {
   // leave notices, chat, voice and likes pass at any time.
   broadcast(typeName, body) {
     const anytime = ANYTIME.has(typeName);
+    if (this.phase === 'running' && this.recordPid !== null && this.over === null && !this.recordsLive()) {
+      this.replay.push(frameOf(typeName, body));
+    }
     for (const c of this.conns.values()) if (anytime || c.started || this.phase !== 'running') c.send(typeName, body);
   }
 
@@ -810,7 +826,7 @@ class Battle {
     p.account = conn.userId;
     if (this.away) this.comeBack();
     this.conns.set(p.id, conn);
-    if (!this.recorder) this.recorder = conn;
+    if (this.recordPid === null) { this.recordPid = p.id; this.recorder = conn; }
     conn.send('PB_WS_SC_LoginSucceed', { server_id: 1 });
     if (conn.at('login')) return;
     const prepareRecords = () => {
@@ -1014,8 +1030,9 @@ class Battle {
     const s = this.s;
     conn.started = true;
     const running = this.phase === 'running';
+    // A login again's own start is not the recorded battle's: its replay already started.
     conn.send('PB_WS_SC_DynamicGameInfo', { local_frame: running ? this.frame : s.localFrame,
-      remote_frame: running ? this.frame : s.remoteFrame, team1_score: 0, team2_score: 0 });
+      remote_frame: running ? this.frame : s.remoteFrame, team1_score: 0, team2_score: 0 }, conn === this.recorder);
     if (conn.at('start') || running) return;
     if ([...this.conns.values()].every((c) => c.started || !c.live)) this.run();
     else if (!this.startTimer) this.startTimer = this.later(s.startMs, () => this.run());

@@ -16,6 +16,14 @@ const { frame, root, play } = require('../tools/miniclient');
 const ids = root.lookupEnum('all_msg.MsgType').values;
 const nameOf = new Map(Object.entries(ids).map(([k, v]) => [v, k.slice(3)]));
 
+// The message names of replay content, in order.
+function replayNames(content) {
+  const buf = Buffer.from(content, 'base64');
+  const out = [];
+  for (let at = 0; at + 4 <= buf.length; at += buf.readUInt16LE(at)) out.push(nameOf.get(buf.readUInt16LE(at + 2)));
+  return out;
+}
+
 // A scenario module that sends from onFrame: once without a frame, once with its own.
 function scenarioFile() {
   const file = path.join(os.tmpdir(), `battle-selftest-${process.pid}.js`);
@@ -120,7 +128,7 @@ async function main() {
 
 // A client killed mid-battle: the battle runs on without it, the same account
 // logs in again and is brought in at the current frame with the same battle,
-// and its one result comes at the game over. A battle that ends while nobody
+// and its one result comes at the game over; the battle's replay holds all of it. A battle that ends while nobody
 // is connected reports its result all the same and cannot be joined again.
 async function takenUpAgain() {
   const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '150', 'run-on': '1', 'prepare-ms': '20',
@@ -155,6 +163,15 @@ async function takenUpAgain() {
   assert.strictEqual(reports.length, 1);
   assert.deepStrictEqual(reports[0].players.map((x) => [x.userId, x.win]), [['cy', true]]);
   assert.strictEqual(battle.runningFor('cy'), null);
+  // Its replay is the whole battle: described and started once, every frame
+  // relayed while away and after the login again, and the game over last.
+  const replay = replayNames(battle.replayContent(mid(first)));
+  const count = (n) => replay.filter((x) => x === n).length;
+  assert.deepStrictEqual(['PB_WS_SC_PrepareGameInfo', 'PB_WS_SC_StaticGameInfo', 'PB_WS_SC_DynamicGameInfo', 'PB_WS_SC_GameOver']
+    .map(count), [1, 1, 1, 1], 'described, started and ended once');
+  const over = second.find((g) => g.name === 'PB_WS_SC_GameOver').msg.frame;
+  assert.strictEqual(count('PB_WS_MoveCmdExs'), over - (dyn(first).remote_frame || 0) + 1, 'no frame missing');
+  assert.strictEqual(replay[replay.length - 1], 'PB_WS_SC_GameOver');
 
   // Gone for good: the game over comes with nobody there.
   const gone = await play({ port: info.port, userId: 'dee', timeoutMs: 5000, quitAfter: 3 });
