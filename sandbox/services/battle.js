@@ -776,6 +776,19 @@ class Battle {
     if (conn === this.recorder || conn.started) this.replay.push(buf);
   }
 
+  // Kills, deaths and assists so far, as a kill event tells them: the victim
+  // dies, a deadly shot is a kill, any other contribution an assist.
+  count(event) {
+    const victim = this.players[Number(event.dst_pid) || 0];
+    if (victim) victim.deadCnt = (victim.deadCnt || 0) + 1;
+    for (const info of event.infos || []) {
+      const by = this.players[Number(info.src_pid) || 0];
+      if (Number(info.src_pid) === -1 || !by) continue;
+      if ((Number(info.type_mask) || 0) & 2) by.killCnt = (by.killCnt || 0) + 1;
+      else by.assistCnt = (by.assistCnt || 0) + 1;
+    }
+  }
+
   recordsLive() {
     const c = this.conns.get(this.recordPid);
     return !!c && !c.closed && (c === this.recorder || c.started);
@@ -786,6 +799,7 @@ class Battle {
   // leave notices, chat, voice and likes pass at any time.
   broadcast(typeName, body) {
     const anytime = ANYTIME.has(typeName);
+    if (typeName === 'PB_WS_SC_BattleEvent') this.count(body);
     if (this.phase === 'running' && this.recordPid !== null && this.over === null && !this.recordsLive()) {
       this.replay.push(frameOf(typeName, body));
     }
@@ -1014,6 +1028,7 @@ class Battle {
       conn.send('PB_WS_SC_PlayerInfo', {
         frame: s.remoteFrame, player_id: p.id, status: 'ACTIVE_PLAYER_STATUS',
         dynamic_info: { frame: s.remoteFrame, section: p.section, ms: Object.assign({ pid: p.id }, p.ms), managed: false,
+          kill_cnt: p.killCnt || 0, dead_cnt: p.deadCnt || 0, assist_cnt: p.assistCnt || 0,
           // Every ship enters with its oxygen full (capacity in seconds, 10 frames each).
           oxygen_frames: Math.round(Number(p.ship.oxygen || 0) * 10) },
       });

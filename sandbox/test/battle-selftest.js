@@ -121,6 +121,7 @@ async function main() {
   await switches();
   await slowNetwork();
   await takenUpAgain();
+  await countsTakenUp();
   await takenBackWhileOthersPlay();
   await lobbyFleet();
   console.log('battle self-test passed:', names.length, 'frames');
@@ -187,6 +188,21 @@ async function takenUpAgain() {
   assert.strictEqual(reports.length, 3);
   battle.onResult(null);
   await battle.stop();
+}
+
+// Taken up again after the client's ship was sunk: the records the login
+// again brings carry each player's kills, deaths and assists so far.
+async function countsTakenUp() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '2', 'prepare-ms': '20', 'run-on': '1', scenario: 'assault',
+    'keep-ms': '3000' });
+  const until = async (ok) => { for (let i = 0; i < 100 && !ok(); i++) await new Promise((r) => setTimeout(r, 20)); };
+  await play({ port: info.port, userId: 'ko', timeoutMs: 20000, quitAfter: 200 });
+  await until(() => battle.runningFor('ko'));
+  const again = await play({ port: info.port, userId: 'ko', timeoutMs: 20000 });
+  await battle.stop();
+  const counts = again.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS').slice(0, 4)
+    .map((g) => { const d = g.msg.dynamic_info; return [g.msg.player_id || 0, d.kill_cnt || 0, d.dead_cnt || 0, d.assist_cnt || 0]; });
+  assert.deepStrictEqual(counts, [[0, 0, 1, 0], [1, 0, 0, 0], [2, 1, 0, 0], [3, 0, 0, 0]]);
 }
 
 // A room's battle goes on while one of its people restarts: the battle is
