@@ -187,11 +187,23 @@ void LimitPop::TakeOpened(Player& p, const OpenChestRes& res) {
 }
 
 void LimitPop::Open(const OpenChestRes& res) {
+    Player* p = mc ? mc->player.get() : nullptr;
     if (!res.success) {
         OpenChestPopMarks::isOpen = false;
+        if (!p) return;
+        // Refused: the chest may be gone already (opened from another device)
+        // or the diamonds fewer than shown. The refusal's slots and balances
+        // are the server's; a slot free there leaves the battle's chest a place.
+        p->UpdateRefusedOpen(res);
+        if (mc->bottomMenu && mc->bottomMenu->CheckIsBattle()) mc->RefreshNowPanelGemOrGold();
+        if (TopInfo* top = mc->topInfo.get()) {
+            top->RefreshGoldNotPlay(-1);
+            top->RefreshGemNotPlay(-1);
+        }
+        const auto& chests = lobbydata::ChestsOf(*p);
+        if (std::any_of(chests.begin(), chests.end(), [](const ResultChest& c) { return c.empty; })) Close();
         return;
     }
-    Player* p = mc ? mc->player.get() : nullptr;
     if (!p) return;
     const int gemBefore = p->gem;
     TakeOpened(*p, res);

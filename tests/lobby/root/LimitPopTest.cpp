@@ -170,6 +170,54 @@ TEST_F(LimitGate, ARefusedOpenLowersTheRevealFlagSoContinueStillReachesTheMatch)
     EXPECT_FALSE(Shown("PopLimit/SpriteBg"));
 }
 
+// A refusal carries the server's slots and balances: the chest may be gone
+// already (opened from another device) or the diamonds fewer than shown.
+// The lobby takes them; a slot free on the server leaves nothing to gate.
+TEST_F(LimitGate, ARefusedOpenShowsTheServersSlotsAndBalances) {
+    struct Case {
+        const char* name;
+        bool slotFreed;
+        int gem;
+    };
+    for (const Case& c : {Case{"opened elsewhere", true, 500}, Case{"too few diamonds", false, 5}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Open(600);  // 12 diamonds
+        json bonus = Profile()["bonus"];
+        for (auto& ch : bonus["chests"]) {
+            ch["empty"] = false;
+            ch["quality"] = 2;
+            ch["arena"] = 1;
+            ch["ts"] = now - 3600;
+        }
+        if (c.slotFreed) bonus["chests"][0]["empty"] = true;
+        Queue("openChest", json{{"success", false}, {"errorCode", 13}, {"bonus", bonus}, {"gold", 2600}, {"gem", c.gem}});
+        const int sentBefore = Sent("openChest");
+        ui.Tap("BtnOpen");
+        ui.Frames(3);
+        ASSERT_EQ(Sent("openChest"), sentBefore + 1);
+        EXPECT_FALSE(OpenChestPopMarks::isOpen);
+        EXPECT_EQ(Count("OpenChestPop::Show"), 0);
+        EXPECT_EQ(player->gem, c.gem);
+        EXPECT_EQ(LabelText("MenuGem/LabelNum"), std::to_string(c.gem));
+        EXPECT_EQ(LabelText("MenuGold/LabelNum"), "2.6K");
+        EXPECT_EQ(Shown("PopLimit/SpriteBg"), !c.slotFreed);
+        if (c.slotFreed) {
+            EXPECT_EQ(LabelText("TableGet/0/LabelEmpty"), "Chest Slot");
+            Root()->ShowSelctShipPop(nullptr, false);  // the battle button again: no gate
+            ui.Frames(3);
+            EXPECT_FALSE(Shown("PopLimit/SpriteBg"));
+            EXPECT_TRUE(MatchPopUp());
+        } else {
+            ui.Tap("BtnOpen");  // the shortage now shows before any request
+            ui.Frames(2);
+            EXPECT_EQ(Sent("openChest"), sentBefore + 1);
+            EXPECT_EQ(Count("NotEnoughPop::Show"), 1);
+        }
+    }
+}
+
 TEST_F(LimitGate, AnOpenedChestMarksTheGuideRefreshesTheBalancesAndReportsThePurchase) {
     json p = Profile();
     p["gameNewGuide"] = "910000000000000";  // "open" not done
