@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "engine/Engine.h"
 #include "engine/Input.h"
 #include "ui/ScreenCheck.h"
 #include "ui/XUIManage.h"
@@ -141,6 +142,9 @@ std::optional<UIScript> UIScript::Parse(const std::string& text, std::string& er
         } else if (verb == "release" || verb == "back" || verb == "quit") {
             a.kind = verb == "release" ? Kind::Release : verb == "back" ? Kind::Back : Kind::Quit;
             if (args != 0) return wrong("nothing");
+        } else if (verb == "background" || verb == "foreground") {
+            a.kind = verb == "background" ? Kind::Background : Kind::Foreground;
+            if (args != 0) return wrong("nothing");
         } else if (verb == "check-screen") {
             a.kind = Kind::CheckScreen;
             if (args != 0) return wrong("nothing");
@@ -211,7 +215,7 @@ std::optional<UIScript> UIScript::Parse(const std::string& text, std::string& er
         } else {
             error = "line " + std::to_string(n) + ": unknown action '" + verb +
                     "' (tap, press, move, release, hold, drag, finger, wait, wait-for, wait-gone, wait-still, wait-text, type, submit, back, "
-                    "snapshot, check-screen, quit)";
+                    "background, foreground, snapshot, check-screen, quit)";
             return std::nullopt;
         }
         s.actions_.push_back(std::move(a));
@@ -472,6 +476,12 @@ void UIScript::Step(double dt, std::ostream& out) {
         }
         case Kind::Back:
             if (!XUIManage::Back()) out << "ui-script: line " << a.line << ": the back key found nothing to close\n";
+            Finish();
+            return;
+        case Kind::Background:
+        case Kind::Foreground:
+            // As the phone tells the app: every active component hears it once.
+            engine::Engine::Get().Pause(a.kind == Kind::Background);
             Finish();
             return;
         case Kind::Snapshot:

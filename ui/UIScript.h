@@ -28,6 +28,9 @@
 //   submit                      the keyboard's return key on that input: its
 //                               line is submitted and the input is left
 //   back                        the back key
+//   background                  the app goes to the background (every
+//                               component hears the pause; the game runs on)
+//   foreground                  the app comes back to the foreground
 //   snapshot [TITLE]            print what the screen shows (under
 //                               "== snapshot TITLE" when titled), then the
 //                               screen check's findings
@@ -50,7 +53,7 @@
 
 class UIScript {
 public:
-    enum class Kind { Tap, Press, Move, Release, Hold, Drag, Finger, Wait, WaitFor, WaitGone, WaitStill, WaitText, Type, Submit, Back, Snapshot, CheckScreen, Quit };
+    enum class Kind { Tap, Press, Move, Release, Hold, Drag, Finger, Wait, WaitFor, WaitGone, WaitStill, WaitText, Type, Submit, Back, Background, Foreground, Snapshot, CheckScreen, Quit };
     struct Target {
         std::string path;  // empty: the point
         engine::Vector2 point;  // the point, or the offset from the object

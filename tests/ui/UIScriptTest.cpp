@@ -72,7 +72,8 @@ TEST(UIScriptParse, AWrongLineIsRefusedWithItsNumber) {
         const char* error;
     } cases[] = {
         {"tap A\nfire B\n", "line 2: unknown action 'fire' (tap, press, move, release, hold, drag, finger, wait, "
-                                  "wait-for, wait-gone, wait-still, wait-text, type, submit, back, snapshot, check-screen, quit)"},
+                                  "wait-for, wait-gone, wait-still, wait-text, type, submit, back, background, foreground, snapshot, "
+                                  "check-screen, quit)"},
         {"wait-gone\n", "line 1: 'wait-gone' takes an object path and seconds"},
         {"wait-gone 10,10\n", "line 1: wait-gone waits on an object, not a point"},
         {"wait-still 10,10 1\n", "line 1: wait-still waits on an object, not a point"},
@@ -97,6 +98,7 @@ TEST(UIScriptParse, AWrongLineIsRefusedWithItsNumber) {
         {"release now\n", "line 1: 'release' takes nothing"},
         {"type\n", "line 1: 'type' takes a text (quoted when it holds spaces)"},
         {"submit now\n", "line 1: 'submit' takes nothing"},
+        {"background 5\n", "line 1: 'background' takes nothing"},
         {"type hello all\n", "line 1: 'type' takes a text (quoted when it holds spaces)"},
         {"type \"\"\n", "line 1: an empty quoted word"},
     };
@@ -279,6 +281,23 @@ TEST_F(UIScriptRun, TheBackKeyGoesToTheNewestViewAndTheSnapshotIsPrinted) {
     EXPECT_EQ(closer->backs, 1);
     EXPECT_NE(out.str().find("ui-script: snapshot at line 2:\n"), std::string::npos);
     EXPECT_NE(out.str().find("VICTORY"), std::string::npos);
+}
+
+// Notes the app's moves to the background and back.
+class PauseNotes : public engine::Component {
+public:
+    std::string log;
+    void OnApplicationPause(bool paused) override { log += paused ? "pause " : "resume "; }
+};
+
+TEST_F(UIScriptRun, TheAppGoesToTheBackgroundAndComesBackOnceEach) {
+    auto* notes = engine::GameObject::Create("Notes", &panelGo->transform())->AddComponent<PauseNotes>();
+    auto s = Make("background\nbackground\nwait 0.1\nforeground\nforeground\ntap Fire\n");
+    Run(s);
+    EXPECT_TRUE(s.Done());
+    EXPECT_FALSE(engine::Engine::Get().paused());
+    EXPECT_EQ(notes->log, "pause resume ");  // a second move to where the app is already is nothing
+    EXPECT_EQ(recv->log, "down:Fire up:Fire ");
 }
 
 TEST_F(UIScriptRun, TypingGoesToTheInputTheTapSelectedAndATapElsewhereLeavesIt) {
