@@ -12,6 +12,7 @@
 #include "session/HttpConnection.h"
 #include "platform/host/HostActivity.h"
 #include "platform/host/HostDevice.h"
+#include "platform/host/HostTrace.h"
 
 bool ApplyLobbyOptions(const LobbyOptions& o) {
     if (!o.versionServer.empty()) {
@@ -49,6 +50,7 @@ bool ApplyLobbyOptions(const LobbyOptions& o) {
         AssertBundleManager::trace = print("version");
         HttpConnection::trace = print("lobby");
         ChatSocket::trace = print("push");
+        HostTrace::Install(print("host"));
     }
     return true;
 }

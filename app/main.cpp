@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     app.add_option("--store-account", lobby.storeAccount,
                    "play the store channel signed in as this account; the store pays with the sandbox lobby's "
                    "test receipts (default: the test channel, which has no store)");
-    app.add_flag("--print-road", lobby.printRoad, "print the lobby road: version check, requests, push events");
+    app.add_flag("--print-road", lobby.printRoad, "print the lobby road: version check, requests, push events, what the host is handed");
     std::string rudder;
     app.add_option("--rudder", rudder, "store the steering control first, as the settings do: arrows or wheel")
         ->check(CLI::IsMember({"arrows", "wheel"}));

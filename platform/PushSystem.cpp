@@ -92,8 +92,8 @@ void XNotification::Start() {
 }
 
 void XNotification::Send(const std::string& title, const std::string& content, int64_t seconds) {
-    HostNotify::Current().scheduled.push_back(
-        {DefaultChannelID, title, content, static_cast<int64_t>(std::time(nullptr)) + seconds});
+    HostNotify::Current().Schedule({DefaultChannelID, title, content, static_cast<int64_t>(std::time(nullptr)) + seconds},
+                                   seconds);
     Outlog::Info("Notification : " + content + ", seconds : " + std::to_string(seconds));
 }
 

@@ -28,6 +28,7 @@ void TrellumSDK::TrackEvent(const std::string& eventName) {
     const std::string name = Upper(eventName);
     NativeMgr::Instance().TrellumTrack(name);
     Outlog::Debug("[TrellomSDK][" + name + "]");
+    if (trace) trace(name);
     if (events.size() >= 1000) events.erase(events.begin());
     events.push_back(name);
 }

@@ -2,6 +2,7 @@
 // Milestone names for the tracker: each builder fills its pattern, upper-cases
 // it and hands it to the facade's tracker hook (NativeMgr::TrellumTrack).
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,4 +40,6 @@ public:
 
     // The names as reported, newest last (a long session keeps its newest 1000).
     static inline std::vector<std::string> events;
+    // Told each name as it is reported (the executable's print); empty: nothing.
+    static inline std::function<void(const std::string&)> trace;
 };

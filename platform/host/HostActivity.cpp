@@ -29,6 +29,7 @@ std::string HostActivity::Call(const std::string& method, std::vector<std::strin
     // Queries run every frame (the battery on the battle HUD): only actions are kept.
     const bool query = method.rfind("Get", 0) == 0 || method == "IsCharging";
     if (!query) {
+        if (trace) trace("activity " + method);
         activityCalls.push_back({method, std::move(args)});
         if (onCall) {
             HostCall call = activityCalls.back();  // the hook may record more calls
@@ -65,6 +66,7 @@ std::string HostActivity::Call(const std::string& method, std::vector<std::strin
 
 void HostActivity::CallLibrary(const std::string& entry, std::vector<std::string> args) {
     if (!reachable) throw HostUnreachable("aggregator library unreachable: " + entry);
+    if (trace) trace("library " + entry);
     libraryCalls.push_back({entry, std::move(args)});
     if (onCall) {
         HostCall call = libraryCalls.back();

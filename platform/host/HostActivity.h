@@ -83,6 +83,10 @@ public:
     // channel) can answer it with messages: (call, host).
     std::function<void(const HostCall&, HostActivity&)> onCall;
 
+    // Told the name of each action asked of the activity or the library (never
+    // its arguments: account ids, receipts, tokens); the executable's print.
+    static inline std::function<void(const std::string&)> trace;
+
     std::vector<HostCall> activityCalls;
     std::vector<HostCall> libraryCalls;  // the aggregator's native entry points
 

@@ -15,7 +15,10 @@
 #include "platform/NativeMgr.h"
 #include "platform/PushSystem.h"
 #include "platform/host/HostActivity.h"
+#include "platform/analytics/TrellumSDK.h"
 #include "platform/host/HostNotify.h"
+#include "platform/host/HostOpener.h"
+#include "platform/host/HostTrace.h"
 
 namespace {
 
@@ -94,6 +97,50 @@ TEST_F(Reminders, TheIosFormCancelsTheHostsScheduleFirstAndWaitsForTheFirstArena
     EXPECT_EQ(sent, (std::vector<std::vector<std::string>>{{"Free chest is ready for you.", ""},
                                                            {"Chest has been opened.", ""},
                                                            {"Chest has been opened.", ""}}));
+}
+
+// What a run prints of the host: each thing the game hands it, one line each,
+// the activity's actions by name only (a purchase's account id stays out).
+TEST_F(Reminders, TheHostTellsWhatItIsHandedLineByLineAndNothingOnceUnhooked) {
+    std::vector<std::string> lines;
+    HostTrace::Install([&](const std::string& l) { lines.push_back(l); });
+    NativeMgr::Instance().Init();
+    engine.Run(1);
+    c.freeChest = 0;
+    c.chests = std::vector<int64_t>{3600};
+    PushSystem push;
+    struct Case {
+        std::function<void()> act;
+        std::vector<std::string> told;
+    } cases[] = {
+        {[&] { push.ResetNotify(); },
+         {"notifications cleared (0)", "notification \"Chest has been opened.\" in 3600 s"}},
+        {[&] { engine::Engine::Get().Pause(false); }, {}},  // already in the foreground
+        {[&] { engine::Engine::Get().Pause(true); engine::Engine::Get().Pause(false); },
+         {"notifications cleared (1)"}},
+        {[] { HostActivity::Current().Call("pay", {"", "diamonds_500", "", "", "", "p12ab1700000000"}); },
+         {"activity pay"}},
+        {[] { HostActivity::Current().Call("GetCountry"); }, {}},  // queries are not actions
+        {[] { HostActivity::Current().CallLibrary("pay", {"secret"}); }, {"library pay"}},
+        {[] { HostOpener::Share("/data/shareImg.jpg", "https://keelhorn.invalid/?referrer=share", "Keelhorn"); },
+         {"share /data/shareImg.jpg https://keelhorn.invalid/?referrer=share \"Keelhorn\""}},
+        {[] { HostOpener::Share("", "https://keelhorn.invalid/", ""); },
+         {"share (no picture) https://keelhorn.invalid/ \"\""}},
+        {[] { HostOpener::OpenUrl("https://keelhorn.invalid/terms"); }, {"browser https://keelhorn.invalid/terms"}},
+        {[] { TrellumSDK::TrackEvent("pvp_won"); }, {"tracker PVP_WON"}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        lines.clear();
+        cases[i].act();
+        EXPECT_EQ(lines, cases[i].told) << i;
+    }
+    HostTrace::Install(nullptr);
+    lines.clear();
+    push.ResetNotify();
+    TrellumSDK::TrackEvent("PVP_BATTLE");
+    HostOpener::OpenUrl("https://keelhorn.invalid/");
+    EXPECT_TRUE(lines.empty());
+    HostOpener::Clear();
 }
 
 TEST(PushSystemSplit, JoinsWithTheBridgeSeparatorAndNoneAfterTheLast) {
