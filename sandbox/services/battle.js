@@ -789,6 +789,12 @@ class Battle {
     }
   }
 
+  // A ship brought back comes up from where it sank: on the surface, no dive running.
+  reborn(info) {
+    const p = this.players[Number(info.player_id) || 0];
+    if (p) { p.diveDepth = 0; p.diveUntil = 0; }
+  }
+
   recordsLive() {
     const c = this.conns.get(this.recordPid);
     return !!c && !c.closed && (c === this.recorder || c.started);
@@ -800,6 +806,7 @@ class Battle {
   broadcast(typeName, body) {
     const anytime = ANYTIME.has(typeName);
     if (typeName === 'PB_WS_SC_BattleEvent') this.count(body);
+    if (typeName === 'PB_WS_SC_PlayerInfo' && body.status === 'ACTIVE_PLAYER_STATUS') this.reborn(body);
     if (this.phase === 'running' && this.recordPid !== null && this.over === null && !this.recordsLive()) {
       this.replay.push(frameOf(typeName, body));
     }

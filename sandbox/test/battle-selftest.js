@@ -118,6 +118,7 @@ async function main() {
   await arrangedMeeting();
   await assaultBattle();
   await escortBattle();
+  await diveAfterRebirth();
   await switches();
   await slowNetwork();
   await takenUpAgain();
@@ -439,6 +440,25 @@ async function escortBattle() {
     const over = got[overAt].msg;
     assert.deepStrictEqual([over.team1_score, over.team2_score, over.player_scores.length], [1, 0, 4]);
   }
+}
+
+// A submarine sunk while dived comes back on the surface: its dive order after
+// the rebirth is answered like the first one, not dropped as a dive it already made.
+async function diveAfterRebirth() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '2', 'prepare-ms': '20', 'run-on': '1', scenario: 'escort', 'self-id': '0' });
+  let sunk = false;
+  let dives = 0;
+  const got = await play({ port: info.port, timeoutMs: 20000, onFrame: (name, msg, send) => {
+    const dive = () => { send('PB_WS_AbilityCmd', { type: 2, param: 1 }); dives++; };
+    if (name === 'PB_WS_MoveCmdExs' && dives === 0) dive();
+    if (name === 'PB_WS_SC_BattleEvent') sunk = true;
+    if (name === 'PB_WS_SC_PlayerInfo' && sunk && dives === 1 && msg.status === 'ACTIVE_PLAYER_STATUS') dive();
+  } });
+  await battle.stop();
+  assert.strictEqual(dives, 2);
+  const effects = got.filter((g) => g.name === 'PB_WS_SC_PlayerEffect' && g.msg.type === 'EFFECT_DIVING' && (g.msg.player_id || 0) === 0);
+  assert.strictEqual(effects.length, 2, 'both dives answered');
+  assert.ok(effects.every((e) => e.msg.param2 > 0), 'each from the surface down');
 }
 
 // A switch takes "on" as the lobby's switches do; a word it does not know is refused at start,
