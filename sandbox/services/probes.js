@@ -14,6 +14,8 @@
 //     close[:N] close the connection after N answers (0: right after the handshake)
 //     stop:N    answer N pings, then fall silent
 //     slow:MS   each answer MS milliseconds late
+//     refuse    no listener: the region's port is taken and let go at once,
+//               so every connection to it is refused
 //   --probes-regions "R1,R2,R3"   the regions (default R1,R2,R3), one server each
 //   --probes-per-region N         servers per region (default 1)
 //   --probes-delay MS             every answer at least this late (default 0)
@@ -67,7 +69,7 @@ function parseBehave(text) {
   const out = new Map();
   if (!text || text === true) return out;
   for (const part of String(text).split(',')) {
-    const m = /^\s*([^=\s]+)\s*=\s*(silent|mute|close|stop|slow)(?::(\d+))?\s*$/.exec(part);
+    const m = /^\s*([^=\s]+)\s*=\s*(silent|mute|close|stop|slow|refuse)(?::(\d+))?\s*$/.exec(part);
     if (!m) throw new Error(`probes: cannot read --probes-behave entry "${part}"`);
     out.set(m[1], { kind: m[2], n: m[3] === undefined ? 0 : Number(m[3]) });
   }
@@ -189,6 +191,15 @@ function listen(s, region, behave) {
   });
 }
 
+// A port of the host with nothing listening on it.
+function refusingPort(s) {
+  return new Promise((resolve, reject) => {
+    const srv = net.createServer();
+    srv.on('error', reject);
+    srv.listen(0, s.host, () => { const a = srv.address(); srv.close(() => resolve(a)); });
+  });
+}
+
 module.exports = {
   name: 'probes',
   async start(cli) {
@@ -201,6 +212,12 @@ module.exports = {
       const behave = s.behave.get(region) || null;
       const entry = { region, servers: [] };
       for (let i = 0; i < s.perRegion; i++) {
+        if (behave && behave.kind === 'refuse') {
+          const a = await refusingPort(s);
+          entry.servers.push({ host: a.address, port: a.port });
+          regions.push({ region, port: a.port, behave: 'refuse' });
+          continue;
+        }
         const srv = await listen(s, region, behave);
         servers.push(srv);
         const a = srv.address();

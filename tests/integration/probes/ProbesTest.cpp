@@ -1,7 +1,7 @@
 // Region latency probes against the sandbox's probe servers (one per region,
 // the battle link's handshake, PB_Ping answered with PB_Pong): a whole boot
 // that stores each region's ping, and the misbehaviours (silence, no
-// greeting, close, slow answers, answers that stop) each ending the probe
+// greeting, close, no listener, slow answers, answers that stop) each ending the probe
 // within its limit.
 #include <gtest/gtest.h>
 
@@ -67,15 +67,16 @@ struct Probes : ::testing::Test {
 };
 
 TEST_F(Probes, EveryMisbehaviourEndsItsProbeWithinTheLimit) {
-    Sandbox sb({"--only", "probes", "--probes-regions", "OK,SILENT,MUTE,CLOSED,SLOW,STOPS",
-                "--probes-behave", "SILENT=silent,MUTE=mute,CLOSED=close:0,SLOW=slow:150,STOPS=stop:4"});
+    Sandbox sb({"--only", "probes", "--probes-regions", "OK,SILENT,MUTE,CLOSED,REFUSED,SLOW,STOPS",
+                "--probes-behave",
+                "SILENT=silent,MUTE=mute,CLOSED=close:0,REFUSED=refuse,SLOW=slow:150,STOPS=stop:4"});
     ASSERT_TRUE(sb.Ok()) << sb.Error();
     FreshStore();
     auto clock = std::make_shared<StepClock>();
     NetTest& nt = NetTest::Instance();
     nt.clock = clock;
     nt.Init(nullptr, sb.Info()["probes"]["serverList"]);
-    ASSERT_EQ(nt.Probes().size(), 6u);
+    ASSERT_EQ(nt.Probes().size(), 7u);
 
     // Frames of 20 ms of probe time, each after 10 ms of wall time: the probe
     // clock runs twice as fast as the wall, so the silent ones reach their
@@ -103,7 +104,8 @@ TEST_F(Probes, EveryMisbehaviourEndsItsProbeWithinTheLimit) {
     const int slow = nt.GetLastPing("SLOW");
     EXPECT_GE(slow, 140);  // each answer 150 ms late
     EXPECT_LT(slow, 2000);
-    for (const char* dead : {"SILENT", "MUTE", "CLOSED"}) EXPECT_EQ(nt.GetLastPing(dead), NetTest::MAX_PING) << dead;
+    for (const char* dead : {"SILENT", "MUTE", "CLOSED", "REFUSED"})
+        EXPECT_EQ(nt.GetLastPing(dead), NetTest::MAX_PING) << dead;
     // Four answers, then six missing ones of 20000 ms.
     const int stops = nt.GetLastPing("STOPS");
     EXPECT_GT(stops, 10000);
