@@ -141,15 +141,20 @@ int KeelhornFileMgr::GetControlModeNum() {
 
 // ---------------------------------------------------------------- switches
 
+namespace {
+// A switch holds one of its two words; anything else counts as missing.
+bool IsSwitchWord(const KeelhornFileMgr::Text& v) { return v && (*v == "open" || *v == "close"); }
+}  // namespace
+
 std::string KeelhornFileMgr::LoadSe() {
-    if (auto v = LoadByKey(SOUND)) return *v;
+    if (auto v = LoadByKey(SOUND); IsSwitchWord(v)) return *v;
     SaveSe(true);
     return "open";
 }
 void KeelhornFileMgr::SaveSe(bool on) { SaveKeyValue(SOUND, std::string(on ? "open" : "close")); }
 
 std::string KeelhornFileMgr::LoadBgm() {
-    if (auto v = LoadByKey(BGM)) return *v;
+    if (auto v = LoadByKey(BGM); IsSwitchWord(v)) return *v;
     SaveBGM(true);
     return "open";
 }

@@ -206,6 +206,25 @@ TEST_F(StoreTest, DefaultsThatAreSavedAndThoseThatAreNot) {
     EXPECT_FALSE(Raw("matchRegion|9"));
 }
 
+// The settings window shows a switch as on unless it reads "close", the audio
+// plays only when it reads "open": a word that is neither must read as the
+// default for both, or the window shows music on that is not playing.
+TEST_F(StoreTest, ASoundSwitchThatIsNeitherWordReadsAsTheSavedDefault) {
+    Store().Init();
+    struct Case {
+        const char* text;
+        const char* want;  // the load's answer, and what the key holds after it
+    } cases[] = {{"open", "open"}, {"close", "close"}, {"maybe", "open"}, {"", "open"}, {"Close", "open"}};
+    for (const auto& c : cases) {
+        Store().SaveKeyValue("bgm", std::string(c.text));
+        Store().SaveKeyValue("se", std::string(c.text));
+        EXPECT_EQ(Store().LoadBgm(), c.want) << '"' << c.text << '"';
+        EXPECT_EQ(Raw("bgm").value_or("(none)"), c.want) << '"' << c.text << '"';
+        EXPECT_EQ(Store().LoadSe(), c.want) << '"' << c.text << '"';
+        EXPECT_EQ(Raw("se").value_or("(none)"), c.want) << '"' << c.text << '"';
+    }
+}
+
 TEST_F(StoreTest, VoiceSwitchesAreOneSwitchEachAndKeepWhatAnEarlierBuildSaved) {
     Store().Init();
     Login("4");
