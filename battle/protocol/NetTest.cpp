@@ -185,7 +185,7 @@ void NetTest::StartTest() {
         nets.push_back(std::make_unique<NetTestDispacther>(s.host, s.port, entry.region, pid, clock));
     }
     isChecking = true;
-    runStartMs_ = GameTime::GetMonotonicMs();
+    runStartMs_ = RunNow();
 }
 
 void NetTest::CheckStartTest() {
@@ -205,9 +205,17 @@ void NetTest::Update() {
         GiveUp(e.what());
         return;
     }
-    if (allOver) CheckNetResult();
-    else if (GameTime::GetMonotonicMs() - runStartMs_ >= MAX_RUN_MS) GiveUp("the run took too long");
+    if (allOver) {
+        CheckNetResult();
+    } else if (RunNow() - runStartMs_ >= MAX_RUN_MS) {
+        // Ended as a run whose probes are over: the missing answers count as
+        // the maximum, and the answers that came are kept.
+        Outlog::Warn("net test: the probe run reached its time bound; it ends with the answers it has");
+        CheckNetResult();
+    }
 }
+
+int64_t NetTest::RunNow() const { return runClock ? runClock() : GameTime::GetMonotonicMs(); }
 
 void NetTest::GiveUp(const std::string& why) {
     if (!isChecking) return;

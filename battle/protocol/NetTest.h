@@ -50,8 +50,9 @@ public:
     static constexpr std::size_t MAX_REGIONS = 64;
     static constexpr std::size_t MAX_SERVERS_PER_REGION = 64;
     // A probe run that has not ended this long (monotonic) after it started
-    // gives up (GiveUp): a server that answers just often enough never keeps
-    // the run, and the loading screen behind it, going.
+    // ends there, as if every probe were over: a server that keeps its link
+    // busy without answering never keeps the run going, and what the other
+    // probes measured is still kept.
     static constexpr int64_t MAX_RUN_MS = 60000;
 
     // The login reply's serverList ([{"region": .., "servers": [{"host": .., "port": ..}]}]);
@@ -86,6 +87,8 @@ public:
     std::shared_ptr<NetFrameClock> clock;
     // Picks a server index in [0, n); null: uniformly at random.
     std::function<std::size_t(std::size_t n)> pick;
+    // Monotonic milliseconds for the run's bound; null: GameTime's.
+    std::function<int64_t()> runClock;
 
     const std::vector<std::unique_ptr<NetTestDispacther>>& Probes() const { return nets; }
     const std::vector<ProbeRegion>& Regions() const { return testUrl; }
@@ -108,5 +111,6 @@ private:
     std::vector<NetTestResult> currentTest;  // in the order the regions were added
     bool hasData = false;
     std::vector<int> syncPing{MAX_PING};
+    int64_t RunNow() const;
     int64_t runStartMs_ = 0;
 };

@@ -114,6 +114,38 @@ TEST_F(Probes, EveryMisbehaviourEndsItsProbeWithinTheLimit) {
     EXPECT_TRUE(nt.HasSaveData());
 }
 
+// One region's server answers so late that the run reaches its bound: the
+// run ends there and keeps what it measured, the quick region's ping and the
+// late one's few answers with the missing ones at the maximum.
+TEST_F(Probes, ARunCutAtItsTimeBoundKeepsWhatItMeasured) {
+    Sandbox sb({"--only", "probes", "--probes-regions", "QUICK,LATE", "--probes-behave", "LATE=slow:5000"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    FreshStore();
+    auto clock = std::make_shared<StepClock>();
+    int64_t runNow = 0;
+    NetTest& nt = NetTest::Instance();
+    nt.clock = clock;
+    nt.runClock = [&runNow] { return runNow; };
+    nt.Init(nullptr, sb.Info()["probes"]["serverList"]);
+    ASSERT_EQ(nt.Probes().size(), 2u);
+    const auto quickDone = [&nt] { return nt.Probes()[0]->AnswerCount() >= NetTestDispacther::sampleCount; };
+    for (int i = 0; i < 1000 && nt.IsChecking() && !quickDone(); ++i) {
+        nt.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(quickDone());
+    ASSERT_TRUE(nt.IsChecking());  // the late region is still being probed
+    runNow = NetTest::MAX_RUN_MS;
+    nt.Update();
+    ASSERT_FALSE(nt.IsChecking());
+    const int quick = nt.GetLastPing("QUICK");
+    EXPECT_GE(quick, 0);
+    EXPECT_LT(quick, 1000);
+    EXPECT_GT(nt.GetLastPing("LATE"), 10000);
+    for (const auto& r : nt.GetCurrentTest()) EXPECT_EQ(Stored(r.region), r.ToJson()) << r.region;
+    EXPECT_TRUE(nt.HasSaveData());
+}
+
 TEST_F(Probes, ASilentProbeServerAloneEndsAtItsTenSeconds) {
     Sandbox sb({"--only", "probes", "--probes-regions", "QUIET", "--probes-behave", "QUIET=silent"});
     ASSERT_TRUE(sb.Ok()) << sb.Error();
