@@ -25,6 +25,7 @@
 // t400  game over, the attackers win 2:0
 
 const score = require('./lib/score');
+const { sink, reborn } = require('./lib/sink');
 
 const A = { x: 0, y: 6 };
 const B = { x: 60, y: 36 };
@@ -71,14 +72,7 @@ function at(t, api) {
       }));
       break;
     case SUNK:
-      api.send('PB_WS_SC_Explosion', {
-        fire_player_id: killer, x: 0, y: 0, type: 'GUN_HE_CANNON',
-        hitted_players: [{ hitted_player_id: self, hitted_point: 1000, max_point: 1000, type: 'GUN_HE_CANNON' }],
-      });
-      api.send('PB_WS_SC_BattleEvent', {
-        dst_pid: self, reborn_secs: REBORN_SECS, dying_secs: 2,
-        infos: [{ src_pid: killer, type_mask: 3, cnt: 1, reward: 0, reward_rate: 0 }],
-      });
+      sink(api, self, killer, REBORN_SECS);
       api.send('PB_WS_SC_AssaultPoint', point(t, {
         state: 'ASSAULT_STATE_BOTH', team1_player_cnt: onPoint(2), cur_progress: 500, min_progress: 500,
       }));
@@ -88,18 +82,9 @@ function at(t, api) {
         state: 'ASSAULT_STATE_TEAM1', team1_player_cnt: onPoint(2), cur_progress: 500, min_progress: 500, assault_vel: 10,
       }));
       break;
-    case SUNK + REBORN_SECS * 10: {
-      const p = api.players[self];
-      p.section = (p.section + 1) & 15;
-      api.send('PB_WS_SC_PlayerInfo', {
-        frame: api.frame, player_id: self, status: 'ACTIVE_PLAYER_STATUS',
-        dynamic_info: {
-          frame: api.frame, section: p.section, exp: 0, drop_hp: 0, kill_cnt: 0, dead_cnt: 1, assist_cnt: 0,
-          reborn_frames: 0, managed: false, ms: Object.assign({ pid: self }, p.ms),
-        },
-      });
+    case SUNK + REBORN_SECS * 10:
+      reborn(api, self);
       break;
-    }
     case 270:
       api.send('PB_WS_SC_AssaultPoint', point(t, { cur_point: 1, pos_x: B.x, pos_y: B.y }));
       break;

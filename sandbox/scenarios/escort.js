@@ -21,6 +21,7 @@
 // t380  game over, the escorts win 1:0
 
 const score = require('./lib/score');
+const { sink, reborn } = require('./lib/sink');
 
 // Route points of map 2's escort line (its orange lines, one point every
 // 0.1 units); the middle point is halfway along it.
@@ -66,27 +67,11 @@ function at(t, api) {
       for (const [pid, turn] of [[0, 1], [1, 1], [2, -1], [3, -1]]) if (pid !== self) api.bot(pid, { mode: 1, forward: 2, turn });
       break;
     case 100:
-      api.send('PB_WS_SC_Explosion', {
-        fire_player_id: killer, x: 0, y: 0, type: 'GUN_HE_CANNON',
-        hitted_players: [{ hitted_player_id: self, hitted_point: 1000, max_point: 1000, type: 'GUN_HE_CANNON' }],
-      });
-      api.send('PB_WS_SC_BattleEvent', {
-        dst_pid: self, reborn_secs: 8, dying_secs: 2,
-        infos: [{ src_pid: killer, type_mask: 3, cnt: 1, reward: 0, reward_rate: 0 }],
-      });
+      sink(api, self, killer, 8);
       break;
-    case 180: {
-      const p = api.players[self];
-      p.section = (p.section + 1) & 15;
-      api.send('PB_WS_SC_PlayerInfo', {
-        frame: api.frame, player_id: self, status: 'ACTIVE_PLAYER_STATUS',
-        dynamic_info: {
-          frame: api.frame, section: p.section, exp: 0, drop_hp: 0, kill_cnt: 0, dead_cnt: 1, assist_cnt: 0,
-          reborn_frames: 0, managed: false, ms: Object.assign({ pid: self }, p.ms),
-        },
-      });
+    case 180:
+      reborn(api, self);
       break;
-    }
     case 380:
       api.gameOver({
         team1_score: 1, team2_score: 0, winner_mvp: 1, loser_mvp: killer < 2 ? 3 : killer,
