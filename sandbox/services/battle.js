@@ -1361,11 +1361,12 @@ module.exports = {
   runningFor(userId) {
     const b = awayBattles.get(userId);
     if (b && !b.finished) return address();
-    // An arranged battle runs on while others play it: one of its people
-    // whose connection ended can be taken back into it the same way.
+    // An arranged battle goes on while others are in it, from the ship pick
+    // on: one of its people whose connection ended can be taken back into it
+    // the same way.
     const arr = arrangements.get(arrangedUser.get(userId));
     const a = arr && !arr.done ? arr.battle : null;
-    const gone = a && !a.finished && a.phase === 'running' && a.over === null &&
+    const gone = a && !a.finished && a.over === null &&
       a.people.some((p) => p.userId === userId && !a.conns.has(p.id));
     return gone ? address() : null;
   },

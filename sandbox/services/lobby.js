@@ -64,6 +64,10 @@
 //               default 1.5) from FROM days after the lobby clock's day at start (default -7) to TO
 //               days after it (default 7), both days included: profiles carry it, chests won in it carry it and hold PLUS times as much,
 //               diamond packs give PLUS times their diamonds; default none
+//   quick       N: a quick match puts N waiting players into one battle, sides alternating in the
+//               order they joined (robots fill a side nobody took); default 1 (a battle of one's own)
+//   quick-wait  S: with quick, whoever has waited S seconds goes with those waiting then; default 0
+//               (wait for N players)
 //   push-eio3   "off" refuses Engine.IO 3 clients (default: allowed)
 //   log         append one JSON line per request and push event to this file (the replies of the
 //               fleet and crew operations with the records they carry)
@@ -388,6 +392,7 @@ module.exports = {
               start: day(festivalDays(festivalOpt[2], -7)), end: day(festivalDays(festivalOpt[3], 7)) }
             : null,
           serverList: probeList,
+          quick: opts.quick, quickWait: opts['quick-wait'],
           battleAddress: () => (battle && battle.address ? battle.address() : null),
           runningBattle: (id) => (battle && battle.runningFor ? battle.runningFor(id) : null),
           arrangeBattle: (players, info) => (battle && battle.arrange ? battle.arrange(players, info) : null),

@@ -116,6 +116,7 @@ async function main() {
   sock.destroy();
   await battle.stop();
   await arrangedMeeting();
+  await takenBackDuringThePick();
   await assaultBattle();
   await escortBattle();
   await diveAfterRebirth();
@@ -233,6 +234,28 @@ async function takenBackWhileOthersPlay() {
   assert.deepStrictEqual(reports[0].players.map((x) => x.userId).sort(), ['eve', 'fay']);
   assert.strictEqual(battle.runningFor('eve'), null, 'over: nothing to take up');
   battle.onResult(null);
+  await battle.stop();
+}
+
+// One who restarts during the ship pick of an arranged battle is handed the
+// same battle and comes back to the pick, with the picks made so far.
+async function takenBackDuringThePick() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '6', 'run-on': '1', 'prepare-ms': '400' });
+  const addr = `127.0.0.1:${info.port}`;
+  battle.arrange([{ userId: 'gus', name: 'Gus', team: 1 }, { userId: 'hal', name: 'Hal', team: 2 }]);
+  const mid = (got) => got.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg.mid;
+  const hal = play({ port: info.port, userId: 'hal', timeoutMs: 5000 });
+  await play({ port: info.port, userId: 'gus', timeoutMs: 5000, quitOn: 'PB_WS_SC_PrepareGameInfo' });
+  const until = async (ok) => { for (let i = 0; i < 100 && !ok(); i++) await new Promise((r) => setTimeout(r, 20)); };
+  await until(() => battle.runningFor('gus'));
+  assert.strictEqual(battle.runningFor('gus'), addr, 'the battle in its pick is there for him');
+  assert.strictEqual(battle.runningFor('hal'), null);
+  const again = await play({ port: info.port, userId: 'gus', timeoutMs: 5000 });
+  assert.deepStrictEqual(again.filter((g) => g.name === 'PB_WS_SC_PrepareGameInfo').map((g) => g.msg.room_state),
+    ['ROOM_STATE_PREPARE'], 'back in the pick');
+  const halsPick = again.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.player_id === 1 && g.msg.prepare_info);
+  assert.strictEqual(halsPick.msg.prepare_info.ship_select.state, 'SHIP_SELECT_STATE_CONFIRM', 'the other\'s pick so far');
+  assert.strictEqual(mid(again), mid(await hal), 'one battle');
   await battle.stop();
 }
 

@@ -721,6 +721,38 @@ assert.notDeepStrictEqual(world.handle('getTeam', { teamId: team.teamId }), { su
   assert.strictEqual(ask('pollingMatch', { id: me.id }).serverUrl, 'END');
 }
 
+// Quick match of two: the first two waiting meet in one battle, sides in the
+// order they joined; a third waits for the next one, or goes with whoever is
+// there once he has waited long enough; one who stopped asking is dropped.
+{
+  const made = [];
+  const w = createWorld({ push: () => {}, now: () => clock, battleAddress: () => '127.0.0.1:4321', quick: 2, quickWait: 30,
+    arrangeBattle: (list, info) => { made.push({ list, info }); return { address: `127.0.0.1:${5000 + made.length}`, key: `q${made.length}` }; } });
+  const ask = (path, body) => w.handle(path, body, {});
+  const [a, b, c, d] = ['qa', 'qb', 'qc', 'qd'].map((u) => ask('login', { gameId: { udId: u }, loginType: 0, needCreate: true }).id);
+  const join = (id) => ask('joinMatch', { id, serverList: [], matchRegion: 0, battleVersion: '1' });
+  const poll = (id) => { const r = ask('pollingMatch', { id }); return [r.serverUrl, r.remain, r.battleKey || '']; };
+  assert.strictEqual(join(a).serverUrl, 'WAIT');
+  assert.deepStrictEqual(poll(a), ['WAIT', 30, '']);
+  clock += 10;
+  assert.deepStrictEqual(poll(a), ['WAIT', 20, '']);
+  assert.strictEqual(join(b).serverUrl, 'WAIT', 'a join never hands out the battle');
+  assert.deepStrictEqual(made.map((m) => m.list.map((x) => [x.userId, x.team])), [[[a, 1], [b, 2]]]);
+  assert.strictEqual(made[0].info.mapId, undefined, 'the battle server\'s own map and mode');
+  assert.deepStrictEqual([poll(a), poll(b)], [['127.0.0.1:5001', 0, 'q1'], ['127.0.0.1:5001', 0, 'q1']]);
+  assert.deepStrictEqual(poll(a), ['END', 0, ''], 'handed out once');
+  join(d);
+  clock += 41;
+  join(c);
+  assert.deepStrictEqual(poll(d), ['END', 0, ''], 'd stopped asking: out of the queue, not in c\'s battle');
+  assert.deepStrictEqual(poll(c), ['WAIT', 30, '']);
+  clock += 5;
+  join(c);
+  for (let i = 0; i < 6; i++) { assert.strictEqual(poll(c)[0], 'WAIT'); clock += 5; }
+  assert.deepStrictEqual(poll(c), ['127.0.0.1:5002', 0, 'q2'], 'a join again waits anew; then alone');
+  assert.deepStrictEqual(made[1].list.map((x) => [x.userId, x.team]), [[c, 1]]);
+}
+
 // Ranks: pages of 20 with the ranking's version; seeding or a rebuild moves the version.
 const seeded = call('sandbox/ranks', { seed: 2500 });
 const r0 = call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: 0 });

@@ -26,8 +26,9 @@ function frame(type, body) {
 // connection after that many relayed frames instead, as a killed client does.
 // startAfterMs: the start request that long after the match (a client loading its scene).
 // pick: the ship picked and confirmed at the preparation ({ship_id, deck_idx}); null picks none.
+// quitOn: a message name; the client drops its connection when that message arrives.
 function play({ host = '127.0.0.1', port, userId = 'u1', version = '1', timeoutMs = 60000, onFrame, quitAfter = 0,
-  startAfterMs = 0, pick = { ship_id: 1, deck_idx: 0 } } = {}) {
+  startAfterMs = 0, pick = { ship_id: 1, deck_idx: 0 }, quitOn = '' } = {}) {
   return new Promise((resolve, reject) => {
     const sock = net.connect(port, host);
     let buf = Buffer.alloc(0);
@@ -56,6 +57,7 @@ function play({ host = '127.0.0.1', port, userId = 'u1', version = '1', timeoutM
           root.lookupType('all_msg.' + name).decode(buf.subarray(4, len)), { enums: String });
         buf = buf.subarray(len);
         got.push({ name, msg });
+        if (quitOn && name === quitOn) { clearTimeout(timer); sock.destroy(); resolve(got); return; }
         if (onFrame) onFrame(name, msg, (type, body) => sock.write(frame(type, body)));
         if (name === 'PB_WS_SC_PlayerInfo' && msg.prepare_info && msg.prepare_info.is_you) selfId = msg.player_id;
         if (name === 'PB_WS_SC_PrepareGameInfo' && pick) {

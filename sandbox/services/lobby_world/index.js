@@ -359,13 +359,56 @@ function createWorld(opts = {}) {
     p.renameTime += 1;
     return ok({ name: p.name, region: p.region, gem: p.gem, renameTime: p.renameTime });
   };
+  // Quick match. With quick above 1 "joinMatch" puts the player in the queue,
+  // and the first `quick` players waiting meet in one arranged battle (sides
+  // alternate in the order they joined, on the battle server's own map and
+  // mode); whoever has waited quickWait seconds (0: no limit) goes with those
+  // waiting then. A player who has asked nothing for QUICK_STALE seconds has
+  // stopped waiting and leaves the queue.
+  const quickSize = Math.max(1, Math.floor(Number(opts.quick) || 1));
+  const quickWait = Math.max(0, Number(opts.quickWait) || 0);
+  // Longer than a client waits on a reply it never gets and sends it once more.
+  const QUICK_STALE = 40;
+  const quickQueue = [];  // [{id, at, seen}] in the order they joined
+  function quickPair() {
+    const t = now();
+    for (let i = quickQueue.length - 1; i >= 0; i--) {
+      const q = quickQueue[i];
+      const s = sideOf(q.id);
+      if (t - q.seen <= QUICK_STALE && s && s.match && s.match.queued) continue;
+      quickQueue.splice(i, 1);
+      if (s && s.match && s.match.queued) s.match = null;
+    }
+    const meet = (n) => arrange(quickQueue.splice(0, n).map((q, i) => ({ userId: q.id, team: (i % 2) + 1 })),
+      { kind: 'quick', mapId: undefined, mode: undefined });
+    while (quickQueue.length >= quickSize) meet(quickSize);
+    if (quickQueue.length && quickWait > 0 && t - quickQueue[0].at >= quickWait) meet(quickQueue.length);
+  }
   ops.joinMatch = (b, p) => {
     if (!Array.isArray(b.serverList)) return refuse(13);
-    sideOf(p.id).match = { polls: 0 };
-    return ok({ current: 1, count: 2, serverUrl: 'WAIT' });
+    if (quickSize < 2) {
+      sideOf(p.id).match = { polls: 0 };
+      return ok({ current: 1, count: 2, serverUrl: 'WAIT' });
+    }
+    const at = quickQueue.findIndex((q) => q.id === p.id);
+    if (at >= 0) quickQueue.splice(at, 1);
+    sideOf(p.id).match = { polls: 0, queued: true };
+    quickQueue.push({ id: p.id, at: now(), seen: now() });
+    quickPair();
+    return ok({ current: Math.max(1, quickQueue.length), count: quickSize, serverUrl: 'WAIT' });
   };
   ops.pollingMatch = (b, p) => {
-    const m = sideOf(p.id).match;
+    let m = sideOf(p.id).match;
+    if (m && m.queued) {
+      const q = quickQueue.find((x) => x.id === p.id);
+      if (q) q.seen = now();
+      quickPair();
+      m = sideOf(p.id).match;
+      if (m && m.queued) {
+        const left = q && quickWait > 0 ? Math.max(0, Math.ceil(q.at + quickWait - now())) : 0;
+        return ok({ serverUrl: 'WAIT', remain: left });
+      }
+    }
     // No match being made: a battle of the player's that still runs is handed out again.
     if (!m) return ok({ serverUrl: runningBattle(p.id) || 'END', remain: 0 });
     m.polls += 1;
