@@ -40,6 +40,8 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
          "the part packs' band is drawn a little wider than the screen so that no seam shows at either side edge"},
         {"ItemGuide", Kind::TextUnder, "a first-time guide's hand lies on the button or text it points at"},
         {"SpriteSigned", Kind::TextUnder, "a claimed day of the sign-in wears its claimed card over the day's texts"},
+        {"ItemSelect/SpriteDisable", Kind::TextUnder,
+         "once the pick is confirmed, each other own ship wears the lock over its card"},
         {"PopTaskNew/SpriteBg/HintPanel/ItemHint", Kind::TextUnder,
          "a quest step's reward hint floats over the steps and the rows while the finger holds the step"},
         {"ChatPanelView/ScrollDown/Bg", Kind::TextUnder,

@@ -19,6 +19,7 @@
 #include "session/Player.h"
 #include "session/PlayerSession.h"
 #include "ui/ProfileView.h"
+#include "ui/ScreenCheck.h"
 #include "proto/all_msg.pb.h"
 #include "tests/ui/ShellFixture.h"
 #include "widgets/Driver.h"
@@ -174,6 +175,9 @@ TEST_F(PickScreen, TapsSendPicksWithTheOwnBattleIdAndTheScreenFollowsTheEchoes) 
     EXPECT_TRUE(panel->GetConfirmState());
     EXPECT_TRUE(Shown("GridShip/0/ItemSelect/SpriteDisable"));
     EXPECT_FALSE(Shown("GridShip/1/ItemSelect/SpriteDisable"));
+    // The lock lies over the locked card's texts, as meant.
+    for (const auto& f : CheckGameScreen())
+        EXPECT_NE(f.kind, widgets::ScreenFinding::Kind::TextUnder) << f.Line();
     EXPECT_NE(sounds.find("ChooseShip "), std::string::npos);
     // Locked: another ship and the confirm button send nothing.
     ui.Tap("SpriteBB/ScrollShip/GridShip/0");
