@@ -867,12 +867,22 @@ class Battle {
       conn.at('match');
       return;
     }
-    conn.send('PB_WS_SC_PrepareGameInfo', this.gameInfo(true));
+    // One who comes back into the pick of an arranged battle finds its
+    // countdown where the others' stands, and the match keeps its time.
+    const back = this.arrangement && !p.firstTime && this.pickStart !== undefined;
+    const info = this.gameInfo(true);
+    if (back) {
+      info.prepare_frames = Math.max(0, this.s.prepareFrames - Math.floor((Date.now() - this.pickStart) / this.s.frameMs));
+    }
+    if (this.pickStart === undefined) this.pickStart = Date.now();
+    conn.send('PB_WS_SC_PrepareGameInfo', info);
     this.scheduleRobotPicks();
     prepareRecords();
+    if (back && this.allCame) return;
     // The match at the latest prepare-ms after the last of its people logged
     // in; people who do not come within join-ms are not waited for.
     if (!this.arrangement || this.people.every((x) => this.conns.has(x.id))) {
+      this.allCame = true;
       if (this.matchTimer) clearTimeout(this.matchTimer);
       this.matchTimer = this.later(this.s.prepareMs, () => this.match());
     } else if (!this.matchTimer) {

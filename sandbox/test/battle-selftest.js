@@ -250,9 +250,11 @@ async function takenBackDuringThePick() {
   await until(() => battle.runningFor('gus'));
   assert.strictEqual(battle.runningFor('gus'), addr, 'the battle in its pick is there for him');
   assert.strictEqual(battle.runningFor('hal'), null);
+  await new Promise((r) => setTimeout(r, 50));  // a few frames of the countdown go by
   const again = await play({ port: info.port, userId: 'gus', timeoutMs: 5000 });
-  assert.deepStrictEqual(again.filter((g) => g.name === 'PB_WS_SC_PrepareGameInfo').map((g) => g.msg.room_state),
-    ['ROOM_STATE_PREPARE'], 'back in the pick');
+  const prep = again.filter((g) => g.name === 'PB_WS_SC_PrepareGameInfo').map((g) => g.msg);
+  assert.deepStrictEqual(prep.map((m) => m.room_state), ['ROOM_STATE_PREPARE'], 'back in the pick');
+  assert(prep[0].prepare_frames < 300, `the countdown goes on where it stood (${prep[0].prepare_frames})`);
   const halsPick = again.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.player_id === 1 && g.msg.prepare_info);
   assert.strictEqual(halsPick.msg.prepare_info.ship_select.state, 'SHIP_SELECT_STATE_CONFIRM', 'the other\'s pick so far');
   assert.strictEqual(mid(again), mid(await hal), 'one battle');
