@@ -80,9 +80,22 @@ void ShipPopBase::BindClose() {
     Bind(Child("BtnClose"), close);
 }
 
+void ShipPopBase::TakeRefusal(const UpgradeShipRes& r) {
+    auto p = PlayerSession::Profile();
+    if (!p) return;
+    // The ship may have been built or upgraded from another device, or the gold
+    // spent there: the refusal's fleet and balances are the server's.
+    p->UpdateShipInfo(r);
+    MasterSeam::RefreshTopCurrency();
+}
+
 bool ShipPopBase::Settle(const std::shared_ptr<UpgradeShipRes>& r, const std::string& step, bool alwaysRecordPurchase,
                          bool popUpOpen) {
-    if (!r || !r->success) return false;
+    if (!r) return false;
+    if (!r->success) {
+        TakeRefusal(*r);
+        return false;
+    }
     auto p = PlayerSession::Profile();
     if (!p) return false;
     const int gemBefore = p->gem;
@@ -226,13 +239,23 @@ void BuildPop::Send() {
     // The server's answer is the profile's even when the pop-up has gone meanwhile.
     OutsiderIO::BuildShipMsg(
         [self, ship = index](std::shared_ptr<UpgradeShipRes> r) {
-            if (!Settle(r, "build", true, static_cast<bool>(self))) return;
+            if (!Settle(r, "build", true, static_cast<bool>(self))) {
+                // Refused over a ship the server has built: nothing is left to build here.
+                if (self && !self->Offered()) self->Close();
+                return;
+            }
             TrellumSDK::TrackShipBuild(ShipTypeName(ship), ShipName(ship));
             if (!self) return;
             self->hasBuild = true;
             self->Close();
         },
         p->id, index);
+}
+
+bool BuildPop::Offered() const {
+    auto p = PlayerSession::Profile();
+    if (!p || index < 0 || index >= static_cast<int>(p->dock.ships.size())) return true;
+    return p->dock.ships[static_cast<size_t>(index)].level == 0;
 }
 
 void BuildPop::OnDestroy() {
@@ -251,6 +274,8 @@ void UpgradePop::Show(MasterControlBase* mc, int s_index, const std::string& p_w
     which = p_which;
     module = std::move(modules);
     callback = std::move(ac);
+    if (auto p = PlayerSession::Profile(); p && index >= 0 && index < static_cast<int>(p->dock.ships.size()))
+        shownLevel = p->dock.ships[static_cast<size_t>(index)].level;
     SetText("LabelTitle", which);
     // One key per action ("Confirm to Enhance?"), so a table translates the whole sentence.
     SetText("LabelInfo", TextTool::Format("Confirm to {0}?", {which}));
@@ -302,7 +327,10 @@ void UpgradePop::Send() {
     // the menu then hears of the success late, so its rolls bring the header and bars up to it.
     auto done = [self, cb = callback, w = which,
                  step = std::string(which == "Upgrade" ? "upgrade" : "enhance")](std::shared_ptr<UpgradeShipRes> r) {
-        if (!Settle(r, step, false, static_cast<bool>(self))) return;
+        if (!Settle(r, step, false, static_cast<bool>(self))) {
+            if (self && !self->Offered()) self->Close();
+            return;
+        }
         if (!self) {
             if (cb) cb(w, true);
             return;
@@ -313,6 +341,17 @@ void UpgradePop::Send() {
     };
     if (which == "Upgrade") OutsiderIO::UpgradeShipMsg(done, p->id, index);
     else OutsiderIO::UpgradeModuleMsg(done, p->id, module, index);
+}
+
+bool UpgradePop::Offered() const {
+    auto p = PlayerSession::Profile();
+    if (!p || index < 0 || index >= static_cast<int>(p->dock.ships.size())) return true;
+    const auto& ship = p->dock.ships[static_cast<size_t>(index)];
+    if (ship.level != shownLevel) return false;
+    if (which != "Enhance") return true;
+    for (int i : module)
+        if (i >= 0 && i < static_cast<int>(ship.active.size()) && ship.active[static_cast<size_t>(i)]) return false;
+    return true;
 }
 
 void UpgradePop::OnDestroy() {

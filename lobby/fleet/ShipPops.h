@@ -35,8 +35,10 @@ protected:
     // analytics (step "build", "enhance" or "upgrade"), the top bar.
     // `popUpOpen`: the pop-up is still there to report the success to the ship
     // menu, whose animation then redraws the view in place of the fleet refresh.
+    // A refusal takes in the fleet and balances it carries, and returns false.
     static bool Settle(const std::shared_ptr<UpgradeShipRes>& r, const std::string& step, bool alwaysRecordPurchase,
                        bool popUpOpen);
+    static void TakeRefusal(const UpgradeShipRes& r);
     void BindClose();
     void SetText(const std::string& path, const std::string& key, const std::vector<std::string>& args = {});
     engine::GameObject* Child(const std::string& path) const;
@@ -61,6 +63,8 @@ public:
     void Fill();
     void Confirm();
     void OnDestroy() override;
+    // The ship is still unbuilt in the profile, so the build is still on offer.
+    bool Offered() const;
 
 private:
     void Send();
@@ -86,6 +90,9 @@ public:
     void OnDestroy() override;
     // The gold of the step for one slot or the upgrade: 0.8 of the level's, rounded.
     int StepCost() const;
+    // The ship is still at the level shown and (enhancing) no listed slot is enhanced yet.
+    bool Offered() const;
+    int shownLevel = -1;
 
 private:
     void Send();

@@ -115,6 +115,80 @@ TEST_F(ShipPops, ARefusedUpgradeLeavesThePopUpAndTheProfile) {
     EXPECT_EQ(closed, std::vector<bool>{false});
 }
 
+// The same account played on another device: the refusal carries the server's
+// fleet and balances. They replace the stale ones; a pop-up whose step the server
+// has done already closes, one refused for gold stays and now offers the shortage.
+TEST_F(ShipPops, ARefusalTakesTheServersFleetAndBalancesAndClosesAStepDoneElsewhere) {
+    struct Case {
+        const char* what;
+        const char* which;   // "Build", "Upgrade" or "Enhance"
+        int ship;
+        json reply;          // the refusal
+        bool closes;
+        const char* goldShown;  // the top bar's gold after it
+    };
+    json built = FleetReply(1, {false, false, false, false}, 90000, 400);
+    built["dock"]["ships"][3]["level"] = 1;
+    std::vector<Case> cases = {
+        {"built elsewhere", "Build", 3, built, true, "90K"},
+        {"upgraded elsewhere", "Upgrade", 0, FleetReply(2, {false, false, false, false}, 90000, 400), true, "90K"},
+        {"enhanced elsewhere", "Enhance", 0, FleetReply(1, {false, false, true, false}, 90000, 400), true, "90K"},
+        {"gold spent elsewhere", "Upgrade", 0, FleetReply(1, {true, true, true, true}, 5, 0), false, "5"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        json p = Profile();
+        const auto& base = ShipOutsideDB::shipOutside.shipsBase[3];
+        const int need = ShipOutsideDB::shipOutside.upgrade[static_cast<size_t>(base.quality)][0].count;
+        p["dock"]["ships"][3]["modules"] = {need, need, need, need};
+        OpenLobby(p);
+        player->gold = 100000;
+        player->SetGem(500);
+        c.reply["success"] = false;
+        c.reply["errorCode"] = 13;
+        bool closed = false;
+        ShipPopBase* pop = nullptr;
+        const std::string path = std::string(c.which) == "Build" ? "buildShip"
+                                 : std::string(c.which) == "Upgrade" ? "upgradeShip" : "upgradeModule";
+        if (std::string(c.which) == "Build") {
+            auto* b = Open<BuildPop>(BuildPop::TEMPLATE);
+            ASSERT_TRUE(b);
+            b->Show(Root(), c.ship, [&](int, bool ok) { closed = true; EXPECT_FALSE(ok); });
+            pop = b;
+        } else {
+            auto* u = Open<UpgradePop>(UpgradePop::TEMPLATE);
+            ASSERT_TRUE(u);
+            u->Show(Root(), c.ship, c.which, std::string(c.which) == "Enhance" ? std::vector<int>{2} : std::vector<int>{},
+                    [&](const std::string&, bool ok) { closed = true; EXPECT_FALSE(ok); });
+            pop = u;
+        }
+        ui.Frames(2);
+        Queue(path, c.reply);
+        const int sentBefore = Sent(path);
+        if (auto* b = dynamic_cast<BuildPop*>(pop)) b->Confirm();
+        else static_cast<UpgradePop*>(pop)->Confirm();
+        ui.Seconds(0.5);
+        ASSERT_EQ(Sent(path), sentBefore + 1);
+        EXPECT_EQ(player->gold, c.reply["gold"].get<int>());
+        EXPECT_EQ(player->gem, c.reply["gem"].get<int>());
+        EXPECT_EQ(player->dock.ships[static_cast<size_t>(c.ship)].level,
+                  c.reply["dock"]["ships"][static_cast<size_t>(c.ship)]["level"].get<int>());
+        EXPECT_EQ(LabelText("MenuGold/LabelNum"), c.goldShown);
+        EXPECT_EQ(closed, c.closes);
+        if (!c.closes && !closed) {
+            // Still open over the same step: its next press knows the gold is short.
+            static_cast<UpgradePop*>(pop)->Confirm();
+            ui.Frames(1);
+            EXPECT_EQ(Sent(path), sentBefore + 1);
+            EXPECT_TRUE(widgets::UIDriver::Find("PopNotEnough/SpriteBg/BtnGo")) << widgets::UIDriver::Snapshot();
+        }
+        if (!closed) pop->Close();  // gone before `closed` is
+        ui.Frames(1);
+    }
+}
+
 // The back key closes the pop-up while its request is out: the server's
 // answer still becomes the profile's.
 TEST_F(ShipPops, AnUpgradeAnsweredAfterTheBackKeyClosedItsPopUpStillTakesTheReply) {
