@@ -178,6 +178,11 @@ public:
     void UpdateOpenInfo(const OpenChestRes& r);
     // A refused opening: the slots and balances it carries are the server's.
     void UpdateRefusedOpen(const OpenChestRes& r);
+    // A refused purchase: the gold and diamonds it carries are the server's
+    // (spent meanwhile on another device of the account, say).
+    void UpdateRefusedBalances(const BuyModuleRes& r);
+    void UpdateRefusedBalances(const BuyChestRes& r);
+    void UpdateRefusedBalances(const CrewBuyRes& r);
     void UpdateBuyInfo(const BuyChestRes& r);
     // Nothing without the reply's pack contents.
     void UpdateIpaInfo(const IAPRes& r);

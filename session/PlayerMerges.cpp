@@ -180,6 +180,21 @@ void Player::UpdateRefusedOpen(const OpenChestRes& r) {
     Replace(bonus, r.bonus);
 }
 
+void Player::UpdateRefusedBalances(const BuyModuleRes& r) {
+    KH_TAKE(r, gold, gold);
+    KH_TAKE_GEM(r);
+}
+
+void Player::UpdateRefusedBalances(const BuyChestRes& r) {
+    KH_TAKE(r, gold, gold);
+    KH_TAKE_GEM(r);
+}
+
+void Player::UpdateRefusedBalances(const CrewBuyRes& r) {
+    KH_TAKE(r, gold, gold);
+    KH_TAKE_GEM(r);
+}
+
 void Player::UpdateBuyInfo(const BuyChestRes& r) {
     Reveal(r.packContent, gold, gem, dock, "buy chest");
     KH_TAKE(r, gold, gold);

@@ -188,7 +188,14 @@ void CrewGainModules::CallbackBuy() {
     OutsiderIO::BuyCrewMsg(
         [self, root, who, idx](std::shared_ptr<CrewBuyRes> r) {
             auto pl = who.lock();
-            if (!r || !r->success || !pl) return;
+            if (!r || !pl) return;
+            if (!r->success) {
+                // Spent meanwhile on another device: the server's balances, so
+                // the next press meets the shortage pop-up.
+                pl->UpdateRefusedBalances(*r);
+                MasterSeam::RefreshTopCurrency();
+                return;
+            }
             const int gold = pl->gold, gem = pl->gem;
             pl->UpdateCrewBuyInfo(*r);
             AnalyticsReport::PlayerBuyCrewRecord(pl->id, pl->name, gold, gem, pl->gold, pl->gem, GetGemOrGoldType(idx),

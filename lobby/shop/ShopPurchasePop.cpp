@@ -150,7 +150,8 @@ void ShopPurchasePop::SendBuyModule() {
     engine::Ref<ShopPurchasePop> self(this);
     OutsiderIO::BuyModuleMsg(
         [self, sale = PartSaleNow(false)](std::shared_ptr<BuyModuleRes> r) {
-            if (!r || !r->success) return;
+            if (!r) return;
+            if (!r->success) return TakeRefusal(*r);
             TakePart(*r, sale);
             if (self) self->PartBought(false);
         },
@@ -167,11 +168,21 @@ void ShopPurchasePop::BuyPack() {
     engine::Ref<ShopPurchasePop> self(this);
     OutsiderIO::BuyShipMsg(
         [self, sale = PartSaleNow(true)](std::shared_ptr<BuyModuleRes> r) {
-            if (!r || !r->success) return;
+            if (!r) return;
+            if (!r->success) return TakeRefusal(*r);
             TakePart(*r, sale);
             if (self) self->PartBought(true);
         },
         player->id, w_s_index, w_p_index);
+}
+
+template <class R> void ShopPurchasePop::TakeRefusal(const R& r) {
+    auto player = PlayerSession::Profile();
+    if (!player) return;
+    // Spent meanwhile on another device of the account: the next press then
+    // meets the shortage pop-up instead of the same refusal.
+    player->UpdateRefusedBalances(r);
+    MasterSeam::RefreshTopCurrency();
 }
 
 void ShopPurchasePop::TakePart(const BuyModuleRes& r, const PartSale& sale) {
@@ -315,6 +326,7 @@ void ShopPurchasePop::SendBuyChest() {
     // A refused or lost purchase lowers the flag again: the battle button waits on it.
     OutsiderIO::BuyChestMsg(
         [self, root, sale = ChestSale{c_quality, c_price, callback}](std::shared_ptr<BuyChestRes> r) {
+            if (r && !r->success) TakeRefusal(*r);
             const bool bought = r && r->success && TakeChest(*r, sale);
             if (!bought) {
                 OpenChestPopMarks::isOpen = false;
@@ -409,7 +421,13 @@ void ShopPurchasePop::Exchange() {
     OutsiderIO::ExchangeMsg(
         [self, row = rows[static_cast<size_t>(goldRow_)]](std::shared_ptr<ExchangeRes> r) {
             auto p = PlayerSession::Profile();
-            if (!r || !r->success || !p) return;
+            if (!r || !p) return;
+            if (!r->success) {
+                // The refusal's balances are the server's, as a success's are.
+                p->UpdateExchangeInfo(*r);
+                MasterSeam::RefreshTopCurrency();
+                return;
+            }
             const int goldBefore = p->gold, gemBefore = p->gem;
             p->UpdateExchangeInfo(*r);
             AnalyticsReport::PurchaseRecord(row.name, 1, row.gem);

@@ -80,6 +80,8 @@ private:
         std::function<void()> done;
     };
     PartSale PartSaleNow(bool pack) const { return {price_, w_s_index, w_p_index, w_left, pack, callback}; }
+    // A refused purchase: the gold and diamonds it carries go to the profile and the top bar.
+    template <class R> static void TakeRefusal(const R& r);
     static void TakePart(const BuyModuleRes& r, const PartSale& sale);
     static bool TakeChest(const BuyChestRes& r, const ChestSale& sale);  // false: no profile to take it
     void PartBought(bool pack);

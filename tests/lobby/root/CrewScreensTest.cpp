@@ -19,6 +19,7 @@
 #include "lobby/fleet/ShipPanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
+#include "lobby/root/TopInfo.h"
 #include "session/Player.h"
 #include "lobby/shop/NotEnoughPop.h"
 #include "platform/AnalyticsReport.h"
@@ -673,6 +674,25 @@ TEST_F(CrewScreens, ARecruitAnsweredAfterItsTabWentStillRevealsItsCrews) {
     ui.Frames(2);
     EXPECT_TRUE(widgets::UIDriver::Find("PopCrewReward"));
     EXPECT_EQ(player->gold, 300);
+}
+
+// Gold spent meanwhile on another device: the refusal's balances are the
+// server's, so the next press meets the shortage pop-up, not the same refusal.
+TEST_F(CrewScreens, ARefusedRecruitShowsTheServersBalances) {
+    OpenCrew(Crewed(), 2);
+    player->gold = 5000;
+    Queue("buyCrew", {{"success", false}, {"errorCode", 13}, {"gold", 300}, {"gem", 10}});
+    Tap("GridOpen/0/BtnOpen");
+    ui.Frames(2);
+    ASSERT_EQ(Sent("buyCrew"), 1);
+    EXPECT_EQ(player->gold, 300);
+    EXPECT_EQ(player->gem, 10);
+    EXPECT_EQ(Root()->topInfo->goldRecord, 300);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopCrewReward"));
+    Tap("GridOpen/0/BtnOpen");
+    ui.Frames(2);
+    EXPECT_EQ(Sent("buyCrew"), 1);
+    EXPECT_TRUE(widgets::UIDriver::Find("PopNotEnough"));
 }
 
 TEST_F(CrewScreens, TheBackKeyOnAPaneLeavesThePage) {

@@ -149,6 +149,56 @@ TEST_F(Purchase, TooFewDiamondsOrGoldOpensTheShortageAndSendsNothing) {
     EXPECT_EQ(LastBody("buyChest")["chestId"], "chest7");
 }
 
+// Spent meanwhile on another device of the account: the refusal carries the
+// server's balances. The top bar shows them, and the next press meets the
+// shortage pop-up instead of being refused again.
+TEST_F(Purchase, ARefusalShowsTheServersBalancesSoTheNextPressMeetsTheShortage) {
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        std::string button, path;
+        json refusal;
+        int gold, gem;  // in the profile after it
+    };
+    const std::vector<Case> cases = {
+        {"chest for diamonds", [this] { Pop()->ShowItemChest(Root(), "shop3", 3, 300, ShopPurchasePop::GEM, Done()); },
+         "PopShopPurchase/SpriteBg/ItemBuyChest/BtnChest", "buyChest", {{"gem", 100}, {"gold", 1000}}, 1000, 100},
+        {"gold pack", [this] { Pop()->ShowItemGold(Root(), 0, {}, Done()); },
+         "PopShopPurchase/SpriteBg/ItemBuyGold/BtnGold", "exchange", {{"gem", 40}, {"gold", 1000}}, 1000, 40},
+        {"part of the day", [this] { Pop()->ShowItemProp(Root(), 1, 0, 3, 900, Done(), 2); },
+         "PopShopPurchase/SpriteBg/ItemBuyProp/BtnMore", "buyModule", {{"gem", 500}, {"gold", 100}}, 100, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        OpenLobby();
+        Tables();
+        ASSERT_GE(player->gem, 500);
+        ASSERT_GE(player->gold, 1000);
+        c.open();
+        ui.Frames(2);
+        json refusal = c.refusal;
+        refusal["success"] = false;
+        refusal["errorCode"] = 13;
+        Queue(c.path, refusal);
+        const int before = Sent(c.path);
+        ASSERT_TRUE(ui.Tap(c.button));
+        ui.Frames(3);
+        ASSERT_EQ(Sent(c.path), before + 1);
+        EXPECT_EQ(player->gold, c.gold);
+        EXPECT_EQ(player->gem, c.gem);
+        EXPECT_EQ(Root()->topInfo->gemRecord, c.gem);
+        EXPECT_FALSE(OpenChestPopMarks::isOpen);
+        EXPECT_TRUE(Up());
+        EXPECT_EQ(done, 0);
+        ASSERT_TRUE(ui.Tap(c.button));
+        ui.Frames(2);
+        EXPECT_EQ(Sent(c.path), before + 1);
+        EXPECT_TRUE(widgets::UIDriver::Find("PopNotEnough")) << widgets::UIDriver::Snapshot();
+    }
+}
+
 TEST_F(Purchase, APartOfTheDaySellsOutInThePopUp) {
     json p = Profile();
     p["gold"] = 5000;
