@@ -652,6 +652,7 @@ class Conn {
   }
 
   onMessage(name, m) {
+    if (this.phase === 'kicked') return;  // what a displaced device still sends steers nothing
     const hook = this.s.scenario.onMessage;
     if (this.battle && typeof hook === 'function' && hook(name, m, this.battle.api) === false) return;
     switch (name) {
@@ -692,7 +693,22 @@ class Conn {
       return;
     }
     this.phase = 'in-battle';
-    battleFor(s, this.server, m.user_id).join(this);
+    const target = battleFor(s, this.server, m.user_id);
+    // One account, one seat: its other connections hear it logged in elsewhere
+    // and are closed (the seat in the same battle is handed over by join).
+    for (const c of [...this.server.sessions]) {
+      if (c === this || c.closed || c.phase !== 'in-battle' || c.userId !== m.user_id || c.battle === target) continue;
+      c.kickOut();
+    }
+    target.join(this);
+  }
+
+  // The same account logged in on another connection.
+  kickOut() {
+    this.log({ ev: 'kickout', why: 'logged in elsewhere' });
+    this.phase = 'kicked';
+    this.send('PB_WS_SC_Kickout', {}, false);
+    this.end('logged in elsewhere');
   }
 }
 
@@ -828,7 +844,7 @@ class Battle {
   join(conn) {
     const p = this.arrangement ? this.players.find((x) => x.userId === conn.userId) : this.players[this.selfId];
     const before = this.conns.get(p.id);
-    if (before && before !== conn) { before.battle = null; before.drop('logged in again'); }
+    if (before && before !== conn) { before.battle = null; before.kickOut(); }
     conn.battle = this;
     conn.player = p;
     // A lobby player picks from the ships he owns (each with the default ship's battle values);

@@ -126,6 +126,7 @@ async function main() {
   await countsTakenUp();
   await takenBackWhileOthersPlay();
   await lobbyFleet();
+  await loggedInElsewhere();
   console.log('battle self-test passed:', names.length, 'frames');
 }
 
@@ -258,6 +259,35 @@ async function takenBackDuringThePick() {
   const halsPick = again.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.player_id === 1 && g.msg.prepare_info);
   assert.strictEqual(halsPick.msg.prepare_info.ship_select.state, 'SHIP_SELECT_STATE_CONFIRM', 'the other\'s pick so far');
   assert.strictEqual(mid(again), mid(await hal), 'one battle');
+  await battle.stop();
+}
+
+// The same account logs in on a second device while the first plays, in a
+// battle of its own or in the same seat: the first hears PB_WS_SC_Kickout and
+// is closed, what it still sends steers nothing, the second plays to the end.
+async function loggedInElsewhere() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '60', 'run-on': '1', 'prepare-ms': '20' });
+  const reports = [];
+  battle.onResult((r) => reports.push(r));
+  for (const [what, arranged] of [['own battle', false], ['same seat', true]]) {
+    reports.length = 0;
+    if (arranged) battle.arrange([{ userId: 'kim', name: 'Kim', team: 1 }]);
+    let second = null;
+    let batches = 0;
+    // After the kick-out the first device keeps steering: forward 7 must never be relayed.
+    const first = await play({ port: info.port, userId: 'kim', timeoutMs: 5000, onFrame: (name, msg, send) => {
+      if (name !== 'PB_WS_MoveCmdExs') return;
+      if (!second && ++batches >= 5) second = play({ port: info.port, userId: 'kim', timeoutMs: 5000 });
+      if (second) send('PB_WS_MoveCmdEx', { frame: 0, cmd: battle.packCmd({ pid: 0, forward: 7 }) });
+    } });
+    assert.strictEqual(first[first.length - 1].name, 'PB_WS_SC_Kickout', `${what}: the first device is told`);
+    const got = await second;
+    assert(got.some((g) => g.name === 'PB_WS_SC_GameOver'), `${what}: the second device plays on`);
+    const words = got.filter((g) => g.name === 'PB_WS_MoveCmdExs').flatMap((g) => g.msg.movecmds);
+    assert(words.every((w) => ((w >> 9) & 7) !== 7), `${what}: the first device steers nothing`);
+    assert.deepStrictEqual(reports[reports.length - 1].players.map((x) => x.userId), ['kim'], `${what}: one seat in the result`);
+  }
+  battle.onResult(null);
   await battle.stop();
 }
 

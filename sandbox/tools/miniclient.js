@@ -21,8 +21,8 @@ function frame(type, body) {
   return Buffer.concat([h, b]);
 }
 
-// Resolves with every frame received ({ name, msg }) once the game over has
-// arrived (or rejects after timeoutMs); with quitAfter, the client drops its
+// Resolves with every frame received ({ name, msg }) once the game over (or a
+// kick-out) has arrived (or rejects after timeoutMs); with quitAfter, the client drops its
 // connection after that many relayed frames instead, as a killed client does.
 // startAfterMs: the start request that long after the match (a client loading its scene).
 // pick: the ship picked and confirmed at the preparation ({ship_id, deck_idx}); null picks none.
@@ -73,7 +73,7 @@ function play({ host = '127.0.0.1', port, userId = 'u1', version = '1', timeoutM
           if (quitAfter && ++batches >= quitAfter) { clearTimeout(timer); sock.destroy(); resolve(got); return; }
         }
         if (name === 'PB_Ping') sock.write(frame('PB_Pong', { user_data: userId }));
-        if (name === 'PB_WS_SC_GameOver') { clearTimeout(timer); sock.end(); resolve(got); return; }
+        if (name === 'PB_WS_SC_GameOver' || name === 'PB_WS_SC_Kickout') { clearTimeout(timer); sock.end(); resolve(got); return; }
       }
     });
   });
