@@ -313,6 +313,12 @@ assert.deepStrictEqual(teamLines.map((m) => m.status), [0, 1], 'the card, then i
 assert(teamLines[1].idx > teamLines[0].idx);
 assert.deepStrictEqual(Object.keys(teamLines[1].leader).sort(), [a.id, b.id].sort());
 assert.deepStrictEqual(pushed('NEW_MSG').flatMap((x) => x.ids).filter((id) => id === a.id || id === b.id).sort(), [a.id, b.id].sort());
+// A start sent again (its first answer lost) finds the battle already made: no second battle, no second START.
+const battlesBefore = arranged.length;
+assert.strictEqual(call('teamMatch', { teamId: team.teamId, matchRegion: 0 }).success, true);
+assert.strictEqual(arranged.length, battlesBefore, 'the team is in its battle once');
+assert.deepStrictEqual(call('getChatMsg', { clanId, chatIdx: 0 }).messages.map((m) => JSON.parse(m))
+  .filter((m) => m.msgType === 8 && m.teamId === team.teamId).map((m) => m.status), [0, 1]);
 
 // Chests: a won battle fills a slot; its timer runs on the world's clock.
 const scoreBefore = world.player(a.id).score;

@@ -1392,6 +1392,9 @@ function createWorld(opts = {}) {
   ops.teamMatch = (b) => {
     const t = teams.get(teamPart(b.teamId));
     if (!t) return refuse(2);
+    // A team already in its battle (a start sent again after a lost answer) is not sent into a second one:
+    // its members' polling finds the battle it has.
+    if (t.status === 1) return ok();
     t.status = 1;
     arrange([...t.members.keys()].map((id) => ({ userId: id, team: 1 })), { kind: 'team', teamId: teamFullId(t), clan: t.clan });
     const c = clans.get(t.clan);
