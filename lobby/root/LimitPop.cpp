@@ -195,11 +195,7 @@ void LimitPop::Open(const OpenChestRes& res) {
         // or the diamonds fewer than shown. The refusal's slots and balances
         // are the server's; a slot free there leaves the battle's chest a place.
         p->UpdateRefusedOpen(res);
-        if (mc->bottomMenu && mc->bottomMenu->CheckIsBattle()) mc->RefreshNowPanelGemOrGold();
-        if (TopInfo* top = mc->topInfo.get()) {
-            top->RefreshGoldNotPlay(-1);
-            top->RefreshGemNotPlay(-1);
-        }
+        ShowBalances();
         const auto& chests = lobbydata::ChestsOf(*p);
         if (std::any_of(chests.begin(), chests.end(), [](const ResultChest& c) { return c.empty; })) Close();
         return;
@@ -207,16 +203,21 @@ void LimitPop::Open(const OpenChestRes& res) {
     if (!p) return;
     const int gemBefore = p->gem;
     TakeOpened(*p, res);
-    if (mc->bottomMenu && mc->bottomMenu->CheckIsBattle()) mc->RefreshNowPanelGemOrGold();
-    if (TopInfo* top = mc->topInfo.get()) {
-        top->RefreshGoldNotPlay(-1);
-        top->RefreshGemNotPlay(-1);
-    }
+    ShowBalances();
     const ResultChest chest = Offered();
     if (p->gem < gemBefore) AnalyticsReport::Purchase("battle_" + ChestName(chest.quality), 1, gemBefore - p->gem);
     mc->OpenChestEffect(&mc->gameObject(), chest.quality, ChestOrigin::CHEST_SLOT, chest.arena, costGem, chest.mvp, chest.festival);
     mc->StartMatch(callback);
     Close();
+}
+
+// The battle page's gold and diamond state and the top bar, at the profile's values without counting.
+void LimitPop::ShowBalances() {
+    if (mc->bottomMenu && mc->bottomMenu->CheckIsBattle()) mc->RefreshNowPanelGemOrGold();
+    if (TopInfo* top = mc->topInfo.get()) {
+        top->RefreshGoldNotPlay(-1);
+        top->RefreshGemNotPlay(-1);
+    }
 }
 
 void LimitPop::Close() { engine::Destroy(&gameObject()); }

@@ -52,5 +52,6 @@ private:
     ResultChest Offered() const;
     void RefreshChestPrice();
     void PressOpen();
+    void ShowBalances();
     void Close();
 };
