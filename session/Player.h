@@ -180,9 +180,8 @@ public:
     void UpdateRefusedOpen(const OpenChestRes& r);
     // A refused purchase: the gold and diamonds it carries are the server's
     // (spent meanwhile on another device of the account, say).
-    void UpdateRefusedBalances(const BuyModuleRes& r);
-    void UpdateRefusedBalances(const BuyChestRes& r);
-    void UpdateRefusedBalances(const CrewBuyRes& r);
+    // (BuyModuleRes, BuyChestRes, CrewBuyRes)
+    template <class R> void UpdateRefusedBalances(const R& r);
     void UpdateBuyInfo(const BuyChestRes& r);
     // Nothing without the reply's pack contents.
     void UpdateIpaInfo(const IAPRes& r);

@@ -180,20 +180,13 @@ void Player::UpdateRefusedOpen(const OpenChestRes& r) {
     Replace(bonus, r.bonus);
 }
 
-void Player::UpdateRefusedBalances(const BuyModuleRes& r) {
+template <class R> void Player::UpdateRefusedBalances(const R& r) {
     KH_TAKE(r, gold, gold);
     KH_TAKE_GEM(r);
 }
-
-void Player::UpdateRefusedBalances(const BuyChestRes& r) {
-    KH_TAKE(r, gold, gold);
-    KH_TAKE_GEM(r);
-}
-
-void Player::UpdateRefusedBalances(const CrewBuyRes& r) {
-    KH_TAKE(r, gold, gold);
-    KH_TAKE_GEM(r);
-}
+template void Player::UpdateRefusedBalances(const BuyModuleRes&);
+template void Player::UpdateRefusedBalances(const BuyChestRes&);
+template void Player::UpdateRefusedBalances(const CrewBuyRes&);
 
 void Player::UpdateBuyInfo(const BuyChestRes& r) {
     Reveal(r.packContent, gold, gem, dock, "buy chest");
