@@ -89,6 +89,12 @@ void ShipPopBase::TakeRefusal(const UpgradeShipRes& r) {
     MasterSeam::RefreshTopCurrency();
 }
 
+const Ship* ShipPopBase::ProfileShip() const {
+    auto p = PlayerSession::Profile();
+    if (!p || index < 0 || index >= static_cast<int>(p->dock.ships.size())) return nullptr;
+    return &p->dock.ships[static_cast<size_t>(index)];
+}
+
 bool ShipPopBase::Settle(const std::shared_ptr<UpgradeShipRes>& r, const std::string& step, bool alwaysRecordPurchase,
                          bool popUpOpen) {
     if (!r) return false;
@@ -253,9 +259,8 @@ void BuildPop::Send() {
 }
 
 bool BuildPop::Offered() const {
-    auto p = PlayerSession::Profile();
-    if (!p || index < 0 || index >= static_cast<int>(p->dock.ships.size())) return true;
-    return p->dock.ships[static_cast<size_t>(index)].level == 0;
+    const Ship* ship = ProfileShip();
+    return !ship || ship->level == 0;
 }
 
 void BuildPop::OnDestroy() {
@@ -274,8 +279,7 @@ void UpgradePop::Show(MasterControlBase* mc, int s_index, const std::string& p_w
     which = p_which;
     module = std::move(modules);
     callback = std::move(ac);
-    if (auto p = PlayerSession::Profile(); p && index >= 0 && index < static_cast<int>(p->dock.ships.size()))
-        shownLevel = p->dock.ships[static_cast<size_t>(index)].level;
+    if (const Ship* ship = ProfileShip()) shownLevel = ship->level;
     SetText("LabelTitle", which);
     // One key per action ("Confirm to Enhance?"), so a table translates the whole sentence.
     SetText("LabelInfo", TextTool::Format("Confirm to {0}?", {which}));
@@ -344,13 +348,12 @@ void UpgradePop::Send() {
 }
 
 bool UpgradePop::Offered() const {
-    auto p = PlayerSession::Profile();
-    if (!p || index < 0 || index >= static_cast<int>(p->dock.ships.size())) return true;
-    const auto& ship = p->dock.ships[static_cast<size_t>(index)];
-    if (ship.level != shownLevel) return false;
+    const Ship* ship = ProfileShip();
+    if (!ship) return true;
+    if (ship->level != shownLevel) return false;
     if (which != "Enhance") return true;
     for (int i : module)
-        if (i >= 0 && i < static_cast<int>(ship.active.size()) && ship.active[static_cast<size_t>(i)]) return false;
+        if (i >= 0 && i < static_cast<int>(ship->active.size()) && ship->active[static_cast<size_t>(i)]) return false;
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
 
+struct Ship;
 struct UpgradeShipRes;
 
 // Set by a build or an upgrade: the ship menu's next refresh skips its own
@@ -39,6 +40,8 @@ protected:
     static bool Settle(const std::shared_ptr<UpgradeShipRes>& r, const std::string& step, bool alwaysRecordPurchase,
                        bool popUpOpen);
     static void TakeRefusal(const UpgradeShipRes& r);
+    // The profile's record of the pop-up's ship; none without a profile or out of range.
+    const Ship* ProfileShip() const;
     void BindClose();
     void SetText(const std::string& path, const std::string& key, const std::vector<std::string>& args = {});
     engine::GameObject* Child(const std::string& path) const;
