@@ -769,6 +769,18 @@ const last = call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: Math.flo
 assert(last.players.length < 20, 'the last page is short');
 assert(Number.isInteger(r0.rank) && r0.rank >= 20, 'own rank 0-based, below the seeded captains');
 assert.notStrictEqual(call('sandbox/ranks', { rebuild: true }).listVersion, r0.listVersion);
+// A ranking whose order changed between two pages (trophies won meanwhile) was rebuilt:
+// the next page carries a new version, so no client appends the shifted rows of another
+// order (a row twice, another missing); an unchanged ranking keeps its version.
+const before = call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: 0 });
+assert.strictEqual(call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: 1 }).listVersion, before.listVersion);
+call('sandbox/grant', { id: b.id, score: 200000 });
+const moved = call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: 1 });
+assert.notStrictEqual(moved.listVersion, before.listVersion, 'a changed ranking is a rebuilt one');
+assert.strictEqual(call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: 0 }).listVersion, moved.listVersion);
+call('sandbox/grant', { id: b.id, name: 'Renamed b' });
+assert.notStrictEqual(call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: 0 }).listVersion, moved.listVersion,
+  'a renamed row too');
 // A ranked captain's row opens his card: "findPlayer" knows him.
 const topOne = JSON.parse(r0.players[0]);
 const found = call('findPlayer', { id: topOne.id });

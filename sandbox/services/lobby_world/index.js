@@ -941,8 +941,21 @@ function createWorld(opts = {}) {
       rankedBots.push({ id: `rank-${k}`, name: `Captain ${k}`, region: str(b.region) || (k % 2 ? 'DE' : 'US'),
         clan: '', clanName: '', arena: k % 10, score: 100000 - k, lastRank: k % 3 ? k - 1 : -1 });
     }
-    if (n > 0 || b.rebuild === true) rankVersion += 1;
+    if (n > 0 || b.rebuild === true) {
+      rankVersion += 1;
+      rankSeen.clear();
+    }
     return ok({ players: rankedBots.length, listVersion: `r${rankVersion}` });
+  }
+  // The server's ranking is a built one: pages of one version come from one order. Here the
+  // order is the live one, so a ranking that changed since its last page was asked for (trophies
+  // won, a rename, a legion joined or left) counts as rebuilt and moves the version.
+  const rankSeen = new Map();
+  function rankVersionOf(list, rows) {
+    const seen = rows.map((x) => [x.id, x.name, x.score, x.region, x.arena, x.clan, x.clanName, x.members].join('\u0001')).join('\u0002');
+    if (rankSeen.has(list) && rankSeen.get(list) !== seen) rankVersion += 1;
+    rankSeen.set(list, seen);
+    return `r${rankVersion}`;
   }
   const rankPage = (all, b) => {
     const page = Math.max(0, int(b.pageIdx));
@@ -954,19 +967,21 @@ function createWorld(opts = {}) {
     const all = entries.filter((e) => area === 'GLOBAL' || e.x.region === p.region)
       .sort((a, c) => c.x.score - a.x.score || (a.x.id < c.x.id ? -1 : 1));
     const { page, slice } = rankPage(all, b);
+    const listVersion = rankVersionOf(`players ${area} ${area === 'LOCAL' ? p.region : ''}`, all.map((e) => e.x));
     // Ranks are 0-based; -1 is unranked.
     return ok({ players: slice.map((e) => JSON.stringify(e.view)),
       rank: all.findIndex((e) => e.x === p), region: p.region, lastRank: p.lastRank, area, pageIdx: page,
-      pageSize: RANK_PAGE_SIZE, listVersion: `r${rankVersion}` });
+      pageSize: RANK_PAGE_SIZE, listVersion });
   };
   ops.listTopClan = (b, p) => {
     const area = str(b.area) === 'LOCAL' ? 'LOCAL' : 'GLOBAL';
     const all = [...clans.values()].filter((c) => area === 'GLOBAL' || c.region === p.region).sort((a, c) => clanScore(c) - clanScore(a));
     const { page, slice } = rankPage(all, b);
     const mine = clans.get(p.clan);
+    const listVersion = rankVersionOf(`legions ${area} ${area === 'LOCAL' ? p.region : ''}`, all.map(clanInfo));
     return ok({ clans: slice.map((c) => JSON.stringify(clanInfo(c))),
       rank: mine ? all.indexOf(mine) : -1, lastRank: -1, region: p.region, members: mine ? mine.members.size : 0,
-      score: mine ? clanScore(mine) : 0, area, pageIdx: page, pageSize: RANK_PAGE_SIZE, listVersion: `r${rankVersion}` });
+      score: mine ? clanScore(mine) : 0, area, pageIdx: page, pageSize: RANK_PAGE_SIZE, listVersion });
   };
 
   // ---------------------------------------------------------------- legions
