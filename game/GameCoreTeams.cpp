@@ -86,12 +86,17 @@ void GameCore::JoinRoom() {
     else if (CheckInChallenge()) ChallengeModuleMarks::roomSocketConnect = true;
 }
 
+// Every road into or out of a legion (an acceptance push, a kick, the legion
+// window's join or leave, the feed's removal) comes through here: the hall's
+// league and rank tabs rebuild on it and the legion league data is asked again.
 void GameCore::JoinClan() {
+    HallPanelMarks::hasJoinOrLeaveLegion = true;
     if (topUI) topUI(false);
 }
 
 void GameCore::LeaveClan() {
     if (!pd) return;
+    HallPanelMarks::hasJoinOrLeaveLegion = true;
     ChatSocket::SendMsg(GameOrders::CheckOut, IdPayload(*pd));
     pd->clan.clear();
     pd->clanName.clear();

@@ -2,6 +2,7 @@
 // account to a platform account with its switch dialogs.
 #include "../flow/FlowFixture.h"
 
+#include "session/LobbyMarks.h"
 #include "session/LoginInfo.h"
 #include "session/OutsiderIO.h"
 #include "session/Player.h"
@@ -88,6 +89,20 @@ TEST_F(Teams, LeavingTheLegionClearsItLocally) {
     EXPECT_EQ(p.job, -1);
     EXPECT_FALSE(core->HasInTeam());
     EXPECT_EQ(top, 1);
+}
+
+// Before: a legion joined on its acceptance push, or left on a kick, left the
+// hall's league and rank tabs as they were ("You have not joined a legion
+// yet" under the legion just joined, the old legion pinned after the kick).
+TEST_F(Teams, JoiningOrLeavingTheLegionTellsTheHall) {
+    core->pd->clan = "c1";
+    for (bool join : {true, false}) {
+        HallPanelMarks::hasJoinOrLeaveLegion = false;
+        if (join) core->JoinClan();
+        else core->LeaveClan();
+        EXPECT_TRUE(HallPanelMarks::hasJoinOrLeaveLegion) << (join ? "join" : "leave");
+    }
+    HallPanelMarks::hasJoinOrLeaveLegion = false;
 }
 
 // Before: any reply to "bindGameCenter", a refusal too, marked the identity
