@@ -180,8 +180,13 @@ async function main() {
   await control('world/league', { seasonEnd: end, id: ann.id, llvl: 4, chest: 3 });
   const lg = await op('getLeagueData', { id: ann.id });
   assert.deepStrictEqual([lg.endTime, lg.llvl, lg.leagueChest], [end, 4, 3]);
-  assert.strictEqual((await op('getLeagueReward', { id: ann.id, leagueType: 0 })).success, true);
+  // The chest pays what its panel shows: the diamonds of the level it names (the legion's: gold).
+  const held = await control('world/player?id=' + ann.id);
+  const chestPaid = await op('getLeagueReward', { id: ann.id, leagueType: 0 });
+  assert.strictEqual(chestPaid.success, true);
+  assert.deepStrictEqual([chestPaid.gem - held.gem, chestPaid.gold - held.gold], [require('../services/lobby_world/tables').LEAGUE_REWARD.gem[3], 0]);
   assert.strictEqual((await op('getLeagueData', { id: ann.id })).leagueChest, 0, 'claimed once');
+  assert.strictEqual((await op('getLeagueReward', { id: ann.id, leagueType: 0 })).success, false, 'paid once a season');
   await control('world/league', { seasonEnd: 0 });
   assert.notStrictEqual((await op('getLeagueData', { id: ann.id })).endTime, end, 'the clock again');
   // Names keep their markup symbols.

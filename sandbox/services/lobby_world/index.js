@@ -1550,7 +1550,13 @@ function createWorld(opts = {}) {
     const end = type ? legionSeasonEnd() : seasonEnd();
     if (s[key] === end) return refuse(6, { gold: p.gold, gem: p.gem, crystal: p.crystal });
     s[key] = end;
-    p.gold += type ? 300 : 200;
+    // The season pays what the client's panel shows for the level: the chest's when one waits,
+    // else the league level's; diamonds in the player league, gold in the legion league.
+    const chest = type ? got(league.clanChest, p.clan, 0) : got(league.chest, p.id, 0);
+    const level = chest > 0 ? chest : type ? got(league.clanLlvl, p.clan, 0) : got(league.llvl, p.id, p.arena);
+    const pay = (list) => (Array.isArray(list) ? list[Math.max(0, Math.min(list.length - 1, level | 0))] | 0 : 0);
+    if (type) p.gold += pay(T.CLAN_LEAGUE_REWARD.gold);
+    else p.gem += pay(T.LEAGUE_REWARD.gem);
     p.crystal += 5;
     if (type) league.clanChest.delete(p.clan); else league.chest.delete(p.id);
     return ok({ gold: p.gold, gem: p.gem, crystal: p.crystal });

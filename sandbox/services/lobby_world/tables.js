@@ -68,6 +68,8 @@ const PRODUCTS = game.PRODUCT;             // store product key -> offer
 // Value packs are the products whose key holds "new"; the others are diamond packs.
 const isValuePack = (key) => String(key).includes('new');
 const RENAME = game.RENAME;                // rename cost by rename count
+const LEAGUE_REWARD = game.LEAGUE_REWARD;  // the player league's season pay by level: {gold: [..], gem: [..]}
+const CLAN_LEAGUE_REWARD = game.CLAN_LEAGUE_REWARD;  // the legion league's
 const MAIL_FEE = game.MAIL_FEE | 0;        // postage of every mail
 const MAIL_FEE_RATE = Number(game.MAIL_FEE_RATE) || 0;  // postage per gifted gem
 // The postage of a mail with that gift, in single precision as the client
@@ -84,6 +86,7 @@ module.exports = {
   SLOTS, SHIPS, CREW, CREW_KEYS, UPGRADE, PART_PRICE, SALE_PRICE, SHIP_PACK, CREW_OFFERS, CREW_PRICE, CREW_SEATS,
   CAPTAIN_EXP, CHEST_SECONDS, CHEST_PRICES, CHEST_REWARD, CHEST_NAMES, EXCHANGE, PRODUCTS, isValuePack, RENAME,
   DAILY_QUESTS, DAILY_STEPS, WEEKLY_STEPS, CHECKIN, ROAD, ARENA_LEVEL, ACH, roadPart,
+  LEAGUE_REWARD, CLAN_LEAGUE_REWARD,
   // The arena that `score` trophies reach.
   arenaOf: (score) => ARENA_LEVEL.filter((t) => score >= t).length,
   ship,
