@@ -781,6 +781,18 @@ assert.strictEqual(call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: 0 
 call('sandbox/grant', { id: b.id, name: 'Renamed b' });
 assert.notStrictEqual(call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: 0 }).listVersion, moved.listVersion,
   'a renamed row too');
+// Nobody of this world was ranked before it began: its players' and legions' rows carry no
+// previous place (-1), so no row shows a drop it never made.
+const own = call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: 0 });
+assert.strictEqual(own.lastRank, -1, 'the own row');
+const firstPlayers = [];
+for (let i = 0; i * 20 <= seeded.players + 2; i++) {
+  firstPlayers.push(...call('listTopPlayer', { id: a.id, area: 'GLOBAL', pageIdx: i }).players.map((t) => JSON.parse(t)));
+}
+assert.deepStrictEqual([...new Set(firstPlayers.filter((x) => !x.id.startsWith('rank-')).map((x) => x.lastRank))], [-1]);
+assert.deepStrictEqual([...new Set(call('getLeagueData', { id: a.id }).players.map((x) => x.lastRank))], [-1]);
+const legionRows = call('listTopClan', { id: a.id, area: 'GLOBAL', pageIdx: 0 }).clans.map((t) => JSON.parse(t));
+assert(legionRows.length > 0 && legionRows.every((c) => c.lastRank === -1), 'legion rows');
 // A ranked captain's row opens his card: "findPlayer" knows him.
 const topOne = JSON.parse(r0.players[0]);
 const found = call('findPlayer', { id: topOne.id });

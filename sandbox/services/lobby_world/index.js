@@ -998,7 +998,7 @@ function createWorld(opts = {}) {
   function clanInfo(c) {
     return {
       idx: c.idx, icon: c.icon, requirement: c.requirement, publish: c.publish, location: c.location, score: clanScore(c),
-      members: c.members.size, donations: c.donations, lastRank: 0, afk: c.afk, won: c.won, gem: c.gem,
+      members: c.members.size, donations: c.donations, lastRank: -1, afk: c.afk, won: c.won, gem: c.gem,
       id: c.id, name: c.name, tag: c.tag, region: c.region, description: c.description, challenges: c.challenges.slice(),
     };
   }

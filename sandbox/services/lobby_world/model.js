@@ -181,7 +181,7 @@ function profile(id, now, serverList) {
     clearCache: false,
     gameGuide: 0,
     gameNewGuide: '',
-    lastRank: 0,
+    lastRank: -1,  // no previous ranking: a new player was never ranked
     won: 0,
   };
 }
