@@ -11,6 +11,8 @@
 #include "ui/XUIManage.h"
 #include "widgets/Driver.h"
 #include "widgets/InputField.h"
+#include "widgets/Snapshot.h"
+#include "widgets/Widget.h"
 
 namespace {
 
@@ -104,6 +106,54 @@ std::string Describe(const UIScript::Target& t) {
 widgets::InputField* FocusedInput() {
     widgets::InputField* in = widgets::InputField::selection();
     return in && in->isSelected() && in->gameObject().activeInHierarchy() ? in : nullptr;
+}
+
+// The objects a path names when it names several, each with its point on the
+// screen and why it is, or is not, the one meant: a finger reaches it (a
+// touch) or it is shown (a wait). `only` is the one that is, when it is the
+// only such; `told` how many are.
+std::string Several(const std::vector<engine::GameObject*>& all, const UIScript::Target& t, bool touch,
+                    engine::GameObject*& only, int& told) {
+    auto within = [](const engine::GameObject* inner, const engine::GameObject* outer) {
+        for (const engine::GameObject* g = inner; g; g = g->parentObject())
+            if (g == outer) return true;
+        return false;
+    };
+    const auto shownItems = widgets::VisibleWidgets();
+    auto shown = [&](const engine::GameObject* go) {
+        for (const widgets::SnapshotItem& i : shownItems)
+            if (i.widget && within(&i.widget->gameObject(), go)) return true;
+        return false;
+    };
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    only = nullptr;
+    told = 0;
+    std::ostringstream o;
+    for (engine::GameObject* go : all) {
+        const engine::Vector2 at = widgets::UIDriver::ScreenPointOf(go).value_or(engine::Vector2{}) + t.point;
+        const bool onScreen = at.x >= 0 && at.y >= 0 && at.x <= w && at.y <= h;
+        std::string why;
+        bool meant = false;
+        if (!onScreen) {
+            why = "off the screen";
+        } else if (touch) {
+            // What takes the touch is the object, a part of it, or the touch area it lies in.
+            engine::GameObject* hit = widgets::UIDriver::ObjectAt(at);
+            meant = hit && (within(hit, go) || (within(go, hit) && shown(go)));
+            why = meant ? "a finger reaches it" : hit ? "a touch there lands on " + hit->transform().path() : "nothing takes a touch there";
+        } else {
+            meant = shown(go);
+            why = meant ? "shown" : "not shown";
+        }
+        if (meant) {
+            ++told;
+            only = go;
+        }
+        o << (o.tellp() > 0 ? "; " : "") << go->transform().path() << " at " << std::lround(at.x) << "," << std::lround(at.y)
+          << " (" << why << ")";
+    }
+    if (told != 1) only = nullptr;
+    return o.str();
 }
 
 }  // namespace
@@ -234,23 +284,55 @@ std::optional<UIScript> UIScript::Load(const std::filesystem::path& file, std::s
     return Parse(text.str(), error);
 }
 
-bool UIScript::Resolve(const Target& t, engine::Vector2 base, engine::Vector2& at, std::ostream& out) {
+engine::GameObject* UIScript::Pick(const Target& t, bool touch, std::string& unsure, std::ostream& out) {
+    unsure.clear();
+    const auto all = widgets::UIDriver::FindAll(t.path);
+    if (all.size() <= 1) return all.empty() ? nullptr : all.front();
+    // Never one of them by chance (the first found may be a row scrolled far
+    // out of sight): the one meant when it can be told.
+    engine::GameObject* only = nullptr;
+    int told = 0;
+    const std::string named = Describe(t) + " names " + std::to_string(all.size()) + " objects: " + Several(all, t, touch, only, told);
+    if (only) {
+        NoteNamed(named + "; the step takes " + only->transform().path(), out);
+        return only;
+    }
+    const std::string some = told == 0 ? "none" : std::to_string(told);
+    unsure = named + "; " + (touch ? "a finger reaches " + some + " of them" : some + " of them " + (told > 1 ? "are" : "is") + " shown") +
+             ": name one by a longer path";
+    return nullptr;
+}
+
+void UIScript::NoteNamed(const std::string& what, std::ostream& out) {
+    if (noted_) return;
+    noted_ = true;
+    const Action& a = actions_[next_];
+    out << "ui-script: line " << a.line << " (" << a.source << "): " << what << "\n";
+}
+
+bool UIScript::Resolve(const Target& t, engine::Vector2 base, engine::Vector2& at, std::ostream& out,
+                       engine::GameObject** aimed) {
     if (t.path.empty()) {
         at = t.relative ? base + t.point : t.point;
         return true;
     }
-    auto p = widgets::UIDriver::ScreenPointOf(t.path);
+    std::string unsure;
+    engine::GameObject* go = Pick(t, true, unsure, out);
+    if (!unsure.empty()) {
+        Fail(unsure, out);
+        return false;
+    }
+    auto p = widgets::UIDriver::ScreenPointOf(go);
     if (!p) {
         Fail("no object " + Describe(t) + " on the screen", out);
         return false;
     }
     at = *p + t.point;
+    if (aimed) *aimed = go;
     return true;
 }
 
-void UIScript::NoteCover(const Target& t, engine::Vector2 at, std::ostream& out) const {
-    if (t.path.empty()) return;
-    engine::GameObject* aimed = widgets::UIDriver::Find(t.path);
+void UIScript::NoteCover(engine::GameObject* aimed, engine::Vector2 at, std::ostream& out) const {
     engine::GameObject* hit = widgets::UIDriver::ObjectAt(at);
     if (!aimed || !hit) return;
     for (engine::GameObject* g = hit; g; g = g->parentObject())
@@ -281,6 +363,7 @@ void UIScript::CheckScreen(std::ostream& out, bool withLine) {
 void UIScript::Finish() {
     ++next_;
     phase_ = 0;
+    noted_ = false;
     elapsed_ = 0.0;
 }
 
@@ -317,8 +400,9 @@ void UIScript::Step(double dt, std::ostream& out) {
     switch (a.kind) {
         case Kind::Tap:
             if (phase_ == 0) {
-                if (!Resolve(a.a, {}, at, out)) return;
-                NoteCover(a.a, at, out);
+                engine::GameObject* aimed = nullptr;
+                if (!Resolve(a.a, {}, at, out, &aimed)) return;
+                NoteCover(aimed, at, out);
                 Press(at);
                 phase_ = 1;
             } else {
@@ -326,12 +410,14 @@ void UIScript::Step(double dt, std::ostream& out) {
                 Finish();
             }
             return;
-        case Kind::Press:
-            if (!Resolve(a.a, {}, at, out)) return;
-            NoteCover(a.a, at, out);
+        case Kind::Press: {
+            engine::GameObject* aimed = nullptr;
+            if (!Resolve(a.a, {}, at, out, &aimed)) return;
+            NoteCover(aimed, at, out);
             Press(at);
             Finish();
             return;
+        }
         case Kind::Move:
             if (!down_[finger_]) {
                 Fail("no finger is down to move", out);
@@ -347,8 +433,9 @@ void UIScript::Step(double dt, std::ostream& out) {
             return;
         case Kind::Hold:
             if (phase_ == 0) {
-                if (!Resolve(a.a, {}, at, out)) return;
-                NoteCover(a.a, at, out);
+                engine::GameObject* aimed = nullptr;
+                if (!Resolve(a.a, {}, at, out, &aimed)) return;
+                NoteCover(aimed, at, out);
                 Press(at);
                 phase_ = 1;
                 return;
@@ -398,7 +485,8 @@ void UIScript::Step(double dt, std::ostream& out) {
         case Kind::WaitStill: {
             // Still: the object and everything in it shown alike on this many frames in a row.
             constexpr int kStillFrames = 10;
-            if (engine::GameObject* g = widgets::UIDriver::Find(a.a.path)) {
+            std::string unsure;
+            if (engine::GameObject* g = Pick(a.a, false, unsure, out)) {
                 const std::string path = g->transform().path();
                 std::string seen;
                 std::istringstream lines(widgets::UIDriver::Snapshot());
@@ -426,6 +514,7 @@ void UIScript::Step(double dt, std::ostream& out) {
             if (elapsed_ > a.seconds) {
                 std::ostringstream why;
                 why << "the object " << Describe(a.a) << " did not hold still within " << a.seconds << " s";
+                if (!unsure.empty()) why << ": " << unsure;
                 still_.clear();
                 Fail(why.str(), out);
             }
@@ -436,6 +525,9 @@ void UIScript::Step(double dt, std::ostream& out) {
             const bool there = a.kind == Kind::WaitFor ? widgets::UIDriver::Find(a.a.path) != nullptr
                                                        : widgets::UIDriver::TextVisible(a.text);
             if (there) {
+                // It is there, but a later step may mean another of the same path: say so.
+                std::string unsure;
+                if (a.kind == Kind::WaitFor && !Pick(a.a, false, unsure, out)) NoteNamed(unsure, out);
                 Finish();
                 return;
             }

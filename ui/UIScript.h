@@ -8,7 +8,11 @@
 // pixels (origin bottom left, as in the snapshot). "PATH@dx,dy" is that far
 // from the object's centre (on a wheel's rim, say). A point with a sign,
 // "+dx,-dy", is relative: to where the finger is (move) or to the drag's
-// start (drag's second target).
+// start (drag's second target). A path that names several objects (a name
+// each row of a list has) never takes one by chance: a touch takes the one a
+// finger reaches, a wait the one shown, when it is the only such, and says
+// which they all are and where; else the touch's step fails naming them
+// (name one by a longer path).
 //
 //   tap TARGET                  press and release (two frames)
 //   press TARGET                put the finger down and keep it there
@@ -51,6 +55,10 @@
 
 #include "engine/Math.h"
 
+namespace engine {
+class GameObject;
+}
+
 class UIScript {
 public:
     enum class Kind { Tap, Press, Move, Release, Hold, Drag, Finger, Wait, WaitFor, WaitGone, WaitStill, WaitText, Type, Submit, Back, Background, Foreground, Snapshot, CheckScreen, Quit };
@@ -92,9 +100,17 @@ public:
     const std::vector<Action>& actions() const { return actions_; }
 
 private:
-    bool Resolve(const Target& t, engine::Vector2 base, engine::Vector2& at, std::ostream& out);
-    // One line when the touch aimed at the target lands on another object over it.
-    void NoteCover(const Target& t, engine::Vector2 at, std::ostream& out) const;
+    // The object the target's path names. When it names several, the one a
+    // finger reaches (touch) or the one shown (a wait) is taken if it is the
+    // only such, and the step prints them all; else null, and `unsure` says
+    // which they are.
+    engine::GameObject* Pick(const Target& t, bool touch, std::string& unsure, std::ostream& out);
+    // Once a step: the objects its path names, when it names several.
+    void NoteNamed(const std::string& what, std::ostream& out);
+    bool Resolve(const Target& t, engine::Vector2 base, engine::Vector2& at, std::ostream& out,
+                 engine::GameObject** aimed = nullptr);
+    // One line when the touch aimed at the object lands on another object over it.
+    void NoteCover(engine::GameObject* aimed, engine::Vector2 at, std::ostream& out) const;
     void Fail(const std::string& why, std::ostream& out);
     void CheckScreen(std::ostream& out, bool withLine);
     void Finish();
@@ -107,6 +123,7 @@ private:
     int phase_ = 0;
     double elapsed_ = 0.0;
     std::string still_;  // wait-still: what the object showed on the last frame
+    bool noted_ = false;  // the step has said its path names several objects
     engine::Vector2 from_, to_;
     int finger_ = 0;
     bool down_[10] = {};

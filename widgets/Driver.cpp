@@ -29,24 +29,44 @@ static bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() == suffix.size() || s[s.size() - suffix.size() - 1] == '/';
 }
 
-engine::GameObject* UIDriver::Find(std::string_view path) {
-    if (path.empty()) return nullptr;
-    if (engine::GameObject* g = engine::GameObject::Find(path); g && !g->destroyPending()) return g;
+// Hands `take` each object the path names, in the order Find prefers them,
+// until it says it has enough.
+template <class Take>
+static void EachNamed(std::string_view path, Take take) {
+    if (path.empty()) return;
+    if (engine::GameObject* g = engine::GameObject::Find(path); g && !g->destroyPending() && take(g)) return;
     // Objects the UI knows (widgets, touch areas), including those kept across loads.
     auto match = [&](engine::GameObject& g) {
         return g.activeInHierarchy() && !g.destroyPending() && EndsWith(g.transform().path(), path);
     };
     for (BoxCollider* c : BoxCollider::all())
-        if (engine::IsAlive(c) && match(c->gameObject())) return &c->gameObject();
+        if (engine::IsAlive(c) && match(c->gameObject()) && take(&c->gameObject())) return;
     for (Widget* w : Widget::all())
-        if (engine::IsAlive(w) && match(w->gameObject())) return &w->gameObject();
+        if (engine::IsAlive(w) && match(w->gameObject()) && take(&w->gameObject())) return;
     // Ancestors of widgets (groups without a widget of their own).
     for (Widget* w : Widget::all()) {
         if (!engine::IsAlive(w)) continue;
         for (engine::GameObject* g = w->gameObject().parentObject(); g; g = g->parentObject())
-            if (match(*g)) return g;
+            if (match(*g) && take(g)) return;
     }
-    return nullptr;
+}
+
+engine::GameObject* UIDriver::Find(std::string_view path) {
+    engine::GameObject* found = nullptr;
+    EachNamed(path, [&](engine::GameObject* g) {
+        found = g;
+        return true;
+    });
+    return found;
+}
+
+std::vector<engine::GameObject*> UIDriver::FindAll(std::string_view path) {
+    std::vector<engine::GameObject*> all;
+    EachNamed(path, [&](engine::GameObject* g) {
+        if (std::find(all.begin(), all.end(), g) == all.end()) all.push_back(g);
+        return false;
+    });
+    return all;
 }
 
 std::optional<engine::Vector2> UIDriver::ScreenPointOf(const engine::GameObject* go) {

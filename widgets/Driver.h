@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Input.h"
@@ -31,6 +32,9 @@ public:
     // An active object by "a/b/c" path from a root object, or by a path that
     // ends the object's own path, or by name; null when none.
     static engine::GameObject* Find(std::string_view path);
+    // Every object the path names, the one Find takes first: a name or the
+    // end of a path may fit several (the same card in two rows of a list).
+    static std::vector<engine::GameObject*> FindAll(std::string_view path);
     // The centre of the object's touch area (or widget) in screen pixels.
     static std::optional<engine::Vector2> ScreenPointOf(std::string_view path);
     static std::optional<engine::Vector2> ScreenPointOf(const engine::GameObject* go);

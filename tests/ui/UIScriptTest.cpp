@@ -223,6 +223,88 @@ TEST_F(UIScriptRun, ATouchTakenByWhatLiesOverItsTargetIsNamed) {
     EXPECT_EQ(out.str().find("lands on"), std::string::npos) << out.str();
 }
 
+TEST_F(UIScriptRun, APathThatNamesSeveralObjectsTakesTheOneAFingerReachesOrFailsNamingThem) {
+    // A list of rows each with its own "Join": one row scrolled far above the
+    // screen, one on the screen but clipped out of the list, one in the list.
+    auto* list = engine::GameObject::Create("List", &panelGo->transform());
+    auto* clip = list->AddComponent<widgets::Panel>();
+    clip->depth = 5;
+    clip->clipping = widgets::Clipping::SoftClip;
+    clip->baseClipRegion = {0, 0, 600, 200};
+    struct Row {
+        const char* name;
+        float y;
+        Receiver* heard;
+        std::string path;
+    } rows[] = {{"Old", 3160, nullptr, ""}, {"Clipped", 600, nullptr, ""}, {"Shown", 360, nullptr, ""}};
+    std::vector<engine::GameObject*> inReach;
+    for (Row& r : rows) {
+        auto* row = engine::GameObject::Create(r.name, &list->transform());
+        if (r.y == 360) inReach.push_back(row);
+        r.heard = engine::GameObject::Create("Heard", &row->transform())->AddComponent<Receiver>();
+        auto* join = Button("Join", 640, r.y, 100, 40, 1, &row->transform());
+        join->AddComponent<Btn>()->SetBin(&r.heard->gameObject());
+        r.path = join->transform().path();
+    }
+    engine::Engine::Get().Tick(1.0 / 30.0);
+    ASSERT_EQ(widgets::UIDriver::Find("Join")->transform().path(), rows[0].path);  // the first found is out of sight
+
+    auto s = Make("wait-for Join 1\ntap Join\n");
+    Run(s);
+    EXPECT_TRUE(s.Done()) << s.failure();
+    EXPECT_EQ(rows[0].heard->log + rows[1].heard->log, "");
+    EXPECT_EQ(rows[2].heard->log, "down:Join up:Join ");
+    EXPECT_NE(out.str().find("ui-script: line 2 (tap Join): 'Join' names 3 objects: " + rows[0].path +
+                             " at 640,3160 (off the screen); " + rows[1].path + " at 640,600 (nothing takes a touch there); " +
+                             rows[2].path + " at 640,360 (a finger reaches it); the step takes " + rows[2].path + "\n"),
+              std::string::npos)
+        << out.str();
+    // A wait is met by any of them, and says they are several.
+    EXPECT_NE(out.str().find("ui-script: line 1 (wait-for Join 1): 'Join' names 3 objects: " + rows[0].path +
+                             " at 640,3160 (off the screen); " + rows[1].path + " at 640,600 (not shown); " + rows[2].path +
+                             " at 640,360 (shown); the step takes " + rows[2].path + "\n"),
+              std::string::npos)
+        << out.str();
+
+    // Two in reach, or none: the step touches nothing and fails, naming them.
+    struct Case {
+        const char* name;
+        float y;
+        const char* verdict;
+    } cases[] = {{"Second", 300, "; a finger reaches 2 of them: name one by a longer path"},
+                 {nullptr, 0, "; a finger reaches none of them: name one by a longer path"}};
+    for (const Case& c : cases) {
+        rows[2].heard->log.clear();
+        if (c.name) {
+            auto* row = engine::GameObject::Create(c.name, &list->transform());
+            inReach.push_back(row);
+            Button("Join", 640, c.y, 100, 40, 1, &row->transform())->AddComponent<Btn>()->SetBin(&rows[2].heard->gameObject());
+        } else {
+            for (engine::GameObject* row : inReach) row->SetActive(false);
+        }
+        engine::Engine::Get().Tick(1.0 / 30.0);
+        out.str("");
+        auto unsure = Make("tap Join\n");
+        Run(unsure);
+        EXPECT_TRUE(unsure.Failed()) << out.str();
+        EXPECT_EQ(rows[2].heard->log, "") << (c.name ? c.name : "none");
+        const std::string& why = unsure.failure();
+        EXPECT_EQ(why.rfind("line 1 (tap Join): 'Join' names ", 0), 0u) << why;
+        const std::string verdict = c.verdict;
+        EXPECT_TRUE(why.size() > verdict.size() && why.compare(why.size() - verdict.size(), verdict.size(), verdict) == 0) << why;
+        EXPECT_NE(why.find(rows[0].path + " at 640,3160 (off the screen)"), std::string::npos) << why;
+    }
+    // A longer path names one: it is taken, whether or not a finger reaches it.
+    inReach[0]->SetActive(true);
+    rows[2].heard->log.clear();
+    out.str("");
+    auto exact = Make("tap Shown/Join\n");
+    Run(exact);
+    EXPECT_TRUE(exact.Done()) << exact.failure();
+    EXPECT_EQ(rows[2].heard->log, "down:Join up:Join ");
+    EXPECT_EQ(out.str(), "");
+}
+
 TEST_F(UIScriptRun, WaitGoneEndsWhenTheObjectGoesOrFailsAtItsBound) {
     auto* gone = Button("Leaving", 640, 600, 50, 50);
     auto s = Make("wait-gone Leaving 2\ntap Fire\n");
