@@ -1,5 +1,6 @@
 #include "ui/UIScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -110,10 +111,11 @@ widgets::InputField* FocusedInput() {
 
 // The objects a path names when it names several, each with its point on the
 // screen and why it is, or is not, the one meant: a finger reaches it (a
-// touch) or it is shown (a wait). `only` is the one that is, when it is the
-// only such; `told` how many are.
+// touch) or it is shown (a wait). Rows of a list may share one whole path:
+// theirs is written once, then each one's point. `only` is the one meant,
+// when it is the only such; `told` how many are; `shared` whether two share a path.
 std::string Several(const std::vector<engine::GameObject*>& all, const UIScript::Target& t, bool touch,
-                    engine::GameObject*& only, int& told) {
+                    engine::GameObject*& only, int& told, bool& shared) {
     auto within = [](const engine::GameObject* inner, const engine::GameObject* outer) {
         for (const engine::GameObject* g = inner; g; g = g->parentObject())
             if (g == outer) return true;
@@ -128,7 +130,8 @@ std::string Several(const std::vector<engine::GameObject*>& all, const UIScript:
     const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
     only = nullptr;
     told = 0;
-    std::ostringstream o;
+    shared = false;
+    std::vector<std::pair<std::string, std::string>> groups;  // a path, the points of the objects of that path
     for (engine::GameObject* go : all) {
         const engine::Vector2 at = widgets::UIDriver::ScreenPointOf(go).value_or(engine::Vector2{}) + t.point;
         const bool onScreen = at.x >= 0 && at.y >= 0 && at.x <= w && at.y <= h;
@@ -149,11 +152,20 @@ std::string Several(const std::vector<engine::GameObject*>& all, const UIScript:
             ++told;
             only = go;
         }
-        o << (o.tellp() > 0 ? "; " : "") << go->transform().path() << " at " << std::lround(at.x) << "," << std::lround(at.y)
-          << " (" << why << ")";
+        const std::string path = go->transform().path();
+        std::ostringstream point;
+        point << std::lround(at.x) << "," << std::lround(at.y) << " (" << why << ")";
+        auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == path; });
+        if (same == groups.end()) groups.emplace_back(path, point.str());
+        else {
+            shared = true;
+            same->second += ", " + point.str();
+        }
     }
     if (told != 1) only = nullptr;
-    return o.str();
+    std::string text;
+    for (const auto& [path, points] : groups) text += (text.empty() ? "" : "; ") + path + " at " + points;
+    return text;
 }
 
 }  // namespace
@@ -292,14 +304,18 @@ engine::GameObject* UIScript::Pick(const Target& t, bool touch, std::string& uns
     // out of sight): the one meant when it can be told.
     engine::GameObject* only = nullptr;
     int told = 0;
-    const std::string named = Describe(t) + " names " + std::to_string(all.size()) + " objects: " + Several(all, t, touch, only, told);
+    bool shared = false;
+    const std::string named = Describe(t) + " names " + std::to_string(all.size()) + " objects: " + Several(all, t, touch, only, told, shared);
     if (only) {
-        NoteNamed(named + "; the step takes " + only->transform().path(), out);
+        const engine::Vector2 at = widgets::UIDriver::ScreenPointOf(only).value_or(engine::Vector2{}) + t.point;
+        NoteNamed(named + "; the step takes " + only->transform().path() + " at " + std::to_string(std::lround(at.x)) + "," +
+                      std::to_string(std::lround(at.y)),
+                  out);
         return only;
     }
     const std::string some = told == 0 ? "none" : std::to_string(told);
     unsure = named + "; " + (touch ? "a finger reaches " + some + " of them" : some + " of them " + (told > 1 ? "are" : "is") + " shown") +
-             ": name one by a longer path";
+             ": name one by a longer path" + (shared ? ", or by its point where they share one" : "");
     return nullptr;
 }
 

@@ -12,7 +12,7 @@
 // each row of a list has) never takes one by chance: a touch takes the one a
 // finger reaches, a wait the one shown, when it is the only such, and says
 // which they all are and where; else the touch's step fails naming them
-// (name one by a longer path).
+// (name one by a longer path, or by its point where rows share one path).
 //
 //   tap TARGET                  press and release (two frames)
 //   press TARGET                put the finger down and keep it there

@@ -256,22 +256,24 @@ TEST_F(UIScriptRun, APathThatNamesSeveralObjectsTakesTheOneAFingerReachesOrFails
     EXPECT_EQ(rows[2].heard->log, "down:Join up:Join ");
     EXPECT_NE(out.str().find("ui-script: line 2 (tap Join): 'Join' names 3 objects: " + rows[0].path +
                              " at 640,3160 (off the screen); " + rows[1].path + " at 640,600 (nothing takes a touch there); " +
-                             rows[2].path + " at 640,360 (a finger reaches it); the step takes " + rows[2].path + "\n"),
+                             rows[2].path + " at 640,360 (a finger reaches it); the step takes " + rows[2].path + " at 640,360\n"),
               std::string::npos)
         << out.str();
     // A wait is met by any of them, and says they are several.
     EXPECT_NE(out.str().find("ui-script: line 1 (wait-for Join 1): 'Join' names 3 objects: " + rows[0].path +
                              " at 640,3160 (off the screen); " + rows[1].path + " at 640,600 (not shown); " + rows[2].path +
-                             " at 640,360 (shown); the step takes " + rows[2].path + "\n"),
+                             " at 640,360 (shown); the step takes " + rows[2].path + " at 640,360\n"),
               std::string::npos)
         << out.str();
 
-    // Two in reach, or none: the step touches nothing and fails, naming them.
+    // Two in reach, three (two of them rows of one path), or none: the step
+    // touches nothing and fails, naming them.
     struct Case {
         const char* name;
         float y;
         const char* verdict;
     } cases[] = {{"Second", 300, "; a finger reaches 2 of them: name one by a longer path"},
+                 {"Shown", 420, "; a finger reaches 3 of them: name one by a longer path, or by its point where they share one"},
                  {nullptr, 0, "; a finger reaches none of them: name one by a longer path"}};
     for (const Case& c : cases) {
         rows[2].heard->log.clear();
@@ -293,6 +295,11 @@ TEST_F(UIScriptRun, APathThatNamesSeveralObjectsTakesTheOneAFingerReachesOrFails
         const std::string verdict = c.verdict;
         EXPECT_TRUE(why.size() > verdict.size() && why.compare(why.size() - verdict.size(), verdict.size(), verdict) == 0) << why;
         EXPECT_NE(why.find(rows[0].path + " at 640,3160 (off the screen)"), std::string::npos) << why;
+        if (c.name && c.y == 420) {  // rows of one path: theirs once, then each one's point
+            EXPECT_NE(why.find("; " + rows[2].path + " at 640,360 (a finger reaches it), 640,420 (a finger reaches it);"),
+                      std::string::npos)
+                << why;
+        }
     }
     // A longer path names one: it is taken, whether or not a finger reaches it.
     inReach[0]->SetActive(true);
