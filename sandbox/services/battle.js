@@ -862,6 +862,12 @@ class Battle {
     conn.lastClientWord = packCmd({ pid: p.id });
     p.account = conn.userId;
     if (this.away) this.comeBack();
+    // Back after its connection ended: the others hear that the player is
+    // back (the robot no longer steers for it) before its records go out.
+    if (p.left && !this.conns.has(p.id)) {
+      p.left = false;
+      this.broadcast('PB_WS_SC_PlayerInfo', { frame: this.frame, player_id: p.id, status: 'RECONNECT_PLAYER_STATUS' });
+    }
     this.conns.set(p.id, conn);
     if (this.recordPid === null) { this.recordPid = p.id; this.recorder = conn; }
     conn.send('PB_WS_SC_LoginSucceed', { server_id: 1 });
@@ -1210,6 +1216,8 @@ class Battle {
       if (this.conns.size && this.phase !== 'prepare') {
         p.left = true;
         this.broadcast('PB_WS_PlayerLeave', { player_id: p.id });
+        // Its ship stays in the battle, steered by the server for the absent player.
+        this.broadcast('PB_WS_SC_PlayerInfo', { frame: this.frame, player_id: p.id, status: 'ROBOT_MANAGED_PLAYER_STATUS' });
       }
     }
     if (this.conns.size) { this.checkLive(); return; }

@@ -230,7 +230,11 @@ async function takenBackWhileOthersPlay() {
     ['ROOM_STATE_BATTLE']);
   const dyn = second.find((g) => g.name === 'PB_WS_SC_DynamicGameInfo').msg;
   assert(dyn.remote_frame > 5, `at the running frame (${dyn.remote_frame})`);
-  await fay;
+  // The one who stayed hears her leave, a robot steer for her, and her return.
+  const heard = (await fay).filter((g) => g.name === 'PB_WS_PlayerLeave' || (g.name === 'PB_WS_SC_PlayerInfo' && g.msg.frame > 0))
+    .map((g) => [g.name.slice(6), g.msg.player_id || 0, g.msg.status || '']);
+  assert.deepStrictEqual(heard.filter((h) => h[2] !== 'ACTIVE_PLAYER_STATUS' && h[2] !== 'LOGIN_PLAYER_STATUS'), [
+    ['PlayerLeave', 0, ''], ['SC_PlayerInfo', 0, 'ROBOT_MANAGED_PLAYER_STATUS'], ['SC_PlayerInfo', 0, 'RECONNECT_PLAYER_STATUS']]);
   assert.strictEqual(reports.length, 1);
   assert.deepStrictEqual(reports[0].players.map((x) => x.userId).sort(), ['eve', 'fay']);
   assert.strictEqual(battle.runningFor('eve'), null, 'over: nothing to take up');
