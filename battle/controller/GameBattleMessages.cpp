@@ -144,6 +144,9 @@ void GameBattle::StartRun(const MsgPtr<all_msg::PB_WS_SC_DynamicGameInfo>& info)
 void GameBattle::AddPlayerStates(const MsgPtr<all_msg::PB_WS_SC_PlayerInfo>& info) {
     Note("AddPlayerStates");
     if (!Usable(info.get(), "AddPlayerStates")) return;
+    // Back after his link ended: the final board no longer marks him as gone.
+    if (info->status() == all_msg::RECONNECT_PLAYER_STATUS && battleChatRoom)
+        battleChatRoom->RemoveLeavePlayer(info->player_id());
     if (!remoteWorld) {
         ReadyGameData::AddPlayerInfo(info);
         return;

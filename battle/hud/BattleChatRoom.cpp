@@ -1,5 +1,7 @@
 #include "battle/hud/BattleChatRoom.h"
 
+#include <algorithm>
+
 #include "battle/protocol/BatNet.h"
 #include "battle/protocol/ReadyGameData.h"
 #include "core/Outlog.h"
@@ -79,4 +81,8 @@ void BattleChatRoom::AddLeaveMsg(const all_msg::PB_WS_PlayerLeave& msg) {
     for (uint32_t id : leavePlayerIds)
         if (id == msg.player_id()) return;
     leavePlayerIds.push_back(msg.player_id());
+}
+
+void BattleChatRoom::RemoveLeavePlayer(uint32_t id) {
+    leavePlayerIds.erase(std::remove(leavePlayerIds.begin(), leavePlayerIds.end(), id), leavePlayerIds.end());
 }

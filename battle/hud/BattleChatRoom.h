@@ -35,6 +35,8 @@ public:
     void SendMsg(engine::GameObject* obj, bool selected);
     void AddChat(const all_msg::PB_WS_ChatMsg& msg);
     void AddLeaveMsg(const all_msg::PB_WS_PlayerLeave& msg);
+    // The player came back into the battle: no longer among those who left.
+    void RemoveLeavePlayer(uint32_t id);
     std::string GetLastChat() const { return allChats.empty() ? std::string() : allChats.back(); }
     const std::vector<uint32_t>& GetLeavePlayerIds() const { return leavePlayerIds; }
 

@@ -443,5 +443,34 @@ TEST_F(ResultApply, TheBattleChatQueriesNeedABattle) {
     ASSERT_NE(core.GetBattleLeavePlayerIds(), nullptr);
 }
 
+// One who left and came back into the battle is no longer marked as gone on
+// the final board (which reads the battle's leavers); one who stays away is.
+TEST_F(Result, APlayerBackInTheBattleIsNoLongerAmongThoseWhoLeft) {
+    auto& core = GameCore::Instance();
+    auto status = [&](uint32_t id, PLAYER_STATUS_TYPE s) {
+        auto p = worldtest::Player(id, id < 2 ? TEAM_1 : TEAM_2, id == 0);
+        p->set_status(s);
+        p->set_frame(0);
+        battle->AddPlayerStates(p);
+    };
+    for (uint32_t id : {2u, 3u}) {
+        auto leave = std::make_shared<PB_WS_PlayerLeave>();
+        leave->set_player_id(id);
+        battle->AddLeaveMsg(leave);
+        status(id, ROBOT_MANAGED_PLAYER_STATUS);
+    }
+    ASSERT_NE(core.GetBattleLeavePlayerIds(), nullptr);
+    EXPECT_EQ(*core.GetBattleLeavePlayerIds(), (std::vector<uint32_t>{2, 3}));
+    status(2, RECONNECT_PLAYER_STATUS);
+    EXPECT_EQ(*core.GetBattleLeavePlayerIds(), std::vector<uint32_t>{3});
+    status(1, RECONNECT_PLAYER_STATUS);  // never left: nothing to take back
+    EXPECT_EQ(*core.GetBattleLeavePlayerIds(), std::vector<uint32_t>{3});
+    // Gone again after coming back: marked once more.
+    auto leave = std::make_shared<PB_WS_PlayerLeave>();
+    leave->set_player_id(2);
+    battle->AddLeaveMsg(leave);
+    EXPECT_EQ(*core.GetBattleLeavePlayerIds(), (std::vector<uint32_t>{3, 2}));
+}
+
 }  // namespace
 }  // namespace battletest
