@@ -1,11 +1,27 @@
 #include "battle/hud/ResultData.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "battle/hud/HudCommon.h"
+#include "battle/protocol/ReadyGameData.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/sim/ShipProperty.h"
 #include "engine/Registry.h"
+
+namespace {
+// (hear, speak) of a player while his ship lives. The switches change during
+// the battle: his battle record takes each relayed change, the ship keeps
+// those of its creation.
+std::pair<bool, bool> LiveVoice(const std::shared_ptr<PhysicsShipObj>& ship, uint32_t id) {
+    if (!ship) return {false, false};
+    if (auto p = ReadyGameData::GetPlayerInfoById(id)) {
+        const auto& v = p->prepare_info().voice_chat();
+        return {v.hear(), v.speak()};
+    }
+    return {ship->GetHear(), ship->GetSpeak()};
+}
+}  // namespace
 
 ResultData::ResultData(const std::shared_ptr<PhysicsShipObj>& obj, int w_mvp, int mvp2,
                        const all_msg::PB_WS_SC_PlayerScore* s, all_msg::GAME_MODE gameMode, const std::string& mapName)
@@ -57,14 +73,8 @@ bool ResultData::GetDisConnect() const {
     auto s = pShip.lock();
     return s ? s->IsDisconnect() : disconnect;
 }
-bool ResultData::GetHear() const {
-    auto s = pShip.lock();
-    return s && s->GetHear();
-}
-bool ResultData::GetSpeak() const {
-    auto s = pShip.lock();
-    return s && s->GetSpeak();
-}
+bool ResultData::GetHear() const { return LiveVoice(pShip.lock(), id_).first; }
+bool ResultData::GetSpeak() const { return LiveVoice(pShip.lock(), id_).second; }
 int ResultData::GetCaptionLevel() const {
     auto s = pShip.lock();
     return s ? BattleLevel(*s) : captionLevel;

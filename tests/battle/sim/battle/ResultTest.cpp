@@ -443,6 +443,25 @@ TEST_F(ResultApply, TheBattleChatQueriesNeedABattle) {
     ASSERT_NE(core.GetBattleLeavePlayerIds(), nullptr);
 }
 
+// A mate's voice switches made during the battle reach his result line (the
+// boards' voice mark), not only those he had when his ship was made.
+TEST_F(Result, AVoiceSwitchDuringTheBattleReachesTheResultLine) {
+    auto rows = battle->FillResultData(Over(5, 1, 0).get());
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_FALSE(rows[1]->GetHear());
+    struct Case { bool hear, speak; };
+    for (const Case c : {Case{true, false}, Case{true, true}, Case{false, false}}) {
+        PB_WS_PlayerVoiceChat v;
+        v.set_player_id(1);
+        v.set_hear(c.hear);
+        v.set_speak(c.speak);
+        ReadyGameData::UpdatePlayerVoice(v);
+        EXPECT_EQ(rows[1]->GetHear(), c.hear);
+        EXPECT_EQ(rows[1]->GetSpeak(), c.speak);
+        EXPECT_FALSE(rows[2]->GetHear());  // the others' stay as they were
+    }
+}
+
 // One who left and came back into the battle is no longer marked as gone on
 // the final board (which reads the battle's leavers); one who stays away is.
 TEST_F(Result, APlayerBackInTheBattleIsNoLongerAmongThoseWhoLeft) {
