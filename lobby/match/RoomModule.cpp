@@ -53,24 +53,14 @@ void RoomModule::Deserialize(const engine::Fields& f) { f.Read(*this); }
 // --- rules ---
 
 RoomModule::Outcome RoomModule::NoticeOutcome(const std::vector<RoomNotice>& batch, const std::string& selfId) {
-    int kick = -1;
     bool change = false, battle = false, dissolve = false;
-    for (size_t i = 0; i < batch.size(); ++i) {
-        const RoomNotice& n = batch[i];
-        if (n.action == RoomNotice::KICK && !selfId.empty() && n.id == selfId) kick = static_cast<int>(i);
+    for (const RoomNotice& n : batch) {
         if (n.action != RoomNotice::CHAT) change = true;
         if (n.action == RoomNotice::BATTLE) battle = true;
         if (n.action == RoomNotice::DISSOLVE) dissolve = true;
     }
-    bool kicked = false;
-    if (kick >= 0 && !dissolve) {
-        kicked = true;
-        // Anyone's join after the kick means the player is back in.
-        for (size_t i = static_cast<size_t>(kick) + 1; i < batch.size(); ++i)
-            if (batch[i].action == RoomNotice::JOIN) kicked = false;
-    }
     if (battle) return Outcome::Battle;
-    if (dissolve || kicked) return Outcome::Leave;
+    if (dissolve || RoomNotice::KicksOut(batch, selfId)) return Outcome::Leave;
     return change ? Outcome::Changed : Outcome::None;
 }
 

@@ -22,6 +22,7 @@
 #include "session/LobbyMarks.h"
 #include "session/OutsiderIO.h"
 #include "session/Player.h"
+#include "session/records/SubRecords.h"
 #include "ui/TipTools.h"
 
 namespace {
@@ -188,6 +189,9 @@ void MasterControl::OnRoomNotices(const GetRoomNoticeRes& r) {
             return;
         }
     }
+    // A custom room's member kicked while away from the room's view is out as well; left
+    // in the room he could not start a match. Challenge rooms keep a kicked member.
+    if (InRoom() && player && RoomNotice::KicksOut(DecodeNotices(r.messages), player->id)) SendCheckOut();
 }
 
 engine::Routine MasterControl::CheckRoomSocketConnect() {

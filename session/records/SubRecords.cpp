@@ -283,6 +283,16 @@ std::vector<RoomInfo> DecodeRooms(const std::vector<std::string>& texts) {
     return out;
 }
 
+bool RoomNotice::KicksOut(const std::vector<RoomNotice>& batch, const std::string& selfId) {
+    if (selfId.empty()) return false;
+    bool out = false;
+    for (const RoomNotice& n : batch) {
+        if (n.action == KICK && n.id == selfId) out = true;
+        else if (n.action == JOIN) out = false;
+    }
+    return out;
+}
+
 std::vector<RoomNotice> DecodeNotices(const std::vector<std::string>& texts) {
     std::vector<RoomNotice> out;
     for (const auto& t : texts)

@@ -547,6 +547,8 @@ struct RoomNotice {
     int action = 0;
     KH_RECORD(RoomNotice, id, name, message, memberIdx, action)
     static std::shared_ptr<RoomNotice> FromText(const std::string& text);
+    // The batch removes the player: its last kick of him has no join (by anyone) after it.
+    static bool KicksOut(const std::vector<RoomNotice>& batch, const std::string& selfId);
 };
 
 // The readable rooms and notices of a reply's texts, in order; unreadable ones are left out.

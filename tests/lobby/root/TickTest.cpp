@@ -129,6 +129,36 @@ TEST_F(Tick, ARoomThatExpiredOrDissolvedIsLeftAwayFromItsView) {
     }
 }
 
+// A member kicked while on another page reads the room's whole log at the next tick: his kick
+// without a later join takes him out, or the battle button would still say he sits in a room.
+TEST_F(Tick, AKickOfTheOwnPlayerAwayFromTheRoomsViewLeavesACustomRoomOnly) {
+    const auto notice = [](int action, const char* id) { return json{{"action", action}, {"id", id}}.dump(); };
+    struct Case {
+        const char* name;
+        int teamMode;
+        json messages;
+        bool left;
+    } cases[] = {
+        {"own kick last", 1, json::array({notice(1, "p-1"), notice(3, "p-1")}), true},
+        {"kicked, then back in", 1, json::array({notice(3, "p-1"), notice(1, "p-1"), notice(0, "p-2")}), false},
+        {"back in, kicked again", 1, json::array({notice(3, "p-1"), notice(1, "p-1"), notice(3, "p-1")}), true},
+        {"another player kicked", 1, json::array({notice(1, "p-1"), notice(3, "p-2")}), false},
+        {"a challenge room keeps him", 2, json::array({notice(1, "p-1"), notice(3, "p-1")}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenLobby(InRoom(c.teamMode));
+        Root()->bottomMenu->ForwardMenu(MasterControl::BATTLE_PANEL);
+        ui.Seconds(0.6);
+        Queue("getRoomNotice", json{{"success", true}, {"messages", c.messages}});
+        Queue("listRoomMsg", json{{"success", true}, {"messages", c.messages}});
+        (c.teamMode == 1 ? RoomModuleMarks::hasNewNotice : ChallengeModuleMarks::hasNewNotice) = true;
+        Steps(1);
+        EXPECT_EQ(player->roomId.empty(), c.left);
+        EXPECT_EQ(player->teamMode, c.left ? 0 : c.teamMode);
+    }
+}
+
 TEST_F(Tick, AReconnectedSocketChecksTheRoomInAgainUnlessNoRoomIsAllowed) {
     OpenLobby(InRoom(2));
     RoomModuleMarks::roomSocketConnect = true;
