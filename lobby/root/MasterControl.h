@@ -167,6 +167,8 @@ public:
     void OnLegionLeague(const LeagueClans& r);
     void OnChallengeList(const ChallengeRes& r);
     bool InRoom() const;
+    // The custom-room screen is up: the hall page on its custom tab. It watches its room itself.
+    bool RoomViewOpen() const;
     bool InChallenge() const;
 
 private:

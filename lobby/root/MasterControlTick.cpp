@@ -14,6 +14,7 @@
 #include "lobby/match/MatchGame.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
+#include "lobby/root/HallPanel.h"
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/NoReplyRoad.h"
@@ -118,12 +119,18 @@ void MasterControl::RemoveRoomMask() {
     while (engine::Transform* mask = transform().Find(ROOM_MASK)) engine::DestroyImmediate(&mask->gameObject());
 }
 
+// The hall page's other tabs hold no room view: there the root keeps watch as on any other page.
+bool MasterControl::RoomViewOpen() const {
+    if (!bottomMenu || !bottomMenu->CheckIsHall()) return false;
+    const auto* hall = dynamic_cast<const HallPanel*>(activeMP.get());
+    return hall && hall->menuIndex == HallPanel::MENU_ROOM_INDEX;
+}
+
 void MasterControl::CheckRoomPolling() {
     const bool room = InRoom();
     const bool challenge = !room && InChallenge();
     if (room) {
-        if (RoomModuleMarks::hasNewNotice && !(bottomMenu && bottomMenu->CheckIsHall()))
-            roomPollingTime = ROOM_POLLING_DELAY_TIME;
+        if (RoomModuleMarks::hasNewNotice && !RoomViewOpen()) roomPollingTime = ROOM_POLLING_DELAY_TIME;
     } else if (challenge) {
         if (ChallengeModuleMarks::hasNewNotice && !(bottomMenu && bottomMenu->CheckIsLegion()))
             roomPollingTime = ROOM_POLLING_DELAY_TIME;
@@ -171,7 +178,7 @@ void MasterControl::CheckRoomDiss() {
         }
         hasNewNotice = false;
     };
-    if (InRoom() && !(bottomMenu && bottomMenu->CheckIsHall()))
+    if (InRoom() && !RoomViewOpen())
         watch(RoomModuleMarks::roomCountdownTime, RoomModuleMarks::hasNewNotice);
     else if (InChallenge() && !(bottomMenu && bottomMenu->CheckIsLegion()))
         watch(ChallengeModuleMarks::roomCountdownTime, ChallengeModuleMarks::hasNewNotice);

@@ -8,6 +8,7 @@
 #include "core/GameConfig.h"
 #include "core/KeelhornFileMgr.h"
 #include "lobby/root/BottomMenu.h"
+#include "lobby/root/HallPanel.h"
 #include "lobby/root/MasterControl.h"
 #include "session/LobbyMarks.h"
 #include "session/MasterSeam.h"
@@ -157,6 +158,30 @@ TEST_F(Tick, AKickOfTheOwnPlayerAwayFromTheRoomsViewLeavesACustomRoomOnly) {
         EXPECT_EQ(player->roomId.empty(), c.left);
         EXPECT_EQ(player->teamMode, c.left ? 0 : c.teamMode);
     }
+}
+
+// Only the custom tab holds the room's view: on the hall's other tabs the root watches the room
+// as on any other page, so the battle start is polled at once and a kick takes the member out.
+TEST_F(Tick, TheHallsOtherTabsLeaveTheRoomToTheRootsWatch) {
+    OpenLobby(InRoom());
+    Root()->bottomMenu->ForwardMenu(MasterControl::HALL_PANEL);
+    ui.Seconds(0.6);
+    auto* hall = dynamic_cast<HallPanel*>(Root()->activeMP.get());
+    ASSERT_NE(hall, nullptr);
+    ASSERT_EQ(hall->menuIndex, HallPanel::MENU_ROOM_INDEX);  // a member's hall opens on his room
+    const int polls = Sent("pollingMatch");
+    RoomModuleMarks::hasNewNotice = true;
+    Steps(1);
+    EXPECT_EQ(Sent("pollingMatch"), polls);  // the room's view reads its notices itself
+    hall->ForwardSelectMenu(HallPanel::MENU_MY_LEAGUE_INDEX);
+    ui.Frames(2);
+    const json kicked = json::array({json{{"action", 3}, {"id", "p-1"}}.dump()});
+    Queue("getRoomNotice", json{{"success", true}, {"messages", kicked}});
+    Queue("listRoomMsg", json{{"success", true}, {"messages", kicked}});
+    RoomModuleMarks::hasNewNotice = true;
+    Steps(1);
+    EXPECT_EQ(Sent("pollingMatch"), polls + 1);
+    EXPECT_TRUE(player->roomId.empty());
 }
 
 TEST_F(Tick, AReconnectedSocketChecksTheRoomInAgainUnlessNoRoomIsAllowed) {
