@@ -125,6 +125,15 @@ assert.strictEqual(donateMail.category, 'DONATE');
 assert.deepStrictEqual(donateMail.content, { from: a.id, fromName: 'Alicia', shipId: 0, moduleIdx: 1, count: 2, realCount: 2 });
 assert.deepStrictEqual(call('listDonate', { id: a.id, ids: [card] }).donates[0], { id: b.id, count: 8, donate: 2, ts: clock });
 assert.strictEqual(call('listDonate', { id: b.id, ids: [card] }).donates[0].donate, 0, 'what the asker itself gave');
+// A filled request is still answered for its card (nothing missing), so a
+// member whose feed loads after the fill sees it closed, not asking for more.
+world.tweak(a.id, (p) => { p.dock.ships[0].modules[1] = 8; });
+assert.strictEqual(call('donate', { id: a.id, shipId: 0, moduleIdx: 1, targetId: b.id, donateCount: 8 }).result.requestCount, 0);
+assert.deepStrictEqual(call('listDonate', { id: a.id, ids: [card] }).donates, [{ id: b.id, count: 0, donate: 10, ts: clock }]);
+world.tweak(a.id, (p) => { p.dock.ships[0].modules[1] = 1; });
+assert.strictEqual(call('donate', { id: a.id, shipId: 0, moduleIdx: 1, targetId: b.id, donateCount: 1 }).errorCode, 6,
+  'a filled request takes no more');
+world.tweak(a.id, (p) => { p.dock.ships[0].modules[1] = 0; });
 
 // Ranks and prices: a legion costs 200 diamonds and makes its founder the
 // Commander (job 3); jobs step by rank (Recruit 0, Regular 4, Veteran 1, Vice

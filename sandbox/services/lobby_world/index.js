@@ -1279,7 +1279,8 @@ function createWorld(opts = {}) {
     clanPush(c, 'NEW_DONATE', { id: target.id, from: p.id, name: p.name, parts: theirs.modules[index], shipId,
       moduleIdx: index, count: req.max - req.received, donateCount: count, realCount: count, ts: now() });
     mailTo(target.id, { category: 'DONATE', content: { from: p.id, fromName: p.name, shipId, moduleIdx: index, count, realCount: count } });
-    if (req.received >= req.max) c.requests.delete(target.id);
+    // A filled request stays (taking no more) until the member asks again or
+    // leaves: "listDonate" still answers its card, with nothing missing.
     // The card reads the donor's running total and the parts still missing from "result".
     return ok({ daily: M.clone(p.daily), dock: M.clone(p.dock), gold: p.gold, statistic: M.clone(p.statistic),
       result: { success: true, donateCount: req.donors.get(p.id), requestCount: Math.max(0, req.max - req.received), ts: now() } });
