@@ -862,10 +862,13 @@ assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');
 {
   // A full legion refuses an accept (7) and changes nothing: the request stays open and is answered later.
   const ask = joins.find((m) => !m.status && m.name === 'Captain 13' && !m.destory);
-  for (let k = 0; call('findClan', { id: tourist.id, clanId: toured.clan }).members < 30; k++) {
-    const x = call('login', { gameId: { udId: `filler-${k}` }, loginType: 0, needCreate: true });
-    call('joinClan', { id: x.id, clanId: toured.clan });
-  }
+  // A legion holds 100: the 31st member still gets in, the 101st does not.
+  let k = 0;
+  const filler = () => call('login', { gameId: { udId: `filler-${k++}` }, loginType: 0, needCreate: true });
+  while (call('findClan', { id: tourist.id, clanId: toured.clan }).members < 30) call('joinClan', { id: filler().id, clanId: toured.clan });
+  assert.strictEqual(call('joinClan', { id: filler().id, clanId: toured.clan }).success, true, 'thirty is not full');
+  while (call('findClan', { id: tourist.id, clanId: toured.clan }).members < 100) call('joinClan', { id: filler().id, clanId: toured.clan });
+  assert.strictEqual(call('joinClan', { id: filler().id, clanId: toured.clan }).errorCode, 7, 'a hundred is');
   const answer = (yes) => call('confirmClan', { id: tourist.id, targetId: ask.id, clanId: toured.clan, msgIdx: ask.idx, clanConfirm: yes });
   assert.strictEqual(answer(true).errorCode, 7, 'no room for him');
   const notes = () => call('getChatMsg', { clanId: toured.clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m))

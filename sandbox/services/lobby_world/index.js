@@ -23,6 +23,7 @@ const PAGE_SIZE = 10;
 // Rank lists come in pages of 20; the version changes when the ranking is rebuilt.
 const RANK_PAGE_SIZE = 20;
 const MAX_FEED = 200;          // legion feed messages kept per legion
+const CLAN_CAPACITY = 100;     // members a legion holds (the client shows "n / 100")
 const MAX_ROOM_MSGS = 100;
 const MAX_MAILS = 100;
 // The map and mode of a room's or a team's battle (GAME_MODE GM_TeamDeath).
@@ -1107,7 +1108,7 @@ function createWorld(opts = {}) {
     const c = clans.get(str(b.clanId));
     if (!c) return refuse(9);
     if (p.clan) return refuse(8);
-    if (c.members.size >= 30) return refuse(7);
+    if (c.members.size >= CLAN_CAPACITY) return refuse(7);
     if (p.score < c.requirement || c.publish === 2) return refuse(8);
     if (c.publish === 1) {
       if ([...c.feed].some((m) => m.msgType === 7 && m.id === p.id && !m.destory)) return refuse(4);
@@ -1134,7 +1135,7 @@ function createWorld(opts = {}) {
       return ok();
     }
     if (target.clan) { answer(3); return refuse(1); }
-    if (c.members.size >= 30) return refuse(7);
+    if (c.members.size >= CLAN_CAPACITY) return refuse(7);
     joinClan(c, target, 0);
     answer(1);
     push('CLAN_CONFIRM', { job: 0, clan: c.id, clanName: c.name, donateTs: target.daily.donateTs,
@@ -1149,11 +1150,11 @@ function createWorld(opts = {}) {
   ops.searchClan = (b) => {
     const name = str(b.clanName).toLowerCase();
     const lo = int(b.clanBegin);
-    const hi = int(b.clanEnd, 30);
+    const hi = int(b.clanEnd, CLAN_CAPACITY);
     const region = str(b.region);
     const list = [...clans.values()].filter((c) => (!name || c.name.toLowerCase().includes(name)) &&
       c.members.size >= lo && c.members.size <= hi && c.requirement <= Math.max(0, int(b.requirement, 1e9)) &&
-      (!region || region === 'GLOBAL' || c.region === region) && (b.available !== true || c.members.size < 30)).slice(0, clanListLength).map(clanInfo);
+      (!region || region === 'GLOBAL' || c.region === region) && (b.available !== true || c.members.size < CLAN_CAPACITY)).slice(0, clanListLength).map(clanInfo);
     return ok({ clans: list });
   };
   ops.findClan = (b) => {
