@@ -205,7 +205,10 @@ void EngineState::RunRoutines(Phase phase) {
     std::int64_t pass = ++routinePass;
     std::size_t n = routines.size();
     for (std::size_t i = 0; i < n && i < routines.size(); ++i) {
-        auto core = routines[i];
+        // Looked at in place, not copied (most wait): the list only grows
+        // during a pass and is thinned after it, so the routine stays alive;
+        // Resume holds its own copy while it runs.
+        detail::RoutineCore* core = routines[i].get();
         if (core->done || core->running || !core->handle) continue;
         if (!core->owner || !core->owner->gameObject().activeInHierarchy()) continue;
         if (!Ready(*core, phase, pass)) continue;
@@ -214,7 +217,7 @@ void EngineState::RunRoutines(Phase phase) {
             core->Free();
             continue;
         }
-        Resume(core);
+        Resume(routines[i]);
     }
     std::erase_if(routines, [](const std::shared_ptr<detail::RoutineCore>& c) { return c->done; });
 }
