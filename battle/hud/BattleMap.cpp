@@ -267,9 +267,11 @@ void BattleMap::AddShips(const std::vector<std::shared_ptr<ViewShipObj>>& ships)
 }
 
 void BattleMap::DropRemoved() {
+    views_.clear();
     for (auto it = shipPoints.begin(); it != shipPoints.end();) {
         auto v = it->shipObj.lock();
         if (v && it->point) {
+            views_.push_back(std::move(v));
             ++it;
             continue;
         }
@@ -278,14 +280,13 @@ void BattleMap::DropRemoved() {
     }
 }
 
-bool BattleMap::TestVisiable(MapShip& s) {
-    auto v = s.shipObj.lock();
-    if (!v || v->IsUIDead()) return false;
+bool BattleMap::TestVisiable(MapShip& s, const ViewShipObj& v) {
+    if (v.IsUIDead()) return false;
     if (s.isSelfTeam) return true;
-    auto phy = v->Ship();
+    const auto& phy = v.Ship();
     const bool submerged = phy && phy->CheckHasDiveSkill() && phy->GetDiveStatus() == DiveStatus::CAN_UP;
     const float sight = submerged ? GameConfig::SubVisiableDis : GameConfig::LockDis;
-    const engine::Vector3 to = ViewPos(*v);
+    const engine::Vector3 to = ViewPos(v);
     auto sees = [&](size_t i) {
         return DistanceVisiable(allyPos_[i], to, sight) && SightClear({allyPos_[i].x, allyPos_[i].z}, {to.x, to.z});
     };
@@ -308,19 +309,19 @@ void BattleMap::CollectAllies() {
     // The living allies' places, taken once per refresh for every enemy's test.
     allyPos_.clear();
     allyIds_.clear();
-    for (const auto& o : shipPoints) {
+    for (size_t i = 0; i < shipPoints.size(); ++i) {
+        const MapShip& o = shipPoints[i];
         if (!o.isSelfTeam) continue;
-        auto ally = o.shipObj.lock();
-        if (ally && !ally->IsUIDead()) {
+        const ViewShipObj* ally = views_[i].get();
+        if (!ally->IsUIDead()) {
             allyPos_.push_back(ViewPos(*ally));
             allyIds_.push_back(o.id);
         }
     }
 }
 
-void BattleMap::ApplyShipPos(MapShip& s, bool isVisiable) {
+void BattleMap::ApplyShipPos(MapShip& s, const ViewShipObj* v, bool isVisiable) {
     auto* p = s.point.get();
-    auto v = s.shipObj.lock();
     if (!p) return;
     if (!isVisiable || !v) {
         hud::Show(&p->gameObject(), false);
@@ -354,11 +355,13 @@ void BattleMap::UpdateBattleMap() {
     visiableShipObj.clear();
     CollectAllies();
     Walls().Sync(XBox2D::Getb2World());
-    for (auto& s : shipPoints) {
-        const bool visible = TestVisiable(s);
+    for (size_t i = 0; i < shipPoints.size(); ++i) {
+        MapShip& s = shipPoints[i];
+        const bool visible = TestVisiable(s, *views_[i]);
         if (visible) visiableShipObj.push_back(static_cast<int>(s.id));
-        ApplyShipPos(s, visible);
+        ApplyShipPos(s, views_[i].get(), visible);
     }
+    views_.clear();
     RefreshPlayShipSight();
 }
 
@@ -366,12 +369,14 @@ void BattleMap::UpdateReplayBattleMap(bool recordMode) {
     if (!isInit) return;
     DropRemoved();
     visiableShipObj.clear();
-    for (auto& s : shipPoints) {
-        auto v = s.shipObj.lock();
-        const bool visible = v && !v->IsUIDead();
+    for (size_t i = 0; i < shipPoints.size(); ++i) {
+        MapShip& s = shipPoints[i];
+        const ViewShipObj* v = views_[i].get();
+        const bool visible = !v->IsUIDead();
         if (visible) visiableShipObj.push_back(static_cast<int>(s.id));
-        ApplyShipPos(s, visible);
+        ApplyShipPos(s, v, visible);
     }
+    views_.clear();
     hud::Show(CameraLineContainer.get(), !recordMode);
     if (!recordMode) RefreshReplayShipSight();
 }

@@ -79,16 +79,19 @@ public:
 
 private:
     // Whether the ship shows, against the allies CollectAllies took.
-    bool TestVisiable(MapShip& s);
+    bool TestVisiable(MapShip& s, const ViewShipObj& v);
     void CollectAllies();
     std::vector<engine::Vector3> allyPos_;
     std::vector<uint32_t> allyIds_;  // beside allyPos_
-    void ApplyShipPos(MapShip& s, bool isVisiable);
+    void ApplyShipPos(MapShip& s, const ViewShipObj* ship, bool isVisiable);
     void RefreshPlayShipSight();
     void RefreshReplayShipSight();
     void DrawCameraLine(widgets::Sprite* line, engine::Vector3 from, engine::Vector3 to);
-    // Entries of ships the view has removed go with their markers.
+    // Entries of ships the view has removed go with their markers; the rest's
+    // views are held in views_, beside shipPoints, for the refresh: each ship
+    // is looked up once, not once per test (let go at the refresh's end).
     void DropRemoved();
+    std::vector<std::shared_ptr<ViewShipObj>> views_;
     void AddShipMark(const std::shared_ptr<ViewShipObj>& v, const std::shared_ptr<PhysicsShipObj>& playerShip);
     float mapRot_ = 0.0f;
     all_msg::TEAM_TYPE selfTeam_ = all_msg::TEAM_NEUTRAL;
