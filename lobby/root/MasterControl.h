@@ -170,6 +170,8 @@ public:
     // The custom-room screen is up: the hall page on its custom tab. It watches its room itself.
     bool RoomViewOpen() const;
     bool InChallenge() const;
+    // The challenge rooms' view is up: the legion page on its challenge view. It watches its room itself.
+    bool ChallengeViewOpen() const;
 
 private:
     engine::Routine CheckShowNow(int page);

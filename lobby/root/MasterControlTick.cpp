@@ -12,6 +12,7 @@
 #include "core/Outlog.h"
 #include "core/BattleAddress.h"
 #include "lobby/match/MatchGame.h"
+#include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
@@ -126,13 +127,20 @@ bool MasterControl::RoomViewOpen() const {
     return hall && hall->menuIndex == HallPanel::MENU_ROOM_INDEX;
 }
 
+// Likewise the legion page holds the challenge rooms' view only on its challenge view.
+bool MasterControl::ChallengeViewOpen() const {
+    if (!bottomMenu || !bottomMenu->CheckIsLegion()) return false;
+    const auto* legion = dynamic_cast<const N_ClanPanel*>(activeMP.get());
+    return legion && legion->curPanel == ClanPanelType::Challenge;
+}
+
 void MasterControl::CheckRoomPolling() {
     const bool room = InRoom();
     const bool challenge = !room && InChallenge();
     if (room) {
         if (RoomModuleMarks::hasNewNotice && !RoomViewOpen()) roomPollingTime = ROOM_POLLING_DELAY_TIME;
     } else if (challenge) {
-        if (ChallengeModuleMarks::hasNewNotice && !(bottomMenu && bottomMenu->CheckIsLegion()))
+        if (ChallengeModuleMarks::hasNewNotice && !ChallengeViewOpen())
             roomPollingTime = ROOM_POLLING_DELAY_TIME;
     } else {
         roomPollingTime = 0;
@@ -180,7 +188,7 @@ void MasterControl::CheckRoomDiss() {
     };
     if (InRoom() && !RoomViewOpen())
         watch(RoomModuleMarks::roomCountdownTime, RoomModuleMarks::hasNewNotice);
-    else if (InChallenge() && !(bottomMenu && bottomMenu->CheckIsLegion()))
+    else if (InChallenge() && !ChallengeViewOpen())
         watch(ChallengeModuleMarks::roomCountdownTime, ChallengeModuleMarks::hasNewNotice);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/GameConfig.h"
 #include "core/KeelhornFileMgr.h"
+#include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/HallPanel.h"
 #include "lobby/root/MasterControl.h"
@@ -182,6 +183,35 @@ TEST_F(Tick, TheHallsOtherTabsLeaveTheRoomToTheRootsWatch) {
     Steps(1);
     EXPECT_EQ(Sent("pollingMatch"), polls + 1);
     EXPECT_TRUE(player->roomId.empty());
+}
+
+// Likewise only the legion page's challenge view holds the challenge rooms' view: on its feed the
+// root watches the challenge room, so the battle start is polled at once and its end is seen.
+TEST_F(Tick, TheLegionFeedLeavesTheChallengeRoomToTheRootsWatch) {
+    json p = InRoom(2);
+    p.update({{"clan", "c-1"}, {"clanName", "Tidewatch"}});
+    OpenLobby(p);
+    ASSERT_TRUE(Root()->bottomMenu->CheckIsLegion());  // a challenge room's member starts on the legion page
+    ui.Seconds(0.6);
+    auto* legion = dynamic_cast<N_ClanPanel*>(Root()->activeMP.get());
+    ASSERT_NE(legion, nullptr);
+    legion->Select(ClanPanelType::Challenge);
+    ui.Frames(2);
+    const int polls = Sent("pollingMatch");
+    ChallengeModuleMarks::hasNewNotice = true;
+    Steps(1);
+    EXPECT_EQ(Sent("pollingMatch"), polls);  // the challenge view reads its notices itself
+    legion->Select(ClanPanelType::Chat);
+    ui.Frames(2);
+    ASSERT_EQ(legion->curPanel, ClanPanelType::Chat);
+    const json dissolved = json::array({json{{"action", 4}, {"id", "p-2"}}.dump()});
+    Queue("getRoomNotice", json{{"success", true}, {"messages", dissolved}});
+    Queue("listRoomMsg", json{{"success", true}, {"messages", dissolved}});
+    ChallengeModuleMarks::hasNewNotice = true;
+    Steps(1);
+    EXPECT_EQ(Sent("pollingMatch"), polls + 1);
+    EXPECT_TRUE(player->roomId.empty());
+    EXPECT_EQ(player->teamMode, 0);
 }
 
 TEST_F(Tick, AReconnectedSocketChecksTheRoomInAgainUnlessNoRoomIsAllowed) {
