@@ -28,6 +28,14 @@ struct Tick : LobbyFixture {
     }
     // Steps of the tick from now on (each one second of game time).
     void Steps(int n) { ui.Seconds(n * 1.0); }
+    // One notice (action, whose id) for whichever reads the room's notices, raised by its flag, and a step.
+    void NoticeStep(int action, const char* id, bool& hasNewNotice) {
+        const json messages = json::array({json{{"action", action}, {"id", id}}.dump()});
+        Queue("getRoomNotice", json{{"success", true}, {"messages", messages}});
+        Queue("listRoomMsg", json{{"success", true}, {"messages", messages}});
+        hasNewNotice = true;
+        Steps(1);
+    }
 };
 
 TEST_F(Tick, ARoomIsPolledInTheTwentyFirstStepAndThenEveryTwenty) {
@@ -176,11 +184,7 @@ TEST_F(Tick, TheHallsOtherTabsLeaveTheRoomToTheRootsWatch) {
     EXPECT_EQ(Sent("pollingMatch"), polls);  // the room's view reads its notices itself
     hall->ForwardSelectMenu(HallPanel::MENU_MY_LEAGUE_INDEX);
     ui.Frames(2);
-    const json kicked = json::array({json{{"action", 3}, {"id", "p-1"}}.dump()});
-    Queue("getRoomNotice", json{{"success", true}, {"messages", kicked}});
-    Queue("listRoomMsg", json{{"success", true}, {"messages", kicked}});
-    RoomModuleMarks::hasNewNotice = true;
-    Steps(1);
+    NoticeStep(3, "p-1", RoomModuleMarks::hasNewNotice);  // kicked
     EXPECT_EQ(Sent("pollingMatch"), polls + 1);
     EXPECT_TRUE(player->roomId.empty());
 }
@@ -204,11 +208,7 @@ TEST_F(Tick, TheLegionFeedLeavesTheChallengeRoomToTheRootsWatch) {
     legion->Select(ClanPanelType::Chat);
     ui.Frames(2);
     ASSERT_EQ(legion->curPanel, ClanPanelType::Chat);
-    const json dissolved = json::array({json{{"action", 4}, {"id", "p-2"}}.dump()});
-    Queue("getRoomNotice", json{{"success", true}, {"messages", dissolved}});
-    Queue("listRoomMsg", json{{"success", true}, {"messages", dissolved}});
-    ChallengeModuleMarks::hasNewNotice = true;
-    Steps(1);
+    NoticeStep(4, "p-2", ChallengeModuleMarks::hasNewNotice);  // dissolved
     EXPECT_EQ(Sent("pollingMatch"), polls + 1);
     EXPECT_TRUE(player->roomId.empty());
     EXPECT_EQ(player->teamMode, 0);
