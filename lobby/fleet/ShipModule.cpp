@@ -512,7 +512,16 @@ void ShipModule::CallbackSell() {
     engine::Ref<ShipModule> self(this);
     OutsiderIO::SellModuleMsg(
         [self](std::shared_ptr<UpgradeShipRes> r) {
-            if (!r || !r->success) return;
+            if (!r) return;
+            if (!r->success) {
+                // Sold or spent meanwhile on another device of the account: the
+                // refusal's fleet and balances are the server's, so the sale is
+                // no longer offered for an excess that is gone.
+                if (auto pl = PlayerSession::Profile()) pl->UpdateShipInfo(*r);
+                MasterSeam::RefreshTopCurrency();
+                if (self) self->RefreshItemUpgrade(false);
+                return;
+            }
             if (auto pl = PlayerSession::Profile()) pl->UpdateSellModule(*r);
             // The gold rolls up to the sale's; the coins have no card to fly
             // from and start at the world origin, as the top bar's own roll does.

@@ -49,6 +49,18 @@ struct ShipMenu : LobbyFixture {
         ui.Seconds(0.8);
         ASSERT_TRUE(Menu());
     }
+    // Ship 0's detail, its slot 0 holding 7 more than the ship can still use
+    // (the limit, returned).
+    int OpenExcess(json& p) {
+        int limit = 0;
+        for (size_t l = 1; l < Table().upgrade[static_cast<size_t>(Quality(0))].size(); ++l)
+            limit += Need(0, static_cast<int>(l));
+        p["dock"]["ships"][0]["modules"] = {limit + 7, 0, 0, 0};
+        Open(p);
+        Click(Cell(0));
+        ui.Frames(2);
+        return limit;
+    }
     ShipModule* Menu() const {
         auto* go = widgets::UIDriver::Find("ShipModule");
         return go ? go->GetComponent<ShipModule>() : nullptr;
@@ -265,13 +277,8 @@ TEST_F(ShipMenu, AShipJustBuiltPlaysTheStagePulseOfTheRoot) {
 
 TEST_F(ShipMenu, TheSaleConfirmsTheExcessAndTakesOnlyASuccessfulReply) {
     json p = Fleet();
-    int limit = 0;
-    for (size_t l = 1; l < Table().upgrade[static_cast<size_t>(Quality(0))].size(); ++l) limit += Need(0, static_cast<int>(l));
-    p["dock"]["ships"][0]["modules"] = {limit + 7, 0, 0, 0};
-    Open(p);
+    const int limit = OpenExcess(p);
     ShipModule* m = Menu();
-    Click(Cell(0));
-    ui.Frames(2);
     ASSERT_EQ(BasePanel::ShipPropOverNum(0), 7);
     EXPECT_TRUE(m->btnShipSell->activeSelf());
     const int price = Table().overPartPrice[static_cast<size_t>(Quality(0))];
@@ -303,6 +310,27 @@ TEST_F(ShipMenu, TheSaleConfirmsTheExcessAndTakesOnlyASuccessfulReply) {
     EXPECT_EQ(Root()->topInfo->goldRecord, goldShown);
     ui.Seconds(3);
     EXPECT_EQ(Root()->topInfo->goldRecord, gold + 7 * price);
+}
+
+// The same account sold the excess on another device: the refusal carries the
+// server's fleet and gold, which replace the stale ones, so the sale is no
+// longer offered for an excess that is gone and refused at every press.
+TEST_F(ShipMenu, ARefusedSaleTakesTheServersFleetAndGold) {
+    json p = Fleet();
+    const int limit = OpenExcess(p);
+    ShipModule* m = Menu();
+    ASSERT_TRUE(m->btnShipSell->activeSelf());
+    json dock = p["dock"];
+    dock["ships"][0]["modules"] = {limit, 0, 0, 0};
+    Queue("sellModule", {{"success", false}, {"errorCode", 13}, {"gold", 12345}, {"gem", 77}, {"dock", dock}});
+    m->CallbackSell();
+    ui.Seconds(0.5);
+    ASSERT_EQ(Sent("sellModule"), 1);
+    EXPECT_EQ(player->dock.ships[0].modules[0], limit);
+    EXPECT_EQ(player->gold, 12345);
+    EXPECT_EQ(player->gem, 77);
+    EXPECT_EQ(Root()->topInfo->goldRecord, 12345);
+    EXPECT_FALSE(m->btnShipSell->activeSelf());
 }
 
 TEST_F(ShipMenu, AFleetChangeAfterABuildOrUpgradeIsSkippedOnceOnly) {
