@@ -320,6 +320,17 @@ void CrewDealPop::Dismiss() {
     }
 }
 
+// Recruited or dismissed meanwhile on another device of the account: what the
+// refusal carries (dust, the owned crews, the line-ups) is the server's, so the
+// card shows the copies there are and the next press is judged on them.
+void CrewDealPop::TakeRefusedDeal(Player& pl, const CrewDealRes& r, const engine::Ref<CrewDealPop>& self,
+                                  const std::function<void()>& cb) {
+    pl.UpdateCrewDealInfo(r);
+    MasterSeam::RefreshTopDust();
+    if (self) self->RefreshSell();
+    if (cb) cb();
+}
+
 void CrewDealPop::SendCreate() {
     auto p = PlayerSession::Profile();
     if (!p) return;
@@ -328,7 +339,11 @@ void CrewDealPop::SendCreate() {
     OutsiderIO::CreateCrewMsg(
         [self, who, cb = callback](std::shared_ptr<CrewDealRes> r) {
             auto pl = who.lock();
-            if (!r || !r->success || !pl) return;
+            if (!r || !pl) return;
+            if (!r->success) {
+                TakeRefusedDeal(*pl, *r, self, cb);
+                return;
+            }
             pl->UpdateCrewDealInfo(*r);
             MasterSeam::RefreshTopDust();
             if (!self) {
@@ -362,7 +377,11 @@ void CrewDealPop::SendDestroy(std::vector<int> affected) {
     OutsiderIO::DestroyCrewMsg(
         [self, who, decks, emptied, cb = callback](std::shared_ptr<CrewDealRes> r) {
             auto pl = who.lock();
-            if (!r || !r->success || !pl) return;
+            if (!r || !pl) return;
+            if (!r->success) {
+                TakeRefusedDeal(*pl, *r, self, cb);
+                return;
+            }
             pl->UpdateCrewDealInfo(*r);
             if (!r->crew) pl->crew.decks = decks;
             if (emptied) KeelhornFileMgr::Instance().SaveCrewDecks(pl->crew.decks);

@@ -11,6 +11,9 @@
 #include "ui/BasePop.h"
 #include "ui/XUIManage.h"
 
+class Player;
+struct CrewDealRes;
+
 class CrewArchivesModules : public BasePop, public BackClickHandler {
 public:
     static constexpr int WHOLE_LEVEL = 0, WHOLE_TYPE = 0;
@@ -68,6 +71,8 @@ private:
     void RefreshSell();
     void SendCreate();
     void SendDestroy(std::vector<int> affected);
+    static void TakeRefusedDeal(Player& pl, const CrewDealRes& r, const engine::Ref<CrewDealPop>& self,
+                                const std::function<void()>& cb);
     engine::Routine PlayBuy();
     engine::Routine PlaySell();
     bool closed_ = false;

@@ -123,6 +123,13 @@ void CrewBatchPop::ToggleRow(int level) {
     RefreshPrice();
 }
 
+void CrewBatchPop::ClearRows() {
+    for (size_t level = 0; level < allLevelKeys.size(); ++level)
+        if (allLevelKeys[level]) ToggleRow(static_cast<int>(level));
+    for (size_t level = 0; level < allLevelKeys.size(); ++level) RefreshQuantity(static_cast<int>(level));
+    RefreshPrice();
+}
+
 void CrewBatchPop::RefreshQuantity(int level) {
     if (level < 0 || static_cast<size_t>(level) >= allLevelKeys.size()) return;
     const auto& entry = allLevelKeys[static_cast<size_t>(level)];
@@ -218,7 +225,18 @@ void CrewBatchPop::Send() {
     OutsiderIO::DestroyCrewMsg(
         [self, who, cb = callback](std::shared_ptr<CrewDealRes> r) {
             auto pl = who.lock();
-            if (!r || !r->success || !pl) return;  // a refusal keeps the pop-up as it is
+            if (!r || !pl) return;
+            if (!r->success) {
+                // Dismissed or seated meanwhile on another device of the account:
+                // the refusal's crews are the server's. The pop-up stays, its rows
+                // counted afresh and unchosen, since their choices were of copies
+                // that may be gone.
+                pl->UpdateCrewDealInfo(*r);
+                MasterSeam::RefreshTopDust();
+                if (self && (r->item || r->crew)) self->ClearRows();
+                if (cb) cb();
+                return;
+            }
             pl->UpdateCrewDealInfo(*r);
             if (!self) {
                 // The pop-up went first: the top bar and the archives page still follow.

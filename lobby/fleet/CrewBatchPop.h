@@ -30,6 +30,8 @@ public:
     void Close();
     void ToggleRow(int level);
     void RefreshQuantity(int level);
+    // Every row unchosen and counted again from the profile's free crews.
+    void ClearRows();
     void RefreshPrice();
     void BatchSale();
     // Crew key to free copies over the chosen rows.

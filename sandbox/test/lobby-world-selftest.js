@@ -493,6 +493,15 @@ for (const bad of [[{ name: '', crews: ['crew_none', '', ''] }, decks[1]], [{ na
 assert.strictEqual(call('deployCrews', { id: c, decks }).crew.decks[0].crews[0], key);
 const dismissed = call('destroyCrew', { id: c, crewIds: { [key]: world.player(c).item.crew[key] }, decks });
 assert.strictEqual(dismissed.crew.decks[0].crews[0], '', 'a dismissed crew leaves its seat');
+// Dismissed already (on another device, say): the refusal carries the dust, the
+// crews and the line-ups the server holds; so does a recruit refused for dust.
+for (const [path, body] of [['destroyCrew', { id: c, crewIds: { [key]: 1 }, decks }], ['createCrew', { id: c, crewId: key }]]) {
+  if (path === 'createCrew') world.tweak(c, (p) => { p.dust = 0; });
+  const r = call(path, body);
+  assert.strictEqual(r.success, false, path);
+  assert.deepStrictEqual([r.dust, r.item, r.crew], [world.player(c).dust, world.player(c).item, world.player(c).crew], path);
+  assert.strictEqual(r.item.crew[key], undefined, path);
+}
 const shop = call('refreshShop', { id: c });
 const offer = shop.daily.modules[0];
 assert.deepStrictEqual(Object.keys(offer).sort(), ['baseCount', 'count', 'index', 'shipId']);

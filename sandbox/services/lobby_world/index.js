@@ -802,19 +802,22 @@ function createWorld(opts = {}) {
       daily: M.clone(p.daily), crewContent: drawn });
   };
   const CREW_LIMIT = 10;  // copies of one crew member a player may hold
+  // A refused deal carries the dust, the crews owned and the line-ups, as a
+  // refused fleet step carries the fleet: another device may have changed them.
+  const dealRefuse = (p) => refuse(13, { dust: p.dust, item: M.clone(p.item), crew: M.clone(p.crew) });
   ops.createCrew = (b, p) => {
     const key = str(b.crewId);
-    if (!Object.prototype.hasOwnProperty.call(T.CREW, key)) return refuse(13, { dust: p.dust });
+    if (!Object.prototype.hasOwnProperty.call(T.CREW, key)) return dealRefuse(p);
     const price = T.crewPrice(key).create;
-    if (p.dust < price || (p.item.crew[key] || 0) >= CREW_LIMIT) return refuse(13, { dust: p.dust });
+    if (p.dust < price || (p.item.crew[key] || 0) >= CREW_LIMIT) return dealRefuse(p);
     p.dust -= price;
     p.item.crew[key] = (p.item.crew[key] || 0) + 1;
     return ok({ dust: p.dust, item: M.clone(p.item), crew: M.clone(p.crew) });
   };
   ops.destroyCrew = (b, p) => {
     const ids = b.crewIds && typeof b.crewIds === 'object' && !Array.isArray(b.crewIds) ? b.crewIds : null;
-    if (!ids) return refuse(13, { dust: p.dust });
-    for (const [k, n] of Object.entries(ids)) if (!Number.isInteger(n) || n < 1 || (p.item.crew[k] || 0) < n) return refuse(13, { dust: p.dust });
+    if (!ids) return dealRefuse(p);
+    for (const [k, n] of Object.entries(ids)) if (!Number.isInteger(n) || n < 1 || (p.item.crew[k] || 0) < n) return dealRefuse(p);
     for (const [k, n] of Object.entries(ids)) {
       p.item.crew[k] -= n;
       if (!p.item.crew[k]) delete p.item.crew[k];

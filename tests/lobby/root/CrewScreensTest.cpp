@@ -50,6 +50,15 @@ struct CrewScreens : LobbyFixture {
         p["daily"]["crewTs"] = 1'800'000'000 + 3600;
         return p;
     }
+    // Dust to spare and these crews owned, no seat taken.
+    static json Unseated(const json& crews) {
+        json p = Crewed();
+        p["dust"] = 5000;
+        p["item"]["crew"] = crews;
+        p["crew"]["decks"][0]["crews"] = {"", "", "", ""};
+        p["crew"]["decks"][1]["crews"] = {"", "", "", ""};
+        return p;
+    }
     void OpenCrew(const json& p = Crewed(), int tab = -1) {
         OpenLobby(p);
         CrewModuleMarks::hasOrder = tab;
@@ -600,14 +609,57 @@ TEST_F(CrewScreens, MassDismissalTakesOnlyFreeCopiesAndSendsTheDecksUnchanged) {
     EXPECT_EQ(LabelText("GridArchives/crew_2_4/LabelObtained"), "X0");
 }
 
+// The same account dismissed the copies on another device: the refusal carries
+// the server's dust, crews and line-ups. The card and the mass dismissal show
+// what is left, so the next press is judged on it instead of being refused again.
+TEST_F(CrewScreens, ARefusedDealShowsTheServersCrewsAndDust) {
+    json p = Unseated({{"crew_0_1", 2}, {"crew_2_4", 1}});
+    auto refusal = [&](const json& crews) {
+        return json{{"success", false}, {"errorCode", 13}, {"dust", 40}, {"item", {{"crew", crews}}}, {"crew", p["crew"]}};
+    };
+    OpenCrew(p, 1);
+    // A mass dismissal of two copies, one of them gone: the rows are counted afresh and unchosen.
+    Tap("ItemCrewArchives/BtnBatchSale");
+    Click("GridLevel/1/SpriteBg");
+    EXPECT_EQ(LabelText("GridLevel/1/LabelQuantity"), "x2");
+    Queue("destroyCrew", refusal({{"crew_0_1", 1}, {"crew_2_4", 1}}));
+    Tap("PopCrewBatch/Bg/BtnBatchSale");
+    ui.Frames(1);
+    ASSERT_EQ(Sent("destroyCrew"), 1);
+    ASSERT_TRUE(widgets::UIDriver::Find("PopCrewBatch"));
+    EXPECT_EQ(player->dust, 40);
+    EXPECT_EQ(LabelText("GridLevel/1/LabelQuantity"), "x0");
+    EXPECT_EQ(LabelText("BtnBatchSale/TablePrice/LabelPrice"), "0");
+    EXPECT_EQ(LabelText("GridArchives/crew_0_1/LabelObtained"), "X1");
+    Tap("PopCrewBatch/Bg/BtnBatchSale");
+    EXPECT_EQ(warnings.back(), "Please select the level of crew to be redundancy");
+    EXPECT_EQ(Sent("destroyCrew"), 1);
+    engine::Destroy(widgets::UIDriver::Find("PopCrewBatch"));
+    ui.Frames(1);
+    // The card's last copy, gone too: the card shows none, and the next presses
+    // are judged on the server's crews and dust.
+    Click("GridArchives/crew_0_1");
+    ui.Frames(1);
+    Tap("PopCrewDeal/Bg/BtnSell");
+    Queue("destroyCrew", refusal({{"crew_2_4", 1}}));
+    Tap("PopCrewConfirm/Bg/BtnConfirm");
+    ui.Frames(1);
+    ASSERT_EQ(Sent("destroyCrew"), 2);
+    EXPECT_EQ(player->GetCrewQuality("crew_0_1"), 0);
+    EXPECT_EQ(LabelText("PopCrewDeal/Bg/LabelObtained"), "X0");
+    EXPECT_EQ(LabelText("GridArchives/crew_0_1/LabelObtained"), "X0");
+    ui.Tap("PopCrewDeal/Bg/BtnSell");
+    ui.Frames(1);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopCrewConfirm"));
+    Tap("PopCrewDeal/Bg/BtnBuy");
+    EXPECT_EQ(warnings.back(), "Not enough archives!");
+    EXPECT_EQ(Sent("createCrew"), 0);
+}
+
 // Answered after the pop-up or the tab went (the back key while the request is
 // out): the archives still show the new counts.
 TEST_F(CrewScreens, RepliesAfterTheirPopUpWentStillReachTheArchives) {
-    json p = Crewed();
-    p["dust"] = 5000;
-    p["item"]["crew"] = {{"crew_0_1", 1}, {"crew_2_4", 1}};
-    p["crew"]["decks"][0]["crews"] = {"", "", "", ""};
-    p["crew"]["decks"][1]["crews"] = {"", "", "", ""};
+    json p = Unseated({{"crew_0_1", 1}, {"crew_2_4", 1}});
     OpenCrew(p, 1);
     // One copy recruited from its card.
     Click("GridArchives/crew_0_1");
