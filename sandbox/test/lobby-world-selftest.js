@@ -166,6 +166,9 @@ world.tweak(a.id, (p) => { p.dock.ships[0].modules[1] = 0; });
   assert.deepStrictEqual([edit(o, { description: 'free' }).gem, world.player(o.id).gem], [1200, 1200], 'a description is free');
   const paidEdit = edit(o, { clanName: 'Keel II' });
   assert.deepStrictEqual([paidEdit.success, paidEdit.gem, paidEdit.name, world.player(o.id).gem], [true, 200, 'Keel II', 200]);
+  const edits = call('getChatMsg', { clanId: keel.clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m)).filter((m) => m.msgType === 14);
+  assert.deepStrictEqual(edits.map((m) => [m.id, m.msg.name, m.msg.region]), [[o.id, 'Keel', 'DE'], [o.id, 'Keel II', 'DE']],
+    'each edit is a legion-edit record in the feed, with the new name and region');
   assert.strictEqual(edit(o, { clanName: 'Keel', clanRegion: 'FR' }).success, false, 'a paid edit without 1000 diamonds');
   assert.strictEqual(world.player(o.id).gem, 200);
   assert.strictEqual(call('kickMember', { id: o.id, targetId: v.id }).success, true, 'a Vice Commander kicks a Recruit');

@@ -1180,6 +1180,8 @@ function createWorld(opts = {}) {
     c.afk = int(b.afk);
     c.publish = int(b.publish);
     for (const id of c.members.keys()) players.get(id).clanName = name;
+    // The legion-edit record (14): every member's feed takes the new name and region from it.
+    feed(c, { msgType: 14, id: p.id, name: p.name, msg: { id: p.id, name, region } });
     return ok(Object.assign(clanInfo(c), { gem: p.gem }));
   };
   function setJob(b, p, delta) {

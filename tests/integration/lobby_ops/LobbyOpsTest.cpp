@@ -294,7 +294,11 @@ TEST_F(LobbyOps, EveryOperationAgainstTheSandboxWorld) {
               1);
     ASSERT_TRUE(feed);
     bool sawLine = false;
-    for (const auto& text : *feed) sawLine |= json::parse(text).value("msg", "") == "ahoy";
+    // Only a chat line's "msg" is its text; a legion line's (the edit above) is a record.
+    for (const auto& text : *feed) {
+        const json line = json::parse(text);
+        sawLine |= line.value("msgType", -1) == 0 && line.value("msg", "") == "ahoy";
+    }
     EXPECT_TRUE(sawLine);
     EXPECT_GT(lastIdx, 0);
     std::vector<PlayerMember> members;
