@@ -346,6 +346,11 @@ void ChallengeModule::CheckHasNewNotice() {
                     if (!m) return;
                     if (total > 0) m->msgActionTotal = total;
                     m->HandleNotices(batch);
+                },
+                [self] {
+                    if (self)
+                        self->Invoke([self] { if (self && InChallenge()) ChallengeModuleMarks::hasNewNotice = true; },
+                                     kNoticeReadAgainSeconds);
                 });
 }
 

@@ -171,7 +171,8 @@ bool CountDown(int64_t expiry, engine::GameObject* label) {
     return false;
 }
 
-void ReadNotices(int from, std::function<void()> done, std::function<void(int, std::vector<RoomNotice>)> batch) {
+void ReadNotices(int from, std::function<void()> done, std::function<void(int, std::vector<RoomNotice>)> batch,
+                 std::function<void()> lost) {
     Player* me = Me();
     if (!me) {
         done();
@@ -183,7 +184,10 @@ void ReadNotices(int from, std::function<void()> done, std::function<void(int, s
             done();
             if (res && res->success) batch(res->total, DecodeNotices(res->messages));
         },
-        me->id, me->roomId, from, me->teamMode, [done](const LobbyEnd&) { done(); });
+        me->id, me->roomId, from, me->teamMode, [done, lost = std::move(lost)](const LobbyEnd& end) {
+            done();
+            if (lost && end.kind != LobbyEnd::Kind::Dropped) lost();
+        });
 }
 
 bool Follow(Outcome outcome, engine::GameObject* root, const std::function<void()>& toList,

@@ -61,8 +61,13 @@ bool RoomRead(const std::shared_ptr<GetRoomRes>& res, const std::function<void()
 // The room's expiry as a countdown on the label; at the expiry the player is checked out (false).
 bool CountDown(int64_t expiry, engine::GameObject* label);
 // Reads the notice log from `from`. `done` runs on every end, a refused or lost
-// read too (the in-flight mark); `batch` hears a good read with the log's total.
-void ReadNotices(int from, std::function<void()> done, std::function<void(int, std::vector<RoomNotice>)> batch);
+// read too (the in-flight mark); `batch` hears a good read with the log's total;
+// `lost` hears a read that got no answer (not one dropped behind the same read).
+void ReadNotices(int from, std::function<void()> done, std::function<void(int, std::vector<RoomNotice>)> batch,
+                 std::function<void()> lost = nullptr);
+// A notice read that got no answer is asked again this long after: the notice
+// that raised it (a kick, the battle) comes once, and only the log still holds it.
+inline constexpr float kNoticeReadAgainSeconds = 2.0f;
 // The outcome's road: the battle start (the loading mask over the root) and a
 // leave end the batch (false); a change asks `reread`.
 bool Follow(Outcome outcome, engine::GameObject* root, const std::function<void()>& toList,

@@ -445,6 +445,11 @@ void RoomModule::CheckHasNewNotice() {
                     if (!m) return;
                     if (total > 0) m->msgActionTotal = total;
                     m->HandleNotices(batch);
+                },
+                [self] {
+                    if (self)
+                        self->Invoke([self] { if (self && InCustomRoom()) RoomModuleMarks::hasNewNotice = true; },
+                                     kNoticeReadAgainSeconds);
                 });
 }
 

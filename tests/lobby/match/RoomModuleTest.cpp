@@ -420,6 +420,35 @@ TEST_F(RoomScreen, ARoomThatIsGoneOnEntryChecksOut) {
     EXPECT_EQ(lobby.Count("listRooms"), 1);
 }
 
+// A kick comes once, as a push; when the read it raised gets no answer, only the log
+// still holds it: the room is read again a moment later, so the kicked member is not
+// left on a room he is no longer in. A refused read is the server's word and stays.
+TEST_F(RoomScreen, ANoticeReadThatGotNoAnswerIsAskedAgain) {
+    EnterOwnRoom();
+    ui.Frames(1);
+    int reads = lobby.Count("listRoomMsg");
+
+    // A refused read is not asked again.
+    RoomModuleMarks::hasNewNotice = true;
+    ui.Frames(1);
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", false}, {"errorCode", 22}}));
+    ui.Seconds(match_ui::kNoticeReadAgainSeconds * 2);
+    lobby.Pump();
+    EXPECT_EQ(lobby.Count("listRoomMsg"), reads + 1);
+    reads = lobby.Count("listRoomMsg");
+
+    RoomModuleMarks::hasNewNotice = true;  // the kick's push
+    ui.Frames(1);
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"ts", nullptr}}));  // unreadable: no answer
+    ui.Seconds(match_ui::kNoticeReadAgainSeconds + 0.5);
+    lobby.Pump();
+    ASSERT_EQ(lobby.Count("listRoomMsg"), reads + 2);
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 1}, {"messages", {Notice(3, "me", "Me")}}}));
+    ui.Frames(1);
+    EXPECT_EQ(checkOuts, 1);
+    EXPECT_TRUE(widgets::UIDriver::Find("ItemList/BtnCreate"));
+}
+
 TEST_F(RoomScreen, TheRoomListIsRecycledSoTheLastOfManyRoomsCanBeJoined) {
     Open();
     const int64_t now = GameTime::getTime();
