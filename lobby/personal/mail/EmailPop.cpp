@@ -292,6 +292,15 @@ bool EmailPop::InboxEndInSight() const {
     return row.yMin > view.yMin - view.height();
 }
 
+bool EmailPop::ListAtStart() const {
+    if (!tableItem || tableItem->transform().childCount() == 0) return true;
+    auto* sv = tableItem->GetComponentInParent<widgets::ScrollView>();
+    if (!sv) return true;
+    const engine::Transform* first = tableItem->transform().GetChild(0);
+    const widgets::Box row = widgets::CalculateRelativeBounds(sv->transform(), *first, true);
+    return row.yMax <= sv->clipBox().yMax + 1.0f;
+}
+
 bool EmailPop::ListHeld() const {
     auto* sv = tableItem ? tableItem->GetComponentInParent<widgets::ScrollView>() : nullptr;
     return sv && sv->isPressed();
@@ -299,14 +308,18 @@ bool EmailPop::ListHeld() const {
 
 void EmailPop::Update() {
     // Mails a sync stored while the window is open: the tab that lists them
-    // is made again once no finger holds the list; another tab's mark follows.
+    // is made again once no finger holds the list and it rests at its start,
+    // where the new mails come (the making shows the start and the first page:
+    // a player reading further down keeps his place until he is back up);
+    // another tab's mark follows.
     const bool inboxNew = inboxSeen_ != EmailPopMarks::inboxFiled;
     const bool paymentNew = paymentSeen_ != EmailPopMarks::paymentFiled;
-    if (inboxNew || paymentNew) {
-        if ((nowMenuIndex == BTN_EMAIL && inboxNew) || (nowMenuIndex == BTN_NOTICE && paymentNew)) {
-            if (!ListHeld()) SetNowSelect(nowMenuIndex);
+    if ((nowMenuIndex == BTN_EMAIL && inboxNew) || (nowMenuIndex == BTN_NOTICE && paymentNew)) {
+        if (!ListHeld() && ListAtStart()) {
+            SetNowSelect(nowMenuIndex);
             return;
         }
+    } else if (inboxNew || paymentNew) {
         inboxSeen_ = EmailPopMarks::inboxFiled;
         paymentSeen_ = EmailPopMarks::paymentFiled;
         RefreshMarks();

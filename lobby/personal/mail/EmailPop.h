@@ -62,6 +62,8 @@ private:
     void ShowMoreMails();
     bool InboxEndInSight() const;
     bool ListHeld() const;
+    // The list rests at its start: its first row's top is in sight.
+    bool ListAtStart() const;
     void ShowRewards();
     void ShowPurchases();
     void ShowBlackList();

@@ -250,4 +250,43 @@ TEST_F(Sync, MailsFiledWhileTheMailWindowIsOpenComeIntoItsListOnceNoFingerHoldsI
     engine::DestroyImmediate(&pop->gameObject());
 }
 
+// Read further down a long inbox, the list keeps its place when a mail comes: the
+// new one is made into the list once the player is back at its start, where it shows.
+TEST_F(Sync, AMailFiledWhileTheInboxIsReadFurtherDownWaitsUntilTheListIsBackAtItsStart) {
+    std::vector<std::string> mails;
+    const int n = static_cast<int>(EmailPop::INBOX_PAGE) + 10;
+    for (int i = 0; i < n; ++i)
+        mails.push_back(Mail("m" + std::to_string(i), "EMAIL",
+                             json{{"msgType", 15}, {"gem", 0}, {"id", "a"}, {"ts", now}, {"content", "mail " + std::to_string(i)}}));
+    KeelhornFileMgr::Instance().SaveEmail(mails);
+    engine::Ref<EmailPop> pop(EmailPop::Open(panelGo, nullptr));
+    ui.Frames(2);
+    ASSERT_TRUE(pop);
+    auto items = [&] { return pop->tableItem->transform().childCount(); };
+    auto firstText = [&] {
+        return personal::TextOf(personal::Child(&pop->tableItem->transform().GetChild(0)->gameObject(), "LabelContent"));
+    };
+    auto* sv = pop->tableItem->GetComponentInParent<widgets::ScrollView>();
+    ASSERT_TRUE(sv);
+    ASSERT_EQ(items(), static_cast<int>(EmailPop::INBOX_PAGE));
+    sv->SetDragAmount(0, 0.5f);
+    ui.Frames(2);
+    const engine::Vector3 at = sv->transform().localPosition();
+
+    Listed({Mail("new", "EMAIL", json{{"msgType", 15}, {"gem", 0}, {"id", "a"}, {"ts", now}, {"content", "new"}})});
+    Run();
+    ui.Frames(2);
+    EXPECT_EQ(firstText(), "mail " + std::to_string(n - 1));
+    EXPECT_EQ(sv->transform().localPosition().y, at.y);
+    // The rest of the inbox still comes as the player scrolls on down.
+    sv->SetDragAmount(0, 1);
+    ui.Frames(2);
+    EXPECT_EQ(items(), n);
+
+    sv->ResetPosition();
+    ui.Frames(2);
+    EXPECT_EQ(firstText(), "new");
+    engine::DestroyImmediate(&pop->gameObject());
+}
+
 }  // namespace
