@@ -323,7 +323,12 @@ void BattlePanel::BtnChestOpenEvent(int i) {
     costGem = 0;
     OpenChestPopMarks::isOpen = true;
     // The battle button waits while this is set: every road of the request ends it.
-    SendWithNoReply(KH_LOBBY_OP(OpenChestMsg), [] { OpenChestPopMarks::isOpen = false; },
+    // Nothing opened without an answer: the chest is still ready, and so is its guide arrow.
+    SendWithNoReply(KH_LOBBY_OP(OpenChestMsg),
+                    [self] {
+                        OpenChestPopMarks::isOpen = false;
+                        if (self) self->ShowGuide();
+                    },
                     [self](std::shared_ptr<OpenChestRes> r) {
                         if (self) self->Open(r);
                         else OpenChestPopMarks::isOpen = false;

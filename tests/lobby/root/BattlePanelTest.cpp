@@ -131,6 +131,25 @@ TEST_F(Chests, AnOpeningThatEndsWithoutReplyReleasesTheBattleButton) {
     EXPECT_FALSE(OpenChestPopMarks::isOpen);
 }
 
+// The guide's open step: an opening whose answer is lost (no reply at all, not a
+// refusal) opened nothing, so the arrow comes back on the ready chest.
+TEST_F(Chests, AnOpeningWithoutAnAnswerPutsTheGuideArrowBack) {
+    json p = WithChests({Chest(2, 1)});
+    p["gameNewGuide"] = "010000000000000";  // "unlock" done, "open" not yet
+    OpenLobby(p);
+    ASSERT_TRUE(BattlePanel::isGuideShow);
+    Queue("openChest", json{{"ts", nullptr}});  // unreadable: no answer
+    ASSERT_TRUE(ui.Tap("TableGet/0/0/SpriteBg"));
+    ui.Frames(3);
+    EXPECT_EQ(Sent("openChest"), 1);
+    EXPECT_FALSE(OpenChestPopMarks::isOpen);
+    EXPECT_FALSE(player->CheckGuideFinish("open"));
+    EXPECT_TRUE(BattlePanel::isGuideShow);
+    ASSERT_TRUE(Page()->itemGuide);
+    EXPECT_TRUE(Page()->itemGuide->gameObject().activeInHierarchy());
+    EXPECT_EQ(Page()->nowGuideIndex, 0);
+}
+
 TEST_F(Chests, TheChestWonInTheLastBattleStaysEmptyUntilItHasFlownIn) {
     BattlePanelMarks::GCAnimationIndex = 2;
     OpenLobby(WithChests({Chest(1, 0), Chest(1, 0), Chest(2, 0)}));
