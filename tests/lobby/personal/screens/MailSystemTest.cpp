@@ -54,6 +54,17 @@ struct Sync : PersonalFixture {
         MailSystem::Instance().GetMails();
         ui.Frames(8);
     }
+    // The mail window open on its inbox, and what its list shows.
+    engine::Ref<EmailPop> OpenWindow() {
+        engine::Ref<EmailPop> pop(EmailPop::Open(panelGo, nullptr));
+        ui.Frames(2);
+        return pop;
+    }
+    static int Items(EmailPop& pop) { return pop.tableItem->transform().childCount(); }
+    static std::string FirstText(EmailPop& pop) {
+        return personal::TextOf(personal::Child(&pop.tableItem->transform().GetChild(0)->gameObject(), "LabelContent"));
+    }
+    static widgets::ScrollView* ListOf(EmailPop& pop) { return pop.tableItem->GetComponentInParent<widgets::ScrollView>(); }
 };
 
 TEST_F(Sync, MailsAreFiledByCategoryAndAcknowledgedOnce) {
@@ -219,15 +230,12 @@ TEST_F(Sync, MailsFiledWhileTheMailWindowIsOpenComeIntoItsListOnceNoFingerHoldsI
     json gift{{"msgType", 15}, {"gem", 0}, {"id", "a"}, {"ts", now}, {"content", "first"}};
     KeelhornFileMgr::Instance().SaveEmail({Mail("e1", "EMAIL", gift)});
     KeelhornFileMgr::Instance().SaveHasPayment(false);
-    engine::Ref<EmailPop> pop(EmailPop::Open(panelGo, nullptr));
-    ui.Frames(2);
+    engine::Ref<EmailPop> pop = OpenWindow();
     ASSERT_TRUE(pop);
-    auto items = [&] { return pop->tableItem->transform().childCount(); };
-    auto firstText = [&] {
-        return personal::TextOf(personal::Child(&pop->tableItem->transform().GetChild(0)->gameObject(), "LabelContent"));
-    };
+    auto items = [&] { return Items(*pop); };
+    auto firstText = [&] { return FirstText(*pop); };
     ASSERT_EQ(items(), 1);
-    auto* sv = pop->tableItem->GetComponentInParent<widgets::ScrollView>();
+    auto* sv = ListOf(*pop);
     ASSERT_TRUE(sv);
     // A mail pushed while a finger holds the list: the list stays as it is under it.
     sv->Press(true);
@@ -259,14 +267,11 @@ TEST_F(Sync, AMailFiledWhileTheInboxIsReadFurtherDownWaitsUntilTheListIsBackAtIt
         mails.push_back(Mail("m" + std::to_string(i), "EMAIL",
                              json{{"msgType", 15}, {"gem", 0}, {"id", "a"}, {"ts", now}, {"content", "mail " + std::to_string(i)}}));
     KeelhornFileMgr::Instance().SaveEmail(mails);
-    engine::Ref<EmailPop> pop(EmailPop::Open(panelGo, nullptr));
-    ui.Frames(2);
+    engine::Ref<EmailPop> pop = OpenWindow();
     ASSERT_TRUE(pop);
-    auto items = [&] { return pop->tableItem->transform().childCount(); };
-    auto firstText = [&] {
-        return personal::TextOf(personal::Child(&pop->tableItem->transform().GetChild(0)->gameObject(), "LabelContent"));
-    };
-    auto* sv = pop->tableItem->GetComponentInParent<widgets::ScrollView>();
+    auto items = [&] { return Items(*pop); };
+    auto firstText = [&] { return FirstText(*pop); };
+    auto* sv = ListOf(*pop);
     ASSERT_TRUE(sv);
     ASSERT_EQ(items(), static_cast<int>(EmailPop::INBOX_PAGE));
     sv->SetDragAmount(0, 0.5f);
