@@ -38,7 +38,14 @@ void NetTestDispacther::Update() {
         m_timeoutTimer = 0.0f;
         timeOutTip = "no";
     } else if (m_timeoutTimer >= timeOutLimit) {
+        // Over for good: what the connection reports after this (the attempt
+        // called off) is our own doing, not traffic, and must not start the
+        // 10 s again.
         m_tcpClient->Disconnect();
+        isTimeOut = true;
+        m_state = NetState::DISCONNECTED;
+        pingDueIn_ = -1.0f;
+        return;
     }
 
     while (NetPacketPtr p = GetPacket()) {

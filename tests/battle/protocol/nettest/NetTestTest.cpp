@@ -7,6 +7,9 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "battle/protocol/NetTest.h"
 #include "core/FileSystem.h"
 #include "core/KeelhornFileMgr.h"
@@ -29,6 +32,24 @@ int ClosedPort() {
     ::close(fd);
     return ntohs(a.sin_port);
 }
+
+// A listener on loopback that takes connections and never says a word: no
+// greeting, no answer. Closed when it goes.
+struct MuteListener {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+    MuteListener() {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd, 8);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~MuteListener() { ::close(fd); }
+};
 
 struct StepClock : NetFrameClock {
     float dt = 0.1f;
@@ -241,6 +262,42 @@ TEST_F(NetTestFixture, GivingUpEndsTheRunAsFailedAndMarksTheData) {
     EXPECT_TRUE(nt.Probes().empty());
     EXPECT_EQ(Stored("R1"), "");  // nothing computed or saved
     EXPECT_EQ(nt.GetLastPing("R1"), -1);
+}
+
+// A region whose server never answers is over 10 s after its probe was made.
+// Ending the silent connection then brings the connection's own last event
+// (the attempt called off); that is no traffic from the server, and the probe
+// stays over, so the run ends with the others' results instead of waiting
+// another 10 s and then being given up by the loading screen unsaved.
+TEST_F(NetTestFixture, ASilentServerEndsItsProbeOnceAndForAll) {
+    MuteListener mute;
+    const int refused = ClosedPort();
+    NetTest& nt = NetTest::Instance();
+    nt.Init(nullptr, json::array({{{"region", "R1"}, {"servers", {{{"host", "127.0.0.1"}, {"port", mute.port}}}}},
+                                  {{"region", "R2"}, {"servers", {{{"host", "127.0.0.1"}, {"port", refused}}}}}}));
+    ASSERT_EQ(nt.Probes().size(), 2u);
+    const NetTestDispacther& silent = *nt.Probes()[0];
+    const NetTestDispacther& gone = *nt.Probes()[1];
+    // The refused probe has its failure (its last packet) a little after the silent one was made.
+    for (int i = 0; i < 200 && gone.State() != NetTestDispacther::NetState::DISCONNECTED; ++i) {
+        nt.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(gone.State(), NetTestDispacther::NetState::DISCONNECTED);
+    while (!silent.CheckNetTestIsOver()) {
+        ASSERT_FALSE(gone.CheckNetTestIsOver());
+        nt.Update();
+    }
+    ASSERT_TRUE(nt.IsChecking());  // the refused probe still counts its 10 s
+    // The called-off attempt reports back from its worker.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    while (nt.IsChecking()) {
+        nt.Update();
+        EXPECT_TRUE(!nt.IsChecking() || silent.CheckNetTestIsOver());
+        if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_EQ(Stored("R1"), R"({"region":"R1","ping":20000})");
+    EXPECT_EQ(Stored("R2"), R"({"region":"R2","ping":20000})");
 }
 
 TEST_F(NetTestFixture, SyncSampleFoldsOneSampleOnlyBetweenRuns) {
