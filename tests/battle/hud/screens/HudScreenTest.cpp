@@ -539,6 +539,32 @@ TEST_F(HudScreen, TheLessonsBorderLeavesTheEscortSpeedAndTheHitCounterReadable) 
             << f.Line();
 }
 
+// The battle-level lessons light up what they speak of on the own ship's label:
+// the experience mask lies over the experience bar, the level mask over the
+// battle-level mark.
+TEST_F(HudScreen, TheBattleLevelLessonsMasksLieOverTheExperienceBarAndTheLevelMark) {
+    Start();
+    ASSERT_TRUE(Hub()->playerUI && Hub()->battleLevelMask && Hub()->battleLevelExpMask) << Screen();
+    PlayerUI* own = Hub()->playerUI.get();
+    ASSERT_TRUE(own->expBar && own->battleLevel);
+    hud::Show(Hub()->battleLevelExpMask.get(), true);
+    hud::Show(Hub()->battleLevelMask.get(), true);
+    ui.Frames(1);
+    auto* expMask = Hub()->battleLevelExpMask->GetComponent<widgets::Sprite>();
+    auto* levelMask = Hub()->battleLevelMask->GetComponent<widgets::Sprite>();
+    ASSERT_TRUE(expMask && levelMask);
+    const struct {
+        const char* what;
+        const widgets::Widget* mark;
+        const widgets::Widget* mask;
+    } cases[] = {{"experience bar", own->expBar.get(), expMask}, {"battle level", own->battleLevel.get(), levelMask}};
+    for (const auto& c : cases) {
+        const widgets::Box m = OnScreen(c.mark), k = OnScreen(c.mask);
+        EXPECT_TRUE(Inside(m, k)) << c.what << " [" << m.xMin << "," << m.xMax << "]x[" << m.yMin << "," << m.yMax
+                                  << "] mask [" << k.xMin << "," << k.xMax << "]x[" << k.yMin << "," << k.yMax << "]";
+    }
+}
+
 // The escort panel's ship count stands on its background: while nobody is
 // with the payload, or it drifts back, both leave together and no stale count
 // is left floating beside the back mark.
