@@ -169,9 +169,11 @@ bool LoadScene::LoginGateOpen() {
     if (probes.HasSaveData()) return true;
     if (waitProbesFrom_ < 0) waitProbesFrom_ = RealNow();
     if (RealNow() - waitProbesFrom_ >= PROBE_WAIT_SECONDS) {
-        if (probes.IsChecking()) probes.GiveUp("the loading screen waited " +
+        // The regions measured so far are kept and stored: one slow region
+        // must not leave the lobby's requests without any latency.
+        if (probes.IsChecking()) probes.EndRun("the loading screen waited " +
                                                std::to_string(static_cast<int>(PROBE_WAIT_SECONDS)) + " s");
-        return true;  // GiveUp marks the data; without a run there is nothing to wait for
+        return true;  // the run's end marks the data; without a run there is nothing to wait for
     }
     return false;
 }

@@ -17,9 +17,9 @@
 // player leaves one open) does not count: it ends in its own answers,
 // dialogs and time-outs. The probes: a probe run ends by itself
 // (10 s without traffic per probe, NetTest::MAX_RUN_MS for the run); should
-// the screen still wait PROBE_WAIT_SECONDS after the login, it ends the run as
-// failed (NetTest::GiveUp, the probes' own failure road: the data counts as
-// present) and goes on.
+// the screen still wait PROBE_WAIT_SECONDS after the login, it ends the run
+// with the answers it has (NetTest::EndRun: the regions measured are stored,
+// the data counts as present) and goes on.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -208,11 +208,14 @@ void NetTest::Update() {
     if (allOver) {
         CheckNetResult();
     } else if (RunNow() - runStartMs_ >= MAX_RUN_MS) {
-        // Ended as a run whose probes are over: the missing answers count as
-        // the maximum, and the answers that came are kept.
-        Outlog::Warn("net test: the probe run reached its time bound; it ends with the answers it has");
-        CheckNetResult();
+        EndRun("the probe run reached its time bound");
     }
+}
+
+void NetTest::EndRun(const std::string& why) {
+    if (!isChecking) return;
+    Outlog::Warn("net test: " + why + "; the run ends with the answers it has");
+    CheckNetResult();
 }
 
 int64_t NetTest::RunNow() const { return runClock ? runClock() : GameTime::GetMonotonicMs(); }

@@ -78,6 +78,11 @@ public:
     // Ends a probe run that is under way as a failed one (the failure
     // road): nothing computed or saved, the data marked as present.
     void GiveUp(const std::string& why);
+    // Ends a probe run that is under way as if every probe were over: the
+    // missing answers count as the maximum, the answers that came are kept,
+    // and the results are stored (the run's own bound, and a caller that
+    // cannot wait longer).
+    void EndRun(const std::string& why);
 
     // Exponential average of the samples, continuing from previous; missing
     // samples (up to count) count as MAX_PING.

@@ -313,6 +313,9 @@ TEST_F(Loading, ProbesThatNeverReportEndTheirRunAndTheScreenGoesOn) {
     EXPECT_TRUE(NetTest::Instance().HasSaveData());
     EXPECT_FALSE(NetTest::Instance().IsChecking());
     EXPECT_TRUE(TipTools::dialogs.empty());
+    // The run ended with what it had, stored: here a probe that never
+    // answered, so the maximum.
+    EXPECT_EQ(KeelhornFileMgr::Instance().LoadByKey("R1").value_or(""), R"({"region":"R1","ping":20000})");
 }
 
 struct AuthoredLoading : Loading {
