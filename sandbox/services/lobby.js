@@ -97,7 +97,7 @@
 // GET|POST /sandbox/clock {"advance": s} | {"set": unix s} | {"freeze": bool}
 //   (the lobby's clock: every reply's "ts" and the world's timers),
 // POST /sandbox/world/<control> (the world's own controls, answered as plain
-//   JSON: grant, ranks, clans, result, receipt, order-mail, inject, league), GET /sandbox/world/player?id=,
+//   JSON: grant, ranks, clans, result, receipt, store, order-mail, inject, league), GET /sandbox/world/player?id=,
 // POST /sandbox/replays {"copies": n} | {"drop": battleId | "*"} (the battle server's recordings).
 const crypto = require('crypto');
 const fs = require('fs');

@@ -75,6 +75,23 @@ assert.strictEqual(call('login', { gameId: { udId: 'dev-a' } }).gem, gpPaid.gem)
 const as = world.testReceipt('diamonds_80', { outcome: 'fail' });
 assert.strictEqual(call('pollingOrder', { id: a.id, bundleId: 'app.id', transId: 'app.id', receipt: as.receipt, sign: '', ts: '' }).status, 2);
 assert.strictEqual(call('pollingOrder', { id: a.id, bundleId: 'app.id', transId: 'app.id', receipt: 'made-up', sign: '', ts: '' }).status, 3);
+// The store's answers to the next purchases, as a trial run picks them: a
+// cancel brings no receipt, a pending one waits its polls, then a failed one
+// is declined; a cue for another player is left for him; none left: paid at once.
+assert.strictEqual(call('sandbox/store', { outcome: 'refund' }).success, false);
+call('sandbox/store', { outcome: 'cancel' });
+call('sandbox/store', { pendingPolls: 1 });
+call('sandbox/store', { outcome: 'fail', id: b.id });
+assert.strictEqual(call('sandbox/store', { outcome: 'fail' }).waiting, 4);
+const storeBuy = () => call('sandbox/receipt', { id: a.id, productId: 'diamonds_80' });
+const cuePoll = (rc) => call('pollingOrder', { id: a.id, bundleId: 'app.id', transId: 'app.id', receipt: 'gp-2', sign: rc.receipt, ts: '' }).status;
+assert.strictEqual(storeBuy().receipt, '', 'cancelled: no receipt');
+const pend = storeBuy();
+assert.deepStrictEqual([cuePoll(pend), cuePoll(pend), cuePoll(pend)], [0, 1, 2]);
+assert.strictEqual(cuePoll(storeBuy()), 2, 'declined');
+assert.strictEqual(call('sandbox/receipt', { productId: 'diamonds_80' }).receipt.length > 0, true, 'a test\'s own receipt takes no cue');
+assert.strictEqual(cuePoll(storeBuy()), 1, 'no cue of his own left: paid');
+assert.strictEqual(call('sandbox/store', { clear: true }).waiting, 0);
 
 // Game centre: a refused bind says so.
 assert.strictEqual(call('bindGameCenter', { id: a.id, bundleId: 'x', gameId: { gcId: 'G1' } }).success, true);

@@ -58,6 +58,7 @@ function createWorld(opts = {}) {
   const usedReceipts = new Set();
   const knownOrders = new Map(); // transaction id -> { owner, productId, payAt, settled }
   const storeReceipts = new Map(); // receipt of the sandbox store -> { productId, pending, outcome, paid }
+  const storeCues = []; // the store's answers to the next purchases: { outcome, pendingPolls, id }
   const battles = new Map();     // battle key -> what it was arranged for { kind, roomId | teamId, players }
   const injected = new Map();    // path -> [reply...], replies a test asked for
   let seq = 0;
@@ -1596,7 +1597,8 @@ function createWorld(opts = {}) {
     if (typeof path !== 'string') return null;
     R.sweep();
     if (path === 'sandbox/inject') return inject(body);
-    if (path === 'sandbox/receipt') return ok(testReceipt(str(body && body.productId), body || {}));
+    if (path === 'sandbox/receipt') return storeReceipt(body || {});
+    if (path === 'sandbox/store') return storeControl(body || {});
     if (path === 'sandbox/result') {
       if (!body || !players.has(str(body.id))) return refuse(13);
       recordResult(body.id, body.win === true, body);
@@ -1882,6 +1884,36 @@ function createWorld(opts = {}) {
     if (!body || typeof body.path !== 'string' || !Array.isArray(body.replies)) return refuse(13);
     injected.set(body.path, (injected.get(body.path) || []).concat(body.replies));
     return ok({ queued: injected.get(body.path).length });
+  }
+
+  // A purchase of the sandbox's store. The client's store asks on a player's
+  // behalf (with "id") and gets the next cue of POST /sandbox/world/store:
+  // "cancel" answers no receipt (the player backed out or the store refused),
+  // otherwise the receipt pays or fails after its pending polls. A request
+  // that tells its own outcome or pending polls (a test's) takes no cue.
+  function storeReceipt(body) {
+    let how = body;
+    if (typeof body.id === 'string' && body.outcome === undefined && body.pendingPolls === undefined) {
+      const i = storeCues.findIndex((c) => !c.id || c.id === body.id);
+      if (i >= 0) how = storeCues.splice(i, 1)[0];
+    }
+    if (how.outcome === 'cancel') return ok({ receipt: '', sign: '', cancelled: true });
+    return ok(testReceipt(str(body.productId), how));
+  }
+
+  // {"outcome": "pay" | "fail" | "cancel", "pendingPolls": n, "times": n, "id": player}
+  // queues the store's answer to the next n purchases (of that player); {"clear": true} drops them.
+  function storeControl(body) {
+    if (body.clear === true) {
+      storeCues.length = 0;
+      return ok({ waiting: 0 });
+    }
+    const outcome = body.outcome === undefined ? 'pay' : body.outcome;
+    if (!['pay', 'fail', 'cancel'].includes(outcome)) return refuse(13);
+    const times = body.times === undefined ? 1 : int(body.times);
+    for (let n = 0; n < Math.min(times, 100); n++)
+      storeCues.push({ outcome, pendingPolls: Math.max(0, int(body.pendingPolls)), id: str(body.id) });
+    return ok({ waiting: storeCues.length });
   }
 
   // For tests and the lobby service: what the sandbox's own store signs.
