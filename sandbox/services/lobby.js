@@ -751,7 +751,14 @@ module.exports = {
             requests.push({ path: p, body: text });
             log({ ev: 'request', path: p, bytes: raw.length });
             const cue = takeFault(p);
-            if (cue && (!cue.after || p === 'login')) return fail(req, res, p, cue);
+            if (cue && (!cue.after || p === 'login')) {
+              // The world never saw this request: its re-send is this one, not the
+              // last one acted on (the same body may be an earlier, answered request).
+              let seen = null;
+              try { seen = JSON.parse(text); } catch (e) { /* no player to forget */ }
+              if (seen && typeof seen.id === 'string') lastDone.delete(seen.id + '\n' + p);
+              return fail(req, res, p, cue);
+            }
             if (p.startsWith('fault/')) return fault(res, p.slice('fault/'.length));
             let body;
             try { body = JSON.parse(text); } catch (e) { res.writeHead(400); return res.end('not JSON'); }

@@ -134,6 +134,17 @@ async function main() {
     assert(closed(second), 'the re-send is lost too: ' + JSON.stringify(second));
     assert.deepStrictEqual([(await op('recharge', marked)).gem, await gemOf(ann.id)], [gem + 180, gem + 180]);
   }
+  // The same request again, lost before the world saw it: its re-send is acted on, not
+  // answered with the earlier request's reply (a list asked again, a second purchase).
+  for (const kind of ['close', 'hang']) {
+    const gem = await gemOf(ann.id);
+    const body = { id: ann.id, rechargeIdx: 0 };
+    assert.strictEqual((await op('recharge', body)).gem, gem + 60);
+    await control('fault', { path: 'recharge', kind });
+    await attempt('recharge', body);
+    assert.strictEqual(await gemOf(ann.id), gem + 60, kind + ': the lost one was not acted on');
+    assert.strictEqual((await op('recharge', Object.assign({}, body, { retry: true }))).gem, gem + 120, kind + ': its re-send is');
+  }
   await control('fault', { clear: true });
   // A cut after acting sends the first half of the real reply.
   await control('fault', { path: 'recharge', kind: 'cut', after: true });
