@@ -41,7 +41,7 @@ public:
     // time, or -1.
     int64_t AdvanceClock(int64_t seconds) const;
     int64_t SetClock(int64_t unixSeconds, bool freeze = false) const;
-    // A control of the lobby world ("grant", "result", "receipt", "order-mail", "inject").
+    // A control of the lobby world ("grant", "result", "receipt", "store", "order-mail", "inject").
     nlohmann::json World(const std::string& control, const nlohmann::json& body) const;
 
 private:

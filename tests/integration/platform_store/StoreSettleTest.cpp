@@ -4,17 +4,20 @@
 // finished once and the settlement pays the goods; a purchase whose save
 // failed is handed over again after a restart and paid once; the same
 // receipt replayed pays nothing twice; a receipt the lobby refuses pays
-// nothing; the host's store prices the configuration's products its own way
-// and the bridge keeps those prices.
+// nothing; each answer of the store a trial picks (cancelled, declined,
+// pending) ends as the player sees it; the host's store prices the
+// configuration's products its own way and the bridge keeps those prices.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "core/FileSystem.h"
+#include "core/GameCoreSeam.h"
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
 #include "core/Prolog.h"
@@ -210,6 +213,73 @@ TEST_F(StoreSettle, TheHostsStorePaysSettlesOnceAndAPurchaseNotSavedIsHandedOver
     ASSERT_EQ(secrets.size(), 6u);
     for (const std::string& secret : secrets) EXPECT_EQ(text.find(secret), std::string::npos) << secret;
     EXPECT_EQ(text.find("sandbox-receipt."), std::string::npos);
+}
+
+// The store's answer as a trial run picks it (the sandbox's "store" control):
+// a player who backs out of the store hears that the payment failed and no
+// order is saved; a payment declined after the store took it delivers nothing
+// and shows nothing; one pending for two polls is polled until paid, once.
+TEST_F(StoreSettle, EachAnswerOfTheStoreEndsThePurchaseAsThePlayerSeesIt) {
+    current = Login("store-answers-" + std::to_string(::getpid()));
+    ASSERT_TRUE(current);
+    // A re-poll's wait is run at the next frame: the waits are the settlement's own test's.
+    std::vector<std::function<void()>> later;
+    FlowSeam::delayInvoke = [&](std::function<void()> f, float) { later.push_back(std::move(f)); };
+    onFrame = [&] {
+        auto due = std::move(later);
+        later.clear();
+        for (auto& f : due) f();
+    };
+    struct Unset {
+        ~Unset() { FlowSeam::delayInvoke = nullptr; }
+    } unset;
+    NativeMgr::Instance().Init();
+    auto gem = [&] { return sandbox->Control("world/player?id=" + current->id, {}, "GET").value("gem", -1); };
+    auto count = [&](const std::string& road, size_t from) {
+        return std::count(ended.begin() + static_cast<std::ptrdiff_t>(from), ended.end(), road);
+    };
+    struct Case {
+        const char* name;
+        nlohmann::json cue;
+        int saves, polls;
+        bool paid, failedDialog;
+    };
+    const Case cases[] = {
+        {"cancelled", {{"outcome", "cancel"}}, 0, 0, false, true},
+        {"declined", {{"outcome", "fail"}}, 1, 1, false, false},
+        {"pending twice", {{"pendingPolls", 2}}, 1, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(sandbox->World("store", c.cue).value("success", false));
+        TipTools::dialogs.clear();
+        const size_t from = ended.size();
+        const int before = gem();
+        std::vector<IAPRes> paid;
+        NativeMgr::Instance().BuyProduct("diamonds_80", [&](const IAPRes& r) { paid.push_back(r); });
+        auto& proxy = dynamic_cast<AndroidProxy&>(*NativeMgr::Instance().Proxy());
+        ASSERT_TRUE(Until([&] { return !proxy.buying; }));
+        EXPECT_FALSE(TipTools::maskShown);
+        EXPECT_EQ(count("recv saveOrder", from), c.saves);
+        EXPECT_EQ(count("recv pollingOrder", from), c.polls);
+        ASSERT_EQ(paid.size(), c.paid ? 1u : 0u);
+        const int gain = c.paid && paid[0].packContent ? paid[0].packContent->gem : 0;
+        EXPECT_EQ(gem(), before + gain);
+        if (c.paid) {
+            EXPECT_GT(gain, 0);
+        }
+        ASSERT_EQ(TipTools::dialogs.size(), c.failedDialog ? 1u : 0u);
+        if (c.failedDialog) {
+            EXPECT_EQ(TipTools::dialogs[0].text, "Payment failed.");
+        }
+    }
+    // Nothing is left with the order service or the store.
+    bool over = false;
+    const size_t from = ended.size();
+    PayHelper::Instance().StartOrder([&] { over = true; }, nullptr, false);
+    ASSERT_TRUE(Until([&] { return over; }));
+    EXPECT_EQ(count("recv pollingOrder", from), 0);
+    EXPECT_TRUE(Host().unfinished.empty());
 }
 
 TEST_F(StoreSettle, TheHostsStoreReportsItsOwnPricesOfTheShopsProducts) {
