@@ -712,6 +712,21 @@ assert.deepStrictEqual([fight.info.kind, fight.players.map((x) => x.team)], ['ch
 world.battleResult({ key: fight.key, winner: 2, players: [{ userId: a.id, team: 1, win: false }, { userId: b.id, team: 2, win: true }] });
 const over = JSON.parse(call('listChallengeRooms', { id: a.id, clanId }).rooms[0]);
 assert.deepStrictEqual([over.challengeStatus, over.winner], [3, 2], 'the target legion won');
+// Both feeds follow the room: its card, the battle and the result, each a type 17 line of the room.
+const lines17 = (clan) => call('getChatMsg', { clanId: clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m))
+  .filter((m) => m.msgType === 17 && m.roomId === accepted.roomId);
+for (const clan of [clanId, reef]) {
+  assert.deepStrictEqual(lines17(clan).map((m) => [m.status, m.winner || 0, m.msg.sourceId, m.msg.targetId]),
+    [[0, 0, clanId, reef], [1, 0, clanId, reef], [3, 2, clanId, reef]], 'the room\'s lines in each feed');
+  assert(lines17(clan)[1].ttl > clock, 'the battle line stands while it is fought');
+}
+// A waiting room its last member leaves is gone unfought: both feeds hear it (status 2).
+const unfought = call('createChallengeRoom', { id: a.id, targetId: reef, serverList: [] }).roomId;
+assert.strictEqual(call('leaveChallengeRoom', { id: a.id, roomId: unfought }).success, true);
+for (const clan of [clanId, reef]) {
+  assert.deepStrictEqual(call('getChatMsg', { clanId: clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m))
+    .filter((m) => m.msgType === 17 && m.roomId === unfought).map((m) => m.status), [0, 2]);
+}
 assert.strictEqual(call('getBattleResult', { id: a.id }).isCustom, true);
 
 // Every operation answers an empty body without throwing.

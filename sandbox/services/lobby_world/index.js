@@ -585,7 +585,8 @@ function createWorld(opts = {}) {
     }
     return got;
   }
-  const R = createRooms({ players, clans, now, next, ok, refuse, str, int, push, arrange, pageSize: PAGE_SIZE });
+  const R = createRooms({ players, clans, now, next, ok, refuse, str, int, push, arrange, pageSize: PAGE_SIZE,
+    challengeNews: (r, status, ttl) => challengeNews(r, status, ttl) });
   Object.assign(ops, R.ops);
 
   // ---------------------------------------------------------------- chests, fleet, crew, shop
@@ -1489,6 +1490,17 @@ function createWorld(opts = {}) {
     feed(other, { msgType: 16, id: p.id, name: p.name, status, msgIdx: sent, msg: sides(other, mine) });
     return challengeReply(p, mine);
   };
+  // A challenge room's battle, its result (with the winner) or its end unfought reach both
+  // legions' feeds as type 17 lines of its room, the host as the one who acted.
+  function challengeNews(r, status, ttl) {
+    const source = clans.get(r.source);
+    const target = clans.get(r.target);
+    if (!source || !target) return;
+    const host = players.get(r.leader);
+    const line = { msgType: 17, id: host ? host.id : '', name: host ? host.name : '', status, roomId: r.id, ttl,
+      winner: r.winner, msg: sides(source, target) };
+    for (const c of [source, target]) feed(c, Object.assign({}, line));
+  }
   ops.createChallengeRoom = (b, p) => {
     const other = clans.get(str(b.targetId));
     if (!p.clan || !other || other.id === p.clan || p.deniedChallenge) return refuse(9);

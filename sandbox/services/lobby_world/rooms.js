@@ -22,12 +22,18 @@ const CUSTOM = 1;
 const CHALLENGE = 2;
 // Notice actions: 0 chat, 1 joined, 2 left, 3 kicked, 4 dissolved, 5 slots changed, 6 battle starts.
 const ACT = { CHAT: 0, JOIN: 1, LEAVE: 2, KICK: 3, DISSOLVE: 4, CHANGE: 5, BATTLE: 6 };
+// States of a challenge room's feed line (message type 17): 0 waiting, 1 fought, 2 gone unfought, 3 finished.
+const CHALLENGE_BATTLE = 1;
+const CHALLENGE_CANCEL = 2;
+const CHALLENGE_OVER = 3;
 
 function createRooms(w) {
   const { players, clans, now, next, ok, refuse, str, int } = w;
   const rooms = new Map();
 
   const live = (r) => r && !r.gone;
+  // A challenge room's later states go to both legions' feeds (the world's type 17 lines).
+  const news = (r, status, ttl) => { if (w.challengeNews) w.challengeNews(r, status, ttl || 0); };
   const members = (r) => r.slots.filter((s) => s.id).map((s) => s.id);
   const slotOf = (r, id) => r.slots.findIndex((s) => s.id === id);
   const isMember = (r, p) => live(r) && slotOf(r, p.id) >= 0;
@@ -96,7 +102,12 @@ function createRooms(w) {
     r.slots[i] = { id: null, status: OPEN };
     if (p.roomId === r.id) clearMembership(p);
     const left = members(r);
-    if (!left.length) { r.gone = true; return true; }
+    if (!left.length) {
+      r.gone = true;
+      // A waiting challenge room its last member left is not fought: both feeds close its card.
+      if (r.teamMode === CHALLENGE && r.challengeStatus === 0) news(r, CHALLENGE_CANCEL);
+      return true;
+    }
     if (r.leader === p.id) r.leader = left[0];
     return true;
   }
@@ -127,6 +138,7 @@ function createRooms(w) {
     }
     r.gone = true;
     r.goneAt = now();
+    if (r.teamMode === CHALLENGE) news(r, CHALLENGE_CANCEL);
   }
 
   // Waiting rooms end at their expiry (a dissolution notice); logs of ended
@@ -188,6 +200,7 @@ function createRooms(w) {
     if (teamMode === CHALLENGE) {
       r.challengeStatus = 1;  // listed while it is fought, whatever its expiry
       r.startedAt = now();
+      news(r, CHALLENGE_BATTLE, r.startedAt + KEEP_SECONDS);
     } else {
       r.gone = true;
       r.goneAt = now();
@@ -203,6 +216,7 @@ function createRooms(w) {
       r.winner = winnerTeam === 1 || winnerTeam === 2 ? winnerTeam : 0;
       r.gone = true;
       r.goneAt = now();
+      news(r, CHALLENGE_OVER);
     }
   }
 
