@@ -712,6 +712,7 @@ void ShipModule::RefreshItemUpgrade(bool isInit) {
         }
         if (eb) {
             if (auto* c = Get<widgets::BoxCollider>(eb)) c->SetEnabled(true);
+            if (auto* fold = eb->gameObject().GetComponent<widgets::TweenScale>()) engine::DestroyImmediate(fold);
             eb->SetLocalScale({1, 1, 1});
         }
         if (auto* c = Get<widgets::BoxCollider>(btn)) c->SetEnabled(true);
@@ -997,10 +998,17 @@ engine::Routine ShipModule::PlayPropEnhance(engine::Ref<engine::GameObject> slot
     const int p = std::atoi(slot->name.c_str());
     if (engine::Transform* bb = t->Find("SpritePropBB")) widgets::EventTrigger::Get(&bb->gameObject())->onPress.clear();
     SetOn(t->Find("PropEffect"), true);
-    if (auto* c = Get<widgets::BoxCollider>(t->Find("SpritePropEB"))) c->SetEnabled(false);
+    // The enhance panel folds away: an enhanced slot offers no Enhance button. The next
+    // slot refresh gives it back its scale.
+    if (engine::Transform* eb = t->Find("SpritePropEB")) {
+        if (auto* c = Get<widgets::BoxCollider>(eb)) c->SetEnabled(false);
+        if (auto* old = eb->gameObject().GetComponent<widgets::TweenScale>()) engine::DestroyImmediate(old);
+        widgets::TweenScale::Begin(&eb->gameObject(), 0.3f, {0, 0, 1});
+    }
     co_await engine::WaitForSeconds(0.3f);
     if (!slot) co_return;
     t = &slot->transform();
+    SetOn(t->Find("SpritePropEB"), false);
     SetOn(t->Find("SpriteArrow"), false);
     SlideSlot(slot.get(), SLOT_OUT_X, 0.1f, widgets::TweenMethod::EaseOut);
     Raw(t->Find("Progress/ProgressAdd/LabelAdd"), "");

@@ -523,6 +523,13 @@ TEST_F(ShipMenu, AnEnhanceSuccessRollsThePowerAndTheStatAndFramesTheSlot) {
     EXPECT_EQ(slot->Find("SpritePropBg")->gameObject().GetComponent<widgets::Sprite>()->spriteName,
               "shop_part_bg_circle_" + std::to_string(Quality(0)) + "_frame");
     EXPECT_EQ(LabelText("ItemNotUp/LabelNum"), "1/4");
+    // The enhanced slot no longer shows its Enhance button and price.
+    EXPECT_FALSE(slot->Find("SpritePropEB")->gameObject().activeInHierarchy()) << widgets::UIDriver::Snapshot();
+    // A slot enhanceable again gets the panel back whole.
+    player->dock.ships[0].active = {false, false, false, false};
+    m->RefreshItemUpgrade(false);
+    EXPECT_TRUE(slot->Find("SpritePropEB")->gameObject().activeInHierarchy());
+    EXPECT_EQ(slot->Find("SpritePropEB")->localScale().x, 1.0f);
     // The top bar rolled the captain's exp up to the reply's.
     EXPECT_EQ(LabelText("ItemLevel/LabelLevel"), "Lv.1");
     EXPECT_EQ(LabelText("ItemLevel/LabelExp"), "60/100");
