@@ -851,8 +851,13 @@ void ShipModule::OpenUpgrade(const std::string& which, std::vector<int> modules)
         return;
     }
     engine::Ref<ShipModule> self(this);
-    pop->Show(Root(), nowIndex, which, std::move(modules), [self](const std::string& w, bool ok) {
-        if (self) self->ShowBtnEnhanceGuide(w, ok);
+    // An answer may come after the pop-up has gone and a press has moved or ended the
+    // selection; the enhanced slot is still the one the pop-up was opened for.
+    engine::Ref<engine::GameObject> slot = which == "Enhance" ? nowSelect : engine::Ref<engine::GameObject>();
+    pop->Show(Root(), nowIndex, which, std::move(modules), [self, slot](const std::string& w, bool ok) {
+        if (!self) return;
+        if (ok && slot) self->nowSelect = slot;
+        self->ShowBtnEnhanceGuide(w, ok);
     });
 }
 

@@ -388,6 +388,48 @@ TEST_F(ShipMenu, AnEnhanceAnsweredAfterItsPopUpClosedShowsInTheDetail) {
     EXPECT_FALSE(ShipModuleMarks::isBuildOrUpdate);
 }
 
+// Between the closed pop-up and the late answer a press ends the selection or
+// moves it to another slot: the slot the enhancement was for still rolls its
+// stat to the enhanced figure, and the other slot keeps its own.
+struct LateEnhance : ShipMenu {
+    void PressThenAnswer(const char* press) {
+        json p = Fleet();
+        const int need = Need(0, 1);
+        p["dock"]["ships"][0]["modules"] = {need, need, 0, 0};
+        p["gold"] = 100000;
+        Open(p);
+        ShipModule* m = Menu();
+        Click(Cell(0));
+        ui.Seconds(0.5);
+        const std::string other = Text(m->Slot(1)->Find("Progress/LabelValue"));
+        ASSERT_TRUE(ui.Tap("GridProp/0/SpritePropBB"));
+        ui.Seconds(0.3);
+        ASSERT_TRUE(ui.Tap("GridProp/0/SpritePropEB/BtnEnhance"));
+        ui.Seconds(0.5);
+        holdPaths = {"upgradeModule"};
+        json reply = {{"success", true}, {"gold", 99000}, {"gem", 0}, {"dock", p["dock"]}};
+        reply["dock"]["ships"][0]["active"] = {true, false, false, false};
+        reply["dock"]["ships"][0]["modules"] = {0, need, 0, 0};
+        Queue("upgradeModule", reply);
+        ASSERT_TRUE(ui.Tap("PopPropUpgrade/Bg/BtnConfirm"));
+        ui.Frames(2);
+        Key();
+        ui.Seconds(0.5);
+        ASSERT_FALSE(widgets::UIDriver::Find("PopPropUpgrade"));
+        ASSERT_TRUE(ui.Tap(press));
+        ui.Seconds(0.3);
+        Release("upgradeModule");
+        ui.Seconds(2.5);
+        EXPECT_EQ(Text(m->Slot(0)->Find("Progress/LabelValue")), std::to_string(m->ShipArmor() + m->ShipArmorEnhance()));
+        EXPECT_EQ(Text(m->Slot(1)->Find("Progress/LabelValue")), other);
+        EXPECT_FALSE(m->Slot(0)->Find("SpritePropEB")->gameObject().activeInHierarchy());
+    }
+};
+
+TEST_F(LateEnhance, APressOnEmptySpaceEndedTheSelection) { PressThenAnswer("ItemNotUp/LabelDesc"); }
+
+TEST_F(LateEnhance, ATapMovedTheSelectionToAnotherSlot) { PressThenAnswer("GridProp/1/SpritePropBB"); }
+
 // The same for an upgrade: the header's level picture and power, and the
 // slots, follow the server's answer.
 TEST_F(ShipMenu, AnUpgradeAnsweredAfterItsPopUpClosedShowsItsLevelAndPower) {
