@@ -97,4 +97,32 @@ TEST_F(Keypad, JoinModeNamesTheRoomAndClosingCallsNothing) {
     }
 }
 
+// The confirm buttons sit on the keypad's background, clear of the last key row
+// (the 0 key and delete): a press near their edge lands on the button meant.
+TEST_F(Keypad, TheConfirmButtonsLieOnTheBackgroundClearOfTheKeys) {
+    PasswordPop* pop = PasswordPop::Open(panelGo);
+    ASSERT_TRUE(pop);
+    ui.Frames(2);
+    struct Box { float l, b, r, t; };
+    auto box = [](const char* path) {
+        engine::GameObject* go = widgets::UIDriver::Find(path);
+        auto* w = go ? go->GetComponent<widgets::Widget>() : nullptr;
+        if (!w) return Box{0, 0, 0, 0};
+        engine::Vector3 c[4];
+        w->worldCorners(c);
+        return Box{c[0].x, c[0].y, c[2].x, c[2].y};
+    };
+    const Box bg = box("PopPassword/Bg");
+    for (const char* btn : {"PopPassword/BtnCreate", "PopPassword/BtnJoin"}) {
+        const Box b = box(btn);
+        ASSERT_GT(b.r - b.l, 0) << btn;
+        EXPECT_TRUE(b.l >= bg.l && b.r <= bg.r && b.b >= bg.b && b.t <= bg.t) << btn << " on the background";
+        for (const char* key : {"PopPassword/GridNum/Key9", "PopPassword/BtnDelete"}) {
+            const Box k = box(key);
+            const bool apart = b.r <= k.l || k.r <= b.l || b.t <= k.b || k.t <= b.b;
+            EXPECT_TRUE(apart) << btn << " overlaps " << key;
+        }
+    }
+}
+
 }  // namespace
