@@ -7,6 +7,7 @@
 #include "engine/Registry.h"
 #include "engine/Transform.h"
 #include "widgets/EventSystem.h"
+#include "widgets/TouchOff.h"
 
 namespace widgets {
 
@@ -52,6 +53,23 @@ BoxCollider* AddCollider(GameObject* go) {
     if (!go) return nullptr;
     if (auto* c = go->GetComponent<BoxCollider>()) return c;
     return go->AddComponent<BoxCollider>();
+}
+
+std::vector<engine::Ref<BoxCollider>> TouchOff(GameObject* root) {
+    std::vector<engine::Ref<BoxCollider>> off;
+    if (!root) return off;
+    for (BoxCollider* c : root->GetComponentsInChildren<BoxCollider>(true))
+        if (c->enabled()) {
+            c->SetEnabled(false);
+            off.emplace_back(c);
+        }
+    return off;
+}
+
+void TouchOn(std::vector<engine::Ref<BoxCollider>>& off) {
+    for (auto& c : off)
+        if (c) c->SetEnabled(true);
+    off.clear();
 }
 
 bool Raycast3D(const engine::Ray& ray, float maxDistance, int layerMask, RaycastHit3D& hit) {

@@ -23,6 +23,7 @@
 #include "platform/analytics/TrellumSDK.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/UIServices.h"
+#include "widgets/TouchOff.h"
 
 namespace {
 
@@ -447,6 +448,9 @@ void ShipModule::FullViewOn() {
     if (!cam || !cam->CanSwitchControlMode()) return;
     cam->SwitchControlMode(false);
     SetPanelsAlpha(0);
+    // The faded detail takes no taps: its buttons are not there for the player.
+    widgets::TouchOn(fullViewTouchOff_);
+    fullViewTouchOff_ = widgets::TouchOff(itemInfo.get());
     if (page && page->rootCalls.menusAlpha) page->rootCalls.menusAlpha(0);
     if (itemView) itemView->SetActive(true);
     m_isShowShip = true;
@@ -458,6 +462,7 @@ void ShipModule::FullViewOff() {
         cam->SwitchControlMode(true);
     if (itemView) itemView->SetActive(false);
     SetPanelsAlpha(1);
+    widgets::TouchOn(fullViewTouchOff_);
     if (page && page->rootCalls.menusAlpha) page->rootCalls.menusAlpha(1);
 }
 

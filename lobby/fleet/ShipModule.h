@@ -54,6 +54,8 @@ public:
     void SetScrollBarQuality(float value);
     int nowIndex = 0;
     engine::Ref<engine::GameObject> nowSelect;
+    // The detail's touch areas, off while the full view has faded it out.
+    std::vector<engine::Ref<widgets::BoxCollider>> fullViewTouchOff_;
     bool m_isShowShip = false, canRetract = false, stopUpdate = true;
     int guideBuildIndex = -1;
 

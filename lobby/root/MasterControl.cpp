@@ -49,6 +49,7 @@
 #include "lobby/legion/tab/N_ClanPanel.h"
 #include "ui/TipTools.h"
 #include "ui/XUIManage.h"
+#include "widgets/TouchOff.h"
 
 void MasterControl::Deserialize(const engine::Fields& f) {
     f.GetRef("markCenter", markCenter);
@@ -341,12 +342,18 @@ void MasterControl::InitShipPanel(ShipPanel& page) {
         if (!self->grayUnlock && self->around) self->grayUnlock = self->around->GetComponent<GrayUnlock>();
         return self->grayUnlock.get();
     };
-    page.rootCalls.menusAlpha = [self](float a) {
+    // Faded out, the bars take no taps; back, the same buttons answer again.
+    auto barsOff = std::make_shared<std::vector<engine::Ref<widgets::BoxCollider>>>();
+    page.rootCalls.menusAlpha = [self, barsOff](float a) {
+        widgets::TouchOn(*barsOff);
         if (!self) return;
         for (engine::Component* c : {static_cast<engine::Component*>(self->topInfo.get()),
                                      static_cast<engine::Component*>(self->bottomMenu.get())})
-            if (c)
+            if (c) {
                 if (auto* panel = c->GetComponent<widgets::Panel>()) panel->SetAlpha(a);
+                if (a <= 0)
+                    for (auto& off : widgets::TouchOff(&c->gameObject())) barsOff->push_back(off);
+            }
     };
     page.Init(this);
 }

@@ -161,8 +161,8 @@ TEST_F(ShipMenu, TheBackKeyWalksFullViewDetailAndListThenLeavesThePage) {
     EXPECT_TRUE(Root()->bottomMenu->CheckIsBattle());
 }
 
-// The bars, gone in the full view, still answer; a page left through them in
-// the full view brings them back.
+// A page left while the full view is on (the bars themselves take no taps
+// then) brings the bars back.
 TEST_F(ShipMenu, LeavingThePageInTheFullViewBringsTheBarsBack) {
     Open(Fleet());
     ShipModule* m = Menu();
@@ -180,6 +180,36 @@ TEST_F(ShipMenu, LeavingThePageInTheFullViewBringsTheBarsBack) {
     EXPECT_TRUE(Root()->bottomMenu->CheckIsBattle());
     EXPECT_FLOAT_EQ(alpha(Root()->bottomMenu.get()), 1.0f);
     EXPECT_FLOAT_EQ(alpha(Root()->topInfo.get()), 1.0f);
+}
+
+// In the full view the faded bars and detail take no taps: a press where the
+// battle button or the detail's back button was leaves the player in the view.
+// Back from it, the same buttons answer again.
+TEST_F(ShipMenu, TheFadedBarsAndDetailOfTheFullViewTakeNoTaps) {
+    Open(Fleet());
+    ShipModule* m = Menu();
+    Click(Cell(0));
+    ui.Seconds(1.0);
+    const auto battle = widgets::UIDriver::ScreenPointOf("BottomMenu/ItemTween/BtnBattle");
+    const auto backChoose = widgets::UIDriver::ScreenPointOf("ItemInfo/BtnBackChoose");
+    ASSERT_TRUE(battle && backChoose);
+    m->FullViewOn();
+    ASSERT_TRUE(m->m_isShowShip);
+    for (auto at : {*battle, *backChoose}) {
+        ui.Tap(at);
+        ui.Seconds(0.5);
+    }
+    ASSERT_FALSE(Root()->bottomMenu->CheckIsBattle());  // the ship page, and with it the menu, is still there
+    EXPECT_TRUE(m->m_isShowShip);
+    EXPECT_TRUE(m->DetailShown());
+    m->FullViewOff();
+    ui.Frames(2);
+    ui.Tap(*backChoose);
+    ui.Seconds(0.5);
+    EXPECT_FALSE(m->DetailShown());
+    ui.Tap(*battle);
+    ui.Seconds(1.5);
+    EXPECT_TRUE(Root()->bottomMenu->CheckIsBattle());
 }
 
 TEST_F(ShipMenu, SlotsAndTheUpgradeBlockFollowThePartsAndEnhancements) {
