@@ -276,6 +276,35 @@ TEST(TemplateOrder, PopUpBackdropsCoverTheScreenAndTakeItsTouches) {
     EXPECT_EQ(faults, "");
 }
 
+// The battle's opening banner (map name, mode hint, countdown) sits at the screen's centre, where the
+// message panel puts its warnings: it is drawn over the terrain arrow and the hit flash, and under
+// the lessons' guide texts and the game-over boards.
+TEST(TemplateOrder, TheBattleStartBannerDrawsOverTheWarningsAndUnderTheGuideAndTheBoards) {
+    engine::testkit::ScopedEngine eng;
+    widgets::RegisterWidgetComponents();
+    RegisterShellComponents();
+    engine::testkit::LogCapture quiet;
+    auto* holder = engine::GameObject::Create("Holder");
+    holder->SetActive(false);
+    auto t = engine::Resources::LoadTemplate("Prefab/BatUI");
+    ASSERT_TRUE(t);
+    engine::GameObject* go = t->Instantiate(&holder->transform());
+    ASSERT_TRUE(go);
+    auto key = [&](const char* path) {
+        engine::Transform* at = go->transform().Find(path);
+        const auto* w = at ? at->gameObject().GetComponent<widgets::Widget>() : nullptr;
+        EXPECT_TRUE(w) << path;
+        return w ? KeyOf(at->gameObject(), w->depth) : Key{};
+    };
+    for (const char* banner : {"StartUI/TimeLeft", "StartUI/StartHint", "StartUI/MapName", "StartUI/StartAnim/StartLabel"}) {
+        for (const char* below : {"Messages/Danger/TeArrow", "Messages/Danger/TeArrow/TeIcon", "Messages/Danger/DangerAlpha",
+                                  "Messages/Danger/DangerArrow", "Messages/Warning"})
+            EXPECT_TRUE(Above(key(banner), key(below))) << banner << " under " << below;
+        for (const char* above : {"GuidePanel/GuideTopBorder/border", "Over/OverUI"})
+            EXPECT_TRUE(Above(key(above), key(banner))) << banner << " over " << above;
+    }
+}
+
 // The checker itself finds each kind of fault in a small template.
 TEST(TemplateOrder, TheCheckFindsALabelUnderItsButtonAListUnderCellsAndAPanelUnderItsPopUp) {
     engine::testkit::ScopedEngine eng;
