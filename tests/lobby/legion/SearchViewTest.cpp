@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "core/ShipOutside.h"
 #include "lobby/legion/windows/SearchPanelView.h"
 #include "tests/lobby/legion/LegionPageFixture.h"
 
@@ -347,7 +348,13 @@ TEST_F(SearchViewTest, ACardOpensItsLegionUnlessItHasNoId) {
 }
 
 TEST_F(SearchViewTest, AdvancedPanelAndRegionChoice) {
+    // Any region: the "UN" entry of the lobby configuration's region table names it.
+    const ShipOutside saved = ShipOutsideDB::shipOutside;
+    ASSERT_TRUE(ShipOutsideDB::Init());
     view->InitView(true);
+    EXPECT_EQ(view->locIconSprite->spriteName, "UN");
+    EXPECT_EQ(view->locIconLabel->text(), "Global");
+    ShipOutsideDB::shipOutside = saved;
     EXPECT_FALSE(view->ShowAdSearchPanel->activeSelf());
     view->OpenAdSearch();
     EXPECT_TRUE(view->AdSearchOpen());
