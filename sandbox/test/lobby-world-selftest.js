@@ -873,6 +873,12 @@ const delayed = mails.find((m) => m.category === 'EMAIL' && m.content.msgType ==
 assert(Object.prototype.hasOwnProperty.call(T.PRODUCTS, delayed.content.name), delayed.content.name);
 for (const m of mails.filter((x) => x.category === 'PAYMENT')) assert(Object.prototype.hasOwnProperty.call(T.PRODUCTS, m.content.productId));
 assert.strictEqual(toured.job, 3, 'he leads his legion');
+// The world's own legions carry an absence limit the legion window can show (1 to 12 weeks), as a created one does.
+{
+  const afk = (clanId) => call('findClan', { id: tourist.id, clanId }).afk;
+  const others = call('listChallenges', { id: tourist.id }).clans.map((c) => (typeof c === 'string' ? JSON.parse(c) : c));
+  for (const a of [afk(toured.clan), ...others.map((c) => afk(c.id))]) assert(a >= 1 && a <= 12, `absence limit ${a}`);
+}
 const talk = call('getChatMsg', { clanId: toured.clan, chatIdx: 0 }).messages.map((m) => JSON.parse(m)).filter((m) => m.msgType === 0);
 assert.strictEqual(talk.length, 30);
 // After the talk: a join he accepted and one still asked.

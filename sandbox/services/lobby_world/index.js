@@ -1075,9 +1075,11 @@ function createWorld(opts = {}) {
     const msgs = c.feed.filter((m) => m.idx >= from).map((m) => JSON.stringify(m));
     return ok({ messages: msgs, idx: c.feedIdx });
   };
+  // The creation form's absence limit when none is asked (the world's own legions): 4 weeks.
+  const CLAN_AFK = 4;
   function newClan(name, region, b, founder) {
     const c = { id: next('c'), idx: clans.size + 1, icon: 0, name, tag: name.slice(0, 3).toUpperCase(), description: str(b.description).slice(0, 200),
-      region, location: 0, requirement: Math.max(0, int(b.requirement)), afk: int(b.afk), publish: int(b.publish),
+      region, location: 0, requirement: Math.max(0, int(b.requirement)), afk: int(b.afk, CLAN_AFK), publish: int(b.publish),
       donations: 0, won: 0, gem: 0, challenges: [], members: new Map(), feed: [], feedIdx: 0, requests: new Map(), challengeFrom: new Set(),
       league: { score: 0 } };
     clans.set(c.id, c);
