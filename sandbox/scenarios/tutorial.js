@@ -1,8 +1,9 @@
 'use strict';
 // The first battle of a new player (mode GM_Guide), as the tutorial expects
 // its server to play it. The client's ship (0, TEAM_1) lies at (-20, 0)
-// facing east; three enemies (1, 2, 3, TEAM_2) lie still within its sight
-// (60): the first ahead, the second ahead on the left, the third abeam on the
+// facing east; it is the tutorial's own ship (a cruiser: main guns and
+// torpedoes), not the account's. Three enemies (1, 2, 3, TEAM_2) lie still
+// within its sight (60): the first ahead, the second ahead on the left, the third abeam on the
 // right (where the torpedoes reach), the last two out of the camera's lock
 // until the player turns it (the lock lessons). The
 // client tells the server each finished lesson with a PB_WS_CS_ClientMsg
@@ -19,6 +20,19 @@
 //     ten frames later, the battle (1:0).
 // Each answer is logged ("what": "kill", "reborn", "point", "captured",
 // "won") with its frame, beside the client's lessons ("what": "lesson").
+
+const fs = require('fs');
+const path = require('path');
+
+// The ship the lessons are written for, whatever the account owns: its first
+// button fires the main guns, its second launches torpedoes (the torpedo
+// lesson), with the ship table's reload times (the reload lesson waits for
+// the main guns), as the server sails the tutorial.
+function tutorialShip() {
+  const table = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'content', 'tables', 'newShip.json'), 'utf8'));
+  const s = table.find((x) => x.weapon && x.weapon.first === 'cannon' && x.weapon.second === 'torpedo');
+  return { ship_id: s.ship_id, reload: s.reload, torpedo_reload: s.torpedo_reload };
+}
 
 const HE = 'GUN_HE_CANNON';
 const ENEMIES = [1, 2, 3];
@@ -90,7 +104,7 @@ function run(what, api) {
 module.exports = {
   options: { players: 4, mode: 'GM_Guide', 'map-id': 2, 'total-frames': 100000 },
   players: [
-    { id: 0, team: 'TEAM_1', ms: { x: -20, y: 0, ang: -Math.PI / 2 } },
+    { id: 0, team: 'TEAM_1', ms: { x: -20, y: 0, ang: -Math.PI / 2 }, ship: tutorialShip(), ownShip: true },
     { id: 1, team: 'TEAM_2', ms: { x: 30, y: 0, ang: Math.PI / 2 } },
     { id: 2, team: 'TEAM_2', ms: { x: 20, y: 30, ang: Math.PI / 2 } },
     { id: 3, team: 'TEAM_2', ms: { x: -12, y: -45, ang: Math.PI / 2 } },

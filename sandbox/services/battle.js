@@ -318,6 +318,8 @@ function arrangedPlayers(s, arrangement) {
 // The ship record a pick names, as the echo carries it: the player's own
 // ship of that id (level and parts included) with the picked deck.
 function pickedShip(p, shipId, deckIdx) {
+  // A battle that sails its own ship (the tutorial's) keeps it whatever is picked.
+  if (p.ownShip) shipId = p.ship.ship_id;
   const ships = p.ships || [p.ship];
   const own = ships.find((x) => x.ship_id === shipId) || Object.assign({}, p.ship, { ship_id: shipId });
   const deck = deckIdx === undefined ? own.deck_idx : deckIdx;
@@ -849,7 +851,8 @@ class Battle {
     conn.player = p;
     // A lobby player picks from the ships he owns (each with the default ship's battle values);
     // until he picks he sails the lobby's current ship (the fleet's first), not the default ship.
-    const fleet = fleetHook && conn.userId ? fleetHook(conn.userId) : null;
+    // A scenario's own ship (`ownShip`) stays: its script is written for that ship's weapons.
+    const fleet = fleetHook && conn.userId && !p.ownShip ? fleetHook(conn.userId) : null;
     if (!p.ships && Array.isArray(fleet) && fleet.length) {
       p.ships = fleet.map((x) => Object.assign({}, p.ship, x));
       p.ship = Object.assign({}, p.ships[0]);

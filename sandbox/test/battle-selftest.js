@@ -126,6 +126,7 @@ async function main() {
   await countsTakenUp();
   await takenBackWhileOthersPlay();
   await lobbyFleet();
+  await tutorialShip();
   await loggedInElsewhere();
   console.log('battle self-test passed:', names.length, 'frames');
 }
@@ -314,6 +315,28 @@ async function lobbyFleet() {
     assert.deepStrictEqual(ship(first.ship_select), before, `${userId}'s selection before any pick`);
     const last = got.filter((g) => g.msg.static_info).pop().msg.static_info;
     assert.deepStrictEqual(ship(last), after, `${userId} sails`);
+  }
+  battle.fleetLookup(null);
+  await battle.stop();
+}
+
+// The tutorial sails its own ship, the cruiser its lessons are written for
+// (main guns on the first button, torpedoes on the second) with the ship
+// table's reload times, not the account's first ship, and a pick keeps it.
+async function tutorialShip() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'prepare-ms': '30', scenario: 'tutorial' });
+  battle.fleetLookup((userId) => (userId === 'fay' ? [{ ship_id: 2, level: 1, parts_lvl: [0, 0, 0, 0], deck_idx: 0 }] : null));
+  const table = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'content', 'tables', 'newShip.json'), 'utf8'));
+  const cruiser = table.find((x) => x.ship_id === 1);
+  assert.deepStrictEqual([cruiser.weapon.first, cruiser.weapon.second], ['cannon', 'torpedo']);
+  for (const pick of [null, { ship_id: 2, deck_idx: 0 }]) {
+    const got = await play({ port: info.port, userId: 'fay', timeoutMs: 5000, pick, quitAfter: 2 });
+    const own = got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && (g.msg.prepare_info || g.msg.static_info || {}).is_you);
+    const prep = own.find((g) => g.msg.prepare_info).msg.prepare_info;
+    assert.deepStrictEqual(prep.ship_datas.map((d) => d.ship_id), [1], 'the pick lists the tutorial ship alone');
+    const sails = own.filter((g) => g.msg.static_info).pop().msg.static_info.ship_data;
+    assert.deepStrictEqual([sails.ship_id, sails.reload, sails.torpedo_reload], [1, cruiser.reload, cruiser.torpedo_reload],
+      `sails the tutorial ship (pick ${JSON.stringify(pick)})`);
   }
   battle.fleetLookup(null);
   await battle.stop();
