@@ -83,6 +83,11 @@
 // POST /sandbox/push-all {"to": [ids]} (every server event with its payload shape),
 // POST /sandbox/push-burst {"n", "to"} (n events back to back),
 // POST /sandbox/drop (ends every push connection; clients reconnect),
+// POST /sandbox/push-fault {"kind": "hang" | "garbage" | "refuse" | "clear", "ms"}
+//   (the push link misbehaves: "hang" leaves every open connection silent, no
+//   heartbeat, no event, what the client sends unread; "garbage" writes frames
+//   that are no Engine.IO packet on each; "refuse" ends every connection and
+//   leaves new ones unanswered, for "ms" or until "clear"),
 // POST /sandbox/mode {"version": .., "files": .., "login": ..} (changes the modes),
 // POST /sandbox/fault {"path", "kind", "times"} (the next requests of a lobby
 //   operation, or of the version document "version.json", the file list
@@ -112,6 +117,8 @@ let io = null;
 let tmpDir = null;
 let logStream = null;
 const hanging = new Set();
+const pushHeld = new Set();   // push connections left unanswered while the push refuses
+let pushRefuse = null;        // {until} while new push connections go unanswered
 const stopTimers = new Set();  // the lobby's own scheduled steps, cleared at stop
 
 // What a seasoned test player starts with: enough to reach every ship and crew screen.
@@ -663,6 +670,7 @@ module.exports = {
           case '/sandbox/drop':
             for (const [, s] of io.of('/').sockets) s.conn.close();
             return json({ ok: true });
+          case '/sandbox/push-fault': return json(pushFault(body));
           case '/sandbox/mode':
             for (const k of ['version', 'files', 'login', 'sdkCheck']) if (typeof body[k] === 'string') modes[k] = body[k];
             return json(modes);
@@ -791,7 +799,17 @@ module.exports = {
       server.on('error', reject);
 
       const { Server } = require('socket.io');
-      io = new Server(server, { allowEIO3: opts['push-eio3'] !== 'off', serveClient: false, pingInterval: 5000, pingTimeout: 4000 });
+      // While the push refuses, a new connection's request is held without an answer.
+      const allowRequest = (req, cb) => {
+        if (pushRefuse && Date.now() < pushRefuse.until) {
+          pushHeld.add(req.socket);
+          req.socket.on('close', () => pushHeld.delete(req.socket));
+          log({ ev: 'push-held' });
+          return undefined;
+        }
+        return cb(null, true);
+      };
+      io = new Server(server, { allowEIO3: opts['push-eio3'] !== 'off', serveClient: false, pingInterval: 5000, pingTimeout: 4000, allowRequest });
       // "ONLINE" to a legion's members: how many of them have a push connection.
       const tellOnline = (id) => {
         const mates = world && world.clanMates ? world.clanMates(id) : [];
@@ -844,6 +862,9 @@ module.exports = {
       stopTimers.clear();
       for (const res of hanging) { try { res.destroy(); } catch (e) { /* gone */ } }
       hanging.clear();
+      for (const sock of pushHeld) { try { sock.destroy(); } catch (e) { /* gone */ } }
+      pushHeld.clear();
+      pushRefuse = null;
       if (io) io.close();
       const done = () => {
         if (tmpDir) fs.rmSync(tmpDir, { recursive: true, force: true });
@@ -854,6 +875,57 @@ module.exports = {
     });
   },
 };
+
+function endRefuse() {
+  pushRefuse = null;
+  for (const sock of pushHeld) { try { sock.destroy(); } catch (e) { /* gone */ } }
+  pushHeld.clear();
+}
+
+// The push link's misbehaviour on cue (POST /sandbox/push-fault).
+function pushFault(body) {
+  const kind = String(body.kind || '');
+  const sockets = io ? [...io.of('/').sockets.values()] : [];
+  switch (kind) {
+    case 'hang':
+      // Silent both ways: no heartbeat, no event goes out, nothing read is acted on.
+      for (const s of sockets) {
+        const c = s.conn;
+        clearTimeout(c.pingIntervalTimer);
+        clearTimeout(c.pingTimeoutTimer);
+        c.schedulePing = () => {};
+        c.resetPingTimeout = () => {};
+        c.sendPacket = () => {};
+        if (c.transport) c.transport.removeAllListeners('packet');
+      }
+      return { ok: true, kind, connections: sockets.length };
+    case 'garbage':
+      // Frames no Engine.IO reader takes: an unknown packet type, a cut event, binary noise.
+      for (const s of sockets) {
+        const ws = s.conn.transport && s.conn.transport.socket;
+        if (!ws || typeof ws.send !== 'function') continue;
+        ws.send('9garbage');
+        ws.send('42["NEW_MAIL",{"id":');
+        ws.send('42{"not":"an event"}');
+        ws.send(Buffer.from([0xff, 0x00, 0x13, 0x37]));
+      }
+      return { ok: true, kind, connections: sockets.length };
+    case 'refuse': {
+      const ms = Number(body.ms) > 0 ? Number(body.ms) : 24 * 3600 * 1000;
+      pushRefuse = { until: Date.now() + ms };
+      for (const s of sockets) s.conn.close();
+      // At its end the held requests are cut, so their clients try afresh.
+      const t = setTimeout(() => { stopTimers.delete(t); if (pushRefuse && Date.now() >= pushRefuse.until) endRefuse(); }, ms);
+      stopTimers.add(t);
+      return { ok: true, kind, ms };
+    }
+    case 'clear':
+      endRefuse();
+      return { ok: true, kind };
+    default:
+      return { ok: false, kinds: ['hang', 'garbage', 'refuse', 'clear'] };
+  }
+}
 
 // Every server event with the payload shape its readers expect.
 function pushShapes(id) {
