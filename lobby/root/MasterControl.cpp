@@ -37,6 +37,7 @@
 #include "lobby/shop/NotEnoughPop.h"
 #include "lobby/shop/ChestReveal.h"
 #include "lobby/shop/ShopWidgets.h"
+#include "session/ChatSocket.h"
 #include "session/LobbyMarks.h"
 #include "session/MasterSeam.h"
 #include "session/OutsiderIO.h"
@@ -92,6 +93,12 @@ void MasterControl::Awake() {
     PushMsgData::getMails = [self] {
         if (self) self->SyncMails();
     };
+    // The push server does not keep what it emitted while the link was down:
+    // a "NEW_MAIL" of that time is lost, so each reconnection looks in the
+    // mailbox itself.
+    ChatSocket::AddStateListenner("MasterControl.SyncMails", [self](bool connected) {
+        if (connected && self) self->SyncMails();
+    });
     CheckFailOrder();
     FlowSeam::HandLobbyRoot(this);
     if (player && player->arena > 0) {

@@ -249,6 +249,24 @@ TEST_F(Top, NewMailRaisesTheMailMark) {
     EXPECT_TRUE(Shown("MenuEmail/SpriteMark"));
 }
 
+// A mail sent while the push link was down comes with no "NEW_MAIL": the
+// reconnection finds it in the mailbox.
+TEST_F(Top, AMailSentWhileThePushWasDownIsFoundOnReconnection) {
+    OpenLobby();
+    ui.Seconds(1.1);
+    const int syncs = Sent("listMails");
+    EXPECT_FALSE(Shown("MenuEmail/SpriteMark"));
+    ChatSocket::ReceiveState(false);
+    ui.Seconds(1.1);
+    EXPECT_EQ(Sent("listMails"), syncs);  // a lost link alone asks nothing
+    json mail{{"mailId", "m-1"}, {"category", "EMAIL"}, {"content", {{"msgType", 15}, {"ts", now}, {"id", "p-2"}}}};
+    Queue("listMails", json{{"success", true}, {"mails", {mail.dump()}}});
+    ChatSocket::ReceiveState(true);
+    ui.Seconds(1.1);
+    EXPECT_EQ(Sent("listMails"), syncs + 1);
+    EXPECT_TRUE(Shown("MenuEmail/SpriteMark"));
+}
+
 TEST_F(Top, QuestGoldWaitsUntilItIsPlayedAndIsThenShownInFull) {
     TopInfoMarks::goldAddByTask = 100;
     BattlePanelMarks::isLogin = false;
