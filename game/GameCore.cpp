@@ -242,6 +242,7 @@ void GameCore::InitSpSystem() {
     ChatSocket::Init(GameConfig::CHAT_URL);
     ChatSocket::AddStateListenner("SocketConnected", [this](bool on) { SocketConnected(on); });
     PushMsgData::Init();
+    ChatSocket::AddStateListenner("PushMsgData.Connected", [](bool on) { PushMsgData::Connected(on); });
     ChatSocket::AddNewMsgListenner("AddNewMsg", [](const ChatEvent& e) { PushMsgData::AddNewMsg(e); });
     if (CoreSeam::chatMsgDataInit) CoreSeam::chatMsgDataInit(pd, pd && pd->HasLegion());
     NetTest::Instance().Init(nullptr, pd ? nlohmann::json(pd->serverList) : nlohmann::json::array());

@@ -8,6 +8,7 @@
 #include "core/GameCoreSeam.h"
 #include "core/GameTime.h"
 #include "core/Outlog.h"
+#include "session/OutsiderIO.h"
 #include "session/Player.h"
 #include "session/LobbyMarks.h"
 #include "ui/UIServices.h"
@@ -45,6 +46,8 @@ void PushMsgData::Init() {
     donateRev.clear();
     newTeamRev.clear();
     onlineRev.clear();
+    // A login onto a link that is already up: its next connection is a reconnection.
+    linkSeen = ChatSocket::IsOpen();
     ++initCalls;
 }
 
@@ -95,18 +98,56 @@ void PushMsgData::ClanConfirmed(const BatAction& a) {
     if (!c) return Drop(a, err.where + ": " + err.what);
     // A confirmation that names no legion would leave the player in none.
     if (c->clan.empty()) return Drop(a, "no legion id");
+    JoinLegion(*pd, *c, kh_record::Has(*c, "donateTs") ? std::optional<int64_t>(c->donateTs) : std::nullopt,
+               kh_record::Has(*c, "statisticClan") ? std::optional<int>(c->statisticClan) : std::nullopt);
+}
+
+void PushMsgData::JoinLegion(Player& pd, const ClanConfirm& c, std::optional<int64_t> donateTs,
+                             std::optional<int> statisticClan) {
     Keep(joinRev, UIServices::Format(UIServices::Translate("{0} joined the legion"), {UIServices::Translate("You")}));
-    pd->job = c->job;  // -1 when the payload has none
-    pd->clan = c->clan;
-    pd->clanName = c->clanName;
-    if (kh_record::Has(*c, "donateTs")) {
-        DailyRaw(*pd)["donateTs"] = c->donateTs;
-    }
-    if (kh_record::Has(*c, "statisticClan")) {
-        if (!pd->statistic.is_object()) pd->statistic = nlohmann::ordered_json::object();
-        pd->statistic["clan"] = c->statisticClan;
+    pd.job = c.job;  // -1 when the payload has none
+    pd.clan = c.clan;
+    pd.clanName = c.clanName;
+    if (donateTs) DailyRaw(pd)["donateTs"] = *donateTs;
+    if (statisticClan) {
+        if (!pd.statistic.is_object()) pd.statistic = nlohmann::ordered_json::object();
+        pd.statistic["clan"] = *statisticClan;
     }
     FlowSeam::JoinClan();
+}
+
+void PushMsgData::Connected(bool connected) {
+    if (!connected) return;
+    if (!linkSeen) {  // the login's own connection: its profile is fresh
+        linkSeen = true;
+        return;
+    }
+    auto pd = PlayerSession::Profile();
+    if (!pd || pd->id.empty() || pd->HasLegion()) return;
+    // An acceptance into a legion while the link was down came with no
+    // "CLAN_CONFIRM": the lobby's profile tells it.
+    const std::string id = pd->id;
+    OutsiderIO::GetPlayerInfo(
+        [id](std::shared_ptr<Player> p) {
+            auto pd = PlayerSession::Profile();
+            if (!p || !pd || pd->id != id || p->id != id || pd->HasLegion() || !p->HasLegion()) return;
+            ClanConfirm c;
+            c.job = p->job;
+            c.clan = p->clan;
+            c.clanName = p->clanName;
+            std::optional<int64_t> donateTs;
+            if (p->daily && p->daily->raw.is_object()) {
+                if (auto it = p->daily->raw.find("donateTs"); it != p->daily->raw.end() && it->is_number_integer())
+                    donateTs = it->get<int64_t>();
+            }
+            std::optional<int> statisticClan;
+            if (p->statistic.is_object()) {
+                if (auto it = p->statistic.find("clan"); it != p->statistic.end() && it->is_number_integer())
+                    statisticClan = it->get<int>();
+            }
+            JoinLegion(*pd, c, donateTs, statisticClan);
+        },
+        id);
 }
 
 void PushMsgData::NewDonate(const BatAction& a) {

@@ -19,6 +19,8 @@
 #include "session/records/PushRecords.h"
 
 // The number of legion members online, as the feed shows it.
+class Player;
+
 struct OnlineMsg {
     static constexpr int Online = 13;
     int msgType = Online;
@@ -32,6 +34,10 @@ public:
     // New empty queues (each login).
     static void Init();
     static void AddNewMsg(const BatAction& action);
+    // Each connection of the push link (its state listener). Events emitted
+    // while it was down are lost: at a reconnection a player without a
+    // legion asks the lobby whether one took him in meanwhile.
+    static void Connected(bool connected);
 
     static std::optional<std::string> GetJoinRev();
     static std::optional<std::string> GetKickRev();
@@ -55,11 +61,15 @@ public:
     static inline std::deque<DonateRevOp> newTeamRev;
     static inline std::deque<OnlineMsg> onlineRev;
     static inline int initCalls = 0;
+    // The link has connected since the last login.
+    static inline bool linkSeen = false;
     // Payloads dropped for their shape since the start (tests, the road print).
     static inline int dropped = 0;
 
 private:
     static void ClanConfirmed(const BatAction& a);
+    static void JoinLegion(Player& pd, const ClanConfirm& c, std::optional<int64_t> donateTs,
+                           std::optional<int> statisticClan);
     static void NewDonate(const BatAction& a);
     static void RoomRefresh();
     static void Online(const BatAction& a);
