@@ -54,12 +54,19 @@ void ChatMsgData::Active(std::function<void(const ClanInfo&)> onClan) {
     }
     // The push queue is bounded and fills while the tab is closed: a fetch
     // from the last index covers what it dropped, and a failed load is
-    // asked again here.
-    if (!loading_) AskFullLoad(!Initialized());
+    // asked again here. The load also covers what the queue still holds (new
+    // lines, donations and teams are all asked again), so that backlog goes:
+    // taken one a step, each "NEW_MSG" of it would ask once more for nothing
+    // and hold the events behind it.
+    if (!loading_) {
+        ChatSocket::ClearAction();
+        AskFullLoad(!Initialized());
+    }
     AskClan();
 }
 
 void ChatMsgData::StartLoad() {
+    ChatSocket::ClearAction();  // what came before is in the load
     waitMsgList.clear();
     showMsgList.clear();
     revAllMsgList.clear();

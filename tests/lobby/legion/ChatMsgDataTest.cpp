@@ -352,6 +352,31 @@ TEST_F(ChatMsgDataTest, TabOpenCatchesUpAndRequeuesAndRepliesAfterResetAreDroppe
     EXPECT_EQ(D().msgIdx, 0);
 }
 
+// Events that waited while the tab was closed are in the catch-up load: they
+// ask nothing more, and an event after it is taken at once.
+TEST_F(ChatMsgDataTest, TabOpenLeavesTheBacklogToItsLoadAndTakesWhatComesAfter) {
+    Load({Chat(1), Req(2, "p2", 5)}, 2);
+    ASSERT_TRUE(Answer("listDonate", {{"success", true}, {"donates", json::array({{{"id", "p2"}, {"count", 5}}})}}));
+    D().Update();
+    for (int i = 0; i < 50; ++i) ChatSocket::Receive("NEW_MSG", nullptr);
+    ChatSocket::Receive("NEW_DONATE", json{{"id", "p2"}, {"count", 4}});
+    const int fetches = Count("getChatMsg");
+    D().Active(nullptr);
+    ASSERT_TRUE(Answer("getChatMsg", Feed({Chat(3)}, 3)));
+    ASSERT_TRUE(Answer("listDonate", {{"success", true}, {"donates", json::array({{{"id", "p2"}, {"count", 1}}})}}));
+    for (int i = 0; i < 60; ++i) D().Update();
+    Pump();
+    EXPECT_EQ(Count("getChatMsg"), fetches + 1);
+    ASSERT_EQ(D().requestBoxList.size(), 1u);
+    EXPECT_EQ(D().requestBoxList[0]->receive->count, 1);  // the load's state, not the older event's
+    ChatSocket::Receive("NEW_MSG", nullptr);
+    D().Update();
+    Pump();
+    EXPECT_EQ(Count("getChatMsg"), fetches + 2);
+    ASSERT_TRUE(Answer("getChatMsg", Feed({Chat(4)}, 4)));
+    EXPECT_EQ(D().msgIdx, 4);
+}
+
 TEST_F(ChatMsgDataTest, TeamRefreshReplacesTheMembersOfTheShownTeam) {
     json two = Team(1, "t1|x|", 0, "p9");
     two["leader"]["p5"] = json{{"name", "Five"}, {"idx", 1}}.dump();
