@@ -205,8 +205,12 @@ void N_ChatPanelView::SetOnline(const std::string& num) {
 
 void N_ChatPanelView::UpdateOnlinePlayer() {
     if (!MasterSeam::takeOnlineCount) return;
-    if (std::optional<std::string> n = MasterSeam::takeOnlineCount()) {
-        onlineMemNum = *n;
+    // Each count replaces the one before: counts that piled up while the
+    // page was closed are history, and only the newest is shown.
+    std::optional<std::string> newest;
+    while (std::optional<std::string> n = MasterSeam::takeOnlineCount()) newest = std::move(n);
+    if (newest) {
+        onlineMemNum = *newest;
         SetOnline(onlineMemNum);
     }
 }

@@ -3,6 +3,8 @@
 // line, the team-battle button and the scroll spring.
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include <cmath>
 #include <functional>
 
@@ -170,6 +172,25 @@ TEST_F(FeedViewTest, RenameRecordUpdatesHeaderAndTheLegionName) {
     view->Refresh();
     EXPECT_EQ(me->clanName, "Beta");
     EXPECT_EQ(view->clanIcon->spriteName, "FR");
+}
+
+// Online counts that piled up while the page was closed: the newest is shown
+// at once, not each older one in turn.
+TEST_F(FeedViewTest, TheHeaderShowsTheNewestOnlineCountOfThoseWaiting) {
+    view->Refresh();  // the empty feed is filled
+    ASSERT_TRUE(view->hasInit);
+    std::deque<std::string> counts = {"5", "9", "2"};
+    MasterSeam::takeOnlineCount = [&counts]() -> std::optional<std::string> {
+        if (counts.empty()) return std::nullopt;
+        std::string n = counts.front();
+        counts.pop_front();
+        return n;
+    };
+    view->Refresh();
+    MasterSeam::takeOnlineCount = nullptr;
+    EXPECT_TRUE(counts.empty());
+    EXPECT_EQ(N_ChatPanelView::onlineMemNum, "2");
+    EXPECT_EQ(view->clanOnline->text(), "[FEE483]2[-]");
 }
 
 TEST_F(FeedViewTest, ChatLineIsFilteredAndAnEmptyOneIsNotSent) {
