@@ -18,9 +18,9 @@
 #include "session/JsonRecord.h"
 #include "session/records/PushRecords.h"
 
-// The number of legion members online, as the feed shows it.
 class Player;
 
+// The number of legion members online, as the feed shows it.
 struct OnlineMsg {
     static constexpr int Online = 13;
     int msgType = Online;
