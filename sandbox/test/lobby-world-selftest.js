@@ -759,6 +759,16 @@ assert.notDeepStrictEqual(world.handle('getTeam', { teamId: team.teamId }), { su
   assert(all.every((c) => c.members === 1 && typeof c.id === 'string' && c.id), 'seeded legions in the list shape');
   assert.strictEqual(ask('searchClan', { clanName: 'Legion 1', clanBegin: 1, clanEnd: 100, requirement: 0,
     region: 'GLOBAL', available: false }).clans.length, 11);
+  // A legion that asks for trophies is found by its name: the search's trophy
+  // filter at its start (0) is no filter; above it, legions asking at most that.
+  const captain = ask('login', { gameId: { udId: 'dev-peak' }, loginType: 0, needCreate: true });
+  ask('sandbox/grant', { id: captain.id, score: 9500 });
+  assert.strictEqual(ask('createClan', { id: captain.id, name: 'Peak', publish: 0, requirement: 9000 }).success, true);
+  const find = (requirement) => ask('searchClan', { clanName: 'Peak', clanBegin: 1, clanEnd: 100, requirement,
+    region: 'GLOBAL', available: false }).clans.map((c) => c.name);
+  assert.deepStrictEqual(find(0), ['Peak'], 'found by name with the filter at its start');
+  assert.deepStrictEqual(find(9000), ['Peak']);
+  assert.deepStrictEqual(find(8500), [], 'a filter below its requirement leaves it out');
 }
 
 // The boot's running-battle check: the address of a battle of the player's

@@ -1159,8 +1159,10 @@ function createWorld(opts = {}) {
     const lo = int(b.clanBegin);
     const hi = int(b.clanEnd, CLAN_CAPACITY);
     const region = str(b.region);
+    // The client's trophy filter at its start (0) filters nothing.
+    const req = int(b.requirement, 0);
     const list = [...clans.values()].filter((c) => (!name || c.name.toLowerCase().includes(name)) &&
-      c.members.size >= lo && c.members.size <= hi && c.requirement <= Math.max(0, int(b.requirement, 1e9)) &&
+      c.members.size >= lo && c.members.size <= hi && (req <= 0 || c.requirement <= req) &&
       (!region || region === 'GLOBAL' || c.region === region) && (b.available !== true || c.members.size < CLAN_CAPACITY)).slice(0, clanListLength).map(clanInfo);
     return ok({ clans: list });
   };
