@@ -178,8 +178,11 @@ void N_ChatPanelView::Refresh() {
         return;
     }
     if (std::shared_ptr<BaseMsg> m = data.GetWaitMsg()) {
+        // Read at the bottom before the card came: the new card lies under
+        // the lower edge until the feed follows it.
+        const bool follow = ScrollIsBottom();
         Add(m);
-        if (ScrollIsBottom()) ReposionScroll();
+        if (follow) ReposionScroll();
     }
     UpdateOnlinePlayer();
     RefreshView();
@@ -285,16 +288,15 @@ engine::Transform* N_ChatPanelView::GetLastBox() const {
 
 bool N_ChatPanelView::ScrollIsBottom() const {
     engine::Transform* last = GetLastBox();
-    if (!last || !scrollView.get()) return true;
-    const float y0 = std::max(0.f, scrollView->transform().localPosition().y);
-    // Where the newest card starts: its top edge, also for a card that hangs from its middle.
-    float top = last->localPosition().y;
-    if (widgets::Table* t = table.get()) {
-        const widgets::Box b = widgets::CalculateRelativeBounds(t->transform(), *last);
-        if (b.yMax > b.yMin) top = b.yMax;
-    }
-    const float l = std::abs(top);
-    return l - y0 <= scrollOffset;
+    widgets::ScrollView* s = scrollView.get();
+    if (!last || !s) return true;
+    // Where the newest card starts (its top edge, also for a card that hangs
+    // from its middle), against the lower edge of what the feed shows: the
+    // table does not start at the top of the clip.
+    const widgets::Box b = widgets::CalculateRelativeBounds(s->transform(), *last);
+    const float top =
+        b.yMax > b.yMin ? b.yMax : s->transform().worldToLocalMatrix().MultiplyPoint3x4(last->position()).y;
+    return top >= s->clipBox().yMin;
 }
 
 void N_ChatPanelView::ReposionScroll() {

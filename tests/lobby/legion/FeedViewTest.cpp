@@ -401,6 +401,55 @@ TEST_F(FeedViewTest, TheScrollDownHintStandsOverTheCardsItLiesOn) {
     EXPECT_TRUE(view->ScrollIsBottom());
 }
 
+// Three lines come while the player reads far back up; pulled back down,
+// the feed comes to rest short of its end: the newest line lies under its
+// lower edge, so the "Scroll Down" hint shows (and a tap on it reaches it).
+TEST_F(FeedViewTest, AFeedRestingShortOfItsNewestLineShowsTheHint) {
+    std::vector<json> msgs;
+    for (int i = 1; i <= 3; ++i) msgs.push_back({{"msgType", 1}, {"idx", i}, {"id", "p4"}, {"name", "Ann"}});
+    msgs.push_back({{"msgType", 0}, {"idx", 4}, {"id", "p2"}, {"name", "N"}, {"msg", std::string(300, 'w')}});
+    for (int i = 5; i <= 30; ++i) msgs.push_back(Chat(i));
+    Feed(msgs);
+    for (int i = 0; i < 5 && !view->hasInit; ++i) view->Refresh();
+    view->Refresh();
+    ui.Frames(2);
+    const auto from = widgets::UIDriver::ScreenPointOf("FeedArea");
+    ASSERT_TRUE(from);
+    int frame = 0;
+    auto step = [&] {
+        if (frame == 20) Feed({Chat(31)});
+        if (frame == 25) Feed({Chat(32)});
+        if (frame == 30) Feed({Chat(33)});
+        ++frame;
+        view->Refresh();
+        ui.Frames(3);
+    };
+    auto pull = [&](float by) {
+        ui.Press(*from);
+        for (int d = 1; d <= 20; ++d) {
+            ui.MoveTo({from->x, from->y + by / 20.f * d});
+            step();
+        }
+        ui.Release();
+    };
+    for (int k = 0; k < 2; ++k) {
+        pull(-400);
+        for (int w = 0; w < 10; ++w) step();
+    }
+    pull(900);
+    for (int w = 0; w < 60; ++w) step();
+    ASSERT_EQ(Cards(), 33);
+    widgets::Label* newest = TextOf(view->GetLastBox());
+    ASSERT_NE(SeenOf(newest), Seen::Whole) << "the glide reached the end; the case needs a shorter pull";
+    EXPECT_FALSE(view->ScrollIsBottom());
+    EXPECT_EQ(SeenOf(view->scrollDownHint.get()), Seen::Whole) << widgets::Snapshot();
+    ASSERT_TRUE(ui.Tap("ScrollDown"));
+    ui.Seconds(1.5);
+    view->Refresh();
+    ui.Frames(2);
+    EXPECT_EQ(SeenOf(newest), Seen::Whole) << widgets::Snapshot();
+}
+
 // A feed shorter than its area rests at its top: going to the newest (the
 // chat line's focus, the hint's tap), a new line and a drag leave it there.
 TEST_F(FeedViewTest, AShortFeedStaysAtItsTop) {
