@@ -188,6 +188,11 @@ world.tweak(a.id, (p) => { p.dock.ships[0].modules[1] = 0; });
     'each edit is a legion-edit record in the feed, with the new name and region');
   assert.strictEqual(edit(o, { clanName: 'Keel', clanRegion: 'FR' }).success, false, 'a paid edit without 1000 diamonds');
   assert.strictEqual(world.player(o.id).gem, 200);
+  // An officer's form loaded before another's rename still holds the old name as both the name and the
+  // old name: only what it changed is taken, the rename stays and nothing is paid.
+  const stale = edit(o, { description: 'stale form', clanName: 'Keel', oldClanName: 'Keel' });
+  assert.deepStrictEqual([stale.success, stale.name, stale.description, world.player(o.id).gem],
+    [true, 'Keel II', 'stale form', 200]);
   assert.strictEqual(call('kickMember', { id: o.id, targetId: v.id }).success, true, 'a Vice Commander kicks a Recruit');
   call('leaveClan', { id: r.id });
   assert.strictEqual(jobOf(o), 3, 'the most senior member takes over a legion without a Commander');

@@ -1173,11 +1173,14 @@ function createWorld(opts = {}) {
   ops.editClan = (b, p) => {
     const c = clans.get(p.clan);
     if (!c || rankOf(member(c, p.id).job) < 3) return refuse(13);
-    const name = str(b.clanName).trim();
+    // A name or region the editor left as its form loaded it (the old values it sends) keeps the
+    // legion's current one: another officer may have changed it since, and it is not paid again.
+    const kept = (field, old) => b[old] !== undefined && str(b[field]).trim() === str(b[old]).trim();
+    const name = kept('clanName', 'oldClanName') ? c.name : str(b.clanName).trim();
     if (!name || name.length > 24) return refuse(13);
     if (name !== c.name && [...clans.values()].some((o) => o !== c && o.name === name)) return refuse(13);
     // A new name or region is paid; the reply's gem is the editor's diamonds.
-    const region = str(b.clanRegion) || c.region;
+    const region = kept('clanRegion', 'oldClanRegion') ? c.region : str(b.clanRegion) || c.region;
     if ((name !== c.name || region !== c.region) && !spend(p, 0, CLAN_EDIT_PRICE)) return refuse(13, { gem: p.gem });
     c.name = name;
     c.description = str(b.description).slice(0, 200);
