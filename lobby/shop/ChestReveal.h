@@ -33,6 +33,8 @@ struct OpenInfo {
 // The full-screen chest opening: the chest drops in, then the cards of the
 // reveal list one at a time with their counters rolling up, then the summary.
 // A tap fast-forwards the running step or, once it has finished, moves on.
+// Its template carries the back-key marker, which nothing answers: the key
+// stops here, so no window under the opening closes unseen.
 class OpenChestPop : public BasePop {
 public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopOpenChest";

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/Effects.h"
+#include "engine/Input.h"
+#include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/TopInfo.h"
 #include "session/LobbyMarks.h"
@@ -15,6 +17,8 @@
 #include "session/Player.h"
 #include "session/records/ReplyRecords.h"
 #include "lobby/shop/ChestReveal.h"
+#include "lobby/shop/ShopPanel.h"
+#include "platform/host/HostDevice.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/Tween.h"
 
@@ -98,6 +102,37 @@ TEST_F(ChestOpening, CardsInRankOrderTapsFastForwardOrMoveOnThenTheSummaryCloses
     ui.Frames(3);
     EXPECT_FALSE(Opening());
     EXPECT_FALSE(OpenChestPopMarks::isOpen);
+}
+
+// The opening covers the whole screen: the back key stops at it, so neither the
+// pop-up nor the page under it closes unseen, and no exit question comes over it.
+TEST_F(ChestOpening, TheBackKeyStopsAtTheOpeningAndReachesTheWindowsAgainAfterIt) {
+    OpenLobby();
+    auto escape = [this] {
+        engine::Input::KeyDown(engine::KeyCode::Escape);
+        ui.Frames(1);
+        engine::Input::KeyUp(engine::KeyCode::Escape);
+        ui.Frames(2);
+    };
+    Root()->bottomMenu->ForwardMenu(MasterControl::SHOP_PANEL);
+    ui.Seconds(0.8);
+    ASSERT_TRUE(dynamic_cast<ShopPanel*>(Root()->activeMP.get()));
+    ASSERT_TRUE(ui.Tap("MenuSet"));
+    ui.Frames(2);
+    ASSERT_TRUE(widgets::UIDriver::Find("PopSet"));
+    const int exits = HostDevice::Current().exitDialogs;
+    Cards(300, 20, 4);
+    ASSERT_TRUE(Open(2));
+    for (int i = 0; i < 3; ++i) escape();
+    ui.Seconds(0.8);
+    EXPECT_TRUE(Opening());
+    EXPECT_TRUE(widgets::UIDriver::Find("PopSet"));
+    EXPECT_TRUE(dynamic_cast<ShopPanel*>(Root()->activeMP.get()));
+    EXPECT_EQ(HostDevice::Current().exitDialogs, exits);
+    ASSERT_TRUE(TapThroughOpening());
+    escape();  // the newest window again: the settings
+    EXPECT_FALSE(widgets::UIDriver::Find("PopSet"));
+    EXPECT_TRUE(dynamic_cast<ShopPanel*>(Root()->activeMP.get()));
 }
 
 TEST_F(ChestOpening, ATapInACardsLastFrameIsNotLost) {
