@@ -248,6 +248,11 @@ void LeagueRewardPop::AddShipFrame() {
 void LeagueRewardPop::Claim(int i) {
     auto player = PlayerSession::Profile();
     if (!player || claiming_) return;
+    // A claim names no step: the server pays the one on offer. A step claimed
+    // a moment ago keeps its button until its animation redraws the road, and
+    // a press on it then must not collect the next step.
+    const Statistic st = StatOf(*player);
+    if (i != st.road || st.arena < i) return;
     // One claim at a time; its reply or its end without one frees the parts.
     claiming_ = true;
     engine::Ref<LeagueRewardPop> self(this);

@@ -11,6 +11,7 @@
 #include "lobby/root/MasterControl.h"
 #include "session/LobbyMarks.h"
 #include "session/Player.h"
+#include "session/PlayerSession.h"
 #include "lobby/shop/LeagueRewardPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/Driver.h"
@@ -131,6 +132,32 @@ TEST_F(Road, AClaimRedrawsThePartSteps) {
     EXPECT_TRUE(On(Step(2) + "ItemReward/ItemRewardPart/BtnCollect"));
     ui.Seconds(1.5);
     EXPECT_FALSE(On(Step(1) + "ItemReward/ItemRewardPart/AnimationCollect"));
+}
+
+// The claimed step keeps its button through the first part of its animation;
+// a press on it then is not a claim of the next step, whose reward the server
+// would hand out (a claim names no step: the server pays the one on offer).
+TEST_F(Road, APressOnTheStepJustClaimedClaimsNothingMore) {
+    ASSERT_NE(Open(1, 5, 400), nullptr);
+    Queue("getRoadRewards", json{{"success", true}, {"statistic", {{"road", 2}, {"arena", 5}, {"score", 400}}}});
+    ASSERT_TRUE(ui.Tap(Step(1) + "ItemReward/ItemRewardPart/BtnCollect"));
+    ui.Frames(2);
+    ASSERT_EQ(Sent("getRoadRewards"), 1);
+    Queue("getRoadRewards", json{{"success", true}, {"statistic", {{"road", 3}, {"arena", 5}, {"score", 400}}}});
+    for (int i = 0; i < 2; ++i) {
+        if (On(Step(1) + "ItemReward/ItemRewardPart/BtnCollect"))
+            ASSERT_TRUE(ui.Tap(Step(1) + "ItemReward/ItemRewardPart/BtnCollect"));
+        ui.Frames(2);
+    }
+    ui.Seconds(2.0);
+    EXPECT_EQ(Sent("getRoadRewards"), 1);
+    EXPECT_EQ(PlayerSession::Profile()->statistic.value("road", -1), 2);
+    EXPECT_TRUE(On(Step(1) + "ItemReward/ItemRewardPart/SpriteOK"));
+    EXPECT_TRUE(On(Step(2) + "ItemReward/ItemRewardPart/BtnCollect"));
+    // The step now on offer takes its own claim.
+    ASSERT_TRUE(ui.Tap(Step(2) + "ItemReward/ItemRewardPart/BtnCollect"));
+    ui.Frames(2);
+    EXPECT_EQ(Sent("getRoadRewards"), 2);
 }
 
 TEST_F(Road, AShorterTableShowsOnlyItsArenas) {
