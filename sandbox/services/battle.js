@@ -28,6 +28,7 @@ const GREETING_HEADER = Buffer.from([0x4b, 0x48, 0x42, 0x53, 0x01, 0x00]); // "K
 const REPLY_SIZE = 18;
 const MAX_RHO_CMD = 5;
 const MAX_VIEW_CMD = 1000;
+const PICK_FRAME_MS = 100; // one frame of the pick countdown, as the client counts it
 
 // ------------------------------------------------------------------ schema
 
@@ -893,11 +894,13 @@ class Battle {
       return;
     }
     // One who comes back into the pick of an arranged battle finds its
-    // countdown where the others' stands, and the match keeps its time.
+    // countdown where the others' stands, and the match keeps its time. The
+    // countdown is in the game's 0.1 s frames (a client shows prepare_frames
+    // / 10 seconds), whatever pace frame-ms gives the relay.
     const back = this.arrangement && !p.firstTime && this.pickStart !== undefined;
     const info = this.gameInfo(true);
     if (back) {
-      info.prepare_frames = Math.max(0, this.s.prepareFrames - Math.floor((Date.now() - this.pickStart) / this.s.frameMs));
+      info.prepare_frames = Math.max(0, this.s.prepareFrames - Math.floor((Date.now() - this.pickStart) / PICK_FRAME_MS));
     }
     if (this.pickStart === undefined) this.pickStart = Date.now();
     conn.send('PB_WS_SC_PrepareGameInfo', info);

@@ -246,21 +246,29 @@ async function takenBackWhileOthersPlay() {
 // One who restarts during the ship pick of an arranged battle is handed the
 // same battle and comes back to the pick, with the picks made so far.
 async function takenBackDuringThePick() {
-  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '6', 'run-on': '1', 'prepare-ms': '400' });
+  // A relay four times the game's pace: the pick's countdown still counts 0.1 s frames.
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '25', 'over-frame': '6', 'run-on': '1', 'prepare-ms': '1500' });
   const addr = `127.0.0.1:${info.port}`;
   battle.arrange([{ userId: 'gus', name: 'Gus', team: 1 }, { userId: 'hal', name: 'Hal', team: 2 }]);
   const mid = (got) => got.find((g) => g.name === 'PB_WS_SC_StaticGameInfo').msg.mid;
+  const began = Date.now();
   const hal = play({ port: info.port, userId: 'hal', timeoutMs: 5000 });
   await play({ port: info.port, userId: 'gus', timeoutMs: 5000, quitOn: 'PB_WS_SC_PrepareGameInfo' });
   const until = async (ok) => { for (let i = 0; i < 100 && !ok(); i++) await new Promise((r) => setTimeout(r, 20)); };
   await until(() => battle.runningFor('gus'));
   assert.strictEqual(battle.runningFor('gus'), addr, 'the battle in its pick is there for him');
   assert.strictEqual(battle.runningFor('hal'), null);
-  await new Promise((r) => setTimeout(r, 50));  // a few frames of the countdown go by
-  const again = await play({ port: info.port, userId: 'gus', timeoutMs: 5000 });
+  await new Promise((r) => setTimeout(r, 400));  // four frames of the countdown at least go by
+  const gone = Date.now() - began;
+  const again = await play({ port: info.port, userId: 'gus', timeoutMs: 5000, quitOn: 'PB_WS_SC_PrepareGameInfo' });
   const prep = again.filter((g) => g.name === 'PB_WS_SC_PrepareGameInfo').map((g) => g.msg);
   assert.deepStrictEqual(prep.map((m) => m.room_state), ['ROOM_STATE_PREPARE'], 'back in the pick');
-  assert(prep[0].prepare_frames < 300, `the countdown goes on where it stood (${prep[0].prepare_frames})`);
+  const upTo = Date.now() - began;
+  const left = prep[0].prepare_frames;
+  assert(left < 300, `the countdown goes on where it stood (${left})`);
+  assert(left >= 300 - Math.ceil(upTo / 100) && left <= 300 - Math.floor(gone / 100) + 1,
+    `${left} frames left after ${gone}..${upTo} ms: the pick counts 0.1 s frames`);
+  await play({ port: info.port, userId: 'gus', timeoutMs: 5000 }).then((g) => again.push(...g));
   const halsPick = again.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.player_id === 1 && g.msg.prepare_info);
   assert.strictEqual(halsPick.msg.prepare_info.ship_select.state, 'SHIP_SELECT_STATE_CONFIRM', 'the other\'s pick so far');
   assert.strictEqual(mid(again), mid(await hal), 'one battle');
