@@ -497,6 +497,27 @@ TEST_F(PickCentre, AChatLineShowsAsTypedAndShrinksAfterItsTime) {
     EXPECT_NEAR(bubble->transform().localScale().x, 0.0f, 1e-3);
 }
 
+// The player's own line stands clear of the map card's goal while it shows.
+TEST_F(PickCentre, TheOwnChatBubbleLeavesTheMapCardReadable) {
+    Open();
+    MapInfo map;
+    map.minimap = "minimap_straits";
+    map.minimapSize = std::vector<float>{256, 160, 2000, 1000};
+    engine::GameObject* card = widgets::UIDriver::Find("SpriteCB/ItemMap");
+    ASSERT_TRUE(card);
+    BattleInfoPop::FillMapCard(card, &map, "Twin Straits", GM_TeamDeath, TEAM_1,
+                               widgets::UIDriver::Find("SpriteCB/ItemMap/MapPoint"));
+    ASSERT_FALSE(TextOf("SpriteCB/ItemMap/LabelDesc").empty());
+    ASSERT_TRUE(chat);
+    chat(7, "Push A!");
+    ui.Frames(2);
+    ASSERT_FLOAT_EQ(widgets::UIDriver::Find("ItemChat/ItemChatMsg")->transform().localScale().x, 1.0f);
+    // The fixture lays the panel out without the scene's anchors, so only what lies over what counts here.
+    for (const auto& f : CheckGameScreen())
+        if (f.kind == widgets::ScreenFinding::Kind::TextUnder || f.kind == widgets::ScreenFinding::Kind::Covered)
+            EXPECT_EQ(f.path.find("SelectShip"), std::string::npos) << f.Line();
+}
+
 // --- the allies' row and the ship cards, in a battle with three team mates ---
 
 struct PickTeam : PickCentre {
