@@ -662,6 +662,13 @@ assert.strictEqual(call('getReplayContent', { id: a.id, battleId: 'b1' }).replay
   assert.deepStrictEqual([b2.gameMode, b2.winner, b2.map], [4, 2, 1]);
   assert.deepStrictEqual([b1.gameMode, b1.winner, b1.map], [1, 1, 1]);
 }
+// A player whose replays the server closed reads so in his profile, and his list is refused.
+call('sandbox/grant', { id: a.id, deniedReplay: true });
+assert.strictEqual(call('login', { gameId: { udId: 'dev-a' } }).deniedReplay, true);
+assert.strictEqual(call('listReplays', { id: a.id, pageIdx: 0 }).success, false);
+call('sandbox/grant', { id: a.id, deniedReplay: false });
+assert.strictEqual(call('login', { gameId: { udId: 'dev-a' } }).deniedReplay, false);
+assert.strictEqual(call('listReplays', { id: a.id, pageIdx: 0 }).replays.length, 2);
 
 // Leaving: a kicked member is told by CLAN_JOB "-1" and a notice mail.
 pushes.length = 0;

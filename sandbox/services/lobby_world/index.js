@@ -1756,6 +1756,8 @@ function createWorld(opts = {}) {
     // {"name": text}: kept as given, markup symbols and all, as a player may type them.
     if (typeof body.name === 'string' && body.name) p.name = body.name.slice(0, 40);
     if (Number.isInteger(body.arena) && body.arena >= 0) p.arena = body.arena;  // the trophy league
+    // {"deniedReplay": bool}: the server has closed the player's replays ("listReplays" refused).
+    if (typeof body.deniedReplay === 'boolean') p.deniedReplay = body.deniedReplay;
     // The arena the road's claims are checked against: the one the trophies reached, or the league given.
     if (Number.isInteger(body.score) || Number.isInteger(body.arena)) {
       p.statistic.arena = Math.max(p.statistic.arena, T.arenaOf(p.statistic.score), Number.isInteger(body.arena) ? p.arena : 0);
