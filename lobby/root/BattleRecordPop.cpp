@@ -105,12 +105,15 @@ void BattleRecordPop::Show(MasterControlBase* root) {
         engine::GameObject* parent = scrollItemRecord ? &scrollItemRecord->transform().parent()->gameObject() : &gameObject();
         auto* go = engine::GameObject::Create("LabelClosed");
         go->transform().SetParent(&parent->transform(), false);
-        auto* l = go->AddComponent<widgets::Label>();
+        auto* l = go->AddComponent<LocalizedLabel>();
         l->fontSize = 60;
         l->width = 1500;
         l->height = 60;
-        l->depth = 23;
-        l->SetTextRaw("This function is closed!");
+        // The note's 23 lies under this template's background; it goes over it, as the title does.
+        const auto* bg = parent->GetComponent<widgets::Widget>();
+        l->depth = std::max(23, bg ? bg->depth + 2 : 0);
+        l->mLocalization = true;
+        l->SetText("This function is closed!");
         return;
     }
     ResetWrapRecord();

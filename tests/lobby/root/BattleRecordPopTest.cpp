@@ -17,6 +17,7 @@
 #include "session/OutsiderIO.h"
 #include "session/OutsiderIOReplies.h"
 #include "session/Player.h"
+#include "ui/ScreenCheck.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/EventSystem.h"
 
@@ -319,7 +320,9 @@ TEST_F(RecordList, TheHundredAndFirstWatchedIdPushesOutTheOldestAndAWatchedDrawS
     EXPECT_EQ(kept.back(), "b1");
 }
 
+// The note is seen over the dialog's background, in the player's language.
 TEST_F(RecordList, ClosedForThePlayerAsksNothingAndTheCloseButtonDestroysTheList) {
+    language["This function is closed!"] = "该功能已关闭！";
     json p = Profile();
     p["deniedReplay"] = true;
     OpenLobby(p);
@@ -328,7 +331,11 @@ TEST_F(RecordList, ClosedForThePlayerAsksNothingAndTheCloseButtonDestroysTheList
     ui.Frames(3);
     ASSERT_TRUE(Pop());
     EXPECT_EQ(Sent("listReplays"), 0);
-    EXPECT_TRUE(widgets::UIDriver::TextVisible("This function is closed!"));
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("该功能已关闭！"));
+    std::string found;
+    for (const auto& f : CheckGameScreen())
+        if (f.path.find("PopBattleRecord") != std::string::npos) found += f.Line() + "\n";
+    EXPECT_EQ(found, "");
     ASSERT_TRUE(ui.Tap("PopBattleRecord/SpriteBg/BtnClose"));
     ui.Frames(2);
     EXPECT_FALSE(Pop());
