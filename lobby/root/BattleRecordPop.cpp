@@ -173,15 +173,25 @@ void BattleRecordPop::ResetRecordContent() {
                 self->isInitLoading = false;
                 return;
             }
+            const bool wrongPage = res->pageIdx != self->pageIndex || asked != self->pageIndex;
+            // A server that keeps answering another page is not asked on and on: the list
+            // stays as after a refusal and says the answer could not be read.
+            if (wrongPage && self->pageReasks >= PAGE_REASK_LIMIT) {
+                self->isInitLoading = false;
+                self->ShowLabelWarn(outsider_replies::kUnreadableText, {});
+                return;
+            }
             engine::GameObject* parent = self->scrollItemRecord && self->scrollItemRecord->transform().parent()
                                              ? &self->scrollItemRecord->transform().parent()->gameObject()
                                              : &self->gameObject();
             if (engine::GameObject* line = Child(parent, "ItemLoading")) engine::DestroyImmediate(line);
-            if (res->pageIdx != self->pageIndex || asked != self->pageIndex) {
+            if (wrongPage) {
+                ++self->pageReasks;
                 self->ResetWrapRecord();
                 self->ResetRecordContent();
                 return;
             }
+            self->pageReasks = 0;
             ++self->pageIndex;
             self->listVersion = res->listVersion;
             self->replays.insert(self->replays.end(), res->replays.begin(), res->replays.end());

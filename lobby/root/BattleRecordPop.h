@@ -17,6 +17,8 @@ public:
     static constexpr const char* LOADING_TEMPLATE = "OutsiderPrefab/ItemLoadingLine";
     static constexpr int SHOW_ITEM_LIMIT = 100;
     static constexpr int WRAP_ITEM_NUM = 5;
+    // A first page answered for another page is asked again this many times in a row, no more.
+    static constexpr int PAGE_REASK_LIMIT = 1;
     // A row's cell, and the drag distance that moves the list by one row.
     static constexpr float ROW_HEIGHT = 260.0f;
     // The list's height when its scroll area gives none.
@@ -28,6 +30,7 @@ public:
     int pageIndex = 0;
     std::string listVersion;
     bool isInitLoading = false;
+    int pageReasks = 0;  // first-page asks made again for a wrong page since the list was last filled
     bool isNextPageLoading = false;
     bool canLoadNextPage = false;
     std::vector<std::string> viewRecord;

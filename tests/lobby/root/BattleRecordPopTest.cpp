@@ -182,6 +182,30 @@ TEST_F(RecordList, AChangedListReloadsFromTheFirstPageAndAFailedPageCanBeAskedAg
     EXPECT_FALSE(widgets::UIDriver::Find(Row(3, "")));
 }
 
+// A first page answered for another page is asked again once; a server that keeps
+// answering the wrong page is not asked on and on: the list says its answer could not
+// be read, and opening it again asks afresh.
+TEST_F(RecordList, AFirstPageAnsweredForAnotherPageIsAskedAgainOnlyOnce) {
+    for (int i = 0; i < 8; ++i) Queue("listReplays", Page(5, 2, 10, "v1"));
+    BattleRecordPop* pop = Open();
+    ASSERT_TRUE(pop);
+    ui.Frames(20);
+    EXPECT_EQ(Sent("listReplays"), 2);
+    EXPECT_FALSE(pop->isInitLoading);
+    EXPECT_TRUE(pop->replays.empty());
+    EXPECT_EQ(warnings, (std::vector<std::string>{outsider_replies::kUnreadableText}));
+    ASSERT_TRUE(ui.Tap("PopBattleRecord/SpriteBg/BtnClose"));
+    ui.Frames(3);
+    replies["listReplays"].clear();
+    Queue("listReplays", Page(5, 2, 10, "v1"));
+    Queue("listReplays", Page(0, 2, 10, "v1"));
+    ASSERT_TRUE(ui.Tap("BtnRecord"));
+    ui.Frames(6);
+    ASSERT_TRUE(Pop());
+    EXPECT_EQ(Sent("listReplays"), 4);
+    EXPECT_EQ(Pop()->replays.size(), 2u);
+}
+
 TEST_F(RecordList, WatchingMarksTheRowAndHandsTheRecordingToTheReplay) {
     // b1 has been watched: its result shows; b0 and b2 have not.
     KeelhornFileMgr::Instance().SaveViewRecord({"b1"});
