@@ -527,14 +527,15 @@ engine::Routine LeagueModule::ShowRankUpPanel(int curLvl, int lastLvl) {
     SpriteName(t, "SpriteReward", selectIndex == 1 ? "gold" : "gem_icon");
     const int cur = ClampLevel(curLvl), last = ClampLevel(lastLvl);
     engine::Ref<engine::GameObject> panel(go);
+    // Whichever way the level went, the panel names the league the player is in now.
+    BasePanel::SetArenaImage(Get<widgets::Sprite>(t, "SpriteArena"), cur);
+    Raw(t, "LabelArenaName", BasePanel::GetArenaName(cur));
     if (lastLvl >= curLvl) {
         StartCoroutine(ShowRankDownAnimation(panel, cur, last));
     } else if (lastLvl != 0) {
         StartCoroutine(ShowRankUpAnimation(panel, cur, last));
     } else {
         Key(t, "LabelTitle", "Welcome! You have joined a new League!");
-        BasePanel::SetArenaImage(Get<widgets::Sprite>(t, "SpriteArena"), cur);
-        Raw(t, "LabelArenaName", BasePanel::GetArenaName(cur));
         ShowRewardNum(Get<widgets::Label>(t, "LabelReward"), cur);
     }
 }

@@ -142,6 +142,9 @@ TEST_F(LeagueModuleTest, LevelChangeThenBoard) {
         EXPECT_EQ(Shows(), "ItemRankUp");
         EXPECT_EQ(KeyOf("LabelTitle"), c.title);
         EXPECT_EQ(Text(At("ItemRankUp"), "LabelReward"), c.reward);
+        // Risen, fallen or new: the emblem and name of the league now reached.
+        EXPECT_EQ(SpriteOf(At("ItemRankUp"), "SpriteArena"), "top_arena_" + std::to_string(c.cur));
+        EXPECT_EQ(Text(At("ItemRankUp"), "LabelArenaName"), BasePanel::GetArenaName(c.cur));
         EXPECT_EQ(store.LoadLeagueLv(), c.cur);
         EXPECT_FALSE(store.LoadMyLeagueRefresh());
         // The confirm reloads; the saved level now matches, so the board follows.
