@@ -91,7 +91,12 @@ Player::AchProgressOf Player::DealSelectAch(const std::string& type) const {
 
 int Player::GetAchieveNum() const {
     int n = 0;
-    for (const AchievementInfo& row : ShipOutsideDB::shipOutside.achInfo) {
+    const auto& table = ShipOutsideDB::shipOutside.achInfo;
+    for (size_t i = 0; i < table.size(); ++i) {
+        // The first row is the account binding's, which the achievements
+        // window keeps hidden: a claim it offers nowhere must not light the badge.
+        if (i == 0) continue;
+        const AchievementInfo& row = table[i];
         // The mark counts the types it always did.
         static const char* const kCounted[] = {"combat", "trembling", "steady", "team", "timely", "ever", "arms"};
         if (std::find(std::begin(kCounted), std::end(kCounted), row.type) == std::end(kCounted)) continue;

@@ -115,13 +115,17 @@ struct WithTable : ::testing::Test {
         t.shipsBase.assign(3, ShipBase{});
         t.upgrade = {{UpgradeInfo{2, 0}, UpgradeInfo{3, 0}, UpgradeInfo{4, 0}}};
         t.arenaInfo.assign(3, ArenaProperty{});
+        // The binding row first, as the window keeps it hidden; any type may sit there.
+        AchievementInfo hidden;
+        hidden.type = "trembling";
+        hidden.condition = {{10}};
         AchievementInfo ever;
         ever.type = "ever";
         ever.condition = {{5, 10, 20}, {30}};
         AchievementInfo honors;
         honors.type = "honors";
         honors.condition = {{0}};
-        t.achInfo = {ever, honors};
+        t.achInfo = {hidden, ever, honors};
     }
     void TearDown() override {
         ShipOutsideDB::shipOutside = saved;
@@ -151,6 +155,9 @@ TEST_F(WithTable, AchievementsReadyToClaim) {
     p.ach = json{{"ever", 4}};  // level 1 has one threshold only
     EXPECT_EQ(p.GetAchieveNum(), 0);
     p.ach = json{{"ever", 9}};  // beyond the last step
+    EXPECT_EQ(p.GetAchieveNum(), 0);
+    // The hidden first row is claimable by its counter, yet the window offers no claim: no badge.
+    p.statistic = json{{"win", 10}, {"kill", 50}};
     EXPECT_EQ(p.GetAchieveNum(), 0);
 }
 
