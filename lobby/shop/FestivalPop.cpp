@@ -1,5 +1,6 @@
 #include "lobby/shop/FestivalPop.h"
 
+#include <charconv>
 #include <cstdio>
 #include <utility>
 
@@ -12,8 +13,13 @@
 #include "widgets/EventTrigger.h"
 
 std::string FestivalPop::BonusText(float plus) {
+    // The multiplier as the event wrote it (1.05, not the float's 1.0499999):
+    // its shortest decimal, read back in double, so 5 % does not read 4.999995 %.
+    double exact = plus;
+    char num[32];
+    if (auto [end, ec] = std::to_chars(num, num + sizeof num, plus); ec == std::errc()) std::from_chars(num, end, exact);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>((plus - 1.0f) * 100.0f));
+    std::snprintf(buf, sizeof buf, "%.7g", (exact - 1.0) * 100.0);
     return std::string("+") + buf + "%";
 }
 

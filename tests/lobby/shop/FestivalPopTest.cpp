@@ -29,9 +29,13 @@ TEST(Holiday, PeriodBonusAndLookNames) {
         f.end = d.end;
         EXPECT_EQ(f.GetSEDate(), d.shown) << d.start;
     }
-    EXPECT_EQ(FestivalPop::BonusText(1.5f), "+50%");
-    EXPECT_EQ(FestivalPop::BonusText(1.2f), "+20%");
-    EXPECT_EQ(FestivalPop::BonusText(1.0f), "+0%");
+    // The bonus as the event names it: a small one must not read as 4.999995.
+    struct Bonus {
+        float plus;
+        const char* shown;
+    } bonuses[] = {{1.5f, "+50%"},  {1.2f, "+20%"},  {1.0f, "+0%"},     {1.05f, "+5%"},
+                   {1.08f, "+8%"},  {1.02f, "+2%"},  {1.125f, "+12.5%"}, {2.0f, "+100%"}};
+    for (const Bonus& b : bonuses) EXPECT_EQ(FestivalPop::BonusText(b.plus), b.shown) << b.plus;
     struct Name {
         std::string name;
         const char* look;
