@@ -1,6 +1,7 @@
 #include "widgets/Panel.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "engine/Registry.h"
@@ -35,7 +36,48 @@ Box Panel::combinedWorldClip() const {
     return b;
 }
 
-void Panel::Update() { EventSystem::Process(); }
+// The panels the frame loop would call, by the order it calls them. Only the
+// first still needs its Update (the touch handling, once a frame); the rest
+// leave the loop and the first one's successor comes back when it goes.
+static std::map<std::uint64_t, Panel*>& RunningPanels() {
+    // Never destroyed: components still reach it while the engine tears down at exit.
+    static auto& m = *new std::map<std::uint64_t, Panel*>();
+    return m;
+}
+
+void Panel::Awake() {
+    static std::uint64_t woken = 0;
+    woke_ = ++woken;
+}
+
+void Panel::Start() {
+    begun_ = true;
+    JoinRunning();
+}
+
+void Panel::JoinRunning() {
+    if (running_) return;
+    RunningPanels()[woke_] = this;
+    running_ = true;
+    // Back in the loop: a later panel that was first leaves it at its next call.
+    SetLoopIdle(false);
+}
+
+void Panel::LeaveRunning(bool handOn) {
+    if (!running_) return;
+    auto& m = RunningPanels();
+    const bool first = !m.empty() && m.begin()->second == this;
+    m.erase(woke_);
+    running_ = false;
+    if (handOn && first && !m.empty()) m.begin()->second->SetLoopIdle(false);
+}
+
+void Panel::Update() {
+    // Called once more after another panel became the first: this frame's
+    // touch handling may still be due here.
+    if (auto& m = RunningPanels(); m.empty() || m.begin()->second != this) SetLoopIdle(true);
+    EventSystem::Process();
+}
 
 static std::unordered_map<const GameObject*, Panel*>& PanelsByObject() {
     // Never destroyed: components still reach it while the engine tears down at exit.
@@ -43,7 +85,10 @@ static std::unordered_map<const GameObject*, Panel*>& PanelsByObject() {
     return m;
 }
 // The touch areas may have kept a pointer to it.
-Panel::~Panel() { EventSystem::Invalidate(); }
+Panel::~Panel() {
+    LeaveRunning(false);
+    EventSystem::Invalidate();
+}
 
 std::string_view LayerName(Layer l) {
     switch (l) {
@@ -86,11 +131,13 @@ void Panel::OnEnable() {
     known_ = false;
     PanelsByObject()[&gameObject()] = this;
     EventSystem::Invalidate();
+    if (begun_) JoinRunning();
 }
 void Panel::OnDisable() {
     auto& m = PanelsByObject();
     if (auto it = m.find(&gameObject()); it != m.end() && it->second == this) m.erase(it);
     EventSystem::Invalidate();
+    LeaveRunning(true);
 }
 Panel* Panel::On(const GameObject* go) {
     auto& m = PanelsByObject();

@@ -55,6 +55,10 @@ public:
         v("clipRegion", baseClipRegion); v("clipOffset", clipOffset);
     }
     void Deserialize(const engine::Fields& f) override;
+    // The touch handling runs from the first panel the frame loop reaches
+    // (EventSystem::Process, once a frame); the other panels leave the loop.
+    void Awake() override;
+    void Start() override;
     void Update() override;
     ~Panel() override;
     void OnEnable() override;
@@ -82,6 +86,13 @@ private:
     mutable Layer classified_ = Layer::Inherit;
     mutable bool known_ = false;
     std::uint64_t opened_ = 0;
+    // Where the frame loop calls it among the panels: the loop keeps the
+    // order components woke in.
+    std::uint64_t woke_ = 0;
+    bool begun_ = false;   // its Start ran
+    bool running_ = false;  // among the panels the loop would call (enabled and started)
+    void JoinRunning();
+    void LeaveRunning(bool handOn);
 };
 
 }  // namespace widgets

@@ -1,6 +1,8 @@
 #include "tests/widgets/core/UiFixture.h"
 
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -333,4 +335,64 @@ TEST_F(UiFixture, MovesTakeAgainOnlyTheAreasThatMoved) {
     engine::DestroyImmediate(other);
     EXPECT_EQ(at(300, 600), nullptr);
     EXPECT_EQ(at(900, 360), inside);
+}
+
+namespace {
+// Writes its tag into a shared log at its Update, and, on a touch handler's
+// click, "click"; so the log shows where in the frame the touches were handled.
+std::string frameLog;
+class Stamp : public engine::Component, public widgets::TouchHandler {
+public:
+    std::string tag;
+    std::function<void()> atUpdate;
+    void Update() override {
+        if (!tag.empty()) frameLog += tag + " ";
+        if (atUpdate) std::exchange(atUpdate, nullptr)();
+    }
+    void OnClick() override { frameLog += "click "; }
+};
+}  // namespace
+
+// Without a UI root the first enabled panel the frame reaches handles the
+// touches; the other panels leave the frame loop, and when the first goes the
+// next one takes over at its own place, in the same frame.
+TEST_F(UiFixture, TouchesAreHandledAtTheFirstPanelTheFrameReaches) {
+    root->SetEnabled(false);
+    panel->SetEnabled(false);
+    auto stamp = [&](const std::string& tag) {
+        auto* s = engine::GameObject::Create(tag, &rootGo->transform())->AddComponent<Stamp>();
+        s->tag = tag;
+        return s;
+    };
+    Stamp* a = stamp("a");
+    auto* panelA = engine::GameObject::Create("A", &rootGo->transform())->AddComponent<widgets::Panel>();
+    stamp("b");
+    auto* panelB = engine::GameObject::Create("B", &rootGo->transform())->AddComponent<widgets::Panel>();
+    stamp("c");
+    Button("Target", 640, 360, 100, 40, 0, &panelB->transform())->AddComponent<Stamp>();
+    ui.Frames(2);
+    EXPECT_FALSE(panelA->loopIdle());
+    EXPECT_TRUE(panelB->loopIdle());
+
+    auto tap = [&] {
+        frameLog.clear();
+        ui.Tap(Vector2{640, 360});
+        return frameLog;
+    };
+    // The log holds two frames: the press, then the release with its click.
+    EXPECT_EQ(tap(), "a b c a click b c ");
+    panelA->SetEnabled(false);
+    EXPECT_EQ(tap(), "a b c a b click c ");
+    panelA->SetEnabled(true);
+    ui.Frames(1);
+    EXPECT_EQ(tap(), "a b c a click b c ");
+    EXPECT_TRUE(panelB->loopIdle());
+
+    // The first panel goes during the frame, before the loop reaches it: the
+    // next one handles that frame's touches.
+    ui.Press(Vector2{640, 360});
+    frameLog.clear();
+    a->atUpdate = [&] { panelA->SetEnabled(false); };
+    ui.Release();
+    EXPECT_EQ(frameLog, "a b click c ");
 }
