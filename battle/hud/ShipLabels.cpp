@@ -367,7 +367,10 @@ void ShipUIMag::LateUpdate() {
 
 // Faces the label to the camera, scales and lifts it with the ship's distance.
 void ShipUIMag::Place(Entry& e, engine::Transform& t, engine::Vector3 camPos, engine::Quaternion face) {
-    t.SetRotation(face);
+    // The parent's turn was just read into the entry: SetRotation's own sums
+    // without reading it again.
+    if (t.parent()) t.SetLocalRotation(engine::Quaternion::Inverse(e.parentRot) * face);
+    else t.SetLocalRotation(face);
     const float d = (e.shipPos - camPos).magnitude();
     const float k = std::clamp(maxRange > 0.0f ? d / maxRange : 1.0f, 0.0f, 1.0f);
     const float s = minScale + (maxScale - minScale) * k;
