@@ -342,6 +342,7 @@ void PlayerController::HidePromptAnimation(engine::GameObject* parent) {
     if (!item) return;
     auto* bar = hud::ChildComp<widgets::Sprite>(hud::Child(item, "SpriteFrame"), "ItemProgress");
     hiding_.push_back({item, bar});
+    SetLoopIdle(false);
 }
 
 void PlayerController::DisHelmPrompt() {
@@ -387,4 +388,6 @@ void PlayerController::Update() {
         if (done) hiding_.erase(hiding_.begin() + static_cast<long>(i));
         else ++i;
     }
+    // Nothing running out: out of the frame loop until a prompt starts to.
+    if (hiding_.empty()) SetLoopIdle(true);
 }

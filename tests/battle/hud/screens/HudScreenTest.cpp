@@ -743,6 +743,31 @@ TEST_F(HudScreen, TheKillPanelLeavesTheFrameLoopWhenNothingRunsAndEachHitOrKillB
     EXPECT_NE(k->hitText->text().find("100"), std::string::npos);
 }
 
+TEST_F(HudScreen, AGuidePromptRunsOutFrameByFrameAndTheControllerLeavesTheFrameLoopBetween) {
+    Start();
+    PlayerController* pc = battle->pc.get();
+    ASSERT_TRUE(pc && pc->firstSkillBtn);
+    ui.Frames(2);
+    EXPECT_TRUE(pc->loopIdle());
+    engine::GameObject* btn = &pc->firstSkillBtn->gameObject();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        pc->GuideFirstSkill();
+        pc->HidePromptAnimation(btn);
+        EXPECT_FALSE(pc->loopIdle());
+        engine::GameObject* item = hud::Child(btn, "ItemPrompt");
+        auto* bar = hud::ChildComp<widgets::Sprite>(hud::Child(item, "SpriteFrame"), "ItemProgress");
+        ASSERT_TRUE(item && bar);
+        // A twelfth of the bar and a bit each frame: gone on the thirteenth.
+        ui.Frames(12);
+        EXPECT_TRUE(item->activeSelf());
+        EXPECT_NEAR(bar->fillAmount(), 0.96f, 1e-4f);
+        ui.Frames(1);
+        EXPECT_FALSE(item->activeSelf());
+        EXPECT_TRUE(pc->loopIdle());
+    }
+}
+
 TEST_F(HudScreen, LabelsAndMapMarksOfShipsThatGoAreDroppedAndAShipThatJoinsIsMarked) {
     Start();
     auto* holder = engine::GameObject::Find("ShipObjects");
