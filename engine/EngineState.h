@@ -303,22 +303,26 @@ public:
 
 template <class F>
 void EngineState::RunLoop(LoopKind kind, const char* what, F&& call) {
-    // In order, by index: a call may add components (appended, called once
-    // started) or bring idle ones back; the size is read again after each
-    // call, the only place it can change. From an idle entry the flags' words
+    // In order, by index, over the entries there when the pass begins (the
+    // list only grows until the frame's end closes its holes): a call may add
+    // components, but an added one is not started yet (Start runs between
+    // passes), so none of them runs in this pass. A call may still move the
+    // list (by adding) or bring idle ones back: the entries are read from
+    // where the list is after each call. From an idle entry the flags' words
     // lead to the next one that runs, past the idle ones between.
     LoopList& list = loops[kind];
     constexpr std::size_t kAhead = 16;  // components lie spread over the heap: ask for them early
-    std::size_t n = list.items.size();
-    std::vector<LoopEntry>& items = list.items;
+    const std::size_t n = list.items.size();
     std::size_t i = 0;
     while (i < n) {
-        for (; i < n && items[i].run(); ++i) {
+        for (; i < n; ++i) {
+            const LoopEntry* items = list.items.data();
+            const LoopEntry e = items[i];
+            if (!e.run()) break;
             if (i + kAhead < n)
                 if (const LoopEntry ahead = items[i + kAhead]; ahead.run()) __builtin_prefetch(ahead.c());
-            Component* c = items[i].c();
+            Component* c = e.c();
             Guard(c, what, [&call, c] { call(c); });
-            n = items.size();
         }
         if (i < n) i = list.NextRunning(i + 1, n);  // i itself is idle
     }

@@ -16,14 +16,20 @@ namespace {
 
 std::vector<std::string> g_log;
 
+class Updater;
+Updater* Make(const std::string& tag);
+
 class Updater : public Component {
 public:
     std::string tag;
     Component* toDisable = nullptr;
     Component* toEnable = nullptr;
     GameObject* toDestroy = nullptr;
+    int toAdd = 0;
     void Update() override {
         g_log.push_back(tag + ".U");
+        for (int i = 0; i < toAdd; ++i) Make(tag + "+" + std::to_string(i));
+        toAdd = 0;
         if (toDisable) toDisable->SetEnabled(false);
         if (toEnable) toEnable->SetEnabled(true);
         if (toDestroy) DestroyImmediate(toDestroy);
@@ -50,6 +56,7 @@ T* Make(const std::string& tag) {
     c->tag = tag;
     return c;
 }
+Updater* Make(const std::string& tag) { return Make<Updater>(tag); }
 
 using V = std::vector<std::string>;
 
@@ -107,6 +114,29 @@ TEST(LoopLists, ChangesMadeDuringAPassCountForTheRestOfIt) {
     a->toDestroy = &c->gameObject();  // gone before its turn
     eng.engine().Tick(0.1);
     EXPECT_EQ(g_log, (V{"a.U", "b.U"}));
+}
+
+// Components added by a call go to the end of the lists, which may move
+// them; the rest of the pass still calls what was there, and the new ones
+// start and join in from the next frame.
+TEST(LoopLists, ComponentsAddedDuringAPassJoinOnceStarted) {
+    testkit::ScopedEngine eng;
+    const auto u = Started<Updater>(eng, {"a", "b", "c"});
+    u[1]->toAdd = 3000;     // well past the lists' room: they move
+    u[2]->toDisable = u[0];  // after the move: lands in the moved list
+    g_log.clear();
+    eng.engine().Tick(0.1);
+    EXPECT_EQ(g_log, (V{"a.U", "b.U", "c.U"}));
+    u[2]->toEnable = u[0];
+    g_log.clear();
+    eng.engine().Tick(0.1);
+    V want{"b.U", "c.U"};
+    for (int i = 0; i < 3000; ++i) want.push_back("b+" + std::to_string(i) + ".U");
+    EXPECT_EQ(g_log, want);
+    g_log.clear();
+    eng.engine().Tick(0.1);
+    want.insert(want.begin(), "a.U");
+    EXPECT_EQ(g_log, want);
 }
 
 TEST(LoopLists, ManyRemovalsLeaveTheRestInOrder) {
