@@ -92,10 +92,9 @@ Player::AchProgressOf Player::DealSelectAch(const std::string& type) const {
 int Player::GetAchieveNum() const {
     int n = 0;
     const auto& table = ShipOutsideDB::shipOutside.achInfo;
-    for (size_t i = 0; i < table.size(); ++i) {
-        // The first row is the account binding's, which the achievements
-        // window keeps hidden: a claim it offers nowhere must not light the badge.
-        if (i == 0) continue;
+    // From the second row: the first is the account binding's, which the achievements
+    // window keeps hidden, and a claim it offers nowhere must not light the badge.
+    for (size_t i = 1; i < table.size(); ++i) {
         const AchievementInfo& row = table[i];
         // The mark counts the types it always did.
         static const char* const kCounted[] = {"combat", "trembling", "steady", "team", "timely", "ever", "arms"};

@@ -23,6 +23,15 @@ nlohmann::json& DailyRaw(Player& pd) {
     return pd.daily->raw;
 }
 
+// An integer member of a profile's object, when it has one.
+template <class Json>
+std::optional<int64_t> IntMember(const Json& o, const char* key) {
+    if (!o.is_object()) return std::nullopt;
+    auto it = o.find(key);
+    if (it == o.end() || !it->is_number_integer()) return std::nullopt;
+    return it->template get<int64_t>();
+}
+
 template <class T>
 void Keep(std::deque<T>& q, T v) {
     if (q.size() >= PushMsgData::QUEUE_LIMIT) q.pop_front();
@@ -135,17 +144,9 @@ void PushMsgData::Connected(bool connected) {
             c.job = p->job;
             c.clan = p->clan;
             c.clanName = p->clanName;
-            std::optional<int64_t> donateTs;
-            if (p->daily && p->daily->raw.is_object()) {
-                if (auto it = p->daily->raw.find("donateTs"); it != p->daily->raw.end() && it->is_number_integer())
-                    donateTs = it->get<int64_t>();
-            }
             std::optional<int> statisticClan;
-            if (p->statistic.is_object()) {
-                if (auto it = p->statistic.find("clan"); it != p->statistic.end() && it->is_number_integer())
-                    statisticClan = it->get<int>();
-            }
-            JoinLegion(*pd, c, donateTs, statisticClan);
+            if (auto v = IntMember(p->statistic, "clan")) statisticClan = static_cast<int>(*v);
+            JoinLegion(*pd, c, p->daily ? IntMember(p->daily->raw, "donateTs") : std::nullopt, statisticClan);
         },
         id);
 }
