@@ -74,7 +74,7 @@ void OutsiderIO::GetChatMsg(std::function<void(std::optional<std::vector<std::st
 void OutsiderIO::CreateClanMsg(PackageCb callback, int afk, const std::string& id, const std::string& name,
                                const std::string& description, const std::string& location, int req, int pub,
                                NoReply noReply) {
-    Send("createClan", PackageIfSuccess(std::move(callback)), true,
+    Send("createClan", TakingRefusedBalances(PackageIfSuccess(std::move(callback))), true,
          {P("id", id), P("name", name), P("description", description), P("region", location), P("requirement", req),
           P("afk", afk), P("publish", pub)}, std::move(noReply));
 }
@@ -99,7 +99,7 @@ void OutsiderIO::ListClanMsg(std::function<void(std::vector<ClanInfo>)> callback
 void OutsiderIO::EditClanMsg(RecordCb<ClanInfo> callback, int afk, const std::string& id, const std::string& clan,
                              const std::string& description, const std::string& location, int req, int pub,
                              const std::string& oldClan, const std::string& oldLoc, NoReply noReply) {
-    Send("editClan", OnSuccess<ClanInfo>(std::move(callback)), true,
+    Send("editClan", TakingRefusedBalances(OnSuccess<ClanInfo>(std::move(callback))), true,
          {P("id", id), P("clanName", clan), P("description", description), P("clanRegion", location),
           P("oldClanRegion", oldLoc), P("oldClanName", oldClan), P("requirement", req), P("afk", afk),
           P("publish", pub)}, std::move(noReply));

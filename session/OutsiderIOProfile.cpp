@@ -37,7 +37,7 @@ void OutsiderIO::UpdatePersonalMsg(RecordCb<UpdatePersonalRes> callback, const s
 
 void OutsiderIO::RenameMsg(RecordCb<ChangeNameRes> callback, const std::string& id, const std::string& name,
                            const std::string& region, NoReply noReply) {
-    Send("rename", Ordinary<ChangeNameRes>(std::move(callback)), true,
+    Send("rename", TakingRefusedBalances(Ordinary<ChangeNameRes>(std::move(callback))), true,
          {P("id", id), P("name", name), P("region", region)}, std::move(noReply));
 }
 
@@ -65,7 +65,7 @@ void OutsiderIO::RemoveMailsMsg(RecordCb<GetMailsRes> callback, const std::strin
 
 void OutsiderIO::SendMailMsg(RecordCb<RechargeRes> callback, const std::string& id, const std::string& targetId,
                              const std::string& mailContent, int gem, NoReply noReply) {
-    Send("sendMail", Ordinary<RechargeRes>(std::move(callback)), true,
+    Send("sendMail", TakingRefusedBalances(Ordinary<RechargeRes>(std::move(callback))), true,
          {P("id", id), P("targetId", targetId), P("mailContent", mailContent), P("gem", gem)}, std::move(noReply));
 }
 

@@ -89,6 +89,20 @@ Reader SuccessFlag(std::function<void(bool)> cb) {
     };
 }
 
+Reader TakingRefusedBalances(Reader reader) {
+    return [reader = std::move(reader)](Pkg p) {
+        auto player = PlayerSession::Profile();
+        if (p && player && !Success(*p)) {
+            int gem = 0, gold = 0;
+            const bool hasGem = Member(*p, "gem", gem), hasGold = Member(*p, "gold", gold);
+            if (hasGem) player->SetGem(gem);
+            if (hasGold) player->SetGold(gold);
+            if (hasGem || hasGold) MasterSeam::RefreshTopCurrency();
+        }
+        return reader ? reader(p) : ReplyUse::Answered;
+    };
+}
+
 namespace {
 // The warning tip of a reply that could not be read, and its log line.
 constexpr const char* kUnreadableHint = kUnreadableText;

@@ -69,6 +69,11 @@ std::shared_ptr<T> Parse(const ResponsePackage& p) {
 Reader PackageIfSuccess(OutsiderIO::PackageCb cb);
 // The reply's "success" as a bool, whatever else it carries.
 Reader SuccessFlag(std::function<void(bool)> cb);
+// A diamond purchase whose refusal carries the server's gold and diamonds
+// (spent meanwhile on another device of the account, say): the profile and the
+// top bar take them before `reader` runs, so the next press meets the shortage
+// pop-up instead of the same refusal.
+Reader TakingRefusedBalances(Reader reader);
 
 // OutsiderIO::SendMsg behind the shape check. A reply of a refused shape
 // reaches no reader; it, a refusal and an unreadable reply take the "ended

@@ -16,6 +16,7 @@
 #include "engine/Testing.h"
 #include "session/EncoderPack.h"
 #include "session/HttpConnection.h"
+#include "session/MasterSeam.h"
 #include "session/OutsiderIO.h"
 #include "session/OutsiderIOReplies.h"
 #include "session/Player.h"
@@ -214,6 +215,47 @@ TEST_F(FaultRoads, TheDebugLogMasksOrderIdsAndReceiptsWhereverTheyNest) {
     EXPECT_NE(masked.find("gem_small"), std::string::npos);
     const std::string body = R"({"id":"p1","bundleId":"b","transId":"T-1","receipt":"R-1","sign":"S-1","ts":""})";
     for (const char* secret : {"T-1", "R-1", "S-1"}) EXPECT_EQ(MaskCredentials(body).find(secret), std::string::npos);
+}
+
+// Diamonds spent meanwhile on another device of the account: the refusal of a
+// legion founding or edit, a rename or a gem gift carries the server's
+// balances. The profile and the top bar take them, so the screen's next press
+// meets the shortage pop-up instead of the same refusal; a refusal without
+// them leaves the profile's.
+TEST_F(FaultRoads, ARefusedDiamondPurchaseTakesTheBalancesItsReplyCarries) {
+    struct Case {
+        const char* path;
+        std::function<void()> send;
+    };
+    const std::vector<Case> cases = {
+        {"createClan", [] { OutsiderIO::CreateClanMsg([](auto) {}, 4, "p1", "Tide", "", "BC", 0, 0); }},
+        {"editClan", [] { OutsiderIO::EditClanMsg([](auto) {}, 4, "p1", "Reef", "", "BC", 0, 0, "Tide", "BC"); }},
+        {"rename", [] { OutsiderIO::RenameMsg([](auto) {}, "p1", "Skipper", "BC"); }},
+        {"sendMail", [] { OutsiderIO::SendMailMsg([](auto) {}, "p1", "p2", "fair winds", 100); }},
+    };
+    int refreshed = 0;
+    MasterSeam::refreshTopCurrency = [&refreshed] { ++refreshed; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        me->gem = 1500;
+        me->gold = 900;
+        refreshed = 0;
+        c.send();
+        Pump();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].path, c.path);
+        Answer(json{{"success", false}, {"errorCode", 13}, {"gem", 40}, {"ts", 1}});
+        EXPECT_EQ(me->gem, 40);
+        EXPECT_EQ(me->gold, 900);
+        EXPECT_EQ(refreshed, 1);
+        c.send();
+        Pump();
+        Answer(json{{"success", false}, {"errorCode", 13}, {"ts", 1}});
+        EXPECT_EQ(me->gem, 40);
+        EXPECT_EQ(refreshed, 1);
+        ASSERT_TRUE(sent.empty());
+    }
+    MasterSeam::refreshTopCurrency = nullptr;
 }
 
 }  // namespace
