@@ -58,14 +58,7 @@ void ChangeNamePop::InitUI() {
         cost = 0;  // the guide's first rename is free
     } else {
         if (auto* s = btnDisable ? btnDisable->GetComponent<widgets::Widget>() : nullptr) s->SetAlpha(0.1f);
-        cost = RenameCost(ShipOutsideDB::shipOutside.renameCost, p ? p->renameTime : 0);
-        if (cost != 0) {
-            SetActive(spriteCost.get(), true);
-            if (auto* l = labelCost ? labelCost->GetComponent<LocalizedLabel>() : nullptr) DealNotEnough(l, cost, 3);
-        } else {
-            SetActive(spriteCost.get(), false);
-            SetText(labelCost.get(), "OK");
-        }
+        ShowCost();
     }
     SetText(labelContinue.get(), "Continue");
     SetText(labelTitle.get(), "Change Name");
@@ -162,6 +155,18 @@ void ChangeNamePop::CheckInput() {
     }
 }
 
+void ChangeNamePop::ShowCost() {
+    auto p = PlayerSession::player;
+    cost = RenameCost(ShipOutsideDB::shipOutside.renameCost, p ? p->renameTime : 0);
+    if (cost != 0) {
+        SetActive(spriteCost.get(), true);
+        if (auto* l = labelCost ? labelCost->GetComponent<LocalizedLabel>() : nullptr) DealNotEnough(l, cost, 3);
+    } else {
+        SetActive(spriteCost.get(), false);
+        SetText(labelCost.get(), "OK");
+    }
+}
+
 void ChangeNamePop::BtnConfirmEvent() {
     if (replaceName || HasNullName() || HasShortName()) return;
     auto p = PlayerSession::player;
@@ -180,7 +185,15 @@ void ChangeNamePop::BtnConfirmEvent() {
     engine::Ref<ChangeNamePop> self(this);
     // The new name is the profile's even when the back key closed the pop-up meanwhile.
     OutsiderIO::RenameMsg([self, paid = cost](std::shared_ptr<ChangeNameRes> r) {
-        if (!r || !r->success) return;
+        if (!r) return;
+        if (!r->success) {
+            // Renamed meanwhile on another device: the count of renames, and so
+            // the price, is the server's (its diamonds the request layer took).
+            auto pl = PlayerSession::player;
+            if (pl && kh_record::Has(*r, "renameTime")) pl->renameTime = r->renameTime;
+            if (self && !self->callback) self->ShowCost();
+            return;
+        }
         TakeRename(*r, paid);
         if (self) self->Finish();
     }, p->id, name, keys);

@@ -35,6 +35,8 @@ public:
 
     void Show(MasterControlBase* mc, std::function<void()> ac);
     void InitUI();
+    // The price of the next rename, from the profile's count of renames.
+    void ShowCost();
     void BtnsBindEvent();
     void NameInputState(bool selected);
     bool HasShortName() const;

@@ -194,6 +194,41 @@ TEST_F(Rename, TooFewDiamondsOpenNothingButTheNotEnoughRoad) {
     EXPECT_EQ(Sent("rename"), 0);
 }
 
+// Renamed meanwhile on another device: the refusal carries the server's count
+// of renames and its diamonds. The pop-up shows the price of the next rename,
+// and the next press meets the shortage road instead of the same refusal.
+TEST_F(Rename, ARefusalShowsThePriceAndTheDiamondsItsReplyCarries) {
+    auto p = Profile();
+    p["gem"] = 250;
+    p["renameTime"] = 1;
+    Login(p);
+    ShipOutsideDB::shipOutside.renameCost = {0, 100, 300};
+    int notEnough = 0;
+    BasePop::notEnoughShow = [&](engine::GameObject*, MasterControlBase*, int which, int, std::function<void()>) {
+        EXPECT_EQ(which, 3);
+        ++notEnough;
+    };
+    auto* pop = OpenRename();
+    ASSERT_TRUE(pop);
+    ASSERT_EQ(pop->cost, 100);
+    Type(pop, "Captain Two");
+    Queue("rename", {{"success", false}, {"errorCode", 13}, {"gem", 200}, {"renameTime", 2}});
+    ASSERT_TRUE(ui.Tap("PopChangeName/BtnConfirm"));
+    ui.Frames(3);
+    ASSERT_EQ(Sent("rename"), 1);
+    ASSERT_TRUE(widgets::UIDriver::Find("PopChangeName"));
+    EXPECT_EQ(player->gem, 200);
+    EXPECT_EQ(player->renameTime, 2);
+    EXPECT_EQ(pop->cost, 300);
+    EXPECT_EQ(Text("PopChangeName/BtnConfirm/LabelCost"), "300");
+    EXPECT_EQ(pop->labelInput->value(), "Captain Two");
+    ASSERT_TRUE(ui.Tap("PopChangeName/BtnConfirm"));
+    ui.Frames(2);
+    BasePop::notEnoughShow = nullptr;
+    EXPECT_EQ(Sent("rename"), 1);
+    EXPECT_EQ(notEnough, 1);
+}
+
 TEST_F(Rename, TheGuideRenameIsFreeSentEvenUnchangedAndFinishesTheGuideStep) {
     auto p = Profile();
     p["gameNewGuide"] = "000000000000000";
