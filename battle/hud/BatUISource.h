@@ -225,6 +225,8 @@ public:
                           bool p_nextChangeText, float delay, bool IconMode, const std::string& iconName);
     void ResetTopGuideBorder();
     void DisTopGuideBorder();
+    // Puts the guide text away without answering it.
+    void CloseTopGuide();
     void PatchTopGuide() { allowGuideTouch = true; }
     void SetGuideMode();
     void DisGuideMode();

@@ -118,6 +118,13 @@ void BatUISource::DisTopGuideBorder() {
     if (auto cb = guideCallback) cb();
 }
 
+void BatUISource::CloseTopGuide() {
+    StopCoroutine(guideRoutine_);
+    allowGuideTouch = false;
+    guideCallback = nullptr;
+    hud::Show(guideTopBorder.get(), false);
+}
+
 void BatUISource::SetGuideMode() {
     hud::Show(scoreBtn.get(), false);
     hud::Show(topModeTrans.get(), false);

@@ -82,6 +82,7 @@ void BatUISource::DisUI() {
     showScro = false;
     hud::Show(reBorn, false);
     hud::Show(battleMap, false);
+    if (auto* s = startUI.get()) s->CloseLesson();
 }
 
 void BatUISource::ShowGameOverUI(int self, int enemy, float delay) {

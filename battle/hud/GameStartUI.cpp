@@ -119,6 +119,15 @@ void GameStartUI::CountDownEnd() {
     isAnimPlay = true;
 }
 
+void GameStartUI::CloseLesson() {
+    if (!isPlaying || opening != "lesson") return;
+    // Unanswered, the lesson would stay over the outcome board and the stage,
+    // its mode hint piled under the outcome's title.
+    for (auto& l : startHint)
+        if (auto* h = l.get()) h->SetAlpha(0.0f);
+    if (auto* h = batUI.get()) h->CloseTopGuide();
+}
+
 void GameStartUI::ShowReplayPanel() {
     opening = "replay";
     hud::Show(mapName, true);

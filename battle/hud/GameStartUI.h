@@ -50,6 +50,8 @@ public:
     void ShowPanelNoCount();
     void CountDownEnd();
     void ReplayCountDownEnd();
+    // The battle is over while its lesson still waits for the player.
+    void CloseLesson();
     void Update() override;
     void Deserialize(const engine::Fields& f) override;
 

@@ -1010,6 +1010,34 @@ namespace {
 // The opening countdown's end brings the bottom panel; a battle without the
 // first-time flag (a login again into a running one) has no countdown, and its
 // chat input is there all the same.
+TEST_F(HudScreen, AModeLessonLeftWaitingGoesWhenTheBattleEnds) {
+    // A first assault battle opens with its lesson; this player never answers it.
+    Make();
+    battle->PrepareGame(Prepare(GM_Assault, 30000));
+    for (uint32_t id = 0; id < 4; ++id) {
+        auto p = worldtest::Player(id, id < 2 ? TEAM_1 : TEAM_2, id == 0);
+        p->mutable_static_info()->set_is_first_time(true);
+        battle->AddPlayerStates(p);
+    }
+    battle->OnMatch(true, Static());
+    Tick(6);
+    for (uint32_t id = 0; id < 4; ++id) battle->AddPlayerStates(ActiveStatus(id, 0, 40.0f * id, 0));
+    battle->StartRun(std::make_shared<PB_WS_SC_DynamicGameInfo>());
+    feeding = true;
+    ASSERT_TRUE(ui.WaitUntil([] { return widgets::UIDriver::TextVisible("Welcome to Assault Mode!"); }, 20.0)) << Screen();
+    ASSERT_TRUE(ui.Tap("ProcGuideCb")) << Screen();
+    ASSERT_TRUE(ui.WaitUntil([] { return widgets::UIDriver::TextVisible("I got it."); }, 5.0)) << Screen();
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("ATTACK")) << Screen();
+
+    battle->SetOverData(Over(static_cast<uint32_t>(battle->GetRemoteWorld()->GetFrame() + 5), 2, 1));
+    ASSERT_TRUE(ui.WaitUntil([] { return widgets::UIDriver::TextVisible("VICTORY"); }, 20.0)) << Screen();
+    ui.Frames(3);
+    EXPECT_FALSE(widgets::UIDriver::TextVisible("I got it.")) << Screen();
+    EXPECT_FALSE(widgets::UIDriver::TextVisible("ATTACK")) << Screen();
+    for (const auto& f : CheckGameScreen()) ADD_FAILURE() << f.Line();
+    EXPECT_FALSE(widgets::UIDriver::Find("ProcGuideCb")) << Screen();
+}
+
 TEST_F(HudScreen, TheChatInputIsThereWithOrWithoutTheOpeningCountdown) {
     for (const bool firstTime : {true, false}) {
         SCOPED_TRACE(firstTime ? "first spawn" : "taken up again");
