@@ -45,6 +45,9 @@ std::filesystem::path DefaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file that meets the size limit is a write that fails (a full disk), not the end of the
+    // process: the save file and the downloads take their failure roads.
+    std::signal(SIGXFSZ, SIG_IGN);
     CLI::App app{"keelhorn - headless client"};
     std::string dataDir;
     long long frames = -1;
