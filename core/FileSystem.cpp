@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -320,6 +321,39 @@ bool FileSystem::HasContainsKey(const std::string& key) const {
     return saveObj && saveObj->saveFile && saveObj->saveFile->Contains(key);
 }
 
+namespace {
+
+// Writers of one folder take turns: the temporary name is shared, so a second
+// process writing the same file at once would truncate it or rename it away
+// under the first. Held from the temporary file's creation to its rename.
+class FolderTurn {
+public:
+    explicit FolderTurn(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ < 0) return;  // the write itself will say why
+        // A writer holds it for one file; one stopped while holding it does not hold us for ever.
+        constexpr int kTries = 5000;  // of 1 ms: 5 s
+        for (int i = 0; i < kTries; ++i) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+            if (errno != EWOULDBLOCK && errno != EINTR) return;  // a folder without locks: go on alone
+            ::usleep(1000);
+        }
+        busy_ = true;
+    }
+    ~FolderTurn() {
+        if (fd_ >= 0) ::close(fd_);  // lets the turn go
+    }
+    FolderTurn(const FolderTurn&) = delete;
+    FolderTurn& operator=(const FolderTurn&) = delete;
+    bool Busy() const { return busy_; }
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+    bool busy_ = false;
+};
+
+}  // namespace
+
 bool FileSystem::WriteAtomically(const std::string& path, const std::string& bytes,
                                  std::string* error) {
     auto fail = [&](const std::string& what) {
@@ -329,6 +363,12 @@ bool FileSystem::WriteAtomically(const std::string& path, const std::string& byt
     std::error_code ec;
     fs::path target(path);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    const std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
+    const FolderTurn turn(dir);
+    if (turn.Busy()) {
+        errno = EWOULDBLOCK;
+        return fail("another process keeps writing " + dir);
+    }
 
     // Owner only: the save file holds the login identity.
     std::string tmp = path + ".tmp";
@@ -367,12 +407,7 @@ bool FileSystem::WriteAtomically(const std::string& path, const std::string& byt
         return fail("cannot replace " + path);
     }
     // Make the rename itself durable.
-    std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (turn.Fd() >= 0) ::fsync(turn.Fd());
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/FileSystem.h"
@@ -213,6 +214,34 @@ TEST_F(SaveFileTest, AFolderThatStopsTakingWritesTellsOnceAndKeepsTheChanges) {
     engine::SetLogSink(nullptr);
     FileSystem::onSaveUnwritable = nullptr;
     FileSystem::saveUnwritableTold = false;
+}
+
+// Two processes on one data folder: each replaces the file whole, and neither
+// finds its write taken from under it (no false "cannot save", no torn file).
+TEST_F(SaveFileTest, TwoProcessesReplacingOneFileBothSucceed) {
+    const std::string path = (dir / "GameSavePathShip8").string();
+    auto writeMany = [&](char fill) {
+        int failed = 0;
+        for (int i = 0; i < 200; ++i) {
+            std::string error;
+            if (!FileSystem::WriteAtomically(path, std::string(4000 + i, fill) + "\n", &error)) ++failed;
+            ::usleep(500);  // a player's saves come one by one, not back to back
+        }
+        return failed;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(writeMany('b') == 0 ? 0 : 1);
+    const int failedHere = writeMany('a');
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(failedHere, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process had failed writes";
+    // Whichever wrote last, the file is one whole write of one of them.
+    const std::string last = Read("GameSavePathShip8");
+    ASSERT_GE(last.size(), 4001u);
+    EXPECT_EQ(last.find_first_not_of(last[0]), last.size() - 1) << last.size();
+    EXPECT_FALSE(fs::exists(dir / "GameSavePathShip8.tmp"));
 }
 
 TEST_F(SaveFileTest, SaveIntoAMissingOrBlockedFolderFails) {
