@@ -1,5 +1,8 @@
-// The device keeps its id: two starts of the executable with one data folder
-// log in as one player, and another data folder is another player.
+// The data folder across starts of the executable. The device keeps its id:
+// two starts with one data folder log in as one player, and another data
+// folder is another player. A folder that fills up during the first resource
+// download: the client stays up and says so, leaves no half file behind, and
+// the next start with room again downloads and logs in.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,45 +23,80 @@ namespace fs = std::filesystem;
 
 using road::OwnName;
 using road::RunCommand;
+using road::Snapshot;
 using road::Tail;
 
-TEST(BootTwice, OneDataFolderIsOnePlayerOnEveryStart) {
-    const fs::path exe = fs::current_path() / "app" / "keelhorn";
-    if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
-    testing_support::Sandbox sb({"--only", "lobby"});
-    ASSERT_TRUE(sb.Ok()) << sb.Error();
-    const std::string url = sb.Info()["lobby"]["url"].get<std::string>();
-    const std::string ca = sb.Info()["lobby"]["caFile"].get<std::string>();
-    const fs::path base = fs::temp_directory_path() / ("kh-twice-" + std::to_string(::getpid()));
-    fs::remove_all(base);
-    fs::create_directories(base);
-    const fs::path script = base / "lobby.ui";
-    std::ofstream(script) << "wait-for ContainerBattle 40\nwait 1\nsnapshot lobby\nquit\n";
-    auto boot = [&](const char* folder) {
+// The executable beside the test, a lobby sandbox, and a scratch folder for data folders and scripts.
+class BootTwice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
+        ASSERT_TRUE(sb.Ok()) << sb.Error();
+        fs::remove_all(base);
+        fs::create_directories(base);
+    }
+    void TearDown() override { fs::remove_all(base); }
+    fs::path Script(const std::string& name, const std::string& steps) const {
+        const fs::path p = base / name;
+        std::ofstream(p) << steps;
+        return p;
+    }
+    // One start on base/folder with the script; `shellFirst` runs in the same shell before it.
+    // The output ends with the exit status as "exit=N".
+    std::string Boot(const std::string& folder, const fs::path& script, const std::string& shellFirst = "") const {
         const fs::path data = base / folder;
         fs::create_directories(data);
-        return RunCommand("'" + exe.string() + "' --data '" + data.string() +
-                   "' --seconds 60 --log-level warning --version-server '" + url + "' --ca-file '" + ca +
-                   "' --ui-script '" + script.string() + "' 2>&1");
-    };
-    const std::string first = boot("one");
+        const std::string url = sb.Info()["lobby"]["url"].get<std::string>();
+        const std::string ca = sb.Info()["lobby"]["caFile"].get<std::string>();
+        return RunCommand("sh -c \"" + shellFirst + "'" + exe.string() + "' --data '" + data.string() +
+                          "' --seconds 60 --log-level warning --version-server '" + url + "' --ca-file '" + ca +
+                          "' --ui-script '" + script.string() + "' 2>&1; echo exit=\\$?\"");
+    }
+
+    const fs::path exe = fs::current_path() / "app" / "keelhorn";
+    testing_support::Sandbox sb{{"--only", "lobby"}};
+    const fs::path base = fs::temp_directory_path() /
+                          ("kh-folder-" + std::to_string(::getpid()) + "-" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+TEST_F(BootTwice, OneDataFolderIsOnePlayerOnEveryStart) {
+    const fs::path script = Script("lobby.ui", "wait-for ContainerBattle 40\nwait 1\nsnapshot lobby\nquit\n");
+    const std::string first = Boot("one", script);
     const std::string name = OwnName(first);
     ASSERT_FALSE(name.empty()) << Tail(first);
     std::string kept;
     std::getline(std::ifstream(base / "one" / "deviceId"), kept);
     EXPECT_EQ(kept.rfind("HOST_", 0), 0u) << kept;
 
-    const std::string second = boot("one");
+    const std::string second = Boot("one", script);
     EXPECT_EQ(OwnName(second), name) << Tail(second);
     std::string keptAgain;
     std::getline(std::ifstream(base / "one" / "deviceId"), keptAgain);
     EXPECT_EQ(keptAgain, kept);
 
-    const std::string other = boot("two");
+    const std::string other = Boot("two", script);
     const std::string otherName = OwnName(other);
     ASSERT_FALSE(otherName.empty()) << Tail(other);
     EXPECT_NE(otherName, name);
-    fs::remove_all(base);
+}
+
+TEST_F(BootTwice, ADownloadMeetingTheFileSizeLimitIsAFailedDownloadNotACrash) {
+    const fs::path fail = Script("fail.ui", "wait-text \"data folder cannot be written\" 40\nsnapshot full\nquit\n");
+    // 50 blocks: the save file fits, the first table bundle (about 87 KiB) does not.
+    const std::string full = Boot("one", fail, "ulimit -f 50; ");
+    EXPECT_NE(full.find("exit=0"), std::string::npos) << Tail(full);
+    EXPECT_NE(Snapshot(full, "full").find("data folder cannot be written"), std::string::npos) << Tail(full);
+    const fs::path data = base / "one";
+    EXPECT_FALSE(fs::exists(data / "data" / "configs"));
+    EXPECT_FALSE(fs::exists(data / "data" / "configs.tmp"));
+    EXPECT_FALSE(fs::exists(data / "fileList"));
+
+    const fs::path lobby = Script("lobby.ui", "wait-for ContainerBattle 40\nwait 1\nsnapshot lobby\nquit\n");
+    const std::string again = Boot("one", lobby);
+    EXPECT_FALSE(OwnName(again).empty()) << Tail(again);
+    EXPECT_TRUE(fs::exists(data / "data" / "configs"));
+    EXPECT_TRUE(fs::exists(data / "fileList"));
 }
 
 }  // namespace
