@@ -528,6 +528,9 @@ size_t FileSystem::KeepOnlyAssets(const SaveMap& names) {
     std::error_code ec;
     const fs::path dir = DataDir();
     if (!fs::is_directory(fs::symlink_status(dir, ec))) return 0;  // none, or a link to elsewhere
+    // Another client storing a file holds the folder: its temporary file is not ours to trim.
+    const FolderTurn turn(dir.string());
+    if (turn.Busy()) return 0;
     std::vector<fs::path> gone;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code sec;

@@ -244,6 +244,33 @@ TEST_F(SaveFileTest, TwoProcessesReplacingOneFileBothSucceed) {
     EXPECT_FALSE(fs::exists(dir / "GameSavePathShip8.tmp"));
 }
 
+// One client trims "data/" to its list while another stores a file of that list:
+// the trim must not take the other's temporary file from under it.
+TEST_F(SaveFileTest, TrimmingTheDataFolderLeavesAFileBeingStoredAlone) {
+    FileSystem f("GameSavePathShip8");
+    ASSERT_TRUE(f.SaveAsset("zh", std::vector<unsigned char>(3000, 'z')));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int failed = 0;
+        for (int i = 0; i < 200; ++i) {
+            if (!f.SaveAsset("zh", std::vector<unsigned char>(3000 + i, 'z'))) ++failed;
+            ::usleep(500);
+        }
+        ::_exit(failed == 0 ? 0 : 1);
+    }
+    SaveMap names;
+    names.Set("zh", std::string("0123456789abcdef0123456789abcdef"));
+    for (int i = 0; i < 400; ++i) {
+        f.KeepOnlyAssets(names);
+        ::usleep(250);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the storing process had failed writes";
+    EXPECT_TRUE(fs::exists(dir / "data" / "zh"));
+}
+
 TEST_F(SaveFileTest, SaveIntoAMissingOrBlockedFolderFails) {
     fs::remove_all(dir);
     {
