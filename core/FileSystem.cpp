@@ -356,6 +356,16 @@ private:
 
 bool FileSystem::WriteAtomically(const std::string& path, const std::string& bytes,
                                  std::string* error) {
+    return PutAtomically(path, bytes, error, true);
+}
+
+bool FileSystem::CreateAtomically(const std::string& path, const std::string& bytes,
+                                  std::string* error) {
+    return PutAtomically(path, bytes, error, false);
+}
+
+bool FileSystem::PutAtomically(const std::string& path, const std::string& bytes, std::string* error,
+                               bool replace) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);
         return false;
@@ -400,12 +410,14 @@ bool FileSystem::WriteAtomically(const std::string& path, const std::string& byt
         errno = saved;
         return fail("cannot close " + tmp);
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    // A new file is linked in, which fails when one is there: the first writer's stays.
+    if (replace ? ::rename(tmp.c_str(), path.c_str()) != 0 : ::link(tmp.c_str(), path.c_str()) != 0) {
         int saved = errno;
         ::unlink(tmp.c_str());
         errno = saved;
-        return fail("cannot replace " + path);
+        return fail((replace ? "cannot replace " : "cannot create ") + path);
     }
+    if (!replace) ::unlink(tmp.c_str());
     // Make the rename itself durable.
     if (turn.Fd() >= 0) ::fsync(turn.Fd());
     return true;

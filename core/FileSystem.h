@@ -138,8 +138,12 @@ public:
     // any failure.
     static bool WriteAtomically(const std::string& path, const std::string& bytes,
                                 std::string* error);
+    // The same for a file that must not be there yet: false when it is, and
+    // the file there is left as it is.
+    static bool CreateAtomically(const std::string& path, const std::string& bytes, std::string* error);
 
 private:
+    static bool PutAtomically(const std::string& path, const std::string& bytes, std::string* error, bool replace);
     // The save file's write failed: the cache stays what the settings read, told once.
     void SaveWriteFailed(const std::string& error);
     int batchDepth_ = 0;

@@ -52,6 +52,13 @@ std::string HostDevice::KeptDeviceId() {
     }
     const std::string id = NewDeviceId();
     std::string error;
+    // No file yet: two starts on a new folder may get here at once, and both take the one kept first.
+    if (FileSystem::CreateAtomically(path, id + "\n", &error)) return id;
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::string line;
+        if (in && std::getline(in, line) && IsDeviceId(line)) return line;
+    }
     if (!FileSystem::WriteAtomically(path, id + "\n", &error))
         engine::LogWarning("device: the device id cannot be kept (" + error + "); this start uses a new one");
     return id;

@@ -13,6 +13,9 @@
 #include <fstream>
 #include <regex>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/FileSystem.h"
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
@@ -153,6 +156,43 @@ TEST_F(Bridge, TheHostsOwnDeviceIdIsKeptInTheDataFolder) {
     fs::create_directories(other);
     FileSystem::dataPathOverride = other.string();
     EXPECT_NE(NativeMgr::Instance().GetUUID(), first);
+    FileSystem::dataPathOverride.clear();
+}
+
+// Two starts on one new data folder make their device ids at the same moment:
+// both go on with the one that is kept, so neither plays as a player the lobby
+// never sees again.
+TEST_F(Bridge, TwoStartsOnANewDataFolderKeepOneDeviceId) {
+    namespace fs = std::filesystem;
+    FileSystem::dataPathOverride = engine.dataDir().string();
+    const fs::path kept = engine.dataDir() / HostDevice::kDeviceIdFile;
+    int differing = 0;
+    for (int round = 0; round < 60; ++round) {
+        fs::remove(kept);
+        int go[2], back[2];
+        ASSERT_EQ(::pipe(go), 0);
+        ASSERT_EQ(::pipe(back), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            char c = 0;
+            (void)!::read(go[0], &c, 1);
+            const std::string id = HostDevice::KeptDeviceId();
+            (void)!::write(back[1], id.data(), id.size());
+            ::_exit(0);
+        }
+        (void)!::write(go[1], "g", 1);
+        const std::string here = HostDevice::KeptDeviceId();
+        char buf[64] = {};
+        const ssize_t n = ::read(back[0], buf, sizeof buf);
+        ::waitpid(child, nullptr, 0);
+        for (int fd : {go[0], go[1], back[0], back[1]}) ::close(fd);
+        const std::string there(buf, n > 0 ? static_cast<size_t>(n) : 0);
+        std::string file;
+        std::getline(std::ifstream(kept), file);
+        if (here != there || here != file) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
     FileSystem::dataPathOverride.clear();
 }
 
