@@ -267,7 +267,14 @@ std::string TextTool::Filter(const std::optional<std::string>& text, bool& repla
 
 std::string TextTool::Filter(const std::string& text, bool& replaced) const {
     replaced = false;
+    // Removing a code or an emoji can join the pieces around it into a new
+    // code ("[[]ff0000]", "[ff[-]0000]", "[ff0000" + emoji + "]"): strip until
+    // nothing changes, so no colour reaches the labels of other players.
     std::string cleaned = StripSurrogates(StripSymbols(text));
+    for (std::string last = text; cleaned != last;) {
+        last = cleaned;
+        cleaned = StripSurrogates(StripSymbols(last));
+    }
     if (std::all_of(cleaned.begin(), cleaned.end(), [](char c) { return IsBlankChar(static_cast<unsigned char>(c)); })) {
         replaced = true;
         return {};

@@ -71,6 +71,12 @@ TEST_F(TextToolTest, FilterBeforeLoginOnlyCleansMarkupEmojiAndBlankText) {
         {"[ff0000]red[-] [b]bold[/b] [url=x]link[/url]", "red bold link", false},
         {"[FFFFFFFF]alpha[-]", "alpha", false},
         {"keep [not markup] and [12345]", "keep [not markup] and [12345]", false},
+        // Codes whose pieces join into a code once the inner one is gone.
+        {"[[]ff0000]red", "red", false},
+        {"[ff[-]0000]red[[]-]", "red", false},
+        {"[ff0000\xF0\x9F\x98\x80]red[\xF0\x9F\x98\x80-]", "red", false},
+        {"[[b]b]bold[/[/b]b]", "bold", false},
+        {"a [[] b", "a [ b", false},                            // the escape alone: one "["
         {"ship \xF0\x9F\x9A\xA2 ahoy", "ship  ahoy", false},   // an emoji outside the BMP
         {"\xF0\x9F\x98\x80 ", "", true},                        // nothing but an emoji and a space
         {"bad\xFFtext", "badtext", false},                      // not UTF-8: dropped
