@@ -248,7 +248,8 @@ void ScoreTotalPop::ShowCurrentMsg(uint32_t id, const std::string& msg) {
     auto pit = playerDataDic.find(static_cast<int>(id));
     if (pit == playerDataDic.end() || !selfData || !pit->second->CheckIsAlly(selfData->team)) return;
     engine::GameObject* bubble = it->second.get();
-    Text(bubble, "LabelMsg", msg);
+    // A teammate's line shows as written, never as markup (as on the HUD's feed).
+    Text(bubble, "LabelMsg", hud::EscapeMarkup(msg));
     bubble->transform().SetLocalScale({1, 1, 1});
     NSpringScale::Begin(bubble, 0.3f, {0, 0, 0}, 3.0f, TweenType::Linear);
 }

@@ -360,6 +360,49 @@ TEST_F(HudScreen, AnotherPlayersNameWithCodesInItIsShownAsWrittenOnItsLabelTheKi
     EXPECT_EQ(found, 1);
 }
 
+TEST_F(HudScreen, ATeammatesChatLineWithCodesInItIsShownAsWrittenOnTheFeedAndOnTheFinalBoard) {
+    Start();
+    const std::string line = "[FF0000]red[-] [b]go";
+    auto chat = [&](uint32_t from) {
+        auto m = std::make_shared<PB_WS_ChatMsg>();
+        m->set_player_id(from);
+        m->set_msg(line);
+        battle->AddChatMsg(m);
+        ui.Frames(2);
+    };
+    // What the label prints, less the invisible break that keeps a "[" from opening a code.
+    auto shown = [](const widgets::Label* l) {
+        std::string t = l->processedText();
+        for (std::size_t at; (at = t.find("\u200B")) != std::string::npos;) t.erase(at, 3);
+        return t;
+    };
+    auto uncoloured = [](const widgets::Label* l) {
+        for (const auto& run : l->runs())
+            if (run.colored && run.text.find("red") != std::string::npos) return false;
+        return true;
+    };
+    chat(1);
+    int onFeed = 0;
+    for (auto* l : widgets::UIDriver::Find("KillTipGrid")->GetComponentsInChildren<widgets::Label>(true))
+        if (shown(l) == "p1:  " + line) {
+            ++onFeed;
+            EXPECT_TRUE(uncoloured(l));
+        }
+    EXPECT_EQ(onFeed, 1) << Screen();
+
+    ASSERT_TRUE(EndWon());
+    ASSERT_TRUE(ToFinalBoard()) << Screen();
+    chat(1);
+    int bubbles = 0;
+    for (auto* l : Hub()->finalBoard->gameObject().GetComponentsInChildren<widgets::Label>(true)) {
+        if (l->gameObject().name != "LabelMsg" || l->text().empty()) continue;
+        ++bubbles;
+        EXPECT_EQ(shown(l), line) << Screen();
+        EXPECT_TRUE(uncoloured(l));
+    }
+    EXPECT_EQ(bubbles, 1) << Screen();
+}
+
 TEST_F(HudScreen, ARowThatLeftTheKillFeedIsShownAgainForTheNextLineAsAFreshOneWouldBe) {
     Start();
     auto* grid = Hub()->killTipGrid.get();
