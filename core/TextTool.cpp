@@ -64,14 +64,6 @@ size_t CountCodePoints(const std::string& s) {
     return n;
 }
 
-bool IsBlankChar(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string Trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && IsBlankChar(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && IsBlankChar(static_cast<unsigned char>(s[b - 1]))) --b;
-    return s.substr(a, b - a);
-}
 
 std::string Lower(std::string s) {
     for (char& c : s)
@@ -245,6 +237,23 @@ void TextTool::SetFilter(bool useChineseList) {
     LoadWords(useChineseList ? WORDS_CN : WORDS);
 }
 
+// White space as the phone keyboards type it: an ideographic space (a Chinese
+// keyboard's) or a no-break space is as blank as " ".
+static bool IsBlank(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::string TextTool::TrimBlank(const std::string& text) {
+    size_t first = std::string::npos, end = 0;
+    ForEachCodePoint(text, [&](CodePoint c, size_t at, size_t len) {
+        if (c.len != 0 && IsBlank(c.cp)) return;
+        if (first == std::string::npos) first = at;
+        end = at + len;
+    });
+    return first == std::string::npos ? std::string() : text.substr(first, end - first);
+}
+
 std::string TextTool::StripSymbols(const std::string& text) { return widgets::Label::StripMarkup(text); }
 
 std::string TextTool::StripSurrogates(const std::string& text) {
@@ -275,7 +284,7 @@ std::string TextTool::Filter(const std::string& text, bool& replaced) const {
         last = cleaned;
         cleaned = StripSurrogates(StripSymbols(last));
     }
-    if (std::all_of(cleaned.begin(), cleaned.end(), [](char c) { return IsBlankChar(static_cast<unsigned char>(c)); })) {
+    if (TrimBlank(cleaned).empty()) {
         replaced = true;
         return {};
     }
@@ -304,7 +313,7 @@ std::string TextTool::GetFilterString(const std::string& text, bool& replaced) c
         if (sp == std::string::npos) break;
         start = sp + 1;
     }
-    return Trim(joined);
+    return TrimBlank(joined);
 }
 
 std::string TextTool::CheckWord(const std::string& word, bool& replaced) const {
@@ -312,7 +321,7 @@ std::string TextTool::CheckWord(const std::string& word, bool& replaced) const {
     const std::string lower = Lower(word);
     for (const std::string& entry : checkText) {
         // An entry of "*" only would match its own replacement for ever.
-        if (Trim(entry).empty() || OnlyStars(entry)) continue;
+        if (TrimBlank(entry).empty() || OnlyStars(entry)) continue;
         if (lower.find(entry) == std::string::npos) continue;
         if (!HasChinese(word)) {
             const size_t letters = CountCodePoints(word) - static_cast<size_t>(GetNotEnCount(word));

@@ -91,6 +91,9 @@ public:
     // Code points outside the Basic Multilingual Plane (emoji) and bytes that
     // are not UTF-8 removed.
     static std::string StripSurrogates(const std::string& text);
+    // The text without white space at either end: ASCII blanks and the
+    // Unicode spaces (ideographic, no-break ...).
+    static std::string TrimBlank(const std::string& text);
     // Word list text split at every CR and LF, each entry in lower case.
     static std::vector<std::string> SplitWords(const std::string& text);
     static bool IsPlainLanguageCode(const std::string& code);

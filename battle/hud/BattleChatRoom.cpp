@@ -14,12 +14,6 @@ std::string Nickname(const all_msg::PB_WS_SC_PlayerInfo& info) {
     return info.has_prepare_info() && info.prepare_info().has_user_data() ? info.prepare_info().user_data().nickname()
                                                                           : info.static_info().user_data().nickname();
 }
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return "";
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
 }  // namespace
 
 void BattleChatRoom::Log(std::string line) {
@@ -52,7 +46,7 @@ void BattleChatRoom::SendMsg(engine::GameObject*, bool selected) {
     bool masked = false;
     const std::string filtered = TextTool::Instance().Filter(in->value(), masked);
     replaced = masked;
-    const std::string text = Trim(filtered);
+    const std::string text = TextTool::TrimBlank(filtered);
     in->SetValue(text);
     if (text.empty()) return;
     in->SetValue("");

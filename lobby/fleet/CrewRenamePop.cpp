@@ -10,24 +10,6 @@
 
 using namespace fleetui;
 
-namespace {
-
-bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string TrimStart(const std::string& s) {
-    size_t b = 0;
-    while (b < s.size() && Blank(s[b])) ++b;
-    return s.substr(b);
-}
-
-std::string TrimBoth(const std::string& s) {
-    std::string t = TrimStart(s);
-    while (!t.empty() && Blank(t.back())) t.pop_back();
-    return t;
-}
-
-}  // namespace
-
 void CrewRenamePop::Deserialize(const engine::Fields& f) {
     f.GetRef("labelTitle", labelTitle);
     f.GetRef("labelWarn", labelWarn);
@@ -76,7 +58,7 @@ void CrewRenamePop::BindBtnsEvent(int) {
 }
 
 void CrewRenamePop::CheckInputValue(const std::string& value) {
-    const bool empty = TrimStart(value).empty();
+    const bool empty = TextTool::TrimBlank(value).empty();
     if (labelWarn) {
         if (empty) Text(&labelWarn->transform(), "Name contains illegal characters.");
         else Raw(&labelWarn->transform(), "");
@@ -90,7 +72,7 @@ void CrewRenamePop::CheckInputValue(const std::string& value) {
 void CrewRenamePop::Confirm() {
     if (gameObject().destroyPending()) return;
     bool replaced = false;
-    const std::string name = TrimBoth(TextTool::Instance().Filter(labelInput ? labelInput->value() : std::string(), replaced));
+    const std::string name = TextTool::TrimBlank(TextTool::Instance().Filter(labelInput ? labelInput->value() : std::string(), replaced));
     auto p = PlayerSession::Profile();
     if (name.empty() || !p) {
         Close();

@@ -98,8 +98,7 @@ std::string TakeChat(engine::GameObject* chatButton) {
     bool replaced = false;
     std::string text = TextTool::Instance().Filter(field->value(), replaced);
     field->SetValue("");
-    const auto b = text.find_first_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
+    return TextTool::TrimBlank(text);
 }
 
 void NoticeLabels(engine::GameObject* grid, const std::vector<std::string>& lines, size_t limit,

@@ -1,14 +1,10 @@
 #include "lobby/personal/PersonalText.h"
 
+#include "core/TextTool.h"
 
 namespace personal {
 
-std::string Trim(const std::string& s) {
-    const char* ws = " \t\r\n\f\v";
-    const size_t b = s.find_first_not_of(ws);
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(ws) - b + 1);
-}
+std::string Trim(const std::string& s) { return TextTool::TrimBlank(s); }
 
 size_t CharCount(const std::string& s) {
     size_t n = 0;

@@ -67,6 +67,8 @@ TEST_F(TextToolTest, FilterBeforeLoginOnlyCleansMarkupEmojiAndBlankText) {
     ASSERT_FALSE(T().needFilter);
     const FilterCase cases[] = {
         {"   ", "", true},
+        {"\u3000\u3000", "", true},                             // a Chinese keyboard's spaces
+        {"\u00A0\t\u2003 ", "", true},
         {"", "", true},
         {"[ff0000]red[-] [b]bold[/b] [url=x]link[/url]", "red bold link", false},
         {"[FFFFFFFF]alpha[-]", "alpha", false},
@@ -104,6 +106,7 @@ TEST_F(TextToolTest, FilterStarsListedWordsAsTheListSays) {
         {"BAD", "***", true},
         {"a  bad   day ", "a  ***   day", true},    // inner spaces survive, the ends do not
         {"  clean text\t", "clean text", false},
+        {"\u3000clean\u00A0text\u3000", "clean\u00A0text", false},  // inner ones stay
         {"你是笨蛋和混蛋吗", "你是**和**吗", true},  // two listed words: two passes
         {"笨蛋笨蛋", "****", true},
         {"big-bad", "big-bad", false},             // six letters against the three of "bad"

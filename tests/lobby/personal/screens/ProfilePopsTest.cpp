@@ -120,15 +120,17 @@ TEST_F(Rename, ShortNamesAreRefusedOnTheStatusLineAndNotSent) {
     ShipOutsideDB::shipOutside.renameCost = {100};
     auto* pop = OpenRename();
     ASSERT_TRUE(pop);
-    for (const char* name : {"A", "", "   "}) {
+    // Ideographic and no-break spaces are as blank as " ".
+    for (const char* name : {"A", "", "   ", "\u3000\u3000", "\u00A0 \u3000", "\u3000A\u3000"}) {
         Type(pop, name);
         EXPECT_EQ(Text("PopChangeName/LabelContinue"), "Name is too short") << name;
         ASSERT_TRUE(ui.Tap("PopChangeName/BtnConfirm"));
         ui.Frames(1);
         EXPECT_EQ(Sent("rename"), 0) << name;
     }
-    Type(pop, "Bo");
+    Type(pop, "\u3000Bo\u3000");
     EXPECT_EQ(Text("PopChangeName/LabelContinue"), "Continue");
+    EXPECT_EQ(pop->labelInput->value(), "Bo");
 }
 
 TEST_F(Rename, PaidSameNameClosesWithoutARequestPaidNewNameIsSentAndTaken) {
