@@ -126,7 +126,9 @@ void InputField::UpdateLabel() {
     if (inputType == InputType::Password) {
         l->SetTextRaw(std::string(Label::CodePoints(value_), '*'));
     } else {
-        l->SetTextRaw(value_);
+        // What the player typed shows as typed: a "[ff0000]" in it neither
+        // colours the rest nor vanishes from the box.
+        l->SetTextRaw(l->supportEncoding ? Label::EscapeSymbols(value_) : value_);
     }
 }
 

@@ -444,6 +444,23 @@ TEST_F(UiFixture, ProgressBarsAndInputsKeepTheirValuesInRange) {
     EXPECT_FALSE(field->isSelected());
 }
 
+TEST_F(UiFixture, AnInputShowsTheCodesTypedIntoItAsTyped) {
+    auto* in = Button("Input", 640, 200, 300, 40);
+    auto* field = in->AddComponent<widgets::InputField>();
+    field->label = AddLabel("Text", "Type here", &in->transform());
+    ui.Frames(1);
+    ui.Tap("Input");
+    for (const std::string typed : {"[ff0000]red[-] [b]bold", "[[]ff0000]x", "[unbalanced ] [-"}) {
+        field->SetValue(typed);
+        EXPECT_EQ(field->value(), typed);
+        EXPECT_EQ(field->label->processedText(), typed);
+        for (const auto& run : field->label->runs()) EXPECT_FALSE(run.colored) << typed;
+    }
+    field->inputType = widgets::InputField::InputType::Password;
+    field->SetValue("[-]");
+    EXPECT_EQ(field->label->processedText(), "***");
+}
+
 TEST_F(UiFixture, HandlesToDestroyedWidgetsReadEmpty) {
     auto* go = Button("A", 640, 360);
     engine::Ref<widgets::Sprite> s = go->GetComponent<widgets::Sprite>();
