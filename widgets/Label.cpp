@@ -169,24 +169,36 @@ static std::size_t ByteAt(std::string_view s, std::size_t n) {
     return s.size();
 }
 
-// Greedy wrap of one line at `cols` characters: between words where it can,
-// inside a word longer than a line.
+// Characters of the scripts written without spaces (Chinese, Japanese,
+// Korean, full-width forms): a line may break before any of them.
+static bool BreaksAnywhere(std::string_view s, std::size_t i, std::size_t& len) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    if ((b(0) & 0xF0) != 0xE0 || i + 2 >= s.size()) {
+        len = 0;
+        return false;
+    }
+    len = 3;
+    const char32_t cp = (char32_t(b(0) & 0x0F) << 12) | (char32_t(b(1) & 0x3F) << 6) | char32_t(b(2) & 0x3F);
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF);
+}
+
+// Greedy wrap of one line at `cols` characters: between words where it can
+// (and between the characters of a script without spaces), inside a word
+// longer than a line.
 static void Wrap(std::string_view line, std::size_t cols, std::vector<std::string>& out) {
     std::string cur;
     std::size_t curLen = 0;
     bool empty = true;  // no word on the line yet
-    for (std::size_t i = 0;;) {
-        std::size_t j = line.find(' ', i);
-        if (j == std::string_view::npos) j = line.size();
-        std::string_view word = line.substr(i, j - i);
+    auto place = [&](std::string_view word, bool spaced) {
         std::size_t len = Label::CodePoints(word);
-        if (!empty && curLen + 1 + len > cols) {
+        if (!empty && curLen + (spaced ? 1 : 0) + len > cols) {
             out.push_back(std::move(cur));
             cur.clear();
             curLen = 0;
             empty = true;
         }
-        if (!empty) {
+        if (!empty && spaced) {
             cur += ' ';
             ++curLen;
         }
@@ -203,6 +215,25 @@ static void Wrap(std::string_view line, std::size_t cols, std::vector<std::strin
         cur.append(word);
         curLen += len;
         empty = false;
+    };
+    for (std::size_t i = 0;;) {
+        std::size_t j = line.find(' ', i);
+        if (j == std::string_view::npos) j = line.size();
+        // One word between spaces; each character that breaks anywhere stands alone in it.
+        bool spaced = true;
+        std::size_t from = i;
+        for (std::size_t k = i; k < j;) {
+            std::size_t n = 0;
+            if (BreaksAnywhere(line, k, n)) {
+                if (k > from) place(line.substr(from, k - from), spaced), spaced = false;
+                place(line.substr(k, n), spaced);
+                spaced = false;
+                from = k += n;
+            } else {
+                ++k;
+            }
+        }
+        if (from < j || spaced) place(line.substr(from, j - from), spaced);
         if (j >= line.size()) break;
         i = j + 1;
     }

@@ -44,6 +44,10 @@ TEST_F(UiFixture, LabelsWrapAtTheirWidthAndSelfSizingLabelsFollowTheirText) {
         {"one\n\ntwo", {"one", "", "two"}},                                     // hard breaks kept
         {"[FF0000]colour codes[-] take no room", {"colour", "codes take", "no room"}},
         {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 x", {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 x"}},  // characters, not bytes
+        // Chinese has no spaces: a line breaks between any two of its characters.
+        {"Ann : 你好世界你好世界", {"Ann : 你好世界", "你好世界"}},
+        {"你好 ok 世界word", {"你好 ok 世界", "word"}},
+        {"「世界」  ab", {"「世界」  ab"}},
     };
     for (const Case& c : cases) {
         l->SetTextRaw(c.text);
@@ -65,6 +69,10 @@ TEST_F(UiFixture, LabelsWrapAtTheirWidthAndSelfSizingLabelsFollowTheirText) {
     EXPECT_EQ(l->Describe(), "\"the\u2026\"");
     l->SetTextRaw("abcdefghijklmnop");  // one word longer than the six places
     EXPECT_EQ(l->printedText(), (std::vector<std::string>{"abcde\u2026"}));
+    l->SetTextRaw("Ann : 你好世界你");  // a line with a name before it keeps what fits
+    EXPECT_EQ(l->printedText(), (std::vector<std::string>{"Ann :…"}));
+    l->SetTextRaw("An: 你好世界");
+    EXPECT_EQ(l->printedText(), (std::vector<std::string>{"An: 你…"}));
     l->SetTextRaw("fits");  // nothing cut, no mark
     EXPECT_EQ(l->printedText(), (std::vector<std::string>{"fits"}));
     EXPECT_EQ(l->Describe(), "\"fits\"");
