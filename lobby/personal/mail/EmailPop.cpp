@@ -257,7 +257,9 @@ void EmailPop::AddMail(const LegionNotice& n) {
         // The whole text in a dialog only when the item cuts it.
         if (CharCount(content) > 30) {
             Bind(Child(item, "SpriteCB"), [content] {
-                TipTools::ShowDailog("Details", content, true, nullptr, nullptr, nullptr, false, true);
+                // The sender's text as written: no codes read, no key translated.
+                TipTools::ShowDailog("Details", widgets::Label::EscapeSymbols(content), true, nullptr, nullptr, nullptr, false,
+                                     true);
             });
         }
         break;

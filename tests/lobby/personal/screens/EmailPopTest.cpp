@@ -14,6 +14,7 @@
 #include "platform/host/HostOpener.h"
 #include "session/MasterSeam.h"
 #include "session/Player.h"
+#include "ui/Dialogs.h"
 #include "tests/lobby/personal/screens/PersonalFixture.h"
 #include "ui/TipTools.h"
 #include "lobby/personal/PersonalUi.h"
@@ -107,7 +108,7 @@ TEST_F(Email, AClaimedRewardTakesTheReplyAndItsDiamondsFlyFromTheItem) {
 
 TEST_F(Email, GiftMailsShowTheirGiftAndDetailsOnlyWhenTheyNeedThem) {
     Login();
-    const std::string thirty(30, 'x'), thirtyOne(31, 'y');
+    const std::string thirty(30, 'x'), thirtyOne = "[FF0000]" + std::string(23, 'y');  // the sender's text as written
     KeelhornFileMgr::Instance().SaveEmail(
         {Mail("g1", 15, now - 10, {{"gem", 0}, {"content", thirty}}),
          Mail("g2", 15, now - 5, {{"gem", 300}, {"content", thirtyOne}, {"name", "[FF0000]Red[-]"}})});
@@ -125,7 +126,10 @@ TEST_F(Email, GiftMailsShowTheirGiftAndDetailsOnlyWhenTheyNeedThem) {
     ui.Frames(1);
     ASSERT_EQ(TipTools::dialogs.size(), 1u);
     EXPECT_EQ(TipTools::dialogs[0].title, "Details");
-    EXPECT_EQ(TipTools::dialogs[0].text, thirtyOne);
+    ASSERT_TRUE(TipTools::dialogs[0].box && TipTools::dialogs[0].box->labelDesc);
+    const widgets::Label* details = TipTools::dialogs[0].box->labelDesc.get();
+    EXPECT_EQ(details->processedText(), thirtyOne);
+    for (const auto& run : details->runs()) EXPECT_FALSE(run.colored) << run.text;
 }
 
 TEST_F(Email, AJunkReportDropsTheSendersGiftMailsOnlyAndOpensTheCardThroughItsButton) {
