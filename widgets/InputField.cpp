@@ -128,7 +128,22 @@ void InputField::UpdateLabel() {
     } else {
         // What the player typed shows as typed: a "[ff0000]" in it neither
         // colours the rest nor vanishes from the box.
-        l->SetTextRaw(l->supportEncoding ? Label::EscapeSymbols(value_) : value_);
+        auto show = [l](const std::string& v) { l->SetTextRaw(l->supportEncoding ? Label::EscapeSymbols(v) : v); };
+        show(value_);
+        // A box of fixed size shows the end of a text longer than it holds,
+        // where the typing goes on, as a phone's input does; the rest would
+        // run over the box or shrink out of reading.
+        const bool fixed = l->overflow != Overflow::ResizeFreely && l->overflow != Overflow::ResizeHeight;
+        if (fixed && l->fontSize > 0 && l->maxLineCount <= 0) {
+            const int rows = std::max(1, l->height / l->fontSize);
+            std::string_view tail = value_;
+            while (!tail.empty() && l->printedLines() > rows) {
+                std::size_t n = 1;
+                while (n < tail.size() && (static_cast<unsigned char>(tail[n]) & 0xC0) == 0x80) ++n;
+                tail.remove_prefix(n);
+                show(std::string(tail));
+            }
+        }
     }
 }
 

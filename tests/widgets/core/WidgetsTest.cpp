@@ -467,6 +467,23 @@ TEST_F(UiFixture, AnInputShowsTheCodesTypedIntoItAsTyped) {
     field->inputType = widgets::InputField::InputType::Password;
     field->SetValue("[-]");
     EXPECT_EQ(field->label->processedText(), "***");
+    field->inputType = widgets::InputField::InputType::Standard;
+
+    // A one-line box shows the end of a longer text, the whole value kept.
+    widgets::Label* l = field->label.get();
+    l->fontSize = 20;  // 10 characters a line of 100
+    l->width = 100;
+    l->height = 30;
+    const std::string chinese = "一二三四五六七八九十百千";
+    for (const auto& [typed, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"short one", "short one"},
+             {"a description longer than its box", "an its box"},
+             {chinese, "三四五六七八九十百千"}}) {
+        field->SetValue(typed);
+        EXPECT_EQ(field->value(), typed);
+        EXPECT_EQ(l->processedText(), shown);
+        EXPECT_EQ(l->printedLines(), 1) << typed;
+    }
 }
 
 TEST_F(UiFixture, HandlesToDestroyedWidgetsReadEmpty) {
