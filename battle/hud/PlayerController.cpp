@@ -166,8 +166,11 @@ void PlayerController::procTouchDown(engine::GameObject* b) {
     arrow->KeyDown(b);
 }
 
+// A release is heard even while paused: the finger that held a control before
+// the pause (the settings dialog opened by another finger) lets it go, or the
+// rudder would stay over once the dialog is gone.
 void PlayerController::procTouchUp(engine::GameObject* b) {
-    if (pause || !arrow) return;
+    if (!arrow) return;
     arrow->KeyUp(b);
 }
 
@@ -178,7 +181,7 @@ void PlayerController::procDrag(engine::GameObject* b, engine::Vector2 delta) {
 }
 
 void PlayerController::procDragEnd(engine::GameObject* b) {
-    if (pause || !b) return;
+    if (!b) return;
     if (b->name != touchName && arrow) arrow->SetAllowDrag(false);
 }
 

@@ -284,6 +284,40 @@ TEST_F(HudScreen, TheSettingsDialogHoldsTheControlsCancelGivesThemBackConfirmLea
     EXPECT_EQ(outSiders, 1);
 }
 
+// A finger steering hard over while a second one opens the settings dialog,
+// lifted under the dialog: once it is cancelled the rudder comes back to
+// straight, on the wheel and on the arrows alike.
+class HudSteerUnderSettings : public HudScreen, public ::testing::WithParamInterface<std::tuple<int, const char*, float>> {};
+
+TEST_P(HudSteerUnderSettings, TheFingerLiftedUnderTheDialogLeavesTheRudderFree) {
+    const auto [rudder, control, dx] = GetParam();
+    KeelhornFileMgr::Instance().SaveRudder(rudder);
+    Start();
+    const auto at = widgets::UIDriver::ScreenPointOf(control);
+    ASSERT_TRUE(at) << Screen();
+    ui.Press(*at + engine::Vector2{dx, 0.0f});
+    ui.Frames(10);
+    ASSERT_NE(battle->pc->GetHelmDrag(), 0) << Screen();
+    widgets::UIDriver second{0.1};
+    second.finger = 1;
+    ASSERT_TRUE(second.Tap("SettingBtn")) << Screen();
+    ui.Frames(2);
+    ASSERT_TRUE(Hub()->settingBorder) << Screen();
+    ui.Release();
+    ui.Frames(2);
+    ASSERT_TRUE(second.Tap("SettingBorder/BtnCancel")) << Screen();
+    ui.Frames(10);
+    EXPECT_FALSE(battle->pc->IsPause());
+    EXPECT_EQ(battle->pc->GetArwState(), 0);
+    EXPECT_EQ(battle->pc->GetHelmDrag(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WheelAndArrows, HudSteerUnderSettings,
+                         ::testing::Values(std::tuple<int, const char*, float>{PlayerController::RUDDER_WHEEL,
+                                                                               "HelmGo/helmControl", 60.0f},
+                                           std::tuple<int, const char*, float>{PlayerController::RUDDER_BUTTONS,
+                                                                               "ArrowGo/left", 0.0f}));
+
 TEST_F(HudScreen, AQuitDialogLeftOpenGoesWhenTheBattleEndsAndLeavesTheBoardsAlone) {
     Start();
     ASSERT_TRUE(ui.Tap("SettingBtn")) << Screen();
