@@ -187,6 +187,7 @@ int ArrowController::BarHeight(float x, int full) {
 
 void ArrowController::Reset() {
     state = FREE;
+    held.clear();
     btnX = btnY = 0;
     if (auto* s = move.get()) s->spriteName = "uparrow_n";
     if (auto* s = stop.get()) s->spriteName = "downarrow_n";
@@ -214,6 +215,10 @@ void ArrowController::KeyDown(engine::GameObject* obj) {
             state = RIGHT;
             SetPower(true);
         }
+        if (state != FREE && (n == "move" || n == "stop" || n == "left" || n == "right")) {
+            std::erase(held, state);
+            held.push_back(state);
+        }
     }
     // The arrows keep their first-touch action: it runs on every press of an arrow.
     if (state != FREE && action) action();
@@ -222,18 +227,24 @@ void ArrowController::KeyDown(engine::GameObject* obj) {
 void ArrowController::KeyUp(engine::GameObject* obj) {
     if (!obj) return;
     const std::string& n = obj->name;
+    int up = FREE;
     if (n == "move") {
         if (auto* s = move.get()) s->spriteName = "uparrow_n";
+        up = UP;
     } else if (n == "stop") {
         if (auto* s = stop.get()) s->spriteName = "downarrow_n";
+        up = DOWN;
     } else if (n == "left") {
         if (auto* s = left.get()) s->spriteName = "lrarrow_n";
+        up = LEFT;
     } else if (n == "right") {
         if (auto* s = right.get()) s->spriteName = "lrarrow_n";
+        up = RIGHT;
     } else {
         return;
     }
-    state = FREE;
+    std::erase(held, up);
+    state = held.empty() ? FREE : held.back();
 }
 
 void ArrowController::ResetNotStop() {

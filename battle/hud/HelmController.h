@@ -5,6 +5,7 @@
 // dial that turns toward its target in one second, and an on-screen
 // joystick a scene may carry.
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "engine/Component.h"
@@ -98,6 +99,9 @@ public:
     engine::Ref<widgets::Sprite> speedBorder;
     int speedBorderheight = 300;
     int state = FREE;
+    // The arrows whose fingers are down, in the order they landed: a finger
+    // lifted from one hands the rudder back to the one still held.
+    std::vector<int> held;
 
     ArrowController(engine::GameObject* panel, std::function<void()> firstTouch);
 

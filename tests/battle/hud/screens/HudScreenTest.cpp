@@ -761,6 +761,34 @@ TEST_F(HudScreen, TheArrowsAndTheirSpeedBarStandInsideTheScreen) {
     for (const auto& f : CheckGameScreen()) EXPECT_EQ(f.path.find("ArrowGo"), std::string::npos) << f.Line();
 }
 
+// Two fingers on the arrows: the one still down keeps steering when the other
+// lifts, whichever landed first; the last one up leaves the rudder to straighten.
+TEST_F(HudScreen, AnArrowStillHeldKeepsSteeringWhenAnotherFingerLifts) {
+    KeelhornFileMgr::Instance().SaveRudder(PlayerController::RUDDER_BUTTONS);
+    Start();
+    widgets::UIDriver second{0.1};
+    second.finger = 1;
+    ASSERT_TRUE(ui.Press("ArrowGo/left")) << Screen();
+    ui.Frames(8);
+    ASSERT_EQ(battle->pc->GetHelmDrag(), -5);
+    // A tap on the forward arrow beside the held left one.
+    ASSERT_TRUE(second.Tap("ArrowGo/move")) << Screen();
+    ui.Frames(8);
+    EXPECT_EQ(battle->pc->GetArwState(), ArrowController::LEFT);
+    EXPECT_EQ(battle->pc->GetHelmDrag(), -5);
+    // Right held by the second finger, then the first lifted from left.
+    ASSERT_TRUE(second.Press("ArrowGo/right")) << Screen();
+    ui.Frames(2);
+    ui.Release();
+    ui.Frames(12);
+    EXPECT_EQ(battle->pc->GetArwState(), ArrowController::RIGHT);
+    EXPECT_EQ(battle->pc->GetHelmDrag(), 5);
+    second.Release();
+    ui.Frames(8);
+    EXPECT_EQ(battle->pc->GetArwState(), ArrowController::FREE);
+    EXPECT_EQ(battle->pc->GetHelmDrag(), 0);
+}
+
 // The mission tip opens, then its text bounces up to its full size.
 TEST_F(HudScreen, TheMissionTipsTextGrowsToItsFullSize) {
     Start();
