@@ -789,6 +789,28 @@ TEST_F(HudScreen, AnArrowStillHeldKeepsSteeringWhenAnotherFingerLifts) {
     EXPECT_EQ(battle->pc->GetHelmDrag(), 0);
 }
 
+// A finger that slid off the left arrow onto the sea and was lifted there lets
+// the arrow go: the rudder straightens and the arrow shows released.
+TEST_F(HudScreen, AFingerSlidOffAnArrowAndLiftedElsewhereLetsItGo) {
+    KeelhornFileMgr::Instance().SaveRudder(PlayerController::RUDDER_BUTTONS);
+    Start();
+    ASSERT_TRUE(ui.Press("ArrowGo/left")) << Screen();
+    ui.Frames(8);
+    ASSERT_EQ(battle->pc->GetArwState(), ArrowController::LEFT);
+    for (int i = 0; i < 5; ++i) {
+        ui.MoveTo(ui.position() + engine::Vector2{0.0f, 40.0f});
+        ui.Frames(1);
+    }
+    ASSERT_NE(widgets::UIDriver::ObjectAt(ui.position()), widgets::UIDriver::Find("ArrowGo/left"));
+    ui.Release();
+    ui.Frames(8);
+    EXPECT_EQ(battle->pc->GetArwState(), ArrowController::FREE);
+    EXPECT_EQ(battle->pc->GetHelmDrag(), 0);
+    auto* left = widgets::UIDriver::Find("ArrowGo/left");
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->GetComponent<widgets::Sprite>()->spriteName, "lrarrow_n");
+}
+
 // The mission tip opens, then its text bounces up to its full size.
 TEST_F(HudScreen, TheMissionTipsTextGrowsToItsFullSize) {
     Start();
