@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "core/KeelhornFileMgr.h"
 #include "engine/Registry.h"
+#include "platform/host/HostDevice.h"
 #include "ui/UIScript.h"
 
 int ScriptExit(UIScript& script, int code, std::ostream& out) {
@@ -67,6 +68,9 @@ int RunBattleMode(const BattleModeOptions& o) {
     if (!o.dataDir.empty()) s.dataDir = o.dataDir;
     s.fixedDeltaTime = 0.1f;
     s.targetFrameRate = o.fps > 0 ? o.fps : 30;
+    s.screenWidth = HostDevice::Current().screenWidth;
+    s.screenHeight = HostDevice::Current().screenHeight;
+    s.dpi = HostDevice::Current().screenDpi;
     engine::Engine::Reset(s);
     RegisterGameComponents(engine::ComponentRegistry::Instance());
     if (o.rudder >= 0) KeelhornFileMgr::Instance().SaveRudder(o.rudder);

@@ -27,6 +27,7 @@
 #include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "platform/host/HostDevice.h"
 #include "ui/UIScript.h"
 
 namespace {
@@ -87,6 +88,16 @@ int main(int argc, char** argv) {
     std::string rudder;
     app.add_option("--rudder", rudder, "store the steering control first, as the settings do: arrows or wheel")
         ->check(CLI::IsMember({"arrows", "wheel"}));
+    std::string screen;
+    app.add_option("--screen", screen,
+                   "the phone's screen: WxH pixels as held in battle, and its density, WxH@dpi "
+                   "(default 1280x720@160; e.g. 2340x1080@400, 2048x1536@264)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                HostDevice probe;
+                return probe.SetScreen(text);
+            },
+            "WxH[@DPI]", "SCREEN"));
     std::string scriptFile;
     app.add_option("--ui-script", scriptFile,
                    "run the touches of this file, one action a line, one step a frame (tap, press, move, release, "
@@ -117,6 +128,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!ApplyLobbyOptions(lobby)) return 2;
+    if (!screen.empty()) HostDevice::Current().SetScreen(screen);
 
     engine::LogLevel level;
     if (!engine::ParseLogLevel(logLevel, level)) {
@@ -147,6 +159,9 @@ int main(int argc, char** argv) {
     settings.contentDir = contentDir;
     settings.dataDir = dataDir.empty() ? DefaultDataDir() : std::filesystem::path(dataDir);
     settings.targetFrameRate = fps;
+    settings.screenWidth = HostDevice::Current().screenWidth;
+    settings.screenHeight = HostDevice::Current().screenHeight;
+    settings.dpi = HostDevice::Current().screenDpi;
     std::error_code ec;
     std::filesystem::create_directories(settings.dataDir, ec);
     if (ec) {

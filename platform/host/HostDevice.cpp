@@ -63,3 +63,28 @@ std::string HostDevice::KeptDeviceId() {
         engine::LogWarning("device: the device id cannot be kept (" + error + "); this start uses a new one");
     return id;
 }
+
+std::string HostDevice::SetScreen(const std::string& text) {
+    // Whole positive numbers only: a screen of 0 or of a fraction of a pixel
+    // would give every ratio of the layouts a division by nothing.
+    auto whole = [](const std::string& t, int& out) {
+        if (t.empty() || t.size() > 5) return false;
+        for (char c : t)
+            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+        out = std::stoi(t);
+        return out > 0;
+    };
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return "wants WxH or WxH@dpi, e.g. 2340x1080 or 2048x1536@264";
+    const std::size_t at = text.find('@', x);
+    int w = 0, h = 0, dpi = 0;
+    if (!whole(text.substr(0, x), w)) return "the width is not a whole number of pixels above 0";
+    if (!whole(text.substr(x + 1, at == std::string::npos ? std::string::npos : at - x - 1), h))
+        return "the height is not a whole number of pixels above 0";
+    if (at != std::string::npos && !whole(text.substr(at + 1), dpi))
+        return "the density is not a whole number of dots per inch above 0";
+    screenWidth = w;
+    screenHeight = h;
+    if (dpi > 0) screenDpi = static_cast<float>(dpi);
+    return {};
+}

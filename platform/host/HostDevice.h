@@ -22,6 +22,11 @@ struct HostDevice {
     float batteryLevel = 1.0f;
     bool charging = false;
     bool onLocalNetwork = true;  // Wi-Fi rather than mobile data
+    // The screen in pixels, as the phone is held (landscape in battle), and its
+    // density in dots per inch.
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    float screenDpi = 160;
 
     // The activity's exit confirmation, asked for by the back key when no
     // lobby view takes it: the host only counts it.
@@ -39,4 +44,9 @@ struct HostDevice {
     // be kept (a folder that cannot be written) serves this call only.
     static std::string KeptDeviceId();
     static constexpr const char* kDeviceIdFile = "deviceId";
+
+    // Reads a screen written "WxH" or "WxH@dpi" (2340x1080, 2048x1536@264) into
+    // the screen fields; the density stays as it is when not given. Empty: the
+    // text is used; otherwise why it is refused, with the fields untouched.
+    std::string SetScreen(const std::string& text);
 };
