@@ -40,8 +40,10 @@ std::string Findings(const std::string& out) {
 
 // Runs the tour against a sandbox with the tour's world (or, with `tourWorld`
 // off, a world of its own that `before` may fill); the run's output goes to `out`.
+// `screen` is the phone's screen ("WxH@dpi"); empty: the host's own.
 void Tour(const std::string& name, std::vector<std::string> sandboxArgs, bool tourWorld = true,
-          const std::function<void(testing_support::Sandbox&)>& before = {}, std::string* output = nullptr) {
+          const std::function<void(testing_support::Sandbox&)>& before = {}, std::string* output = nullptr,
+          const std::string& screen = {}) {
     const fs::path exe = fs::current_path() / "app" / "keelhorn";
     if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
     // A name with a folder is under scripts/ (the demo's own scripts), else under scripts/tour/.
@@ -61,7 +63,8 @@ void Tour(const std::string& name, std::vector<std::string> sandboxArgs, bool to
     fs::create_directories(data);
     const std::string out = road::RunCommand("'" + exe.string() + "' --data '" + data.string() +
                                              "' --seconds 150 --log-level warning --version-server '" + url +
-                                             "' --ca-file '" + ca + "' --ui-script '" + script.string() + "' 2>&1");
+                                             "' --ca-file '" + ca + "' --ui-script '" + script.string() + "'" +
+                                             (screen.empty() ? "" : " --screen " + screen) + " 2>&1");
     fs::remove_all(data);
     if (output) *output = out;
     const std::smatch done = [&] {
@@ -76,6 +79,11 @@ void Tour(const std::string& name, std::vector<std::string> sandboxArgs, bool to
 
 TEST(LobbyTour, PagesHallTabsTopBarShopChestsTrophyRoadSettingsCardAndMatch) {
     Tour("lobby", {"--lobby-arena", "1", "--lobby-score", "4000", "--lobby-chest", "2"});
+}
+// The same pages on a 4:3 tablet, where the 1920-wide layouts must shrink to the width.
+TEST(LobbyTour, PagesOnATablet) {
+    Tour("lobby", {"--lobby-arena", "1", "--lobby-score", "4000", "--lobby-chest", "2"}, true, {}, nullptr,
+         "2048x1536@264");
 }
 // The text of the first label whose path ends in `path` in the snapshot titled `title`.
 std::string LabelIn(const std::string& out, const std::string& title, const std::string& path) {
