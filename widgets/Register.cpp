@@ -5,6 +5,7 @@
 #include "widgets/Button.h"
 #include "widgets/EventListener.h"
 #include "widgets/EventTrigger.h"
+#include "widgets/FullScreen.h"
 #include "widgets/Grid.h"
 #include "widgets/InputField.h"
 #include "widgets/Label.h"
@@ -33,6 +34,7 @@ void RegisterWidgetComponents(engine::ComponentRegistry& r) {
     r.Add<Panel>("Panel");
     r.Add<Root>("Root");
     r.Add<BoxCollider>("BoxCollider");
+    r.Add<FullScreen>("FullScreen");
     r.Add<UICamera>("UICamera");
     r.Add<EventListener>("EventListener");
     r.Add<EventTrigger>("EventTrigger");

@@ -29,8 +29,10 @@ struct Tour {
 fs::path Exe() { return fs::current_path() / "app" / "keelhorn"; }
 
 // Runs scripts/tour/<name>.ui on the boot road against `sb`, after
-// `battlesBefore` battles of their own on its battle server (to record).
-Tour Walk(const std::string& name, const testing_support::Sandbox& sb, int battlesBefore = 0) {
+// `battlesBefore` battles of their own on its battle server (to record), on
+// the phone's `screen` ("WxH@dpi"; empty: the host's own).
+Tour Walk(const std::string& name, const testing_support::Sandbox& sb, int battlesBefore = 0,
+          const std::string& screen = {}) {
     const fs::path script = fs::path(KH_FIXTURES_DIR) / ".." / ".." / "scripts" / "tour" / (name + ".ui");
     const fs::path data = fs::temp_directory_path() / ("kh-tour-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(data);
@@ -46,7 +48,8 @@ Tour Walk(const std::string& name, const testing_support::Sandbox& sb, int battl
     Tour t;
     t.out = road::RunCommand("'" + Exe().string() + "' --data '" + data.string() +
                              "' --seconds 110 --log-level warning --rudder wheel --version-server '" + url +
-                             "' --ca-file '" + ca + "' --ui-script '" + script.string() + "' 2>&1; echo \"exit status $?\"");
+                             "' --ca-file '" + ca + "' --ui-script '" + script.string() + "'" +
+                             (screen.empty() ? "" : " --screen " + screen) + " 2>&1; echo \"exit status $?\"");
     fs::remove_all(data);
     std::smatch m;
     static const std::regex re("exit status (\\d+)\\n?$");
@@ -97,6 +100,17 @@ TEST(Tour, BattleRoadFromTheLoadingScreenToTheScoreBoard) {
     EXPECT_NE(feed.find("KillTipGrid/killTip/TargetLabel d=3 \"Skerry Haven\""), std::string::npos) << feed;
     EXPECT_NE(feed.find("\"Wren:  Push A!\""), std::string::npos) << feed;
     EXPECT_NE(feed.find("\"Captain:  Hold at A while the payload rounds the north cape!\""), std::string::npos) << feed;
+}
+
+// The same road on a wide phone, where the HUD's full-screen pictures and touch areas must
+// reach the side edges.
+TEST(Tour, BattleRoadOnAWidePhone) {
+    if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
+    const std::string scenario = (fs::path(KH_FIXTURES_DIR) / "tour" / "skirmish-long-name.js").string();
+    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-scenario", scenario, "--battle-frame-ms", "50",
+                                 "--battle-robot-picks", "400", "--battle-prepare-ms", "3000"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    ExpectClean(Walk("battle", sb, 0, "2340x1080@400"), "ui-script: all 35 steps done");
 }
 
 // A rectangle "[x,y wxh]" of the snapshot line that starts with `head`.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include <cmath>
+#include <string>
 #include <tuple>
 
 #include "battle/hud/BattleHud.h"
@@ -1179,6 +1180,51 @@ TEST_F(HudScreen, TheChatInputIsThereWithOrWithoutTheOpeningCountdown) {
         EXPECT_TRUE(chat->activeInHierarchy()) << Screen();
         auto* input = widgets::UIDriver::Find("ItemChat/BtnChat");
         EXPECT_TRUE(input && input->activeInHierarchy()) << Screen();
+    }
+}
+
+// The battle's full-screen pictures and touch areas on phones of other shapes than 16:9: the
+// hit vignette, the camera's drag area and the settings' backdrop reach every edge, a tap on
+// the backdrop beside the 16:9 middle closes the dialog, and a swipe there turns the camera.
+TEST_F(HudScreen, FullScreenPicturesAndTouchAreasReachTheEdgesOfWideAndTabletScreens) {
+    struct Shape {
+        int w, h;
+        engine::Vector2 beside;  // a point outside the 16:9 middle, clear of the HUD's controls
+    };
+    for (const Shape& shape : {Shape{2340, 1080, {40, 540}}, Shape{2048, 1536, {1024, 1480}}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        TearDown();
+        screenWidth = shape.w;
+        screenHeight = shape.h;
+        SetUp();
+        Start();
+        ui.Frames(2);
+        // The screen rectangle of a widget, as its corners fall on the screen.
+        auto covers = [&](const char* path) {
+            auto* go = widgets::UIDriver::Find(path);
+            auto* w = go ? go->GetComponent<widgets::Widget>() : nullptr;
+            if (!w) return std::string(path) + ": none";
+            engine::Vector3 c[4];
+            w->worldCorners(c);
+            const engine::Vector2 lo = widgets::EventSystem::WorldToScreen(c[0]), hi = widgets::EventSystem::WorldToScreen(c[2]);
+            const bool all = lo.x <= 1 && lo.y <= 1 && hi.x >= shape.w - 1 && hi.y >= shape.h - 1;
+            return all ? std::string() : std::string(path) + " stops short of the edges";
+        };
+        EXPECT_EQ(covers("Danger/DangerAlpha"), "");
+        EXPECT_EQ(covers("DragArea/DragTouch"), "");
+        // A swipe beside the middle turns the camera.
+        const float yaw = battle->GetCameraFllow()->GetTargetRotAngle();
+        ui.Drag(shape.beside, {shape.beside.x + 200, shape.beside.y}, 5);
+        ui.Frames(2);
+        EXPECT_NE(battle->GetCameraFllow()->GetTargetRotAngle(), yaw) << Screen();
+        ASSERT_TRUE(ui.Tap("SettingBtn")) << Screen();
+        ui.Frames(2);
+        ASSERT_TRUE(Hub()->settingBorder) << Screen();
+        EXPECT_EQ(covers("SettingBorder/WidgetHide"), "");
+        ASSERT_TRUE(ui.Tap(shape.beside));
+        ui.Frames(2);
+        EXPECT_FALSE(Hub()->settingBorder) << Screen();
+        EXPECT_FALSE(battle->pc->IsPause());
     }
 }
 

@@ -82,6 +82,8 @@ public:
         std::filesystem::create_directory_symlink(std::filesystem::path(KH_CONTENT_DIR) / "prefabs", content / "prefabs", linked);
         engine::EngineSettings settings;
         settings.contentDir = content;
+        settings.screenWidth = screenWidth;
+        settings.screenHeight = screenHeight;
         eng = std::make_unique<engine::testkit::ScopedEngine>(settings);
         FileSystem::dataPathOverride = eng->dataDir().string();
         worldtest::InstallShipTable();
@@ -251,6 +253,8 @@ public:
 
     std::filesystem::path content;
     std::unique_ptr<engine::testkit::ScopedEngine> eng;
+    // The phone's screen; a fixture of another shape sets it before SetUp.
+    int screenWidth = 1280, screenHeight = 720;
     std::shared_ptr<GameBattle> battle;
     CaptureLink link;
     float dt = 0.1f;
