@@ -38,6 +38,12 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
          "leave the page free"},
         {"PopShipPack/SpriteBg", Kind::CutByEdge,
          "the part packs' band is drawn a little wider than the screen so that no seam shows at either side edge"},
+        // Bleeds of a unit or two past an edge, which the one-pixel slack hides on the 1280-wide host and a
+        // screen of more pixels than the 1920 design shows.
+        {"TopInfo/ItemTween/SpriteBar", Kind::CutByEdge,
+         "the top bar's band runs two units past the top edge so that no seam shows above it", true},
+        {"N_ContainerClan/Backdrop", Kind::CutByEdge,
+         "the legion page's backdrop is a unit wider than the design at each side so that no seam shows there", true},
         {"ItemGuide", Kind::TextUnder, "a first-time guide's hand lies on the button or text it points at"},
         {"SpriteSigned", Kind::TextUnder, "a claimed day of the sign-in wears its claimed card over the day's texts"},
         {"ItemSelect/SpriteDisable", Kind::TextUnder,
