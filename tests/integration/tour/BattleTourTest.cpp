@@ -87,11 +87,16 @@ void ExpectDialogCentred(const std::string& shot) {
     EXPECT_GT(w, 300);
 }
 
+// The battle road's world: a skirmish with a long ship name, robots that pick, a 3 s preparation.
+std::vector<std::string> BattleRoadWorld() {
+    const std::string scenario = (fs::path(KH_FIXTURES_DIR) / "tour" / "skirmish-long-name.js").string();
+    return {"--lobby-arena", "1", "--battle-scenario", scenario, "--battle-frame-ms", "50",
+            "--battle-robot-picks", "400", "--battle-prepare-ms", "3000"};
+}
+
 TEST(Tour, BattleRoadFromTheLoadingScreenToTheScoreBoard) {
     if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
-    const std::string scenario = (fs::path(KH_FIXTURES_DIR) / "tour" / "skirmish-long-name.js").string();
-    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-scenario", scenario, "--battle-frame-ms", "50",
-                                 "--battle-robot-picks", "400", "--battle-prepare-ms", "3000"});
+    testing_support::Sandbox sb(BattleRoadWorld());
     ASSERT_TRUE(sb.Ok()) << sb.Error();
     const Tour t = Walk("battle", sb);
     ExpectClean(t, "ui-script: all 35 steps done");
@@ -106,9 +111,7 @@ TEST(Tour, BattleRoadFromTheLoadingScreenToTheScoreBoard) {
 // reach the side edges.
 TEST(Tour, BattleRoadOnAWidePhone) {
     if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
-    const std::string scenario = (fs::path(KH_FIXTURES_DIR) / "tour" / "skirmish-long-name.js").string();
-    testing_support::Sandbox sb({"--lobby-arena", "1", "--battle-scenario", scenario, "--battle-frame-ms", "50",
-                                 "--battle-robot-picks", "400", "--battle-prepare-ms", "3000"});
+    testing_support::Sandbox sb(BattleRoadWorld());
     ASSERT_TRUE(sb.Ok()) << sb.Error();
     ExpectClean(Walk("battle", sb, 0, "2340x1080@400"), "ui-script: all 35 steps done");
 }
