@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "widgets/BoxCollider.h"
@@ -18,6 +19,25 @@ engine::Vector2 FullScreen::VisibleSize(const engine::GameObject& go) {
     return {std::ceil(w), std::ceil(h)};
 }
 
+namespace {
+std::vector<FullScreen*>& Enabled() {
+    static std::vector<FullScreen*> list;
+    return list;
+}
+}  // namespace
+
+void FullScreen::OnEnable() {
+    Enabled().push_back(this);
+    SetLoopIdle(false);
+    Fit();
+}
+
+void FullScreen::OnDisable() { std::erase(Enabled(), this); }
+
+void FullScreen::ScreenChanged() {
+    for (FullScreen* f : std::vector<FullScreen*>(Enabled())) f->Fit();
+}
+
 void FullScreen::Fit() {
     Widget* widget = GetComponent<Widget>();
     BoxCollider* box = GetComponent<BoxCollider>();
@@ -28,6 +48,7 @@ void FullScreen::Fit() {
     }
     const engine::Vector2 v = VisibleSize(gameObject());
     if (v.x <= 0 || v.y <= 0) return;
+    SetLoopIdle(true);
     // Set only on a change: a size set retakes the touch areas.
     if (widget) {
         const int w = std::max(baseWidth_, static_cast<int>(v.x)), h = std::max(baseHeight_, static_cast<int>(v.y));

@@ -14,8 +14,13 @@ namespace widgets {
 
 class FullScreen : public engine::Component {
 public:
-    void OnEnable() override { Fit(); }
+    void OnEnable() override;
+    void OnDisable() override;
+    // Tries again each frame until a root is found; fitted, it leaves the frame loop.
     void Update() override { Fit(); }
+    // The screen's size changed (a resolution tier, a turn of the phone): every
+    // enabled one fits again. Told by the roots, which watch the size each frame.
+    static void ScreenChanged();
     void Deserialize(const engine::Fields&) override {}
 
     // The root's visible size in its virtual pixels, rounded up; (0, 0) without a root.

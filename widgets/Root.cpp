@@ -6,6 +6,7 @@
 #include "engine/Registry.h"
 #include "engine/Transform.h"
 #include "widgets/EventSystem.h"
+#include "widgets/FullScreen.h"
 
 namespace widgets {
 
@@ -50,6 +51,14 @@ void Root::OnDisable() { std::erase(RootList(), this); }
 void Root::Update() {
     EventSystem::Process();
     UpdateScale();
+    // The first root to see a new screen size tells the full-screen pictures.
+    static int seenW = 0, seenH = 0;
+    if (ScreenW() != seenW || ScreenH() != seenH) {
+        const bool first = seenW == 0;
+        seenW = ScreenW();
+        seenH = ScreenH();
+        if (!first) FullScreen::ScreenChanged();
+    }
     if (auto f = frameRule) f(*this);
     if (onUpdate) onUpdate(*this);
 }

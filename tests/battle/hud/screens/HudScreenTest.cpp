@@ -1226,6 +1226,19 @@ TEST_F(HudScreen, FullScreenPicturesAndTouchAreasReachTheEdgesOfWideAndTabletScr
         EXPECT_FALSE(Hub()->settingBorder) << Screen();
         EXPECT_FALSE(battle->pc->IsPause());
     }
+    // The screen changes size under a running battle (the tablet's battle is
+    // shown on a wide screen): the full-screen pictures, out of the frame
+    // loop once fitted, fit again.
+    engine::Screen::SetResolution(2340, 1080);
+    ui.Frames(2);
+    auto* go = widgets::UIDriver::Find("Danger/DangerAlpha");
+    auto* w = go ? go->GetComponent<widgets::Widget>() : nullptr;
+    ASSERT_TRUE(w);
+    engine::Vector3 c[4];
+    w->worldCorners(c);
+    const engine::Vector2 lo = widgets::EventSystem::WorldToScreen(c[0]), hi = widgets::EventSystem::WorldToScreen(c[2]);
+    EXPECT_TRUE(lo.x <= 1 && lo.y <= 1 && hi.x >= 2340 - 1 && hi.y >= 1080 - 1)
+        << lo.x << "," << lo.y << " " << hi.x << "," << hi.y;
 }
 
 }  // namespace
