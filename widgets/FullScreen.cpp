@@ -20,9 +20,11 @@ engine::Vector2 FullScreen::VisibleSize(const engine::GameObject& go) {
 }
 
 namespace {
+// Kept for the whole process: the engine tears its scenes down at exit, after
+// the statics of this file are gone, and each one leaves the list then.
 std::vector<FullScreen*>& Enabled() {
-    static std::vector<FullScreen*> list;
-    return list;
+    static auto* list = new std::vector<FullScreen*>;
+    return *list;
 }
 }  // namespace
 
