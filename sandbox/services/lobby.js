@@ -667,9 +667,17 @@ module.exports = {
             for (let i = 0; i < n; i++) push('NEW_MSG', { i }, body.to);
             return json({ ok: true, n });
           }
-          case '/sandbox/drop':
-            for (const [, s] of io.of('/').sockets) s.conn.close();
-            return json({ ok: true });
+          case '/sandbox/drop': {
+            // {"id"}: only that player's connections (one member's link cut), else every one.
+            const only = typeof body.id === 'string' && body.id ? body.id : null;
+            let n = 0;
+            for (const [, s] of io.of('/').sockets) {
+              if (only && s.data.playerId !== only) continue;
+              s.conn.close();
+              n += 1;
+            }
+            return json({ ok: true, dropped: n });
+          }
           case '/sandbox/push-fault': return json(pushFault(body));
           case '/sandbox/mode':
             for (const k of ['version', 'files', 'login', 'sdkCheck']) if (typeof body[k] === 'string') modes[k] = body[k];

@@ -3,7 +3,8 @@
 // The push server's misbehaviour on cue, from Node: node test/lobby-push-selftest.js
 //   - "garbage": frames no Engine.IO reader takes, on a connection that stays up;
 //   - "hang": an open connection goes silent both ways (no event out, nothing read acted on);
-//   - "refuse": open connections end and new ones get no answer until "clear", which cuts them.
+//   - "refuse": open connections end and new ones get no answer until "clear", which cuts them;
+//   - a drop of one player's connections leaves the others up.
 const assert = require('assert');
 const fs = require('fs');
 const https = require('https');
@@ -112,6 +113,20 @@ async function main() {
   const again = connect();
   assert(await until(again, () => again.opened), 'connected after it');
   again.ws.terminate();
+
+  // drop of one player: his link ends, the other member's stays and hears the next event.
+  const mine = connect();
+  const other = connect();
+  assert(await until(mine, () => mine.opened) && await until(other, () => other.opened), 'both connected');
+  register(mine, 'push-d');
+  register(other, 'push-e');
+  await new Promise((r) => setTimeout(r, 100));
+  assert.strictEqual((await control('drop', { id: 'push-d' })).dropped, 1);
+  assert(await until(mine, () => mine.closed), 'his link ended');
+  await control('push', { event: 'ONLINE', payload: 1, to: ['push-e'] });
+  assert(await until(other, () => events(other, 'ONLINE').length >= 1), 'the other link carries on');
+  assert.strictEqual(other.closed, false);
+  other.ws.terminate();
 
   assert.strictEqual((await control('push-fault', { kind: 'nonsense' })).ok, false);
   await lobby.stop();
