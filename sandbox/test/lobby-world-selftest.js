@@ -125,7 +125,8 @@ assert.strictEqual(call('listMembers', { id: a.id, clanId }).players.length, 2);
 // Part requests and donations: B asks, A gives; the legion hears it in the
 // requester's shape, B's ship holds the parts and B gets a donation mail.
 world.tweak(a.id, (p) => { p.dock.ships[0].modules[1] = 5; });
-assert(call('request', { id: b.id, shipId: 0, moduleIdx: 1 }).daily);
+assert.strictEqual(call('request', { id: b.id, shipId: 0, moduleIdx: 1 }).daily.requestTs, clock, 'the time of the request');
+assert.strictEqual(call('request', { id: b.id, shipId: 0, moduleIdx: 1 }).errorCode, 6, 'the next one waits');
 const card = call('getChatMsg', { clanId, chatIdx: 0 }).messages.map((m) => JSON.parse(m)).find((m) => m.msgType === 6);
 assert.deepStrictEqual([card.id, card.max, card.receive.count], [b.id, 10, 10]);
 pushes.length = 0;
@@ -151,6 +152,20 @@ world.tweak(a.id, (p) => { p.dock.ships[0].modules[1] = 1; });
 assert.strictEqual(call('donate', { id: a.id, shipId: 0, moduleIdx: 1, targetId: b.id, donateCount: 1 }).errorCode, 6,
   'a filled request takes no more');
 world.tweak(a.id, (p) => { p.dock.ships[0].modules[1] = 0; });
+// Seven hours on, B asks again, and a request of that age takes nothing more.
+{
+  const start = clock;
+  clock = start + 25199;
+  assert.strictEqual(call('request', { id: b.id, shipId: 0, moduleIdx: 2 }).errorCode, 6, 'still within the wait');
+  clock = start + 25200;
+  assert.strictEqual(call('request', { id: b.id, shipId: 0, moduleIdx: 2 }).daily.requestTs, clock);
+  world.tweak(a.id, (p) => { p.dock.ships[0].modules[2] = 3; });
+  clock += 25200;
+  assert.strictEqual(call('donate', { id: a.id, shipId: 0, moduleIdx: 2, targetId: b.id, donateCount: 1 }).errorCode, 6,
+    'an expired request takes no more');
+  assert.strictEqual(world.player(a.id).dock.ships[0].modules[2], 3);
+  world.tweak(a.id, (p) => { p.dock.ships[0].modules[2] = 0; });
+}
 
 // Ranks and prices: a legion costs 200 diamonds and makes its founder the
 // Commander (job 3); jobs step by rank (Recruit 0, Regular 4, Veteran 1, Vice

@@ -1254,6 +1254,9 @@ function createWorld(opts = {}) {
   // requester's client reads (id: the requester, parts: its new total,
   // count: parts still missing, realCount: the parts just given).
   const REQUEST_MAX = 10;
+  // The wait between two requests of a member, and a request's life: the
+  // client's release period ("requestTs" is the time of the last request).
+  const REQUEST_TIME = 25200;
   const donateState = (req, viewerId) => ({ id: req.owner, count: req.max - req.received,
     donate: req.donors.get(viewerId) || 0, ts: req.ts });
   ops.request = (b, p) => {
@@ -1261,8 +1264,8 @@ function createWorld(opts = {}) {
     const s = shipAt(p, b.shipId);
     const index = int(b.moduleIdx, -1);
     if (!c || !s || index < 0 || index >= s.modules.length) return refuse(13);
-    if (p.daily.requestTs > now()) return refuse(6);
-    p.daily.requestTs = now() + 3600;
+    if (now() < p.daily.requestTs + REQUEST_TIME) return refuse(6);
+    p.daily.requestTs = now();
     const req = { owner: p.id, shipId: int(b.shipId), index, received: 0, max: REQUEST_MAX, ts: now(), donors: new Map() };
     const m = feed(c, { msgType: 6, id: p.id, name: p.name, shipId: req.shipId, index, max: req.max, receive: donateState(req, '') });
     req.msgIdx = m.idx;
@@ -1278,8 +1281,8 @@ function createWorld(opts = {}) {
     if (!c || !target || target.id === p.id || !member(c, target.id)) return refuse(1);
     const req = c.requests.get(target.id);
     const mine = shipAt(p, shipId);
-    if (!req || req.shipId !== shipId || req.index !== index || !mine || count < 1 || req.received + count > req.max ||
-        mine.modules[index] < count) return refuse(6);
+    if (!req || now() - req.ts >= REQUEST_TIME || req.shipId !== shipId || req.index !== index || !mine || count < 1 ||
+        req.received + count > req.max || mine.modules[index] < count) return refuse(6);
     mine.modules[index] -= count;
     const theirs = target.dock.ships[shipId];
     theirs.modules[index] += count;
