@@ -402,6 +402,7 @@ module.exports = {
           quick: opts.quick, quickWait: opts['quick-wait'],
           battleAddress: () => (battle && battle.address ? battle.address() : null),
           runningBattle: (id) => (battle && battle.runningFor ? battle.runningFor(id) : null),
+          online: (id) => { const r = io && io.sockets.adapter.rooms.get('player:' + id); return !!(r && r.size > 0); },
           arrangeBattle: (players, info) => (battle && battle.arrange ? battle.arrange(players, info) : null),
           replayIds: () => (battle && battle.replayIds ? battle.replayIds() : []),
           replayContent: (id) => (battle ? battle.replayContent(id) : null),

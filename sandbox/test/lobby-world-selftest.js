@@ -8,6 +8,7 @@ const T = require('../services/lobby_world/tables');
 const pushes = [];
 const arranged = [];
 let clock = 1700000000;
+const connected = new Set();  // who is on the push socket
 const world = createWorld({
   push: (event, payload, ids) => pushes.push({ event, payload, ids: ids.slice() }),
   now: () => clock,
@@ -19,6 +20,7 @@ const world = createWorld({
   replayIds: () => ['b1', 'b2'],
   replayContent: (id) => (id === 'b1' ? 'AAAA' : null),
   replayInfo: (id) => (id === 'b2' ? { gameMode: 4, mapId: 1, winner: 2 } : null),
+  online: (id) => connected.has(id),
 });
 const pushed = (event, id) => pushes.filter((p) => p.event === event && (!id || p.ids.includes(id)));
 
@@ -138,6 +140,13 @@ assert.deepStrictEqual(d.ids.sort(), [a.id, b.id].sort(), 'the whole legion hear
 assert.deepStrictEqual(d.payload, { id: b.id, from: a.id, name: 'Alicia', parts: 2, shipId: 0, moduleIdx: 1, count: 8,
   donateCount: 2, realCount: 2, ts: clock });
 assert.strictEqual(world.player(b.id).dock.ships[0].modules[1], 2);
+// The member rows: who is on the push socket, and each one's donations and battles.
+connected.add(a.id);
+const rows = call('listMembers', { id: b.id, clanId }).players;
+const rowOf = (id) => rows.find((r) => r.id === id);
+assert.deepStrictEqual([rowOf(a.id).status, rowOf(b.id).status], [1, 0]);
+assert.deepStrictEqual(rowOf(a.id).activeDegree, { donate: 2, battle: 0 });
+connected.delete(a.id);
 const donateMail = JSON.parse(call('listMails', { id: b.id }).mails.pop());
 assert.strictEqual(donateMail.category, 'DONATE');
 assert.deepStrictEqual(donateMail.content, { from: a.id, fromName: 'Alicia', shipId: 0, moduleIdx: 1, count: 2, realCount: 2 });

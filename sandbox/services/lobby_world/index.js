@@ -7,6 +7,7 @@
 //   const world = createWorld({ push(event, payload, playerIds) {...},
 //                               battleAddress() -> "host:port" | null,
 //                               runningBattle(id) -> "host:port" | null,
+//                               online(id) -> bool (on the push socket),
 //                               replayContent(battleId) -> Base64 | null,
 //                               replayIds() -> [battleId...],
 //                               replayInfo(battleId) -> {gameMode, mapId, winner} | null,
@@ -43,6 +44,7 @@ function createWorld(opts = {}) {
   const battleAddress = typeof opts.battleAddress === 'function' ? opts.battleAddress : () => null;
   // id -> "host:port" of a battle of this account still running without it, or null.
   const runningBattle = typeof opts.runningBattle === 'function' ? opts.runningBattle : () => null;
+  const online = typeof opts.online === 'function' ? opts.online : () => false;
   const replayContent = typeof opts.replayContent === 'function' ? opts.replayContent : () => null;
   const replayIds = typeof opts.replayIds === 'function' ? opts.replayIds : () => [];
   const replayInfo = typeof opts.replayInfo === 'function' ? opts.replayInfo : () => null;
@@ -1054,8 +1056,11 @@ function createWorld(opts = {}) {
   function member(c, id) { return c && c.members.get(id); }
   function memberRecord(c, id) {
     const x = players.get(id);
+    // status: 0 away, 1 on the push socket, 2 in a battle; the row's donations and battles in activeDegree.
+    const status = runningBattle(id) ? 2 : online(id) ? 1 : 0;
     return { id, name: x.name, region: x.region, level: x.level, exp: x.exp, score: x.score, arena: x.arena,
-      job: c.members.get(id).job, idx: 0, status: 0, activeDegree: { day: 0, week: 0 }, statistic: M.clone(x.statistic) };
+      job: c.members.get(id).job, idx: 0, status, activeDegree: { donate: x.statistic.donate, battle: x.statistic.games },
+      statistic: M.clone(x.statistic) };
   }
   function clanPush(c, event, payload, exceptId) {
     push(event, payload, clanMembers(c).filter((id) => id !== exceptId));
