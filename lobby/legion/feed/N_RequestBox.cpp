@@ -137,16 +137,29 @@ void N_RequestBox::Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRe
     maxDonate = RowAt(me ? me->arena : -1, std::clamp(partQuality, 0, 1));
 }
 
+namespace {
+bool PressBegan() {
+    if (engine::Input::GetMouseButtonDown(0)) return true;
+    for (const engine::Touch& t : engine::Input::touches())
+        if (t.phase == engine::TouchPhase::Began) return true;
+    return false;
+}
+}  // namespace
+
+void N_RequestBox::Update() {
+    // Steps come every 0.1 s: a quick tap can go down and up between two of them.
+    if (InformationShown() && PressBegan()) pressedWhileShown_ = true;
+}
+
 void N_RequestBox::N_FixedUpdate() {
     // A finger that went down since the last step closes the dialog, wherever it is.
     bool pressing = engine::Input::GetMouseButton(0);
-    bool began = engine::Input::GetMouseButtonDown(0);
-    for (const engine::Touch& t : engine::Input::touches()) {
+    const bool began = PressBegan() || pressedWhileShown_;
+    for (const engine::Touch& t : engine::Input::touches())
         if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled) pressing = true;
-        if (t.phase == engine::TouchPhase::Began) began = true;
-    }
     if ((began || (pressing && !pressedAtStep_)) && InformationShown()) hintDiag->SetActive(false);
     pressedAtStep_ = pressing;
+    pressedWhileShown_ = false;
     if (rmsg) Refresh();
 }
 

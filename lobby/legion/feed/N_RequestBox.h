@@ -55,6 +55,8 @@ public:
     void Deserialize(const engine::Fields& f) override;
     void Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRemove) override;
     void N_FixedUpdate() override;
+    // Notes a finger put down while the information dialog is shown, for the next step.
+    void Update() override;
     void DonateRequest();
     // Shows the information dialog when it is hidden, filled.
     void ShowInformation();
@@ -70,4 +72,5 @@ private:
     void SendBatch(int count);
     void FillInformation();
     bool pressedAtStep_ = false;
+    bool pressedWhileShown_ = false;
 };

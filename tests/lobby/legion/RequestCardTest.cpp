@@ -13,6 +13,7 @@
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
+#include "engine/Time.h"
 #include "lobby/legion/LegionRegister.h"
 #include "lobby/legion/feed/N_RequestBox.h"
 #include "session/HttpConnection.h"
@@ -149,6 +150,22 @@ TEST_F(RequestCardTest, TheInformationDialogShowsTheDaysBudgetAndAnyPressClosesI
     ASSERT_TRUE(ui.Tap("RequestBox/InfoBtn"));
     ui.Frames(4);
     EXPECT_TRUE(card->InformationShown());
+}
+
+TEST_F(RequestCardTest, AQuickTapBetweenTwoStepsClosesTheInformationDialog) {
+    // A tap is down one frame and up the next; the lobby's steps (0.1 s) come
+    // every third frame, so some taps start and end between two steps.
+    engine::Time::SetFixedDeltaTime(0.1f);
+    Open("p2", 5);
+    for (int phase = 0; phase < 3; ++phase) {
+        ASSERT_TRUE(ui.Tap("RequestBox/InfoBtn"));
+        ui.Seconds(0.3);
+        ASSERT_TRUE(card->InformationShown()) << "phase " << phase;
+        ui.Frames(phase);
+        ui.Tap(engine::Vector2{20, 20});
+        ui.Seconds(0.3);
+        EXPECT_FALSE(card->InformationShown()) << "phase " << phase;
+    }
 }
 
 TEST_F(RequestCardTest, QuickTapsGoAsOneBatchAfterHalfASecond) {
