@@ -179,7 +179,8 @@ public:
     void ShowResult(const all_msg::PB_WS_SC_GameOver* ps, bool isShow, bool isFadeIn);
     void StartGameOverStage(const MsgPtr<all_msg::PB_WS_SC_GameOver>& ps);
     void BattleResultCallback();
-    void ProceBattleResult(const std::shared_ptr<RefreshInfoRes>& ress) { res.res = ress; }
+    // The lobby's result; one that comes after the board went up without it is the board's OK's.
+    void ProceBattleResult(const std::shared_ptr<RefreshInfoRes>& ress);
     void SetBattleRes() { res.error = true; }
     static void SortResultData(std::vector<ResultDataPtr>& rows);
     // The kill log's lines on a board of their own, in place of the result.

@@ -130,6 +130,16 @@ void GameBattle::ShowOverResult() {
     ShowResult(overData.get(), true, true);
 }
 
+void GameBattle::ProceBattleResult(const std::shared_ptr<RefreshInfoRes>& ress) {
+    res.res = ress;
+    // A slow reply's re-send answered after the board went up: the lobby has handed this result
+    // out, so the board's OK takes it rather than asking again for one that is no longer there.
+    if (!ScoreTotalPop::notGetBattleResult || !ress || ress->empty || !ress->success) return;
+    ScoreTotalPop::notGetBattleResult = false;
+    if (ress->isCustom) BattleResultApply::UpdateRoomBattleData(*ress);
+    else BattleResultApply::RefreshBattleResultData(*ress);
+}
+
 engine::Transform* GameBattle::HudParent() const {
     auto* hud = batUI.get();
     return hud ? hud->transform().parent() : nullptr;

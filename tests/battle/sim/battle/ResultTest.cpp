@@ -174,6 +174,32 @@ TEST_F(Result, TheBoardsSecondAskEndingWithoutAUsableReplyLiftsTheMaskAndRestart
     EXPECT_EQ(outSiders, 0);
 }
 
+// A slow result (its re-send answered) that comes once the board is up without it: the lobby
+// has handed it out, so OK applies it and goes to the lobby instead of asking again and,
+// given nothing the second time, starting the client over.
+TEST_F(Result, AResultThatComesAfterTheBoardIsTheBoardsOk) {
+    HttpConnection::Reply late;
+    HttpConnection::transport = [this, &late](const std::string& path, const nlohmann::json&, HttpConnection::Reply done) {
+        requests.push_back(path);
+        if (path == "getBattleResult" && !late) late = std::move(done);
+    };
+    End(Over(5, 1, 0));
+    ASSERT_TRUE(TickToResults());
+    ASSERT_TRUE(ScoreTotalPop::notGetBattleResult);
+    auto* board = Hub()->finalBoard.get();
+    ASSERT_TRUE(board && board->btnClose);
+    ASSERT_TRUE(late);
+    late(nlohmann::json{{"success", true}, {"ts", 1767225600}, {"data", {{"win", 1}, {"gold", 160}, {"level", 5}}}});
+    Tick(1);
+    EXPECT_EQ(GameCore::Instance().pd->gold, 160);
+    const size_t asked = requests.size();
+    PressBoardClose(*board);
+    Tick(1);
+    EXPECT_EQ(requests.size(), asked);
+    EXPECT_EQ(outSiders, 1);
+    EXPECT_EQ(restarts, 0);
+}
+
 TEST_F(Result, ACustomRoomReplyReplacesOnlyTheFleetThroughTheFleetMerge) {
     auto pd = GameCore::Instance().pd;
     pd->level = 7;
