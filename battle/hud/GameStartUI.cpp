@@ -115,7 +115,15 @@ void GameStartUI::CountDownEnd() {
     isPlaying = false;
     hud::Show(uipanel.get(), true);
     hud::Show(bottomPanel.get(), true);
-    if (auto* a = StartAnim.get()) hud::Restart(&a->gameObject());
+    // A ship sunk while its player read the mode's lesson is waiting for its respawn: its
+    // countdown holds the screen's middle, so no "START" over it (aiming comes back at once).
+    BatUISource* hub = batUI.get();
+    widgets::Label* respawn = hub ? hub->reBorn.get() : nullptr;
+    const bool sunk = respawn && respawn->gameObject().activeInHierarchy();
+    if (auto* a = StartAnim.get()) {
+        if (sunk) hud::Show(&a->gameObject(), false);
+        else hud::Restart(&a->gameObject());
+    }
     isAnimPlay = true;
 }
 

@@ -116,6 +116,22 @@ protected:
         Tick(2);
     }
     std::string Screen() const { return widgets::UIDriver::Snapshot(); }
+    // A first assault battle of four ships, its lesson's welcome up (the world running beneath it).
+    void StartAssaultLesson() {
+    Make();
+    battle->PrepareGame(Prepare(GM_Assault, 30000));
+    for (uint32_t id = 0; id < 4; ++id) {
+        auto p = worldtest::Player(id, id < 2 ? TEAM_1 : TEAM_2, id == 0);
+        p->mutable_static_info()->set_is_first_time(true);
+        battle->AddPlayerStates(p);
+    }
+    battle->OnMatch(true, Static());
+    Tick(6);
+    for (uint32_t id = 0; id < 4; ++id) battle->AddPlayerStates(ActiveStatus(id, 0, 40.0f * id, 0));
+    battle->StartRun(std::make_shared<PB_WS_SC_DynamicGameInfo>());
+    feeding = true;
+    ASSERT_TRUE(ui.WaitUntil([] { return widgets::UIDriver::TextVisible("Welcome to Assault Mode!"); }, 20.0)) << Screen();
+    }
     // The running battle ends, won, a few frames on; true once it has ended.
     bool EndWon() {
         reply = {{"success", true}, {"data", {{"win", 1}, {"gold", 150}, {"rank", 12}}}};
@@ -1140,19 +1156,7 @@ namespace {
 // chat input is there all the same.
 TEST_F(HudScreen, AModeLessonLeftWaitingGoesWhenTheBattleEnds) {
     // A first assault battle opens with its lesson; this player never answers it.
-    Make();
-    battle->PrepareGame(Prepare(GM_Assault, 30000));
-    for (uint32_t id = 0; id < 4; ++id) {
-        auto p = worldtest::Player(id, id < 2 ? TEAM_1 : TEAM_2, id == 0);
-        p->mutable_static_info()->set_is_first_time(true);
-        battle->AddPlayerStates(p);
-    }
-    battle->OnMatch(true, Static());
-    Tick(6);
-    for (uint32_t id = 0; id < 4; ++id) battle->AddPlayerStates(ActiveStatus(id, 0, 40.0f * id, 0));
-    battle->StartRun(std::make_shared<PB_WS_SC_DynamicGameInfo>());
-    feeding = true;
-    ASSERT_TRUE(ui.WaitUntil([] { return widgets::UIDriver::TextVisible("Welcome to Assault Mode!"); }, 20.0)) << Screen();
+    ASSERT_NO_FATAL_FAILURE(StartAssaultLesson());
     ASSERT_TRUE(ui.Tap("ProcGuideCb")) << Screen();
     ASSERT_TRUE(ui.WaitUntil([] { return widgets::UIDriver::TextVisible("I got it."); }, 5.0)) << Screen();
     EXPECT_TRUE(widgets::UIDriver::TextVisible("ATTACK")) << Screen();
@@ -1164,6 +1168,28 @@ TEST_F(HudScreen, AModeLessonLeftWaitingGoesWhenTheBattleEnds) {
     EXPECT_FALSE(widgets::UIDriver::TextVisible("ATTACK")) << Screen();
     for (const auto& f : CheckGameScreen()) ADD_FAILURE() << f.Line();
     EXPECT_FALSE(widgets::UIDriver::Find("ProcGuideCb")) << Screen();
+}
+
+// The world runs while a mode's lesson is read: a ship sunk meanwhile waits for its respawn when
+// the lesson is answered, and its countdown stays the one text in the screen's middle (no "START"
+// piled over it); aiming comes back all the same.
+TEST_F(HudScreen, AShipSunkDuringTheModeLessonKeepsItsRespawnCountdownClearOfTheStart) {
+    ASSERT_NO_FATAL_FAILURE(StartAssaultLesson());
+    battle->AddBattleEvent(worldtest::Kill(battle->GetRemoteWorld()->GetFrame() + 1, 0, 2, BET_DEADLY_SHOT));
+    auto* countdown = Hub()->reBorn.get();
+    ASSERT_TRUE(countdown);
+    ASSERT_TRUE(ui.WaitUntil([&] { return countdown->gameObject().activeInHierarchy(); }, 5.0)) << Screen();
+    for (int text = 0; text < 2; ++text) {
+        ASSERT_TRUE(ui.WaitUntil([&] { return Hub()->allowGuideTouch; }, 5.0)) << Screen();
+        ASSERT_TRUE(ui.Tap("ProcGuideCb")) << Screen();
+    }
+    ui.Frames(3);
+    ASSERT_TRUE(countdown->gameObject().activeInHierarchy()) << Screen();
+    EXPECT_FALSE(widgets::UIDriver::TextVisible("START")) << Screen();
+    for (const auto& f : CheckGameScreen()) EXPECT_EQ(f.path.find("ReBorn"), std::string::npos) << f.Line();
+    auto* opening = Hub()->startUI.get();
+    ASSERT_TRUE(opening);
+    EXPECT_TRUE(ui.WaitUntil([&] { return !opening->isPlaying && !opening->isAnimPlay; }, 5.0)) << Screen();
 }
 
 TEST_F(HudScreen, TheChatInputIsThereWithOrWithoutTheOpeningCountdown) {
