@@ -198,7 +198,7 @@ void BattlePanel::RefreshGridLeftBottom() {
         while (slot->childCount() > 2) engine::DestroyImmediate(&slot->GetChild(2)->gameObject());
         SetText(slot->Find("LabelEmpty"), "Chest Slot");
         if (engine::Transform* bg = slot->Find("SpriteBg")) bg->gameObject().SetActive(true);
-        if (chests[static_cast<size_t>(i)].empty || i == GCAnimationIndex) continue;
+        if (chests[static_cast<size_t>(i)].empty || i == GCAnimationIndex || i == landing_) continue;
         SetText(slot->Find("LabelEmpty"), "");
         if (engine::Transform* bg = slot->Find("SpriteBg")) bg->gameObject().SetActive(false);
         BuildChestItem(i);
@@ -415,6 +415,7 @@ void BattlePanel::Open(const std::shared_ptr<OpenChestRes>& r) {
 
 void BattlePanel::RefreshGetChest(int g) {
     if (getChest_) StopCoroutine(getChest_);
+    landing_ = g;
     getChest_ = StartCoroutine(PlayGetChest(g));
 }
 
@@ -422,10 +423,12 @@ engine::Routine BattlePanel::PlayGetChest(int g) {
     co_await engine::WaitForSeconds(0.3f);
     MasterControl* mc = root();
     engine::Transform* slot = Slot(g);
-    if (!mc || !mc->player || !slot) co_return;
-    const auto& chests = lobbydata::ChestsOf(*mc->player);
-    if (g < 0 || static_cast<size_t>(g) >= chests.size()) co_return;
-    const ResultChest c = chests[static_cast<size_t>(g)];
+    const auto* chests = mc && mc->player ? &lobbydata::ChestsOf(*mc->player) : nullptr;
+    if (!slot || !chests || g < 0 || static_cast<size_t>(g) >= chests->size()) {
+        landing_ = -1;
+        co_return;
+    }
+    const ResultChest c = (*chests)[static_cast<size_t>(g)];
     engine::GameObject* fly = ResourceLoader::CreateAndInitObject("OutsiderPrefab/ItemGetChest", &transform());
     if (fly) {
         engine::Transform* t = &fly->transform();
@@ -450,6 +453,7 @@ engine::Routine BattlePanel::PlayGetChest(int g) {
         co_await engine::WaitForSeconds(0.45f);
         engine::DestroyImmediate(fly);
     }
+    landing_ = -1;
     SetText(slot->Find("LabelEmpty"), "");
     if (engine::Transform* bg = slot->Find("SpriteBg")) bg->gameObject().SetActive(false);
     BuildChestItem(g);

@@ -103,4 +103,6 @@ private:
     void SendGuide();
     engine::Transform* Slot(int i) const;
     engine::RoutineHandle countdown_, getChest_;
+    // The slot the won chest is flying to: rebuilds keep it empty until it lands.
+    int landing_ = -1;
 };

@@ -163,6 +163,29 @@ TEST_F(Chests, TheChestWonInTheLastBattleStaysEmptyUntilItHasFlownIn) {
     EXPECT_EQ(State(2), BattlePanel::CHEST_UNLOCK);
 }
 
+// The slots are rebuilt while the won chest is still in the air (another chest
+// opened meanwhile): its slot waits for the landing, which leaves one chest there.
+TEST_F(Chests, ASlotRebuiltDuringTheArrivalStillGetsOneChest) {
+    BattlePanelMarks::GCAnimationIndex = 2;
+    json p = WithChests({Chest(2, 1), Chest(1, 0), Chest(2, 0)});
+    OpenLobby(p);
+    ui.Seconds(0.4);
+    ASSERT_TRUE(widgets::UIDriver::Find("ItemGetChest"));
+    json bonus = p["bonus"];
+    bonus["chests"][0]["empty"] = true;
+    Queue("openChest", json{{"success", true}, {"bonus", bonus}, {"gold", 1100}, {"gem", 500}});
+    ASSERT_TRUE(ui.Tap("TableGet/0/0/SpriteBg"));
+    ui.Frames(3);
+    ASSERT_EQ(Sent("openChest"), 1);
+    EXPECT_EQ(State(2), "empty");  // not before the flying chest lands
+    ui.Seconds(1.5);
+    EXPECT_FALSE(widgets::UIDriver::Find("ItemGetChest"));
+    engine::GameObject* slot = widgets::UIDriver::Find("TableGet/2");
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->transform().childCount(), 3);  // the empty look and one chest
+    EXPECT_EQ(State(2), BattlePanel::CHEST_UNLOCK);
+}
+
 TEST_F(Chests, ThePageLeftWithPendingGainsShowsThemWithoutPlaying) {
     OpenLobby();
     ArenaPop::arenaUp = 1;
