@@ -182,6 +182,7 @@ void BottomMenu::ForwardMenu(int page) {
         m_index = page;
         UIServices::PlayOE("SwitchPage");
         RedrawButtons();
+        if (locked) DisableBottomMenus();
         if (mc) {
             mc->HideNowPanel();
             mc->ShowWhichPanel(page);
@@ -297,6 +298,7 @@ void BottomMenu::HideTip(int button) {
 }
 
 void BottomMenu::DisableBottomMenus() {
+    locked = true;
     DisableSprite(&transform(), false);
     for (int i = 0; i < static_cast<int>(menuList.size()); ++i) {
         engine::GameObject* b = menuList[static_cast<size_t>(i)].get();
@@ -321,6 +323,7 @@ void BottomMenu::DisableBottomMenus() {
 }
 
 void BottomMenu::EnableBottomMenus() {
+    locked = false;
     RestoreSprite(&transform(), false);
     for (int i = 0; i < static_cast<int>(menuList.size()); ++i) {
         engine::GameObject* b = menuList[static_cast<size_t>(i)].get();

@@ -43,6 +43,8 @@ public:
     int m_index = -1;
     bool isGuideShow = false;
     bool hasNewMsg = false;
+    // Locked for a team wait: a page switch meanwhile keeps the lock.
+    bool locked = false;
 
     std::string GetChildPoolName() override { return "BottomMenu"; }
     void Deserialize(const engine::Fields& f) override;

@@ -124,6 +124,33 @@ TEST_F(LobbyRoot, TheStartPageFollowsTheTeamAndRoomMembership) {
     }
 }
 
+// The lobby switches the page of a player waiting in a team (its way to the
+// shop): the bars stay locked on the new page, so no button leaves the wait
+// and the battle button starts no match of its own.
+TEST_F(LobbyRoot, ASwitchDuringATeamWaitKeepsTheBarsLocked) {
+    json p = Profile();
+    p["teamId"] = "t-1";
+    OpenLobby(p);
+    ASSERT_EQ(Root()->bottomMenu->m_index, MasterControl::LEGION_PANEL);
+    Root()->ForwardShopItem(1);
+    ui.Seconds(0.8);
+    ASSERT_TRUE(Root()->bottomMenu->CheckIsShop());
+    BottomMenu* bar = Root()->bottomMenu.get();
+    for (auto* b : {&bar->btnLegion, &bar->btnGlory, &bar->btnShip, &bar->btnBattle})
+        EXPECT_FALSE((*b)->GetComponent<widgets::BoxCollider>()->enabled()) << (*b)->name;
+    for (const char* b : {"BtnBattle", "BtnBattle", "BtnGlory"}) {
+        ui.Tap(b);
+        ui.Seconds(0.8);
+    }
+    EXPECT_TRUE(Root()->bottomMenu->CheckIsShop());
+    EXPECT_FALSE(MatchPopUp());
+    EXPECT_FALSE(XUIManage::m_Instance()->IsCanBackMainPannel);
+    // The wait over, every other page's button answers again.
+    Root()->EnableMenus();
+    EXPECT_TRUE(bar->btnGlory->GetComponent<widgets::BoxCollider>()->enabled());
+    EXPECT_FALSE(bar->btnShop->GetComponent<widgets::BoxCollider>()->enabled());
+}
+
 TEST_F(LobbyRoot, APageBelowItsThresholdShowsTheLockAlsoForTheBattlePage) {
     ShipOutsideDB::shipOutside.unlockMenu = {0, 400, 0, 0, 1000};
     OpenLobby();
