@@ -3,6 +3,7 @@
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
 #include "core/Outlog.h"
+#include "session/HttpConnection.h"
 #include "session/LobbyEnd.h"
 #include "session/OutsiderIO.h"
 
@@ -13,18 +14,25 @@ std::weak_ptr<MatchGame> currentChain;
 MatchGame::MatchGame(std::string playerId, Result onResult, Failed onFailed)
     : playerId_(std::move(playerId)), matchCallback(std::move(onResult)), onFailed_(std::move(onFailed)) {}
 
-bool MatchGame::Current() const { return currentChain.lock().get() == this; }
+bool MatchGame::Current() const {
+    return currentChain.lock().get() == this && transport_ == HttpConnection::Instance().generation;
+}
+
+void MatchGame::MakeCurrent() {
+    currentChain = shared_from_this();
+    transport_ = HttpConnection::Instance().generation;
+}
 
 void MatchGame::StartMatch() {
     auto self = shared_from_this();
-    currentChain = self;
+    MakeCurrent();
     OutsiderIO::JoinMatchMsg(
         [self](std::shared_ptr<JoinMatchRes> r) { self->JoinMatch(*r); }, playerId_,
         [self](const LobbyEnd& end) { self->Ended("joinMatch", end); });
 }
 
 void MatchGame::StartPolling() {
-    currentChain = shared_from_this();
+    MakeCurrent();
     Poll();
 }
 

@@ -12,6 +12,9 @@
 // One chain runs at a time: starting a match or a poll makes that game the
 // current one, and the replies and the pending re-poll of an older game do
 // nothing (the re-poll delay cannot be cancelled, so it checks instead).
+// A restart of the lobby client (its transport made again) ends the chain
+// too: it belonged to the session the restart closed.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,7 +53,9 @@ private:
     void Poll();
     void Fail(Failure f);
     void Ended(const std::string& path, const LobbyEnd& end);
+    void MakeCurrent();
     std::string playerId_;
+    uint64_t transport_ = 0;  // the transport generation the chain was started in
     Result matchCallback;
     Failed onFailed_;
 };

@@ -21,6 +21,13 @@ namespace {
 
 using testing_support::Packed;
 
+PollingMatchRes AddressReply() {
+    PollingMatchRes r;
+    r.success = true;
+    r.serverUrl = "127.0.0.1:8102";
+    return r;
+}
+
 struct MatchChain : ::testing::Test, testing_support::ScriptedLobby {
     std::vector<std::string> results;   // "<answer>/<remaining>"
     std::vector<std::string> failures;  // "<kind>:<path>"
@@ -149,18 +156,36 @@ TEST_F(MatchChain, ANewerChainMakesTheOlderOnesRepollAndReplyStale) {
     delayed[0]();  // the older chain's re-poll comes due
     Pump();
     EXPECT_EQ(client->sent.size(), sentBefore);
-    older->PollingMatch([] {
-        PollingMatchRes r;
-        r.success = true;
-        r.serverUrl = "127.0.0.1:8102";
-        return r;
-    }());
+    older->PollingMatch(AddressReply());
     EXPECT_EQ(battles, 0);
     EXPECT_FALSE(older->Current());
     EXPECT_TRUE(newer->Current());
     Reply("pollingMatch", R"({"ts":1,"success":true,"serverUrl":"127.0.0.1:8102","remain":0})");
     EXPECT_EQ(battles, 1);
     EXPECT_EQ(results, (std::vector<std::string>{"WAIT/9", "127.0.0.1:8102/0"}));
+}
+
+// A restart of the lobby client (the "log in again" dialog while the match
+// pop-up polls) ends the chain: its re-poll due after the restart sends
+// nothing, so no battle starts in the middle of the next login pass.
+TEST_F(MatchChain, ARestartOfTheTransportEndsTheChain) {
+    auto game = Game();
+    game->StartMatch();
+    Reply("joinMatch", R"({"ts":1,"success":true,"serverUrl":"WAIT"})");
+    Reply("pollingMatch", R"({"ts":1,"success":true,"serverUrl":"WAIT","remain":4})");
+    ASSERT_EQ(delayed.size(), 1u);
+    HttpConnection::Instance().Init();
+    const size_t sentBefore = client->sent.size();
+    delayed[0]();
+    Pump();
+    EXPECT_EQ(client->sent.size(), sentBefore);
+    EXPECT_FALSE(game->Current());
+    game->PollingMatch(AddressReply());
+    EXPECT_EQ(battles, 0);
+    // A chain started after the restart runs as any other.
+    Game()->StartPolling();
+    Reply("pollingMatch", R"({"ts":1,"success":true,"serverUrl":"127.0.0.1:8102","remain":0})");
+    EXPECT_EQ(battles, 1);
 }
 
 }  // namespace
