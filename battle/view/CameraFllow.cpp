@@ -159,9 +159,9 @@ void CameraFllow::AdjustHeight(float baseLength, float baseHeight, float fallout
                                  0.5f, dt);
 }
 
-void CameraFllow::Place(engine::Vector3 tpos) {
+void CameraFllow::Place(engine::Vector3 tpos, bool turn) {
     const float r = MathSP::ClampRadian(curRotAngle);
-    transform().SetEulerAngles({curView, r * MathSP::RAD2DEG, 0.0f});
+    if (turn) transform().SetEulerAngles({curView, r * MathSP::RAD2DEG, 0.0f});
     transform().SetPosition({tpos.x - dis * std::sin(r), curHeight, tpos.z - dis * std::cos(r)});
 }
 
@@ -191,11 +191,12 @@ void CameraFllow::RefreshCam(float rotAngle, float velLerp, bool isTargetMode, f
     }
     dis = MaxViewDis(tpos);
     AdjustHeight(g_baseLength, g_baseHeight * s, fallout, dt);
-    Place(tpos);
-    if (!isShake && !isFire) return;
-    engine::Vector3 e = transform().eulerAngles();
+    // A shake or a fire kick writes the turn below, from the same yaw and
+    // pitch: the plain turn is not placed first only to be written over.
+    const bool kicked = isShake || isFire;
+    Place(tpos, !kicked);
+    if (!kicked) return;
     float pitch = curView, yaw = MathSP::ClampRadian(curRotAngle) * MathSP::RAD2DEG, roll = 0.0f;
-    (void)e;
     if (isFire) {
         fireCount += dt;
         if (fireCount > fireTime) {

@@ -108,7 +108,9 @@ private:
     void SmoothView(float velLerp, float fallout, float length, float height, float dt);
     float MaxViewDis(engine::Vector3 from) const;
     void AdjustHeight(float baseLength, float baseHeight, float fallout, float dt);
-    void Place(engine::Vector3 tpos);
+    // Behind the target at the current yaw, pitch and distance; without the
+    // turn when the caller writes the camera's turn itself.
+    void Place(engine::Vector3 tpos, bool turn = true);
     void ApplyFov(float fov, bool lod);
     engine::Vector3 TargetPos() const;
 };

@@ -86,6 +86,42 @@ TEST_F(Camera, ShakesBlurOnlyAboveTheBlurPowerAndEnd) {
     EXPECT_FALSE(cam->isShake);
 }
 
+// A shake and a fire kick turn the camera and move it nowhere: beside an
+// unshaken twin on the same ship and input it stands where the twin stands on
+// every frame, turned otherwise while they run and alike once they end.
+TEST_F(Camera, AShakeAndAFireKickOnlyTurnTheFollowingCamera) {
+    Make({{0, TEAM_1, 0, 0}});
+    auto* twinObj = engine::GameObject::Create("TwinCamera");
+    twinObj->AddComponent<engine::Camera>();
+    auto* twin = twinObj->AddComponent<CameraFllow>();
+    twin->cam = twinObj->GetComponent<engine::Camera>();
+    twin->ChangeTarget(OwnView()->GetShipTrans());
+    twin->ResetCamera(OwnView()->GetShipForward(), OwnView()->GetLength(), OwnView()->GetHeight());
+    twin->SetLookSize(Own()->GetPropertyLength(), Own()->GetPropertyHeight());
+    int turnedFrames = 0;
+    for (int i = 0; i < 90; ++i) {
+        if (i == 5) {
+            cam->ShakeCamera(3.0f, false, false);
+            cam->ShakeCamera(2.0f, true, false);
+        }
+        engine::Engine::Get().Tick(1.0f / 30.0f);
+        view->Update(Own().get(), nullptr);
+        cam->RefreshCam(120.0f, 0.5f, false, 0.0f);  // dragged on, so the camera swings round the ship
+        twin->RefreshCam(120.0f, 0.5f, false, 0.0f);
+        view->UpdateUI();
+        const engine::Vector3 p = cam->transform().position(), q = twin->transform().position();
+        ASSERT_EQ(p.x, q.x) << "frame " << i;
+        ASSERT_EQ(p.y, q.y) << "frame " << i;
+        ASSERT_EQ(p.z, q.z) << "frame " << i;
+        const engine::Quaternion a = cam->transform().rotation(), b = twin->transform().rotation();
+        const bool same = a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+        if (cam->isShake || cam->isFire) turnedFrames += same ? 0 : 1;
+        else if (i > 5) EXPECT_TRUE(same) << "frame " << i;
+    }
+    EXPECT_GT(turnedFrames, 10);
+    EXPECT_FALSE(cam->isShake || cam->isFire);
+}
+
 TEST_F(Camera, DegenerateHeightsAndCurvesKeepTheCameraFinite) {
     Make({{0, TEAM_1, 0, 0}});
     cam->curHeight = 0.0f;
