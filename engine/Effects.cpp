@@ -9,8 +9,20 @@ namespace engine {
 
 void Renderer::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
+void ParticleSystem::WakeOnPlay(Component* c) {
+    for (const auto& w : playWakers_)
+        if (w.get() == c) return;
+    playWakers_.emplace_back(c);
+}
+
+void ParticleSystem::WakePlayWakers() {
+    for (const auto& w : playWakers_)
+        if (Component* c = w.get()) c->SetLoopIdle(false);
+}
+
 void ParticleSystem::Play() {
     SetLoopIdle(false);
+    WakePlayWakers();
     if (paused_) {
         paused_ = false;
         return;
@@ -79,6 +91,7 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
+    WakePlayWakers();  // a playing system hidden until now shows again
     if (!hidden_) return;  // the first enabling is Awake's
     hidden_ = false;
     if (playOnAwake) Play();

@@ -59,6 +59,9 @@ public:
     // Brings `c` out of its loop idle when this system stops, so a component
     // waiting for the end need not look every frame.
     void WakeOnStop(Component* c) { stopWaker_ = c; }
+    // Brings each `c` out of its loop idle when this system plays or is shown
+    // again, so a component with work only while it shows need not look every frame.
+    void WakeOnPlay(Component* c);
 
     void Awake() override;
     // A pooled effect shown again plays again, as it did when first made.
@@ -86,6 +89,8 @@ private:
     int plays_ = 0;
     void Fold();
     Ref<Component> stopWaker_;
+    std::vector<Ref<Component>> playWakers_;
+    void WakePlayWakers();
 };
 
 // An animation state machine reduced to its parameters and the current state.

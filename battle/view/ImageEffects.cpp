@@ -183,6 +183,9 @@ void WaterEffect::Awake() {
         if (auto* ps = t->gameObject().GetComponent<engine::ParticleSystem>()) particles.push_back(ps);
         for (int i = t->childCount() - 1; i >= 0; --i) stack.push_back(t->GetChild(i));
     }
+    // Out of the frame loop while nothing shows: a splash that plays or shows brings it back.
+    for (const auto& r : particles)
+        if (auto* ps = r.get()) ps->WakeOnPlay(this);
 }
 
 namespace {
@@ -277,7 +280,10 @@ void WaterEffect::Update() {
             showing = true;
             break;
         }
-    if (!showing) return;
+    if (!showing) {
+        if (pendingPlays.empty()) SetLoopIdle(true);
+        return;
+    }
     // World yaw only, then the local pitch and roll of that: worked on the
     // rotations directly, so the object's own world pose is not rebuilt for
     // the step in between (the same values as setting it twice).
@@ -303,8 +309,12 @@ void WaterEffect::Update() {
 }
 
 void WaterEffect::SetEffectActive(bool b) {
-    if (b) pendingPlays.push_back(0.33f);
-    else StopEffect();
+    if (b) {
+        pendingPlays.push_back(0.33f);
+        SetLoopIdle(false);
+    } else {
+        StopEffect();
+    }
 }
 
 void WaterEffect::PlayEffect() {

@@ -399,15 +399,16 @@ TEST_F(Effects, ASplashUnderARockingHullIsLevelledEveryFrame) {
     }
 }
 
-// While no particle shows (a splash switched on that never played, or one
-// played out) the holder is left as it stands under the rocking hull; the
-// frame a splash plays it is level again, and so on while it plays.
+// While no particle shows (a splash switched on that never played, one played
+// out, or one hidden) the holder is left as it stands under the rocking hull,
+// and its component out of the frame loop; the frame a splash plays or shows
+// again it is level again, and so on while it plays.
 TEST_F(Effects, ASplashThatShowsNothingLeavesItsHolderAsItStands) {
     auto* hull = engine::GameObject::Create("uShip");
     auto* root = engine::GameObject::Create("WaterEffect", &hull->transform());
     auto* splash = engine::GameObject::Create("Splash", &root->transform())->AddComponent<engine::ParticleSystem>();
     splash->duration = 0.5f;
-    root->AddComponent<WaterEffect>();
+    auto* fx = root->AddComponent<WaterEffect>();
     // One frame under the hull rocked to (pitch, yaw, roll); true when the
     // holder's local rotation is then the levelled one for the local rotation
     // it had, false when it is left as it was (and fails the test otherwise).
@@ -429,8 +430,27 @@ TEST_F(Effects, ASplashThatShowsNothingLeavesItsHolderAsItStands) {
     ASSERT_TRUE(splash->isStopped());
     EXPECT_FALSE(frame(4, 120, 2));  // played out
     EXPECT_FALSE(frame(-1, 130, 3));
+    EXPECT_TRUE(fx->loopIdle());
     splash->Play();
     EXPECT_TRUE(frame(-3, 150, -1));
+    // Hidden while it plays, then shown again.
+    splash->SetLoop(true);
+    splash->gameObject().SetActive(false);
+    EXPECT_FALSE(frame(2, 160, 1));
+    EXPECT_FALSE(frame(-2, 170, -2));
+    EXPECT_TRUE(fx->loopIdle());
+    splash->gameObject().SetActive(true);
+    EXPECT_TRUE(frame(3, 180, 2));
+    EXPECT_FALSE(fx->loopIdle());
+    // A play asked for while idle comes a third of a second later, as on a fresh ship.
+    fx->StopEffect();
+    EXPECT_FALSE(frame(1, 190, -1));
+    ASSERT_TRUE(fx->loopIdle());
+    fx->SetEffectActive(true);
+    EXPECT_FALSE(frame(-1, 200, 1));
+    EXPECT_FALSE(frame(2, 210, -2));
+    EXPECT_FALSE(frame(-2, 220, 2));
+    EXPECT_TRUE(frame(1, 230, 1));
 }
 
 TEST_F(Effects, AFlagCyclesItsMeshesAndShowsItsCountrysSprite) {
