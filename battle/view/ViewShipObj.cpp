@@ -280,12 +280,11 @@ void ViewShipObj::ApplyPose() {
     }
 }
 
-void ViewShipObj::UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVel, bool isMoving) {
+void ViewShipObj::UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVel, bool isMoving, float dt) {
     (void)angularVel;
     const bool down = state == ObjectState::SHIPDOWN || state == ObjectState::DEAD;
     if (auto* wake = _pcontrol.get()) wake->SetEmit(isMoving && !down, isPlayer);
     if (down) return;
-    const float dt = view::FrameDt();
     Vec3f cur{posVector.x, posVector.z, rotVector.y * MathSP::DEG2RAD};
     // The nickname (for the smoothing's diagnostics) read in place, not copied each frame.
     static const std::string kNoName;
@@ -324,11 +323,10 @@ void ViewShipObj::UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVe
     if (fighterControl) fighterControl->UpdateFighter(dt);
 }
 
-void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam) {
+void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam, float dt) {
     // Turret pass: one smoothing per (rest angle, limit, aims by view angle).
     if (aimGroup_.size() != cannon.size()) GroupAims();
     const float shipRot = rotVector.y;
-    const float dt = view::FrameDt();
     for (size_t i = 0; i < cannon.size(); ++i) {
         CannonObject* c = cannon[i].get();
         const float aim = c->UseOrgAng() ? orgAng : ang;

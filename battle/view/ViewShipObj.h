@@ -119,8 +119,15 @@ public:
     bool shown = false;
 
     // --- per frame ---
-    void UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVel, bool isMoving);
-    void UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam = nullptr);
+    void UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVel, bool isMoving) {
+        UpdateShipTrans(prs, rockRot, angularVel, isMoving, view::FrameDt());
+    }
+    // The same with the frame time given: the view world reads it once a frame, not per ship.
+    void UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVel, bool isMoving, float dt);
+    void UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam = nullptr) {
+        UpdateUI(hp, ang, orgAng, needShow, cam, view::FrameDt());
+    }
+    void UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam, float dt);
     void SetUIFront(bool front) { shipUI.SetUIFront(front); }
     void ShowDiveEffect(bool isVisiable);
     void RunDead(PhysicsShipObj* phy);

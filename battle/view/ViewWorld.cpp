@@ -248,9 +248,9 @@ void ViewWorld::Update(const PhysicsShipObj* playerShip, const PhysicsPayloadObj
                 SetUI(false);
             }
             v->RunDead(phy.get());
-            v->UpdateShipTrans(phy->GetShipPosQueue(), rock, angVel, moving);
+            v->UpdateShipTrans(phy->GetShipPosQueue(), rock, angVel, moving, dt);
         } else {
-            v->UpdateShipTrans(phy->GetShipPosQueue(), rock, angVel, moving);
+            v->UpdateShipTrans(phy->GetShipPosQueue(), rock, angVel, moving, dt);
             if (v == self)
                 SetUI(!isGameOver && !(phy->CheckHasDiveSkill() && v->currentDiveStatus != DiveStatus::CAN_DOWN));
         }
@@ -295,6 +295,7 @@ void ViewWorld::Update(const PhysicsShipObj* playerShip, const PhysicsPayloadObj
 
 void ViewWorld::UpdateUI() {
     if (!selfShip) return;
+    const float dt = view::FrameDt();  // once a frame, for every ship's turret pass
     float camYaw = camera ? camera->transform().eulerAngles().y : 0.0f;
     float bearing = camYaw;
     if (!target) {
@@ -310,10 +311,10 @@ void ViewWorld::UpdateUI() {
         const auto& phy = v->Ship();
         if (!phy || phy->IsDead() || v->GetState() != ObjectState::ALIVE) continue;
         if (v == selfShip.get())
-            v->UpdateUI(phy->GetCurrentHp(), bearing, camYaw, phy->needShowRehp, camera.get());
+            v->UpdateUI(phy->GetCurrentHp(), bearing, camYaw, phy->needShowRehp, camera.get(), dt);
         else
             v->UpdateUI(phy->GetCurrentHp(), phy->GetDisplayAngle() * MathSP::RAD2DEG, 0.0f, phy->needShowRehp,
-                        camera.get());
+                        camera.get(), dt);
     }
 }
 
