@@ -1,5 +1,8 @@
 #include "engine/Camera.h"
 
+#include <bit>
+#include <cmath>
+
 #include "engine/Engine.h"
 #include "engine/EngineState.h"
 #include "engine/Registry.h"
@@ -99,6 +102,16 @@ Matrix4x4 Camera::projectionMatrix() const {
     return Matrix4x4::Perspective(fieldOfView, aspect(), nearClipPlane, farClipPlane);
 }
 
+float Camera::TanHalfFov() const {
+    const auto bits = std::bit_cast<std::uint32_t>(fieldOfView);
+    if (!tanHalfFovKept_ || bits != tanHalfFovOf_) {
+        tanHalfFov_ = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+        tanHalfFovOf_ = bits;
+        tanHalfFovKept_ = true;
+    }
+    return tanHalfFov_;
+}
+
 // Viewport points from camera-local points (+z ahead), without scale.
 Vector3 Camera::WorldToViewportPoint(Vector3 p) const {
     Vector3 l = Quaternion::Inverse(transform().rotation()) * (p - transform().position());
@@ -106,7 +119,7 @@ Vector3 Camera::WorldToViewportPoint(Vector3 p) const {
         float hh = orthographicSize, hw = orthographicSize * aspect();
         return {l.x / hw * 0.5f + 0.5f, l.y / hh * 0.5f + 0.5f, l.z};
     }
-    float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+    const float t = TanHalfFov();
     float z = l.z != 0 ? l.z : 1e-6f;
     return {l.x / (z * t * aspect()) * 0.5f + 0.5f, l.y / (z * t) * 0.5f + 0.5f, l.z};
 }
@@ -117,7 +130,7 @@ Vector3 Camera::ViewportToWorldPoint(Vector3 v) const {
         float hh = orthographicSize, hw = orthographicSize * aspect();
         l = {(v.x - 0.5f) * 2 * hw, (v.y - 0.5f) * 2 * hh, v.z};
     } else {
-        float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+        const float t = TanHalfFov();
         l = {(v.x - 0.5f) * 2 * v.z * t * aspect(), (v.y - 0.5f) * 2 * v.z * t, v.z};
     }
     return transform().position() + transform().rotation() * l;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/All.h"
 #include "engine/Testing.h"
 
@@ -35,6 +37,13 @@ TEST(CameraTest, PerspectiveProjectionRoundTripsAndRaysPassThroughThePoint) {
     ExpectNear(toP, ray.direction);
     // A point right of centre is right on the screen.
     EXPECT_GT(cam->WorldToScreenPoint({1, 0, 0}).x, 400);
+    // A zoom in and out: each projection through the field of view the camera has then.
+    for (float fov : {60.0f, 30.0f, 90.0f, 30.0f}) {
+        cam->fieldOfView = fov;
+        const float want = 0.5f + 0.5f / (std::sqrt(200.0f) * std::tan(fov * 0.5f * 3.14159265f / 180.0f) * 2.0f);
+        EXPECT_NEAR(cam->WorldToViewportPoint({1, 0, 0}).x, want, 1e-5f) << fov;
+        ExpectNear(cam->ViewportToWorldPoint({want, 0.5f, std::sqrt(200.0f)}), {1, 0, 0});
+    }
 }
 
 TEST(CameraTest, MainFollowsTagsEnablingAndDestroysAndPrefersSceneOrder) {
