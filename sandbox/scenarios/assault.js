@@ -10,7 +10,7 @@
 // what the server changes. The client's ship is sunk on the contested point
 // and reborn, so the point runs on while it is down.
 //
-// t0    point A (0, 6), radius 15, locked for 100 frames; 1200 frames to attack
+// t0    point A (0, 106), radius 15, locked for 100 frames; 1200 frames to attack
 // t100  unlocked, nobody on it
 // t120  both attackers on it: progress +10 a frame (phase steps of 250)
 // t170  a defender comes in: contested at 500, the progress held
@@ -19,7 +19,7 @@
 //       is one
 // t220  the defender is gone: +10 a frame again
 // t260  the client's ship is reborn at its spawn point
-// t270  A taken (1000): the point moves to B (60, 36), progress 0 of B
+// t270  A taken (1000): the point moves to B (60, 136), progress 0 of B
 // t290  one attacker on B: +10 a frame
 // t390  B taken (1000, the bar full)
 // t400  game over, the attackers win 2:0
@@ -27,8 +27,10 @@
 const score = require('./lib/score');
 const { sink, reborn } = require('./lib/sink');
 
-const A = { x: 0, y: 6 };
-const B = { x: 60, y: 36 };
+// Both points lie in open water beside the ships' spawn points.
+const { OPEN_WATER_Y: Y } = require('../services/battle');
+const A = { x: 0, y: Y + 6 };
+const B = { x: 60, y: Y + 36 };
 const LOCK = 100;
 const LEFT = 1200;
 

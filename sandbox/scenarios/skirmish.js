@@ -11,6 +11,8 @@
 // slow circles so that they stay near their spawn points.
 
 const score = require('./lib/score');
+// Everything stands where the ships are born, in open water.
+const { OPEN_WATER_Y: Y } = require('../services/battle');
 
 const HE = 'GUN_HE_CANNON';
 
@@ -26,7 +28,7 @@ function at(t, api) {
       api.bot(2, { mode: 1, forward: 2, turn: -1 });
       api.bot(3, { mode: 0, rho: 1, theta: 90 });
       api.send('PB_WS_SC_Foothold', {
-        id: 1, name: 'A', type: 'EFFECT_SCORE', pos_x: 0, pos_y: 6, radian: 15, lock_frames: 50,
+        id: 1, name: 'A', type: 'EFFECT_SCORE', pos_x: 0, pos_y: Y + 6, radian: 15, lock_frames: 50,
         state: 'FOOTHOLD_STATE_LOCK', full: 100, current: 0, vel: 0, team1_player_cnt: 0, team2_player_cnt: 0,
         score_state: 'FOOTHOLD_SCORE_STATE_NONE', score_full_frames: 600, score_overtime_frames: 100,
         team1_score_frames: 0, team2_score_frames: 0, rope_full_frames: 100, rope_curr_frames: 100, rope_locked: false,
@@ -41,7 +43,7 @@ function at(t, api) {
       break;
     case 8:
       api.send('PB_WS_SC_Explosion', {
-        fire_player_id: enemyShell, x: -40, y: 0, type: HE,
+        fire_player_id: enemyShell, x: -40, y: Y, type: HE,
         hitted_players: [{ hitted_player_id: self, hitted_point: 150, max_point: 1000, type: HE }],
       });
       break;
@@ -57,14 +59,14 @@ function at(t, api) {
     case 16:
       api.send('PB_WS_SC_Torpedos', {
         torpedos: [
-          { id: 101, fire_player_id: torpedoBoat, x: 38, y: 10, ang: Math.PI / 2, line_vel_x: -8, line_vel_y: -1 },
-          { id: 102, fire_player_id: torpedoBoat, x: 38, y: 14, ang: Math.PI / 2, line_vel_x: -8, line_vel_y: 1 },
+          { id: 101, fire_player_id: torpedoBoat, x: 38, y: Y + 10, ang: Math.PI / 2, line_vel_x: -8, line_vel_y: -1 },
+          { id: 102, fire_player_id: torpedoBoat, x: 38, y: Y + 14, ang: Math.PI / 2, line_vel_x: -8, line_vel_y: 1 },
         ],
       });
       break;
     case 26:
       api.send('PB_WS_SC_TorpedoState', {
-        id: 101, state: 'TORPEDO_EXPLOSION', x: -39, y: 1,
+        id: 101, state: 'TORPEDO_EXPLOSION', x: -39, y: Y + 1,
         hitted_players: [{ hitted_player_id: self, hitted_point: 200, max_point: 1000, type: 'GUN_TORPEDO' }],
       });
       break;
@@ -78,14 +80,14 @@ function at(t, api) {
     case 31:
       api.send('PB_WS_SC_Planes', {
         planes: [{
-          id: 201, fire_player_id: carrier, state: 'PLANE_NORMAL', start_x: -40, start_y: 12, end_x: 40, end_y: 12,
-          back_x: -40, back_y: 12, offset_x: 0, offset_y: 2, cur_fly_frames: 0, total_fly_frames: 80, gun_id: 5,
+          id: 201, fire_player_id: carrier, state: 'PLANE_NORMAL', start_x: -40, start_y: Y + 12, end_x: 40, end_y: Y + 12,
+          back_x: -40, back_y: Y + 12, offset_x: 0, offset_y: 2, cur_fly_frames: 0, total_fly_frames: 80, gun_id: 5,
         }],
       });
       break;
     case 40:
-      api.send('PB_WS_SC_TorpedoState', { id: 102, state: 'TORPEDO_DIMISS', x: -20, y: 20 });
-      api.send('PB_WS_SC_PropInfo', { id: 1, state: 'PROP_BORN', type: 'PROP_REPAIR', x: 10, y: 10, pid: 0, value: 100 });
+      api.send('PB_WS_SC_TorpedoState', { id: 102, state: 'TORPEDO_DIMISS', x: -20, y: Y + 20 });
+      api.send('PB_WS_SC_PropInfo', { id: 1, state: 'PROP_BORN', type: 'PROP_REPAIR', x: 10, y: Y + 10, pid: 0, value: 100 });
       break;
     case 50:
       api.send('PB_WS_SC_Foothold', footholdUpdate({ state: 'FOOTHOLD_STATE_NONE', lock_frames: 0 }));
@@ -94,7 +96,7 @@ function at(t, api) {
     case 60:
       api.send('PB_WS_SC_PlaneState', { id: 201, state: 'PLANE_BOMB', byID: 0, gun_id: 5, param: 0 });
       api.send('PB_WS_SC_Explosion', {
-        fire_player_id: carrier, x: 40, y: 12, type: 'GUN_PLANE',
+        fire_player_id: carrier, x: 40, y: Y + 12, type: 'GUN_PLANE',
         hitted_players: [{ hitted_player_id: torpedoBoat, hitted_point: 400, max_point: 1000, type: 'GUN_PLANE' }],
       });
       api.send('PB_WS_SC_Foothold', footholdUpdate({ state: 'FOOTHOLD_STATE_TEAM1', current: 0, vel: 2, team1_player_cnt: 1 }));
@@ -102,7 +104,7 @@ function at(t, api) {
     case 70:
       // The client's ship finishes the torpedo boat; the carrier assists.
       api.send('PB_WS_SC_Explosion', {
-        fire_player_id: self, x: 40, y: 12, type: HE,
+        fire_player_id: self, x: 40, y: Y + 12, type: HE,
         hitted_players: [{ hitted_player_id: torpedoBoat, hitted_point: 600, max_point: 1000, type: HE }],
       });
       api.send('PB_WS_SC_ExpEvents', { events: [{ pid: self, exp: 120 }, { pid: carrier, exp: 60 }] });
@@ -116,7 +118,7 @@ function at(t, api) {
       api.bot(torpedoBoat, { mode: 1, forward: 0, turn: 0 });
       break;
     case 80:
-      api.send('PB_WS_SC_PropInfo', { id: 1, state: 'PROP_GET', type: 'PROP_REPAIR', x: 10, y: 10, pid: self, value: 100 });
+      api.send('PB_WS_SC_PropInfo', { id: 1, state: 'PROP_GET', type: 'PROP_REPAIR', x: 10, y: Y + 10, pid: self, value: 100 });
       break;
     case 90:
       api.send('PB_WS_SC_PlaneState', { id: 201, state: 'PLANE_DISMISS', byID: 0, gun_id: 5, param: 0 });
@@ -185,7 +187,7 @@ function at(t, api) {
 
 function footholdUpdate(fields) {
   return Object.assign({
-    id: 1, name: 'A', type: 'EFFECT_SCORE', pos_x: 0, pos_y: 6, radian: 15, lock_frames: 0,
+    id: 1, name: 'A', type: 'EFFECT_SCORE', pos_x: 0, pos_y: Y + 6, radian: 15, lock_frames: 0,
     state: 'FOOTHOLD_STATE_NONE', full: 100, current: 0, vel: 0, team1_player_cnt: 0, team2_player_cnt: 0,
     score_state: 'FOOTHOLD_SCORE_STATE_NONE', score_full_frames: 600, score_overtime_frames: 100,
     team1_score_frames: 0, team2_score_frames: 0, rope_full_frames: 100, rope_curr_frames: 100, rope_locked: false,

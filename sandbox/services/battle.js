@@ -254,6 +254,10 @@ const DIVE_FRAMES = 20;
 const PLANE_RANGE = 60;
 const PLANE_FRAMES = 80;
 
+// Open water of every map: the maps' centres hold islands and shoals (the straits'
+// middle rock, the reef's ring of shoals), where a ship is born stuck inside them.
+const OPEN_WATER_Y = 100;
+
 // A player record: its team and its row in the team set the spawn pose.
 function makePlayer(s, id, team, row, type, nickname) {
   const side = team === 'TEAM_1' ? -1 : 1;
@@ -269,7 +273,7 @@ function makePlayer(s, id, team, row, type, nickname) {
       torpedo_reload: 60, plane_reload: 90, oxygen: 100,
     },
     crew: { gun_reload: 1, speed: 1, repair: 1 },
-    ms: { x: side * 40, y: row * 12, ang: side < 0 ? -Math.PI / 2 : Math.PI / 2, view_ang: 0 },
+    ms: { x: side * 40, y: OPEN_WATER_Y + row * 12, ang: side < 0 ? -Math.PI / 2 : Math.PI / 2, view_ang: 0 },
     section: 0,
   };
 }
@@ -1340,6 +1344,7 @@ function address() {
 
 module.exports = {
   name: 'battle',
+  OPEN_WATER_Y,
   start(cli) {
     loadSchema();
     const s = settle(cli || {});

@@ -117,6 +117,7 @@ async function main() {
   await battle.stop();
   await arrangedMeeting();
   await takenBackDuringThePick();
+  await bornInOpenWater();
   await assaultBattle();
   await escortBattle();
   await diveAfterRebirth();
@@ -402,6 +403,55 @@ async function arrangedMeeting() {
   await battle.stop();
 }
 
+// The walls of a map as polygons of world points: islands and shoals, by their
+// outline's corners (a curve by its control points too), the centre's 1x1 red
+// box at the world origin. Both mirror images, whichever way the map's y runs.
+function wallsOf(mapId) {
+  const maps = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'content', 'tables', 'mapConfig.json'), 'utf8')).maps;
+  const svg = fs.readFileSync(path.join(__dirname, '..', '..', 'content', 'maps',
+    maps.find((m) => m.id === mapId).svg + '.svg'), 'utf8');
+  const red = /<rect x="([\d.]+)" y="([\d.]+)" width="1" height="1" fill="#FF0000"/.exec(svg);
+  const cx = Number(red[1]) + 0.5;
+  const cy = Number(red[2]) + 0.5;
+  const walls = [];
+  for (const m of svg.matchAll(/<(?:polygon|path) fill="#(?:00FFFF|0000FF)" (?:points|d)="([^"]+)"/g)) {
+    const n = m[1].split(/[^-\d.]+/).filter((t) => t !== '').map(Number);
+    const pts = [];
+    for (let i = 0; i + 1 < n.length; i += 2) pts.push([n[i] - cx, n[i + 1] - cy]);
+    walls.push(pts, pts.map(([x, y]) => [x, -y]));
+  }
+  return walls;
+}
+
+function inside(pts, x, y) {
+  let odd = false;
+  for (let i = 0, j = pts.length - 1; i < pts.length; j = i++) {
+    const [xi, yi] = pts[i];
+    const [xj, yj] = pts[j];
+    if ((yi > y) !== (yj > y) && x < ((xj - xi) * (y - yi)) / (yj - yi) + xi) odd = !odd;
+  }
+  return odd;
+}
+
+// A battle of its own on every map: each of sixteen ships is born in open water,
+// clear of the islands and shoals by more than a hull's half width, not inside one.
+async function bornInOpenWater() {
+  for (const mapId of [1, 2, 3]) {
+    const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '5', 'over-frame': '2', 'run-on': '1',
+      'prepare-ms': '20', players: '16', 'map-id': String(mapId) });
+    const got = await play({ port: info.port, timeoutMs: 5000 });
+    await battle.stop();
+    const born = got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS')
+      .map((g) => g.msg.dynamic_info.ms);
+    assert.strictEqual(born.length, 16);
+    const walls = wallsOf(mapId);
+    for (const ms of born)
+      for (const [dx, dy] of [[0, 0], [5, 0], [-5, 0], [0, 5], [0, -5]])
+        assert(!walls.some((w) => inside(w, (ms.x || 0) + dx, (ms.y || 0) + dy)),
+          `map ${mapId}: a ship born at (${ms.x || 0}, ${ms.y || 0}) lies in an island or a shoal`);
+  }
+}
+
 // A scenario played to its end from the side of `selfId`: its messages, the
 // relayed frame each came with (the batch after it), the game's mode and map
 // and the own team checked.
@@ -470,6 +520,9 @@ async function assaultBattle() {
       'an attacker fewer while the client attacker is down');
     assert(msgs[0].lock_frames > 0 && msgs.slice(1).every((m) => m.lock_frames === 0));
     assert(msgs[6].pos_x !== msgs[5].pos_x || msgs[6].pos_y !== msgs[5].pos_y, 'the second point stands elsewhere');
+    const walls = wallsOf(1);
+    for (const m of [msgs[0], msgs[6]])
+      assert(!walls.some((w) => inside(w, m.pos_x || 0, m.pos_y || 0)), 'each point lies in open water');
     assert.strictEqual(msgs[msgs.length - 1].cur_progress, msgs[msgs.length - 1].max_progress, 'the last point is taken');
     for (let i = 1; i < msgs.length; i++) {
       const a = Object.assign({}, msgs[i - 1]);
