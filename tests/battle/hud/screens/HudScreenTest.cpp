@@ -980,6 +980,33 @@ TEST_F(HudScreen, ColdSecondaryGunsShowTheirGaugeWithoutTheOverheatWord) {
     EXPECT_EQ(Screen().find("\"Overheat\""), std::string::npos) << Screen();
 }
 
+// Overheated guns drained to their last step still show that step and the
+// overheat word; once the heat is gone the bar and the word go with the gauge's
+// frame, leaving neither a sliver of heat nor "Overheat" on cold guns.
+TEST_F(HudScreen, TheHeatBarAndItsOverheatWordGoWithTheFrameWhenTheLastHeatHasDrained) {
+    AddShipType(8, "cannon", "sub_gun", "");
+    Start(GM_TeamDeath, [](uint32_t id, PB_WS_SC_PlayerInfo& p) {
+        if (id == 0) p.mutable_static_info()->mutable_ship_data()->set_ship_id(8);
+    });
+    ASSERT_TRUE(battle->pc && battle->pc->sgb) << Screen();
+    auto model = std::make_shared<SubGunObject>(nullptr);  // maximum heat 100
+    battle->pc->SetSubGun(model);
+    model->usePower = model->rePower;  // one drain step left after an overheat
+    model->state = SubGunObject::REPOWER;
+    model->stopFire = true;
+    model->tempFrame = 10;
+    Tick(3);
+    EXPECT_NE(Screen().find("sprite=BatUI/heat_bar fill=0.05"), std::string::npos) << Screen();
+    EXPECT_NE(Screen().find("\"Overheat\""), std::string::npos) << Screen();
+    model->usePower = 0;  // the drain's last step
+    model->stopFire = false;
+    model->state = SubGunObject::MAXPOWER;
+    Tick(3);
+    EXPECT_EQ(Screen().find("heat_bar"), std::string::npos) << Screen();
+    EXPECT_EQ(Screen().find("heat_border"), std::string::npos) << Screen();
+    EXPECT_EQ(Screen().find("\"Overheat\""), std::string::npos) << Screen();
+}
+
 TEST_F(HudScreen, ASubmergedSubmarineShowsWhereAnyTeamMateSeesItOnTheMap) {
     // Ship type 7 dives; the enemy submarine (2) lies beside the team mate (1), far from the own ship.
     AddShipType(7, "", "", "dive");
