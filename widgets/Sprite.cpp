@@ -31,7 +31,8 @@ void Sprite::MakePixelPerfect() {
 
 std::string Sprite::Describe() const {
     std::string s = "sprite=" + (atlasName.empty() ? std::string() : atlasName + "/") + spriteName;
-    if (type == SpriteType::Filled) {
+    // A segmented bar (a ship's life) draws its fill whatever its type.
+    if (type == SpriteType::Filled || cellCount > 0) {
         char buf[32];
         std::snprintf(buf, sizeof buf, " fill=%.2f", fillAmount_);
         s += buf;

@@ -406,6 +406,8 @@ TEST_F(HudComponents, TheShownLifeDrainsTowardTheRealOneAndTheMarkerWaitsForIt) 
     EXPECT_EQ(bar->tempLife(), 100000);
     for (int i = 0; i < 10; ++i) bar->RefreshLifeBar(0.1f);
     EXPECT_EQ(bar->tempLife(), 50000);  // about one second
+    // The screen's description reads the bar as drawn: half of it, 5 of its 11 cells full.
+    EXPECT_NE(bar->lifeBar->Describe().find(" fill=0.50 cells=5/11"), std::string::npos) << bar->lifeBar->Describe();
     // A new maximum keeps the shown value, within the new maximum, and redraws the cells.
     bar->UpdateLife(40000, 180000 * 2, false);
     EXPECT_EQ(bar->maxLife, 180000);
