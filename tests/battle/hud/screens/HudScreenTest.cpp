@@ -1007,6 +1007,36 @@ TEST_F(HudScreen, TheHeatBarAndItsOverheatWordGoWithTheFrameWhenTheLastHeatHasDr
     EXPECT_EQ(Screen().find("\"Overheat\""), std::string::npos) << Screen();
 }
 
+// A gun group out of action (a deck whose planes were shot down) marks its
+// icon, and the mark leaves its reload's seconds readable.
+TEST_F(HudScreen, AGunOutOfActionShowsItsMarkBesideItsReloadSeconds) {
+    AddShipType(8, "plane_near", "plane_far", "");
+    CannonProperty deck;
+    deck.type = "plane";
+    deck.id = 1;
+    deck.name = "deck_near";
+    deck.coolDown = 20;
+    deck.gun_count = 3;
+    deck.pos = std::vector<float>{0, 3, 4};
+    deck.Init();
+    ShipDB::pros->back()->guns = std::make_shared<std::vector<CannonProperty>>(std::vector<CannonProperty>{deck});
+    Start(GM_TeamDeath, [](uint32_t id, PB_WS_SC_PlayerInfo& p) {
+        if (id == 0) p.mutable_static_info()->mutable_ship_data()->set_ship_id(8);
+    });
+    auto own = battle->GetViewWorld()->GetPlayerShip();
+    ASSERT_TRUE(own && !own->cannon.empty()) << Screen();
+    CannonObject* gun = own->cannon.front().get();
+    gun->SetCD(300, 0);
+    gun->SetDead();
+    gun->AddCooldown(50);
+    Tick(5);
+    const std::string screen = Screen();
+    ASSERT_NE(screen.find("sprite=BatUI/gun_dead"), std::string::npos) << screen;
+    ASSERT_NE(screen.find("/CdTime d="), std::string::npos) << screen;
+    for (const auto& f : CheckGameScreen())
+        EXPECT_EQ(f.path.find("CdTime"), std::string::npos) << f.Line();
+}
+
 TEST_F(HudScreen, ASubmergedSubmarineShowsWhereAnyTeamMateSeesItOnTheMap) {
     // Ship type 7 dives; the enemy submarine (2) lies beside the team mate (1), far from the own ship.
     AddShipType(7, "", "", "dive");
