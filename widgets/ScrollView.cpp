@@ -119,6 +119,9 @@ void ScrollView::MoveAbsolute(Vector3 abs) {
 }
 
 bool ScrollView::RestrictWithinBounds(bool instant) {
+    // A hidden list measures as no content: kept inside that, it would spring
+    // off its place as soon as it shows again (a row's tap that hid it).
+    if (!gameObject().activeInHierarchy()) return false;
     const Vector3 off = ConstrainOffset();
     if (off.sqrMagnitude() < 1e-6f) {
         springing_ = false;  // placed inside meanwhile: an older spring's target is stale

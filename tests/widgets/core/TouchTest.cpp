@@ -167,6 +167,30 @@ TEST_F(UiFixture, ADragStartingAnywhereOnAListMovesItAndATapStillTaps) {
     EXPECT_EQ(knobLog->log, "press dragstart drag release dragend ");
 }
 
+// A row whose tap hides its list (a screen that opens the row's detail in the
+// list's place): the list let go while hidden keeps its place, and shows there again.
+TEST_F(UiFixture, AListLetGoWhileHiddenStaysWhereItWasWhenShownAgain) {
+    auto* view = ClippedList({0, 0, 600, 400});
+    view->dragEffect = widgets::ScrollView::DragEffect::MomentumAndSpring;
+    engine::GameObject* list = &view->gameObject();
+    for (int k = 0; k < 10; ++k) {
+        auto* row = Button("Row" + std::to_string(k), 640, 360 + 160 - 100.0f * k, 580, 80, 1, &list->transform());
+        widgets::EventTrigger::Get(row)->onClick.push_back([list] { list->SetActive(false); });
+    }
+    ui.Frames(2);
+    auto at = [&] { return list->transform().localPosition().y; };
+    ui.Drag({640, 300}, {640, 500}, 8);
+    ui.Frames(40);  // any fling and spring settled
+    const float scrolled = at();
+    ASSERT_GT(scrolled, 100);
+    ui.Tap({640, 360});
+    ASSERT_FALSE(list->activeSelf());
+    EXPECT_NEAR(at(), scrolled, 1);
+    list->SetActive(true);
+    ui.Frames(30);
+    EXPECT_NEAR(at(), scrolled, 1);
+}
+
 }  // namespace
 
 // The hit areas are kept from frame to frame and taken again exactly when
