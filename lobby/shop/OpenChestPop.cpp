@@ -20,6 +20,8 @@
 #include "platform/AnalyticsReport.h"
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
+#include "widgets/Grid.h"
+#include "widgets/Root.h"
 #include "widgets/Tween.h"
 
 namespace {
@@ -35,6 +37,33 @@ bool PlainName(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](unsigned char c) {
         return c >= 0x20 && c != 0x7f && c != '/' && c != '\\';
     });
+}
+
+// The summary's grid keeps its cell size while its rows fit above the screen's
+// bottom; a chest of many kinds shrinks it about its top edge and the middle
+// of its lines until its last row is on the screen.
+void FitSummaryGrid(engine::Transform* grid) {
+    auto* g = grid ? grid->gameObject().GetComponent<widgets::Grid>() : nullptr;
+    engine::Transform* parent = grid ? grid->parent() : nullptr;
+    widgets::Root* root = grid ? widgets::Root::Find(&grid->gameObject()) : nullptr;
+    if (!g || !parent || !root || g->cellHeight <= 0) return;
+    const int n = static_cast<int>(g->GetChildList().size());
+    const int perLine = g->maxPerLine > 0 ? g->maxPerLine : std::max(1, n);
+    const int rows = (n + perLine - 1) / perLine;
+    if (rows == 0) return;
+    // Both stay where the template put them whatever the scale.
+    const engine::Vector3 at = grid->localPosition();
+    const float was = grid->localScale().y > 0 ? grid->localScale().y : 1.0f;
+    const float top = at.y + g->cellHeight / 2 * was;
+    const float middle = at.x + (perLine - 1) * g->cellWidth / 2 * was;
+    const float bottomWorld =
+        root->transform().TransformPoint({0, -static_cast<float>(root->activeHeight()) / 2, 0}).y;
+    const float bottom = parent->InverseTransformPoint({0, bottomWorld, 0}).y;
+    const float need = rows * g->cellHeight;
+    const float s = top - need < bottom ? std::clamp((top - bottom) / need, 0.1f, 1.0f) : 1.0f;
+    if (s == was) return;
+    grid->SetLocalScale({s, s, s});
+    grid->SetLocalPosition({middle - (perLine - 1) * g->cellWidth / 2 * s, top - g->cellHeight / 2 * s, at.z});
 }
 
 int CommaFree(const std::string& s) {
@@ -377,6 +406,7 @@ engine::Routine OpenChestPop::Summary() {
         }
         co_await engine::NextFrame{};
         Relayout(grid);
+        FitSummaryGrid(grid);
     }
     co_await engine::NextFrame{};
     count = -1;

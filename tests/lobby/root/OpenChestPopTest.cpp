@@ -20,6 +20,7 @@
 #include "lobby/shop/ShopPanel.h"
 #include "platform/host/HostDevice.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "ui/ScreenCheck.h"
 #include "widgets/Tween.h"
 
 namespace {
@@ -209,6 +210,38 @@ TEST_F(ChestOpening, ASingleCardGoesStraightToTheSummaryAndPartGoldRollsAtClose)
     EXPECT_GE(top->goldRecord, 1000);
     ui.Seconds(3);
     EXPECT_EQ(top->goldRecord, 1150);
+}
+
+// A chest of every part kind of the fleet: "You Got:" lists all of them on the
+// screen, however many rows its grid takes.
+TEST_F(ChestOpening, ASummaryOfEveryPartKindStaysOnTheScreen) {
+    OpenLobby();
+    SpecialChest chest;
+    chest.gold = 700;
+    chest.gem = 12;
+    for (int s = 0; s < 6; ++s)
+        for (int p = 0; p < 4; ++p) {
+            Reward r;
+            r.shipId = s;
+            r.moduleIdx = p;
+            r.count = 1 + s + p;
+            chest.rewards.push_back(r);
+        }
+    OpenChestPop::SetOpenInfo(chest, player->gold, player->gem,
+                              kh_record::ValueToJson<nlohmann::ordered_json>(player->dock));
+    ASSERT_EQ(OpenChestPop::openInfos.size(), 26u);
+    OpenChestPop* pop = Open(2);
+    ASSERT_TRUE(pop);
+    ui.Seconds(0.9f);
+    for (int taps = 0; taps < 40 && !On(pop, "ItemGet"); ++taps) {
+        pop->Tap();
+        ui.Seconds(0.5f);
+    }
+    ASSERT_TRUE(On(pop, "ItemGet"));
+    ui.Seconds(1.5f);
+    EXPECT_EQ(pop->transform().Find("ItemGet/GridGet")->childCount(), 26);
+    for (const auto& f : CheckGameScreen())
+        EXPECT_EQ(f.path.find("ItemGet"), std::string::npos) << f.Line();
 }
 
 TEST_F(ChestOpening, TheModelByQualityWithItsArenaFlagMvpBadgeAndHolidayPart) {
