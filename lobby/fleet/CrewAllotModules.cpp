@@ -181,6 +181,9 @@ void CrewAllotModules::ShowNextLevel() {
     const auto& order = ShipOutsideDB::shipOutside.crewColorOrder;
     const int level = p && p->crew.caption ? p->crew.caption->level : 0;
     if (level < 0 || static_cast<size_t>(level) >= order.size()) return;
+    // The top captain level opens nothing more: no seat waits for a level past it.
+    const auto& exp = ShipOutsideDB::shipOutside.crewExp;
+    if (!exp.empty() && static_cast<size_t>(level) >= exp.size()) return;
     const int c = order[static_cast<size_t>(level)];
     const int k = GetNextLevelOrderIndex(c);
     engine::Transform* cell = k < 0 || k >= CELLS ? nullptr : Cell(c, k);

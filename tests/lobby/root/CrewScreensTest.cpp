@@ -9,6 +9,7 @@
 #include "core/CrewDB.h"
 #include "core/GameConfig.h"
 #include "core/KeelhornFileMgr.h"
+#include "core/ShipOutside.h"
 #include "core/StandInLog.h"
 #include "core/TextTool.h"
 #include "engine/Input.h"
@@ -164,6 +165,29 @@ TEST_F(CrewScreens, ThePaneShowsTheCurrentShipsDeckItsSeatsAndTheNextSeat) {
     EXPECT_EQ(player->dock.ShipAt(1)->deckIdx, 1);  // the ship keeps its deck
 }
 
+
+// A captain at the top level has no further level: the seat after his last
+// open one stays locked, announcing no level that never comes.
+TEST_F(CrewScreens, ATopLevelCaptainIsPromisedNoFurtherSeat) {
+    const auto& exp = ShipOutsideDB::shipOutside.crewExp;
+    const auto& order = ShipOutsideDB::shipOutside.crewColorOrder;
+    const int top = static_cast<int>(exp.size());
+    ASSERT_GT(top, 0);
+    ASSERT_LT(static_cast<size_t>(top), order.size());
+    json p = Crewed();
+    p["crew"]["caption"] = {{"level", top}, {"exp", exp.back()}};
+    for (auto& d : p["crew"]["decks"]) d["crews"] = json::array();
+    for (auto& d : p["crew"]["decks"])
+        for (int i = 0; i < top; ++i) d["crews"].push_back("");
+    OpenCrew(p);
+    ASSERT_TRUE(Pane());
+    const int c = order[static_cast<size_t>(top)];
+    const int k = static_cast<int>(std::count(order.begin(), order.begin() + top, c));
+    const std::string cell = std::string(c == 0 ? "GridGray/" : c == 1 ? "GridWhite/" : "GridBlue/") + std::to_string(k);
+    EXPECT_EQ(LabelText(cell + "/LabelNextLevel"), "");
+    EXPECT_EQ(LabelText(cell + "/LabelOpen"), "");
+    EXPECT_NE(Sprite(cell).find("_lock"), std::string::npos) << Sprite(cell);
+}
 TEST_F(CrewScreens, ALockedSeatDoesNothingAndAnEmptySeatOffersTheFreeCopiesInOrder) {
     OpenCrew();
     Press("GridGray/2");
