@@ -386,6 +386,9 @@ void GameCore::NeedAbort() {
 void GameCore::DisBatResouce() {
     SetState(CoreState::MAINUI);
     if (pushSystem) pushSystem->RequestPush();
+    // The battle's team channel goes with it: left, and not joined again in
+    // the lobby by the driver, whatever road led out of the battle.
+    VoiceChatSystem::isSelfAlone = true;
     VoiceChatSystem::LeaveChannel();
     AudioTools::Instance().StopBGM();
     AudioTools::Instance().Clear();

@@ -7,6 +7,7 @@
 #include "session/LobbyMarks.h"
 #include "ui/Btn.h"
 #include "platform/VoiceChatSystem.h"
+#include "platform/host/HostVoice.h"
 
 namespace {
 
@@ -192,6 +193,45 @@ TEST_F(BattleRoad, LeavingABattleDropsQueuedLobbyRequestsWithoutCallback) {
     http.Update();
     EXPECT_EQ(callbacks, 1);
     EXPECT_FALSE(http.loadingShown);
+}
+
+}  // namespace
+
+namespace {
+
+// Quitting through the battle's settings, a match lost before it began or the
+// restart dialog: the team's voice channel is left and stays left in the lobby,
+// as after the score board.
+TEST_F(BattleRoad, EveryRoadOutOfABattleLeavesItsVoiceChannelForGood) {
+    struct Road {
+        const char* name;
+        void (GameCore::*leave)();
+    };
+    const Road roads[] = {{"back to the lobby", &GameCore::ToOutSider}, {"restart", &GameCore::ReStart}};
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        if (VoiceChatDriver* d = VoiceChatSystem::voiceChatDriver.get()) engine::DestroyImmediate(&d->gameObject());
+        VoiceChatSystem::ResetForTests();
+        HostVoice::Current() = {};
+        InLobby();
+        core().pd->arena = 2;
+        core().pd->clientConfig = {{"voiceChat", true}};
+        KeelhornFileMgr::Instance().SaveVoiceChatHear(true);
+        KeelhornFileMgr::Instance().SaveVoiceChatSpeak(true);
+        VoiceChatSystem::Init();
+        core().ToBattle();
+        VoiceChatSystem::SetChannelId("m1", "1", false);
+        eng->Run(2);
+        ASSERT_EQ(HostVoice::Current().Count("joinChannel"), 1);
+
+        (core().*r.leave)();
+        eng->Run(3);
+        EXPECT_EQ(HostVoice::Current().Count("leaveChannel"), 1);
+        EXPECT_EQ(HostVoice::Current().Count("joinChannel"), 1);
+        EXPECT_EQ(VoiceChatSystem::voiceChatStatus, VoiceChatSystem::VOICE_CHAT_LEAVE_STATUS);
+    }
+    VoiceChatSystem::ResetForTests();
+    HostVoice::Current() = {};
 }
 
 }  // namespace
