@@ -78,6 +78,13 @@ void AudioTools::StopBGM() {
     if (AudioManager* a = Player()) a->StopBGM();
 }
 
+void AudioTools::StopBattleBGM() {
+    AudioManager* a = Player();
+    if (!a) return;
+    a->StopBGM();
+    if (a->mBGMName == BATTLE_BGM) a->mBGMName.clear();
+}
+
 void AudioTools::Clear() {
     if (AudioManager* a = Player()) a->Clear();
 }

@@ -10,6 +10,7 @@
 class AudioTools : public Singleton<AudioTools> {
 public:
     static constexpr const char* PREFAB = "JD-Prefabs/AudioPrefab";
+    static constexpr const char* BATTLE_BGM = "BattleBg";
 
     engine::Ref<AudioManager> audio;
 
@@ -23,8 +24,11 @@ public:
     void OpenSe();
     void CloseSe();
     void PlayBgm(const std::string& name);
-    void PlayRandomBgm() { PlayBgm("BattleBg"); }
+    void PlayRandomBgm() { PlayBgm(BATTLE_BGM); }
     void StopBGM();
+    // The battle is over: the music stops, and the battle's track is no longer
+    // the one a later Init (the boot after a restart) plays again.
+    void StopBattleBGM();
     void Clear();
     // Null when the effect is unknown, switched off, silent or too far.
     engine::AudioSource* PlaySE(const std::string& name, engine::GameObject* target = nullptr, float delay = 0.f,

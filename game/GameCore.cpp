@@ -390,7 +390,7 @@ void GameCore::DisBatResouce() {
     // the lobby by the driver, whatever road led out of the battle.
     VoiceChatSystem::isSelfAlone = true;
     VoiceChatSystem::LeaveChannel();
-    AudioTools::Instance().StopBGM();
+    AudioTools::Instance().StopBattleBGM();
     AudioTools::Instance().Clear();
     if (CoreSeam::batNetClose) CoreSeam::batNetClose();
     else BatNet::Instance().Close();

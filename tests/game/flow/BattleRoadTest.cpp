@@ -2,6 +2,9 @@
 // forwarding and the pause rule.
 #include "FlowFixture.h"
 
+#include "core/AudioManager.h"
+#include "core/AudioTools.h"
+
 #include "engine/Resources.h"
 #include "session/Player.h"
 #include "session/LobbyMarks.h"
@@ -232,6 +235,42 @@ TEST_F(BattleRoad, EveryRoadOutOfABattleLeavesItsVoiceChannelForGood) {
     }
     VoiceChatSystem::ResetForTests();
     HostVoice::Current() = {};
+}
+
+}  // namespace
+
+namespace {
+
+// The boot scene starts the audio again and plays the current track: after a
+// restart out of a battle (a lost link, a kick) that is no longer the battle's
+// music, while a restart from the lobby keeps the lobby's.
+TEST_F(BattleRoad, ARestartOutOfABattleDoesNotPlayTheBattleMusicAgain) {
+    struct Case {
+        const char* track;
+        bool inBattle;
+        const char* afterBoot;  // empty: silent until a screen asks for music
+    };
+    const Case cases[] = {{"BattleBg", true, ""}, {"HomeBg", false, "HomeBg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.track);
+        AudioTools::DestroyInstance();
+        AudioTools& audio = AudioTools::Instance();
+        audio.Init();
+        ASSERT_TRUE(audio.audio.get());
+        InLobby();
+        if (c.inBattle) core().ToBattle();
+        audio.PlayBgm(c.track);
+        eng->Run(2);
+
+        core().ReStart();
+        audio.Init();  // the boot scene's start
+        eng->Run(2);
+        engine::AudioSource* music = audio.audio->bgmSource.get();
+        ASSERT_TRUE(music);
+        const std::string playing = music->isPlaying() && music->clip ? music->clip->name : std::string();
+        EXPECT_EQ(playing, c.afterBoot);
+    }
+    AudioTools::DestroyInstance();
 }
 
 }  // namespace
