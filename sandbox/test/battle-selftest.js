@@ -129,6 +129,7 @@ async function main() {
   await lobbyFleet();
   await tutorialShip();
   await loggedInElsewhere();
+  await edgeShapes();
   console.log('battle self-test passed:', names.length, 'frames');
 }
 
@@ -645,6 +646,57 @@ async function slowNetwork() {
   assert.ok(longest >= 300, `a pause of the hold's length (${longest} ms)`);
   const after = batches.slice(gaps.indexOf(longest) + 1);
   assert.ok(after.length >= 10 && after[9] - after[0] < 150, 'the held batches arrive bunched');
+}
+
+// The edge scenario's shapes reach the client as sent: numbers no enumeration
+// names, ids nobody launched, stamps behind and far ahead of their batch,
+// duplicates, empty lists and the long ones, each in one frame.
+async function edgeShapes() {
+  const { LONG } = require('../scenarios/edges');
+  const { got, frameOf } = await playScenario('edges', '0', 'TEAM_1', ['GM_TeamDeath', 1]);
+  const all = (name, pick = () => true) => got.map((g, i) => ({ ...g, at: frameOf[i] }))
+    .filter((g) => g.name === name && pick(g.msg));
+  const one = (name, pick) => {
+    const found = all(name, pick);
+    assert.strictEqual(found.length, 1, `one ${name} ${pick}`);
+    return found[0];
+  };
+  const run = got.findIndex((g) => g.name === 'PB_WS_SC_DynamicGameInfo');
+  const first = frameOf[run];
+  // Each enumeration field keeps the bare number on the wire.
+  assert.strictEqual(one('PB_WS_SC_PlaneState', (m) => m.id === 668).msg.state, 42);
+  assert.strictEqual(one('PB_WS_SC_TorpedoState', (m) => m.id === 556).msg.state, 9);
+  assert.strictEqual(one('PB_WS_SC_PlayerEffect', (m) => m.player_id === 1).msg.type, 999);
+  assert.strictEqual(one('PB_WS_SC_OutOfBounds', (m) => !m.player_id).msg.state, 7);
+  assert.deepStrictEqual(all('PB_WS_SC_PlayerInfo', (m) => m.status === 77).map((g) => g.msg.player_id), [43, 1]);
+  // Ids the battle never had, and nothing launched them before.
+  assert.strictEqual(one('PB_WS_SC_BattleEvent', (m) => m.dst_pid === 77).msg.infos[1].type_mask, 0xffffffff);
+  const launched = all('PB_WS_SC_Torpedos').flatMap((g) => g.msg.torpedos || []).map((t) => t.id);
+  assert.ok(!launched.includes(555) && one('PB_WS_SC_TorpedoState', (m) => m.id === 555));
+  assert.strictEqual(one('PB_WS_SC_PlaneState', (m) => m.id === 666).msg.state, 'PLANE_DEAD');
+  assert.strictEqual(one('PB_WS_SC_PlayerInfo', (m) => m.player_id === 42).msg.status, 'ACTIVE_PLAYER_STATUS');
+  // Ship 3 killed twice in one frame.
+  const twice = all('PB_WS_SC_BattleEvent', (m) => m.dst_pid === 3);
+  assert.deepStrictEqual(twice.map((g) => [g.msg.frame, g.msg.reborn_secs]), [[first + 6, 0xffffffff], [first + 6, 0xffffffff]]);
+  // Stamps: behind the batch it comes with, and far ahead of the battle.
+  const behind = one('PB_WS_SC_Explosion', (m) => m.frame === first + 2);
+  assert.ok(behind.at > first + 2, 'the world has already stepped its frame');
+  one('PB_WS_SC_Explosion', (m) => m.frame === 0xffffffff);
+  one('PB_WS_SC_BattleEvent', (m) => m.frame === 0x80000000);
+  assert.deepStrictEqual(all('PB_WS_SC_GameplayPong').map((g) => g.msg.server_frame || 0), [0xffffffff, 0]);
+  // Empty lists and the long ones.
+  assert.ok(one('PB_WS_SC_Torpedos', (m) => !(m.torpedos || []).length));
+  assert.ok(one('PB_WS_SC_ExpEvents', (m) => !(m.events || []).length));
+  assert.strictEqual(one('PB_WS_SC_ExpEvents', (m) => (m.events || []).length > 1).msg.events.length, LONG.exp);
+  assert.strictEqual(one('PB_WS_SC_Explosion', (m) => (m.hitted_players || []).length > 1).msg.hitted_players.length, LONG.hits);
+  assert.strictEqual(one('PB_WS_SC_Torpedos', (m) => (m.torpedos || []).length > 1).msg.torpedos.length, LONG.torpedos);
+  assert.strictEqual(one('PB_WS_SC_Planes', (m) => (m.planes || []).length > 1).msg.planes.length, LONG.planes);
+  assert.strictEqual(one('PB_WS_ChatMsg').msg.msg.length, 5000);
+  // The board names a ship that never sailed and the client twice.
+  const over = got[got.length - 1];
+  assert.strictEqual(over.name, 'PB_WS_SC_GameOver');
+  assert.deepStrictEqual([over.msg.frame, over.msg.winner_mvp, over.msg.loser_mvp], [first + 100, 99, 98]);
+  assert.deepStrictEqual(over.msg.player_scores.map((p) => p.player_id || 0), [99, 0, 0, 1, 2, 3]);
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });
