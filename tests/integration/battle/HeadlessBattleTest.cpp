@@ -258,6 +258,27 @@ TEST_F(HeadlessBattle, ALongBattleUnderFireKeepsItsHeapFlat) {
     EXPECT_GE(r.applied.count("AddExplosionToView") ? r.applied.at("AddExplosionToView") : 0, 250);
 }
 
+// The sandbox's edge shapes (unnamed enumeration numbers, ids the battle never
+// had, stamps behind and far ahead of the world, duplicate kills, long lists)
+// are skipped or applied as they come, and the battle runs on to its board.
+TEST_F(HeadlessBattle, MessagesAtTheWiresEdgesLeaveTheBattleRunningToItsBoard) {
+    auto sb = std::make_unique<Sandbox>(std::vector<std::string>{"--only", "battle", "--battle-scenario", "edges",
+                                                                 "--battle-frame-ms", "20", "--battle-prepare-ms",
+                                                                 "100"});
+    ASSERT_TRUE(sb->Ok()) << sb->Error();
+    const BattleDemoReport r = Live(sb->Port("battle"));
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.finalState, "END");
+    EXPECT_TRUE(r.gameOverStage);
+    EXPECT_TRUE(r.dialogs.empty());
+    EXPECT_GE(r.remoteFrames, 100);
+    // Ship 77 once and ship 3 twice; the kill stamped 2^31 never comes due.
+    EXPECT_EQ(r.kills, 3);
+    // The salvo in a line and torpedo 700 of a ship not in the battle.
+    EXPECT_EQ(r.applied.count("AddTorpedoToView") ? r.applied.at("AddTorpedoToView") : 0, 301);
+    EXPECT_GT(r.diagnostics, 0);
+}
+
 // keelhorn --replay on a recording cut before its battle was matched: the run
 // ends within seconds, says why, and exits 1.
 TEST_F(HeadlessBattle, ARecordingThatEndsBeforeItsBattleStartsEndsTheRunAndSaysSo) {
