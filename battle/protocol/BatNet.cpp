@@ -98,6 +98,7 @@ void BatNet::Init(BatNetBattle* battle, const std::string& accountId) {
     // Leftovers of an earlier battle must not reach this one's first batch.
     tempFireCmd.clear();
     tempMoveState.reset();
+    runStarted = false;
     state = WAIT;
 }
 
@@ -105,6 +106,7 @@ void BatNet::Init(BatNetBattle* battle) {
     mb = battle;
     tempFireCmd.clear();
     tempMoveState.reset();
+    runStarted = false;
     state = CONNECTED;
 }
 
@@ -205,11 +207,17 @@ void BatNet::HandleMessage(const NetPacketPtr& packet) {
     case MT_PB_WS_SC_DynamicGameInfo:
         if (auto m = Decode<PB_WS_SC_DynamicGameInfo>(p)) {
             if (m->remote_frame() > kMaxFrame || m->local_frame() > kMaxFrame) {
-                Outlog::Debug(fmt::format("drop running-game message: frame out of range (local {}, remote {})",
-                                          m->local_frame(), m->remote_frame()));
+                Outlog::Warn(fmt::format("drop running-game message: frame out of range (local {}, remote {})",
+                                         m->local_frame(), m->remote_frame()));
+                // Without a first one the battle never starts while the server plays on: a broken link.
+                if (!runStarted) {
+                    Close();
+                    if (mb) mb->ErrorDailog(std::nullopt);
+                }
                 break;
             }
             tempFrame = m->remote_frame();
+            runStarted = true;
             if (mb) mb->StartRun(m);
         }
         break;

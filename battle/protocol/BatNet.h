@@ -96,6 +96,8 @@ public:
 
     // Fields, in the order the client keeps them.
     uint32_t tempFrame = 0;
+    // A running-game message was taken in this battle.
+    bool runStarted = false;
     int state = DIS;
     std::string pid;
     std::vector<std::shared_ptr<all_msg::PB_WS_FireCmd>> tempFireCmd;

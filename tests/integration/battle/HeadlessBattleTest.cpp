@@ -279,6 +279,26 @@ TEST_F(HeadlessBattle, MessagesAtTheWiresEdgesLeaveTheBattleRunningToItsBoard) {
     EXPECT_GT(r.diagnostics, 0);
 }
 
+// A running-game message whose frames the world cannot count (beyond 2^31) is
+// dropped; the battle then cannot start, so it ends in the warning dialog
+// instead of waiting on the loading HUD while the server plays on.
+TEST_F(HeadlessBattle, ARunningGameMessageBeyondTheWorldsFrameRangeEndsInTheWarningDialog) {
+    auto sb = Start({"--battle-remote-frame", "4294967000", "--battle-over-frame", "4294967100"});
+    ASSERT_TRUE(sb->Ok());
+    engine::SceneManager::RegisterScene(GameCore::SCENE_LOGIN, nlohmann::json{{"objects", nlohmann::json::array()}});
+    BattleDemoOptions o;
+    o.port = sb->Port("battle");
+    o.frameSeconds = 0.05f;
+    o.wallLimitSeconds = 20;
+    const BattleDemoReport r = RunHeadlessBattle(o);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.finalState, "FREE");
+    EXPECT_EQ(r.received.count("StartRun"), 0u);
+    ASSERT_EQ(r.dialogs, std::vector<std::string>{"Warning / Disconnected"});
+    ASSERT_TRUE(TipTools::PressConfirm());
+    EXPECT_EQ(GameCore::Instance().state, CoreState::MAINUI);
+}
+
 // keelhorn --replay on a recording cut before its battle was matched: the run
 // ends within seconds, says why, and exits 1.
 TEST_F(HeadlessBattle, ARecordingThatEndsBeforeItsBattleStartsEndsTheRunAndSaysSo) {
