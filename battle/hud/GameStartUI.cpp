@@ -17,7 +17,10 @@ void GameStartUI::Open(all_msg::GAME_MODE mode, engine::GameObject* uiPanel, con
     for (auto* p : {msgPanel.get(), controlPanel.get(), mapPanel.get()})
         if (p) p->SetAlpha(0.0f);
     for (auto* w : {TopPanel.get(), torpedoWarning.get(), TopComp.get()})
-        if (w) w->SetAlpha(0.0f);
+        if (w) {
+            w->SetAlpha(0.0f);
+            HoldTouches(w);
+        }
     isPlaying = true;
     aimset = std::move(aimSet);
     hud::SetKey(mapName.get(), map);
@@ -89,6 +92,28 @@ void GameStartUI::FadeIn(float delay, bool topComp) {
         if (w) NSpringAlpha::Begin(&w->gameObject(), 1.0f, 1.0f, delay, TweenType::EaseIn);
 }
 
+void GameStartUI::HoldTouches(widgets::Widget* w) {
+    for (auto* c : w->gameObject().GetComponentsInChildren<widgets::BoxCollider>(true))
+        if (c->enabled()) {
+            c->SetEnabled(false);
+            heldTouches.emplace_back(c);
+        }
+}
+
+void GameStartUI::ReleaseTouches(bool topComp) {
+    const engine::GameObject* top = TopComp ? &TopComp->gameObject() : nullptr;
+    std::vector<engine::Ref<widgets::BoxCollider>> kept;
+    for (auto& r : heldTouches) {
+        widgets::BoxCollider* c = r.get();
+        if (!c) continue;
+        bool underTop = false;
+        for (const engine::GameObject* g = &c->gameObject(); g && !underTop; g = g->parentObject()) underTop = g == top;
+        if (underTop && !topComp) kept.push_back(r);
+        else c->SetEnabled(true);
+    }
+    heldTouches = std::move(kept);
+}
+
 void GameStartUI::ShowPanel() {
     if (opening.empty()) opening = "countdown";
     hud::Show(mapName, true);
@@ -111,6 +136,8 @@ void GameStartUI::ShowPanelNoCount() {
 }
 
 void GameStartUI::CountDownEnd() {
+    // The panels' fade-in starts now (after the countdown, or at once after a lesson).
+    ReleaseTouches(true);
     hud::Show(TimeLeft, false);
     isPlaying = false;
     hud::Show(uipanel.get(), true);
@@ -153,6 +180,7 @@ void GameStartUI::ShowReplayPanel() {
 }
 
 void GameStartUI::ReplayCountDownEnd() {
+    ReleaseTouches(false);
     hud::Show(TimeLeft, false);
     isPlaying = false;
     hud::Show(uipanel.get(), true);

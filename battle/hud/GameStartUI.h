@@ -61,4 +61,9 @@ private:
     void StartShowPanel();
     void ShowReplayPanel();
     void FadeIn(float delay, bool topComp);
+    // The top bar's buttons while it is drawn at alpha 0: switched off with the
+    // alpha, given back when it fades in (a replay keeps TopComp's off).
+    void HoldTouches(widgets::Widget* w);
+    void ReleaseTouches(bool topComp);
+    std::vector<engine::Ref<widgets::BoxCollider>> heldTouches;
 };

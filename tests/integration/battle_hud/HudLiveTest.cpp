@@ -308,7 +308,8 @@ TEST_F(HudLive, TheTeamVoiceChannelIsJoinedMutedAndLeftOnTheHostsVoiceEngine) {
     ASSERT_TRUE(ui.WaitUntil([] { return HostVoice::Current().Count("joinChannel") > 0; }, 10.0));
     EXPECT_EQ(last("joinChannel"), (std::vector<std::string>{VoiceChatSystem::channelId, "keelhorn", "0"}));
     EXPECT_EQ(last("enableLocalAudio"), std::vector<std::string>{"false"});
-    // Speak on the HUD: the microphone opens.
+    // Speak on the HUD, once the opening has faded the top bar in: the microphone opens.
+    ASSERT_TRUE(ui.WaitUntil([&] { return battle->batUI->startUI && !battle->batUI->startUI->isPlaying; }, 20.0));
     ASSERT_TRUE(ui.Tap("VoiceChat/BtnSpeak")) << widgets::UIDriver::Snapshot();
     ui.Seconds(0.5);
     EXPECT_EQ(last("enableLocalAudio"), std::vector<std::string>{"true"});

@@ -105,6 +105,7 @@ protected:
         auto dyn = std::make_shared<PB_WS_SC_DynamicGameInfo>();
         battle->StartRun(dyn);
         feeding = true;
+        if (!throughOpening) return;
         // The opening counter of a first activation, then the controls are free.
         ASSERT_TRUE(ui.WaitUntil(
             [&] {
@@ -146,6 +147,7 @@ protected:
     }
 
     widgets::UIDriver ui{0.1};
+    bool throughOpening = true;  // Start waits for the opening's end
     bool feeding = false;
     int fed = 0;
 };
@@ -299,6 +301,34 @@ TEST_F(HudScreen, TheSettingsDialogHoldsTheControlsCancelGivesThemBackConfirmLea
     ASSERT_TRUE(ui.Tap("SettingBorder/BtnConfirm")) << Screen();
     ui.Frames(2);
     EXPECT_EQ(outSiders, 1);
+}
+
+// The opening's countdown draws the top bar at alpha 0: none of its buttons
+// answers a finger there until the bar fades in.
+TEST_F(HudScreen, TheTopBarsButtonsTakeNoTouchWhileTheOpeningDrawsItAtAlphaZero) {
+    throughOpening = false;
+    Start();
+    ASSERT_TRUE(ui.WaitUntil([&] { return Hub() && Hub()->startUI && Hub()->startUI->isPlaying; }, 10.0)) << Screen();
+    const char* buttons[] = {"SettingBtn", "ScoreBtn"};
+    for (const char* b : buttons) {
+        auto at = widgets::UIDriver::ScreenPointOf(b);
+        ASSERT_TRUE(at) << b;
+        EXPECT_NE(widgets::UIDriver::ObjectAt(*at), widgets::UIDriver::Find(b)) << b;
+    }
+    ASSERT_TRUE(ui.Tap("SettingBtn"));
+    ui.Frames(2);
+    EXPECT_FALSE(Hub()->settingBorder) << Screen();
+    EXPECT_FALSE(widgets::UIDriver::TextVisible("Quit Battle")) << Screen();
+    ASSERT_TRUE(ui.Tap("ScoreBtn"));
+    ui.Frames(2);
+    EXPECT_FALSE(Hub()->tempScoreBoard) << Screen();
+    // Faded in, they answer again.
+    ASSERT_TRUE(ui.WaitUntil([&] { return !Hub()->startUI->isPlaying; }, 20.0)) << Screen();
+    for (const char* b : buttons)
+        EXPECT_EQ(widgets::UIDriver::ObjectAt(*widgets::UIDriver::ScreenPointOf(b)), widgets::UIDriver::Find(b)) << b;
+    ASSERT_TRUE(ui.Tap("SettingBtn"));
+    ui.Frames(2);
+    EXPECT_TRUE(Hub()->settingBorder) << Screen();
 }
 
 // A finger steering hard over while a second one opens the settings dialog,
