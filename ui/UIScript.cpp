@@ -350,7 +350,14 @@ bool UIScript::Resolve(const Target& t, engine::Vector2 base, engine::Vector2& a
 
 void UIScript::NoteCover(engine::GameObject* aimed, engine::Vector2 at, std::ostream& out) const {
     engine::GameObject* hit = widgets::UIDriver::ObjectAt(at);
-    if (!aimed || !hit) return;
+    if (!hit) return;
+    // A button faded out with the bar or panel it sits on is away for the player,
+    // yet its touch area answers: say so. An area drawn at alpha 0 of its own
+    // (a mask, a drag area) is meant to be invisible and to take touches.
+    if (const auto* w = hit->GetComponent<widgets::Widget>(); w && w->alpha() > 0.01f && w->finalAlpha() <= 0.01f)
+        out << "ui-script: line " << actions_[next_].line << " (" << actions_[next_].source << "): the touch lands on "
+            << hit->transform().path() << ", which is drawn at alpha 0\n";
+    if (!aimed) return;
     for (engine::GameObject* g = hit; g; g = g->parentObject())
         if (g == aimed) return;
     // What lies over the aimed object takes the touch, as it would a finger's:

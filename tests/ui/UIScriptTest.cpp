@@ -223,6 +223,28 @@ TEST_F(UIScriptRun, ATouchTakenByWhatLiesOverItsTargetIsNamed) {
     EXPECT_EQ(out.str().find("lands on"), std::string::npos) << out.str();
 }
 
+TEST_F(UIScriptRun, ATouchOnAButtonFadedOutWithWhatHoldsItIsNamed) {
+    // A bar drawn at alpha 0 with the fire button on it: the button still answers.
+    auto* bar = engine::GameObject::Create("Bar", &panelGo->transform());
+    bar->AddComponent<widgets::Sprite>()->SetAlpha(0.0f);
+    engine::GameObject* fire = widgets::UIDriver::Find("Fire");
+    fire->transform().SetParent(&bar->transform(), true);
+    // A mask drawn at alpha 0 of its own is meant to take touches unseen.
+    auto* mask = Button("Mask", 900, 200, 200, 100, 5);
+    mask->GetComponent<widgets::Sprite>()->SetAlpha(0.0f);
+    auto s = Make("tap Fire\ntap Torpedo\n");
+    Run(s);
+    const std::string said = out.str();
+    EXPECT_NE(said.find("ui-script: line 1 (tap Fire): the touch lands on " + fire->transform().path() +
+                        ", which is drawn at alpha 0"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("line 2 (tap Torpedo): the touch lands on " + mask->transform().path() + ", which is drawn"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("which lies over"), std::string::npos) << said;  // the mask over Torpedo, as before
+}
+
 TEST_F(UIScriptRun, APathThatNamesSeveralObjectsTakesTheOneAFingerReachesOrFailsNamingThem) {
     // A list of rows each with its own "Join": one row scrolled far above the
     // screen, one on the screen but clipped out of the list, one in the list.
