@@ -190,16 +190,17 @@ void PlayerController::procDragEnd(engine::GameObject* b) {
 void PlayerController::UpdateSpeedFillAmount(const std::shared_ptr<ViewShipObj>& v) {
     const Weapon* w = v ? v->GetShipWeapon() : nullptr;
     if (!w) return;
-    const auto slots = Slots(w);
+    // Read in place: this runs every step.
+    const std::string* slots[3] = {&w->first, &w->second, &w->third};
     const auto btns = SkillBtns();
     bool dive = false;
     for (size_t i = 0; i < 3; ++i) {
-        if (slots[i].empty() || !btns[i]) continue;
-        if (slots[i] == "dive") {
+        if (slots[i]->empty() || !btns[i]) continue;
+        if (*slots[i] == "dive") {
             dive = true;
             btns[i]->RefreshDiveSkillBtnStatus(v->GetDiveSkillStatus());
         } else {
-            btns[i]->RefreshSkillBtnStatus(v->CheckSkillCanUse(slots[i]));
+            btns[i]->RefreshSkillBtnStatus(v->CheckSkillCanUse(*slots[i]));
         }
     }
     if (dive)

@@ -43,7 +43,7 @@ void FireBtn::Init(const std::string& s, SkillCallback cb, SkillCallback stop) {
     stopSkillCallback = std::move(stop);
 }
 
-void FireBtn::SetSkillBtnStatus(const std::string& statusSuffix, const std::string& diveStatus) {
+void FireBtn::SetSkillBtnStatus(std::string_view statusSuffix, std::string_view diveStatus) {
     auto* s = bg.get();
     if (!s) {
         // The button's own sprite, looked up once (the refresh asks every step).

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "battle/sim/EffectObject.h"
 #include "engine/Component.h"
@@ -39,7 +40,8 @@ public:
     SkillCallback stopSkillCallback;
     bool skillPressed = false;
     std::string skill;
-    std::map<std::string, std::string> skillBtnStatusDic;
+    // Keyed with std::less<>: the per-step refresh looks up by its constant suffix, with no string made.
+    std::map<std::string, std::string, std::less<>> skillBtnStatusDic;
 
     // The sprite prefix of a skill ("" for a name without one).
     static std::string Prefix(const std::string& skill);
@@ -48,7 +50,7 @@ public:
     void Init(const std::string& skill, SkillCallback skillCallback, SkillCallback stopSkillCallback);
     void RefreshSkillBtnStatus(bool canPress);
     void RefreshDiveSkillBtnStatus(DiveStatus status);
-    void SetSkillBtnStatus(const std::string& statusSuffix, const std::string& diveStatus);
+    void SetSkillBtnStatus(std::string_view statusSuffix, std::string_view diveStatus);
     void Reset();
     void procTouchDown(engine::GameObject* button) override;
     void procTouchUp(engine::GameObject* button) override;
