@@ -116,6 +116,11 @@ TEST_F(ShipMenu, CellsShowTheProgressOfEachShipInItsCategoryRow) {
         for (int k = 0; k < 4; ++k) {
             const int s = ShipModule::CellShip(c, k);
             EXPECT_EQ(cells->GetChild(k)->gameObject().activeSelf(), s >= 0) << k;
+            // The shipped table puts each ship where its category's row looks for it.
+            if (s >= 0) {
+                EXPECT_EQ(Text(cells->GetChild(k)->Find("SpriteBg/LabelTypeName")), Text(row->Find("LabelQuality")))
+                    << "cell " << k << " ship " << s;
+            }
         }
         EXPECT_EQ(row->Find("SpriteFrame")->gameObject().GetComponent<widgets::Sprite>()->height == 520, i > 2);
     }
