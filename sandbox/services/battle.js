@@ -258,6 +258,21 @@ const PLANE_FRAMES = 80;
 // middle rock, the reef's ring of shoals), where a ship is born stuck inside them.
 const OPEN_WATER_Y = 100;
 
+// The ship table's own battle values of a ship id (none for an id it lacks):
+// the server sails each ship with its table's repair and reload times.
+const SHIP_TABLE = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'content', 'tables', 'newShip.json'), 'utf8'));
+function tableValues(shipId) {
+  const t = SHIP_TABLE.find((x) => x.ship_id === shipId);
+  if (!t) return {};
+  const out = {};
+  for (const k of ['repair', 'reload', 'torpedo_reload', 'torpedo_speed']) if (Number.isFinite(t[k])) out[k] = t[k];
+  return out;
+}
+// A ship record taking the ship id of `over`; a new ship brings its table
+// values, the same ship keeps what a scenario gave it.
+const shipOf = (base, over) =>
+  Object.assign({}, base, over.ship_id === base.ship_id ? {} : tableValues(over.ship_id), over);
+
 // A player record: its team and its row in the team set the spawn pose.
 function makePlayer(s, id, team, row, type, nickname) {
   const side = team === 'TEAM_1' ? -1 : 1;
@@ -267,11 +282,11 @@ function makePlayer(s, id, team, row, type, nickname) {
     type,
     nickname,
     country: 'US',
-    ship: {
-      ship_id: s.shipId, level: 1, parts_lvl: [1, 1, 1], deck_idx: 0, hp: 1000, speed: 1.0,
+    ship: shipOf({
+      level: 1, parts_lvl: [1, 1, 1], deck_idx: 0, hp: 1000, speed: 1.0,
       repair: 10, damage: 100, reload: 30, sub_damage: 10, torpedo_damage: 300, torpedo_speed: 2.0,
       torpedo_reload: 60, plane_reload: 90, oxygen: 100,
-    },
+    }, { ship_id: s.shipId }),
     crew: { gun_reload: 1, speed: 1, repair: 1 },
     ms: { x: side * 40, y: OPEN_WATER_Y + row * 12, ang: side < 0 ? -Math.PI / 2 : Math.PI / 2, view_ang: 0 },
     section: 0,
@@ -312,7 +327,7 @@ function arrangedPlayers(s, arrangement) {
       const p = makePlayer(s, list.length, team, row, 'IS_PLAYER', x.name || `Player${list.length}`);
       p.userId = x.userId;
       if (x.legion) p.legion = x.legion;
-      if (x.shipId) p.ship.ship_id = x.shipId;
+      if (x.shipId) p.ship = shipOf(p.ship, { ship_id: x.shipId });
       list.push(p);
     });
     if (!people.length) list.push(makePlayer(s, list.length, team, 0, 'IS_ROBOT', `Bot${list.length}`));
@@ -859,7 +874,7 @@ class Battle {
     // A scenario's own ship (`ownShip`) stays: its script is written for that ship's weapons.
     const fleet = fleetHook && conn.userId && !p.ownShip ? fleetHook(conn.userId) : null;
     if (!p.ships && Array.isArray(fleet) && fleet.length) {
-      p.ships = fleet.map((x) => Object.assign({}, p.ship, x));
+      p.ships = fleet.map((x) => shipOf(p.ship, x));
       p.ship = Object.assign({}, p.ships[0]);
     }
     const profile = profileHook && conn.userId ? profileHook(conn.userId) : null;
@@ -1010,7 +1025,7 @@ class Battle {
     const pick = { player_id: p.id, state: m.state || 'SHIP_SELECT_STATE_NONE' };
     if (m.ship_data) {
       pick.ship_data = pickedShip(p, m.ship_data.ship_id || 0, m.ship_data.deck_idx || 0);
-      p.ship = Object.assign({}, p.ship, pick.ship_data);
+      p.ship = shipOf(p.ship, pick.ship_data);
     }
     p.select = pick;
     this.broadcast('PB_WS_PlayerShipSelect', pick);

@@ -313,6 +313,7 @@ async function lobbyFleet() {
   const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '6', 'run-on': '1', 'prepare-ms': '30' });
   const fleet = [{ ship_id: 9, level: 2, parts_lvl: [1, 1, 0, 0], deck_idx: 1 }, { ship_id: 3, level: 1, parts_lvl: [0, 0, 0, 0], deck_idx: 0 }];
   battle.fleetLookup((userId) => (userId === 'fay' ? fleet : null));
+  const table = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'content', 'tables', 'newShip.json'), 'utf8'));
   const own = (got) => got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && (g.msg.prepare_info || g.msg.static_info || {}).is_you);
   const ship = (r) => { const d = r.ship_data || {}; return [d.ship_id || 0, d.level || 0, d.deck_idx || 0]; };
   for (const [userId, pick, before, after] of [
@@ -325,6 +326,11 @@ async function lobbyFleet() {
     assert.deepStrictEqual(ship(first.ship_select), before, `${userId}'s selection before any pick`);
     const last = got.filter((g) => g.msg.static_info).pop().msg.static_info;
     assert.deepStrictEqual(ship(last), after, `${userId} sails`);
+    // ... with the ship table's repair and reload times of the ship he sails.
+    const t = table.find((x) => x.ship_id === after[0]);
+    const d = last.ship_data;
+    assert.deepStrictEqual([d.repair, d.reload, d.torpedo_reload, d.torpedo_speed],
+      [t.repair, t.reload, t.torpedo_reload, t.torpedo_speed], `${userId}'s ship values`);
   }
   battle.fleetLookup(null);
   await battle.stop();
