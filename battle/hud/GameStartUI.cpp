@@ -101,14 +101,12 @@ void GameStartUI::HoldTouches(widgets::Widget* w) {
 }
 
 void GameStartUI::ReleaseTouches(bool topComp) {
-    const engine::GameObject* top = TopComp ? &TopComp->gameObject() : nullptr;
+    const engine::Transform* top = TopComp ? &TopComp->transform() : nullptr;
     std::vector<engine::Ref<widgets::BoxCollider>> kept;
     for (auto& r : heldTouches) {
         widgets::BoxCollider* c = r.get();
         if (!c) continue;
-        bool underTop = false;
-        for (const engine::GameObject* g = &c->gameObject(); g && !underTop; g = g->parentObject()) underTop = g == top;
-        if (underTop && !topComp) kept.push_back(r);
+        if (!topComp && top && c->transform().IsChildOf(top)) kept.push_back(r);
         else c->SetEnabled(true);
     }
     heldTouches = std::move(kept);
