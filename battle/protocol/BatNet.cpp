@@ -207,10 +207,14 @@ void BatNet::HandleMessage(const NetPacketPtr& packet) {
     case MT_PB_WS_SC_DynamicGameInfo:
         if (auto m = Decode<PB_WS_SC_DynamicGameInfo>(p)) {
             if (m->remote_frame() > kMaxFrame || m->local_frame() > kMaxFrame) {
-                Outlog::Warn(fmt::format("drop running-game message: frame out of range (local {}, remote {})",
-                                         m->local_frame(), m->remote_frame()));
+                const std::string what = fmt::format("drop running-game message: frame out of range (local {}, remote {})",
+                                                     m->local_frame(), m->remote_frame());
                 // Without a first one the battle never starts while the server plays on: a broken link.
-                if (!runStarted) {
+                // During the run a bad one is dropped, at debug level (a server could send one a frame).
+                if (runStarted) {
+                    Outlog::Debug(what);
+                } else {
+                    Outlog::Warn(what);
                     Close();
                     if (mb) mb->ErrorDailog(std::nullopt);
                 }
