@@ -152,7 +152,12 @@ void RemoteWorld::RemovePlayer(int id) {
         Outlog::Debug("remove world removeplayer  not find id = " + std::to_string(id));
         return;
     }
-    if (auto* body = AsBody(*it)) body->SetSleep(true);
+    if (auto* body = AsBody(*it)) {
+        body->SetSleep(true);
+        // Left out of every step from now on, its hull must leave the water too,
+        // or the others would run into a ship nobody sees.
+        if (auto* b2d = body->GetBox2d()) b2d->SetActive(false);
+    }
     ships.erase(it);
     ForgetShipSlots();  // holds no removed ship
 }

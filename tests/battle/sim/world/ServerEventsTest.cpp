@@ -261,6 +261,26 @@ TEST_F(EventsTest, OfflinePlayerLeavesTheShipListButNotItsTeam) {
     EXPECT_EQ(w->GetAllShips().size(), 2u);
 }
 
+TEST_F(EventsTest, AnOfflinePlayersHullIsNoLongerInTheWater) {
+    ShipPtr gone = S(2);  // at (0, 60), across the own ship's bow
+    w->AddPlayerStates(Status(2, OFFLINE_PLAYER_STATUS, 1));
+    StepTo(2);
+    ASSERT_FALSE(S(2));
+    // The own ship sails at full speed through where the hull lay.
+    PB_WS_MoveState ms;
+    ms.set_y(45.0f);
+    ms.set_line_vel_y(20.0f);
+    w->GetPlayerShip()->SetMoveState(ms);
+    w->SetCreateCmd([] { return std::optional<PB_WS_UserCmd>(Cmd(1, 5, 0)); });
+    for (int i = 0; i < 20; ++i) {
+        w->AddPlayerAction(Batch(w->GetFrame(), {Cmd(3, 0, 0)}));
+        w->Update(0.1f);
+    }
+    EXPECT_GT(w->GetPlayerShip()->GetPos().y, 70.0f);
+    EXPECT_FLOAT_EQ(gone->GetPos().x, 0.0f);
+    EXPECT_FLOAT_EQ(gone->GetPos().y, 60.0f);
+}
+
 TEST_F(EventsTest, LoginWaitsForItsFrameAndJoinsTheRightTeam) {
     auto login = Player(7, TEAM_1, false);
     login->set_status(LOGIN_PLAYER_STATUS);
