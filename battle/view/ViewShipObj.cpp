@@ -707,11 +707,7 @@ void ViewShipObj::SetActive(bool b, const ReloadField* cdFrame, int remoteFrame)
 void ViewShipObj::ResetShipTrans1(Vec2f pos, Vec3f rot, float ang) {
     (void)rot;
     rebornTime += 1;
-    if (auto* smoke = tempDeathShip.get()) ViewEffects::Destroy(&smoke->gameObject());
-    if (waterDownFx) ViewEffects::Destroy(waterDownFx.get());
-    tempDeathShip = nullptr;
-    waterDownFx = nullptr;
-    deathSmoke = waterDown = false;
+    EndDeathFx();
     if (auto* b = burnSys.get()) b->StopBurn();
     isBurnFire = false;
     posVector = {pos.x, 0.0f, pos.y};
@@ -806,14 +802,18 @@ void ViewShipObj::Down(float dt) {
     }
     downTime += dt;
     if (downTime >= static_cast<float>(GameConfig::SHIP_DOWN_TIME)) {
-        if (auto* smoke = tempDeathShip.get()) ViewEffects::Destroy(&smoke->gameObject());
-        if (waterDownFx) ViewEffects::Destroy(waterDownFx.get());
-        tempDeathShip = nullptr;
-        waterDownFx = nullptr;
-        deathSmoke = waterDown = false;
+        EndDeathFx();
         state = ObjectState::DEAD;
         SetActive(false, nullptr, 0);
     }
+}
+
+void ViewShipObj::EndDeathFx() {
+    if (auto* smoke = tempDeathShip.get()) ViewEffects::Destroy(&smoke->gameObject());
+    if (waterDownFx) ViewEffects::Destroy(waterDownFx.get());
+    tempDeathShip = nullptr;
+    waterDownFx = nullptr;
+    deathSmoke = waterDown = false;
 }
 
 // --- status effects ------------------------------------------------------------------------------

@@ -132,6 +132,9 @@ public:
     void ShowDiveEffect(bool isVisiable);
     void RunDead(PhysicsShipObj* phy);
     void Down(float dt);
+    // The death smoke and the water closing over the hull go back to the pool
+    // (a respawn, the end of the sinking, the player leaving the battle).
+    void EndDeathFx();
     void UpdateCd(int frame);
     void SetActive(bool b, const ReloadField* cdFrame, int remoteFrame);
     void ResetShipTrans1(Vec2f pos, Vec3f rot, float ang);

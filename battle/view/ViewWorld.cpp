@@ -142,6 +142,8 @@ void ViewWorld::RemovePlayer(int rid) {
     }
     auto v = std::static_pointer_cast<ViewShipObj>(*it);
     v->SetActive(false, nullptr, 0);
+    // The water of a sinking plays apart from the hull and would play on where it went under.
+    v->EndDeathFx();
     if (auto* obj = v->GetShipTrans()) engine::Destroy(obj);
     if (target && v->Ship() == target) target = nullptr;
     if (v == selfShip) selfShip = nullptr;

@@ -344,6 +344,38 @@ TEST_F(Death, ASunkShipStopsSmokingAndLeavesTheWorldsCollisionsUntilItRespawns) 
     EXPECT_EQ(enemy->GetRebornTime(), 2);
 }
 
+// A player who leaves the battle takes the whole of its ship with it: the
+// effects of its death, wherever they play, go back to the pool, whether it
+// leaves while its hull smokes or while it goes under.
+TEST_F(Death, AShipThatLeavesWhileSinkingGivesBackItsSmokeAndItsWater) {
+    auto* pool = engine::GameObject::Create("Pool");
+    auto* sp = pool->AddComponent<engine::SpawnPool>();
+    pool->AddComponent<PrefabManager>();
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 50, 0}, {3, TEAM_2, -50, 0}});
+    Frames(3);
+    auto spawned = [&](const char* name) {
+        auto* p = sp->GetPrefabPool(name);
+        return p ? p->spawnedCount() : 0;
+    };
+    Ship(2)->SetDead();
+    Ship(3)->SetDead();
+    Frames(2);  // both smoke
+    ASSERT_EQ(spawned("FX_death ship"), 2);
+    view->RemovePlayer(3);  // gone while its hull smokes
+    Frame();
+    EXPECT_EQ(spawned("FX_death ship"), 1);
+    Frames(94);  // ship 2 goes under
+    ASSERT_EQ(view->GetShipById(2)->GetState(), ObjectState::SHIPDOWN);
+    ASSERT_EQ(spawned("FX_Wate ship down"), 1);
+    view->RemovePlayer(2);
+    Frame();
+    EXPECT_EQ(spawned("FX_death ship"), 0);
+    EXPECT_EQ(spawned("FX_Wate ship down"), 0);
+    // Both are idle in the pool, ready for the next sinking.
+    EXPECT_EQ(sp->GetPrefabPool("FX_death ship")->despawnedCount(), 2);
+    EXPECT_EQ(sp->GetPrefabPool("FX_Wate ship down")->despawnedCount(), 1);
+}
+
 }  // namespace
 }  // namespace viewtest
 
