@@ -397,16 +397,16 @@ void ViewShipObj::SetDiveEffect(float speed) {
         ViewAudio::PlaySE("SubmarineDiveUp", GetShipTrans(), 0, false, 1, "");
 }
 
-void ViewShipObj::ShowDiveEffect(bool isVisiable) {
+void ViewShipObj::ShowDiveEffect(bool isVisiable, bool labels) {
     bool open;
     if (isVisiable) {
         open = currentDiveStatus != DiveStatus::CAN_DOWN;
-        shipUI.SetActive(true);
+        if (labels) shipUI.SetActive(true);
     } else {
         open = currentDiveStatus == DiveStatus::UP_PROGRESS || currentDiveStatus == DiveStatus::DOWN_PROGRESS ||
                currentDiveStatus == DiveStatus::NONE;
-        if (currentDiveStatus == DiveStatus::CAN_UP) shipUI.SetActive(false);
-        if (currentDiveStatus == DiveStatus::UP_PROGRESS) shipUI.SetActive(true);
+        if (labels && currentDiveStatus == DiveStatus::CAN_UP) shipUI.SetActive(false);
+        if (labels && currentDiveStatus == DiveStatus::UP_PROGRESS) shipUI.SetActive(true);
     }
     if (open != diveEffectHasOpen) {
         diveEffectHasOpen = open;

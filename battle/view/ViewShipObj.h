@@ -129,7 +129,8 @@ public:
     }
     void UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam, float dt);
     void SetUIFront(bool front) { shipUI.SetUIFront(front); }
-    void ShowDiveEffect(bool isVisiable);
+    // `labels` false: the marker follows the dive, the label is left as it is (after the game over).
+    void ShowDiveEffect(bool isVisiable, bool labels = true);
     void RunDead(PhysicsShipObj* phy);
     void Down(float dt);
     // The death smoke and the water closing over the hull go back to the pool

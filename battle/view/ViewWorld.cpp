@@ -270,7 +270,8 @@ void ViewWorld::Update(const PhysicsShipObj* playerShip, const PhysicsPayloadObj
                     visible = d.Length() <= GameConfig::SubVisiableDis;
                 }
             }
-            v->ShowDiveEffect(visible);
+            // The game over has taken every label off for good.
+            v->ShowDiveEffect(visible, !isGameOver);
         }
     }
     if (selfShip && selfShip->CheckHasDiveSkill() && showDetectedHint) {

@@ -65,6 +65,27 @@ TEST_F(Materials, TheSubmergedMarkerTakesTheTeamColourAndOpensWithTheDive) {
     EXPECT_FALSE(enemy->shipUI.active);  // a submerged enemy out of sight has no label
 }
 
+// The game over takes every label off; a submarine's dive does not bring its
+// label back while the battle closes (seen, or coming up out of sight).
+TEST_F(Materials, AfterTheGameOverASubmarinesDiveBringsNoLabelBack) {
+    Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 5}, {2, TEAM_2, 40, 0, MathSP::PI / 2, 5}, {3, TEAM_2, 900, 0, 0, 5}});
+    auto seen = view->GetShipById(2);
+    auto rising = view->GetShipById(3);
+    seen->currentDiveStatus = DiveStatus::CAN_UP;
+    rising->currentDiveStatus = DiveStatus::UP_PROGRESS;
+    Frame();
+    ASSERT_TRUE(seen->shipUI.active);
+    ASSERT_TRUE(rising->shipUI.active);
+    view->SetGamelOver();
+    Frames(3);
+    for (const auto& v : view->GetAllShips()) {
+        SCOPED_TRACE(v->GetId());
+        EXPECT_FALSE(v->shipUI.active);
+    }
+    // The marker still follows the dive.
+    EXPECT_TRUE(seen->matControl->SubRenderShown());
+}
+
 TEST_F(Materials, MarkerAndFireLeaveTheFrameLoopWhileIdleAndComeBackWithWork) {
     Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 5}, {2, TEAM_2, 40, 0, MathSP::PI / 2, 5}});
     auto enemy = view->GetShipById(2);
