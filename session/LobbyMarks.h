@@ -74,6 +74,8 @@ struct OpenChestPopMarks {
 
 // The shop page's refresh state and the section it scrolls to when it opens.
 struct ShopPanelMarks {
+    // A daily reset not answered yet is asked for again this many seconds later.
+    static constexpr int64_t RESET_RETRY_SECONDS = 10;
     static inline bool isLoading = false;
     static inline bool isRefresh = false;
     static inline int hasOrder = -1;

@@ -239,7 +239,7 @@ void MasterControl::RefreshShopData() {
     const Daily d = lobbydata::DailyOf(*player);
     if (!d.CheckIsRefresh()) return;
     // Asked again at most every 10 s until a reply brings new daily data.
-    player->daily->raw["refreshTs"] = d.refreshTs + 10;
+    player->daily->raw["refreshTs"] = d.refreshTs + ShopPanelMarks::RESET_RETRY_SECONDS;
     ShopPanelMarks::isLoading = true;
     engine::Ref<MasterControl> self(this);
     SendWithNoReply(

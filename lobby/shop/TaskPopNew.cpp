@@ -143,7 +143,7 @@ engine::Routine TaskPopNew::Changing(bool isForce) {
         if (auto* l = On<LocalizedLabel>(row, "Desc")) l->SetText(s.task.info.desc, {std::to_string(q.condition)});
         Raw(row, "Reward", "x" + std::to_string(q.value));
         Shown(row, "Progress", s.status != 2);
-        Shown(row, "GetBtn", s.status == 2);
+        Shown(row, "GetBtn", s.status == 2 && !dayOver);
         if (s.status == 2) {
             // A drag that starts on the button still scrolls the list.
             if (auto* drag = On<widgets::DragScrollView>(row, "GetBtn")) drag->scrollView = scroll;
@@ -362,7 +362,8 @@ void TaskPopNew::Tick() {
         sec->SetLocalEulerAngles({e.x, e.y, e.z - 90});
     }
     // At the day's end nothing is claimed until the reset has arrived.
-    if (now >= lastRefreshTs && d.refreshTs == lastRefreshTs && gridTask)
+    if (now >= lastRefreshTs && d.refreshTs == lastRefreshTs) dayOver = true;
+    if (dayOver && gridTask)
         for (int i = 0; i < gridTask->transform().childCount(); ++i) Shown(gridTask->transform().GetChild(i), "GetBtn", false);
 }
 
@@ -374,6 +375,10 @@ void TaskPopNew::FixedUpdate() {
     }
     const int64_t ts = Current().refreshTs;
     if (ts != lastRefreshTs) {
+        // While the reset is awaited the lobby moves the passed end on by a few seconds at a time:
+        // that is still the old day. The reset itself brings the next day's end, hours away.
+        const int64_t now = GameTime::getTime();
+        dayOver = now >= lastRefreshTs && ts - now <= ShopPanelMarks::RESET_RETRY_SECONDS;
         lastRefreshTs = ts;
         TaskUpdateChanging(true);
     }

@@ -33,6 +33,8 @@ public:
     int curTotal = 0;
     int toTotal = 0;
     int64_t lastRefreshTs = 0;
+    // The day shown has ended and its reset has not arrived: its quests can no longer be claimed.
+    bool dayOver = false;
     float count = 0;
     bool isChanging = false;
 

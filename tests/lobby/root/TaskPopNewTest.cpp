@@ -212,4 +212,26 @@ TEST_F(Quests, AtTheDayEndTheClaimsHide) {
     EXPECT_FALSE(Shown(Row(0) + "GetBtn"));
 }
 
+// Past the day's end the lobby asks for the reset and moves the end on by 10 s
+// while it waits; the old day's quests stay unclaimable until the new day comes.
+TEST_F(Quests, TheOldDaysClaimsStayHiddenUntilTheResetArrives) {
+    now = 1'800'000'000 + 86400 - 1;
+    holdPaths.push_back("refreshShop");
+    Open(Daily(0, 0, 0, json::array()));
+    EXPECT_TRUE(Shown(Row(0) + "GetBtn"));
+    for (int i = 0; i < 4; ++i) {  // past the end and two of the lobby's 10 s steps
+        now += 6;
+        ui.Seconds(6);
+        EXPECT_FALSE(Shown(Row(0) + "GetBtn")) << i;
+    }
+    ASSERT_GE(Sent("refreshShop"), 1);
+    json day = Daily(0, 0, 0, json::array());
+    day["refreshTs"] = 1'800'000'000 + 2 * 86400;
+    Queue("refreshShop", json{{"success", true}, {"daily", day}});
+    Release("refreshShop");
+    ui.Seconds(1.5);
+    EXPECT_TRUE(Shown(Row(0) + "GetBtn"));  // the new day's quests are claimable
+    EXPECT_EQ(LabelText("PopTaskNew/SpriteBg/LabelTime"), "23 h 59 m");
+}
+
 }  // namespace
