@@ -64,6 +64,9 @@
 //               default 1.5) from FROM days after the lobby clock's day at start (default -7) to TO
 //               days after it (default 7), both days included: profiles carry it, chests won in it carry it and hold PLUS times as much,
 //               diamond packs give PLUS times their diamonds; default none
+//   seasons     on: the player league's season ends with the clock's week and pays: whoever had a
+//               league level when it ended finds that level's season chest waiting ("leagueChest")
+//               at his next league request; default off (chests only through sandbox/world/league)
 //   quick       N: a quick match puts N waiting players into one battle, sides alternating in the
 //               order they joined (robots fill a side nobody took); default 1 (a battle of one's own)
 //   quick-wait  S: with quick, whoever has waited S seconds goes with those waiting then; default 0
@@ -399,6 +402,7 @@ module.exports = {
               start: day(festivalDays(festivalOpt[2], -7)), end: day(festivalDays(festivalOpt[3], 7)) }
             : null,
           serverList: probeList,
+          seasons: String(opts.seasons || 'off') === 'on',
           quick: opts.quick, quickWait: opts['quick-wait'],
           battleAddress: () => (battle && battle.address ? battle.address() : null),
           runningBattle: (id) => (battle && battle.runningFor ? battle.runningFor(id) : null),

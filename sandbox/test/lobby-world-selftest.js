@@ -998,4 +998,30 @@ assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');
   assert.strictEqual(noticeStep('sail').success, false);
 }
 
+{
+  // With `seasons` the player league's season ends with the clock's week: whoever had a level in it
+  // finds its chest at his next league request, claims it once, and the next season starts clean.
+  let t = 1800000000;
+  const w = createWorld({ push: () => {}, now: () => t, seasons: true });
+  const ask = (path, body) => w.handle(path, body, {});
+  const sailor = ask('login', { gameId: { udId: 'dev-season' }, loginType: 0, needCreate: true });
+  const rookie = ask('login', { gameId: { udId: 'dev-season-rookie' }, loginType: 0, needCreate: true });
+  ask('sandbox/grant', { id: sailor.id, arena: 2 });
+  const first = ask('getLeagueData', { id: sailor.id });
+  assert.deepStrictEqual([first.llvl, first.leagueChest], [2, 0], 'no chest during the season');
+  assert.strictEqual(ask('getLeagueData', { id: rookie.id }).llvl, 0);
+  t = first.endTime + 1;
+  const after = ask('getLeagueData', { id: sailor.id });
+  assert.deepStrictEqual([after.leagueChest, after.endTime], [2, first.endTime + 604800], 'the ended season\'s chest, the next season\'s end');
+  assert.strictEqual(ask('getLeagueData', { id: rookie.id }).leagueChest, 0, 'no level, no chest');
+  const gem = w.player(sailor.id).gem;
+  const paid = ask('getLeagueReward', { id: sailor.id, leagueType: 0 });
+  assert.deepStrictEqual([paid.success, paid.gem], [true, gem + T.LEAGUE_REWARD.gem[2]]);
+  assert.strictEqual(ask('getLeagueData', { id: sailor.id }).leagueChest, 0, 'claimed once');
+  assert.strictEqual(ask('getLeagueReward', { id: sailor.id, leagueType: 0 }).success, false, 'not twice');
+  t += 604800;
+  assert.strictEqual(ask('getLeagueData', { id: sailor.id }).leagueChest, 2, 'the next season pays again');
+  assert.strictEqual(ask('getLeagueReward', { id: sailor.id, leagueType: 0 }).success, true);
+}
+
 process.stdout.write(`lobby world self-test ok (${world.paths().length} operations)\n`);

@@ -1564,7 +1564,19 @@ function createWorld(opts = {}) {
   const seasonEnd = () => league.seasonEnd || weekEnd();
   const legionSeasonEnd = () => league.legionSeasonEnd || weekEnd() + 2419200;
   const got = (map, key, d) => (map.has(key) ? map.get(key) : d);
+  // With `seasons`, a season that ended since the player last asked leaves his level's chest waiting.
+  function seasonTurn(p) {
+    if (!opts.seasons) return;
+    const s = sideOf(p.id);
+    const end = seasonEnd();
+    const level = got(league.llvl, p.id, p.arena);
+    if (s.season && s.season.end !== end && s.season.level > 0 && !(league.chest.get(p.id) > 0)) {
+      league.chest.set(p.id, s.season.level);
+    }
+    s.season = { end, level };
+  }
   ops.getLeagueData = (b, p) => {
+    seasonTurn(p);
     const all = [...players.values()].filter((x) => x.arena === p.arena).sort((a, c) => c.score - a.score).slice(0, 30);
     return ok({ llvl: got(league.llvl, p.id, p.arena), players: all.map(pub), leagueChest: got(league.chest, p.id, 0),
       endTime: seasonEnd(), score: p.score, arena: p.arena, crystal: p.crystal, statistic: M.clone(p.statistic) });
