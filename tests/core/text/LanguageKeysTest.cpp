@@ -401,3 +401,19 @@ TEST(LanguageKeys, TraditionalTableHoldsNoSimplifiedForm) {
             }
     }
 }
+
+// The ship's upgrade pop-up asks with one key per action, formed from
+// "Confirm to {0}?" ("Confirm to Enhance?"): a Chinese table without that key
+// shows the question in English.
+TEST(LanguageKeys, EveryUpgradeQuestionHasATextInTheChineseTables) {
+    for (const char* file : {"zh", "zhk"}) {
+        const auto table = TableOf(file);
+        ASSERT_FALSE(table.empty()) << file;
+        for (const char* action : {"Upgrade", "Enhance"}) {
+            const std::string key = std::string("Confirm to ") + action + "?";
+            const auto it = table.find(key);
+            EXPECT_TRUE(it != table.end() && it->is_string() && !it->get<std::string>().empty())
+                << file << " has no text for \"" << key << "\"";
+        }
+    }
+}
