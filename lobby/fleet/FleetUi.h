@@ -12,6 +12,7 @@
 #include "session/MasterSeam.h"
 #include "ui/BasePanel.h"
 #include "ui/LocalizedLabel.h"
+#include "ui/UIServices.h"
 #include "ui/XUIManage.h"
 #include "widgets/BoxCollider.h"
 #include "widgets/EventTrigger.h"
@@ -37,13 +38,14 @@ inline engine::Transform* ChildAt(const engine::Ref<engine::GameObject>& parent,
     return parent && i >= 0 && i < parent->transform().childCount() ? parent->transform().GetChild(i) : nullptr;
 }
 
-// A language key (translated when shown) through a localised label; plain text otherwise.
+// A language key (translated when shown) through a localised label; a plain
+// label gets the key translated and formatted now, as it cannot do it itself.
 inline void Text(engine::Transform* t, const std::string& key, const std::vector<std::string>& args = {}) {
     if (auto* l = Get<LocalizedLabel>(t)) {
         l->mLocalization = true;
         l->SetText(key, args);
     } else if (auto* raw = Get<widgets::Label>(t)) {
-        raw->SetTextRaw(key);
+        raw->SetTextRaw(UIServices::Format(UIServices::Translate(key), args));
     }
 }
 

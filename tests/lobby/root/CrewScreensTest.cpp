@@ -431,11 +431,13 @@ TEST_F(CrewScreens, RecruitingPricesOffersCountsGuaranteesAndRevealsTheCrews) {
     ASSERT_TRUE(shortage());
     EXPECT_EQ(shortage()->which, 3);
     Key();
-    // The timer runs out while the pane is open: within a second it reads "Free".
+    // The timer runs out while the pane is open: within a second it reads "Free",
+    // in the player's language (the price label itself does not translate).
+    language["Free"] = "免费";
     now += 3600;
     ui.Seconds(1.1);
     EXPECT_FALSE(Shown("GridOpen/2/ItemFree"));
-    EXPECT_EQ(LabelText("GridOpen/2/LabelGG"), "Free");
+    EXPECT_EQ(LabelText("GridOpen/2/LabelGG"), "免费");
     EXPECT_TRUE(Shown("GridOpen/2/BtnOpen/SpriteMark"));
     json crew = Crewed()["crew"];
     crew["rate"] = {3, 10};
