@@ -32,6 +32,7 @@
 #include "core/TextTool.h"
 #include "ui/ScreenCheck.h"
 #include "ui/TipTools.h"
+#include "ui/UIServices.h"
 #include "widgets/ProgressBar.h"
 #include "widgets/Sprite.h"
 #include "widgets/Texture.h"
@@ -405,6 +406,8 @@ TEST_F(AuthoredLoading, AnEarlierChecksUpdateTipStaysWithItsOwnPass) {
 // A first boot downloads the game files: its tips are texts in every language, never their keys.
 TEST_F(AuthoredLoading, TheVersionChecksUpdateTipsReadInEveryLanguage) {
     widgets::ForgetMissingTextKeys();
+    // The screen's labels translate through the text service, as at start-up.
+    UIServices::translate = [](const std::string& key) { return TextTool::Instance().LanguageForUI(key); };
     ShipOutsideDB::loaded = true;
     ShipOutsideDB::shipOutside.promptInfo = {"A long voyage starts with one knot"};
     LoginPass();
@@ -421,6 +424,9 @@ TEST_F(AuthoredLoading, TheVersionChecksUpdateTipsReadInEveryLanguage) {
             TickUntil([] { return false; }, 0.3);
             ASSERT_TRUE(screen->labelTips);
             EXPECT_EQ(screen->labelTips->text().find(key), std::string::npos) << screen->labelTips->text();
+            // The "Tips:" before it is in the language too.
+            const std::string lead = TextTool::Format(TextTool::Instance().LanguageForUI("Tips:{0}"), {""});
+            EXPECT_EQ(screen->labelTips->text().rfind(lead, 0), 0u) << screen->labelTips->text();
             std::string raw;
             for (const auto& f : CheckGameScreen())
                 if (f.kind == widgets::ScreenFinding::Kind::RawTextKey) raw += f.Line() + "\n";
@@ -428,6 +434,7 @@ TEST_F(AuthoredLoading, TheVersionChecksUpdateTipsReadInEveryLanguage) {
         }
     }
     EXPECT_EQ(screen->labelTips->text(), "Tips:Update complete");
+    UIServices::translate = nullptr;
     CheckVersion::loadingTip.clear();
     ShipOutsideDB::loaded = false;
     ShipOutsideDB::shipOutside.promptInfo.clear();
