@@ -26,6 +26,8 @@ engine::GameObject* Child(engine::GameObject* root, std::string_view path) {
 void SetText(engine::GameObject* go, const std::string& key, const std::vector<std::string>& args) {
     if (!go) return;
     if (auto* l = go->GetComponent<LocalizedLabel>()) {
+        // A label SetPlain left untranslated (a card's reset) translates its key again.
+        if (!l->D_Label()) l->SetDLabel(true);
         l->SetText(key, args);
     } else if (auto* w = go->GetComponent<widgets::Label>()) {
         w->SetTextRaw(UIServices::Format(UIServices::Translate(key), args));

@@ -85,8 +85,11 @@ TEST_F(Card, RankButtonsFollowTheViewersRank) {
 
 TEST_F(Card, PromotingAViceCommanderWarnsTheViewerAndTheReplySetsTheButtons) {
     Viewer(COMMANDER);
+    language["Vice Commander"] = "副指挥官";
     Show(Other(VICE));
     EXPECT_EQ(Text("PlayerWindow/LabelName"), "[00FF00]Other[-]");  // shown as typed
+    // The rank is a language key, read in the player's language after the card's reset.
+    EXPECT_EQ(Text("PlayerWindow/ClanGroup/LabelClanJob"), "副指挥官");
     ASSERT_TRUE(ui.Tap("PlayerWindow/PromoteBtn"));
     ui.Frames(1);
     ASSERT_EQ(TipTools::dialogs.size(), 1u);
