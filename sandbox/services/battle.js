@@ -273,6 +273,26 @@ function tableValues(shipId) {
 const shipOf = (base, over) =>
   Object.assign({}, base, over.ship_id === base.ship_id ? {} : tableValues(over.ship_id), over);
 
+// The reload of a gun that fired, in frames (0.1 s each): torpedoes and
+// planes reload on the launcher time (the plane time for a ship with a plane
+// skill), every other gun on the main-gun time; secondary guns keep none.
+function reloadFrames(ship, type) {
+  if (type === 'GUN_SUB_GUN') return 0;
+  if (type === 'GUN_TORPEDO' || type === 'GUN_PLANE') {
+    const t = SHIP_TABLE.find((x) => x.ship_id === ship.ship_id);
+    const w = (t && t.weapon) || {};
+    const planes = [w.first, w.second, w.third].some((k) => k === 'plane_near' || k === 'plane_far');
+    return Math.round(Number((planes ? ship.plane_reload : ship.torpedo_reload) || 0) * 10);
+  }
+  return Math.round(Number(ship.reload || 0) * 10);
+}
+// The guns still reloading at a frame, with the frames each has left.
+function reloadsOf(p, frame) {
+  const out = [];
+  for (const [gun_id, until] of p.reloadUntil || []) if (until > frame) out.push({ gun_id, reload: until - frame });
+  return out;
+}
+
 // A player record: its team and its row in the team set the spawn pose.
 function makePlayer(s, id, team, row, type, nickname) {
   const side = team === 'TEAM_1' ? -1 : 1;
@@ -827,10 +847,11 @@ class Battle {
     }
   }
 
-  // A ship brought back comes up from where it sank: on the surface, no dive running.
+  // A ship brought back comes up from where it sank: on the surface, no dive running,
   reborn(info) {
     const p = this.players[Number(info.player_id) || 0];
-    if (p) { p.diveDepth = 0; p.diveUntil = 0; }
+    // ... with every gun loaded.
+    if (p) { p.diveDepth = 0; p.diveUntil = 0; p.reloadUntil = null; }
   }
 
   recordsLive() {
@@ -953,6 +974,9 @@ class Battle {
       case 'PB_WS_FireCmd':
         if (this.phase === 'running') {
           this.pendingFire.push(Object.assign({}, m, { pid: p.id }));
+          // Until when the gun reloads: a ship brought in again mid-battle gets it back.
+          if (!p.reloadUntil) p.reloadUntil = new Map();
+          p.reloadUntil.set(m.gun_id || 0, this.frame + reloadFrames(p.ship, m.type));
           if (m.type === 'GUN_PLANE') this.launchPlane(p, m);
         }
         break;
@@ -1093,6 +1117,7 @@ class Battle {
         frame: s.remoteFrame, player_id: p.id, status: 'ACTIVE_PLAYER_STATUS',
         dynamic_info: { frame: s.remoteFrame, section: p.section, ms: Object.assign({ pid: p.id }, p.ms), managed: false,
           kill_cnt: p.killCnt || 0, dead_cnt: p.deadCnt || 0, assist_cnt: p.assistCnt || 0,
+          reloads: reloadsOf(p, this.frame),
           // Every ship enters with its oxygen full (capacity in seconds, 10 frames each).
           oxygen_frames: Math.round(Number(p.ship.oxygen || 0) * 10) },
       });

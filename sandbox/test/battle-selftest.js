@@ -125,6 +125,7 @@ async function main() {
   await slowNetwork();
   await takenUpAgain();
   await countsTakenUp();
+  await reloadsTakenUp();
   await takenBackWhileOthersPlay();
   await lobbyFleet();
   await tutorialShip();
@@ -209,6 +210,34 @@ async function countsTakenUp() {
   const counts = again.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS').slice(0, 4)
     .map((g) => { const d = g.msg.dynamic_info; return [g.msg.player_id || 0, d.kill_cnt || 0, d.dead_cnt || 0, d.assist_cnt || 0]; });
   assert.deepStrictEqual(counts, [[0, 0, 1, 0], [1, 0, 0, 0], [2, 1, 0, 0], [3, 0, 0, 0]]);
+}
+
+// Taken up again while its guns reload: the own ship's active record lists
+// each gun that fired with the frames it has left (the launcher on its own,
+// longer time), the secondary guns none, and the other ships nothing.
+async function reloadsTakenUp() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '400', 'run-on': '1', 'prepare-ms': '20',
+    'keep-ms': '3000' });
+  const until = async (ok) => { for (let i = 0; i < 100 && !ok(); i++) await new Promise((r) => setTimeout(r, 20)); };
+  let fired = false;
+  await play({ port: info.port, userId: 'rl', timeoutMs: 5000, quitAfter: 5, onFrame(name, msg, send) {
+    if (name !== 'PB_WS_MoveCmdExs' || fired) return;
+    fired = true;
+    for (const [gun_id, type] of [[1, 'GUN_HE_CANNON'], [3, 'GUN_TORPEDO'], [5, 'GUN_SUB_GUN']]) {
+      send('PB_WS_FireCmd', { gun_id, type, ang: 0, bullets: [{ distance: 10, ang: 0 }] });
+    }
+  } });
+  await until(() => battle.runningFor('rl'));
+  const again = await play({ port: info.port, userId: 'rl', timeoutMs: 5000, quitAfter: 2 });
+  await battle.stop();
+  const active = again.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS');
+  const own = active.find((g) => (g.msg.player_id || 0) === 0).msg.dynamic_info.reloads.map((r) => [r.gun_id, r.reload]);
+  assert.deepStrictEqual(own.map((r) => r[0]), [1, 3], 'the guns that fired, no secondary guns');
+  // Ship 1 reloads its main guns in 6 s and its torpedoes in 12 s (60 and 120 frames).
+  assert.ok(own[0][1] > 0 && own[0][1] < 60, `main guns part way (${own[0][1]})`);
+  // (the two commands may reach the server a frame apart)
+  assert.ok(Math.abs(own[1][1] - own[0][1] - 60) <= 1, `the launcher on its own time (${own})`);
+  assert.ok(active.filter((g) => (g.msg.player_id || 0) !== 0).every((g) => !(g.msg.dynamic_info.reloads || []).length));
 }
 
 // A room's battle goes on while one of its people restarts: the battle is
