@@ -268,10 +268,25 @@ function tableValues(shipId) {
   for (const k of ['repair', 'reload', 'torpedo_reload', 'torpedo_speed']) if (Number.isFinite(t[k])) out[k] = t[k];
   return out;
 }
+// The table's per-level hit points and damage of a ship at a level (the
+// lists run from level 0, as the lobby's ship page reads them; a level past
+// the list takes its last entry).
+function levelValues(shipId, level) {
+  const t = SHIP_TABLE.find((x) => x.ship_id === shipId);
+  if (!t || !Number.isInteger(level)) return {};
+  const out = {};
+  for (const k of ['hp', 'damage', 'sub_damage', 'torpedo_damage']) {
+    const list = t[k];
+    if (Array.isArray(list) && list.length) out[k] = list[Math.max(0, Math.min(list.length - 1, level))];
+  }
+  return out;
+}
 // A ship record taking the ship id of `over`; a new ship brings its table
-// values, the same ship keeps what a scenario gave it.
+// values, the same ship keeps what a scenario gave it. A ship of a known
+// level (a lobby player's own) sails with its level's hit points and damage.
 const shipOf = (base, over) =>
-  Object.assign({}, base, over.ship_id === base.ship_id ? {} : tableValues(over.ship_id), over);
+  Object.assign({}, base, over.ship_id === base.ship_id ? {} : tableValues(over.ship_id),
+    levelValues(over.ship_id, over.level), over);
 
 // The reload of a gun that fired, in frames (0.1 s each): torpedoes and
 // planes reload on the launcher time (the plane time for a ship with a plane

@@ -340,7 +340,8 @@ async function loggedInElsewhere() {
 // know sails the default ship; a pick still takes the picked ship.
 async function lobbyFleet() {
   const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '6', 'run-on': '1', 'prepare-ms': '30' });
-  const fleet = [{ ship_id: 9, level: 2, parts_lvl: [1, 1, 0, 0], deck_idx: 1 }, { ship_id: 3, level: 1, parts_lvl: [0, 0, 0, 0], deck_idx: 0 }];
+  const fleet = [{ ship_id: 9, level: 2, parts_lvl: [1, 1, 0, 0], deck_idx: 1 }, { ship_id: 3, level: 1, parts_lvl: [0, 0, 0, 0], deck_idx: 0 },
+    { ship_id: 12, level: 5, parts_lvl: [1, 1, 1, 1], deck_idx: 0 }];
   battle.fleetLookup((userId) => (userId === 'fay' ? fleet : null));
   const table = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'content', 'tables', 'newShip.json'), 'utf8'));
   const own = (got) => got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && (g.msg.prepare_info || g.msg.static_info || {}).is_you);
@@ -348,6 +349,7 @@ async function lobbyFleet() {
   for (const [userId, pick, before, after] of [
     ['fay', null, [9, 2, 1], [9, 2, 1]],
     ['fay', { ship_id: 3, deck_idx: 2 }, [9, 2, 1], [3, 1, 2]],
+    ['fay', { ship_id: 12, deck_idx: 0 }, [9, 2, 1], [12, 5, 0]],
     ['gil', null, [1, 1, 0], [1, 1, 0]],
   ]) {
     const got = own(await play({ port: info.port, userId, timeoutMs: 5000, pick }));
@@ -360,6 +362,11 @@ async function lobbyFleet() {
     const d = last.ship_data;
     assert.deepStrictEqual([d.repair, d.reload, d.torpedo_reload, d.torpedo_speed],
       [t.repair, t.reload, t.torpedo_reload, t.torpedo_speed], `${userId}'s ship values`);
+    // An owned ship sails with its level's hit points and damage (the lists start at level 0);
+    // the stand-in ship of one without a fleet keeps the fixed ones.
+    const lv = userId === 'fay' ? after[1] : null;
+    assert.deepStrictEqual([d.hp, d.damage, d.sub_damage, d.torpedo_damage],
+      lv === null ? [1000, 100, 10, 300] : [t.hp[lv], t.damage[lv], t.sub_damage[lv], t.torpedo_damage[lv]], `${userId}'s level values`);
   }
   battle.fleetLookup(null);
   await battle.stop();
