@@ -39,6 +39,8 @@
 //               locked; default none
 //   full-chests on: with chest, its last two slots hold locked chests too, so every slot is
 //               full and the battle button meets the chest-slot gate; default off
+//   chest-kinds on: every chest holds parts of several kinds, dealt by its row's rarity shares
+//               (the opening reveals one card each); default off: one kind, as the demo's taps count
 //   tour        on: each new account's world is filled for the lobby tour: mails in every tab,
 //               a blocked sender, reward slots, a legion it leads with nine members and 30 feed
 //               lines, 25 other legions that accepted its challenge, 25 custom rooms; default off
@@ -403,6 +405,7 @@ module.exports = {
             : null,
           serverList: probeList,
           seasons: String(opts.seasons || 'off') === 'on',
+          chestKinds: String(opts['chest-kinds'] || 'off') === 'on',
           quick: opts.quick, quickWait: opts['quick-wait'],
           battleAddress: () => (battle && battle.address ? battle.address() : null),
           runningBattle: (id) => (battle && battle.runningFor ? battle.runningFor(id) : null),

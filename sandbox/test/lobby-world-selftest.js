@@ -1024,4 +1024,29 @@ assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');
   assert.strictEqual(ask('getLeagueReward', { id: sailor.id, leagueType: 0 }).success, true);
 }
 
+// With chest kinds on, a chest deals its parts by its row's rarity shares over
+// several kinds: the rarest first, each on a ship of its rarity, two white kinds,
+// every part in the dock; the row's part count in all (twice it for an MVP chest).
+{
+  const kinds = createWorld({ now: () => clock, chestKinds: true });
+  const k = (path, body) => kinds.handle(path, body, {});
+  const id = k('login', { gameId: { udId: 'dev-kinds' }, needCreate: true }).id;
+  for (const [quality, mvp, rarities] of [[2, false, [2, 1, 0, 0]], [1, true, [2, 1, 0, 0]], [0, false, [0, 0]]]) {
+    k('sandbox/grant', { id, chests: [{ slot: 0, quality, ready: true }] });
+    if (mvp) kinds.tweak(id, (p) => { p.bonus.chests[0].mvp = true; });
+    const chest = kinds.player(id).bonus.chests[0];
+    const before = kinds.player(id).dock.ships.map((x) => x.modules.slice());
+    const got = k('openChest', { id, chestIdx: 0 });
+    assert(got.success, `chest ${quality} opens`);
+    const rewards = got.packContent.chest.rewards;
+    assert.deepStrictEqual(rewards.map((r) => T.SHIPS[r.shipId].quality), rarities, `chest ${quality}: kinds by rarity`);
+    const row = T.CHEST_REWARD[quality][Math.min(T.CHEST_REWARD[quality].length - 1, chest.arena)];
+    assert.strictEqual(rewards.reduce((n, r) => n + r.count, 0), Math.ceil(row.count * (mvp ? 2 : 1)), `chest ${quality}: its parts`);
+    assert.strictEqual(new Set(rewards.map((r) => `${r.shipId}|${r.moduleIdx}`)).size, rewards.length, 'each kind once');
+    for (const r of rewards) {
+      assert.strictEqual(got.dock.ships[r.shipId].modules[r.moduleIdx], before[r.shipId][r.moduleIdx] + r.count, 'in the dock');
+    }
+  }
+}
+
 process.stdout.write(`lobby world self-test ok (${world.paths().length} operations)\n`);

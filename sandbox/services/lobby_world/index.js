@@ -50,6 +50,8 @@ function createWorld(opts = {}) {
   const replayInfo = typeof opts.replayInfo === 'function' ? opts.replayInfo : () => null;
   // (players [{userId, team, name}], info) -> { address, key } of one battle for them all, or null.
   const arrangeBattle = typeof opts.arrangeBattle === 'function' ? opts.arrangeBattle : () => null;
+  // Chests hold parts of several kinds, by their rows' rarity shares (off: one kind, one ship slot).
+  const chestKinds = opts.chestKinds === true;
 
   const players = new Map();     // id -> profile (the world's own copy)
   const side = new Map();        // id -> { mails, spans, orders, usedGift, match, lastResult, ... }
@@ -611,18 +613,42 @@ function createWorld(opts = {}) {
     if (c.ts <= 0) c.ts = now();
     return chestReply(p);
   };
-  // The chest's goods: its table gold and parts for one ship slot.
-  // An MVP chest holds twice as much, a holiday chest its event's share more (`times`).
+  // The chest's goods: its table gold and its parts. An MVP chest holds twice
+  // as much, a holiday chest its event's share more (`times`).
   function chestGoods(p, quality, arena, times = 1) {
     const rows = T.CHEST_REWARD[quality] || T.CHEST_REWARD[0];
     const row = rows[Math.max(0, Math.min(rows.length - 1, arena))];
     const gold = Math.round(row.gold * times);
     const count = Math.ceil(row.count * times);
-    const shipId = (quality + arena) % p.dock.ships.length;
-    const moduleIdx = quality % T.SLOTS;
-    p.dock.ships[shipId].modules[moduleIdx] += count;
+    const rewards = chestKinds ? partsByRarity(p, row, count, quality + arena)
+      : [{ shipId: (quality + arena) % p.dock.ships.length, moduleIdx: quality % T.SLOTS, count }];
+    for (const r of rewards) p.dock.ships[r.shipId].modules[r.moduleIdx] += r.count;
     p.gold += gold;
-    return { gold, gem: 0, chest: { quality, arena, gold, gem: 0, rewards: [{ shipId, moduleIdx, count }] } };
+    return { gold, gem: 0, chest: { quality, arena, gold, gem: 0, rewards } };
+  }
+  // A chest's parts dealt by the row's rarity shares (`param`, by ship quality):
+  // each rarity's share on a ship of that quality, the rest and the white share
+  // split over two white ships; the rarest kind comes first, as a server lists
+  // them, not in the order the opening reveals them. `seed` picks the ships.
+  function partsByRarity(p, row, count, seed) {
+    const shares = Array.isArray(row.param) ? row.param : [];
+    const byQuality = (q) => T.SHIPS.filter((x) => x.quality === q && x.index < p.dock.ships.length);
+    const out = [];
+    let left = count;
+    for (let q = shares.length - 1; q >= 1; q--) {
+      const ships = byQuality(q);
+      const n = Math.min(left, Math.round(count * (Number(shares[q]) || 0)));
+      if (n < 1 || !ships.length) continue;
+      out.push({ shipId: ships[seed % ships.length].index, moduleIdx: (seed + q) % T.SLOTS, count: n });
+      left -= n;
+    }
+    const whites = byQuality(0);
+    if (!whites.length) whites.push(T.SHIPS[0]);
+    const first = Math.ceil(left / 2);
+    [first, left - first].forEach((n, k) => {
+      if (n > 0) out.push({ shipId: whites[(seed + k) % whites.length].index, moduleIdx: (seed + k) % T.SLOTS, count: n });
+    });
+    return out;
   }
   const chestTimes = (c) => (c.mvp ? 2 : 1) * (c.festival && c.festival.plus > 0 ? c.festival.plus : 1);
   // An opened chest's reply: its goods beside the balances and records they changed.
