@@ -600,7 +600,15 @@ assert(vpPaid.extData.pack[packs[0]][0] > clock);
 const redeemed = call('giftCode', { id: c, bundleId: 'x', giftCode: 'sandbox-gift' });
 assert.deepStrictEqual(redeemed.packContent, { gold: 0, gem: 50, chest: null });
 assert.strictEqual(redeemed.productId, 'SANDBOX-GIFT');
-assert.strictEqual(call('giftCode', { id: c, bundleId: 'x', giftCode: 'sandbox-gift' }).errorCode, 32);
+// The refusals carry the code the client hints: an unknown code, one used
+// again, another code of a gift already received; the balances stay.
+const gemsAfterGift = world.player(c).gem;
+for (const [code, errorCode] of [['NO-SUCH-CODE', 30], ['sandbox-gift', 31], [' Sandbox-Gems ', 32]]) {
+  const r = call('giftCode', { id: c, bundleId: 'x', giftCode: code });
+  assert.deepStrictEqual([r.success, r.errorCode], [false, errorCode], code);
+}
+assert.strictEqual(world.player(c).gem, gemsAfterGift);
+assert.strictEqual(call('giftCode', { id: c, bundleId: 'x', giftCode: 'sandbox-gold' }).success, true, 'another gift');
 
 // Daily quests: a quest whose counter reached its condition is claimed once for its points;
 // one short of it is refused; the points open the day's first step, paid by the step table.

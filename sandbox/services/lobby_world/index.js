@@ -478,14 +478,19 @@ function createWorld(opts = {}) {
     if (!s.spans.some((x) => x.id === target.id)) s.spans.push({ id: target.id, region: target.region, name: target.name, ts: now() });
     return ok();
   };
+  // Gift codes and the gift each hands over; two codes of one gift give it once.
+  const GIFT_CODES = { 'SANDBOX-GIFT': 'gems', 'SANDBOX-GEMS': 'gems', 'SANDBOX-GOLD': 'gold' };
   ops.giftCode = (b, p) => {
     const code = str(b.giftCode).trim().toUpperCase();
     const s = sideOf(p.id);
-    if (code !== 'SANDBOX-GIFT' && code !== 'SANDBOX-GOLD') return refuse(30, { status: 0 });
-    if (s.usedGift.has(code)) return refuse(32, { status: 0 });
+    const gift = Object.prototype.hasOwnProperty.call(GIFT_CODES, code) ? GIFT_CODES[code] : null;
+    if (!gift) return refuse(30, { status: 0 });
+    // 31: this code was used already; 32: its gift was received through another code.
+    if (s.usedGift.has(code)) return refuse(31, { status: 0 });
+    if ([...s.usedGift].some((c) => GIFT_CODES[c] === gift)) return refuse(32, { status: 0 });
     s.usedGift.add(code);
     // The goods come as a store purchase's do: the pack's content beside the new balances.
-    const packContent = code === 'SANDBOX-GIFT' ? { gold: 0, gem: 50, chest: null } : { gold: 500, gem: 0, chest: null };
+    const packContent = gift === 'gems' ? { gold: 0, gem: 50, chest: null } : { gold: 500, gem: 0, chest: null };
     p.gem += packContent.gem;
     p.gold += packContent.gold;
     return ok({ gold: p.gold, gem: p.gem, dock: M.clone(p.dock), daily: M.clone(p.daily), packContent,
