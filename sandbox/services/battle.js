@@ -282,11 +282,11 @@ function levelValues(shipId, level) {
   return out;
 }
 // A ship record taking the ship id of `over`; a new ship brings its table
-// values, the same ship keeps what a scenario gave it. A ship of a known
-// level (a lobby player's own) sails with its level's hit points and damage.
+// values, the same ship keeps what a scenario gave it.
 const shipOf = (base, over) =>
-  Object.assign({}, base, over.ship_id === base.ship_id ? {} : tableValues(over.ship_id),
-    levelValues(over.ship_id, over.level), over);
+  Object.assign({}, base, over.ship_id === base.ship_id ? {} : tableValues(over.ship_id), over);
+// A ship a lobby account owns: its level's hit points and damage too.
+const ownedShip = (base, over) => Object.assign(shipOf(base, over), levelValues(over.ship_id, over.level));
 
 // The reload of a gun that fired, in frames (0.1 s each): torpedoes and
 // planes reload on the launcher time (the plane time for a ship with a plane
@@ -910,7 +910,7 @@ class Battle {
     // A scenario's own ship (`ownShip`) stays: its script is written for that ship's weapons.
     const fleet = fleetHook && conn.userId && !p.ownShip ? fleetHook(conn.userId) : null;
     if (!p.ships && Array.isArray(fleet) && fleet.length) {
-      p.ships = fleet.map((x) => shipOf(p.ship, x));
+      p.ships = fleet.map((x) => ownedShip(p.ship, x));
       p.ship = Object.assign({}, p.ships[0]);
     }
     const profile = profileHook && conn.userId ? profileHook(conn.userId) : null;
@@ -1064,7 +1064,9 @@ class Battle {
     const pick = { player_id: p.id, state: m.state || 'SHIP_SELECT_STATE_NONE' };
     if (m.ship_data) {
       pick.ship_data = pickedShip(p, m.ship_data.ship_id || 0, m.ship_data.deck_idx || 0);
-      p.ship = shipOf(p.ship, pick.ship_data);
+      // An owned ship sails with its own record; any other keeps what it had.
+      const owned = p.ships && !p.ownShip ? p.ships.find((x) => x.ship_id === pick.ship_data.ship_id) : null;
+      p.ship = owned ? Object.assign({}, owned, pick.ship_data) : shipOf(p.ship, pick.ship_data);
     }
     p.select = pick;
     this.broadcast('PB_WS_PlayerShipSelect', pick);

@@ -350,7 +350,7 @@ async function lobbyFleet() {
     ['fay', null, [9, 2, 1], [9, 2, 1]],
     ['fay', { ship_id: 3, deck_idx: 2 }, [9, 2, 1], [3, 1, 2]],
     ['fay', { ship_id: 12, deck_idx: 0 }, [9, 2, 1], [12, 5, 0]],
-    ['gil', null, [1, 1, 0], [1, 1, 0]],
+    ['gil', { ship_id: 1, deck_idx: 0 }, [1, 1, 0], [1, 1, 0]],
   ]) {
     const got = own(await play({ port: info.port, userId, timeoutMs: 5000, pick }));
     const first = got.find((g) => g.msg.prepare_info).msg.prepare_info;
@@ -363,7 +363,7 @@ async function lobbyFleet() {
     assert.deepStrictEqual([d.repair, d.reload, d.torpedo_reload, d.torpedo_speed],
       [t.repair, t.reload, t.torpedo_reload, t.torpedo_speed], `${userId}'s ship values`);
     // An owned ship sails with its level's hit points and damage (the lists start at level 0);
-    // the stand-in ship of one without a fleet keeps the fixed ones.
+    // the stand-in ship of one without a fleet keeps the fixed ones, picked or not.
     const lv = userId === 'fay' ? after[1] : null;
     assert.deepStrictEqual([d.hp, d.damage, d.sub_damage, d.torpedo_damage],
       lv === null ? [1000, 100, 10, 300] : [t.hp[lv], t.damage[lv], t.sub_damage[lv], t.torpedo_damage[lv]], `${userId}'s level values`);
