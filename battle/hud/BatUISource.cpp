@@ -78,10 +78,12 @@ void BatUISource::PreloadAtlas() {
 
 // --- refresh ----------------------------------------------------------------------------
 
-std::string BatUISource::FpsText(float fps) {
+int BatUISource::FpsShown(float fps) {
     const float v = std::min(std::isfinite(fps) ? fps : 0.0f, 99.0f);
-    return "FPS" + std::to_string(static_cast<int>(std::lround(std::max(v, 0.0f))));
+    return static_cast<int>(std::lround(std::max(v, 0.0f)));
 }
+
+std::string BatUISource::FpsText(float fps) { return "FPS" + std::to_string(FpsShown(fps)); }
 
 std::string BatUISource::PingText(int ping) { return std::to_string(std::min(ping, 999)) + "ms"; }
 
@@ -116,8 +118,15 @@ std::string BatUISource::ScoreTimeText(int sec) {
 
 void BatUISource::RunProfiler() {
     const bool lan = NativeMgr::Instance().IsLocalAreaNetwork();
-    bool known = false;
-    const NetLook look = NetworkLook(SyncManager::Instance().GetNetLevel(), lan, known);
+    const int level = SyncManager::Instance().GetNetLevel();
+    // The look is a table of the level and the kind of network: worked out
+    // again only when one of them changes, not every step.
+    if (!netLook_.set || level != netLook_.level || lan != netLook_.lan) {
+        netLook_ = {true, level, lan, false, {}};
+        netLook_.look = NetworkLook(level, lan, netLook_.known);
+    }
+    const NetLook& look = netLook_.look;
+    const bool known = netLook_.known;
     hud::SetSprite(wifiDrop.get(), look.drop);
     if (auto* w = wifi.get(); w && known) {
         if (look.changeSprite) w->spriteName = look.sprite;
@@ -125,14 +134,16 @@ void BatUISource::RunProfiler() {
     }
     for (widgets::Widget* w : {static_cast<widgets::Widget*>(wifi.get()), static_cast<widgets::Widget*>(pingLabel.get())})
         if (w) w->color = {1, 1, 1, w->color.a};
-    // The two texts are written when they change (or their label is another one).
-    auto write = [](widgets::Label* l, std::string text, ShownText& was) {
-        if (!l || (l == was.label && text == was.asked && l->text() == was.shown)) return;
-        hud::SetText(l, text);
-        was = {l, std::move(text), l->text()};
+    // The two texts are written when the number they show changes (or their
+    // label is another one, or its text was written elsewhere); the text is
+    // only made then.
+    auto write = [](widgets::Label* l, int number, std::string (*text)(int), ShownText& was) {
+        if (!l || (l == was.label && number == was.asked && l->text() == was.shown)) return;
+        hud::SetText(l, text(number));
+        was = {l, number, l->text()};
     };
-    write(fpsLabel.get(), FpsText(ShowFps::f_Fps), fpsShown_);
-    write(pingLabel.get(), PingText(SyncManager::Instance().GetPing()), pingShown_);
+    write(fpsLabel.get(), FpsShown(ShowFps::f_Fps), [](int fps) { return FpsText(static_cast<float>(fps)); }, fpsShown_);
+    write(pingLabel.get(), std::min(SyncManager::Instance().GetPing(), 999), PingText, pingShown_);
 }
 
 void BatUISource::UpdateScoreTime(int sec) {

@@ -181,6 +181,7 @@ public:
 
     // --- hub ---
     // The rules of the small widgets, as tables.
+    static int FpsShown(float fps);  // the number FpsText shows
     static std::string FpsText(float fps);
     static std::string PingText(int ping);
     struct NetLook {
@@ -340,7 +341,16 @@ private:
     engine::GameObject* kdaItem_ = nullptr;  // the group kda_'s labels were found under
     struct ShownText {
         const widgets::Label* label = nullptr;
-        std::string asked, shown;
+        int asked = 0;  // the number the text was made from
+        std::string shown;
     };
     ShownText fpsShown_, pingShown_;
+    struct KeptLook {
+        bool set = false;
+        int level = 0;
+        bool lan = false;
+        bool known = false;
+        NetLook look;
+    };
+    KeptLook netLook_;  // NetworkLook's answer for the level and network last seen
 };

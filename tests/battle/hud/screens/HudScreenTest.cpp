@@ -12,12 +12,14 @@
 #include <tuple>
 
 #include "battle/hud/BattleHud.h"
+#include "battle/protocol/SyncManager.h"
 #include "battle/sim/PhysicsShipObj.h"
 #include "battle/view/CameraFllow.h"
 #include "battle/view/ViewShipObj.h"
 #include "battle/view/ViewWorld.h"
 #include "battle/hud/VoiceChatButtons.h"
 #include "core/KeelhornFileMgr.h"
+#include "core/ShowFps.h"
 #include "engine/Scene.h"
 #include "platform/VoiceChatSystem.h"
 #include "platform/host/HostVoice.h"
@@ -687,6 +689,28 @@ TEST_F(HudScreen, TheBattleLevelLessonsMasksLieOverTheExperienceBarAndTheLevelMa
         EXPECT_TRUE(Inside(m, k)) << c.what << " [" << m.xMin << "," << m.xMax << "]x[" << m.yMin << "," << m.yMax
                                   << "] mask [" << k.xMin << "," << k.xMax << "]x[" << k.yMin << "," << k.yMax << "]";
     }
+}
+
+// The frame rate and the ping show what they are each step, and a text
+// written over by anything else is put right at the next step.
+TEST_F(HudScreen, TheFrameRateAndPingShowTheirNumbersAndAreWrittenBackWhenOverwritten) {
+    Start();
+    BatUISource* hub = Hub();
+    ASSERT_TRUE(hub->fpsLabel && hub->pingLabel);
+    auto expectShown = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(hub->fpsLabel->text(), BatUISource::FpsText(ShowFps::f_Fps));
+        EXPECT_EQ(hub->pingLabel->text(), BatUISource::PingText(SyncManager::Instance().GetPing()));
+    };
+    for (float fps : {42.0f, 42.4f, 57.6f, 300.0f}) {
+        ShowFps::f_Fps = fps;
+        Tick(1);
+        expectShown("a frame rate");
+    }
+    hub->fpsLabel->SetTextRaw("FPS?");
+    hub->pingLabel->SetTextRaw("?ms");
+    Tick(1);
+    expectShown("written over");
 }
 
 // The escort panel's ship count stands on its background: while nobody is
