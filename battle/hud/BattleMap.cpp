@@ -256,12 +256,14 @@ void BattleMap::AddShipMark(const std::shared_ptr<ViewShipObj>& v, const std::sh
 
 void BattleMap::AddShips(const std::vector<std::shared_ptr<ViewShipObj>>& ships) {
     if (!isInit) return;
-    for (const auto& v : ships) {
+    for (size_t i = 0; i < ships.size(); ++i) {
+        const auto& v = ships[i];
         if (!v) continue;
         // By id: a ship that went and came back is marked anew once its old entry is dropped.
+        // The marks mostly stand in the ships' own order, so the one in the same place is asked first.
         const uint32_t id = v->GetId();
-        const bool marked =
-            std::any_of(shipPoints.begin(), shipPoints.end(), [id](const MapShip& m) { return m.id == id; });
+        const bool marked = (i < shipPoints.size() && shipPoints[i].id == id) ||
+                            std::any_of(shipPoints.begin(), shipPoints.end(), [id](const MapShip& m) { return m.id == id; });
         if (!marked) AddShipMark(v, nullptr);
     }
 }
