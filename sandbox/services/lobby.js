@@ -103,7 +103,9 @@
 //   neither LZMA nor JSON; with "after": true a lobby operation is acted on
 //   first and only its reply is lost or spoilt that way; "times" 1 by
 //   default, -1 for every request until cleared; {"clear": true} with or
-//   without "path" drops the cues), GET /sandbox/faults,
+//   without "path" drops the cues; "kind": "edge" with a "shape" of
+//   ./lobby_world/edges.js lets the world act and sends its reply reshaped
+//   at an edge the wire allows), GET /sandbox/faults,
 // GET|POST /sandbox/clock {"advance": s} | {"set": unix s} | {"freeze": bool}
 //   (the lobby's clock: every reply's "ts" and the world's timers),
 // POST /sandbox/world/<control> (the world's own controls, answered as plain
@@ -116,6 +118,7 @@ const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
 const lzma = require('lzma');
+const edges = require('./lobby_world/edges');
 
 let server = null;
 let io = null;
@@ -460,7 +463,8 @@ module.exports = {
         else send();
       }
 
-      function login(res, body) {
+      // cue: an edge cue of the login; the profile takes its shape but keeps the account's id.
+      function login(res, body, cue) {
         const m = modes.login;
         if (m === 'hang') return hanging.add(res);
         if (m === '404' || m === '500') { res.writeHead(Number(m)); return res.end(); }
@@ -561,6 +565,10 @@ module.exports = {
           delete reply.ts;
           return sendPieces(res, 200, lzmaAlone(Buffer.from(JSON.stringify(reply))), 'application/octet-stream');
         }
+        if (cue && cue.kind === EDGE) {
+          log({ ev: 'edge', path: 'login', shape: cue.shape });
+          reply = edges.reshape(reply, cue.shape, ['id']);
+        }
         replyLobby(res, 'login', reply);
       }
 
@@ -623,6 +631,12 @@ module.exports = {
         return fail(req, res, p, cue, wireBody(p, withTs));
       }
       const FAULT_KINDS = ['hang', 'reset', 'close', 'cut', 'garbage', '404', '500', '503'];
+      // An edge cue spoils nothing: the world acts and its reply goes out reshaped.
+      const EDGE = 'edge';
+      function edged(res, p, cue, reply) {
+        log({ ev: 'edge', path: p, shape: cue.shape });
+        return replyLobby(res, p, edges.reshape(reply, cue.shape));
+      }
 
       function clockState() {
         return { now: now(), offset: clock.frozen !== null ? clock.frozen - wall() : clock.offset, frozen: clock.frozen !== null };
@@ -696,12 +710,14 @@ module.exports = {
               return json({ ok: true });
             }
             const kind = String(body.kind);
-            if (typeof body.path !== 'string' || !body.path || !FAULT_KINDS.includes(kind)) {
+            const edge = kind === EDGE && edges.SHAPES.includes(body.shape);
+            if (typeof body.path !== 'string' || !body.path || !(FAULT_KINDS.includes(kind) || edge)) {
               res.writeHead(400, { 'content-type': 'application/json' });
-              return res.end(JSON.stringify({ ok: false, kinds: FAULT_KINDS }));
+              return res.end(JSON.stringify({ ok: false, kinds: FAULT_KINDS.concat([EDGE]), shapes: edges.SHAPES }));
             }
             const times = Number.isInteger(body.times) && body.times !== 0 ? body.times : 1;
-            const cue = body.after === true ? { kind, times, after: true } : { kind, times };
+            const cue = edge ? { kind, shape: body.shape, times, after: true }
+              : body.after === true ? { kind, times, after: true } : { kind, times };
             faults.set(body.path, (faults.get(body.path) || []).concat([cue]));
             return json({ ok: true, queued: faults.get(body.path).length });
           }
@@ -775,7 +791,7 @@ module.exports = {
             requests.push({ path: p, body: text });
             log({ ev: 'request', path: p, bytes: raw.length });
             const cue = takeFault(p);
-            if (cue && (!cue.after || p === 'login')) {
+            if (cue && cue.kind !== EDGE && (!cue.after || p === 'login')) {
               // The world never saw this request: its re-send is this one, not the
               // last one acted on (the same body may be an earlier, answered request).
               let seen = null;
@@ -786,12 +802,12 @@ module.exports = {
             if (p.startsWith('fault/')) return fault(res, p.slice('fault/'.length));
             let body;
             try { body = JSON.parse(text); } catch (e) { res.writeHead(400); return res.end('not JSON'); }
-            if (p === 'login') return login(res, body);
+            if (p === 'login') return login(res, body, cue);
             const doneKey = (body && typeof body.id === 'string' ? body.id : '') + '\n' + p;
             const done = lastDone.get(doneKey);
             if (body && body.retry === true && done && done.body === unmarked(body) && Date.now() - done.at <= RETRY_WINDOW_S * 1000) {
               log({ ev: 'retry-answered', path: p });
-              if (cue) return spoilt(req, res, p, cue, done.reply);
+              if (cue) return cue.kind === EDGE ? edged(res, p, cue, done.reply) : spoilt(req, res, p, cue, done.reply);
               return replyLobby(res, p, done.reply);
             }
             const reply = world ? world.handle(p, body, {}) : null;
@@ -804,7 +820,7 @@ module.exports = {
               if (!FAULT_KINDS.includes(reply.sandboxFault)) { res.writeHead(400); return res.end('bad fault kind'); }
               return fail(req, res, p, { kind: reply.sandboxFault });
             }
-            if (cue) return spoilt(req, res, p, cue, reply);
+            if (cue) return cue.kind === EDGE ? edged(res, p, cue, reply) : spoilt(req, res, p, cue, reply);
             return replyLobby(res, p, reply);
           }
           res.writeHead(404);

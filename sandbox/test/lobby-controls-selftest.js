@@ -3,6 +3,7 @@
 // The lobby service's test controls and the road from a room into one
 // battle and back, from Node: node test/lobby-controls-selftest.js
 //   - fault cues: a lobby operation that never answers, resets or closes, before or after the world acted;
+//   - edge cues: the world's reply at the edges the wire allows (lists, numbers, times, texts, ids, enumerations);
 //   - the lobby clock: every reply's "ts" and the world's timers move with it;
 //   - two players of one room meet in one battle; its result comes back
 //     through "getBattleResult";
@@ -84,6 +85,49 @@ async function main() {
   await control('fault', { clear: true });
   assert.strictEqual((await op('getPlayerAccount', { id: ann.id })).success, true);
   assert.strictEqual((await request('POST', 'sandbox/fault', { path: 'x', kind: 'boom' }, { raw: true })).status, 400);
+  // Edge cues: the world acts, and its reply goes out at the edges the wire allows, records carried
+  // as JSON texts reshaped inside; the envelope ("ts", "success") stays whole.
+  const sent = await op('sendMail', { id: ann.id, targetId: bo.id, mailContent: 'ahoy', gem: 0 });
+  assert.strictEqual(sent.success, true);
+  const plain = await op('listMails', { id: bo.id });
+  const mails = (r) => r.mails.map((m) => JSON.parse(m));
+  const letter = mails(plain).find((m) => m.category === 'EMAIL');
+  assert(letter && letter.content.content === 'ahoy', 'the mail is there to reshape');
+  const edged = async (shape) => {
+    assert.strictEqual((await control('fault', { path: 'listMails', kind: 'edge', shape })).ok, true);
+    const r = await op('listMails', { id: bo.id });
+    assert.strictEqual(r.success, true, shape + ': the envelope stays');
+    assert(Number.isInteger(r.ts) && r.ts > 1e9, shape + ': the reply keeps its server time');
+    return r;
+  };
+  const firstMail = (r) => mails(r).find((m) => m.category !== 'DONATE' && m.content && typeof m.content === 'object') || mails(r)[0];
+  const cases = [
+    ['missing', (r) => assert.deepStrictEqual(Object.keys(r).sort(), ['success', 'ts'])],
+    ['hollow', (r) => assert.deepStrictEqual(r.mails, plain.mails.map(() => '{}'))],
+    ['empty-lists', (r) => assert.deepStrictEqual(r.mails, [])],
+    ['long-lists', (r) => assert.deepStrictEqual([r.mails.length, r.mails[plain.mails.length]], [2000, plain.mails[0]])],
+    ['zero', (r) => assert.strictEqual(firstMail(r).content.ts, 0)],
+    ['negative', (r) => assert(firstMail(r).content.ts < 0)],
+    ['top', (r) => assert.strictEqual(firstMail(r).content.ts, 2147483647)],
+    ['past', (r) => assert.strictEqual(firstMail(r).content.ts, 1)],
+    ['ahead', (r) => assert.strictEqual(firstMail(r).content.ts, 32503680000)],
+    ['empty-strings', (r) => assert.deepStrictEqual([firstMail(r).mailId, firstMail(r).content.content], ['', ''])],
+    ['long-strings', (r) => assert.deepStrictEqual([firstMail(r).content.content.length, /^[A-Za-z]+$/.test(firstMail(r).content.content)], [5000, true])],
+    ['unknown-ids', (r) => assert(/^never-seen-/.test(firstMail(r).mailId) && firstMail(r).mailId !== firstMail(plain).mailId)],
+    ['unknown-enums', (r) => assert.deepStrictEqual([firstMail(r).category, firstMail(r).content.msgType], ['UNKNOWN', 77])],
+  ];
+  for (const [shape, check] of cases) check(await edged(shape));
+  assert.deepStrictEqual(mails(await op('listMails', { id: bo.id })), mails(plain), 'the cue is used up; the world is as it was');
+  // The world still acts on an edged request: the mail goes out though its reply says 0 everywhere.
+  await control('fault', { path: 'sendMail', kind: 'edge', shape: 'zero' });
+  const zeroed = await op('sendMail', { id: ann.id, targetId: bo.id, mailContent: 'again', gem: 0 });
+  assert.deepStrictEqual([zeroed.success, zeroed.gem], [true, 0]);
+  assert.strictEqual((await op('listMails', { id: bo.id })).mails.length, plain.mails.length + 1);
+  // The login's profile takes the shape but keeps the account's id; an unknown shape is refused.
+  await control('fault', { path: 'login', kind: 'edge', shape: 'missing' });
+  assert.deepStrictEqual(Object.keys(await login('ctl-a')).sort(), ['id', 'success', 'ts']);
+  assert.strictEqual((await login('ctl-a')).id, ann.id);
+  assert.strictEqual((await request('POST', 'sandbox/fault', { path: 'x', kind: 'edge', shape: 'odd' }, { raw: true })).status, 400);
   // "after": the world acts first, then its reply is lost or spoilt; the marked re-send gets that
   // same reply again and nothing is done twice.
   const attempt = (path, body, timeoutMs = 400) => new Promise((resolve) => {
