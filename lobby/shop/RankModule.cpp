@@ -184,11 +184,13 @@ void RankModule::HideLoading() {
     while (holder.childCount() > 0) engine::DestroyImmediate(&holder.GetChild(holder.childCount() - 1)->gameObject());
 }
 
+// A page names the area it was asked for; one that names another cannot go in either list and
+// ends its load as a refusal does (a page of the area asked before a switch still waits out).
 template <class Res, class Failed>
-static auto PageReply(engine::Ref<RankModule> self, bool first, Failed failed) {
-    return [self, first, failed](std::shared_ptr<Res> r) {
+static auto PageReply(engine::Ref<RankModule> self, bool first, std::string asked, Failed failed) {
+    return [self, first, asked, failed](std::shared_ptr<Res> r) {
         if (!self) return;
-        if (!r || !r->success) return failed(LobbyEnd{LobbyEnd::Kind::Refused, 0, ""});
+        if (!r || !r->success || r->area != asked) return failed(LobbyEnd{LobbyEnd::Kind::Refused, 0, ""});
         if (first) self->OnFirstPage(r);
         else self->OnNextPage(r);
     };
@@ -209,9 +211,9 @@ void RankModule::RequestPage(bool first) {
                                  [self] { self->RequestPage(true); }, ended)
                            : NoReply(ended);
     if (selectIndex == MENU_PLAYERS)
-        OutsiderIO::ListTopPlayerMsg(PageReply<TopPlayers>(self, first, failed), OwnId(), area, pageIndex, failed);
+        OutsiderIO::ListTopPlayerMsg(PageReply<TopPlayers>(self, first, area, failed), OwnId(), area, pageIndex, failed);
     else
-        OutsiderIO::ListTopClanMsg(PageReply<TopClans>(self, first, failed), OwnId(), area, pageIndex, failed);
+        OutsiderIO::ListTopClanMsg(PageReply<TopClans>(self, first, area, failed), OwnId(), area, pageIndex, failed);
 }
 
 void RankModule::EndFailed(bool first, int serial) {

@@ -205,6 +205,9 @@ TEST_F(Ranks, ARefusedOrLostPageEndsItsLoadSoTheListCanAskAgain) {
     } cases[] = {
         {"refused", json{{"success", false}}},
         {"lost", json{{"success", true}, {"players", 3}}},  // does not convert
+        // A page that does not name the area asked cannot be placed in either list.
+        {"without its area", [] { json p = Page(0, 20); p.erase("area"); return p; }()},
+        {"naming no area asked", Page(0, 20, std::string(5000, 'K'))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
