@@ -105,7 +105,7 @@ async function main() {
     ['missing', (r) => assert.deepStrictEqual(Object.keys(r).sort(), ['success', 'ts'])],
     ['hollow', (r) => assert.deepStrictEqual(r.mails, plain.mails.map(() => '{}'))],
     ['empty-lists', (r) => assert.deepStrictEqual(r.mails, [])],
-    ['long-lists', (r) => assert.deepStrictEqual([r.mails.length, r.mails[plain.mails.length]], [2000, plain.mails[0]])],
+    ['long-lists', (r) => assert.deepStrictEqual([r.mails.length, r.mails[plain.mails.length]], [1000, plain.mails[0]])],
     ['zero', (r) => assert.strictEqual(firstMail(r).content.ts, 0)],
     ['negative', (r) => assert(firstMail(r).content.ts < 0)],
     ['top', (r) => assert.strictEqual(firstMail(r).content.ts, 2147483647)],

@@ -7,7 +7,8 @@
 //   missing        the top-level members but the envelope's are gone (every optional field absent)
 //   hollow         every record nested in the reply (in a member, a list or a JSON text) is {}
 //   empty-lists    every list is []
-//   long-lists     every list that holds something holds LONG_LIST elements (its own, over and over)
+//   long-lists     every top-level list that holds something holds LONG_LIST elements (its own, over
+//                  and over); lists inside them keep their length, so the reply stays one a server sends
 //   zero           every number is 0
 //   negative       every number is -1, or its negative when it has one
 //   top            every number is 2147483647, a signed 32-bit integer's top
@@ -19,7 +20,7 @@
 //   unknown-enums  every enumeration (its number, or a category's name) is one no client knows
 
 const ENVELOPE = new Set(['ts', 'success', 'errorCode']);
-const LONG_LIST = 2000;
+const LONG_LIST = 1000;
 const LONG_TEXT = 5000;
 const TOP = 2147483647;
 const FAR_PAST = 1;
@@ -57,7 +58,7 @@ function reshape(reply, shape, keep = []) {
     if (Array.isArray(v)) {
       const items = v.map((x) => value(x, key, depth + 1));
       if (shape === 'empty-lists') return [];
-      if (shape === 'long-lists' && items.length) {
+      if (shape === 'long-lists' && items.length && depth === 1) {
         const out = [];
         for (let i = 0; i < LONG_LIST; i++) out.push(items[i % items.length]);
         return out;
