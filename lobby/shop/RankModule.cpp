@@ -14,6 +14,7 @@
 #include "session/AskAgain.h"
 #include "session/JsonRecord.h"
 #include "session/OutsiderIO.h"
+#include "session/OutsiderIOReplies.h"
 #include "session/PlayerSession.h"
 #include "ui/ClanWindowMag.h"
 #include "ui/LocalizedLabel.h"
@@ -125,6 +126,7 @@ void RankModule::Deserialize(const engine::Fields& f) { f.Read(*this); }
 void RankModule::Show(MasterControlBase* mc, int whichMenu) {
     masterControl = mc;
     selectIndex = whichMenu;
+    firstPageMisses_ = 0;
     rankPlayers.clear();
     rankLegions.clear();
     canLoadNextPage = isInitLoading = isNextPageLoading = false;
@@ -148,6 +150,7 @@ void RankModule::Show(MasterControlBase* mc, int whichMenu) {
 }
 
 void RankModule::SwitchArea() {
+    firstPageMisses_ = 0;
     const bool toLocal = area == RANK_GLOBAL;
     area = toLocal ? RANK_LOCAL : RANK_GLOBAL;
     Place(btnGL.get(), "SpriteMove", {toLocal ? 60.0f : -60.0f, 0, 0});
@@ -190,7 +193,11 @@ template <class Res, class Failed>
 static auto PageReply(engine::Ref<RankModule> self, bool first, std::string asked, Failed failed) {
     return [self, first, asked, failed](std::shared_ptr<Res> r) {
         if (!self) return;
-        if (!r || !r->success || r->area != asked) return failed(LobbyEnd{LobbyEnd::Kind::Refused, 0, ""});
+        if (!r || !r->success) return failed(LobbyEnd{LobbyEnd::Kind::Refused, 0, ""});
+        if (r->area != asked) {
+            self->ShowLabelWarn(outsider_replies::kUnreadableText, {});
+            return failed(LobbyEnd{LobbyEnd::Kind::Refused, 0, ""});
+        }
         if (first) self->OnFirstPage(r);
         else self->OnNextPage(r);
     };
@@ -274,7 +281,17 @@ template <class Res>
 void RankModule::FirstPage(const std::shared_ptr<Res>& res) {
     if (!Fits(res)) return;
     HideLoading();
-    if (res->pageIdx != pageIndex) return LoadFirstPage();
+    if (res->pageIdx != pageIndex) {
+        // The ranking moved under the ask: ask again, but a server that keeps answering another
+        // page is not asked for good; the load ends as a refused one does and says so.
+        if (++firstPageMisses_ < MAX_FIRST_PAGE_ASKS) return LoadFirstPage();
+        Outlog::Info("rank first page answered page " + std::to_string(res->pageIdx) + " again; the load ends");
+        firstPageMisses_ = 0;
+        isInitLoading = false;
+        ShowLabelWarn(outsider_replies::kUnreadableText, {});
+        return;
+    }
+    firstPageMisses_ = 0;
     ++pageIndex;
     listVersion = res->listVersion;
     if constexpr (std::is_same_v<Res, TopPlayers>) FillSelf(res->rank, res->lastRank, res->region);

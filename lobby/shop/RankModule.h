@@ -39,6 +39,8 @@ public:
     static constexpr const char* LOADING_TEMPLATE = "OutsiderPrefab/ItemLoadingLine";
     static constexpr int WRAP_ITEM_NUM = 15;
     static constexpr int RANK_SUM_LIMIT = 200;
+    // First pages asked for in a row when each answers another page than the first.
+    static constexpr int MAX_FIRST_PAGE_ASKS = 3;
     static constexpr const char* RANK_GLOBAL = "GLOBAL";
     static constexpr const char* RANK_LOCAL = "LOCAL";
     static constexpr int MENU_PLAYERS = 2, MENU_LEGIONS = 3;
@@ -107,6 +109,7 @@ private:
     template <class Res> bool Fits(const std::shared_ptr<Res>& res) const;
     template <class Res> void AppendEntries(const Res& res);
     int serial_ = 0;  // the current first-page load; a lost page of an earlier one changes nothing
+    int firstPageMisses_ = 0;  // first pages in a row that answered another page than the first
 };
 
 void RegisterRankModule(engine::ComponentRegistry& registry);

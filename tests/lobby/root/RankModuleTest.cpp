@@ -5,11 +5,14 @@
 // with and without a legion, and names shown as plain text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "lobby/root/HallPanel.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/BottomMenu.h"
+#include "session/OutsiderIOReplies.h"
 #include "session/Player.h"
 #include "lobby/shop/RankModule.h"
 #include "tests/support/RankListRows.h"
@@ -202,18 +205,21 @@ TEST_F(Ranks, ARefusedOrLostPageEndsItsLoadSoTheListCanAskAgain) {
     struct Case {
         const char* what;
         json reply;
+        bool saysUnreadable;  // the list itself says the answer could not be read
     } cases[] = {
-        {"refused", json{{"success", false}}},
-        {"lost", json{{"success", true}, {"players", 3}}},  // does not convert
+        {"refused", json{{"success", false}}, false},
+        {"lost", json{{"success", true}, {"players", 3}}, false},  // does not convert: the lobby's own tip says so
         // A page that does not name the area asked cannot be placed in either list.
-        {"without its area", [] { json p = Page(0, 20); p.erase("area"); return p; }()},
-        {"naming no area asked", Page(0, 20, std::string(5000, 'K'))},
+        {"without its area", [] { json p = Page(0, 20); p.erase("area"); return p; }(), true},
+        {"naming no area asked", Page(0, 20, std::string(5000, 'K')), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        warnings.clear();
         OpenRanks(2, c.reply);
         EXPECT_FALSE(ranks->isInitLoading);
         EXPECT_FALSE(Loading());
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), outsider_replies::kUnreadableText), c.saysUnreadable ? 1 : 0);
         EXPECT_EQ(ranks->Entries(), 0);
         // The area switch asks again.
         Queue("listTopPlayer", Page(0, 20, "GLOBAL"));
@@ -233,6 +239,29 @@ TEST_F(Ranks, ARefusedOrLostPageEndsItsLoadSoTheListCanAskAgain) {
         EXPECT_EQ(Sent("listTopPlayer"), asked + 1);
         EXPECT_EQ(ranks->Entries(), 40);
     }
+}
+
+// A first page that answers another page is asked for again, but not for good: a server that keeps
+// doing so ends the load, and the area switch still asks anew.
+TEST_F(Ranks, AFirstPageThatKeepsNamingAnotherPageEndsItsLoad) {
+    holdPaths.push_back("listTopPlayer");
+    OpenRanks(2, json());
+    for (int i = 0; i < 10; ++i) Queue("listTopPlayer", Page(1, 20));
+    Release("listTopPlayer");
+    for (int i = 0; i < 10; ++i) ui.Seconds(0.5);
+    const int asked = Sent("listTopPlayer");
+    EXPECT_GE(asked, 2);  // asked again
+    EXPECT_LE(asked, 4);
+    EXPECT_FALSE(ranks->isInitLoading);
+    EXPECT_FALSE(Loading());
+    EXPECT_EQ(ranks->Entries(), 0);
+    EXPECT_EQ(warnings, (std::vector<std::string>{outsider_replies::kUnreadableText}));
+    server.replies.erase("listTopPlayer");
+    Queue("listTopPlayer", Page(0, 5, "GLOBAL"));
+    ASSERT_TRUE(ui.Tap("RankModule/BtnGL"));
+    ui.Frames(4);
+    EXPECT_EQ(Sent("listTopPlayer"), asked + 1);
+    EXPECT_EQ(ranks->Entries(), 5);
 }
 
 // Top Players, Top Legions and Top Players again while the lobby is slow: the second ask of the
