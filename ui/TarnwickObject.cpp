@@ -2,6 +2,15 @@
 
 static bool Dead(const std::unique_ptr<ChildContainer>& c) { return !c || !c->root; }
 
+// A stored child whose destroy was asked (or that of an object on its path
+// from the parent) is gone for the tree's own look-up from that moment, so it
+// is gone for the cache too: a replacement made in the same frame is found.
+static bool Going(const engine::Transform* child, const engine::Transform* parent) {
+    for (const engine::Transform* t = child; t && t != parent; t = t->parent())
+        if (t->gameObject().destroyPending()) return true;
+    return false;
+}
+
 engine::Transform* TransChild::FindChild(engine::Transform* parent, const std::string& childName) {
     if (!engine::IsAlive(parent) || childName.empty()) return nullptr;
     AutoClear();
@@ -16,6 +25,7 @@ engine::Transform* TransChild::FindChild(engine::Transform* parent, const std::s
     engine::Transform* child = nullptr;
     if (auto f = box.childList.find(childName); f != box.childList.end()) {
         child = f->second.get();
+        if (child && Going(child, parent)) child = nullptr;
         if (!child) box.childList.erase(f);
     }
     if (!child) {

@@ -268,4 +268,34 @@ TEST_F(ShellFixture, ChildLookupsAreCachedPerPoolAndParentAndForgetTheDead) {
     EXPECT_EQ(BasePanel().GetChildPoolName(), "BasePanel");
 }
 
+// Screens destroy with the deferred Destroy: the child is gone for the tree's
+// look-up at once, and must be for the cache too, or a replacement made in the
+// same frame is never the one answered.
+TEST_F(ShellFixture, AChildWhoseDestroyWasAskedIsNotAnsweredFromTheCache) {
+    TransPool::ClearAllPool();
+    struct Case { const char* path; const char* doomed; } cases[] = {
+        {"Icon", "Icon"},            // the child itself
+        {"Row/Label", "Row"},        // an object on its path
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto* p = engine::GameObject::Create("P");
+        auto make = [&] {
+            auto* row = engine::GameObject::Create("Row", &p->transform());
+            engine::GameObject::Create("Label", &row->transform());
+            engine::GameObject::Create("Icon", &p->transform());
+        };
+        make();
+        engine::Transform* old = TransPool::FindChild(&p->transform(), c.path, "BasePanel");
+        ASSERT_NE(old, nullptr);
+        engine::Destroy(&p->transform().Find(c.doomed)->gameObject());
+        make();
+        engine::Transform* fresh = p->transform().Find(c.path);
+        ASSERT_NE(fresh, old);
+        EXPECT_EQ(TransPool::FindChild(&p->transform(), c.path, "BasePanel"), fresh);
+        ui.Frames(1);
+        EXPECT_EQ(TransPool::FindChild(&p->transform(), c.path, "BasePanel"), fresh);
+    }
+}
+
 }  // namespace
