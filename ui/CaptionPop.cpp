@@ -83,9 +83,21 @@ engine::GameObject* BackgroundCrossFade::Picture(int child) const {
 
 void BackgroundCrossFade::Start() {
     bg = &gameObject();
+    Restart();
+}
+
+// Hiding the object stops the loop and Start does not come again: without a
+// new start the pictures would stop where the last fades left them.
+void BackgroundCrossFade::OnEnable() {
+    if (bg) Restart();
+}
+
+void BackgroundCrossFade::Restart() {
     for (int i = 0; i < 3; ++i)
-        if (engine::GameObject* g = Picture(i))
+        if (engine::GameObject* g = Picture(i)) {
+            if (auto* t = g->GetComponent<NSpringAlpha>()) t->isPlay = false;
             if (auto* w = g->GetComponent<widgets::Widget>()) w->SetAlpha(0);
+        }
     StartCoroutine(Loop());
 }
 

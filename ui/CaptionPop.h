@@ -44,8 +44,11 @@ class BackgroundCrossFade : public engine::Component {
 public:
     engine::Ref<engine::GameObject> bg;
     void Start() override;
+    void OnEnable() override;
 
 private:
+    // All three pictures clear, their fades stopped, and the loop from its first step.
+    void Restart();
     engine::Routine Loop();
     engine::GameObject* Picture(int child) const;
 };

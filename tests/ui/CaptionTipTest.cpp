@@ -62,7 +62,7 @@ TEST_F(Caption, TheBoxStaysOnScreenAndMovesWithTheTextsHeight) {
     }
 }
 
-TEST_F(Caption, TheBackgroundPulsesThroughItsThreePictures) {
+TEST_F(Caption, TheBackgroundPulsesThroughItsThreePicturesAndStartsOverWhenShownAgain) {
     auto* bg = engine::GameObject::Create("Bg", &panelGo->transform());
     std::vector<widgets::Sprite*> pics;
     for (int i = 0; i < 3; ++i) {
@@ -70,19 +70,29 @@ TEST_F(Caption, TheBackgroundPulsesThroughItsThreePictures) {
         pics.back()->SetAlpha(1);
     }
     bg->AddComponent<BackgroundCrossFade>();
-    ui.Frames(1);
-    for (auto* p : pics) EXPECT_LE(p->alpha(), 0.2f);
-    ui.Seconds(0.7);
-    EXPECT_GT(pics[2]->alpha(), 0.2f);  // the first picture comes up
-    ui.Seconds(0.55);
-    EXPECT_GT(pics[1]->alpha(), 0.6f);  // then the second
-    EXPECT_LT(pics[2]->alpha(), 0.15f);
-    ui.Seconds(0.55);
-    EXPECT_GT(pics[0]->alpha(), 0.5f);  // then the third
-    EXPECT_LT(pics[1]->alpha(), 0.2f);
+    auto pulses = [&] {
+        ui.Frames(1);
+        for (auto* p : pics) EXPECT_LE(p->alpha(), 0.2f);
+        ui.Seconds(0.7);
+        EXPECT_GT(pics[2]->alpha(), 0.2f);  // the first picture comes up
+        ui.Seconds(0.55);
+        EXPECT_GT(pics[1]->alpha(), 0.6f);  // then the second
+        EXPECT_LT(pics[2]->alpha(), 0.15f);
+        ui.Seconds(0.55);
+        EXPECT_GT(pics[0]->alpha(), 0.5f);  // then the third
+        EXPECT_LT(pics[1]->alpha(), 0.2f);
+        ui.Seconds(0.4);
+        EXPECT_LT(pics[0]->alpha(), 0.1f);
+        EXPECT_GT(pics[2]->alpha(), 0.1f);  // and the first again
+    };
+    pulses();
+    // Hidden mid-fade (the second picture coming up) and shown again: the
+    // pulse starts over instead of leaving the second picture up for good.
     ui.Seconds(0.4);
-    EXPECT_LT(pics[0]->alpha(), 0.1f);
-    EXPECT_GT(pics[2]->alpha(), 0.1f);  // and the first again
+    bg->SetActive(false);
+    ui.Seconds(0.5);
+    bg->SetActive(true);
+    pulses();
 }
 
 }  // namespace
