@@ -45,7 +45,9 @@ void ChangeNamePop::Show(MasterControlBase* mc, std::function<void()> ac) {
     InitUI();
     BtnsBindEvent();
     PopAnimation();
-    if (labelInput) labelInput->SetValue(p && p->CheckGuideFinish("name") ? p->name : std::string());
+    // The stored name whole: the input's limit stops typing only, and a longer
+    // name cut here would be sent as a rename with only the flag changed.
+    if (labelInput) labelInput->ShowValue(p && p->CheckGuideFinish("name") ? p->name : std::string());
 }
 
 void ChangeNamePop::InitUI() {
@@ -114,7 +116,8 @@ void ChangeNamePop::NameInputState(bool selected) {
     bool replaced = false;
     std::string filtered = TextTool::Instance().Filter(labelInput->value(), replaced);
     replaceName = replaced;
-    labelInput->SetValue(Trim(filtered));
+    // Typing was held to the limit already; leaving the input cuts nothing.
+    labelInput->ShowValue(Trim(filtered));
 }
 
 void ChangeNamePop::AndroidRes(const std::string& text) {

@@ -178,6 +178,41 @@ TEST_F(Rename, PaidSameNameClosesWithoutARequestPaidNewNameIsSentAndTaken) {
     EXPECT_TRUE(TopInfoMarks::nameRefresh);
 }
 
+// A name stored longer than the input types (12) is put up whole and stays
+// whole when the input is left or typed at: a paid change of the flag alone
+// renames nobody to the name's first twelve letters.
+TEST_F(Rename, AStoredNameLongerThanTheTypingLimitIsKeptWhole) {
+    json profile = Profile();
+    profile["name"] = "Admiral Blackbeard";
+    Login(profile);
+    ShipOutsideDB::shipOutside.renameCost = {100};
+    auto* pop = OpenRename();
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(pop->labelInput->value(), "Admiral Blackbeard");
+    pop->labelInput->Insert("s");
+    pop->labelInput->RemoveFocus();
+    ui.Frames(2);
+    EXPECT_EQ(pop->labelInput->value(), "Admiral Blackbeard");
+    EXPECT_EQ(Text("PopChangeName/LabelContinue"), "Continue");
+    ASSERT_TRUE(ui.Tap("PopChangeName/BtnConfirm"));
+    ui.Frames(2);
+    EXPECT_EQ(Sent("rename"), 0);  // unchanged: closed unpaid
+
+    pop = OpenRename();
+    pop->keys = "US";
+    Queue("rename", {{"success", true}, {"name", "Admiral Blackbeard"}, {"region", "US"}, {"gem", 400},
+                     {"renameTime", 1}});
+    ASSERT_TRUE(ui.Tap("PopChangeName/BtnConfirm"));
+    ui.Frames(3);
+    ASSERT_EQ(Sent("rename"), 1);
+    EXPECT_EQ(LastBody("rename")["name"], "Admiral Blackbeard");
+    EXPECT_EQ(LastBody("rename")["region"], "US");
+    // Typing still stops at the limit.
+    pop = OpenRename();
+    Type(pop, std::string(20, 'g'));
+    EXPECT_EQ(pop->labelInput->value(), std::string(12, 'g'));
+}
+
 TEST_F(Rename, TooFewDiamondsOpenNothingButTheNotEnoughRoad) {
     auto p = Profile();
     p["gem"] = 50;
