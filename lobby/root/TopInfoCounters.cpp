@@ -75,7 +75,8 @@ void TopInfo::RefreshDebirs(engine::Vector3 from, engine::Vector3 to) {
 engine::Routine TopInfo::RollCurrency(Kind kind, engine::Vector3 from, engine::Vector3 to) {
     Player* p = profile();
     if (!p) co_return;
-    const int target = kind == GOLD ? p->gold : kind == GEM ? p->gem : p->dust;
+    auto held = [kind](const Player& q) { return kind == GOLD ? q.gold : kind == GEM ? q.gem : q.dust; };
+    int target = held(*p);
     int& shown = kind == GOLD ? goldRecord : kind == GEM ? gemRecord : debirsRecord;
     auto show = [this, kind](int v) {
         if (kind == GOLD) RefreshGoldNotPlay(v);
@@ -100,6 +101,9 @@ engine::Routine TopInfo::RollCurrency(Kind kind, engine::Vector3 from, engine::V
     UIServices::PlayOE("BullionRecharge");
     const int step = CeilDiv(d, 10);
     while (true) {
+        // What the player holds now: a spend shown at once while the icons flew
+        // ends the roll there, not on the figure it began for.
+        if (Player* q = profile()) target = held(*q);
         if (target - shown > step) {
             show(shown + step);
         } else {

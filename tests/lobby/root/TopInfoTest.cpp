@@ -318,6 +318,37 @@ TEST_F(Top, AGoldGainFliesItsCoinsAndRollsInTenFrames) {
     EXPECT_EQ(bar->goldRecord, 10);
 }
 
+// A spend shown at once while a gain still rolls (a purchase right after a
+// claim): the roll ends on what the player holds, not on the figure it began for.
+TEST_F(Top, ARollUpOvertakenByASpendEndsOnTheProfile) {
+    OpenLobby();
+    TopInfo* bar = Bar();
+    player->dust = 1000;
+    bar->RefreshDebirsNotPlay(-1);
+    struct Case {
+        const char* kind;
+        double spendAfter;  // seconds into the roll: in the icons' flight, or among its steps
+    } cases[] = {{"gold", 0.5}, {"gold", 1.4}, {"gem", 0.5}, {"dust", 0.5}};
+    for (const Case& c : cases) {
+        const std::string kind = c.kind;
+        int& held = kind == "gold" ? player->gold : kind == "gem" ? player->gem : player->dust;
+        const int& shown = kind == "gold" ? bar->goldRecord : kind == "gem" ? bar->gemRecord : bar->debirsRecord;
+        held += 1000;
+        if (kind == "gold") bar->RefreshGold(nullptr);
+        else if (kind == "gem") bar->RefreshGem(nullptr);
+        else bar->RefreshDebirs({}, {});
+        ui.Frames(1);
+        ui.Seconds(c.spendAfter);
+        held -= 1500;
+        bar->RefreshGoldNotPlay(-1);
+        bar->RefreshGemNotPlay(-1);
+        bar->RefreshDebirsNotPlay(-1);
+        ui.Seconds(2);
+        EXPECT_EQ(shown, held) << c.kind << " spent after " << c.spendAfter << " s";
+    }
+    EXPECT_EQ(LabelText("MenuGold/LabelNum"), std::to_string(player->gold));
+}
+
 TEST_F(Top, TrophiesRisingPastTheNextLeaguePlayTheLeagueUp) {
     OpenLobby(WithArena(2, 820));
     TopInfo* bar = Bar();
