@@ -93,6 +93,8 @@ void BackgroundCrossFade::OnEnable() {
 }
 
 void BackgroundCrossFade::Restart() {
+    // Switching the component alone off and on keeps its loop running: one loop only.
+    StopAllCoroutines();
     for (int i = 0; i < 3; ++i)
         if (engine::GameObject* g = Picture(i)) {
             if (auto* t = g->GetComponent<NSpringAlpha>()) t->isPlay = false;

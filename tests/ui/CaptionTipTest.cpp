@@ -69,7 +69,7 @@ TEST_F(Caption, TheBackgroundPulsesThroughItsThreePicturesAndStartsOverWhenShown
         pics.push_back(engine::GameObject::Create("P" + std::to_string(i), &bg->transform())->AddComponent<widgets::Sprite>());
         pics.back()->SetAlpha(1);
     }
-    bg->AddComponent<BackgroundCrossFade>();
+    auto* fade = bg->AddComponent<BackgroundCrossFade>();
     auto pulses = [&] {
         ui.Frames(1);
         for (auto* p : pics) EXPECT_LE(p->alpha(), 0.2f);
@@ -92,6 +92,12 @@ TEST_F(Caption, TheBackgroundPulsesThroughItsThreePicturesAndStartsOverWhenShown
     bg->SetActive(false);
     ui.Seconds(0.5);
     bg->SetActive(true);
+    pulses();
+    // The component alone switched off and on mid-fade: still one pulse, from its start.
+    ui.Seconds(0.4);
+    fade->SetEnabled(false);
+    ui.Seconds(0.5);
+    fade->SetEnabled(true);
     pulses();
 }
 
