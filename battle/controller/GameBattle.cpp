@@ -547,6 +547,10 @@ void GameBattle::UpdateHud(bool replay, bool recordMode) {
 
 void GameBattle::SetGameIsOver() {
     if (state != BattleState::RUN_GAME) return;
+    // The game-over message can come well ahead of its frame (a replay's feed,
+    // a held link's burst): the board lists the ships in the water now, at the
+    // game-over frame, not those of the message's arrival.
+    if (overData) BattleResData = FillResultData(overData.get());
     if (camFllow) camFllow->SetBlurFx(true);
     SetState(BattleState::TO_OVER);
     overCount = 0.0f;

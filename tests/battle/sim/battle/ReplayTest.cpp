@@ -5,6 +5,7 @@
 #include <google/protobuf/reflection.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -334,6 +335,29 @@ TEST_F(Replay, AReplayWhoseFramesRunOutEndsWithTheScoreBoard) {
     EXPECT_TRUE(replay->batUI->finalBoard->isReplay);
     EXPECT_EQ(Log("RewardPop::Show"), 0);
     EXPECT_TRUE(requests.empty());  // a replay asks the lobby nothing
+}
+
+// The feed runs ahead of the world (one recorded frame each rendered frame at
+// 30 fps, ten a second for the world), so the game-over message is in long
+// before the world reaches its frame. The board lists who was still in the
+// water at the game-over frame, as the live battle's did, not who was there
+// when the message came in.
+TEST_F(Replay, TheScoreBoardListsTheShipsOfTheGameOverFrameNotOfTheMessagesArrival) {
+    Start(Content(0));
+    for (int i = 0; i < 20 && replay->GetState() != BattleState::WAIT_FIRST_DYNGAMEINFO; ++i) Tick(1);
+    ASSERT_EQ(replay->GetState(), BattleState::WAIT_FIRST_DYNGAMEINFO);
+    Run();
+    for (uint32_t id = 1; id <= 4; ++id) battle->AddPlayerStates(ActiveStatus(id, 0, 40.0f * id, 0.0f));
+    Frames(0, 30);
+    battle->AddPlayerStates(worldtest::Status(4, OFFLINE_PLAYER_STATUS, 10));
+    battle->SetOverData(Over(20, 1, 0));
+    ASSERT_EQ(replay->GetRemoteWorld()->GetShipById(4)->GetId(), 4u);  // still sailing as the message comes in
+    ASSERT_GT(TickUntil(BattleState::END, 400), 0);
+    EXPECT_EQ(replay->GetRemoteWorld()->GetShipById(4), nullptr);
+    std::vector<uint32_t> rows;
+    for (const auto& r : replay->BattleResData) rows.push_back(r->GetOriginalId());
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<uint32_t>{1, 2, 3})) << "the player who left at frame 10 is on the board";
 }
 
 // The app's road: the file read once, its text moved into the replay, which
