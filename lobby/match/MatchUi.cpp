@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "core/Outlog.h"
 #include "core/ResourceLoader.h"
 #include "core/TextTool.h"
 #include "core/GameTime.h"
@@ -208,23 +210,43 @@ bool Follow(Outcome outcome, engine::GameObject* root, const std::function<void(
     return true;
 }
 
-void AddNoticeLines(std::vector<std::string>& log, engine::GameObject* grid, const std::vector<RoomNotice>& batch,
-                    std::string (*line)(const RoomNotice&, const std::string&), size_t limit,
-                    engine::GameObject* fontFrom) {
-    const std::string self = Me() ? Me()->id : std::string();
-    for (const RoomNotice& n : batch) {
-        std::string text = line(n, self);
-        if (!text.empty()) log.push_back(std::move(text));
-    }
-    NoticeLabels(grid, log, limit, fontFrom);
-}
-
 namespace {
 widgets::ScrollView* NoticeScroll(const engine::Ref<engine::GameObject>& grid) {
     engine::Transform* up = grid ? grid->transform().parent() : nullptr;
     return up ? up->gameObject().GetComponent<widgets::ScrollView>() : nullptr;
 }
 }  // namespace
+
+void AddNoticeLines(std::vector<std::string>& log, engine::GameObject* grid, const std::vector<RoomNotice>& batch,
+                    std::string (*line)(const RoomNotice&, const std::string&), size_t limit,
+                    engine::GameObject* fontFrom) {
+    const std::string self = Me() ? Me()->id : std::string();
+    widgets::ScrollView* view = NoticeScroll(grid);
+    engine::Transform* space = view ? view->transform().parent() : nullptr;
+    // Where the newest line drawn so far sits, in the space the list moves in.
+    const auto placeOf = [grid, space](size_t index, engine::Vector3& at) {
+        engine::Transform* t = grid && space ? grid->transform().Find("Line" + std::to_string(index)) : nullptr;
+        if (t) at = space->InverseTransformPoint(t->TransformPoint({0, 0, 0}));
+        return t != nullptr;
+    };
+    const size_t before = log.size();
+    engine::Vector3 held{}, now{};
+    const bool drawn = before > 0 && placeOf(before - 1, held);
+    for (const RoomNotice& n : batch) {
+        std::string text = line(n, self);
+        if (!text.empty()) log.push_back(std::move(text));
+    }
+    NoticeLabels(grid, log, limit, fontFrom);
+    // The oldest lines that made room for the new ones took their rows along, so every line still
+    // drawn went up by as many rows: under a finger holding the list, the line read was replaced by
+    // a newer one. While the list is held it goes back by what the lines moved, within its ends (a
+    // held line that was dropped leaves the oldest lines drawn in view); let go, the newest line
+    // keeps coming up at the bottom.
+    if (view && view->isPressed() && drawn && placeOf(before - 1, now) && (now.x != held.x || now.y != held.y)) {
+        view->MoveRelative(held - now);
+        view->RestrictWithinBounds(true);
+    }
+}
 
 engine::Routine ScrollChatToBottom(engine::Ref<engine::GameObject> grid, size_t lines) {
     co_await engine::WaitForSeconds(0.5f);

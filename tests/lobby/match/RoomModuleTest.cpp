@@ -576,4 +576,50 @@ TEST_F(RoomScreen, TheNoticeListShowsItsNewestLines) {
     EXPECT_FALSE(widgets::UIDriver::TextVisible("Two : line 1"));
 }
 
+// The list draws the newest twelve lines: a line that comes drops the oldest.
+// The line a finger holds stays under it, with its own text, as lines come.
+TEST_F(RoomScreen, ALineHeldOnTheNoticeListStaysAsNewLinesCome) {
+    me->roomId = "r9";
+    me->teamMode = 1;
+    Open();
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "h1", GameTime::getTime() + 600, false)}}));
+    ui.Frames(1);
+    const auto batch = [](int from, int to) {
+        json lines = json::array();
+        for (int i = from; i < to; ++i) lines.push_back(Notice(0, "p2", "Two", "line " + std::to_string(i)));
+        return lines;
+    };
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 12}, {"messages", batch(0, 12)}}));
+    ui.Seconds(0.8);
+    const auto at = [](int line) { return widgets::UIDriver::ScreenPointOf("ScrollNotice/GridNotice/Line" + std::to_string(line)); };
+    const auto start = at(10);
+    ASSERT_TRUE(start);
+    // Held after a short pull toward the older lines.
+    ui.Press(*start);
+    ui.MoveTo(*start + engine::Vector2{0, -10});
+    ui.MoveTo(*start + engine::Vector2{0, -20});
+    ui.Frames(2);
+    const auto held = at(10);
+    ASSERT_TRUE(held);
+    for (int from : {12, 13, 16}) {
+        SCOPED_TRACE(from);
+        const int to = from == 13 ? 16 : from + 1;
+        RoomModuleMarks::hasNewNotice = true;
+        ui.Frames(1);
+        ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", to}, {"messages", batch(from, to)}}));
+        ui.Seconds(0.8);
+        const auto now = at(10);
+        ASSERT_TRUE(now);
+        EXPECT_NEAR(now->y, held->y, 0.5f);
+        EXPECT_EQ(widgets::Label::StripMarkup(TextOf("ScrollNotice/GridNotice/Line10")), "Two : line 10");
+    }
+    ui.Release();
+    // Let go, the list shows the newest lines again.
+    RoomModuleMarks::hasNewNotice = true;
+    ui.Frames(1);
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 18}, {"messages", batch(17, 18)}}));
+    ui.Seconds(1.5);
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("Two : line 17"));
+}
+
 }  // namespace
