@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "core/Outlog.h"
 #include "core/ResourceLoader.h"
 #include "core/TextTool.h"
 #include "core/GameTime.h"
