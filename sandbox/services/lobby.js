@@ -69,6 +69,9 @@
 //   seasons     on: the player league's season ends with the clock's week and pays: whoever had a
 //               league level when it ended finds that level's season chest waiting ("leagueChest")
 //               at his next league request; default off (chests only through sandbox/world/league)
+//   legion-seasons on: the legion league's season ends with the clock's calendar month and pays:
+//               every member who was in a legion with a legion league level when it ended finds that
+//               level's chest at his next legion league request, his own to claim once; default off
 //   quick       N: a quick match puts N waiting players into one battle, sides alternating in the
 //               order they joined (robots fill a side nobody took); default 1 (a battle of one's own)
 //   quick-wait  S: with quick, whoever has waited S seconds goes with those waiting then; default 0
@@ -408,6 +411,7 @@ module.exports = {
             : null,
           serverList: probeList,
           seasons: String(opts.seasons || 'off') === 'on',
+          legionSeasons: String(opts['legion-seasons'] || 'off') === 'on',
           chestKinds: String(opts['chest-kinds'] || 'off') === 'on',
           quick: opts.quick, quickWait: opts['quick-wait'],
           battleAddress: () => (battle && battle.address ? battle.address() : null),

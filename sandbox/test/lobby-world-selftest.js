@@ -1032,6 +1032,46 @@ assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');
   assert.strictEqual(ask('getLeagueReward', { id: sailor.id, leagueType: 0 }).success, true);
 }
 
+{
+  // With `legionSeasons` the legion league's season ends with the clock's month: every member who
+  // was in the legion at its end finds the legion level's chest, each claims his own once; one who
+  // joined after the end or left before it finds none.
+  let t = Date.UTC(2027, 0, 31, 23, 59, 0) / 1000;
+  const w = createWorld({ push: () => {}, now: () => t, legionSeasons: true });
+  const ask = (path, body) => w.handle(path, body, {});
+  const [lead, mate, gone, late] = ['lead', 'mate', 'gone', 'late'].map((n) =>
+    ask('login', { gameId: { udId: `dev-lseason-${n}` }, loginType: 0, needCreate: true }));
+  ask('sandbox/grant', { id: lead.id, gem: 1000 });
+  const clanId = ask('createClan', { id: lead.id, name: 'Monthly', description: '', region: 'DE', requirement: 0, afk: 0, publish: 0 }).clan;
+  for (const x of [mate, gone]) ask('joinClan', { id: x.id, clanId });
+  ask('sandbox/league', { clanId, clanLlvl: 4 });
+  const first = ask('getClanLeagueData', { id: lead.id });
+  assert.deepStrictEqual([first.llvl, first.leagueChest, first.endTime], [4, 0, Date.UTC(2027, 1, 1) / 1000],
+    'no chest during the season, which ends with the month');
+  // A chest a test gives the legion is each member's: the first claim does not take it from the others.
+  ask('sandbox/league', { clanId, clanChest: 2 });
+  const gold = w.player(lead.id).gold;
+  assert.strictEqual(ask('getLeagueReward', { id: lead.id, leagueType: 1 }).gold, gold + T.CLAN_LEAGUE_REWARD.gold[2]);
+  assert.deepStrictEqual([lead, mate].map((x) => ask('getClanLeagueData', { id: x.id }).leagueChest), [0, 2]);
+  ask('sandbox/league', { clanId, clanChest: 0 });
+  ask('leaveClan', { id: gone.id });
+  t = first.endTime + 1;
+  ask('joinClan', { id: late.id, clanId });
+  const after = ask('getClanLeagueData', { id: lead.id });
+  assert.deepStrictEqual([after.leagueChest, after.endTime], [4, Date.UTC(2027, 2, 1) / 1000], 'the ended season\'s chest, March\'s end');
+  assert.strictEqual(ask('getClanLeagueData', { id: late.id }).leagueChest, 0, 'joined after the end');
+  assert.strictEqual(ask('getClanLeagueData', { id: gone.id }).success, false, 'left before the end');
+  for (const x of [lead, mate]) {
+    const gold = w.player(x.id).gold;
+    const paid = ask('getLeagueReward', { id: x.id, leagueType: 1 });
+    assert.deepStrictEqual([paid.success, paid.gold], [true, gold + T.CLAN_LEAGUE_REWARD.gold[4]], 'each member\'s own chest');
+    assert.strictEqual(ask('getClanLeagueData', { id: x.id }).leagueChest, 0, 'claimed once');
+    assert.strictEqual(ask('getLeagueReward', { id: x.id, leagueType: 1 }).success, false, 'not twice');
+  }
+  t += 31 * 86400;
+  assert.strictEqual(ask('getClanLeagueData', { id: late.id }).leagueChest, 4, 'the next season pays the newcomer');
+}
+
 // With chest kinds on, a chest deals its parts by its row's rarity shares over
 // several kinds: the rarest first, each on a ship of its rarity, two white kinds,
 // every part in the dock; the row's part count in all (twice it for an MVP chest).

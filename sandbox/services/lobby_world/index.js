@@ -1590,10 +1590,15 @@ function createWorld(opts = {}) {
     return ok({ daily: M.clone(p.daily) });
   };
   // Season ends follow the world's clock unless a test set them ("sandbox/league").
-  const league = { seasonEnd: 0, legionSeasonEnd: 0, llvl: new Map(), clanLlvl: new Map(), chest: new Map(), clanChest: new Map() };
+  // A legion's chest (`clanChest`) is each member's to claim once: `clanTaken` holds who took it;
+  // `memberChest` is a member's own chest from a legion season that ended with him in the legion.
+  const league = { seasonEnd: 0, legionSeasonEnd: 0, llvl: new Map(), clanLlvl: new Map(), chest: new Map(), clanChest: new Map(),
+    clanTaken: new Map(), memberChest: new Map(), legionSeen: 0 };
   const weekEnd = () => (Math.floor(now() / 604800) + 1) * 604800;
+  // The legion season runs to the end of the clock's calendar month (UTC).
+  const monthEnd = () => { const d = new Date(now() * 1000); return Date.UTC(d.getUTCFullYear(), d.getUTCMonth() + 1, 1) / 1000; };
   const seasonEnd = () => league.seasonEnd || weekEnd();
-  const legionSeasonEnd = () => league.legionSeasonEnd || weekEnd() + 2419200;
+  const legionSeasonEnd = () => league.legionSeasonEnd || monthEnd();
   const got = (map, key, d) => (map.has(key) ? map.get(key) : d);
   // With `seasons`, a season that ended since the player last asked leaves his level's chest waiting.
   function seasonTurn(p) {
@@ -1606,6 +1611,27 @@ function createWorld(opts = {}) {
     }
     s.season = { end, level };
   }
+  // With `legionSeasons`, a legion season that ended pays every member who was in the legion at its
+  // end (joined before it, not left since) the legion's level there, each his own chest.
+  function legionSeasonTurn() {
+    if (!opts.legionSeasons) return;
+    const end = legionSeasonEnd();
+    const ended = league.legionSeen;
+    if (ended && end !== ended && now() >= ended) {
+      for (const c of clans.values()) {
+        const level = got(league.clanLlvl, c.id, 0);
+        if (level <= 0) continue;
+        for (const [id, m] of c.members) if (m.joined < ended && !(league.memberChest.get(id) > 0)) league.memberChest.set(id, level);
+      }
+    }
+    league.legionSeen = end;
+  }
+  const clanChestOf = (p) => {
+    const own = got(league.memberChest, p.id, 0);
+    if (own > 0) return own;
+    const chest = got(league.clanChest, p.clan, 0);
+    return chest > 0 && !(league.clanTaken.get(p.clan) || new Set()).has(p.id) ? chest : 0;
+  };
   ops.getLeagueData = (b, p) => {
     seasonTurn(p);
     const all = [...players.values()].filter((x) => x.arena === p.arena).sort((a, c) => c.score - a.score).slice(0, 30);
@@ -1613,16 +1639,18 @@ function createWorld(opts = {}) {
       endTime: seasonEnd(), score: p.score, arena: p.arena, crystal: p.crystal, statistic: M.clone(p.statistic) });
   };
   ops.getClanLeagueData = (b, p) => {
+    legionSeasonTurn();
     const mine = clans.get(p.clan);
     if (!mine) return refuse(9, { llvl: 0, clans: [], leagueChest: 0, endTime: 0 });
     const all = [...clans.values()].sort((a, c) => clanScore(c) - clanScore(a)).slice(0, 30);
-    return ok({ llvl: got(league.clanLlvl, mine.id, 0), clans: all.map(clanInfo), leagueChest: got(league.clanChest, mine.id, 0),
+    return ok({ llvl: got(league.clanLlvl, mine.id, 0), clans: all.map(clanInfo), leagueChest: clanChestOf(p),
       endTime: legionSeasonEnd() });
   };
   ops.getLeagueReward = (b, p) => {
     const type = int(b.leagueType, -1);
     if (type !== 0 && type !== 1) return refuse(13, { gold: p.gold, gem: p.gem, crystal: p.crystal });
     if (type === 1 && !p.clan) return refuse(9, { gold: p.gold, gem: p.gem, crystal: p.crystal });
+    if (type) legionSeasonTurn();
     const key = `league${type}`;
     const s = sideOf(p.id);
     const end = type ? legionSeasonEnd() : seasonEnd();
@@ -1630,13 +1658,15 @@ function createWorld(opts = {}) {
     s[key] = end;
     // The season pays what the client's panel shows for the level: the chest's when one waits,
     // else the league level's; diamonds in the player league, gold in the legion league.
-    const chest = type ? got(league.clanChest, p.clan, 0) : got(league.chest, p.id, 0);
+    const chest = type ? clanChestOf(p) : got(league.chest, p.id, 0);
     const level = chest > 0 ? chest : type ? got(league.clanLlvl, p.clan, 0) : got(league.llvl, p.id, p.arena);
     const pay = (list) => (Array.isArray(list) ? list[Math.max(0, Math.min(list.length - 1, level | 0))] | 0 : 0);
     if (type) p.gold += pay(T.CLAN_LEAGUE_REWARD.gold);
     else p.gem += pay(T.LEAGUE_REWARD.gem);
     p.crystal += 5;
-    if (type) league.clanChest.delete(p.clan); else league.chest.delete(p.id);
+    if (!type) league.chest.delete(p.id);
+    else if (league.memberChest.get(p.id) > 0) league.memberChest.delete(p.id);
+    else if (chest > 0) league.clanTaken.set(p.clan, new Set(league.clanTaken.get(p.clan)).add(p.id));
     return ok({ gold: p.gold, gem: p.gem, crystal: p.crystal });
   };
   // {"seasonEnd", "legionSeasonEnd": unix s (0: the clock's again), "id" with "llvl", "chest",
@@ -1651,7 +1681,7 @@ function createWorld(opts = {}) {
     }
     if (str(b.clanId)) {
       if (Number.isInteger(b.clanLlvl)) league.clanLlvl.set(b.clanId, b.clanLlvl);
-      if (Number.isInteger(b.clanChest)) league.clanChest.set(b.clanId, b.clanChest);
+      if (Number.isInteger(b.clanChest)) { league.clanChest.set(b.clanId, b.clanChest); league.clanTaken.delete(b.clanId); }
     }
     return ok({ seasonEnd: seasonEnd(), legionSeasonEnd: legionSeasonEnd() });
   }
