@@ -127,6 +127,7 @@ void LeagueModule::DestroyLoading(engine::Transform* parent) {
     labelTime = nullptr;
     spriteSec = nullptr;
     content_ = nullptr;
+    boardEnd_ = 0;
 }
 
 engine::GameObject* LeagueModule::Create(const char* path) {
@@ -236,7 +237,7 @@ void LeagueModule::ShowLevel(const Reply& r, bool legion) {
         return;
     }
     ShowBoardPanel(r);
-    (legion ? legion_end_time : my_end_time) = r.endTime + 5;
+    boardEnd_ = (legion ? legion_end_time : my_end_time) = r.endTime + 5;
 }
 
 void LeagueModule::ShowLoadFailed() {
@@ -426,7 +427,9 @@ engine::Routine LeagueModule::ScrollCenter(engine::Ref<engine::GameObject> grid,
 
 engine::Routine LeagueModule::ShowLeagueCountDown() {
     for (;;) {
-        const int64_t end = selectIndex == 1 ? legion_end_time : my_end_time;
+        const int64_t shared = selectIndex == 1 ? legion_end_time : my_end_time;
+        // Taken by the root's tick at the season's end: the board still reloads at its own end.
+        const int64_t end = shared > 0 ? shared : boardEnd_;
         if (end > 0 && labelTime && spriteSec) {
             const int64_t now = GameTime::getTime();
             if (now < end) {

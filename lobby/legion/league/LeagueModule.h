@@ -96,6 +96,9 @@ private:
     MasterControlBase* mc_ = nullptr;
     engine::Ref<engine::GameObject> content_;  // what the window shows now
     engine::RoutineHandle countDown_;
+    // The end (plus 5 s) the board on display counts to, 0 without a board: the lobby
+    // root's tick may take the shared end first, and its reply only sets the marks.
+    int64_t boardEnd_ = 0;
     engine::Routine ShowLeagueCountDown();
     engine::GameObject* Create(const char* path);
     void Claim();

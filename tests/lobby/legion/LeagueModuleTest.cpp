@@ -230,6 +230,28 @@ TEST_F(LeagueModuleTest, SeasonEndReloadsOnce) {
     EXPECT_EQ(Shows(), "ItemLoadingLine");
 }
 
+// The lobby root's tick may see the season's end first: it zeroes the shared end
+// and asks for the marks only, so the open board must still reload on its own.
+TEST_F(LeagueModuleTest, SeasonEndTakenByTheRootStillReloadsTheBoard) {
+    me->clan = "c1";
+    KeelhornFileMgr::Instance().SaveClanLeagueLv(2);
+    Open(1);
+    const json board = {{"success", true}, {"llvl", 2}, {"clans", json::array()}, {"leagueChest", 0}, {"endTime", NOW + 50}};
+    ASSERT_TRUE(Answer("getClanLeagueData", board));
+    ui.Seconds(1.5);
+    ASSERT_EQ(Shows(), "ItemBoard");
+    now = NOW + 56;
+    LeagueModule::legion_end_time = 0;  // the root's tick took it
+    ui.Seconds(2.5);
+    EXPECT_EQ(Sent("getClanLeagueData"), 2);
+    json chest = board;
+    chest["leagueChest"] = 2;
+    ASSERT_TRUE(Answer("getClanLeagueData", chest));
+    EXPECT_EQ(Shows(), "ItemChestOpen");
+    ui.Seconds(3.5);
+    EXPECT_EQ(Sent("getClanLeagueData"), 2);
+}
+
 TEST_F(LeagueModuleTest, FailedRepliesEndUsable) {
     Open(0);
     ASSERT_TRUE(Answer("getLeagueData", {{"success", false}}));
