@@ -550,7 +550,19 @@ void GameBattle::SetGameIsOver() {
     // The game-over message can come well ahead of its frame (a replay's feed,
     // a held link's burst): the board lists the ships in the water now, at the
     // game-over frame, not those of the message's arrival.
-    if (overData) BattleResData = FillResultData(overData.get());
+    if (overData) {
+        auto rows = FillResultData(overData.get());
+        // Likes that came in since the message stay with their players.
+        for (const auto& r : rows)
+            for (const auto& was : BattleResData)
+                if (r && was && was->GetOriginalId() == r->GetOriginalId()) {
+                    r->byLikes = was->byLikes;
+                    r->toLikes = was->toLikes;
+                    r->hasPraisingSelfDic = was->hasPraisingSelfDic;
+                    break;
+                }
+        BattleResData = std::move(rows);
+    }
     if (camFllow) camFllow->SetBlurFx(true);
     SetState(BattleState::TO_OVER);
     overCount = 0.0f;

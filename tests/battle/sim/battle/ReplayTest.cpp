@@ -352,12 +352,20 @@ TEST_F(Replay, TheScoreBoardListsTheShipsOfTheGameOverFrameNotOfTheMessagesArriv
     battle->AddPlayerStates(worldtest::Status(4, OFFLINE_PLAYER_STATUS, 10));
     battle->SetOverData(Over(20, 1, 0));
     ASSERT_EQ(replay->GetRemoteWorld()->GetShipById(4)->GetId(), 4u);  // still sailing as the message comes in
+    // A like recorded after the message comes in before the world's game over.
+    auto like = std::make_shared<all_msg::PB_WS_PlayerLike>();
+    like->set_player_id(1);
+    like->set_dst_player_id(2);
+    replay->UpdateLikes(like);
     ASSERT_GT(TickUntil(BattleState::END, 400), 0);
     EXPECT_EQ(replay->GetRemoteWorld()->GetShipById(4), nullptr);
     std::vector<uint32_t> rows;
     for (const auto& r : replay->BattleResData) rows.push_back(r->GetOriginalId());
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ(rows, (std::vector<uint32_t>{1, 2, 3})) << "the player who left at frame 10 is on the board";
+    ASSERT_TRUE(replay->GetResultById(2));
+    EXPECT_EQ(replay->GetResultById(2)->byLikes, std::vector<int>{1}) << "the like is kept";
+    EXPECT_EQ(replay->GetResultById(1)->toLikes, std::vector<int>{2});
 }
 
 // The app's road: the file read once, its text moved into the replay, which
