@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "core/ResourceLoader.h"
@@ -16,6 +17,7 @@
 #include "ui/OutsiderValue.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/UIServices.h"
+#include "ui/WrapList.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Grid.h"
 #include "widgets/InputField.h"
@@ -104,11 +106,15 @@ std::string TakeChat(engine::GameObject* chatButton) {
 
 void NoticeLabels(engine::GameObject* grid, const std::vector<std::string>& lines, size_t limit,
                   engine::GameObject* fontFrom) {
-    if (!grid) return;
-    ClearChildren(grid);
+    auto* wrap = grid ? grid->GetComponent<WrapList>() : nullptr;
+    if (!wrap) return;
+    engine::Transform& t = grid->transform();
+    const bool fresh = t.childCount() == 0;
+    const int want = static_cast<int>(std::min(lines.size(), limit));
+    while (t.childCount() > want) engine::DestroyImmediate(&t.GetChild(t.childCount() - 1)->gameObject());
     const auto* font = fontFrom ? fontFrom->GetComponent<widgets::Label>() : nullptr;
-    for (size_t i = lines.size() > limit ? lines.size() - limit : 0; i < lines.size(); ++i) {
-        engine::GameObject* go = engine::GameObject::Create("Line" + std::to_string(i), &grid->transform());
+    while (t.childCount() < want) {
+        engine::GameObject* go = engine::GameObject::Create("Line", &t);
         auto* l = go->AddComponent<widgets::Label>();
         if (font) {
             l->fontName = font->fontName;
@@ -122,9 +128,21 @@ void NoticeLabels(engine::GameObject* grid, const std::vector<std::string>& line
         l->pivot = widgets::Pivot::Left;
         l->applyGradient = false;
         l->SetDimensions(580, 40);
-        l->SetTextRaw(lines[i]);
     }
-    Layout(grid);
+    // The rows are handed to the lines as the list scrolls; each is named after the line it shows.
+    auto log = std::make_shared<const std::vector<std::string>>(lines);
+    wrap->onFill = [log](engine::GameObject* row, int k) {
+        if (k < 0 || static_cast<size_t>(k) >= log->size()) return;
+        row->name = "Line" + std::to_string(k);
+        if (auto* l = row->GetComponent<widgets::Label>()) l->SetTextRaw((*log)[static_cast<size_t>(k)]);
+    };
+    wrap->SetLength(static_cast<int>(lines.size()));
+    wrap->Relayout();
+    // A list drawn anew (an entry) starts from its oldest line.
+    if (auto* view = fresh ? grid->GetComponentInParent<widgets::ScrollView>() : nullptr) {
+        view->ResetPosition();
+        wrap->Relayout();
+    }
 }
 
 namespace {
@@ -220,31 +238,13 @@ void AddNoticeLines(std::vector<std::string>& log, engine::GameObject* grid, con
                     std::string (*line)(const RoomNotice&, const std::string&), size_t limit,
                     engine::GameObject* fontFrom) {
     const std::string self = Me() ? Me()->id : std::string();
-    widgets::ScrollView* view = NoticeScroll(grid);
-    engine::Transform* space = view ? view->transform().parent() : nullptr;
-    // Where the newest line drawn so far sits, in the space the list moves in.
-    const auto placeOf = [grid, space](size_t index, engine::Vector3& at) {
-        engine::Transform* t = grid && space ? grid->transform().Find("Line" + std::to_string(index)) : nullptr;
-        if (t) at = space->InverseTransformPoint(t->TransformPoint({0, 0, 0}));
-        return t != nullptr;
-    };
-    const size_t before = log.size();
-    engine::Vector3 held{}, now{};
-    const bool drawn = before > 0 && placeOf(before - 1, held);
     for (const RoomNotice& n : batch) {
         std::string text = line(n, self);
         if (!text.empty()) log.push_back(std::move(text));
     }
+    // Every line keeps its place in the list as new ones come below it, so a line
+    // held under a finger stays there.
     NoticeLabels(grid, log, limit, fontFrom);
-    // The oldest lines that made room for the new ones took their rows along, so every line still
-    // drawn went up by as many rows: under a finger holding the list, the line read was replaced by
-    // a newer one. While the list is held it goes back by what the lines moved, within its ends (a
-    // held line that was dropped leaves the oldest lines drawn in view); let go, the newest line
-    // keeps coming up at the bottom.
-    if (view && view->isPressed() && drawn && placeOf(before - 1, now) && (now.x != held.x || now.y != held.y)) {
-        view->MoveRelative(held - now);
-        view->RestrictWithinBounds(true);
-    }
 }
 
 engine::Routine ScrollChatToBottom(engine::Ref<engine::GameObject> grid, size_t lines) {
@@ -256,7 +256,17 @@ engine::Routine ScrollChatToBottom(engine::Ref<engine::GameObject> grid, size_t 
     if (lines <= shown || view->isDragging()) co_return;
     co_await engine::WaitForSeconds(0.1f);
     // The list may have gone in the meantime.
-    if ((view = NoticeScroll(grid))) view->SetDragAmount(0.0f, 1.0f);
+    if (!(view = NoticeScroll(grid))) co_return;
+    view->SetDragAmount(0.0f, 1.0f);
+    // The rows cover only part of a long log: each step to the bottom of what they
+    // cover lets them follow further down, until the newest line is among them.
+    auto* wrap = grid->GetComponent<WrapList>();
+    for (int i = 0; wrap && i <= wrap->length(); ++i) {
+        wrap->Relayout();
+        const bool last = wrap->LastShown() >= wrap->length() - 1;
+        view->SetDragAmount(0.0f, 1.0f);
+        if (last) break;
+    }
 }
 
 void BindRoomChat(engine::GameObject* chatButton) {

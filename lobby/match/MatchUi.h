@@ -40,8 +40,9 @@ void ClearChildren(engine::GameObject* holder);
 void RoomSlots(engine::GameObject* grid, const char* itemPath, int count);
 // The chat line typed under "Input" of the button, filtered and trimmed; the field is emptied.
 std::string TakeChat(engine::GameObject* chatButton);
-// The newest lines of a notice log, one label each, at most the limit, in the
-// font of `fontFrom`'s label (the chat button's caption).
+// A notice log on the grid's recycled list: at most `limit` labels, in the font
+// of `fontFrom`'s label (the chat button's caption), handed to the lines as the
+// list scrolls, so every line of the log can be scrolled back to.
 void NoticeLabels(engine::GameObject* grid, const std::vector<std::string>& lines, size_t limit,
                   engine::GameObject* fontFrom = nullptr);
 void Layout(engine::GameObject* holder);
@@ -76,7 +77,7 @@ bool Follow(Outcome outcome, engine::GameObject* root, const std::function<void(
 // the notice list's scroll view (the grid's parent) when the lines outnumber
 // what its panel shows (50 px a line), unless the player is dragging it.
 engine::Routine ScrollChatToBottom(engine::Ref<engine::GameObject> grid, size_t lines);
-// The batch's lines added to the log, the newest drawn up to the limit.
+// The batch's lines added to the log and the notice list told of them.
 void AddNoticeLines(std::vector<std::string>& log, engine::GameObject* grid, const std::vector<RoomNotice>& batch,
                     std::string (*line)(const RoomNotice&, const std::string&), size_t limit,
                     engine::GameObject* fontFrom = nullptr);

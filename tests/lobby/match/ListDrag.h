@@ -1,6 +1,6 @@
 #pragma once
-// Drags a recycled list up by a few rows, as a finger would, from the row
-// nearest the middle of its view.
+// Drags a recycled list by a few rows, as a finger would, from the row nearest
+// the middle of its view: up toward its later rows, or down toward its earlier ones.
 #include <cmath>
 #include <optional>
 
@@ -9,7 +9,7 @@
 #include "widgets/Driver.h"
 #include "widgets/Panel.h"
 
-inline void DragUp(engine::GameObject* list, widgets::UIDriver& ui) {
+inline void DragRows(engine::GameObject* list, widgets::UIDriver& ui, float by) {
     auto* panel = list ? list->GetComponentInParent<widgets::Panel>() : nullptr;
     if (!panel) return;
     const engine::Vector4 r = panel->finalClipRegion();
@@ -26,5 +26,7 @@ inline void DragUp(engine::GameObject* list, widgets::UIDriver& ui) {
         }
     }
     const auto at = best ? widgets::UIDriver::ScreenPointOf(best) : std::nullopt;
-    if (at) ui.Drag(*at, *at + engine::Vector2{0, 300}, 6);
+    if (at) ui.Drag(*at, *at + engine::Vector2{0, by}, 6);
 }
+inline void DragUp(engine::GameObject* list, widgets::UIDriver& ui) { DragRows(list, ui, 300); }
+inline void DragDown(engine::GameObject* list, widgets::UIDriver& ui) { DragRows(list, ui, -300); }

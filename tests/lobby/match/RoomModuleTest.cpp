@@ -622,4 +622,35 @@ TEST_F(RoomScreen, ALineHeldOnTheNoticeListStaysAsNewLinesCome) {
     EXPECT_TRUE(widgets::UIDriver::TextVisible("Two : line 17"));
 }
 
+// A long stay's log: the list shows its newest line, and a player scrolls it back
+// to the first line of the log on the same dozen labels.
+TEST_F(RoomScreen, TheNoticeListScrollsBackOverTheWholeLog) {
+    me->roomId = "r9";
+    me->teamMode = 1;
+    Open();
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "h1", GameTime::getTime() + 600, false)}}));
+    ui.Frames(1);
+    for (int from = 0; from < 40; from += 10) {
+        json lines = json::array();
+        for (int i = from; i < from + 10; ++i) lines.push_back(Notice(0, "p2", "Two", "line " + std::to_string(i)));
+        if (from > 0) {
+            RoomModuleMarks::hasNewNotice = true;
+            ui.Frames(1);
+        }
+        ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", from + 10}, {"messages", lines}}));
+        ui.Seconds(0.8);
+    }
+    EXPECT_EQ(Children("ScrollNotice/GridNotice"), RoomModule::WRAP_NOTICE_LIMIT);
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("Two : line 39"));
+    EXPECT_FALSE(widgets::UIDriver::TextVisible("Two : line 0"));
+    for (int i = 0; i < 20 && !widgets::UIDriver::TextVisible("Two : line 0"); ++i) {
+        DragDown(screen->gridNotice.get(), ui);
+        ui.Seconds(0.5);
+    }
+    ui.Seconds(2);
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("Two : line 0"));
+    EXPECT_EQ(widgets::Label::StripMarkup(TextOf("ScrollNotice/GridNotice/Line0")), "Two : line 0");
+    EXPECT_EQ(Children("ScrollNotice/GridNotice"), RoomModule::WRAP_NOTICE_LIMIT);
+}
+
 }  // namespace
