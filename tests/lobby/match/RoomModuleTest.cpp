@@ -190,6 +190,20 @@ struct RoomScreen : ShellFixture {
     static std::string Notice(int action, const std::string& id, const std::string& name, const std::string& msg = "") {
         return json{{"action", action}, {"id", id}, {"name", name}, {"message", msg}, {"memberIdx", 1}}.dump();
     }
+    // Chat lines "line from" to "line to - 1" of player Two.
+    static json ChatLines(int from, int to) {
+        json lines = json::array();
+        for (int i = from; i < to; ++i) lines.push_back(Notice(0, "p2", "Two", "line " + std::to_string(i)));
+        return lines;
+    }
+    // The own player inside room r9 of host h1, its view drawn.
+    void EnterRoomR9() {
+        me->roomId = "r9";
+        me->teamMode = 1;
+        Open();
+        ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "h1", GameTime::getTime() + 600, false)}}));
+        ui.Frames(1);
+    }
     static std::string TextOf(const std::string& path) {
         auto* go = widgets::UIDriver::Find(path);
         auto* l = go ? go->GetComponent<widgets::Label>() : nullptr;
@@ -576,19 +590,10 @@ TEST_F(RoomScreen, TheNoticeListShowsItsNewestLines) {
     EXPECT_FALSE(widgets::UIDriver::TextVisible("Two : line 1"));
 }
 
-// The list draws the newest twelve lines: a line that comes drops the oldest.
 // The line a finger holds stays under it, with its own text, as lines come.
 TEST_F(RoomScreen, ALineHeldOnTheNoticeListStaysAsNewLinesCome) {
-    me->roomId = "r9";
-    me->teamMode = 1;
-    Open();
-    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "h1", GameTime::getTime() + 600, false)}}));
-    ui.Frames(1);
-    const auto batch = [](int from, int to) {
-        json lines = json::array();
-        for (int i = from; i < to; ++i) lines.push_back(Notice(0, "p2", "Two", "line " + std::to_string(i)));
-        return lines;
-    };
+    EnterRoomR9();
+    const auto batch = ChatLines;
     ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"total", 12}, {"messages", batch(0, 12)}}));
     ui.Seconds(0.8);
     const auto at = [](int line) { return widgets::UIDriver::ScreenPointOf("ScrollNotice/GridNotice/Line" + std::to_string(line)); };
@@ -625,14 +630,9 @@ TEST_F(RoomScreen, ALineHeldOnTheNoticeListStaysAsNewLinesCome) {
 // A long stay's log: the list shows its newest line, and a player scrolls it back
 // to the first line of the log on the same dozen labels.
 TEST_F(RoomScreen, TheNoticeListScrollsBackOverTheWholeLog) {
-    me->roomId = "r9";
-    me->teamMode = 1;
-    Open();
-    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r9", "h1", GameTime::getTime() + 600, false)}}));
-    ui.Frames(1);
+    EnterRoomR9();
     for (int from = 0; from < 40; from += 10) {
-        json lines = json::array();
-        for (int i = from; i < from + 10; ++i) lines.push_back(Notice(0, "p2", "Two", "line " + std::to_string(i)));
+        const json lines = ChatLines(from, from + 10);
         if (from > 0) {
             RoomModuleMarks::hasNewNotice = true;
             ui.Frames(1);
