@@ -23,13 +23,12 @@
 const score = require('./lib/score');
 const { sink, reborn } = require('./lib/sink');
 
-// Route points of map 2's escort line (its orange lines, one point every
-// 0.1 units); the middle point is halfway along it.
-const ROUTE_LINES = [[150, 500, 400, 480], [400, 480, 650, 400], [650, 400, 900, 450], [900, 450, 1150, 420], [1150, 420, 1450, 500]];
-const ROUTE = Math.round(ROUTE_LINES.reduce((s, [x1, y1, x2, y2]) => s + Math.hypot(x2 - x1, y2 - y1), 0) / 0.1);
+// Route points of map 2's escort line as a client reads it; the middle point is halfway along it.
+const ROUTE = require('./lib/route').routePoints(2);
 const MIDDLE = Math.round(ROUTE / 2);
 const LOCK = 50;
 const LEFT = 1200;
+const OVER = 380;
 
 // The payload as every client has counted it at t from the phases below.
 const PHASES = [
@@ -72,7 +71,7 @@ function at(t, api) {
     case 180:
       reborn(api, self);
       break;
-    case 380:
+    case OVER:
       api.gameOver({
         team1_score: 1, team2_score: 0, winner_mvp: 1, loser_mvp: killer < 2 ? 3 : killer,
         player_scores: [
@@ -92,6 +91,9 @@ module.exports = {
   // The game over comes from the script; over-frame only as a backstop.
   options: { players: 4, mode: 'GM_Escort', 'map-id': 2, 'total-frames': 3000, 'over-frame': 100000 },
   route: ROUTE,
+  phases: PHASES.map((p) => p.t),
+  // The payload as it stands at t, for a player who logs in again.
+  objectives: (t) => (t >= 0 && t < OVER ? [['PB_WS_SC_Payload', payload(t)]] : []),
   onFrame(frame, api) {
     at(frame - api.options.remoteFrame, api);
   },

@@ -308,6 +308,39 @@ function reloadsOf(p, frame) {
   return out;
 }
 
+// The effects a ship still runs at a frame, as the records of a login again
+// carry them: each effect the server sent (the newest of each type), counted
+// down as a client counts it, one frame per step after the one it came in, with
+// the frames it has left before that frame's step; a dive goes on from the depth it
+// has reached. Those sent for that frame or later are not counted.
+function effectsOf(p, frame) {
+  const out = [];
+  for (const { rec, at } of (p.effects || new Map()).values()) {
+    if (at >= frame) continue;
+    const left = Number(rec.left_frames || 0) - (frame - 1 - at);
+    if (left <= 0) continue;
+    const e = Object.assign({}, rec, { left_frames: left });
+    if (effectType(rec.type) === EFFECT_DIVING) e.param1 = Number(rec.param1 || 0) + Number(rec.param2 || 0) * (frame - 1 - at);
+    out.push(e);
+  }
+  return out;
+}
+
+// A submarine's depth at a frame (before its step): where its last dive has
+// taken it so far; 0 for a ship that never dived.
+function depthAt(p, frame) {
+  const d = p.effects && p.effects.get(EFFECT_DIVING);
+  if (!d) return Number(p.diveDepth || 0);
+  if (d.at >= frame) return Number(d.rec.param1 || 0);
+  const steps = Math.min(frame - 1 - d.at, Number(d.rec.left_frames || 0));
+  return Number(d.rec.param1 || 0) + Number(d.rec.param2 || 0) * Math.max(0, steps);
+}
+
+const EFFECT_DIVING = 8;
+function effectType(t) {
+  return typeof t === 'number' ? t : (root.lookupEnum('all_msg.EFFECT_TYPE').values[t] ?? -1);
+}
+
 // A player record: its team and its row in the team set the spawn pose.
 function makePlayer(s, id, team, row, type, nickname) {
   const side = team === 'TEAM_1' ? -1 : 1;
@@ -854,6 +887,8 @@ class Battle {
   count(event) {
     const victim = this.players[Number(event.dst_pid) || 0];
     if (victim) victim.deadCnt = (victim.deadCnt || 0) + 1;
+    // A sunk ship's effects end with it; its rebirth brings its own.
+    if (victim) victim.effects = null;
     for (const info of event.infos || []) {
       const by = this.players[Number(info.src_pid) || 0];
       if (Number(info.src_pid) === -1 || !by) continue;
@@ -867,6 +902,21 @@ class Battle {
     const p = this.players[Number(info.player_id) || 0];
     // ... with every gun loaded.
     if (p) { p.diveDepth = 0; p.diveUntil = 0; p.reloadUntil = null; }
+    // ... and with the effects its record lists, in place of those it had.
+    if (p) {
+      p.effects = null;
+      const at = Number((info.dynamic_info && info.dynamic_info.frame) ?? info.frame ?? this.frame);
+      for (const e of (info.dynamic_info && info.dynamic_info.effect_players) || []) this.noteEffect(e, at);
+    }
+  }
+
+  // An effect a ship runs from the frame it is stamped with; one of a type it
+  // already runs takes that one's place.
+  noteEffect(rec, at) {
+    const p = this.players[Number(rec.player_id) || 0];
+    if (!p || Number(rec.player_id || 0) !== p.id) return;
+    if (!p.effects) p.effects = new Map();
+    p.effects.set(effectType(rec.type), { rec, at: Number(at) });
   }
 
   recordsLive() {
@@ -881,6 +931,7 @@ class Battle {
     const anytime = ANYTIME.has(typeName);
     if (typeName === 'PB_WS_SC_BattleEvent') this.count(body);
     if (typeName === 'PB_WS_SC_PlayerInfo' && body.status === 'ACTIVE_PLAYER_STATUS') this.reborn(body);
+    if (typeName === 'PB_WS_SC_PlayerEffect') this.noteEffect(body, body.frame ?? this.frame);
     if (this.phase === 'running' && this.recordPid !== null && this.over === null && !this.recordsLive()) {
       this.replay.push(frameOf(typeName, body));
     }
@@ -1135,6 +1186,9 @@ class Battle {
         dynamic_info: { frame: s.remoteFrame, section: p.section, ms: Object.assign({ pid: p.id }, p.ms), managed: false,
           kill_cnt: p.killCnt || 0, dead_cnt: p.deadCnt || 0, assist_cnt: p.assistCnt || 0,
           reloads: reloadsOf(p, this.frame),
+          // A login again finds each ship burning, diving, ... as the others see it.
+          effect_players: effectsOf(p, this.frame),
+          diving_depth: Math.round(depthAt(p, this.frame)),
           // Every ship enters with its oxygen full (capacity in seconds, 10 frames each).
           oxygen_frames: Math.round(Number(p.ship.oxygen || 0) * 10) },
       });

@@ -18,7 +18,9 @@
 //   port        0 (a free one)
 //   version     normal | maintenance | maintenance-nolink | maintenance-badlink | no-resource |
 //               garbage | missing-server | plain-lobby | plain-push (that address as plain
-//               http) | 404 | 500 | hang                              (default normal)
+//               http) | stall-lobby (that address is a loopback listener that takes the
+//               connection and never answers, so its TLS handshake stalls) | 404 | 500 | hang
+//                                                                     (default normal)
 //   files       good | wrong-md5 | upper-md5 | over-limit | bad-name | third-wrong |
 //               empty (a list of no files) | extra-N (a fourth file named extra-N) | changing (a fourth file "rev" whose
 //               content and digest change on every list request) | many-N (N names in all,
@@ -27,7 +29,13 @@
 //               404 | 500 | hang
 //   sdk-check   the aggregator's login check, GET /login1sdk: ok (body "0") | other (body "1") |
 //               error (500) | none (the connection closes unanswered) | hang   (default ok)
-//   delay-ms    extra delay before every lobby reply (default 0)
+//   delay-ms    extra delay before every lobby reply: MS, or MIN-MAX for a delay drawn
+//               anew for each reply, as a phone network's varies (default 0)
+//   split-ms    MS: every lobby operation's reply body is written in small pieces (1 to 16
+//               bytes) with pauses of up to MS between them; default 0 (a few pieces, 5 ms
+//               apart; the version document and the files always so)
+//   keep-alive-ms MS: an idle kept-alive connection is closed by the server after MS
+//               (default 5000, the server's usual)
 //   rookie      on: new accounts log in as new players, arena 0 and level 0 (their first match starts at once); default off
 //   arena       N: new accounts start in arena N (1 and up: past the tutorial battle); default 0
 //   score       N: new accounts start with N trophies (4000 opens the custom rooms); default 0
@@ -67,8 +75,8 @@
 //               days after it (default 7), both days included: profiles carry it, chests won in it carry it and hold PLUS times as much,
 //               diamond packs give PLUS times their diamonds; default none
 //   seasons     on: the player league's season ends with the clock's week and pays: whoever had a
-//               league level when it ended finds that level's season chest waiting ("leagueChest")
-//               at his next league request; default off (chests only through sandbox/world/league)
+//               league level when it ended (asked for in the season or not) finds that level's
+//               season chest waiting ("leagueChest") at his next league request; default off (chests only through sandbox/world/league)
 //   legion-seasons on: the legion league's season ends with the clock's calendar month and pays:
 //               every member who was in a legion with a legion league level when it ended finds that
 //               level's chest at his next legion league request, his own to claim once; default off
@@ -117,6 +125,7 @@
 const crypto = require('crypto');
 const fs = require('fs');
 const https = require('https');
+const net = require('net');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
@@ -124,6 +133,8 @@ const lzma = require('lzma');
 const edges = require('./lobby_world/edges');
 
 let server = null;
+let stallServer = null;       // "stall-lobby": takes connections, never answers
+const stalled = new Set();
 let io = null;
 let tmpDir = null;
 let logStream = null;
@@ -209,17 +220,29 @@ function lzmaAlone(buf) {
 
 const md5 = (buf) => crypto.createHash('md5').update(buf).digest('hex');
 
-// Writes the body in a few pieces with short pauses, like a real network.
-function sendPieces(res, status, body, contentType) {
+// Writes the body in a few pieces with short pauses, like a real network; with
+// with `split` (ms) in many small ones, each after a pause of up to that long.
+function sendPieces(res, status, body, contentType, split = 0) {
   res.writeHead(status, { 'content-type': contentType, 'content-length': body.length });
-  const cut = [Math.floor(body.length / 3), Math.floor((2 * body.length) / 3)];
-  const parts = body.length > 8 ? [body.subarray(0, cut[0]), body.subarray(cut[0], cut[1]), body.subarray(cut[1])] : [body];
+  let parts;
+  if (split > 0) {
+    parts = [];
+    for (let at = 0; at < body.length;) {
+      const n = 1 + Math.floor(Math.random() * 16);
+      parts.push(body.subarray(at, at + n));
+      at += n;
+    }
+    res.flushHeaders();
+  } else {
+    const cut = [Math.floor(body.length / 3), Math.floor((2 * body.length) / 3)];
+    parts = body.length > 8 ? [body.subarray(0, cut[0]), body.subarray(cut[0], cut[1]), body.subarray(cut[1])] : [body];
+  }
   let i = 0;
   const next = () => {
     if (res.destroyed) return;
     if (i >= parts.length) return res.end();
     res.write(parts[i++]);
-    setTimeout(next, 5);
+    setTimeout(next, split > 0 ? Math.floor(Math.random() * (split + 1)) : 5);
   };
   next();
 }
@@ -336,7 +359,13 @@ module.exports = {
         login: String(opts.login || 'ok'),
         sdkCheck: String(opts['sdk-check'] || 'ok'),
       };
-      const delayMs = Number(opts['delay-ms'] || 0);
+      // "MIN-MAX": each reply waits a time of its own in that range.
+      const delayRange = String(opts['delay-ms'] || '0').split('-').map((x) => Math.max(0, Number(x) || 0));
+      const replyDelay = () => {
+        const [lo, hi] = [delayRange[0], delayRange.length > 1 ? Math.max(delayRange[0], delayRange[1]) : delayRange[0]];
+        return lo + Math.floor(Math.random() * (hi - lo + 1));
+      };
+      const splitMs = Math.max(0, Number(opts['split-ms']) || 0);
       const rookie = String(opts.rookie || 'off');
       const startArena = Math.max(0, Math.floor(Number(opts.arena) || 0));
       const seasoned = String(opts.seasoned || 'off') === 'on';
@@ -442,7 +471,7 @@ module.exports = {
         const doc = {
           maintenance: false,
           server: {
-            logic: (m === 'plain-lobby' ? plain : base) + 'lobby/', chat: m === 'plain-push' ? plain : base,
+            logic: (m === 'plain-lobby' ? plain : m === 'stall-lobby' ? stallBase : base) + 'lobby/', chat: m === 'plain-push' ? plain : base,
             hwpay: base + 'pay/yj', hwAbroadPay: base + 'pay/hw',
           },
           resource: m === 'no-resource' ? '' : base + 'res/',
@@ -461,9 +490,10 @@ module.exports = {
         const withTs = Object.assign({}, obj);
         if (!('ts' in withTs)) withTs.ts = now();
         const type = PLAIN_REPLIES.has(pathName) ? 'application/json' : 'application/octet-stream';
-        const send = () => sendPieces(res, status, wireBody(pathName, withTs), type);
+        const send = () => sendPieces(res, status, wireBody(pathName, withTs), type, splitMs);
         log(Object.assign({ ev: 'reply', path: pathName, status }, fleetRecord(pathName, withTs)));
-        if (delayMs > 0) setTimeout(send, delayMs);
+        const ms = replyDelay();
+        if (ms > 0) setTimeout(send, ms);
         else send();
       }
 
@@ -881,6 +911,17 @@ module.exports = {
         for (const e of ['CHECK_IN', 'CHECK_OUT', 'ROOM_CHECK_IN', 'ROOM_CHECK_OUT', 'LEAGUE_CHECK_IN']) socket.on(e, record(e));
       });
 
+      if (opts['keep-alive-ms'] !== undefined) server.keepAliveTimeout = Math.max(1, Number(opts['keep-alive-ms']) || 5000);
+      let stallBase = null;
+      stallServer = net.createServer((sock) => {
+        stalled.add(sock);
+        sock.on('error', () => {});
+        sock.on('close', () => stalled.delete(sock));
+      });
+      stallServer.listen(0, host, () => {
+        const sa = stallServer.address();
+        stallBase = `https://${sa.family === 'IPv6' ? `[${sa.address}]` : sa.address}:${sa.port}/`;
+      });
       server.listen(Number(opts.port || 0), host, () => {
         const a = server.address();
         const h = a.family === 'IPv6' ? `[${a.address}]` : a.address;
@@ -902,6 +943,9 @@ module.exports = {
       pushHeld.clear();
       pushRefuse = null;
       if (io) io.close();
+      for (const sock of stalled) sock.destroy();
+      stalled.clear();
+      if (stallServer) { stallServer.close(); stallServer = null; }
       const done = () => {
         if (tmpDir) fs.rmSync(tmpDir, { recursive: true, force: true });
         if (logStream) logStream.end();

@@ -126,6 +126,8 @@ async function main() {
   await takenUpAgain();
   await countsTakenUp();
   await reloadsTakenUp();
+  await diveTakenUp();
+  await effectsTakenUp();
   await takenBackWhileOthersPlay();
   await lobbyFleet();
   await tutorialShip();
@@ -238,6 +240,76 @@ async function reloadsTakenUp() {
   // (the two commands may reach the server a frame apart)
   assert.ok(Math.abs(own[1][1] - own[0][1] - 60) <= 1, `the launcher on its own time (${own})`);
   assert.ok(active.filter((g) => (g.msg.player_id || 0) !== 0).every((g) => !(g.msg.dynamic_info.reloads || []).length));
+}
+
+// Taken up again while submarines are under water: the own ship, whose dive
+// order was answered and is over, comes back at its full depth; a robot that a
+// scenario sent on a long dive comes back part way down with that dive going on.
+async function diveTakenUp() {
+  const file = path.join(os.tmpdir(), `battle-selftest-dive-${process.pid}.js`);
+  fs.writeFileSync(file, `module.exports = { onFrame(f, api) {
+    if (f === 3) api.send('PB_WS_SC_PlayerEffect', { player_id: 1, src_player_id: 1, type: 'EFFECT_DIVING',
+      param1: 5, param2: 0.01, left_frames: 1000, total_frames: 1000, events: 'EFFECT_EVENT_BORN' });
+  } };\n`);
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '900', 'run-on': '1', 'prepare-ms': '20',
+    'keep-ms': '3000', players: '3', scenario: file });
+  const until = async (ok) => { for (let i = 0; i < 100 && !ok(); i++) await new Promise((r) => setTimeout(r, 20)); };
+  let dived = false;
+  await play({ port: info.port, userId: 'dv', timeoutMs: 5000, quitAfter: 40, onFrame(name, msg, send) {
+    if (name !== 'PB_WS_MoveCmdExs' || dived) return;
+    dived = true;
+    send('PB_WS_AbilityCmd', { type: 2, param: 1 });
+  } });
+  await until(() => battle.runningFor('dv'));
+  const again = await play({ port: info.port, userId: 'dv', timeoutMs: 5000, quitAfter: 2 });
+  await battle.stop();
+  fs.unlinkSync(file);
+  const dyn = (pid) => again.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS' &&
+    (g.msg.player_id || 0) === pid).msg.dynamic_info;
+  assert.strictEqual(dyn(0).diving_depth, 30, 'the own dive is over: full depth');
+  assert.ok(!(dyn(0).effect_players || []).length, 'no dive running on the own ship');
+  const robot = dyn(1);
+  assert.ok(robot.diving_depth >= 5 && robot.diving_depth < 15, `part way down (${robot.diving_depth})`);
+  assert.strictEqual(robot.effect_players.length, 1);
+  const e = robot.effect_players[0];
+  assert.ok(e.type === 8 || e.type === 'EFFECT_DIVING');
+  assert.ok(e.left_frames > 0 && e.left_frames < 1000 && e.total_frames === 1000, `the dive goes on (${e.left_frames})`);
+  assert.ok(Math.abs(e.param1 - 5 - 0.01 * (1000 - e.left_frames)) < 1e-3 && Math.abs(e.param2 - 0.01) < 1e-6);
+  assert.ok(!('diving_depth' in dyn(2)) || !dyn(2).diving_depth, 'a ship on the surface says nothing of a depth');
+}
+
+// Taken up again while its ship burns and dives: the own active record lists
+// both effects with the frames they have left at the login's frame, the dive
+// from the depth it has reached, and the depth itself; the others run none.
+async function effectsTakenUp() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '30', 'prepare-ms': '20', 'run-on': '1', scenario: 'skirmish',
+    'keep-ms': '3000' });
+  const until = async (ok) => { for (let i = 0; i < 100 && !ok(); i++) await new Promise((r) => setTimeout(r, 20)); };
+  let batches = 0;
+  const first = await play({ port: info.port, userId: 'fx', timeoutMs: 5000, quitAfter: 14, onFrame(name, msg, send) {
+    if (name === 'PB_WS_MoveCmdExs' && ++batches === 12) send('PB_WS_AbilityCmd', { type: 'ABILITY_DIVING', param: 1 });
+  } });
+  await until(() => battle.runningFor('fx'));
+  const again = await play({ port: info.port, userId: 'fx', timeoutMs: 5000, quitAfter: 2 });
+  await battle.stop();
+  const sent = (type) => first.find((g) => g.name === 'PB_WS_SC_PlayerEffect' && g.msg.type === type).msg;
+  const burn = sent('EFFECT_BURNING');
+  const dive = sent('EFFECT_DIVING');
+  const active = again.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS');
+  const own = active.find((g) => (g.msg.player_id || 0) === 0).msg.dynamic_info;
+  const has = (type) => own.effect_players.find((e) => e.type === type);
+  const [b, d] = [has('EFFECT_BURNING'), has('EFFECT_DIVING')];
+  assert.ok(b && d, `both effects (${JSON.stringify(own.effect_players)})`);
+  // The login's frame: the first frame the burn has not counted yet.
+  const at = burn.frame + burn.left_frames + 1 - b.left_frames;
+  // (the first login saw 14 batches, the burn came in the 11th)
+  assert.ok(at >= burn.frame + 4 && at <= again.find((g) => g.name === 'PB_WS_SC_DynamicGameInfo').msg.remote_frame, `frame ${at}`);
+  assert.strictEqual(d.left_frames, dive.left_frames - (at - 1 - dive.frame), 'the dive counted as the burn');
+  assert.ok(d.left_frames > 0 && d.left_frames < dive.left_frames, 'mid-dive');
+  assert.strictEqual(d.param1, dive.param2 * (at - 1 - dive.frame), 'on from the depth reached');
+  assert.strictEqual(d.param2, dive.param2);
+  assert.strictEqual(own.diving_depth || 0, Math.round(d.param1));
+  assert.ok(active.filter((g) => (g.msg.player_id || 0) !== 0).every((g) => !(g.msg.dynamic_info.effect_players || []).length));
 }
 
 // A room's battle goes on while one of its people restarts: the battle is

@@ -44,6 +44,18 @@ assert.strictEqual(call('rename', { id: a.id, name: 'Alice', region: 'DE' }).nam
 assert.strictEqual(call('login', { gameId: { udId: 'dev-a' } }).name, 'Alice');
 const r2 = call('rename', { id: a.id, name: 'Alicia', region: 'DE' });
 assert.strictEqual(r2.gem, a.gem - 100, 'the second rename costs diamonds');
+{
+  // A name another captain holds is refused, unpaid and unchanged; one's own name may be kept.
+  const taken = call('rename', { id: b.id, name: ' Alicia ', region: 'US' });
+  assert.strictEqual(taken.success, false);
+  assert.strictEqual(taken.errorCode, 13);
+  const bNow = call('login', { gameId: { udId: 'dev-b' } });
+  assert.strictEqual(bNow.name, b.name);
+  assert.strictEqual(bNow.gem, b.gem);
+  assert.strictEqual(bNow.renameTime, 0);
+  const same = call('rename', { id: a.id, name: 'Alicia', region: 'DE' });
+  assert(same.success && same.name === 'Alicia', 'keeping one\'s own name is no clash');
+}
 assert.strictEqual(call('changeGuide', { id: a.id, gameNewGuide: '100000000000000' }).success, true);
 assert.strictEqual(call('changeGuide', { id: a.id, gameNewGuide: '1x' }).success, false);
 
@@ -389,6 +401,15 @@ assert.deepStrictEqual([call('getBattleResult', { id: b.id }).rank, world.player
 world.tweak(b.id, (x) => { x.score = 10; });
 world.recordResult(b.id, false);
 assert.strictEqual(call('getBattleResult', { id: b.id }).rank, -10, 'never below no trophies');
+// A draw (the battle server's winner 0) is result 2: the trophies stay, no gold, no chest.
+world.tweak(b.id, (x) => { x.score = 40; });
+const drawBefore = world.player(b.id);
+world.battleResult({ key: '', winner: 0, gameMode: 1, mapId: 1, players: [{ userId: b.id, team: 1, win: false }] });
+const drawn = call('getBattleResult', { id: b.id });
+assert.deepStrictEqual([drawn.win, drawn.rank, drawn.score, drawn.gold], [2, 0, 40, drawBefore.gold], 'a draw');
+assert.deepStrictEqual(drawn.bonus.chests.map((c) => c.empty), drawBefore.bonus.chests.map((c) => c.empty), 'a draw wins no chest');
+world.battleResult({ key: '', winner: 2, gameMode: 1, mapId: 1, players: [{ userId: b.id, team: 1, win: false }] });
+assert.deepStrictEqual([call('getBattleResult', { id: b.id }).win, world.player(b.id).score], [0, 25], 'a lost battle is no draw');
 // The tutorial's result takes a new player (arena 0, level 0) to level 1; other battles keep the level.
 world.tweak(b.id, (x) => { x.arena = 0; x.level = 0; });
 world.recordResult(b.id, true, { gameMode: 1 });
@@ -1007,6 +1028,25 @@ assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');
 }
 
 {
+  // The day ends at the clock's midnight, not a day after the account was made: a captain made at
+  // 23:00 finds his day's sign-in renewed an hour later, and the next reset is the next midnight.
+  const midnight = 1800057600;  // a multiple of 86400
+  let t = midnight - 3600;
+  const w = createWorld({ push: () => {}, now: () => t });
+  const ask = (path, body) => w.handle(path, body, {});
+  const late = ask('login', { gameId: { udId: 'dev-late' }, loginType: 0, needCreate: true });
+  t = midnight - 1;
+  const before = ask('refreshShop', { id: late.id }).daily;
+  assert.deepStrictEqual([before.refreshTs, before.checkin.progress], [midnight, 0], 'not before midnight');
+  ask('getCheckinReward', { id: late.id });
+  t = midnight + 5;
+  const reset = ask('refreshShop', { id: late.id }).daily;
+  assert.deepStrictEqual([reset.refreshTs, reset.checkin.progress, reset.checkin.active], [midnight + 86400, 1, true]);
+  t = midnight + 3 * 86400 + 7;
+  assert.strictEqual(ask('refreshShop', { id: late.id }).daily.refreshTs, midnight + 4 * 86400, 'days missed: the coming midnight');
+}
+
+{
   // With `seasons` the player league's season ends with the clock's week: whoever had a level in it
   // finds its chest at his next league request, claims it once, and the next season starts clean.
   let t = 1800000000;
@@ -1015,6 +1055,14 @@ assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');
   const sailor = ask('login', { gameId: { udId: 'dev-season' }, loginType: 0, needCreate: true });
   const rookie = ask('login', { gameId: { udId: 'dev-season-rookie' }, loginType: 0, needCreate: true });
   ask('sandbox/grant', { id: sailor.id, arena: 2 });
+  // One who never opens his league during the season is paid at its end all the same, at the level
+  // he reached in it (asked at level 1, he ends it at 3).
+  const quiet = ask('login', { gameId: { udId: 'dev-season-quiet' }, loginType: 0, needCreate: true });
+  const climber = ask('login', { gameId: { udId: 'dev-season-climber' }, loginType: 0, needCreate: true });
+  ask('sandbox/grant', { id: quiet.id, arena: 1 });
+  ask('sandbox/grant', { id: climber.id, arena: 1 });
+  assert.strictEqual(ask('getLeagueData', { id: climber.id }).llvl, 1);
+  ask('sandbox/grant', { id: climber.id, arena: 3 });
   const first = ask('getLeagueData', { id: sailor.id });
   assert.deepStrictEqual([first.llvl, first.leagueChest], [2, 0], 'no chest during the season');
   assert.strictEqual(ask('getLeagueData', { id: rookie.id }).llvl, 0);
@@ -1022,6 +1070,8 @@ assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');
   const after = ask('getLeagueData', { id: sailor.id });
   assert.deepStrictEqual([after.leagueChest, after.endTime], [2, first.endTime + 604800], 'the ended season\'s chest, the next season\'s end');
   assert.strictEqual(ask('getLeagueData', { id: rookie.id }).leagueChest, 0, 'no level, no chest');
+  assert.strictEqual(ask('getLeagueData', { id: quiet.id }).leagueChest, 1, 'paid without asking in the season');
+  assert.strictEqual(ask('getLeagueData', { id: climber.id }).leagueChest, 3, 'the level at the end, not at the last look');
   const gem = w.player(sailor.id).gem;
   const paid = ask('getLeagueReward', { id: sailor.id, leagueType: 0 });
   assert.deepStrictEqual([paid.success, paid.gem], [true, gem + T.LEAGUE_REWARD.gem[2]]);
@@ -1095,6 +1145,22 @@ assert(pages.reduce((a, b) => a + b, 0) >= 25, 'at least 25 rooms wait');
       assert.strictEqual(got.dock.ships[r.shipId].modules[r.moduleIdx], before[r.shipId][r.moduleIdx] + r.count, 'in the dock');
     }
   }
+}
+
+{
+  // The day's battle rewards: ten won battles pay their gold, the next wins none and says so; the reset brings them back.
+  const lim = call('login', { gameId: { udId: 'dev-limit' }, loginType: 0, needCreate: true });
+  world.tweak(lim.id, (x) => { x.daily.battleReward = 1; });
+  const paidBefore = world.player(lim.id).gold;
+  world.recordResult(lim.id, true);
+  const lastPaid = call('getBattleResult', { id: lim.id });
+  assert.deepStrictEqual([lastPaid.gold, lastPaid.daily.battleReward], [paidBefore + 40, 0], 'the last paid battle');
+  world.recordResult(lim.id, true);
+  const unpaid = call('getBattleResult', { id: lim.id });
+  assert.deepStrictEqual([unpaid.win, unpaid.gold, unpaid.daily.battleReward, unpaid.rank], [1, paidBefore + 40, 0, 30], 'the limit reached');
+  clock += 86400;
+  world.recordResult(lim.id, true);
+  assert.deepStrictEqual([call('getBattleResult', { id: lim.id }).daily.battleReward, world.player(lim.id).gold], [9, paidBefore + 80], 'a new day');
 }
 
 process.stdout.write(`lobby world self-test ok (${world.paths().length} operations)\n`);

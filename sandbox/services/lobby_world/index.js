@@ -358,6 +358,8 @@ function createWorld(opts = {}) {
   ops.rename = (b, p) => {
     const name = str(b.name).trim();
     if (!name || name.length > 24) return refuse(13);
+    // A name another captain goes by is not given twice; keeping one's own is no clash.
+    if ([...players.values()].some((x) => x.id !== p.id && x.name === name)) return refuse(13);
     const cost = T.RENAME[Math.min(p.renameTime, T.RENAME.length - 1)] | 0;
     if (!spend(p, 0, cost)) return refuse(13, { name: p.name, region: p.region, gem: p.gem, renameTime: p.renameTime });
     p.name = name;
@@ -869,14 +871,14 @@ function createWorld(opts = {}) {
   // The daily reset: part offers, the sign-in and the daily counters come back.
   function dailyReset(p) {
     if (now() < p.daily.refreshTs) return;
-    const day = 86400;
-    p.daily.refreshTs += Math.ceil((now() - p.daily.refreshTs + 1) / day) * day;
+    p.daily.refreshTs = M.dayEnd(now());
     p.daily.modules = M.shopModules();
     const c = p.daily.checkin;
     if (!c.active) c.progress = (c.progress | 0) + 1;
     c.active = c.progress < T.CHECKIN.length;
     p.daily.pack = M.dailyPack();
     p.daily.donates = 0;
+    p.daily.battleReward = M.BATTLE_REWARDS;
     // The day's points go to the week's before the counters start again; a new week starts both over.
     const week = Math.floor(now() / 604800);
     if (p.daily.weekly.week !== week) p.daily.weekly = { week, total: 0, progress: 0, arena: p.daily.weekly.arena | 0 };
@@ -1593,38 +1595,43 @@ function createWorld(opts = {}) {
   // A legion's chest (`clanChest`) is each member's to claim once: `clanTaken` holds who took it;
   // `memberChest` is a member's own chest from a legion season that ended with him in the legion.
   const league = { seasonEnd: 0, legionSeasonEnd: 0, llvl: new Map(), clanLlvl: new Map(), chest: new Map(), clanChest: new Map(),
-    clanTaken: new Map(), memberChest: new Map(), legionSeen: 0 };
+    clanTaken: new Map(), memberChest: new Map(), seen: 0, legionSeen: 0 };
   const weekEnd = () => (Math.floor(now() / 604800) + 1) * 604800;
   // The legion season runs to the end of the clock's calendar month (UTC).
   const monthEnd = () => { const d = new Date(now() * 1000); return Date.UTC(d.getUTCFullYear(), d.getUTCMonth() + 1, 1) / 1000; };
   const seasonEnd = () => league.seasonEnd || weekEnd();
   const legionSeasonEnd = () => league.legionSeasonEnd || monthEnd();
   const got = (map, key, d) => (map.has(key) ? map.get(key) : d);
-  // With `seasons`, a season that ended since the player last asked leaves his level's chest waiting.
-  function seasonTurn(p) {
-    if (!opts.seasons) return;
-    const s = sideOf(p.id);
-    const end = seasonEnd();
-    const level = got(league.llvl, p.id, p.arena);
-    if (s.season && s.season.end !== end && s.season.level > 0 && !(league.chest.get(p.id) > 0)) {
-      league.chest.set(p.id, s.season.level);
-    }
-    s.season = { end, level };
+  // A season's end seen for the first time since it fell (`seenKey` keeps the end last seen)
+  // pays through `pay(ended)`.
+  function turnAt(on, endNow, seenKey, pay) {
+    if (!on) return;
+    const end = endNow();
+    const ended = league[seenKey];
+    if (ended && end !== ended && now() >= ended) pay(ended);
+    league[seenKey] = end;
+  }
+  // With `seasons`, a season that ended pays every player who had a league level at its end, asked
+  // for his league in it or not. Levels change only through requests, so the first request after
+  // the end still sees them as they were when it came.
+  function seasonTurn() {
+    turnAt(opts.seasons, seasonEnd, 'seen', () => {
+      for (const p of players.values()) {
+        const level = got(league.llvl, p.id, p.arena);
+        if (level > 0 && !(league.chest.get(p.id) > 0)) league.chest.set(p.id, level);
+      }
+    });
   }
   // With `legionSeasons`, a legion season that ended pays every member who was in the legion at its
   // end (joined before it, not left since) the legion's level there, each his own chest.
   function legionSeasonTurn() {
-    if (!opts.legionSeasons) return;
-    const end = legionSeasonEnd();
-    const ended = league.legionSeen;
-    if (ended && end !== ended && now() >= ended) {
+    turnAt(opts.legionSeasons, legionSeasonEnd, 'legionSeen', (ended) => {
       for (const c of clans.values()) {
         const level = got(league.clanLlvl, c.id, 0);
         if (level <= 0) continue;
         for (const [id, m] of c.members) if (m.joined < ended && !(league.memberChest.get(id) > 0)) league.memberChest.set(id, level);
       }
-    }
-    league.legionSeen = end;
+    });
   }
   const clanChestOf = (p) => {
     const own = got(league.memberChest, p.id, 0);
@@ -1633,7 +1640,6 @@ function createWorld(opts = {}) {
     return chest > 0 && !(league.clanTaken.get(p.clan) || new Set()).has(p.id) ? chest : 0;
   };
   ops.getLeagueData = (b, p) => {
-    seasonTurn(p);
     const all = [...players.values()].filter((x) => x.arena === p.arena).sort((a, c) => c.score - a.score).slice(0, 30);
     return ok({ llvl: got(league.llvl, p.id, p.arena), players: all.map(pub), leagueChest: got(league.chest, p.id, 0),
       endTime: seasonEnd(), score: p.score, arena: p.arena, crystal: p.crystal, statistic: M.clone(p.statistic) });
@@ -1696,6 +1702,7 @@ function createWorld(opts = {}) {
   function handle(path, body, ctx) {
     if (typeof path !== 'string') return null;
     R.sweep();
+    seasonTurn();
     if (path === 'sandbox/inject') return inject(body);
     if (path === 'sandbox/receipt') return storeReceipt(body || {});
     if (path === 'sandbox/store') return storeControl(body || {});
@@ -2028,7 +2035,8 @@ function createWorld(opts = {}) {
   }
 
   // A played battle's outcome for the next "getBattleResult" of a player;
-  // `d` may tell {mvp, kill, team, gameMode, mapId, battleSecs, isCustom}.
+  // `d` may tell {mvp, kill, team, gameMode, mapId, battleSecs, isCustom, draw}.
+  // A draw (`d.draw`, no side won) is result 2: no trophies won or lost, no gold, no chest.
   function recordResult(id, win, d = {}) {
     const p = players.get(id);
     if (!p) return;
@@ -2039,9 +2047,13 @@ function createWorld(opts = {}) {
     // A custom or challenge room's battle is played for its own sake: the client takes only
     // its fleet from the result and shows no reward, so it wins no trophies, gold or chest.
     const custom = d.isCustom === true;
+    const draw = !win && d.draw === true;
     if (win) p.statistic.win += 1;
-    if (!custom && win) { p.score += 30; p.gold += 40; }
-    if (!custom && !win) p.score = Math.max(0, p.score - 15);
+    // A won battle pays its gold only while the day's battle rewards last (`daily.battleReward`).
+    dailyReset(p);
+    if (!custom && win) p.score += 30;
+    if (!custom && win && p.daily.battleReward > 0) { p.gold += 40; p.daily.battleReward -= 1; }
+    if (!custom && !win && !draw) p.score = Math.max(0, p.score - 15);
     p.statistic.score = p.score;
     // The tutorial battle (mode 2) is a new player's first step of training: it leaves level 0,
     // which would send the player into the tutorial again on every pass through the loading screen,
@@ -2061,7 +2073,7 @@ function createWorld(opts = {}) {
       dock: M.clone(p.dock), gold: p.gold, crystal: p.crystal, arena: p.arena, level: p.level, score: p.score,
       // The trophies this battle won or lost, as the reward pop-up shows them.
       rank: p.score - scoreBefore,
-      win: win ? 1 : 0, kill: Number.isInteger(d.kill) ? d.kill : 0, empty: false, hasNext: false, battle_crystal: 0,
+      win: win ? 1 : draw ? 2 : 0, kill: Number.isInteger(d.kill) ? d.kill : 0, empty: false, hasNext: false, battle_crystal: 0,
       mvp_score: Number.isFinite(d.mvpScore) ? d.mvpScore : 0, ts: now(), battle_secs: Number.isInteger(d.battleSecs) ? d.battleSecs : 180,
       ship_id: p.dock.current, ship_level: p.dock.ships[p.dock.current].level, gameMode: Number.isInteger(d.gameMode) ? d.gameMode : 1,
       map_id: Number.isInteger(d.mapId) ? d.mapId : 1, team: Number.isInteger(d.team) ? d.team : 1, mvp: d.mvp === true,
@@ -2077,7 +2089,7 @@ function createWorld(opts = {}) {
     const custom = !!info && (info.kind === 'room' || info.kind === 'challenge');
     for (const x of report.players) {
       if (!x || !players.has(str(x.userId))) continue;
-      recordResult(x.userId, x.win === true, Object.assign({}, report, x, { isCustom: custom }));
+      recordResult(x.userId, x.win === true, Object.assign({}, report, x, { isCustom: custom, draw: report.winner === 0 }));
     }
     if (info && info.kind === 'challenge') R.finished(report.key, report.winner);
     if (info && info.kind === 'team') teamResult(info, report);

@@ -9,6 +9,7 @@ const CHEST_SLOTS = 4;
 const CREW_KEYS = T.CREW_KEYS;
 const CHEST_SECONDS = T.CHEST_SECONDS;
 const SEATS = 3;              // open crew seats of a new player (captain level 3)
+const BATTLE_REWARDS = 10;    // won battles a day that pay their gold
 
 // One ship of the fleet table: the four part slots, their enhancement and
 // part-pack marks; `cooldown` and `times` are the server's own counters.
@@ -65,6 +66,12 @@ function dailyPack() {
   return { free: true, active: true, content: packs.concat(Object.keys(T.CHEST_PRICES).filter((k) => /^chest\d+$/.test(k))) };
 }
 
+// The lobby's day ends at midnight of its clock (UTC); every daily reset falls there.
+const DAY = 86400;
+function dayEnd(now) {
+  return (Math.floor(now / DAY) + 1) * DAY;
+}
+
 function daily(now) {
   return {
     newQuest: { quests: [{ tid: 1, count: 0, arena: 0 }], questTs: now, changeTs: now },
@@ -75,12 +82,12 @@ function daily(now) {
     modules: shopModules(),
     chestLimit: chestLimit(),
     finish: [],
-    refreshTs: now + 86400,
+    refreshTs: dayEnd(now),
     requestTs: 0,
     clanTs: 0,
     donateTs: 0,
     donates: 0,
-    battleReward: 10,
+    battleReward: BATTLE_REWARDS,
     unitPrice: 600,  // seconds of chest unlock per diamond
     crewTs: now,
   };
@@ -209,6 +216,6 @@ function clone(v) {
 }
 
 module.exports = {
-  CHEST_SLOTS, CHEST_SECONDS, CREW_KEYS,
-  SEATS, profile, publicProfile, ship, dock, bonus, daily, shopModules, statistic, dailyStatistic, dailyPack, achievement, item, crew, clone,
+  CHEST_SLOTS, CHEST_SECONDS, CREW_KEYS, BATTLE_REWARDS,
+  SEATS, profile, publicProfile, ship, dock, bonus, daily, dayEnd, shopModules, statistic, dailyStatistic, dailyPack, achievement, item, crew, clone,
 };
