@@ -93,6 +93,10 @@ int RunBattleMode(const BattleModeOptions& o) {
         d.beforeFrame = [script](double dt) { script->Step(dt, std::cout); };
         d.holdOpen = [script] { return !script->Done() && !script->Failed(); };
     }
+    // The script's quit and a signal end the run as they end the boot road's.
+    d.stopAsked = [script = o.script, stop = o.stop] {
+        return (stop && stop->load()) || (script && script->QuitAsked());
+    };
     const int code = RunBattleDemo(std::move(d), std::cout);
     return o.script ? ScriptExit(*o.script, code, std::cout) : code;
 }

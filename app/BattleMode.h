@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <iosfwd>
 #include <string>
 
@@ -23,6 +24,8 @@ struct BattleModeOptions {
     long long frames = -1;
     // The steering control to store first (--rudder: 0 arrows, 1 wheel); -1 keeps the stored one.
     int rudder = -1;
+    // Set by SIGINT or SIGTERM: the run stops and reports as at its bound; null: none.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 int RunBattleMode(const BattleModeOptions& options);

@@ -137,6 +137,9 @@ int main(int argc, char** argv) {
     }
     engine::SetLogLevel(level);
 
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
     if (!battle.server.empty() || !battle.replayFile.empty()) {
         if (fast && !battle.server.empty()) {
             std::fprintf(stderr,
@@ -152,6 +155,7 @@ int main(int argc, char** argv) {
         battle.rudder = rudder.empty() ? -1 : (rudder == "wheel" ? 1 : 0);
         battle.seconds = seconds;
         battle.frames = frames;
+        battle.stop = &g_stop;
         return RunBattleMode(battle);
     }
 
@@ -176,9 +180,6 @@ int main(int argc, char** argv) {
     std::map<std::string, int> scenesLoaded;
     engine::SceneManager::AddSceneLoadedListener(
         [&](engine::Scene& s, engine::LoadSceneMode) { ++scenesLoaded[s.name()]; });
-
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
 
     if (!engine::SceneManager::LoadScene(kBootScene)) {
         std::fprintf(stderr, "keelhorn: boot scene %s could not be loaded\n", kBootScene);

@@ -128,6 +128,7 @@ struct FlowSeam {
     // The screen capture held across a scene change; null when none.
     static inline std::function<std::shared_ptr<engine::Texture>()> heldScreenShoot;
     static inline std::function<void()> destoryShoot;  // drop the held capture
+    static inline std::function<void()> screenShoot;   // capture the screen as it is now, to hold
 
     // --- hand-over to the loading scene (LoadScene reads these) ---
     static inline std::function<void()> loadingActionBefore;  // run before the next scene loads
@@ -211,6 +212,9 @@ struct FlowSeam {
     static std::shared_ptr<engine::Texture> HeldScreenShoot() { return heldScreenShoot ? heldScreenShoot() : nullptr; }
     static void DestoryShoot() {
         if (destoryShoot) destoryShoot();
+    }
+    static void ScreenShoot() {
+        if (screenShoot) screenShoot();
     }
     static void NoFlow(const char* call);  // logs that the flow seam is empty
 };

@@ -209,6 +209,10 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
             r.stopped = true;
             break;
         }
+        if (o.stopAsked && o.stopAsked()) {
+            r.stopAsked = true;
+            break;
+        }
         const auto st = battle->GetState();
         const bool held = o.holdOpen && o.holdOpen();
         if (!held && st == BattleState::FREE && !battle->course.states.empty() && battle->course.states.size() > 1) break;
@@ -284,8 +288,9 @@ int RunBattleDemo(BattleDemoOptions options, std::ostream& out) {
     else if (r.left) out << "  left the battle\n";
     if (r.restarted) out << "  the dialog's button ended the run\n";
     if (r.stopped) out << "  stopped at the run's bound\n";
+    if (r.stopAsked) out << "  stopped: the script's quit or a signal\n";
     if (r.timedOut) out << "  gave up: no end within " << wallLimit << " s\n";
     out << "  final state " << r.finalState << "\n";
     if (r.replayNotStarted) return 1;
-    return (r.finalState == "END" && r.finalBoard) || r.left || r.stopped ? 0 : 1;
+    return (r.finalState == "END" && r.finalBoard) || r.left || r.stopped || r.stopAsked ? 0 : 1;
 }

@@ -30,6 +30,8 @@ struct BattleDemoOptions {
     // While this holds the run goes on past the battle's end (a UI script still
     // reading the board), within the wall limit.
     std::function<bool()> holdOpen;
+    // When this says so the run stops at once (a UI script's quit, a signal).
+    std::function<bool()> stopAsked;
     // The loop gives up after this much wall time (a server that stops talking).
     int wallLimitSeconds = 60;
     // The run stops after this much frame time or this many frames (--seconds,
@@ -70,6 +72,8 @@ struct BattleDemoReport {
     bool restarted = false;
     // The run's bound (stopAfterSeconds, stopAfterFrames) ended it.
     bool stopped = false;
+    // stopAsked ended it.
+    bool stopAsked = false;
     // A replay whose frames ended before its battle started, so it left at once.
     bool replayNotStarted = false;
     bool lobbyResult = true;

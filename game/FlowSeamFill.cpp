@@ -134,6 +134,9 @@ void InstallFlowSeam() {
     FlowSeam::destoryShoot = [] {
         if (GameCore::HasInstance()) GameCore::Instance().DestoryShoot();
     };
+    FlowSeam::screenShoot = [] {
+        if (GameCore::HasInstance()) GameCore::Instance().ScreenShoot();
+    };
     FlowSeam::device = [] {
         NativeMgr& bridge = NativeMgr::Instance();
         return DeviceFacts{bridge.GetBundleId(), bridge.GetCountry(), bridge.GetDeviceType(), bridge.GetVersion()};

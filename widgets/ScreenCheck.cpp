@@ -474,6 +474,8 @@ std::vector<ScreenFinding> CheckScreen(const std::vector<ScreenException>& excep
         if (Excepted(exceptions, kind, path)) return;
         out.push_back({kind, path, std::move(detail)});
     };
+    // A picture over the whole screen hides every widget and touch area: none is seen.
+    if (!ScreenPicture().empty()) return out;
     const Rect screen = ScreenRect();
     const std::vector<SnapshotItem> items = VisibleWidgets();
     const auto& hits = EventSystem::hitEntries();

@@ -127,6 +127,13 @@ std::string FormatSnapshot(const std::vector<SnapshotItem>& items) {
     return out;
 }
 
-std::string Snapshot() { return FormatSnapshot(VisibleWidgets()); }
+std::string ScreenPicture() { return screenPicture ? screenPicture() : std::string(); }
+
+std::string Snapshot() {
+    std::string out = FormatSnapshot(VisibleWidgets());
+    if (const std::string pic = ScreenPicture(); !pic.empty())
+        out += "Picture " + pic + " [0,0 " + std::to_string(Root::ScreenW()) + "x" + std::to_string(Root::ScreenH()) + "]\n";
+    return out;
+}
 
 }  // namespace widgets

@@ -2,6 +2,7 @@
 // What a person would see: the visible widgets (active, not fully
 // transparent, not clipped away) in draw order, with their text or sprite and
 // their rectangle in screen pixels (origin bottom left), one line each.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct SnapshotItem {
     float alpha = 1;
     bool sceneSpace = false;  // placed in the scene, seen through its main camera
 };
+
+// A picture drawn over the whole screen, over every widget: the battle scene's
+// mask camera showing the capture of the screen before it until the scene is
+// ready ("MaskCamera texture=ScreenShoot"); empty when none. Installed by the UI
+// framework. The snapshot ends with it; the screen check sees nothing under it.
+inline std::function<std::string()> screenPicture;
+std::string ScreenPicture();
 
 // In draw order, bottom first.
 std::vector<SnapshotItem> VisibleWidgets();

@@ -96,6 +96,8 @@ public:
 
     // --- message entry points ---
     void ErrorDailog(const std::optional<std::string>& tip) override;
+    // Ends the battle as "Disconnected", unless it can end without the link.
+    void LinkLost() override;
     void OnMatch(bool b, const MsgPtr<all_msg::PB_WS_SC_StaticGameInfo>& info) override;
     void PrepareGame(const MsgPtr<all_msg::PB_WS_SC_PrepareGameInfo>& info) override;
     void UpdateLikes(const MsgPtr<all_msg::PB_WS_PlayerLike>& msg) override;

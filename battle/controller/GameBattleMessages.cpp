@@ -42,6 +42,19 @@ void GameBattle::ErrorDailog(const std::optional<std::string>& tip) {
     SetState(BattleState::FREE);
 }
 
+void GameBattle::LinkLost() {
+    // With the game-over message in, and the frames up to it, the server has
+    // nothing more to say: the battle plays on to its board and result.
+    const bool past = state == BattleState::TO_OVER || state == BattleState::READY_OVER ||
+                      state == BattleState::GAME_OVER || state == BattleState::END;
+    const bool framesIn = remoteWorld && remoteWorld->GetRemoteBufFrame() >= remoteWorld->GetTotalFrame();
+    if (overData && (past || framesIn)) {
+        Outlog::Info("battle link lost after the game over; the battle ends without it");
+        return;
+    }
+    ErrorDailog(std::nullopt);
+}
+
 void GameBattle::PrepareGame(const MsgPtr<all_msg::PB_WS_SC_PrepareGameInfo>& info) {
     Note("PrepareGame");
     if (!Usable(info.get(), "PrepareGame")) return;

@@ -700,7 +700,9 @@ void GameReplay::UpdateToOver() {
     }
     overCount += dt;
     if (viWorld) viWorld->Update(remoteWorld->GetPlayerShip().get(), remoteWorld->GetPayloadObj().get());
-    if (camFllow) camFllow->RefreshReplayCamera(dragCameraTo.x, dragCameraTo.y, 1.0f);
+    // No new drag; a glide still running goes on to its end.
+    const Vec2f at = GetCurCameraMove({0.0f, 0.0f}, dt);
+    if (camFllow) camFllow->RefreshReplayCamera(at.x, at.y, 1.0f);
     UpdateModeUI();
     if (overCount >= 1.1f) ShowFinalModeUI();
 }

@@ -112,7 +112,8 @@ void ChooseShip::ShowBattleInfoPop(const std::vector<ResultDataPtr>& ally, const
     info->Show(ally, enemy, [this] { LoadBattleScene(); }, scene);
 }
 
-void ChooseShip::LoadBattleScene() { (void)FlowSeam::HeldScreenShoot(); }
+// The battle scene's mask camera shows this picture over the HUD until the own ship is up.
+void ChooseShip::LoadBattleScene() { FlowSeam::ScreenShoot(); }
 
 // --- SelectShipPanel ---
 
@@ -583,6 +584,15 @@ void SelectShipPanel::SetItemMap() {
     PlayerInfoPtr own = Own();
     if (!info) return;
     std::shared_ptr<const MapInfo> map = ShipDB::GetMapInfo(static_cast<int>(info->map_id()));
+    engine::GameObject* texGo = Center("ItemMap/TextureMap");
+    auto* tex = texGo ? texGo->GetComponent<widgets::Texture>() : nullptr;
+    engine::GameObject* lineGo = texGo ? Child(texGo, "MapLine") : nullptr;
+    auto* line = lineGo ? lineGo->GetComponent<widgets::Sprite>() : nullptr;
+    if (!mapCardSized)
+        mapCardAuthored = {tex ? tex->width : 0, tex ? tex->height : 0, line ? line->width : 0, line ? line->height : 0};
+    mapCardSized = true;
+    if (tex) tex->SetDimensions(mapCardAuthored[0], mapCardAuthored[1]);
+    if (line) line->SetDimensions(mapCardAuthored[2], mapCardAuthored[3]);
     // Filled again once the own side is known: the marks of the other side go.
     if (engine::GameObject* marks = Center("ItemMap/MapPoint"))
         for (int i = marks->transform().childCount() - 1; i >= 0; --i) {

@@ -57,6 +57,10 @@ public:
     engine::Ref<engine::GameObject> mainCamera;  // carries the orbit
     // Seconds still shown by the countdown (0 when it has ended or never ran).
     int countdown = 0;
+    // The map card's picture and route line as authored: a card filled again
+    // (the own record came late) is sized from these, not from the last fill.
+    std::array<int, 4> mapCardAuthored{};
+    bool mapCardSized = false;
 
     // The camera orbit of the scene's main camera is the hangar's (a lobby
     // feature): the lobby fills this to aim it at a ship of size (w, h) on its stand.

@@ -61,16 +61,17 @@ void PlayerController::BuildArrows() {
 }
 
 void PlayerController::OnEnable() {
-    if (!built_) {
-        built_ = true;
-        if (!ResetControlByRookie()) {
-            if (KeelhornFileMgr::Instance().LoadRudder() != RUDDER_BUTTONS) {
-                hud::Show(helmGo.get(), true);
-                hud::Show(arrowGo.get(), false);
-                arrow = std::make_unique<HelmController>(helmGo.get(), dragHintTip.get(), [this] { DisHelmPrompt(); });
-            } else {
-                BuildArrows();
-            }
+    // Only the first enable holds the input until the battle frees it; the
+    // controls shown again for a respawned ship answer at once.
+    if (built_) return;
+    built_ = true;
+    if (!ResetControlByRookie()) {
+        if (KeelhornFileMgr::Instance().LoadRudder() != RUDDER_BUTTONS) {
+            hud::Show(helmGo.get(), true);
+            hud::Show(arrowGo.get(), false);
+            arrow = std::make_unique<HelmController>(helmGo.get(), dragHintTip.get(), [this] { DisHelmPrompt(); });
+        } else {
+            BuildArrows();
         }
     }
     pause = true;

@@ -153,7 +153,7 @@ void BatNet::Abort() {
 
 void BatNet::HandleMessage(const NetPacketPtr& packet) {
     if (!packet) {
-        if (mb) mb->ErrorDailog(std::nullopt);
+        if (mb) mb->LinkLost();
         return;
     }
     msgid = packet->TOID();

@@ -54,6 +54,8 @@ public:
 
     // Connection error dialog; no text means "Disconnected".
     virtual void ErrorDailog(const std::optional<std::string>& tip) = 0;
+    // The link is gone (closed, cut, or aborted after a long pause).
+    virtual void LinkLost() { ErrorDailog(std::nullopt); }
     // b false: the login was refused, info is null.
     virtual void OnMatch(bool b, const MsgPtr<all_msg::PB_WS_SC_StaticGameInfo>& info) = 0;
     virtual void PrepareGame(const MsgPtr<all_msg::PB_WS_SC_PrepareGameInfo>& info) = 0;

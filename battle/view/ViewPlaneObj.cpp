@@ -195,7 +195,10 @@ void ViewPlaneObj::FighterUpdate(bool initUpdate) {
         auto ship = viewShip.lock();
         if (fighter && !Slot()) fighter = nullptr;  // the carrier or its deck went away
         const bool deck = ship && fighter;
-        if (deck) CheckLost(ship);
+        if (deck) {
+            CheckLost(ship);
+            if (hasDispose) return;
+        }
         const FighterState prev = lastfState;
         bool start = false;
         float initLerp = 0.0f;
@@ -218,17 +221,39 @@ void ViewPlaneObj::FighterUpdate(bool initUpdate) {
         }
         if (deck) DeckStep(start, initLerp, ship);
         else OtherStep(start);
+        if (fighter && !lastLost)
+            if (auto* o = planeTrans.get()) {
+                flownPos = o->transform().position();
+                flownRot = o->transform().rotation();
+            }
     } catch (const std::exception& e) {
         LogFailure(e.what(), false);
     }
 }
 
 void ViewPlaneObj::CheckLost(const std::shared_ptr<ViewShipObj>& ship) {
-    if (lastLost || !pPlane->IsLost()) return;
+    // Only the deck's reset frees a slot whose model is still out with this view.
+    const bool takenBack = !lastLost && fighter->isWait;
+    if (lastLost || (!pPlane->IsLost() && !takenBack)) return;
     lastLost = true;
     auto* deckModel = planeTrans.get();
-    const Vector3 at = deckModel ? deckModel->transform().position() : V(pPlane->GetCurrentPosition(flyHeight));
-    const auto rot = deckModel ? deckModel->transform().rotation() : engine::Quaternion::identity();
+    if (takenBack && lastfState == FighterState::Land) {
+        // Coming in to land on the deck it had: the sortie ends on the parked model.
+        if (auto* a = planeArrow.get()) a->SetActive(false);
+        fighter = nullptr;
+        planeTrans = nullptr;
+        planeBody = nullptr;
+        planeArrow = nullptr;
+        isFlyOver = true;
+        hasDispose = true;
+        return;
+    }
+    Vector3 at = deckModel ? deckModel->transform().position() : V(pPlane->GetCurrentPosition(flyHeight));
+    auto rot = deckModel ? deckModel->transform().rotation() : engine::Quaternion::identity();
+    if (takenBack) {
+        at = flownPos;
+        rot = flownRot;
+    }
     const Vector3 bodyScale = planeBody.get() ? planeBody->transform().localScale() : Vector3::one();
     auto* copy = SpawnPlane(at, rot);
     copy->transform().SetLocalScale(Vector3::one());

@@ -66,6 +66,10 @@ public:
     FighterState lastfState = FighterState::None;
     bool lastLost = false;
     bool hasDispose = false;
+    // The deck model's pose after the last phase step, where a copy takes over
+    // when the carrier, placed anew, has taken its deck back.
+    engine::Vector3 flownPos;
+    engine::Quaternion flownRot = engine::Quaternion::identity();
     bool selfTeam = false;
     std::vector<FlyPoint> flyPoints;
     int updateFrame = -1;
@@ -111,6 +115,8 @@ private:
     void OtherStep(bool start);
     // The actions every start of the phase brings to the plane object.
     void DeckStartExtras(FighterState s);
+    // A deck fighter goes on as a copy when the server reports it lost, or when
+    // its carrier was placed anew (reborn) and took every deck model back.
     void CheckLost(const std::shared_ptr<ViewShipObj>& ship);
     // An instance of "fighter_<planeInstID>" at the pose, or a bare object
     // with the same children when the pool has none.

@@ -816,6 +816,15 @@ void ViewShipObj::EndDeathFx() {
     deathSmoke = waterDown = false;
 }
 
+void ViewShipObj::GiveBackFx() {
+    EndDeathFx();
+    for (auto* fx : {&bornFx, &burnFx, &atkFx, &invincibleFx, &repaireFx}) {
+        if (*fx) ViewEffects::Destroy(fx->get());
+        *fx = nullptr;
+    }
+    burnFxOn = atkFxOn = invincibleFxOn = repairFxOn = false;
+}
+
 // --- status effects ------------------------------------------------------------------------------
 
 engine::Transform* ViewShipObj::HullTransform() const {

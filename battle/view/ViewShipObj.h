@@ -136,6 +136,9 @@ public:
     // The death smoke and the water closing over the hull go back to the pool
     // (a respawn, the end of the sinking, the player leaving the battle).
     void EndDeathFx();
+    // Every pooled effect the hull holds goes back to the pool before the hull
+    // goes (the player leaving the battle): destroyed with it, the pool would lose them.
+    void GiveBackFx();
     void UpdateCd(int frame);
     void SetActive(bool b, const ReloadField* cdFrame, int remoteFrame);
     void ResetShipTrans1(Vec2f pos, Vec3f rot, float ang);

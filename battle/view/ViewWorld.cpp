@@ -142,8 +142,9 @@ void ViewWorld::RemovePlayer(int rid) {
     }
     auto v = std::static_pointer_cast<ViewShipObj>(*it);
     v->SetActive(false, nullptr, 0);
-    // The water of a sinking plays apart from the hull and would play on where it went under.
-    v->EndDeathFx();
+    // The water of a sinking plays apart from the hull and would play on where it went under;
+    // the hull's own effects would go with it instead of back to the pool.
+    v->GiveBackFx();
     if (auto* obj = v->GetShipTrans()) engine::Destroy(obj);
     if (target && v->Ship() == target) target = nullptr;
     if (v == selfShip) selfShip = nullptr;

@@ -16,6 +16,9 @@
 #include "engine/All.h"
 #include "engine/Testing.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -257,6 +260,45 @@ TEST(CommandLine, ACaFileThatCannotBeExaminedIsRefusedWithExit2) {
         EXPECT_NE(r.out.find("--ca-file " + (dir / "loop-a").string() + " cannot be examined"), std::string::npos) << r.out;
     }
     fs::permissions(dir / "closed", fs::perms::owner_all);
+    fs::remove_all(dir);
+}
+
+// A battle played from the command line ends on the script's quit and on
+// SIGTERM as the boot road does: the course is printed and the status is 0.
+// The battle server is a local listener that takes the connection and never
+// answers, so nothing else would end the run for a long while.
+TEST(CommandLine, ABattleRunEndsOnTheScriptsQuitAndOnASignal) {
+    namespace fs = std::filesystem;
+    const fs::path exe = fs::current_path() / "app" / "keelhorn";
+    if (!fs::exists(exe)) GTEST_SKIP() << "no executable at " << exe;
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    const std::string server = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    const fs::path dir = fs::temp_directory_path() / ("kh-cli-stop-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "quit.ui") << "wait 1\nquit\n";
+    const std::string base = "'" + exe.string() + "' --data '" + (dir / "data").string() + "' --battle " + server;
+
+    struct Case {
+        const char* how;
+        std::string cmd;
+    };
+    for (const Case& c : {Case{"quit", base + " --ui-script '" + (dir / "quit.ui").string() + "' 2>&1"},
+                          Case{"SIGTERM", "timeout --preserve-status -s TERM 2 " + base + " 2>&1"}}) {
+        SCOPED_TRACE(c.how);
+        const CommandRun r = RunCommand(c.cmd);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_NE(r.out.find("stopped: the script's quit or a signal"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("final state"), std::string::npos) << r.out;
+    }
+    ::close(listener);
     fs::remove_all(dir);
 }
 

@@ -393,6 +393,22 @@ protected:
     void TearDown() override {
         ViewTest::TearDown();
         PrefabManager::instance = nullptr;
+        PlayerSession::SetProfile(nullptr);
+    }
+    // Ship 2 of a player of level 3 placed again after a death: it shows the spawn effect.
+    std::shared_ptr<ViewShipObj> Reborn() {
+        auto pd = std::make_shared<Player>();
+        pd->level = 3;
+        PlayerSession::SetProfile(pd);
+        Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 50, 0}});
+        Frame();
+        auto v = view->GetShipById(2);
+        BornAgain(v);
+        return v;
+    }
+    void BornAgain(const std::shared_ptr<ViewShipObj>& v) {
+        v->isDeadShip = true;
+        view->ActivePlayer(Ship(2), 0.0f, {}, 0);
     }
     engine::SpawnPool* pool = nullptr;
 };
@@ -458,15 +474,7 @@ TEST_F(ShipFx, StatusEffectsSitOnTheHullAtTheirPlaceAndSizeAndGoBackToThePoolWhe
 }
 
 TEST_F(ShipFx, ARespawnAfterADeathReplaysTheSpawnEffectOnTheHull) {
-    auto pd = std::make_shared<Player>();
-    pd->level = 3;
-    PlayerSession::SetProfile(pd);
-    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 50, 0}});
-    Frame();
-    auto v = view->GetShipById(2);
-    google::protobuf::RepeatedPtrField<PB_WS_FireReload> none;
-    v->isDeadShip = true;
-    view->ActivePlayer(Ship(2), 0.0f, none, 0);
+    auto v = Reborn();
     engine::GameObject* born = v->bornFx.get();
     ASSERT_TRUE(born);
     EXPECT_EQ(born->transform().parent(), &v->GetShipTrans()->transform());
@@ -479,12 +487,29 @@ TEST_F(ShipFx, ARespawnAfterADeathReplaysTheSpawnEffectOnTheHull) {
     const int plays = ps->playCount();
     for (int i = 0; i < 60; ++i) Frame(0.05f);
     EXPECT_FALSE(ps->isPlaying());
-    v->isDeadShip = true;
-    view->ActivePlayer(Ship(2), 0.0f, none, 0);
+    BornAgain(v);
     EXPECT_EQ(v->bornFx.get(), born);  // the same effect, played again
     EXPECT_EQ(ps->playCount(), plays + 1);
     EXPECT_TRUE(ps->isPlaying());
-    PlayerSession::SetProfile(nullptr);
+}
+
+// A player who leaves after a respawn takes the hull's spawn and status effects back to the pool with it.
+TEST_F(ShipFx, AShipThatLeavesAfterARespawnGivesBackItsHullEffects) {
+    auto v = Reborn();
+    ASSERT_TRUE(v->bornFx);
+    engine::PrefabPool* born = pool->GetPrefabPool("ShipBornFx");
+    ASSERT_TRUE(born);
+    ASSERT_EQ(born->spawnedCount(), 1);
+    v->ApplyBurnFx(true);
+    engine::PrefabPool* burn = pool->GetPrefabPool("ShipBurn");
+    ASSERT_TRUE(burn);
+    view->RemovePlayer(2);
+    Frame();
+    for (auto* p : {born, burn}) {
+        SCOPED_TRACE(p->name);
+        EXPECT_EQ(p->spawnedCount(), 0);
+        EXPECT_EQ(p->despawnedCount(), 1);
+    }
 }
 
 }  // namespace

@@ -335,6 +335,59 @@ TEST_F(PlaneViews, ALostPlaneParksItsDeckModelAtOnceAndItsCopyGoesWhenLandingBeg
     EXPECT_EQ(deckModel->transform().parent()->gameObject().name, "Fighters");
 }
 
+TEST_F(PlaneViews, ACarrierRebornWhileItsFightersAreOutGetsItsDeckBackAndTheSortiesFlyOn) {
+    Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 4}});
+    auto out = Sortie(720, 0, {0, 0}, {150, 0});
+    auto landing = Sortie(721, 0, {0, 0}, {0, 150}, 200, 185);
+    auto v1 = ViewOf(out), v2 = ViewOf(landing);
+    ASSERT_TRUE(v1 && v1->fighter && v2 && v2->fighter);
+    engine::GameObject* deck1 = v1->fighter->fighterTrans.get();
+    engine::GameObject* deck2 = v2->fighter->fighterTrans.get();
+    for (int i = 0; i < 30 * 4; ++i) {
+        if ((i % 3) == 0) out->Update(false);
+        Frame(kDt);
+    }
+    ASSERT_EQ(v1->lastfState, FighterState::FlyForward);
+    ASSERT_EQ(v2->lastfState, FighterState::Land);
+    const Vector3 flying = v1->GetPos();
+    // The carrier sinks and is placed anew while its sorties are still out: its whole deck comes back.
+    google::protobuf::RepeatedPtrField<all_msg::PB_WS_FireReload> none;
+    view->ActivePlayer(Own(), 0.0f, none, 0);
+    out->Update(false);
+    Frames(2, kDt);
+    auto& control = *OwnView()->fighterControl;
+    for (size_t i = 0; i < control.fighterSlots.size(); ++i) {
+        const auto& s = control.fighterSlots[i];
+        EXPECT_TRUE(s->isWait) << s->fighterId;
+        EXPECT_EQ(s->fighterTrans->transform().parent()->gameObject().name, "Fighters");
+        EXPECT_LT((s->fighterTrans->transform().localPosition() - control.slotPos[i]).magnitude(), 1e-3f);
+    }
+    // The one out flies on where it was on a model of its own; the one landing ends on the deck.
+    ASSERT_TRUE(v1->planeTrans);
+    EXPECT_NE(v1->planeTrans.get(), deck1);
+    EXPECT_LT((v1->GetPos() - flying).magnitude(), 5.0f);
+    EXPECT_TRUE(v1->isExist());
+    EXPECT_FALSE(v2->isExist());
+    EXPECT_FALSE(v2->planeTrans);
+    // Two launches take the parked deck models; none is shared with the sortie still out.
+    auto n1 = ViewOf(Sortie(722, 0, {0, 0}, {0, 150}));
+    auto n2 = ViewOf(Sortie(723, 0, {0, 0}, {0, -150}));
+    ASSERT_TRUE(n1 && n1->fighter && n2 && n2->fighter);
+    for (const auto& n : {n1, n2}) EXPECT_NE(n->planeTrans.get(), v1->planeTrans.get());
+    EXPECT_TRUE((n1->planeTrans.get() == deck1 && n2->planeTrans.get() == deck2) ||
+                (n1->planeTrans.get() == deck2 && n2->planeTrans.get() == deck1));
+    const int pooledBefore = Despawned("fighter_1");
+    out->setIsOver(true);
+    landing->setIsOver(true);
+    Frame(kDt);
+    EXPECT_EQ(Despawned("fighter_1"), pooledBefore + 1) << "the copy goes back to the pool";
+    for (const auto& n : {n1, n2}) {
+        ASSERT_TRUE(n->fighter);
+        EXPECT_FALSE(n->fighter->isWait) << "the new sorties keep their deck models";
+        EXPECT_EQ(n->planeTrans.get(), n->fighter->fighterTrans.get());
+    }
+}
+
 TEST_F(PlaneViews, AtGameOverEveryPlaneEndsAtOnceAndAShotDownOneLeavesAWreck) {
     Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 4}, {2, TEAM_2, 300, 0, -MathSP::PI / 2, 4}});
     auto deck = Sortie(800, 0, {0, 0}, {150, 0});

@@ -67,6 +67,12 @@ protected:
         o.frameSeconds = 0.05f;
         return RunHeadlessBattle(o);
     }
+    // A live battle whose server closes the link at the frame; a restart lands on an empty first scene.
+    BattleDemoReport LiveClosedAt(const char* frame) {
+        auto sb = Start({"--battle-close-at", frame});
+        engine::SceneManager::RegisterScene(GameCore::SCENE_LOGIN, nlohmann::json{{"objects", nlohmann::json::array()}});
+        return Live(sb->Port("battle"));
+    }
     BattleDemoReport Replay(const std::string& content, float scale) {
         GameCore::DestroyInstance();
         BatNet::DestroyInstance();
@@ -320,10 +326,7 @@ TEST_F(HeadlessBattle, ARecordingThatEndsBeforeItsBattleStartsEndsTheRunAndSaysS
 }
 
 TEST_F(HeadlessBattle, ALinkLostMidBattleEndsInTheWarningDialogAndTheRestartRoad) {
-    auto sb = Start({"--battle-close-at", "120"});
-    ASSERT_TRUE(sb->Ok());
-    engine::SceneManager::RegisterScene(GameCore::SCENE_LOGIN, nlohmann::json{{"objects", nlohmann::json::array()}});
-    const BattleDemoReport r = Live(sb->Port("battle"));
+    const BattleDemoReport r = LiveClosedAt("120");
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.finalState, "FREE");
     EXPECT_GE(r.remoteFrames, 100);
@@ -335,6 +338,19 @@ TEST_F(HeadlessBattle, ALinkLostMidBattleEndsInTheWarningDialogAndTheRestartRoad
     engine::Engine::Get().Tick(0.05f);
     ASSERT_NE(engine::SceneManager::GetActiveScene(), nullptr);
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), GameCore::SCENE_LOGIN);
+}
+
+// The server closes the link, or the app's pause aborts it, once the game-over
+// message is in and the world holds the frames to reach it: the battle that was
+// won or lost plays on to its board, and no "Disconnected" comes over it.
+TEST_F(HeadlessBattle, ALinkLostAfterTheGameOverMessageLeavesTheBattleToItsBoard) {
+    // The game over comes at frame 300; the server closes a few frames later.
+    const BattleDemoReport r = LiveClosedAt("305");
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.finalState, "END");
+    EXPECT_TRUE(r.gameOverStage);
+    EXPECT_TRUE(r.dialogs.empty());
+    EXPECT_EQ(r.ownScore, 3);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // views where the world has them. The replay of the same battle shows the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -138,6 +139,19 @@ protected:
             if (j.is_object() && j.value("what", "") == "fire") out.push_back(j);
         }
         return out;
+    }
+    // A recorded replay content, and the client's singletons made fresh for the next battle or replay.
+    static std::string ReadAll(const std::string& file) {
+        std::ifstream in(file);
+        std::stringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+    static void FreshClient() {
+        GameCore::DestroyInstance();
+        InstallFlowSeam();
+        BatNet::DestroyInstance();
+        SyncManager::DestroyInstance();
     }
     static int OwnShotSounds() {
         int n = 0;
@@ -327,16 +341,11 @@ TEST_F(LiveView, OrderedGunsFireAtTheLockedEnemyInTheirRhythmAndEveryServerObjec
     }
 
     // The replay: the same salvos are drawn, the same objects get their views.
-    std::ifstream in(replayFile);
-    std::stringstream content;
-    content << in.rdbuf();
-    ASSERT_FALSE(content.str().empty());
-    GameCore::DestroyInstance();
-    InstallFlowSeam();
-    BatNet::DestroyInstance();
-    SyncManager::DestroyInstance();
+    const std::string content = ReadAll(replayFile);
+    ASSERT_FALSE(content.empty());
+    FreshClient();
     bool replayViews = false;
-    auto replay = Play(0, content.str(), [&](GameBattle& b) {
+    auto replay = Play(0, content, [&](GameBattle& b) {
         auto* vw = b.GetViewWorld();
         auto* w = b.GetRemoteWorld();
         if (!vw || !w || replayViews || w->GetFrame() < 30) return;
@@ -349,6 +358,120 @@ TEST_F(LiveView, OrderedGunsFireAtTheLockedEnemyInTheirRhythmAndEveryServerObjec
     ASSERT_TRUE(replay);
     EXPECT_TRUE(replayViews);
     EXPECT_EQ(OwnShotSounds(), liveShots);
+}
+
+// Carriers on both sides: the own planes launched, brought in to land while the
+// carrier sinks, the enemy's flown home, shot down and lost, torpedoes run into
+// the own hull and off to the map's edge; live, with the link held for a while
+// so that the frames come in one burst, and in the replay. Once the last sortie
+// and torpedo have ended, every plane, wreck, bomb and torpedo model is back in
+// the battle's pool and the own deck models stand parked on their deck.
+struct CarrierWatch {
+    struct Flown {
+        engine::Ref<engine::GameObject> obj;
+        uint32_t plane = 0;
+        bool deck = false;
+    };
+    std::vector<Flown> flown;
+    std::set<uint32_t> planeIds;
+    testing_support::PoolWatch pool;
+    int launches = 0;
+    bool checked = false, sunkWithPlanesOut = false, shared = false;
+    std::string endState;
+
+    void Look(GameBattle& b, bool launch) {
+        auto* w = b.GetRemoteWorld();
+        auto* vw = b.GetViewWorld();
+        if (!w || !vw || b.GetState() != BattleState::RUN_GAME) return;
+        // The near strike, then the far one: two deck fighters out at once; and
+        // one more from the reborn carrier while those two are still out.
+        static const int at[] = {30, 40, 85};
+        if (launch && launches < 3 && (launches < 2 ? w->GetLocalFrame() : w->GetFrame()) >= at[launches])
+            vw->DealSkillEvent(launches++ == 1 ? "plane_far" : "plane_near");
+        std::set<engine::GameObject*> flying;
+        for (const auto& p : vw->planeObjs) {
+            planeIds.insert(p->GetId());
+            auto* o = p->planeTrans.get();
+            if (!o) continue;
+            if (!flying.insert(o).second) shared = true;
+            const bool known = std::any_of(flown.begin(), flown.end(), [&](const Flown& f) { return f.obj.get() == o; });
+            if (!known) flown.push_back({engine::Ref<engine::GameObject>(o), p->GetId(), p->fighter != nullptr});
+        }
+        if (auto own = vw->GetPlayerShip(); own && own->IsDead() && !vw->planeObjs.empty()) sunkWithPlanesOut = true;
+        pool.Look(*vw);
+        if (checked || w->GetFrame() < 185) return;
+        checked = true;
+        std::ostringstream st;
+        st << "planes " << vw->planeObjs.size() << ", torpedoes " << vw->torpedosObj.size() << ", drops "
+           << MoveDestroyer::destroyers().size();
+        PrefabManager* pm = PrefabManager::instance;
+        engine::SpawnPool* sp = pm ? pm->sp.get() : nullptr;
+        for (const auto& f : flown) {
+            auto* o = f.obj.get();
+            if (f.deck) {
+                if (o && o->transform().parent() && o->transform().parent()->gameObject().name == "Fighters") continue;
+                st << "; deck model of plane " << f.plane << (o ? " not parked" : " gone");
+            } else if (!o) {
+                st << "; pooled model of plane " << f.plane << " destroyed";
+            } else if (sp && sp->IsSpawned(o)) {
+                st << "; pooled model of plane " << f.plane << " still out";
+            }
+        }
+        if (auto own = vw->GetPlayerShip(); own && own->fighterControl)
+            for (const auto& s : own->fighterControl->fighterSlots)
+                if (!s->isWait) st << "; deck slot " << s->fighterId << " still out";
+        endState = st.str();
+    }
+
+    // A replay's own ship is its viewer's stand-in: no deck of its own, never sunk.
+    void Expect(bool live) const {
+        ASSERT_TRUE(checked);
+        // The own two sorties (from 1001) and the enemy's three all had their views.
+        for (uint32_t id : {301u, 302u, 303u, 1001u, 1002u}) EXPECT_TRUE(planeIds.count(id)) << id;
+        EXPECT_FALSE(shared) << "two sorties flew one model";
+        EXPECT_EQ(endState, "planes 0, torpedoes 0, drops 0");
+        if (live) {
+            EXPECT_TRUE(sunkWithPlanesOut);
+            EXPECT_TRUE(planeIds.count(1003u));
+            EXPECT_TRUE(std::any_of(flown.begin(), flown.end(), [](const Flown& f) { return f.deck; }));
+        }
+        EXPECT_EQ(pool.foreign, 0);
+        for (const char* kind : {"torpedo", "drop"}) {
+            SCOPED_TRACE(kind);
+            EXPECT_GE(pool.Seen(kind), 1);
+            EXPECT_EQ(pool.Back(kind), pool.Seen(kind));
+        }
+    }
+};
+
+TEST_F(LiveView, PlanesAndTorpedoesOfBothSidesEndBackInThePoolAndOnTheDeck) {
+    const std::string scenario = std::string(KH_SOURCE_DIR) + "/tests/integration/battle_view/carrier.js";
+    // The test's clock runs ahead of the wall clock: a short stall holds many frames.
+    for (const char* hold : {"", "40:150"}) {
+        SCOPED_TRACE(std::string("hold ") + hold);
+        const std::string replayFile = (dataDir / "carrier.replay").string();
+        std::vector<std::string> args{"--only", "battle", "--battle-scenario", scenario, "--battle-frame-ms", "20",
+                                      "--battle-replay-out", replayFile};
+        if (*hold) args.insert(args.end(), {"--battle-hold", hold});
+        auto sb = std::make_unique<Sandbox>(args);
+        ASSERT_TRUE(sb->Ok()) << sb->Error();
+        CarrierWatch live;
+        auto battle = Play(sb->Port("battle"), "", [&](GameBattle& b) { live.Look(b, true); });
+        ASSERT_TRUE(battle);
+        EXPECT_FALSE(timedOut);
+        live.Expect(true);
+        sb.reset();
+        if (*hold) continue;
+
+        const std::string content = ReadAll(replayFile);
+        ASSERT_FALSE(content.empty());
+        FreshClient();
+        CarrierWatch replayed;
+        auto replay = Play(0, content, [&](GameBattle& b) { replayed.Look(b, false); });
+        ASSERT_TRUE(replay);
+        replayed.Expect(false);
+        FreshClient();
+    }
 }
 
 }  // namespace

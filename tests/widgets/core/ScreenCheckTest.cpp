@@ -6,6 +6,7 @@
 
 #include "tests/widgets/core/UiFixture.h"
 #include "widgets/ScreenCheck.h"
+#include "widgets/Snapshot.h"
 #include "widgets/Texture.h"
 
 namespace {
@@ -465,6 +466,18 @@ TEST_F(ScreenCheckTest, AButtonATapCannotWork) {
         return go.name == "Ok" ? "" : "switched off";
     };
     EXPECT_EQ(Found(), "off-screen UI/Panel/Hidden\nunanswerable UI/Panel/Fire\n");
+    // Under a picture drawn over the whole screen (a scene's capture of the one
+    // before it) nothing is seen: the snapshot ends with the picture, the check
+    // finds nothing; once it goes, the switched-off button is a finding again.
+    std::string picture = "MaskCamera texture=ScreenShoot";
+    widgets::screenPicture = [&] { return picture; };
+    EXPECT_EQ(Found(), "");
+    const std::string shot = widgets::Snapshot();
+    EXPECT_EQ(shot.substr(shot.rfind("Picture ")), "Picture MaskCamera texture=ScreenShoot [0,0 1280x720]\n");
+    picture.clear();
+    EXPECT_EQ(Found(), "off-screen UI/Panel/Hidden\nunanswerable UI/Panel/Fire\n");
+    EXPECT_EQ(widgets::Snapshot().find("Picture "), std::string::npos);
+    widgets::screenPicture = nullptr;
     // Behind a backdrop it is out of reach anyway.
     auto* pop = engine::GameObject::Create("Pop", &rootGo->transform());
     pop->AddComponent<widgets::Panel>()->SetLayer(widgets::Layer::Pop);

@@ -10,6 +10,7 @@
 
 #include "battle/hud/BattleHud.h"
 #include "battle/hud/ChooseShip.h"
+#include "core/GameCoreSeam.h"
 #include "core/ShipDB.h"
 #include "core/ShipOutside.h"
 #include "engine/Camera.h"
@@ -243,6 +244,45 @@ TEST_F(PickScreen, TheCountdownStartsAtTheWholeSecondsRoundedUp) {
     EXPECT_EQ(panel->countdown, 0);
 }
 
+// The own record can come after the pick screen opened; the map card is then
+// filled a second time and must keep the size of one fill, not grow from the
+// size the first fill gave it.
+TEST_F(PickScreen, TheMapCardKeepsItsSizeWhenTheOwnRecordComesLate) {
+    const auto savedMaps = ShipDB::maps;
+    auto map = std::make_shared<MapInfo>();
+    map->id = 4;
+    map->minimap = "minimap_straits";
+    map->minimapSize = std::vector<float>{256, 160, 1600, 1000};
+    map->minimaprot = std::vector<bool>{false, true};
+    map->minimapLine = "minimap_line_straits";
+    ShipDB::maps = std::make_shared<std::vector<std::shared_ptr<MapInfo>>>(std::vector<std::shared_ptr<MapInfo>>{map});
+    auto info = std::make_shared<PB_WS_SC_PrepareGameInfo>();
+    info->set_map_id(4);
+    info->set_mode(GM_Escort);
+    ReadyGameData::gameInfo = info;
+    auto size = [] {
+        auto* tex = widgets::UIDriver::Find("SpriteCB/ItemMap/TextureMap")->GetComponent<widgets::Texture>();
+        auto* line = widgets::UIDriver::Find("ItemMap/TextureMap/MapLine")->GetComponent<widgets::Sprite>();
+        return std::tuple{tex->width, tex->height, line->width, line->height};
+    };
+
+    ASSERT_TRUE(Open());
+    const auto once = size();
+    engine::Destroy(&panelGo->transform().GetChild(0)->gameObject());
+    ui.Frames(1);
+
+    // The same battle, the own record still on its way when the screen opens.
+    auto own = ReadyGameData::GetPlayerInfoById(7);
+    ReadyGameData::playerInfos = {ReadyGameData::GetPlayerInfoById(3), ReadyGameData::GetPlayerInfoById(9)};
+    ASSERT_TRUE(Open());
+    ReadyGameData::playerInfos.insert(ReadyGameData::playerInfos.begin() + 1, own);
+    ui.Frames(2);
+    ASSERT_TRUE(Item("1"));  // the own row came with the record
+    EXPECT_EQ(size(), once);
+
+    ShipDB::maps = savedMaps;
+}
+
 // The own ships' row is a list: two ships stand centred in it; twelve start
 // at the first (strongest), and a drag on them brings either end into the clip.
 TEST_F(PickScreen, TheOwnRowIsCentredWhenShortAndDragsToBothEndsWhenLong) {
@@ -313,6 +353,27 @@ TEST(PickRules, CountdownMapCardAndTrophyAverage) {
     EXPECT_EQ(BattleInfoPop::TrophyAvg(team), 1002);
 }
 
+// The bar under the tip is what a player watches while the map loads: it
+// fills with the load.
+TEST_F(PickScreen, TheLoadingBarFillsWithTheLoad) {
+    engine::SceneManager::RegisterScene("battelSea_78", nlohmann::json{{"objects", nlohmann::json::array()}});
+    auto t = engine::Resources::LoadTemplate(ChooseShip::INFO_TEMPLATE);
+    engine::GameObject* go = t ? t->Instantiate(&panelGo->transform()) : nullptr;
+    ASSERT_TRUE(go);
+    ui.Frames(1);
+    auto* pop = go->GetComponent<BattleInfoPop>();
+    pop->Show({}, {}, [] {}, "battelSea_78");
+    ui.Seconds(1);
+    auto* bar = widgets::UIDriver::Find("ItemLoad/ProgressLoad")->GetComponent<widgets::ProgressBar>();
+    ASSERT_TRUE(bar->foregroundWidget);
+    auto* fill = dynamic_cast<widgets::Sprite*>(bar->foregroundWidget.get());
+    ASSERT_TRUE(fill);
+    EXPECT_TRUE(fill->gameObject().activeInHierarchy());
+    EXPECT_GT(fill->fillAmount(), 0.f);
+    EXPECT_LT(fill->fillAmount(), 1.f);
+    EXPECT_FLOAT_EQ(fill->fillAmount(), pop->progressValue);
+}
+
 TEST_F(PickScreen, AMissingBattleSceneEndsInADialogNotAnEndlessBar) {
     auto t = engine::Resources::LoadTemplate(ChooseShip::INFO_TEMPLATE);
     engine::GameObject* go = t ? t->Instantiate(&panelGo->transform()) : nullptr;
@@ -346,6 +407,29 @@ TEST_F(PickScreen, APopUpGoneBeforeItsBarIsFullLeavesNoLoadHoldingUpTheNextScene
     EXPECT_TRUE(next->isDone());
     EXPECT_TRUE(engine::SceneManager::GetSceneByName("AfterRestart"));
     EXPECT_FALSE(engine::SceneManager::GetSceneByName("battelSea_77"));
+}
+
+// The battle scene shows the screen as the bar filled until the own ship is up:
+// the pick's hand-over takes that capture, once, before the scene appears.
+TEST_F(PickScreen, TheFullBarIsCapturedBeforeTheBattleSceneAppears) {
+    engine::SceneManager::RegisterScene("battelSea_78", nlohmann::json{{"objects", nlohmann::json::array()}});
+    struct Hook {
+        decltype(FlowSeam::screenShoot) saved = std::move(FlowSeam::screenShoot);
+        ~Hook() { FlowSeam::screenShoot = std::move(saved); }
+    } hook;
+    int shots = 0;
+    bool sceneUpAtShot = true;
+    FlowSeam::screenShoot = [&] {
+        ++shots;
+        sceneUpAtShot = engine::SceneManager::GetSceneByName("battelSea_78") != nullptr;
+    };
+    auto* pick = engine::GameObject::Create("ChooseShip")->AddComponent<ChooseShip>();
+    ui.Frames(1);
+    pick->ShowBattleInfoPop({}, {}, 78);
+    ui.Seconds(5);
+    EXPECT_EQ(shots, 1);
+    EXPECT_FALSE(sceneUpAtShot);
+    EXPECT_TRUE(engine::SceneManager::GetSceneByName("battelSea_78"));
 }
 
 // --- the centre: crew decks, the picked ship's card, chat ---

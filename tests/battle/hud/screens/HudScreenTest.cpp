@@ -1256,6 +1256,51 @@ TEST_F(HudScreen, TheRespawnCountdownReadsOverTheArrowOfTheShotThatSankTheShip) 
         EXPECT_EQ(finding.path.find("ReBorn"), std::string::npos) << finding.Line();
 }
 
+// The controls come back with the ship: a gun fired as they show leaves in the
+// next commands, and the wheel steers at once.
+TEST_F(HudScreen, ARespawnedShipAnswersItsButtonsAndWheelTheMomentTheyShow) {
+    KeelhornFileMgr::Instance().SaveRudder(PlayerController::RUDDER_WHEEL);
+    AddShipType(8, "cannon", "", "");
+    CannonProperty gun;  // a turret that bears all round
+    gun.type = "cannon";
+    gun.id = 1;
+    gun.name = "gun_fore";
+    gun.coolDown = 6;
+    gun.gun_count = 2;
+    gun.rotate = std::vector<float>{0, 180};
+    gun.range = std::vector<float>{0, 180};
+    gun.pos = std::vector<float>{0, 3, 4};
+    gun.muzzle_pos = std::vector<float>{0, 3, 6};
+    gun.Init();
+    ShipDB::pros->back()->guns = std::make_shared<std::vector<CannonProperty>>(std::vector<CannonProperty>{gun});
+    Start(GM_TeamDeath, [](uint32_t id, PB_WS_SC_PlayerInfo& p) {
+        if (id == 0) p.mutable_static_info()->mutable_ship_data()->set_ship_id(8);
+    });
+    PlayerController* pc = battle->pc.get();
+    ASSERT_TRUE(pc);
+    ASSERT_TRUE(ui.Tap("FirstSkill")) << Screen();
+    ui.Frames(3);
+    ASSERT_EQ(link.Count(MT_PB_WS_FireCmd), 1) << Screen();
+
+    // Sunk while that salvo reloads, and brought back two seconds later.
+    battle->AddBattleEvent(worldtest::Kill(battle->GetRemoteWorld()->GetFrame() + 1, 0, 2, BET_DEADLY_SHOT, 1, 2));
+    ASSERT_TRUE(ui.WaitUntil([&] { return !pc->gameObject().activeInHierarchy(); }, 5.0)) << Screen();
+    ui.Seconds(2.0);
+    battle->AddPlayerStates(ActiveStatus(0, battle->GetRemoteWorld()->GetFrame() + 1, 0.0f, 0.0f));
+    ASSERT_TRUE(ui.WaitUntil([&] { return pc->gameObject().activeInHierarchy(); }, 5.0)) << Screen();
+
+    EXPECT_FALSE(pc->IsPause());
+    ASSERT_TRUE(ui.Tap("FirstSkill")) << Screen();
+    ui.Frames(3);
+    EXPECT_EQ(link.Count(MT_PB_WS_FireCmd), 2) << Screen();
+    const auto wheel = widgets::UIDriver::ScreenPointOf("HelmGo/helmControl");
+    ASSERT_TRUE(wheel) << Screen();
+    ui.Press(*wheel + engine::Vector2{60.0f, 0.0f});
+    ui.Frames(2);
+    EXPECT_GT(pc->GetHelmDrag(), 0) << Screen();
+    ui.Release();
+}
+
 }  // namespace
 }  // namespace battletest
 

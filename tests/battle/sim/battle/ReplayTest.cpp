@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -366,6 +367,36 @@ TEST_F(Replay, TheScoreBoardListsTheShipsOfTheGameOverFrameNotOfTheMessagesArriv
     ASSERT_TRUE(replay->GetResultById(2));
     EXPECT_EQ(replay->GetResultById(2)->byLikes, std::vector<int>{1}) << "the like is kept";
     EXPECT_EQ(replay->GetResultById(1)->toLikes, std::vector<int>{2});
+}
+
+// A drag just before the game over: the camera glides on to its target
+// through the game-over seconds, from where it is, as it would have in the
+// running replay; it does not leap to the target.
+TEST_F(Replay, AGlideRunningAtTheGameOverGoesOnFromWhereTheCameraIs) {
+    Start(Content(0));
+    for (int i = 0; i < 20 && replay->GetState() != BattleState::WAIT_FIRST_DYNGAMEINFO; ++i) Tick(1);
+    Run();
+    Frames(0, 30);
+    battle->SetOverData(Over(20, 1, 0));
+    for (int i = 0; i < 200 && replay->GetRemoteWorld()->GetFrame() < 17; ++i) Tick(1);
+    ASSERT_EQ(replay->GetState(), BattleState::RUN_GAME);
+    CameraFllow* cam = replay->GetCameraFllow();
+    ASSERT_TRUE(cam);
+    replay->RefreshDragDelta({static_cast<float>(engine::Screen::width()) / 4.0f, 0.0f});
+    Tick(1);
+    const Vec2f to = replay->dragCameraTo;
+    auto gap = [&] {
+        const engine::Vector3 c = cam->transform().position();
+        return std::hypot(c.x - to.x, c.z - to.y);
+    };
+    const float start = gap();
+    ASSERT_GT(start, 50.0f);
+    ASSERT_GT(TickUntil(BattleState::TO_OVER, 100), 0);
+    Tick(1);
+    EXPECT_GT(gap(), 5.0f) << "mid-glide at the game over";
+    EXPECT_LT(gap(), start);
+    Tick(30);
+    EXPECT_NEAR(gap(), 0.0f, 1e-3f) << "resting on the target a second after the drag";
 }
 
 // The app's road: the file read once, its text moved into the replay, which

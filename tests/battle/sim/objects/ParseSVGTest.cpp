@@ -388,6 +388,11 @@ TEST(WallOutlineTest, BuiltInMapsLoadIntoTheWorld) {
             ASSERT_TRUE(p.GetEcorts()) << m->svg;
             EXPECT_GT(p.GetEcorts()->size(), 1000u);
         }
+        // The sandbox's escort battle counts the payload's progress in this
+        // route's points (sandbox/scenarios/lib/route.js reads it the same way).
+        if (m->svg == "map_harbour") {
+            EXPECT_EQ(p.GetEcorts()->size(), 12609u);
+        }
     }
     ShipDB::pros.reset();
     ShipDB::maps.reset();
