@@ -8,6 +8,7 @@
 #include "session/LoginInfo.h"
 #include "session/OutsiderIO.h"
 #include "session/Player.h"
+#include "ui/Dialogs.h"
 #include "ui/TipTools.h"
 
 namespace {
@@ -46,6 +47,10 @@ void GameCore::StartTeamBattle(const std::string& teamId) {
 }
 
 void GameCore::ReadyToBattle() {
+    // A lobby request that failed holds the lobby until the client restarts, and its
+    // restart dialog is the player's one way on: a battle would sweep it away and
+    // leave him under the request's loading mask when the battle is over.
+    if (BaseDailog* d = TipTools::singleDialog(); d && d->endsSession) return;
     TipTools::Reset();
     AudioTools::Instance().PlayOE("BattleStart");
     SetTeamId("");

@@ -44,6 +44,7 @@ void InstallServiceUi() {
         if (GameMain::Instance) LoadScene::heldNotices.push_back(tell);
         else tell();
     };
+    ServiceUi::dialogsBarred = [] { return TipTools::singleDialog() != nullptr; };
     ServiceUi::loading = [](bool shown) {
         if (shown) TipTools::ShowLoading();
         else TipTools::DisLoading();

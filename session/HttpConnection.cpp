@@ -176,6 +176,7 @@ void HttpConnection::Init() {
     mainQueue.clear();
     backgroundQueue.clear();
     endsDue_.clear();
+    retryOwed_.reset();
     currentMain.reset();
     currentBack.reset();
     reConnect = 0;
@@ -272,6 +273,11 @@ void HttpConnection::Update() {
         if (gen != generation) return;
     }
 
+    if (currentMain && retryOwed_.lock() == currentMain && !ServiceUi::DialogsBarred()) {
+        retryOwed_.reset();
+        AskRetry();
+        if (gen != generation) return;
+    }
     if (!currentMain) {
         if (!mainQueue.empty()) {
             ShowLoading(true);
@@ -322,7 +328,12 @@ void HttpConnection::ProcMainHttp(HttpProxyState st) {
     if (!currentMain) return;
     switch (st) {
     case HttpProxyState::TIMEOUT:
-        ServiceUi::ShowDailog("Warning", kConnectFailed, true, nullptr, nullptr, [this] { ReSend(); }, false, true);
+        if (ServiceUi::DialogsBarred()) {
+            Outlog::Warn("retry dialog of " + currentMain->preOrder + " waits for the dialog up");
+            retryOwed_ = currentMain;
+        } else {
+            AskRetry();
+        }
         break;
     case HttpProxyState::COMPLATE: currentMain.reset(); break;
     case HttpProxyState::STOP: {
@@ -341,6 +352,10 @@ void HttpConnection::ProcMainHttp(HttpProxyState st) {
     }
     default: break;
     }
+}
+
+void HttpConnection::AskRetry() {
+    ServiceUi::ShowDailog("Warning", kConnectFailed, true, nullptr, nullptr, [this] { ReSend(); }, false, true);
 }
 
 void HttpConnection::ProcBackGroundHttp(HttpProxyState st) {

@@ -1,8 +1,9 @@
 #pragma once
 // The lobby request transport. Two queues, each with at most one request in
 // flight: the foreground queue (the loading indicator shows while it has
-// work; a time-out asks the player to retry) and the background queue (a
-// time-out re-sends once by itself). Pumped once per rendered frame; replies
+// work; a time-out asks the player to retry, once no dialog that bars every
+// other is up) and the background queue (a time-out re-sends once by
+// itself). Pumped once per rendered frame; replies
 // are decoded from LZMA-alone and handed to the request's callback on the
 // main thread. A request whose path already waits in its queue is dropped.
 //
@@ -144,8 +145,13 @@ private:
     static inline uint64_t lastGeneration_ = 0;
 
     std::vector<std::pair<NoReply, LobbyEnd>> endsDue_;
+    // The foreground request whose retry dialog waits for a dialog that bars
+    // every other to go: shown then, or the loading indicator would block
+    // every touch with nothing left to answer.
+    std::weak_ptr<HttpProxy> retryOwed_;
 
     void ProcMainHttp(HttpProxyState st);
     void ProcBackGroundHttp(HttpProxyState st);
+    void AskRetry();
     void ShowLoading(bool on);
 };

@@ -46,6 +46,9 @@ struct ServiceUi {
     static inline std::function<void(const std::string& title, const std::string& text, const std::string& button,
                                      Action sure)>
         showServerDailog;
+    // True while a dialog is up that bars every other: a dialog asked for
+    // meanwhile would be dropped unseen.
+    static inline std::function<bool()> dialogsBarred;
     // The loading indicator that blocks touches while a foreground request runs.
     static inline std::function<void(bool shown)> loading;
     // The reward pop-up; close runs once when the player closes it.
@@ -65,6 +68,7 @@ struct ServiceUi {
                                  Action sure) {
         if (showServerDailog) showServerDailog(title, text, button, std::move(sure));
     }
+    static bool DialogsBarred() { return dialogsBarred && dialogsBarred(); }
     static void Loading(bool shown) {
         if (loading) loading(shown);
     }

@@ -1,6 +1,9 @@
 #include "ui/ShellRegister.h"
 
+#include "core/CameraEffects.h"
+#include "core/GameCoreSeam.h"
 #include "core/ServerText.h"
+#include "engine/Camera.h"
 #include "engine/Registry.h"
 #include "ui/BasePop.h"
 #include "ui/Btn.h"
@@ -17,6 +20,7 @@
 #include "widgets/LabelFilter.h"
 #include "widgets/Panel.h"
 #include "widgets/ScreenCheck.h"
+#include "widgets/Snapshot.h"
 #include "widgets/Register.h"
 
 void RegisterShellComponents(engine::ComponentRegistry& r) {
@@ -85,6 +89,15 @@ void RegisterShellComponents(engine::ComponentRegistry& r) {
         for (const auto& c : go.components())
             if (auto* b = dynamic_cast<const Btn*>(c.get()); b && b->enabled() && b->isEnable && !b->Allowed())
                 return "the buttons are switched off and it is not one that still answers";
+        return {};
+    };
+    // A capture camera draws the held capture over everything its scene shows, HUD and all.
+    widgets::screenPicture = []() -> std::string {
+        const auto shot = FlowSeam::HeldScreenShoot();
+        if (!shot) return {};
+        for (engine::Camera* cam : engine::Camera::allCameras())
+            if (auto* fx = cam->GetComponent<ScreenShootCamera>(); fx && fx->enabled())
+                return cam->transform().path() + " texture=" + shot->name;
         return {};
     };
     // The restart dialog bars every other and ends the session: a board that

@@ -546,7 +546,14 @@ void ShipModule::RefreshByShipDataChange() {
         return;
     }
     if (ListShown()) RefreshItemChoose(false);
-    if (DetailShown()) RefreshItemUpgrade(false);
+    if (!DetailShown()) return;
+    // A change no success roll brings in (a refusal carrying the server's
+    // fleet, another device's upgrade) may move the shown ship's level or
+    // enhancements: the header and the stat bars are drawn again as opening
+    // the detail draws them. A running roll is left to land on its own.
+    const bool rolling = Running("PlayPower") || Running("PlayPropEnhance") || Running("PlayPropUpdate");
+    if (!rolling) RefreshItemProp();
+    RefreshItemUpgrade(!rolling);
 }
 
 void ShipModule::OnDisable() {

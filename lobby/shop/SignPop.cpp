@@ -185,7 +185,8 @@ std::optional<int> SignPop::TakeClaim(const GetCheckinRewardRes& r) {
     auto player = PlayerSession::Profile();
     if (!player) return std::nullopt;
     const int d = CheckinOf(player.get()).progress;
-    TrellumSDK::TrackLoginReward(d + 1);
+    // The day index is the server's: widened, its top value cannot wrap into a negative day.
+    TrellumSDK::TrackLoginReward(static_cast<long long>(d) + 1);
     player->UpdatePlayerCheckinInfo(r);
     signRefresh = true;
     BattlePanelMarks::signMarkRefresh = true;

@@ -37,7 +37,7 @@ void TrellumSDK::TrackDailyQuest(int points) {
     TrackEvent("DAILY_QUEST_POINTS_" + std::to_string(points) + "_REACHED");
 }
 void TrellumSDK::TrackAchievement(const std::string& name) { TrackEvent("ACHIEVEMENT_" + name + "_REWARD_CLAIMED"); }
-void TrellumSDK::TrackLoginReward(int day) {
+void TrellumSDK::TrackLoginReward(long long day) {
     TrackEvent("CUMULATIVE_LOGIN_REWARD_DAY_" + std::to_string(day) + "_CLAIMED");
 }
 void TrellumSDK::TrackShipUpgrade(const std::string& type, const std::string& ship, const std::string& part) {

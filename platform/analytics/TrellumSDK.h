@@ -26,7 +26,7 @@ public:
     static void TrackEvent(const std::string& eventName);
     static void TrackDailyQuest(int points);
     static void TrackAchievement(const std::string& name);
-    static void TrackLoginReward(int day);
+    static void TrackLoginReward(long long day);
     static void TrackShipUpgrade(const std::string& type, const std::string& ship, const std::string& part);
     static void TrackShipBuild(const std::string& type, const std::string& ship);
     static void TrackDiamondSpent(int diamonds);

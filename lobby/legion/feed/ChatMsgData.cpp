@@ -142,11 +142,7 @@ void ChatMsgData::FullLoad(std::optional<std::vector<std::string>> messages, int
                     return;
                 }
                 for (auto& team : list->teams) {
-                    std::shared_ptr<TeamBattleMsg> tracked = FindTeam(team.teamId);
-                    if (!tracked) continue;
-                    team.Init();
-                    tracked->teamData = std::move(team.teamData);
-                    tracked->needUpdate = true;
+                    if (std::shared_ptr<TeamBattleMsg> tracked = FindTeam(team.teamId)) TakeMembers(*tracked, team);
                 }
                 teamBattleInit = true;
             },
@@ -189,6 +185,18 @@ std::shared_ptr<TeamBattleMsg> ChatMsgData::FindTeam(const std::string& teamId) 
     for (const auto& t : teamBattleList)
         if (t->teamId == teamId) return t;
     return nullptr;
+}
+
+void ChatMsgData::TakeMembers(TeamBattleMsg& tracked, TeamBattleMsg& fresh) {
+    fresh.Init();
+    tracked.teamData = std::move(fresh.teamData);
+    tracked.needUpdate = true;
+    // A join or a team whose answer was lost on the way still counts on the server, and
+    // the member table is its word: a player in no team who is listed is in this one,
+    // so its start takes him into the battle with the others and its card lets him leave.
+    const std::string me = PlayerId();
+    const bool listed = !me.empty() && tracked.teamData.find(me) != tracked.teamData.end();
+    if (listed && !tracked.isBattle && !FlowSeam::HasInTeam() && FlowSeam::joinTeam) FlowSeam::joinTeam(tracked.teamId);
 }
 
 std::shared_ptr<RequestMsg> ChatMsgData::FindRequest(const std::string& id) const {
@@ -396,11 +404,7 @@ void ChatMsgData::OnEvent(const BatAction& e) {
         OutsiderIO::N_GetTeamMsg(
             [this, gen](std::shared_ptr<TeamBattleMsg> t) {
                 if (gen != generation_ || !t || !t->success) return;
-                std::shared_ptr<TeamBattleMsg> tracked = FindTeam(t->teamId);
-                if (!tracked) return;
-                t->Init();
-                tracked->teamData = std::move(t->teamData);
-                tracked->needUpdate = true;
+                if (std::shared_ptr<TeamBattleMsg> tracked = FindTeam(t->teamId)) TakeMembers(*tracked, *t);
             },
             *teamId);
     }

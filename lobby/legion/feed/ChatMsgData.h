@@ -85,6 +85,8 @@ private:
     void RemoveShown(int type, int idx);
     bool Expired(int64_t ts, int64_t limit) const;
     std::shared_ptr<TeamBattleMsg> FindTeam(const std::string& teamId) const;
+    // The server's member table of a tracked team replaces the shown one.
+    void TakeMembers(TeamBattleMsg& tracked, TeamBattleMsg& fresh);
     std::shared_ptr<RequestMsg> FindRequest(const std::string& id) const;
     std::string PlayerId() const;
     std::string ClanId() const;

@@ -63,6 +63,25 @@ TEST_F(Teams, LeavingATeamNamesItOrAny) {
     EXPECT_EQ(menu, (std::vector<std::string>{"t1", ""}));
 }
 
+TEST_F(Teams, ATeamBattleLeavesTheRestartOfAFailedRequestUp) {
+    int matchPops = 0;
+    core->showMatchPop = [&] { ++matchPops; };
+    core->SetTeamId("t1");
+    TipTools::ShowRestartDailog("Warning", "DATA_ERR", [] {});
+    core->StartTeamBattle("t1");
+    EXPECT_EQ(matchPops, 0);
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(TipTools::dialogs.back().text, "DATA_ERR");
+    // Any other dialog gives way to the battle.
+    TipTools::Reset();
+    TipTools::ShowDailog("Warning", "TEAM_MATCH_FAILED", true, nullptr, nullptr, [] {}, true, true);
+    core->StartTeamBattle("t1");
+    EXPECT_EQ(matchPops, 1);
+    EXPECT_TRUE(TipTools::dialogs.empty());
+    EXPECT_FALSE(core->HasInTeam());
+    core->showMatchPop = nullptr;
+}
+
 TEST_F(Teams, RoomMembershipNeedsARoomAndNoBar) {
     Player& p = *core->pd;
     p.teamMode = 1;

@@ -393,4 +393,31 @@ TEST_F(ChatMsgDataTest, TeamRefreshReplacesTheMembersOfTheShownTeam) {
     EXPECT_EQ(shown->teamData.size(), 1u);
 }
 
+TEST_F(ChatMsgDataTest, APlayerInNoTeamWhomTheServerListsIsInThatTeamAndGoesToItsBattle) {
+    Load({Team(1, "t1|x|", 0, "p9"), Team(2, "t2|y|", 0, "p8")}, 2);
+    Answer("getTeams", {{"success", true}, {"teams", json::array()}});
+    hooks.Set(FlowSeam::joinTeam, [this](const std::string& t) {
+        flow.push_back("join " + t);
+        myTeam = t;
+    });
+    hooks.Set(FlowSeam::hasInTeam, [this] { return !myTeam.empty(); });
+    auto refresh = [this](const std::string& teamId, const std::string& leaderId) {
+        ChatSocket::Receive("REFRESH_TEAM", teamId);
+        D().Update();
+        json members = {{leaderId, json{{"name", "L"}, {"idx", 0}}.dump()},
+                        {"p1", json{{"name", "Me"}, {"idx", 1}}.dump()}};
+        return Answer("getTeam", {{"success", true}, {"teamId", teamId}, {"leader", members}, {"teamData", members}});
+    };
+    // The join's answer was lost after the server took it: the next refresh lists the player.
+    ASSERT_TRUE(refresh("t1|x|", "p9"));
+    EXPECT_EQ(flow, (std::vector<std::string>{"join t1|x|"}));
+    // Listed in a second team meanwhile: the own team stays the one he holds.
+    ASSERT_TRUE(refresh("t2|y|", "p8"));
+    EXPECT_EQ(flow, (std::vector<std::string>{"join t1|x|"}));
+    ChatSocket::Receive("NEW_MSG", nullptr);
+    D().Update();
+    ASSERT_TRUE(Answer("getChatMsg", Feed({Team(3, "t1|x|", 1)}, 3)));
+    EXPECT_EQ(flow, (std::vector<std::string>{"join t1|x|", "start t1|x|", "leave t1|x|"}));
+}
+
 }  // namespace

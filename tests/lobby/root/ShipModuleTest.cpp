@@ -61,6 +61,17 @@ struct ShipMenu : LobbyFixture {
         ui.Frames(2);
         return limit;
     }
+    // Ship 0's detail with every slot enhanced, its upgrade pop-up open.
+    void OpenUpgradePop(json& p) {
+        p["dock"]["ships"][0]["active"] = {true, true, true, true};
+        p["gold"] = 100000;
+        Open(p);
+        Click(Cell(0));
+        ui.Seconds(0.5);
+        ASSERT_TRUE(ui.Tap("ItemCanUp/UpgradeEffect/BtnUpgrade"));
+        ui.Seconds(0.5);
+        ASSERT_TRUE(widgets::UIDriver::Find("PopPropUpgrade/Bg/BtnConfirm")) << widgets::UIDriver::Snapshot();
+    }
     ShipModule* Menu() const {
         auto* go = widgets::UIDriver::Find("ShipModule");
         return go ? go->GetComponent<ShipModule>() : nullptr;
@@ -469,14 +480,7 @@ TEST_F(LateEnhance, ATapMovedTheSelectionToAnotherSlot) { PressThenAnswer("GridP
 // slots, follow the server's answer.
 TEST_F(ShipMenu, AnUpgradeAnsweredAfterItsPopUpClosedShowsItsLevelAndPower) {
     json p = Fleet();
-    p["dock"]["ships"][0]["active"] = {true, true, true, true};
-    p["gold"] = 100000;
-    Open(p);
-    Click(Cell(0));
-    ui.Seconds(0.5);
-    ASSERT_TRUE(ui.Tap("ItemCanUp/UpgradeEffect/BtnUpgrade"));
-    ui.Seconds(0.5);
-    ASSERT_TRUE(widgets::UIDriver::Find("PopPropUpgrade/Bg/BtnConfirm")) << widgets::UIDriver::Snapshot();
+    ASSERT_NO_FATAL_FAILURE(OpenUpgradePop(p));
     holdPaths = {"upgradeShip"};
     json reply = {{"success", true}, {"gold", 99000}, {"gem", 0}, {"dock", p["dock"]}};
     reply["dock"]["ships"][0]["active"] = {false, false, false, false};
@@ -496,6 +500,36 @@ TEST_F(ShipMenu, AnUpgradeAnsweredAfterItsPopUpClosedShowsItsLevelAndPower) {
     EXPECT_EQ(Menu()->itemShipInfo->transform().Find("SpriteBg/SpriteLv")->gameObject().GetComponent<widgets::Sprite>()->spriteName,
               BasePanel::ShipLvImage(0));
     EXPECT_EQ(LabelText("ItemNotUp/LabelNum"), "0/4");
+}
+
+// A refusal carries the server's fleet: here the ship was taken to its top
+// level elsewhere. No success animation runs, so the fleet refresh itself
+// must bring the header and the stat bars to that level, as opening the
+// detail would show them.
+TEST_F(ShipMenu, ARefusedUpgradeCarryingTheTopLevelShowsThatLevelInHeaderAndBars) {
+    json p = Fleet();
+    ASSERT_NO_FATAL_FAILURE(OpenUpgradePop(p));
+    ShipModule* m = Menu();
+    const int top = static_cast<int>(Table().upgrade[static_cast<size_t>(Quality(0))].size());
+    json dock = p["dock"];
+    dock["ships"][0]["level"] = top;
+    dock["ships"][0]["active"] = {false, false, false, false};
+    Queue("upgradeShip", {{"success", false}, {"errorCode", 13}, {"gold", 100000}, {"gem", 0}, {"dock", dock}});
+    ASSERT_TRUE(ui.Tap("PopPropUpgrade/Bg/BtnConfirm"));
+    ui.Seconds(1.5);  // the ship page's one-second tick takes the fleet change
+    ASSERT_EQ(Sent("upgradeShip"), 1);
+    EXPECT_FALSE(widgets::UIDriver::Find("PopPropUpgrade"));
+    EXPECT_EQ(LabelText("ItemNotUp/LabelDesc"), "Reach max level");
+    std::vector<bool> off{false, false, false, false};
+    EXPECT_EQ(Text(m->itemShipInfo->transform().Find("SpriteBg/LabelCP")),
+              std::to_string(BasePanel::GetCurrentShipPower(off, 0, top)));
+    EXPECT_EQ(m->itemShipInfo->transform().Find("SpriteBg/SpriteLv")->gameObject().GetComponent<widgets::Sprite>()->spriteName,
+              BasePanel::ShipLvImage(0));
+    const std::array<int, 4> stat{m->ShipArmor(), m->ShipMDPS(), m->ShipSDPS(), m->ShipDF()};
+    for (int s = 0; s < 4; ++s) {
+        EXPECT_EQ(Text(m->Slot(s)->Find("Progress/LabelValue")), std::to_string(stat[static_cast<size_t>(s)])) << "slot " << s;
+        EXPECT_EQ(Text(m->Slot(s)->Find("Progress/ProgressAdd/LabelAdd")), "") << "slot " << s;
+    }
 }
 
 TEST_F(ShipMenu, TheConfirmRunsItsActionOnlyOnConfirm) {

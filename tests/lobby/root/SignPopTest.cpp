@@ -204,4 +204,19 @@ TEST_F(Sign, ADailyResetWhileOpenRedrawsTheDays) {
     EXPECT_TRUE(Pop()->btnGet->GetComponent<widgets::BoxCollider>()->enabled());
 }
 
+// A day index at the top of its range still reaches the tracker as the next day, not a wrapped one.
+TEST_F(Sign, TheLastPossibleDayIsTrackedWithoutWrapping) {
+    Days();
+    OpenLobby(WithCheckin(2147483647, true));
+    SignPop::Open(&Root()->transform(), Root(), false, nullptr);
+    ui.Frames(2);
+    ASSERT_NE(Pop(), nullptr);
+    Queue("getCheckinReward", json{{"success", true}, {"gold", 1200}, {"gem", 500}, {"dust", 60},
+                                   {"daily", WithCheckin(2147483647, false)["daily"]}});
+    TrellumSDK::events.clear();
+    ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnGet"));
+    ui.Frames(3);
+    EXPECT_EQ(TrellumSDK::events, std::vector<std::string>{"CUMULATIVE_LOGIN_REWARD_DAY_2147483648_CLAIMED"});
+}
+
 }  // namespace

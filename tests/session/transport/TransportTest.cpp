@@ -88,6 +88,36 @@ TEST_F(Transport, ForegroundTimeOutAsksAndResendsWithRetryLast) {
     EXPECT_EQ(replies, 1);
 }
 
+// A foreground time-out under a dialog that bars every other: its retry
+// dialog would be dropped while the request keeps its slot, and the loading
+// indicator would then block every touch with nothing to answer.
+TEST_F(Transport, ForegroundTimeOutUnderABarringDialogAsksOnceItIsGone) {
+    auto& http = HttpConnection::Instance();
+    int replies = 0;
+    TipTools::ShowDailog("Warning", "Payment failed.", true, nullptr, nullptr, [] {}, true, true);
+    http.Request(true, "getMails", [&](auto) { ++replies; }, true, nullptr, {});
+    Pump();
+    monoMs += 15'000;
+    Pump(3);
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(LastText(), "Payment failed.");
+    EXPECT_EQ(client->sent.size(), 1u);
+
+    ASSERT_TRUE(TipTools::PressConfirm());
+    eng->Run(10);  // the answered dialog scales out and goes
+    Pump(3);
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);  // asked once, not on every frame
+    EXPECT_EQ(LastText(), "Failed to connect to the game server, please try again.");
+    EXPECT_TRUE(http.loadingShown);
+    ASSERT_TRUE(TipTools::PressConfirm());
+    ASSERT_EQ(client->sent.size(), 2u);
+    EXPECT_EQ(client->sent[1].body, R"({"version":"1.2.3","retry":true})");
+    ASSERT_TRUE(client->Answer("getMails", 200, Packed(R"({"ts":1})")));
+    Pump();
+    EXPECT_EQ(replies, 1);
+    EXPECT_FALSE(http.loadingShown);
+}
+
 TEST_F(Transport, BackgroundResendsOnceThenRestartDialog) {
     auto& http = HttpConnection::Instance();
     int errs = 0;
