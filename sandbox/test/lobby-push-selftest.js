@@ -107,9 +107,11 @@ async function main() {
   c.ws.terminate();
 
   // refuse for a while: its end cuts the held request by itself.
-  await control('push-fault', { kind: 'refuse', ms: 300 });
+  // Long enough that the connection lands inside it on a loaded machine too.
+  await control('push-fault', { kind: 'refuse', ms: 1500 });
   const brief = connect();
-  assert(await until(brief, () => brief.closed, 3000), 'cut when the refusal ends');
+  assert(await until(brief, () => brief.closed, 5000), 'cut when the refusal ends');
+  assert.strictEqual(brief.opened, false, 'held, never answered');
   const again = connect();
   assert(await until(again, () => again.opened), 'connected after it');
   again.ws.terminate();
