@@ -67,18 +67,21 @@ void ViewWorld::AddBullet(const all_msg::PB_WS_FireCmd& cmd, const std::shared_p
     if (S.x * bodyF.x + S.z * bodyF.z < 0.0f) S = -S;
     S.y = 0.0f;
     const float gunYaw = gun->GetShipRot() * MathSP::RAD2DEG;
+    // Made once: no name is built for each shot.
+    static const std::string kSparks = "FX_Muzzle_Sparks", kSparksSmall = "FX_Muzzle_Sparks_small",
+                             kShockWave = "ShockWaveWater";
     if (cmd.type() != all_msg::GUN_TORPEDO) {
         if (self) {
             if (cmd.type() == all_msg::GUN_SUB_GUN) {
-                ViewEffects::Create("FX_Muzzle_Sparks_small", M, {0, gunYaw, 0});
+                ViewEffects::Create(kSparksSmall, M, {0, gunYaw, 0});
             } else {
-                ViewEffects::Create("FX_Muzzle_Sparks", M, {0, gunYaw, 0});
+                ViewEffects::Create(kSparks, M, {0, gunYaw, 0});
                 const engine::Vector3 w = M + gf * 3.0f;
-                ViewEffects::Create("ShockWaveWater", {w.x, 0.1f, w.z}, {-90.0f, gunYaw, 0});
+                ViewEffects::Create(kShockWave, {w.x, 0.1f, w.z}, {-90.0f, gunYaw, 0});
             }
         } else if (cmd.type() != all_msg::GUN_SUB_GUN && selfShip &&
                    view::Len(selfShip->GetPos() - view::Plane(M)) < static_cast<float>(GameConfig::FarGunDis)) {
-            ViewEffects::Create("FX_Muzzle_Sparks", M, {0, gunYaw, 0});
+            ViewEffects::Create(kSparks, M, {0, gunYaw, 0});
         }
     }
     const int n = std::max(prop->gun_count - 1, 0);
@@ -249,33 +252,35 @@ void ViewWorld::AddExplosion(float x, float y, all_msg::GUN_TYPE type, bool self
     (void)self;
     const float distance = selfShip ? view::Len(selfShip->GetPos() - Vec2f{x, y}) : 1e9f;
     const bool far = distance >= static_cast<float>(GameConfig::FarGunDis);
-    std::string fx, se;
+    // The effect and sound names, made once: no string is built for each explosion.
+    static const std::string kTorpedoSplash = "TorpedoSplash", kInWater = "FX_Water inwater",
+                             kSmall = "FX_Explosions_small", kAir = "Explosion_4", kBurn = "Explosion_2",
+                             kPlain = "FX_Explosions", kBig = "FX_Explosions_Big", kHitWater = "CannonHitWater",
+                             kNear = "Explosion1", kFar = "Explosion1Far";
+    const std::string* fx = nullptr;
+    const std::string* se = far ? &kFar : &kNear;
     float volume = 1.0f;
     bool water = false;
     if (type == all_msg::GUN_NONE) {
-        fx = "TorpedoSplash";
+        fx = &kTorpedoSplash;
+        se = nullptr;
         water = true;
     } else if (type == all_msg::GUN_TORPEDO || type == all_msg::GUN_PLANE || (type != all_msg::GUN_AIR_DEFENSE && !isHit)) {
-        fx = "FX_Water inwater";
-        se = "CannonHitWater";
+        fx = &kInWater;
+        se = &kHitWater;
         water = true;
     } else if (type == all_msg::GUN_SUB_GUN) {
-        fx = "FX_Explosions_small";
-        se = far ? "Explosion1Far" : "Explosion1";
+        fx = &kSmall;
         volume = 0.5f;
     } else if (type == all_msg::GUN_AIR_DEFENSE) {
-        fx = "Explosion_4";
-        se = far ? "Explosion1Far" : "Explosion1";
+        fx = &kAir;
     } else if (type == all_msg::GUN_BURN_CANNON) {
-        fx = "Explosion_2";
-        se = far ? "Explosion1Far" : "Explosion1";
+        fx = &kBurn;
     } else {
-        fx = engine::Random::value() > 0.2f ? "FX_Explosions" : "FX_Explosions_Big";
-        se = far ? "Explosion1Far" : "Explosion1";
+        fx = engine::Random::value() > 0.2f ? &kPlain : &kBig;
     }
-    auto* obj = ViewEffects::Create(fx, {x, height, y}, water ? engine::Vector3{-90, 0, 0} : engine::Vector3{});
-    if (!se.empty())
-        ViewAudio::PlaySE(se, obj, 0.0f, false, volume, Tag(static_cast<uint32_t>(std::max(firePlayerId, 0))));
+    auto* obj = ViewEffects::Create(*fx, {x, height, y}, water ? engine::Vector3{-90, 0, 0} : engine::Vector3{});
+    if (se) ViewAudio::PlaySE(*se, obj, 0.0f, false, volume, Tag(static_cast<uint32_t>(std::max(firePlayerId, 0))));
     const float len = selfShip ? std::fabs(selfShip->GetLength()) : 0.0f;
     if (type != all_msg::GUN_NONE && type != all_msg::GUN_SUB_GUN && type != all_msg::GUN_AIR_DEFENSE &&
         type != all_msg::GUN_DEPTH_BOMB && len > 0.0f && distance < 3.0f * len)
