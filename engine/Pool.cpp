@@ -26,8 +26,8 @@ int PrefabPool::spawnedCount() const { return Live(spawned_); }
 int PrefabPool::despawnedCount() const { return Live(despawned_); }
 
 PrefabPool* SpawnPool::GetPrefabPool(const std::string& path) {
-    auto it = pools_.find(path);
-    return it == pools_.end() ? nullptr : it->second.get();
+    auto it = byName_.find(path);
+    return it == byName_.end() ? nullptr : it->second;
 }
 
 std::vector<PrefabPool*> SpawnPool::prefabPools() {
@@ -62,6 +62,7 @@ PrefabPool* SpawnPool::CreatePrefabPool(const std::string& path, int preload) {
     p->preloadAmount = preload > 0 ? preload : 0;
     PrefabPool* raw = p.get();
     pools_[path] = std::move(p);
+    byName_[path] = raw;
     nextLook_ = -1;  // the new pool is looked at on the next frame
     for (int i = 0; i < raw->preloadAmount; ++i) {
         GameObject* g = MakeInstance(*raw);
@@ -195,6 +196,7 @@ void SpawnPool::Update() {
 void SpawnPool::Clear() {
     auto pools = std::move(pools_);
     pools_.clear();
+    byName_.clear();
     number_ = nextNumber_++;  // the notes of this pool's instances name none of it now
     for (auto& [k, p] : pools) {
         for (auto& r : p->spawned_)
@@ -206,6 +208,7 @@ void SpawnPool::Clear() {
 
 void SpawnPool::OnDestroy() {
     pools_.clear();
+    byName_.clear();
     number_ = nextNumber_++;
 }
 

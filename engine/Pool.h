@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/Component.h"
@@ -92,6 +93,9 @@ private:
     bool TakeBack(PrefabPool& p, GameObject* obj, std::size_t slot = static_cast<std::size_t>(-1));
     void Reindex(PrefabPool& p);
     std::map<std::string, std::unique_ptr<PrefabPool>> pools_;
+    // The same pools by name, hashed: a spawn finds its pool without walking
+    // the ordered list's string compares (kept beside pools_, which keeps the order).
+    std::unordered_map<std::string, PrefabPool*> byName_;
     // The scaled time of the earliest look any pool is due for; negative
     // while some pool is not culling (it is looked at on every frame).
     double nextLook_ = -1;
