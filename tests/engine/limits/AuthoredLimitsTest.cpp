@@ -177,4 +177,27 @@ TEST_F(LimitsContent, PoolPreloadIsCapped) {
     EXPECT_TRUE(log.Contains("preload 5000000 is above 1000", LogLevel::Warning));
 }
 
+// A pool emptied with its scene starts its pools again by the same names:
+// nothing of the old ones is found or handed out.
+TEST_F(LimitsContent, AClearedPoolMakesItsPoolsAgainByName) {
+    auto t = Template::Parse(R"({"name":"Pool","components":[{"type":"SpawnPool",
+        "fields":{"pools":[{"prefab":"Shot","preload":2}]}}]})", "pool");
+    GameObject* g = t->Instantiate();
+    auto* pool = g->GetComponent<SpawnPool>();
+    ASSERT_NE(pool, nullptr);
+    Ref<GameObject> old = pool->Spawn("Shot", nullptr);
+    ASSERT_TRUE(old);
+    pool->Clear();
+    EXPECT_FALSE(old);
+    EXPECT_EQ(pool->GetPrefabPool("Shot"), nullptr);
+    GameObject* fresh = pool->Spawn("Shot", nullptr);
+    ASSERT_NE(fresh, nullptr);
+    PrefabPool* p = pool->GetPrefabPool("Shot");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->spawnedCount(), 1);
+    EXPECT_EQ(p->despawnedCount(), 0);
+    EXPECT_TRUE(pool->IsSpawned(fresh));
+    DestroyImmediate(g);
+}
+
 }  // namespace
