@@ -173,6 +173,8 @@ void SignPop::Claim() {
             // The day's reward is the profile's even when the pop-up went meanwhile.
             const std::optional<int> day = r && r->success ? TakeClaim(*r) : std::nullopt;
             if (!day) return;
+            // Dust has no flight: its counter shows the new amount at once.
+            MasterSeam::RefreshTopDust();
             if (self) self->Claimed(*day);
             else MasterSeam::RefreshTopCurrency();
         },

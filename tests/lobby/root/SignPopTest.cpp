@@ -170,6 +170,38 @@ TEST_F(Sign, AClaimInFlightTakesNoSecondTapAndOneEndedWithoutReplyFreesTheButton
     EXPECT_TRUE(BattlePanelMarks::signMarkRefresh);
 }
 
+// Dust has no flight, but the top bar's dust counter shows the day's dust at once,
+// whether the pop-up is still there when the reply comes or not.
+TEST_F(Sign, TheTopBarDustFollowsADayThatPaysDust) {
+    for (const bool closedFirst : {false, true}) {
+        Days();
+        json p = WithCheckin(2, true);
+        p["statistic"]["score"] = 4000;  // the crew is open: the bar shows debris
+        OpenLobby(p);
+        SignPop::Open(&Root()->transform(), Root(), false, nullptr);
+        ui.Frames(2);
+        ASSERT_NE(Pop(), nullptr);
+        ASSERT_EQ(LabelText("MenuDebirs/LabelNum"), "0");
+        holdPaths = {"getCheckinReward"};
+        ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnGet"));
+        ui.Frames(2);
+        if (closedFirst) {
+            ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnClose"));
+            ui.Frames(2);
+            ASSERT_EQ(Pop(), nullptr);
+        }
+        Queue("getCheckinReward", json{{"success", true}, {"gold", 1200}, {"gem", 500}, {"dust", 50},
+                                       {"daily", WithCheckin(2, false)["daily"]}});
+        Release("getCheckinReward");
+        holdPaths.clear();
+        ui.Frames(3);
+        ASSERT_EQ(player->dust, 50);
+        EXPECT_EQ(LabelText("MenuDebirs/LabelNum"), "50") << "closed first: " << closedFirst;
+        if (Pop()) ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnClose"));
+        ui.Frames(2);
+    }
+}
+
 TEST_F(Sign, TheLoginPopUpClosesAfterItsClaimAndLetsTheQueueGoOn) {
     Days();
     OpenLobby(WithCheckin(0, true));
