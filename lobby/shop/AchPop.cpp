@@ -262,6 +262,9 @@ engine::Routine AchPop::ShowStarAniamtion(engine::Transform* bg, int s, bool las
     if (s % 3 > 0) {
         Shown(bg, "AchUp", false);
         flyIn(s % 3 - 1, Tier(s));
+        // A tier shorter than three stages ends here: its other stars come with
+        // this one, as a complete row shows them.
+        for (int i = s % 3; last && stars && i < stars->childCount(); ++i) flyIn(i, Tier(s));
         co_await engine::WaitForSeconds(0.5f);
         co_return;
     }

@@ -149,6 +149,28 @@ TEST_F(Ach, ATableOfOneTierEndsCompleteAfterItsLastStage) {
     EXPECT_EQ(SpriteOf(Row(2) + "SpriteStarBg"), "glory_ach_star_bg_0");
 }
 
+// A tier of two stages (the fleet's, say): its last claim ends the row complete
+// with all three stars lit, as the row reads when it is opened again.
+TEST_F(Ach, ATierOfTwoStagesEndsCompleteWithItsThreeStarsLit) {
+    ShipOutsideDB::shipOutside.achInfo[2].condition = {{3, 5}};
+    ShipOutsideDB::shipOutside.achInfo[2].gem = {{50, 100}};
+    json p = Profile();
+    p["statistic"]["win"] = 5;
+    p["ach"] = {{"ever", 1}};
+    Open(p);
+    ASSERT_TRUE(On(Row(2) + "ItemUnfinished/BtnAch"));
+    Queue("achievement", json{{"success", true}, {"gem", 903}, {"ach", {{"ever", 2}}}});
+    ASSERT_TRUE(ui.Tap(Row(2) + "ItemUnfinished/BtnAch"));
+    ui.Seconds(3);
+    ASSERT_EQ(LabelText(Row(2) + "ItemFinished/LabelFinish"), "Achievement complete!");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(SpriteOf(Row(2) + "ItemStar/" + std::to_string(i)), "glory_ach_star_0") << i;
+    ASSERT_TRUE(ui.Tap("PopAch/SpriteBg/BtnClose"));
+    ui.Frames(2);
+    ASSERT_NE(AchPop::Open(&Root()->transform(), Root()), nullptr);
+    ui.Frames(3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(SpriteOf(Row(2) + "ItemStar/" + std::to_string(i)), "glory_ach_star_0") << i;
+}
+
 TEST_F(Ach, ClaimingTheThirdStarClimbsATier) {
     json p = Profile();
     p["statistic"]["win"] = 45;
