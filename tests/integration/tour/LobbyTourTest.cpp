@@ -173,6 +173,40 @@ TEST(LobbyTour, ThirtyMailsDraggedToTheLast) { Tour("mail-list", {"--lobby-arena
 TEST(LobbyTour, QuestsAchievementsAndRegionsDragged) {
     Tour("lists", {"--lobby-arena", "1", "--lobby-score", "4000"});
 }
+// Each claim is paid once and read as the player reads it: a lost reply's re-send
+// brings the server's answer again, a refused one leaves its button and says why.
+TEST(LobbyTour, RewardsClaimedUnderFaults) {
+    std::string out;
+    Tour("rewards", {"--lobby-arena", "1", "--lobby-score", "4000", "--lobby-fleet", "5"}, false,
+         [](testing_support::Sandbox& sb) {
+             sb.Control("fault", {{"path", "getCheckinReward"}, {"kind", "close"}, {"after", true}});
+             sb.World("inject", {{"path", "achievement"}, {"replies", {{{"success", false}, {"errorCode", 6}}}}});
+             sb.FailNext("getRoadRewards", "hang");
+         },
+         &out);
+    if (HasFatalFailure() || IsSkipped() || out.empty()) return;
+    EXPECT_EQ(LabelIn(out, "sign-in", "MenuGold/LabelNum"), "1K");
+    EXPECT_EQ(LabelIn(out, "signed", "MenuGold/LabelNum"), "1.1K");  // the first day's 100, once
+    const std::string refused = road::Snapshot(out, "claim refused");
+    EXPECT_NE(refused.find("\"The request has been processed\""), std::string::npos) << refused;
+    EXPECT_NE(refused.find("GridAch/4/SpriteBg/ItemUnfinished/BtnAch d="), std::string::npos) << refused;
+    EXPECT_EQ(LabelIn(out, "claim refused", "MenuGem/LabelNum"), "500");
+    EXPECT_EQ(LabelIn(out, "fleet first stage", "MenuGem/LabelNum"), "550");  // two fast taps, one claim
+    EXPECT_EQ(LabelIn(out, "fleet complete", "MenuGem/LabelNum"), "650");
+    const std::string done = road::Snapshot(out, "fleet complete");
+    EXPECT_EQ(LabelIn(out, "fleet complete", "GridAch/4/SpriteBg/ItemFinished/LabelFinish"), "Achievement complete!");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(std::regex_search(done, std::regex("GridAch/4/SpriteBg/ItemStar/" + std::to_string(i) +
+                                                       " d=\\d+ sprite=Outside/glory_ach_star_0 ")))
+            << i << "\n" << done;
+    const std::string road = road::Snapshot(out, "road claimed");
+    EXPECT_NE(road.find("ItemArenaIcon/1/ItemReward/ItemRewardPart/SpriteOK d="), std::string::npos) << road;
+    EXPECT_NE(road.find("ItemArenaIcon/3/ItemReward/ItemRewardPart/BtnCollect d="), std::string::npos) << road;
+    // Nothing is left to claim: the battle page's and the top bar's marks are gone.
+    const std::string lobby = road::Snapshot(out, "lobby");
+    EXPECT_EQ(lobby.find("ItemAch/BtnAch/SpriteMark d="), std::string::npos) << lobby;
+    EXPECT_EQ(lobby.find("BtnSign/SpriteMark d="), std::string::npos) << lobby;
+}
 TEST(LobbyTour, TrophyRoadFromStepThreeOnDraggedToItsEnd) {
     Tour("road", {"--lobby-arena", "1", "--lobby-score", "4000"});
 }
