@@ -150,6 +150,7 @@ void Player::UpdateShopInfo(const RefreshShopRes& r) {
     Replace(checkinDate, r.checkinDate);
     Replace(daily, r.daily);
     Replace(festivalEvent, r.festivalEvent);
+    if (r.festivalEnded) festivalEvent = nullptr;
 }
 
 namespace {

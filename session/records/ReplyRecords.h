@@ -258,6 +258,8 @@ struct RefreshShopRes : BaseRes {
     std::shared_ptr<Daily> daily;
     std::shared_ptr<Festival> festivalEvent;
     std::shared_ptr<CheckinDate> checkinDate;
+    // The daily reset said "festivalEvent": null: no holiday runs any more.
+    bool festivalEnded = false;
     KH_RECORD_DERIVED(RefreshShopRes, BaseRes, deniedIAP, dock, daily, festivalEvent, checkinDate)
 };
 

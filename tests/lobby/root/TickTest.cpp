@@ -227,6 +227,28 @@ TEST_F(Tick, AReconnectedSocketChecksTheRoomInAgainUnlessNoRoomIsAllowed) {
     EXPECT_FALSE(Root()->RoomSocketStep());
 }
 
+// The daily reset's reply ends a holiday that is over by carrying no event ("festivalEvent"
+// null): the shop then builds its plain diamond packs. A reply without the member keeps it.
+TEST_F(Tick, ADailyResetThatCarriesNoHolidayEndsTheRunningOne) {
+    const json holiday = {{"name", "Christmas"}, {"plus", 1.5}, {"start", "2027-01-03"}, {"end", "2027-01-04"}};
+    for (const bool saysNone : {true, false}) {
+        json p = Profile();
+        p["daily"]["refreshTs"] = 1'800'000'000 - 1;
+        p["festivalEvent"] = holiday;
+        json daily = p["daily"];
+        daily["refreshTs"] = 1'800'000'000 + 86400;
+        json reply = {{"success", true}, {"daily", daily}};
+        if (saysNone) reply["festivalEvent"] = nullptr;
+        Queue("refreshShop", reply);
+        const int sent = Sent("refreshShop");
+        OpenLobby(p);
+        Steps(1);
+        ASSERT_EQ(Sent("refreshShop"), sent + 1);
+        ASSERT_TRUE(ShopPanelMarks::isRefresh);
+        EXPECT_EQ(player->festivalEvent.is_object(), !saysNone) << "says none: " << saysNone;
+    }
+}
+
 TEST_F(Tick, TheDailyShopRefreshIsAskedAtMostEveryTenSecondsAndAFailureLeavesNothingLoading) {
     json p = Profile();
     p["daily"]["refreshTs"] = 1'800'000'000 - 1;
