@@ -385,6 +385,20 @@ void ShopPanel::AddGem() {
     RefreshGem();
 }
 
+void ShopPanel::FollowHoliday() {
+    engine::GameObject* old = listMenu[gemIndex].get();
+    if (!old) return;
+    const bool holiday = !Holiday().LookName().empty();
+    if ((old->name.rfind("MenuShopGH", 0) == 0) == holiday) return;
+    // The new section takes the old one's place in the list, before the gold.
+    const int at = old->transform().GetSiblingIndex();
+    engine::DestroyImmediate(old);
+    listMenu[gemIndex] = nullptr;
+    AddGem();
+    if (engine::GameObject* made = listMenu[gemIndex].get()) made->transform().SetSiblingIndex(at);
+    if (tableItem) Relayout(&tableItem->transform());
+}
+
 void ShopPanel::RefreshGem() {
     engine::GameObject* section = listMenu[gemIndex].get();
     engine::Transform* grid = section ? At(&section->transform(), "GridItem") : nullptr;

@@ -169,6 +169,7 @@ void ShopPanel::ShowCountDown() {
     RefreshFree();
     RefreshPart();
     RefreshChest();
+    FollowHoliday();
     RefreshGem();
 }
 

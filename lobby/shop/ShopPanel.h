@@ -74,6 +74,8 @@ public:
     void AddGold();
     void RefreshFree();
     void RefreshGem();
+    // The diamond section built again in its other form when a holiday began or ended.
+    void FollowHoliday();
     // Goods of a paid store order started on this page.
     void RefreshOnShop(const IAPRes& ap);
     static constexpr const char* PAY_DENIED = "Payment temporarily disabled.";

@@ -495,6 +495,28 @@ TEST_F(Offers, AHolidayDrawsTheDiamondsItsOwnWay) {
     EXPECT_EQ(Section(page, ShopPanel::gemIndex)->gameObject().name.substr(0, 11), "MenuShopGem");
 }
 
+// A holiday that ends (or begins) with the day's refresh while the shop is open: its
+// diamond packs take the other form in their place, before the gold.
+TEST_F(Offers, TheDiamondsFollowAHolidayThatEndsOrBeginsWithTheDay) {
+    for (const bool ends : {true, false}) {
+        const nlohmann::ordered_json holiday = {{"name", "Christmas"}, {"plus", 1.5f}};
+        PlayerSession::player->festivalEvent = ends ? holiday : nlohmann::ordered_json(nullptr);
+        ShopPanel* page = Open();
+        ASSERT_EQ(Section(page, ShopPanel::gemIndex)->gameObject().name.substr(0, 10) == "MenuShopGH", ends);
+        PlayerSession::player->festivalEvent = ends ? nlohmann::ordered_json(nullptr) : holiday;
+        ShopPanel::isRefresh = true;
+        page->ShowCountDown();
+        ui.Frames(3);
+        engine::Transform* gems = Section(page, ShopPanel::gemIndex);
+        ASSERT_NE(gems, nullptr);
+        EXPECT_EQ(gems->gameObject().name.substr(0, 10) == "MenuShopGH", !ends) << "ends: " << ends;
+        EXPECT_EQ(Text(Card(page, ShopPanel::gemIndex, 1), "BtnGem/LabelNum"), ends ? "1,200" : "1,800") << ends;
+        EXPECT_EQ(gems->parent()->childCount(), Section(page, ShopPanel::goldIndex)->parent()->childCount());
+        EXPECT_EQ(gems->GetSiblingIndex() + 1, Section(page, ShopPanel::goldIndex)->GetSiblingIndex()) << ends;
+        engine::DestroyImmediate(&page->gameObject());
+    }
+}
+
 TEST_F(Offers, RefusedPaymentsWarnAndGoldOpensItsPurchase) {
     PlayerSession::player->deniedIAP = true;
     ShopPanel* page = Open();
