@@ -174,6 +174,20 @@ TEST_F(ClanWindowTest, TheBackKeyClosesTheWindow) {
     EXPECT_FALSE(win->activeSelf());
 }
 
+// A finger on the window's own panel, between its controls, is no tap
+// beside it: the window stays.
+TEST_F(ClanWindowTest, ATouchOnThePanelKeepsTheWindowOpen) {
+    me->clan = "c1";
+    OpenOn(Legion("c1", 0));
+    ui.Seconds(0.5f);
+    const auto on = widgets::UIDriver::ScreenPointOf(&win->transform().Find("Desc")->gameObject());
+    ASSERT_TRUE(on);
+    ASSERT_TRUE(ui.Tap(*on));
+    ui.Frames(1);
+    EXPECT_TRUE(win->activeSelf());
+    EXPECT_EQ(mag->windowQueue.size(), 1u);
+}
+
 TEST_F(ClanWindowTest, MemberCountColoursOnlyTheCountUntilFull) {
     EXPECT_EQ(ClanWindowView::MemberText(99), "[FEE384]99[-] / 100");
     EXPECT_EQ(ClanWindowView::MemberText(100), "[FEE384]100 / 100[-]");

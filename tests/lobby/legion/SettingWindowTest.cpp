@@ -223,4 +223,27 @@ TEST_F(SettingWindowTest, SavingChecksRankAndDiamondsThenPays) {
     EXPECT_EQ(lobby.Count("editClan"), 2);
 }
 
+// A finger on the form between its controls keeps the window and what was
+// typed in it; only the backdrop beside the panel closes it.
+TEST_F(SettingWindowTest, ATouchOnThePanelKeepsTheEdit) {
+    Open(Legion());
+    Type(view->nameInput.get(), "Gale");
+    ui.Seconds(0.5f);
+    const auto on = widgets::UIDriver::ScreenPointOf(&win->transform().Find("Afk")->gameObject());
+    ASSERT_TRUE(on);
+    ASSERT_TRUE(ui.Tap(*on));
+    ui.Frames(1);
+    EXPECT_TRUE(win->activeSelf());
+    EXPECT_EQ(mag->windowQueue.size(), 1u);
+    EXPECT_EQ(view->nameInput->value(), "Gale");
+    // Beside the panel, level with the first touch: the backdrop.
+    engine::Vector2 beside = *on;
+    while (beside.x > 0 && widgets::UIDriver::ObjectAt(beside) != &win->transform().Find("NonTouchArea")->gameObject())
+        beside.x -= 5;
+    ASSERT_TRUE(ui.Tap(beside));
+    ui.Frames(1);
+    EXPECT_FALSE(win->activeSelf());
+    EXPECT_TRUE(mag->windowQueue.empty());
+}
+
 }  // namespace
