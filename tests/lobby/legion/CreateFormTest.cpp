@@ -9,6 +9,7 @@
 #include "core/TextTool.h"
 #include "lobby/legion/windows/CreatePanelView.h"
 #include "tests/lobby/legion/LegionPageFixture.h"
+#include "ui/ScreenCheck.h"
 
 namespace {
 
@@ -158,6 +159,30 @@ TEST_F(CreateFormTest, ReviewBuildHidesTheRegionChoice) {
     EXPECT_FALSE(form->badge->activeSelf());
     EXPECT_EQ(form->RegionCode(), "DE");
     GameConfig::GAME_CONFIG_MODE = saved;
+}
+
+// What blocks the form is read on the create button itself, whole: each
+// reason fits its label as the player sees it.
+TEST_F(CreateFormTest, EachBlockingReasonReadsOnTheCreateButton) {
+    for (engine::Transform* t = &form->transform(); t; t = t->parent()) t->gameObject().SetActive(true);
+    struct Case {
+        std::string name, desc;
+        int ref;
+    };
+    const Case cases[] = {{"", "", 1}, {"Tide", "bad", 2}, {"bad", "", 3}};
+    for (const Case& c : cases) {
+        form->InitView(nullptr);
+        Type(form->nameInput.get(), c.name);
+        Type(form->descInput.get(), c.desc);
+        form->RefreshView();
+        ASSERT_EQ(form->createRef, c.ref);
+        ui.Frames(1);
+        std::string found;
+        for (const auto& f : CheckGameScreen())
+            if (f.kind == widgets::ScreenFinding::Kind::TextOverflow && f.path.find("CreateClanBtn") != std::string::npos)
+                found += f.Line() + "\n";
+        EXPECT_EQ(found, "") << form->createLabel->text();
+    }
 }
 
 }  // namespace
