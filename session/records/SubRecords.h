@@ -434,7 +434,9 @@ std::string FilterText(const std::string& text);
 
 struct ClanInfo {
     int idx = 0, icon = 0, requirement = 0, publish = 0, location = 0, score = 0, members = 0, donations = 0,
-        lastRank = 0, afk = 0, won = 0, gem = 0;
+        lastRank = 0, afk = 0, won = 0;
+    // Only a legion edit's reply carries it (the editor's diamonds after it).
+    std::optional<int> gem;
     std::string id, name, tag, region, description;
     std::vector<std::string> challenges;  // legion ids
     // The join policy's language key: "Open", "Invite Only", "Closed", else empty.

@@ -228,15 +228,18 @@ void SettingWindowView::Save() {
     engine::Ref<SettingWindowView> self(this);
     const bool pay = needPay;
     OutsiderIO::EditClanMsg(
-        [self, pay](std::shared_ptr<ClanInfo> c) {
+        [self, pay, code](std::shared_ptr<ClanInfo> c) {
             if (!c) return;
             ClanWindowMag* m = ClanWindowMag::Get();
             if (pay) {
+                // What the reply leaves out stays as it was: no diamonds read
+                // as none, no name as a nameless legion.
                 if (auto p = PlayerSession::Profile()) {
-                    p->clanName = c->name;
-                    p->SetGem(c->gem);
+                    if (!c->name.empty()) p->clanName = c->name;
+                    if (c->gem) p->SetGem(*c->gem);
                 }
-                if (SettingWindowView* v = self.get(); v && v->closeCallback) v->closeCallback(c->region);
+                if (SettingWindowView* v = self.get(); v && v->closeCallback)
+                    v->closeCallback(c->region.empty() ? code : c->region);
             }
             if (m) m->ClearWindow();
         },

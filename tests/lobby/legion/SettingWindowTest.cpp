@@ -246,4 +246,34 @@ TEST_F(SettingWindowTest, ATouchOnThePanelKeepsTheEdit) {
     EXPECT_TRUE(mag->windowQueue.empty());
 }
 
+// A paid edit's reply at the wire's edge: what it leaves out is not read as
+// zero diamonds or a nameless legion; what it carries is taken.
+TEST_F(SettingWindowTest, APaidEditTakesOnlyWhatTheReplyCarries) {
+    struct Case {
+        const char* what;
+        json reply;
+        int gem;
+        std::string name, region;
+    };
+    const Case cases[] = {
+        {"only the envelope", {{"success", true}}, 2000, "Tide", "DE"},
+        {"diamonds alone", {{"success", true}, {"gem", 0}}, 0, "Tide", "DE"},
+        {"the whole record", {{"success", true}, {"gem", 1000}, {"name", "Gale"}, {"region", "FR"}}, 1000, "Gale", "FR"},
+    };
+    for (const Case& c : cases) {
+        me->gem = 2000;
+        me->clanName = "Tide";
+        edited.clear();
+        Open(Legion());
+        Type(view->nameInput.get(), "Gale");
+        ASSERT_TRUE(view->needPay) << c.what;
+        Tap("SaveSettingBtn");
+        ASSERT_TRUE(lobby.Reply("editClan", c.reply)) << c.what;
+        EXPECT_EQ(me->gem, c.gem) << c.what;
+        EXPECT_EQ(me->clanName, c.name) << c.what;
+        EXPECT_EQ(edited, c.region) << c.what;
+        EXPECT_TRUE(mag->windowQueue.empty()) << c.what;
+    }
+}
+
 }  // namespace
