@@ -94,7 +94,8 @@ void SettingWindowView::UpdateClan(const ClanInfo& info) {
     // A stored absence outside 1..12 weeks shows the nearest allowed value.
     SetAfk(std::clamp(info.afk, 1, 12) - 1);
     if (descInput) descInput->ShowValue(info.description);
-    SetClanPub(info.publish);
+    // A policy it does not know leaves the one it had, shown again (the reset emptied its label).
+    SetClanPub(info.publish >= 0 && info.publish <= 2 ? info.publish : clanPub);
     const auto& list = CreatePanelView::reqList();
     int index = 0;
     for (std::size_t i = 0; i < list.size(); ++i)

@@ -94,6 +94,22 @@ TEST_F(SettingWindowTest, FormFitsTheLegionToItsLists) {
     EXPECT_EQ(view->afk(), 12);
 }
 
+// A join policy the form does not know keeps the one it had, and the form
+// names the policy that a save would send rather than showing none.
+TEST_F(SettingWindowTest, AnUnknownJoinPolicyShowsThePolicyKept) {
+    Open(Legion());
+    ASSERT_EQ(view->clanPub, 1);
+    mag->ClearWindow();
+    for (int pub : {-1, 3, 2147483647}) {
+        json legion = Legion();
+        legion["publish"] = pub;
+        Open(legion);
+        EXPECT_EQ(view->clanPub, 1) << pub;
+        EXPECT_EQ(view->typeLabel->keyText, "Invite Only") << pub;
+        mag->ClearWindow();
+    }
+}
+
 TEST_F(SettingWindowTest, PriceOnlyForANewNameOrRegion) {
     Open(Legion());
     Type(view->descInput.get(), "stormy");
