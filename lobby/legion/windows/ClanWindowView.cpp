@@ -218,6 +218,14 @@ void ClanWindowView::procTouchUp(engine::GameObject* button) {
     const std::string& n = button->name;
     engine::Ref<ClanWindowView> self(this);
     if (n == "ClanSettingBtn") {
+        // Demoted since the window was filled: the settings would open empty
+        // and could not be saved, so the player is told here instead.
+        auto me = PlayerSession::Profile();
+        if (me && !JobAdapter::Instance().AllowSetting(me->job)) {
+            Show(settingBtn.get(), false);
+            ClanWindowMag::ShowHint("{0} was demoted by {1}", {TextTool::Instance().LanguageForUI("You"), ""});
+            return;
+        }
         if (ClanWindowMag* w = ClanWindowMag::Get()) w->OpenWindow(ClanWindowType::Setting, clan);
     } else if (n == "JoinClanBtn" || n == "ClanRequestJoinBtn") {
         const bool ask = n == "ClanRequestJoinBtn";

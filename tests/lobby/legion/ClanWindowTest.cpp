@@ -188,6 +188,23 @@ TEST_F(ClanWindowTest, ATouchOnThePanelKeepsTheWindowOpen) {
     EXPECT_EQ(mag->windowQueue.size(), 1u);
 }
 
+// An officer demoted while his legion's window stood open: its settings
+// button no longer opens an empty form he cannot save; he is told why.
+TEST_F(ClanWindowTest, ADemotedOfficersSettingsButtonTellsHimInsteadOfOpening) {
+    mag->settingWindow = engine::GameObject::Create("Setting", &mag->transform());
+    mag->settingWindow->AddComponent<MessageWindowView>();
+    me->clan = "c1";
+    me->job = 3;
+    OpenOn(Legion("c1", 0));
+    ASSERT_EQ(Buttons(), "leave settings ");
+    me->job = 0;
+    ASSERT_TRUE(Press("ClanWindow/ClanSettingBtn"));
+    EXPECT_EQ(mag->windowQueue.size(), 1u);
+    EXPECT_EQ(mag->windowQueue.back().type, ClanWindowType::Clan);
+    EXPECT_NE(hints.find("{0} was demoted by {1}"), std::string::npos) << hints;
+    EXPECT_EQ(Buttons(), "leave ");
+}
+
 TEST_F(ClanWindowTest, MemberCountColoursOnlyTheCountUntilFull) {
     EXPECT_EQ(ClanWindowView::MemberText(99), "[FEE384]99[-] / 100");
     EXPECT_EQ(ClanWindowView::MemberText(100), "[FEE384]100 / 100[-]");
