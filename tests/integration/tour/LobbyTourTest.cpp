@@ -118,6 +118,25 @@ TEST(LobbyTour, LegionFeedWindowSearchAndChallengeList) {
     Tour("legion", {"--lobby-arena", "1", "--lobby-score", "4000"});
 }
 // A player in no legion: the founding form, and its region choice closed by the back key alone.
+TEST(LobbyTour, LegionWindowsOverEachOtherAndTheSettingsWindow) {
+    std::string out;
+    Tour("legion-windows", {"--lobby-arena", "1", "--lobby-score", "4000"}, true, {}, &out);
+    if (HasFatalFailure() || IsSkipped() || out.empty()) return;
+    // Each window closes to the one that opened it: back from the legion's
+    // second slot shows the first card again, not the second.
+    const std::string first = LabelIn(out, "first card", "PlayerWindow/LabelName");
+    EXPECT_NE(first, "");
+    EXPECT_NE(first, LabelIn(out, "second card", "PlayerWindow/LabelName"));
+    EXPECT_EQ(LabelIn(out, "back to the first card", "PlayerWindow/LabelName"), first);
+    // A finger on the settings panel and the region choice's back leave the settings window standing.
+    for (const char* title : {"settings after a touch on its panel", "settings after the region choice"})
+        EXPECT_NE(road::Snapshot(out, title).find("ClanWindows/SettingWindow/NonTouchArea"), std::string::npos) << title;
+    EXPECT_EQ(road::Snapshot(out, "settings after the region choice").find("PopSelectRegion"), std::string::npos);
+    const std::string after = road::Snapshot(out, "legion window after the settings");
+    EXPECT_EQ(after.find("SettingWindow"), std::string::npos);
+    EXPECT_NE(after.find("ClanWindows/ClanWindow/NonTouchArea"), std::string::npos);
+}
+
 TEST(LobbyTour, LegionFoundingFormAndItsRegionChoice) {
     std::string out;
     Tour("legion-create", {"--lobby-arena", "1", "--lobby-score", "500"}, false, {}, &out);
