@@ -390,6 +390,34 @@ assert.strictEqual(arranged.length, battlesBefore, 'the team is in its battle on
 assert.deepStrictEqual(call('getChatMsg', { clanId, chatIdx: 0 }).messages.map((m) => JSON.parse(m))
   .filter((m) => m.msgType === 8 && m.teamId === team.teamId).map((m) => m.status), [0, 1]);
 
+// A team that did not start in its time is gone (its card closed itself): a member left in it
+// may make a room again, its join and its start are refused, and its leader opens a second team.
+{
+  const c = call('login', { gameId: { udId: 'dev-team-c' }, loginType: 0, needCreate: true });
+  const d = call('login', { gameId: { udId: 'dev-team-d' }, loginType: 0, needCreate: true });
+  for (const x of [c, d]) {
+    call('joinClan', { id: x.id, clanId });
+    world.tweak(x.id, (q) => { q.dock.ships[0].level = Math.max(q.dock.ships[0].level, 1); q.score = 5000; });
+  }
+  const lone = call('createTeam', { id: c.id, password: '', deckIdx: 0, shipId: 0, serverList: [], matchRegion: 0 });
+  assert.strictEqual(lone.success, true);
+  const joinBody = { id: d.id, password: '', shipId: 0, deckIdx: 0, teamId: lone.teamId, serverList: [], msgIdx: 0 };
+  assert.strictEqual(call('joinTeam', joinBody).success, true);
+  clock += 599;
+  assert.strictEqual(call('getTeam', { teamId: lone.teamId }).success, true, 'still forming');
+  assert.strictEqual(call('createRoom', { id: d.id, password: '', serverList: [] }).errorCode, 20, 'a member of a team makes no room');
+  clock += 1;
+  for (const [path, body] of [['getTeam', { teamId: lone.teamId }], ['teamMatch', { teamId: lone.teamId, matchRegion: 0 }],
+    ['joinTeam', joinBody]]) assert.strictEqual(call(path, body).errorCode, 2, `${path} of a team out of time`);
+  assert.strictEqual(call('login', { gameId: { udId: 'dev-team-d' } }).teamId, null, 'no team left to hold him');
+  const room = call('createRoom', { id: d.id, password: '', serverList: [] });
+  assert.strictEqual(room.teamMode, 1, 'free for a room');
+  call('leaveRoom', { id: d.id, roomId: room.roomId });
+  const second = call('createTeam', { id: c.id, password: '', deckIdx: 0, shipId: 0, serverList: [], matchRegion: 0 });
+  assert.strictEqual(call('getTeam', { teamId: second.teamId }).success, true, 'a second team after the first');
+  call('leaveTeam', { id: c.id, msgIdx: 0, teamId: second.teamId });
+}
+
 // Chests: a won battle fills a slot; its timer runs on the world's clock.
 const scoreBefore = world.player(a.id).score;
 world.recordResult(a.id, true);

@@ -1358,6 +1358,21 @@ function createWorld(opts = {}) {
 
   // The places of a team, its leader's among them, as its card in the feed has them.
   const TEAM_PLACES = 5;
+  // A forming team lives as long as its card counts down (the client's TeamBattleTime).
+  const TEAM_SECONDS = 600;
+  // A team that did not start in its time is gone: its members are free for a room or another team
+  // (their cards closed themselves when the time ran out).
+  function sweepTeams() {
+    const t = now();
+    for (const team of [...teams.values()]) {
+      if (team.status !== 0 || t < team.ts + TEAM_SECONDS) continue;
+      teams.delete(team.id);
+      for (const id of team.members.keys()) {
+        const x = players.get(id);
+        if (x && teamPart(x.teamId) === team.id) x.teamId = null;
+      }
+    }
+  }
   // "leader id|legion id|join code": the real team id is its leader's player id.
   function teamFullId(t) { return `${t.id}|${t.clan}|${t.password}`; }
   function teamPlayerMsg(id, m) {
@@ -1702,6 +1717,7 @@ function createWorld(opts = {}) {
   function handle(path, body, ctx) {
     if (typeof path !== 'string') return null;
     R.sweep();
+    sweepTeams();
     seasonTurn();
     if (path === 'sandbox/inject') return inject(body);
     if (path === 'sandbox/receipt') return storeReceipt(body || {});
