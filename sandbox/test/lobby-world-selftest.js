@@ -415,7 +415,19 @@ assert.deepStrictEqual(call('getChatMsg', { clanId, chatIdx: 0 }).messages.map((
   call('leaveRoom', { id: d.id, roomId: room.roomId });
   const second = call('createTeam', { id: c.id, password: '', deckIdx: 0, shipId: 0, serverList: [], matchRegion: 0 });
   assert.strictEqual(call('getTeam', { teamId: second.teamId }).success, true, 'a second team after the first');
-  call('leaveTeam', { id: c.id, msgIdx: 0, teamId: second.teamId });
+  // A member's leave is heard by the legion; the leader's dissolves the team, and only its CANCEL line tells.
+  assert.strictEqual(call('joinTeam', Object.assign({}, joinBody, { teamId: second.teamId })).success, true);
+  pushes.length = 0;
+  call('leaveTeam', { id: d.id, msgIdx: 0, teamId: second.teamId });
+  assert.deepStrictEqual(pushed('REFRESH_TEAM').map((x) => x.payload), [second.teamId]);
+  pushes.length = 0;
+  const gone = call('leaveTeam', { id: c.id, msgIdx: 0, teamId: second.teamId });
+  assert.deepStrictEqual([gone.success, Object.keys(gone.leader).length], [true, 0]);
+  assert.deepStrictEqual(pushed('REFRESH_TEAM'), [], 'nothing left to refresh');
+  assert.strictEqual(pushed('NEW_MSG').length > 0, true);
+  const cancel = call('getChatMsg', { clanId, chatIdx: 0 }).messages.map((m) => JSON.parse(m))
+    .filter((m) => m.msgType === 8 && m.teamId === second.teamId).pop();
+  assert.strictEqual(cancel.status, 2, 'its CANCEL line closes the card');
 }
 
 // Chests: a won battle fills a slot; its timer runs on the world's clock.

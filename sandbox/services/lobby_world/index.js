@@ -1402,6 +1402,8 @@ function createWorld(opts = {}) {
       // A CANCEL line closes the team's card in every member's feed.
       const leader = players.get(t.leaderId);
       if (c) feed(c, { msgType: 8, id: t.leaderId, name: leader ? leader.name : '', teamId: teamFullId(t), msgIdx: t.msgIdx, status: 2 });
+      // No team is left to fetch: a refresh would only bring every member's "getTeam" its refusal.
+      return;
     }
     if (c) clanPush(c, 'REFRESH_TEAM', teamFullId(t));
   }
