@@ -358,7 +358,13 @@ void N_TeamBattleBox::ConfirmLeaveTeam() {
             N_TeamBattleBox* card = self.get();
             if (!card) return;
             reply->Init();
-            card->UpdateBox(*reply);
+            if (reply->teamData.empty()) {
+                // A team of nobody is gone (the leader's leave dissolved it): its card must not
+                // stand on offering a join until the feed's line closes it.
+                if (card->rawData) card->rawData->destory = true;
+            } else {
+                card->UpdateBox(*reply);
+            }
             if (auto a = std::move(card->leaveAction)) a();
         },
         OwnId(), tbmsg->idx, tbmsg->teamId, after);

@@ -281,6 +281,22 @@ TEST_F(TeamCardTest, LeaderIsAskedBeforeDissolvingAMemberLeavesAtOnce) {
     EXPECT_TRUE(Shown("JoinBtn"));
 }
 
+TEST_F(TeamCardTest, TheLeadersDissolveTakesTheCardAwayAtOnce) {
+    me->id = "p1";
+    teamId = "p1|x|7";
+    Open("p1|x|7", {{"p1", Member("Lead", 0, 5)}, {"p3", Member("C", 1, 5)}});
+    ASSERT_TRUE(ui.Tap("LeaveBtn"));
+    ui.Seconds(0.3);
+    ASSERT_TRUE(ui.Tap("Dailog/SpriteBg/BtnRetry"));  // yes
+    // The team is gone: its reply lists nobody.
+    ASSERT_TRUE(Reply("leaveTeam", {{"success", true}, {"teamId", "p1|x|7"}, {"status", 3}, {"leader", json::object()}}));
+    EXPECT_EQ(teamId, "");
+    EXPECT_TRUE(team->destory);
+    ui.Frames(2);
+    EXPECT_EQ(removed, 1);
+    EXPECT_FALSE(Shown("JoinBtn"));
+}
+
 TEST_F(TeamCardTest, UpdatesMoveMembersAndARunningTeamShowsOnlyItsMembers) {
     Open("p1|x|7", {{"p1", Member("Lead", 0, 5)}, {"p3", Member("C", 1, 5)}});
     team->leader.clear();
