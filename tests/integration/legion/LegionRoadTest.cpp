@@ -40,6 +40,7 @@
 #include "ui/ClanWindowMag.h"
 #include "widgets/Driver.h"
 #include "widgets/InputField.h"
+#include "widgets/Sprite.h"
 
 namespace {
 
@@ -58,7 +59,6 @@ struct LegionRoad : testing_support::ScreensLive {
         RegisterLegionComponents(engine::ComponentRegistry::Instance());
         area = engine::GameObject::Create("Area", &panelGo->transform());
         engine::GameObject::Create(TextTool::WARN_TIP, &area->transform());
-        TextTool::legionMessageArea = [this] { return &area->transform(); };
         TextTool::warnTipShow = [this](engine::GameObject*, const std::string& key, const std::vector<std::string>&) {
             hints += key + "|";
         };
@@ -69,6 +69,8 @@ struct LegionRoad : testing_support::ScreensLive {
         stack->clanWindow->SetActive(false);
         stack->playerWindow = engine::GameObject::Create("Player", &stack->transform());
         stack->playerWindow->AddComponent<MessageWindowView>();
+        // After the stack, whose start claims the hints' area: every hint is heard here.
+        TextTool::legionMessageArea = [this] { return &area->transform(); };
         // The flow a player's client has: its team record, legion changes and
         // delayed calls are the game core's, on the profile of whoever's turn it is.
         GameCore::DestroyInstance();
@@ -427,6 +429,139 @@ TEST_F(LegionRoad, JoinChatDonateTeamAndKick) {
     Turn(b);
     EXPECT_TRUE(PushMsgData::GetKickRev().has_value());
     ASSERT_TRUE(Pump([&] { return !b->HasLegion() && tab->curPanel != ClanPanelType::Chat; }));
+}
+
+// Three captains of one legion and the teams of its feed: A opens a team, B and C join
+// from its card, C leaves, A dissolves it, A opens a second one, B's join waits on a
+// delayed reply, the second team runs out of its time on the lobby's clock, and A and
+// B are free for a room and a third team. Every card follows the team's state and no
+// refusal meets a player who did nothing.
+TEST_F(LegionRoad, TeamsFormDissolveAndExpire) {
+    auto c = Login("team-c");
+    a = Login("team-a");
+    b = Login("team-b");
+    ASSERT_TRUE(a && b && c);
+    Grant({{"id", a->id}, {"gem", 500}, {"score", 3000}, {"arena", 3}});
+    for (const auto& p : {b, c}) Grant({{"id", p->id}, {"score", 3000}, {"arena", 3}});
+    current = a;
+    size_t from = ended.size();
+    OutsiderIO::CreateClanMsg([](std::shared_ptr<ResponsePackage>) {}, 0, a->id, "Tideline", "", a->region, 0, 0);
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "createClan", from); }));
+    a = Login("team-a");
+    ASSERT_TRUE(a && a->HasLegion());
+    for (const auto& p : {b, c}) {
+        current = p;
+        from = ended.size();
+        OutsiderIO::JoinClanMsg([](std::shared_ptr<ResponsePackage>) {}, p->id, a->clan);
+        ASSERT_TRUE(Pump([&] { return Ended("recv", "joinClan", from); }));
+    }
+    b = Login("team-b");
+    c = Login("team-c");
+    ASSERT_TRUE(b && c && b->HasLegion() && c->HasLegion());
+    ListenPush(b->id);
+    Pump([] { return false; }, 1.0);  // B's socket registers
+
+    auto card = [&]() -> N_TeamBattleBox* {
+        std::vector<N_TeamBattleBox*> cards = Cards<N_TeamBattleBox>();
+        return cards.size() == 1 ? cards[0] : nullptr;
+    };
+    auto joinFromCard = [&](const std::shared_ptr<Player>& who) {
+        Turn(who);
+        ASSERT_TRUE(Pump([&] { return card() != nullptr; })) << testing::PrintToString(FeedLines());
+        const size_t at = ended.size();
+        card()->SelectJoinTeam();
+        ASSERT_TRUE(Pump([&] { return Ended("recv", "joinTeam", at); }, 40)) << hints;
+    };
+
+    // A opens a team from the feed's button; B and C join from its card.
+    Turn(a);
+    from = ended.size();
+    Feed()->procTouchUp(Feed()->teamMatchBtn.get());
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "createTeam", from); }));
+    const std::string first = a->teamId;
+    ASSERT_FALSE(first.empty());
+    joinFromCard(b);
+    EXPECT_EQ(b->teamId, first);
+    joinFromCard(c);
+    EXPECT_EQ(c->teamId, first);
+    for (const auto& p : {a, b, c}) EXPECT_TRUE(card()->CheckInTeam(p->id)) << p->id;
+
+    // C leaves at once; the card lets C join again.
+    from = ended.size();
+    card()->LeaveTeam();
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "leaveTeam", from); }));
+    EXPECT_TRUE(c->teamId.empty());
+    EXPECT_FALSE(card()->CheckInTeam(c->id));
+    EXPECT_TRUE(card()->joinBtn->activeSelf());
+
+    // A, the leader, is asked and dissolves it: his card goes, and what the legion hears
+    // of the dissolution brings nobody a refusal.
+    Turn(a);
+    ASSERT_TRUE(Pump([&] { return card() != nullptr; }));
+    EXPECT_FALSE(card()->CheckInTeam(c->id));
+    hints.clear();
+    from = ended.size();
+    card()->LeaveTeam();
+    ui.Frames(1);
+    ASSERT_TRUE(testing_support::PressYes());
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "leaveTeam", from); }));
+    EXPECT_TRUE(a->teamId.empty());
+    ASSERT_TRUE(Pump([&] { return Cards<N_TeamBattleBox>().empty(); }));
+    Pump([] { return false; }, 2.0);  // the dissolution's pushes are taken
+    EXPECT_EQ(hints.find("Team no longer exists!"), std::string::npos) << hints;
+    Turn(b);
+    ASSERT_TRUE(Pump([&] { return b->teamId.empty(); })) << DataState();
+    EXPECT_TRUE(Cards<N_TeamBattleBox>().empty());
+
+    // A second team after the first; B's join waits on a delayed reply, the card meanwhile
+    // offering no second join.
+    Turn(a);
+    from = ended.size();
+    Feed()->procTouchUp(Feed()->teamMatchBtn.get());
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "createTeam", from); }));
+    const std::string second = a->teamId;
+    ASSERT_FALSE(second.empty());
+    Turn(b);
+    ASSERT_TRUE(Pump([&] { return card() != nullptr; })) << testing::PrintToString(FeedLines());
+    ASSERT_TRUE(sandbox->FailNext("joinTeam", "hang"));
+    from = ended.size();
+    card()->SelectJoinTeam();
+    ui.Seconds(1);
+    EXPECT_EQ(b->teamId, "tempID");  // joining: the lobby holds B as on his way into a team
+    EXPECT_TRUE(card()->joinBtn->GetComponent<widgets::Sprite>()->isGrey);
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "joinTeam", from); }, 40)) << hints;
+    EXPECT_EQ(b->teamId, second);
+    EXPECT_TRUE(card()->CheckInTeam(b->id));
+
+    // The second team runs out of its time: its card closes for B, and the lobby holds
+    // neither captain in it, so each makes a room, and A a third team.
+    ASSERT_GT(sandbox->AdvanceClock(GameConfig::TeamBattleTime), 0);
+    ASSERT_TRUE(Login("team-c"));  // a login's reply brings the lobby's time
+    current = b;
+    ASSERT_TRUE(Pump([&] { return Cards<N_TeamBattleBox>().empty() && b->teamId.empty(); })) << DataState();
+    a = Login("team-a");
+    b = Login("team-b");
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->teamId.empty());
+    EXPECT_TRUE(b->teamId.empty());
+    for (const auto& p : {a, b}) {
+        current = p;
+        std::shared_ptr<RoomIdRes> room;
+        int n = 0;
+        OutsiderIO::CreateRoomMsg(testing_support::Keep(room, n), p->id, "");
+        ASSERT_TRUE(Pump([&] { return n > 0; }));
+        ASSERT_TRUE(room && room->success) << hints;
+        from = ended.size();
+        OutsiderIO::LeaveRoomMsg([](std::shared_ptr<RoomIdRes>) {}, p->id, room->roomId);
+        ASSERT_TRUE(Pump([&] { return Ended("recv", "leaveRoom", from); }));
+    }
+    Turn(a);
+    EXPECT_TRUE(Pump([&] { return Cards<N_TeamBattleBox>().empty(); }));
+    from = ended.size();
+    Feed()->procTouchUp(Feed()->teamMatchBtn.get());
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "createTeam", from); }));
+    EXPECT_FALSE(a->teamId.empty());
+    ASSERT_TRUE(Pump([&] { return card() && card()->CheckInTeam(a->id); })) << testing::PrintToString(FeedLines());
 }
 
 }  // namespace
