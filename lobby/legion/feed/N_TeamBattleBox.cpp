@@ -388,7 +388,9 @@ void N_TeamBattleBox::BattleReady() {
     OutsiderIO::TeamMatchMsg(
         [team, refused](bool ok) {
             if (!ok) return refused();
-            FlowSeam::ReadyToBattle();
+            // The team's START line may have come first and taken the leader in already (that
+            // clears his team id): one battle, one match pop.
+            if (FlowSeam::HasInTeam()) FlowSeam::ReadyToBattle();
             team->ts = 0;
             team->destory = true;
         },

@@ -255,6 +255,21 @@ TEST_F(TeamCardTest, LeaderStartsRefusalKeepsTheCardSuccessRemovesIt) {
     EXPECT_EQ(ui.Find("TeamBattleBox"), nullptr);
 }
 
+TEST_F(TeamCardTest, AStartLineAheadOfTheStartsReplyTakesTheLeaderInOnce) {
+    me->id = "p1";
+    teamId = "p1|x|7";
+    Open("p1|x|7", {{"p1", Member("Lead", 0, 5)}, {"p3", Member("C", 1, 5)}});
+    ASSERT_TRUE(ui.Tap("BattleBtn"));
+    // The feed brings the team's START line before the reply: the leader goes, as the
+    // game core sends him, his team id cleared.
+    FlowSeam::ReadyToBattle();
+    teamId.clear();
+    team->ts = 0;
+    ASSERT_TRUE(Reply("teamMatch", {{"success", true}}));
+    EXPECT_EQ(std::count(flow.begin(), flow.end(), "battle"), 1) << testing::PrintToString(flow);
+    EXPECT_TRUE(team->destory);
+}
+
 TEST_F(TeamCardTest, LeaderIsAskedBeforeDissolvingAMemberLeavesAtOnce) {
     me->id = "p1";
     teamId = "p1|x|7";
