@@ -564,4 +564,70 @@ TEST_F(LegionRoad, TeamsFormDissolveAndExpire) {
     ASSERT_TRUE(Pump([&] { return card() && card()->CheckInTeam(a->id); })) << testing::PrintToString(FeedLines());
 }
 
+// A's start is answered late (its reply lost once, the world having acted): the team's START
+// line in the feed takes A into the battle first, and the start's answer, got by the retry
+// dialog's re-send, opens no second match pop.
+TEST_F(LegionRoad, ATeamStartAnsweredAfterItsStartLine) {
+    a = Login("late-a");
+    b = Login("late-b");
+    ASSERT_TRUE(a && b);
+    Grant({{"id", a->id}, {"gem", 500}, {"score", 3000}, {"arena", 3}});
+    Grant({{"id", b->id}, {"score", 3000}, {"arena", 3}});
+    current = a;
+    size_t from = ended.size();
+    OutsiderIO::CreateClanMsg([](std::shared_ptr<ResponsePackage>) {}, 0, a->id, "Latewater", "", a->region, 0, 0);
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "createClan", from); }));
+    a = Login("late-a");
+    ASSERT_TRUE(a && a->HasLegion());
+    current = b;
+    from = ended.size();
+    OutsiderIO::JoinClanMsg([](std::shared_ptr<ResponsePackage>) {}, b->id, a->clan);
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "joinClan", from); }));
+    b = Login("late-b");
+    ASSERT_TRUE(b && b->HasLegion());
+    ListenPush(b->id);
+    Pump([] { return false; }, 1.0);
+
+    Turn(a);
+    from = ended.size();
+    Feed()->procTouchUp(Feed()->teamMatchBtn.get());
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "createTeam", from); }));
+    Turn(b);
+    ASSERT_TRUE(Pump([&] { return Cards<N_TeamBattleBox>().size() == 1; }));
+    from = ended.size();
+    Cards<N_TeamBattleBox>()[0]->SelectJoinTeam();
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "joinTeam", from); })) << hints;
+    ASSERT_FALSE(b->teamId.empty());
+
+    Turn(a);
+    ASSERT_TRUE(Pump([&] { return Cards<N_TeamBattleBox>().size() == 1; }));
+    int matchPops = 0;
+    GameCore::Instance().showMatchPop = [&] { ++matchPops; };
+    FlowSeam::readyToBattle = [] { GameCore::Instance().ReadyToBattle(); };
+    FlowSeam::hasInTeamId = [](const std::string& t) { return GameCore::Instance().HasInTeam(t); };
+    FlowSeam::startTeamBattle = [](const std::string& t) { GameCore::Instance().StartTeamBattle(t); };
+    ASSERT_FALSE(sandbox->Control("fault", {{"path", "teamMatch"}, {"kind", "hang"}, {"after", true}}).is_discarded());
+    from = ended.size();
+    Cards<N_TeamBattleBox>()[0]->BattleReady();
+    ASSERT_TRUE(Pump([&] { return matchPops == 1; })) << DataState();  // the START line
+    EXPECT_TRUE(a->teamId.empty());
+    // The start's own request times out; the player answers its dialog and the re-send brings
+    // the world's answer.
+    auto pressOk = [] {
+        if (TipTools::dialogs.empty()) return false;
+        BaseDailog* box = TipTools::dialogs.back().box.get();
+        if (!box || !box->btnConfirm || !box->btnConfirm->activeInHierarchy()) return false;
+        box->procTouchUp(box->btnConfirm.get());
+        return true;
+    };
+    ASSERT_TRUE(Pump(pressOk, 40));
+    ASSERT_TRUE(Pump([&] { return Ended("recv", "teamMatch", from); }, 40));
+    ui.Seconds(1);
+    EXPECT_EQ(matchPops, 1);
+    GameCore::Instance().showMatchPop = nullptr;
+    FlowSeam::readyToBattle = nullptr;
+    FlowSeam::hasInTeamId = nullptr;
+    FlowSeam::startTeamBattle = nullptr;
+}
+
 }  // namespace
