@@ -187,18 +187,21 @@ bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     return true;
 }
 
+bool SceneManager::Exists(const std::string& name) {
+    EngineState& s = St();
+    if (s.registeredScenes.count(name) > 0) return true;
+    if (!Resources::IsSafePath(name)) return false;
+    std::error_code ec;
+    return std::filesystem::exists(s.settings.contentDir / "scenes" / (name + ".json"), ec);
+}
+
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
     EngineState& s = St();
-    bool known = s.registeredScenes.count(name) > 0;
-    if (!known) {
-        if (!Resources::IsSafePath(name)) {
-            LogError("scene name '" + name + "' is not a plain name; not loaded");
-            return nullptr;
-        }
-        std::error_code ec;
-        known = std::filesystem::exists(s.settings.contentDir / "scenes" / (name + ".json"), ec);
+    if (s.registeredScenes.count(name) == 0 && !Resources::IsSafePath(name)) {
+        LogError("scene name '" + name + "' is not a plain name; not loaded");
+        return nullptr;
     }
-    if (!known) {
+    if (!Exists(name)) {
         LogError("scene '" + name + "' not found; nothing loads");
         return nullptr;
     }

@@ -61,6 +61,8 @@ public:
 
     // False (with a log line) when no scene of that name exists or it does not parse.
     static bool LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
+    // Whether a scene of that name can be loaded: given in code, or a file of the content.
+    static bool Exists(const std::string& name);
     // Null (with a log line) when no scene of that name exists.
     static std::shared_ptr<SceneLoadOperation> LoadSceneAsync(const std::string& name,
                                                               LoadSceneMode mode = LoadSceneMode::Single);

@@ -233,7 +233,10 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
 
     for (const auto& [s, f] : battle->course.states) r.states.emplace_back(BattleStateName(s), f);
     r.finalState = BattleStateName(battle->GetState());
-    if (auto replay = std::dynamic_pointer_cast<GameReplay>(battle)) r.replayNotStarted = replay->endedBeforeStart;
+    if (auto replay = std::dynamic_pointer_cast<GameReplay>(battle)) {
+        r.replayNotStarted = replay->endedBeforeStart;
+        r.replayNotStartedWhy = replay->notStartedWhy;
+    }
     r.framesRendered = battle->course.framesRendered;
     r.received = battle->course.received;
     r.applied = battle->course.appliedCount;
@@ -284,7 +287,9 @@ int RunBattleDemo(BattleDemoOptions options, std::ostream& out) {
     for (const auto& d : r.dialogs) out << "  dialog " << d << "\n";
     out << "  server data reported and skipped: " << r.diagnostics << "\n";
     if (!r.lobbyResult && r.finalBoard) out << "  no lobby: the score board shows the game-over frame's result\n";
-    if (r.replayNotStarted) out << "  the replay's frames end before its battle starts: nothing to play\n";
+    if (r.replayNotStarted)
+        out << "  the " << (r.replayNotStartedWhy.empty() ? "replay's frames end before its battle starts" : r.replayNotStartedWhy)
+            << ": nothing to play\n";
     else if (r.left) out << "  left the battle\n";
     if (r.restarted) out << "  the dialog's button ended the run\n";
     if (r.stopped) out << "  stopped at the run's bound\n";

@@ -76,6 +76,8 @@ struct BattleDemoReport {
     bool stopAsked = false;
     // A replay whose frames ended before its battle started, so it left at once.
     bool replayNotStarted = false;
+    // Why it could not start, in the replay's words.
+    std::string replayNotStartedWhy;
     bool lobbyResult = true;
     // Largest lead of the own ship's local frame over the relayed remote frame.
     int maxOwnLead = 0;

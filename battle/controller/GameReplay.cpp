@@ -368,10 +368,15 @@ void GameReplay::CheckDryBeforeStart(float dt) {
     dryBeforeStart += dt;
     if (dryBeforeStart < stallLimit) return;
     dryBeforeStart = 0.0f;
+    LeaveBeforeStart(std::string("replay frames end before its battle ") +
+                     (state == BattleState::INIT ? "is matched" : "starts"));
+}
+
+void GameReplay::LeaveBeforeStart(const std::string& why) {
     endedBeforeStart = true;
+    notStartedWhy = why;
     BattlePanelMarks::replayUnplayable = true;
-    Outlog::Warn(std::string("replay frames end before its battle ") +
-                 (state == BattleState::INIT ? "is matched" : "starts") + "; back to the lobby");
+    Outlog::Warn(why + "; back to the lobby");
     SetState(BattleState::FREE);
     FlowSeam::ToOutSider();
 }
@@ -422,11 +427,17 @@ void GameReplay::OnMatch(bool b, const MsgPtr<all_msg::PB_WS_SC_StaticGameInfo>&
         if (!remoteWorld) ErrorDailog(std::nullopt);
         return;
     }
-    Init();
     auto gi = ReadyGameData::GetGameInfo();
+    const std::string scene = "battelSea_" + std::to_string(gi->map_id());
+    // A recording of a sea this client does not have cannot be shown: it is a
+    // recording that cannot be played, not a lost link to restart from.
+    if (!engine::SceneManager::Exists(scene)) {
+        LeaveBeforeStart("replay of map " + std::to_string(gi->map_id()) + ", which has no battle scene here");
+        return;
+    }
+    Init();
     map = ShipDB::GetMapInfo(static_cast<int>(gi->map_id()));
     mode = gi->mode();
-    const std::string scene = "battelSea_" + std::to_string(gi->map_id());
     if (FlowSeam::LoadingScreenShown()) {
         FlowSeam::loadingForwardScene = scene;
         FlowSeam::loadingCanForward = true;

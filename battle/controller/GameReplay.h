@@ -171,8 +171,10 @@ public:
     float TimeScaleOver = 0.0f;
     // True when the content ran out before its game-over frame.
     bool cutShort = false;
-    // True when the content ran out before its battle started; the replay left.
+    // True when the content ran out before its battle started, or its battle's
+    // scene is not in this client; the replay left.
     bool endedBeforeStart = false;
+    std::string notStartedWhy;
 
     // The engine's time scale by default; tests and the bench set their own.
     std::function<float()> timeScale;
@@ -185,6 +187,8 @@ private:
     void SetReplayInfos();
     void CheckStall(float dt);
     void CheckDryBeforeStart(float dt);
+    // The replay cannot start: back to the lobby, whose list says so.
+    void LeaveBeforeStart(const std::string& why);
     float dryBeforeStart = 0.0f;
     int lastFrame = -1;
     float stalled = 0.0f;

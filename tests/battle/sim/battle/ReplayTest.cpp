@@ -255,16 +255,19 @@ TEST(ReplayFile, AFileOverTheBoundIsRefusedWithoutBeingRead) {
 class Replay : public BattleTest {
 public:
     // A recording of a match of four players, then n chat lines.
-    std::string Content(int chats) {
+    std::string Content(int chats, uint32_t mapId = 1) {
         std::vector<uint8_t> b;
         Add(b, MT_PB_WS_SC_LoginSucceed, PB_WS_SC_LoginSucceed());
-        Add(b, MT_PB_WS_SC_PrepareGameInfo, *Prepare(GM_TeamDeath, 100));
+        auto prep = Prepare(GM_TeamDeath, 100);
+        prep->set_map_id(mapId);
+        Add(b, MT_PB_WS_SC_PrepareGameInfo, *prep);
         for (uint32_t id = 0; id < 4; ++id) {
             // The recording client was player 2.
             auto p = worldtest::Player(id + 1, id < 2 ? TEAM_1 : TEAM_2, id == 1);
             Add(b, MT_PB_WS_SC_PlayerInfo, *p);
         }
         auto st = *Static();
+        st.set_map_id(mapId);
         Add(b, MT_PB_WS_SC_StaticGameInfo, st);
         for (int i = 0; i < chats; ++i) Add(b, MT_PB_WS_ChatMsg, Chat(i));
         return B64(b);
@@ -446,8 +449,9 @@ TEST_F(Replay, ContentWithoutAUsableFrameEndsAtOnce) {
 
 // Content whose frames end before its battle starts (cut before the match
 // message, frames of unknown kinds from another version, a match with no
-// battle frame after it) leaves for the lobby within a bounded time instead
-// of holding the loading screen or a still battle scene.
+// battle frame after it), or whose map has no battle scene in this client,
+// leaves for the lobby within a bounded time instead of holding the loading
+// screen or a still battle scene.
 TEST_F(Replay, ContentThatEndsBeforeItsBattleStartsLeaves) {
     std::vector<uint8_t> noMatch;
     Add(noMatch, MT_PB_WS_SC_LoginSucceed, PB_WS_SC_LoginSucceed());
@@ -460,7 +464,8 @@ TEST_F(Replay, ContentThatEndsBeforeItsBattleStartsLeaves) {
     for (const auto& [name, content, startedState] :
          {std::tuple{"no match", B64(noMatch), BattleState::INIT},
           std::tuple{"unknown kinds", B64(unknown), BattleState::INIT},
-          std::tuple{"no battle frame", Content(0), BattleState::WAIT_FIRST_DYNGAMEINFO}}) {
+          std::tuple{"no battle frame", Content(0), BattleState::WAIT_FIRST_DYNGAMEINFO},
+          std::tuple{"a map with no battle scene", Content(0, 999), BattleState::INIT}}) {
         SCOPED_TRACE(name);
         left = 0;
         Start(content);
@@ -680,6 +685,25 @@ public:
 // Logged in, as in the app; and without a login, as the headless runner plays it.
 TEST_F(ReplayThroughLoading, TheScreenStartsTheReplayAndGoesOnToItsBattleScene) { PlaysThrough("acc-1"); }
 TEST_F(ReplayThroughLoading, AReplayNeedsNoLoginToGetThrough) { PlaysThrough(""); }
+
+// A recording of a map whose battle scene this client lacks: back to the
+// lobby's list, which says it could not be read, with no dialog of a lost
+// link and no restart.
+TEST_F(ReplayThroughLoading, AMapWithNoBattleSceneGoesBackToTheLobby) {
+    int left = 0;
+    const auto saved = FlowSeam::toOutSider;
+    FlowSeam::toOutSider = [&] { ++left; };
+    LoadScene::id = "acc-1";
+    Open(Content(0, 999));
+    for (int i = 0; i < 400 && left == 0 && TipTools::dialogs.empty(); ++i) Tick(1);
+    FlowSeam::toOutSider = saved;
+    EXPECT_EQ(left, 1);
+    EXPECT_TRUE(TipTools::dialogs.empty()) << TipTools::dialogs.back().text;
+    EXPECT_TRUE(replay->endedBeforeStart);
+    EXPECT_TRUE(BattlePanelMarks::replayUnplayable);
+    BattlePanelMarks::replayUnplayable = false;
+    TipTools::Reset();
+}
 
 }  // namespace
 }  // namespace battletest
