@@ -16,6 +16,8 @@ struct BattlePanelMarks {
     static inline bool continueShowRecord = false;
     // The replay just left could not be played (no battle in its recording): the reopened list says so.
     static inline bool replayUnplayable = false;
+    // The battle id the last replay start added to the watched list: one it could not play is taken off again.
+    static inline std::string replayNewlyWatched;
     static inline bool nameGuide = false, loginTP = false, warnBinding = false, hasFestival = false,
                        hasLevelTips = false, recieveOrReview = false, showSign = false;
     static inline bool achMarkRefresh = false, signMarkRefresh = false, taskMarkRefresh = false;

@@ -74,7 +74,16 @@ void BattleRecordPop::Show(MasterControlBase* root) {
     viewRecord = KeelhornFileMgr::Instance().LoadViewRecord();
     if (labelTitle) Key(&labelTitle->gameObject(), "REPLAY_TITLE");
     // Back from a replay whose recording held no battle: say so, as for any answer that cannot be read.
-    if (std::exchange(BattlePanelMarks::replayUnplayable, false)) ShowLabelWarn(outsider_replies::kUnreadableText, {});
+    const std::string newlyWatched = std::exchange(BattlePanelMarks::replayNewlyWatched, {});
+    if (std::exchange(BattlePanelMarks::replayUnplayable, false)) {
+        ShowLabelWarn(outsider_replies::kUnreadableText, {});
+        // Not shown, so not watched: its row keeps its result hidden.
+        if (auto it = std::find(viewRecord.begin(), viewRecord.end(), newlyWatched);
+            !newlyWatched.empty() && it != viewRecord.end()) {
+            viewRecord.erase(it);
+            KeelhornFileMgr::Instance().SaveViewRecord(viewRecord);
+        }
+    }
     if (itemLoading) itemLoading->SetActive(false);
     engine::Ref<BattleRecordPop> self(this);
     if (btnDisable) BtnBindEvent(widgets::EventTrigger::Get(btnDisable.get()), [self] { if (self) self->BackClick(); }, "");
@@ -381,10 +390,12 @@ void BattleRecordPop::StartReplay(const std::string& battleId) {
         [self, battleId](std::shared_ptr<ReplayContentRes> res) {
             TipTools::CloseMaskLoading();
             if (!res || !res->success) return;
+            BattlePanelMarks::replayNewlyWatched.clear();
             if (self && !self->Watched(battleId)) {
                 while (static_cast<int>(self->viewRecord.size()) >= SHOW_ITEM_LIMIT) self->viewRecord.erase(self->viewRecord.begin());
                 self->viewRecord.push_back(battleId);
                 KeelhornFileMgr::Instance().SaveViewRecord(self->viewRecord);
+                BattlePanelMarks::replayNewlyWatched = battleId;
             }
             BattlePanel::continueShowRecord = true;
             FlowSeam::ToReplay(std::move(res->replayContent));

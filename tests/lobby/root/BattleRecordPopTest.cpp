@@ -257,6 +257,31 @@ TEST_F(RecordList, BackFromAnUnplayableRecordingTheListSaysSoOnce) {
     EXPECT_EQ(warnings.size(), 1u);
 }
 
+// A replay that left unplayed takes its row off the watched list again, so
+// the row keeps the battle's result hidden; one watched before keeps its mark.
+TEST_F(RecordList, ARecordingThatCouldNotBePlayedIsNotMarkedWatched) {
+    KeelhornFileMgr::Instance().SaveViewRecord({"b1"});
+    Queue("listReplays", Page(0, 3, 20, "v1"));
+    ASSERT_TRUE(Open());
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        Queue("getReplayContent", json{{"success", true}, {"replayContent", ""}});
+        ASSERT_TRUE(ui.Tap(Row(row, "ItemBottom/BtnGet")));
+        ui.Frames(3);
+        // The replay left for the lobby: its list opens again.
+        BattlePanelMarks::replayUnplayable = true;
+        ASSERT_TRUE(ui.Tap("PopBattleRecord/SpriteBg/BtnClose"));
+        ui.Frames(3);
+        Queue("listReplays", Page(0, 3, 20, "v1"));
+        ASSERT_TRUE(ui.Tap("BtnRecord"));
+        ui.Frames(3);
+        EXPECT_EQ(KeelhornFileMgr::Instance().LoadViewRecord(), (std::vector<std::string>{"b1"}));
+        EXPECT_EQ(LabelText(Row(0, "ItemTop/TableRegionA/LabelResult")), "");
+        EXPECT_EQ(LabelText(Row(0, "LabelView")), "");
+        EXPECT_EQ(LabelText(Row(1, "LabelView")), "REPLAY_WATCHED");
+    }
+}
+
 // Each row in its own place, and a tap on a row's button watches that row's
 // replay, for a list shorter than the rows and for one the list is dragged
 // through to its end.
