@@ -1,8 +1,13 @@
 #include "battle/controller/GameReplay.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -173,9 +178,9 @@ std::string ReplayData::ReadFile(const std::string& path, std::string& text) {
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) return "cannot read the replay file " + path;
     if (std::filesystem::is_directory(status)) return "the replay file " + path + " is a folder";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot read the replay file " + path;
     if (std::filesystem::is_regular_file(status)) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return "cannot read the replay file " + path;
         const auto size = std::filesystem::file_size(path, ec);
         if (ec) return "cannot read the replay file " + path;
         if (size > kMaxContentChars)
@@ -186,17 +191,47 @@ std::string ReplayData::ReadFile(const std::string& path, std::string& text) {
         text.resize(static_cast<size_t>(in.gcount()));  // a file cut while being read
         return {};
     }
-    // A pipe or a device: read in pieces up to the bound.
+    // A pipe or a device: read in pieces up to the bound. Opened without
+    // waiting: a blocking open of a pipe waits for its writer, for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return "cannot read the replay file " + path;
+    using Clock = std::chrono::steady_clock;
+    const auto wait = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(std::max(0.0f, pipeWaitSeconds)));
+    auto until = Clock::now() + wait;
     char piece[1 << 16];
-    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-        text.append(piece, static_cast<size_t>(in.gcount()));
-        if (text.size() > kMaxContentChars) {
-            std::string().swap(text);
-            return "the replay file " + path + " holds more than the " + std::to_string(kMaxContentChars) +
-                   " bytes a replay may hold";
+    std::string why;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) {
+            why = "nothing came through the replay file " + path + " for " + std::to_string(std::lround(pipeWaitSeconds)) +
+                  " s";
+            break;
         }
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, 100)));
+        if (ready < 0 && errno != EINTR) {
+            why = "cannot read the replay file " + path;
+            break;
+        }
+        if (ready <= 0) continue;
+        const ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EINTR) continue;
+            why = "cannot read the replay file " + path;
+            break;
+        }
+        if (n == 0) break;  // the writer is done
+        text.append(piece, static_cast<size_t>(n));
+        if (text.size() > kMaxContentChars) {
+            why = "the replay file " + path + " holds more than the " + std::to_string(kMaxContentChars) +
+                  " bytes a replay may hold";
+            break;
+        }
+        until = Clock::now() + wait;
     }
-    return {};
+    ::close(fd);
+    if (!why.empty()) std::string().swap(text);
+    return why;
 }
 
 // One pass over the frames: their count, where the whole ones end, and the

@@ -39,6 +39,10 @@ public:
     // and a file over kMaxContentChars is refused without being read. Returns
     // why the file was not read, or empty on success.
     static std::string ReadFile(const std::string& path, std::string& text);
+    // A pipe is read as its writer sends: it waits at most this long for the
+    // writer and for each piece after it (seconds), so a pipe nobody writes
+    // to ends the read with a reason instead of holding the run for good.
+    static inline float pipeWaitSeconds = 10.0f;
 
     // The next frame, decoded when it is asked for, or null when none is left.
     NetPacketPtr GetPacket();

@@ -3,12 +3,15 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 #include <google/protobuf/reflection.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "battle/controller/GameReplay.h"
 #include "battle/controller/ReplayToolbarModules.h"
@@ -249,6 +252,41 @@ TEST(ReplayFile, AFileOverTheBoundIsRefusedWithoutBeingRead) {
     // Missing files and folders are refused too.
     EXPECT_NE(ReplayData::ReadFile((dir / "none.replay").string(), text), "");
     EXPECT_NE(ReplayData::ReadFile(dir.string(), text), "");
+    std::filesystem::remove_all(dir);
+}
+
+// A pipe is read as its writer sends it, in pieces; a pipe nobody writes to
+// ends the read with a reason, and the run with it, rather than waiting for a
+// writer for good.
+TEST(ReplayFile, APipeIsReadAsItsWriterSendsAndOneWithoutAWriterIsGivenUp) {
+    const auto dir = engine::testkit::MakeTempDir("replay-pipe");
+    const std::string pipe = (dir / "replay.pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const float saved = ReplayData::pipeWaitSeconds;
+    ReplayData::pipeWaitSeconds = 0.3f;
+    const std::string content(100000, 'Q');
+    std::thread writer([&] {
+        std::ofstream out(pipe, std::ios::binary);
+        for (size_t at = 0; at < content.size(); at += 7000) out.write(content.data() + at, std::min<size_t>(7000, content.size() - at)) << std::flush;
+    });
+    std::string text;
+    EXPECT_EQ(ReplayData::ReadFile(pipe, text), "");
+    writer.join();
+    EXPECT_EQ(text, content);
+
+    auto read = std::async(std::launch::async, [&] {
+        std::string t = "left over";
+        std::string why = ReplayData::ReadFile(pipe, t);
+        return std::pair{why, t};
+    });
+    if (read.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "the read waits for a writer";
+        std::ofstream release(pipe);  // lets the waiting read go
+    }
+    const auto [why, left] = read.get();
+    EXPECT_NE(why.find("nothing came through"), std::string::npos) << why;
+    EXPECT_TRUE(left.empty());
+    ReplayData::pipeWaitSeconds = saved;
     std::filesystem::remove_all(dir);
 }
 
