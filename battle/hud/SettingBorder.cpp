@@ -31,6 +31,10 @@ void SettingBorder::BtnsBindEvent() {
     if (auto* c = btnConfirm.get()) BtnBindChangeEvent(c, run(&SettingBorder::quit), "ClickBtn", false, "_p");
 }
 
+void SettingBorder::BackClick() {
+    if (sure) sure();
+}
+
 void SettingBorder::Deserialize(const engine::Fields& f) {
     f.GetRef("widgetHide", widgetHide);
     f.GetRef("btnCancel", btnCancel);

@@ -1,16 +1,17 @@
 #pragma once
 // The battle's settings dialog: leave the battle, or cancel (or touch the
-// dark background) to close it and take the controls back.
+// dark background, or press the back key) to close it and take the controls
+// back.
 #include <functional>
 
 #include "engine/Object.h"
 #include "ui/BasePop.h"
-#include "widgets/All.h"
+#include "ui/XUIManage.h"
 #include "widgets/All.h"
 
 class PlayerController;
 
-class SettingBorder : public BasePop {
+class SettingBorder : public BasePop, public BackClickHandler {
 public:
     using Action = std::function<void()>;
     Action mode1;
@@ -25,6 +26,8 @@ public:
 
     std::string GetChildPoolName() override { return "SettingBorder"; }
     void Init(Action m1, Action m2, Action q, Action s, PlayerController* p);
+    // The back key answers as cancel does: the dialog closes, the battle goes on.
+    void BackClick() override;
     void Deserialize(const engine::Fields& f) override;
 
 private:

@@ -305,6 +305,32 @@ TEST_F(HudScreen, TheSettingsDialogHoldsTheControlsCancelGivesThemBackConfirmLea
     EXPECT_EQ(outSiders, 1);
 }
 
+// The back key answers the open settings dialog as its cancel does: the
+// dialog closes, the controls come back and the battle goes on; with the
+// dialog gone the key has nothing of the battle's to close.
+TEST_F(HudScreen, TheBackKeyClosesTheSettingsDialogAsCancelDoes) {
+    Start();
+    ASSERT_TRUE(ui.Tap("SettingBtn")) << Screen();
+    ui.Frames(2);
+    ASSERT_TRUE(Hub()->settingBorder) << Screen();
+    ASSERT_TRUE(battle->pc->IsPause());
+    EXPECT_TRUE(XUIManage::Back());
+    ui.Frames(2);
+    EXPECT_FALSE(Hub()->settingBorder) << Screen();
+    EXPECT_FALSE(widgets::UIDriver::TextVisible("Quit Battle")) << Screen();
+    EXPECT_FALSE(battle->pc->IsPause());
+    EXPECT_EQ(outSiders, 0);
+    EXPECT_FALSE(XUIManage::Back());
+    // A fresh dialog answers the key again.
+    ASSERT_TRUE(ui.Tap("SettingBtn"));
+    ui.Frames(2);
+    ASSERT_TRUE(Hub()->settingBorder) << Screen();
+    EXPECT_TRUE(XUIManage::Back());
+    ui.Frames(2);
+    EXPECT_FALSE(Hub()->settingBorder);
+    EXPECT_EQ(outSiders, 0);
+}
+
 // The opening's countdown draws the top bar at alpha 0: none of its buttons
 // answers a finger there until the bar fades in.
 TEST_F(HudScreen, TheTopBarsButtonsTakeNoTouchWhileTheOpeningDrawsItAtAlphaZero) {
