@@ -1159,6 +1159,26 @@ TEST_F(HudScreen, ASubmergedOwnSubmarineNearAnEnemyIsToldItIsDetected) {
     EXPECT_TRUE(Hub()->detectedHint->activeInHierarchy()) << Screen();
 }
 
+// The tactical map is a captain's from level 2 on: below it the panel stays
+// hidden (its sight still decides which enemies are seen), from it on the
+// map shows with the own ship's marker.
+class HudMapByLevel : public HudScreen, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(HudMapByLevel, TheTacticalMapShowsFromCaptainLevelTwo) {
+    const auto [level, shown] = GetParam();
+    GameCore::Instance().pd->level = level;
+    GameCore::Instance().pd->arena = 2;  // past the tutorial
+    Start();
+    ASSERT_TRUE(Hub() && Hub()->battleMap);
+    EXPECT_TRUE(Hub()->battleMap->isInit);
+    EXPECT_EQ(Hub()->battleMap->gameObject().activeInHierarchy(), shown);
+    EXPECT_EQ(Screen().find("MapPanel/MapRoot/MapTex") != std::string::npos, shown) << Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HudMapByLevel,
+                         ::testing::Values(std::tuple<int, bool>{0, false}, std::tuple<int, bool>{1, false},
+                                           std::tuple<int, bool>{2, true}, std::tuple<int, bool>{3, true}));
+
 // The tutorial battle (a first battle, level 0) up to its waits for the server.
 class HudTutorial : public HudScreen {
 protected:
