@@ -32,7 +32,7 @@ fs::path Exe() { return fs::current_path() / "app" / "keelhorn"; }
 // `battlesBefore` battles of their own on its battle server (to record), on
 // the phone's `screen` ("WxH@dpi"; empty: the host's own).
 Tour Walk(const std::string& name, const testing_support::Sandbox& sb, int battlesBefore = 0,
-          const std::string& screen = {}) {
+          const std::string& screen = {}, int seconds = 110) {
     const fs::path script = fs::path(KH_FIXTURES_DIR) / ".." / ".." / "scripts" / "tour" / (name + ".ui");
     const fs::path data = fs::temp_directory_path() / ("kh-tour-" + name + "-" + std::to_string(::getpid()));
     fs::remove_all(data);
@@ -47,7 +47,7 @@ Tour Walk(const std::string& name, const testing_support::Sandbox& sb, int battl
     const std::string ca = sb.Info()["lobby"]["caFile"].get<std::string>();
     Tour t;
     t.out = road::RunCommand("'" + Exe().string() + "' --data '" + data.string() +
-                             "' --seconds 110 --log-level warning --rudder wheel --version-server '" + url +
+                             "' --seconds " + std::to_string(seconds) + " --log-level warning --rudder wheel --version-server '" + url +
                              "' --ca-file '" + ca + "' --ui-script '" + script.string() + "'" +
                              (screen.empty() ? "" : " --screen " + screen) + " 2>&1; echo \"exit status $?\"");
     fs::remove_all(data);
@@ -143,6 +143,20 @@ TEST(Tour, TheTutorialsFirstLessonsAndTheMissionTipAtItsFullSize) {
     EXPECT_GE((*text)[3], (*tip)[3] * 6 / 10) << shot;  // as tall as the tip's line, not a sliver of it
     EXPECT_GE((*text)[0], (*tip)[0]);
     EXPECT_LE((*text)[0] + (*text)[2], (*tip)[0] + (*tip)[2]);
+}
+
+// The whole tutorial by touches, each lesson's screen checked, to the lobby after it.
+TEST(Tour, TheWholeTutorialByTouchesToTheLobby) {
+    if (!fs::exists(Exe())) GTEST_SKIP() << "no keelhorn executable at " << Exe();
+    testing_support::Sandbox sb({"--lobby-rookie", "on", "--battle-scenario", "tutorial", "--battle-frame-ms", "50"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    const Tour t = Walk("tutorial-whole", sb, 0, {}, 240);
+    ExpectClean(t, "ui-script: all 133 steps done");
+    // The lessons the player meets on the way, each on its screen.
+    for (const char* shot : {"forward lesson", "move to point", "text 9", "reward"})
+        EXPECT_FALSE(road::Snapshot(t.out, shot).empty()) << shot;
+    EXPECT_NE(road::Snapshot(t.out, "move to point").find("UIPanel/Controls/SecondSkill d="), std::string::npos);
+    EXPECT_NE(road::Snapshot(t.out, "lobby after the tutorial").find("Training Progress"), std::string::npos);
 }
 
 TEST(Tour, LostLinkDialogOverTheHudAndBackToTheLobby) {
