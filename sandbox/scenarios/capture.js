@@ -30,6 +30,7 @@
 // contested, nobody taking it again, until the time is out at t400: a draw, 0:0, no MVPs.
 
 const score = require('./lib/score');
+const { scripted } = require('./lib/foothold');
 const { OPEN_WATER_Y: Y } = require('../services/battle');
 
 const A = { x: 0, y: Y + 6 };
@@ -73,36 +74,13 @@ const VARIANTS = {
   },
 };
 
-// One remote frame of the point as every client counts it.
-function step(p) {
-  if (p.state === 'FOOTHOLD_STATE_LOCK') p.lock_frames = Math.max(0, p.lock_frames - 1);
-  const overtime = /_OVERTIME$/.test(p.score_state);
-  if (overtime && !p.rope_locked) p.rope_curr_frames--;
-  const [lo, hi] = /^FOOTHOLD_SCORE_STATE_TEAM1(_OVERTIME)?$/.test(p.score_state) ? [-FULL, 0]
-    : /^FOOTHOLD_SCORE_STATE_TEAM2(_OVERTIME)?$/.test(p.score_state) ? [0, FULL] : [-FULL, FULL];
-  p.current = Math.min(hi, Math.max(lo, p.current + p.vel));
-  if (p.score_state === 'FOOTHOLD_SCORE_STATE_TEAM1') {
-    const cap = p.state === 'FOOTHOLD_STATE_TEAM2' ? OVERTIME_SCORE : SCORE;
-    if (p.team1_score_frames < cap) p.team1_score_frames++;
-  } else if (p.score_state === 'FOOTHOLD_SCORE_STATE_TEAM2') {
-    const cap = p.state === 'FOOTHOLD_STATE_TEAM1' ? OVERTIME_SCORE : SCORE;
-    if (p.team2_score_frames < cap) p.team2_score_frames++;
-  }
-}
-
 // The point's update at phase t: the counts reached since t0, then what the server changes at t.
 function point(phases, t) {
-  const p = {
+  return scripted({
     id: 1, name: 'A', type: 'EFFECT_SCORE', pos_x: A.x, pos_y: A.y, radian: 15, lock_frames: LOCK, full: FULL,
     current: 0, score_full_frames: SCORE, score_overtime_frames: OVERTIME_SCORE, team1_score_frames: 0,
     team2_score_frames: 0, rope_full_frames: ROPE, rope_curr_frames: 0, rope_locked: false,
-  };
-  for (let k = 0; k <= t; k++) {
-    if (k > 0) step(p);
-    const change = phases.find((ph) => ph.t === k);
-    if (change) for (const [key, v] of Object.entries(change)) if (key !== 't') p[key] = v;
-  }
-  return p;
+  }, phases, t);
 }
 
 function scenario(name) {

@@ -11,6 +11,7 @@
 // slow circles so that they stay near their spawn points.
 
 const score = require('./lib/score');
+const { scripted } = require('./lib/foothold');
 // Everything stands where the ships are born, in open water.
 const { OPEN_WATER_Y: Y } = require('../services/battle');
 
@@ -27,16 +28,8 @@ function at(t, api) {
       api.bot(1, { mode: 1, forward: 2, turn: 1 });
       api.bot(2, { mode: 1, forward: 2, turn: -1 });
       api.bot(3, { mode: 0, rho: 1, theta: 90 });
-      api.send('PB_WS_SC_Foothold', {
-        id: 1, name: 'A', type: 'EFFECT_SCORE', pos_x: 0, pos_y: Y + 6, radian: 15, lock_frames: 50,
-        state: 'FOOTHOLD_STATE_LOCK', full: 100, current: 0, vel: 0, team1_player_cnt: 0, team2_player_cnt: 0,
-        score_state: 'FOOTHOLD_SCORE_STATE_NONE', score_full_frames: 600, score_overtime_frames: 100,
-        team1_score_frames: 0, team2_score_frames: 0, rope_full_frames: 100, rope_curr_frames: 100, rope_locked: false,
-      });
-      api.send('PB_WS_SC_Payload', {
-        id: 1, lock_frames: 30, state: 'PAYLOAD_STATE_LOCK', left_frames: 3000, cur_progress: 0, payload_vel: 0,
-        team1_player_cnt: 0, rope_full_frames: 100, rope_curr_frames: 100, rope_locked: false, middle_point: 500,
-      });
+      api.send('PB_WS_SC_Foothold', footholdAt(t));
+      api.send('PB_WS_SC_Payload', payloadAt(t));
       break;
     case 5:
       api.fire({ pid: enemyShell, gun_id: 1, type: HE, ang: Math.PI, bullets: [{ distance: 80, ang: Math.PI }] });
@@ -72,10 +65,7 @@ function at(t, api) {
       break;
     case 30:
       api.fire({ pid: carrier, gun_id: 5, type: 'GUN_PLANE', sub_type: 0, ang: 0, bullets: [{ distance: 0, ang: 0 }] });
-      api.send('PB_WS_SC_Payload', {
-        id: 1, lock_frames: 0, state: 'PAYLOAD_STATE_TEAM1', left_frames: 2970, cur_progress: 0, payload_vel: 1,
-        team1_player_cnt: 1, rope_full_frames: 100, rope_curr_frames: 100, rope_locked: false, middle_point: 500,
-      });
+      api.send('PB_WS_SC_Payload', payloadAt(t));
       break;
     case 31:
       api.send('PB_WS_SC_Planes', {
@@ -90,7 +80,7 @@ function at(t, api) {
       api.send('PB_WS_SC_PropInfo', { id: 1, state: 'PROP_BORN', type: 'PROP_REPAIR', x: 10, y: Y + 10, pid: 0, value: 100 });
       break;
     case 50:
-      api.send('PB_WS_SC_Foothold', footholdUpdate({ state: 'FOOTHOLD_STATE_NONE', lock_frames: 0 }));
+      api.send('PB_WS_SC_Foothold', footholdAt(t));
       api.send('PB_WS_ChatMsg', { player_id: carrier, msg: 'Push A!' });
       break;
     case 60:
@@ -99,7 +89,7 @@ function at(t, api) {
         fire_player_id: carrier, x: 40, y: Y + 12, type: 'GUN_PLANE',
         hitted_players: [{ hitted_player_id: torpedoBoat, hitted_point: 400, max_point: 1000, type: 'GUN_PLANE' }],
       });
-      api.send('PB_WS_SC_Foothold', footholdUpdate({ state: 'FOOTHOLD_STATE_TEAM1', current: 0, vel: 2, team1_player_cnt: 1 }));
+      api.send('PB_WS_SC_Foothold', footholdAt(t));
       break;
     case 70:
       // The client's ship finishes the torpedo boat; the carrier assists.
@@ -124,15 +114,10 @@ function at(t, api) {
       api.send('PB_WS_SC_PlaneState', { id: 201, state: 'PLANE_DISMISS', byID: 0, gun_id: 5, param: 0 });
       break;
     case 100:
-      api.send('PB_WS_SC_Payload', {
-        id: 1, lock_frames: 0, state: 'PAYLOAD_STATE_TEAM1', left_frames: 2900, cur_progress: 70, payload_vel: 1,
-        team1_player_cnt: 1, rope_full_frames: 100, rope_curr_frames: 100, rope_locked: false, middle_point: 500,
-      });
+      api.send('PB_WS_SC_Payload', payloadAt(t));
       break;
     case 110:
-      api.send('PB_WS_SC_Foothold', footholdUpdate({
-        state: 'FOOTHOLD_STATE_TEAM1', current: 100, vel: 0, team1_player_cnt: 1, score_state: 'FOOTHOLD_SCORE_STATE_TEAM1',
-      }));
+      api.send('PB_WS_SC_Foothold', footholdAt(t));
       break;
     case 120:
       api.send('PB_WS_SC_OutOfBounds', { player_id: self, state: 'OUT_OF_BOUNDS', secs: 5 });
@@ -158,18 +143,12 @@ function at(t, api) {
       break;
     }
     case 200:
-      api.send('PB_WS_SC_Payload', {
-        id: 1, lock_frames: 0, state: 'PAYLOAD_STATE_BOTH', left_frames: 2800, cur_progress: 170, payload_vel: 0,
-        team1_player_cnt: 1, rope_full_frames: 100, rope_curr_frames: 100, rope_locked: true, middle_point: 500,
-      });
+      api.send('PB_WS_SC_Payload', payloadAt(t));
       break;
     case 260:
-      api.send('PB_WS_SC_Foothold', footholdUpdate({
-        state: 'FOOTHOLD_STATE_TEAM1', current: 100, vel: 0, team1_player_cnt: 1,
-        score_state: 'FOOTHOLD_SCORE_STATE_TEAM1_WIN', team1_score_frames: 600,
-      }));
+      api.send('PB_WS_SC_Foothold', footholdAt(t));
       break;
-    case 300:
+    case OVER:
       api.gameOver({
         team1_score: 3, team2_score: 1, winner_mvp: self, loser_mvp: enemyShell,
         player_scores: [
@@ -185,14 +164,49 @@ function at(t, api) {
   }
 }
 
-function footholdUpdate(fields) {
-  return Object.assign({
-    id: 1, name: 'A', type: 'EFFECT_SCORE', pos_x: 0, pos_y: Y + 6, radian: 15, lock_frames: 0,
-    state: 'FOOTHOLD_STATE_NONE', full: 100, current: 0, vel: 0, team1_player_cnt: 0, team2_player_cnt: 0,
-    score_state: 'FOOTHOLD_SCORE_STATE_NONE', score_full_frames: 600, score_overtime_frames: 100,
-    team1_score_frames: 0, team2_score_frames: 0, rope_full_frames: 100, rope_curr_frames: 100, rope_locked: false,
-  }, fields);
+// Capture point A and the payload as every client has counted them at t from
+// their courses below, so that nothing jumps but what the server changes:
+// taking the point starts its progress over from 0 (team 1 holds it, only
+// team 2's progress would show), and team 1's 150 score frames from t110 on
+// make the point's win at t260.
+const FOOTHOLD = {
+  id: 1, name: 'A', type: 'EFFECT_SCORE', pos_x: 0, pos_y: Y + 6, radian: 15, lock_frames: 50,
+  state: 'FOOTHOLD_STATE_LOCK', full: 100, current: 0, vel: 0, team1_player_cnt: 0, team2_player_cnt: 0,
+  score_state: 'FOOTHOLD_SCORE_STATE_NONE', score_full_frames: 150, score_overtime_frames: 140,
+  team1_score_frames: 0, team2_score_frames: 0, rope_full_frames: 100, rope_curr_frames: 100, rope_locked: false,
+};
+const FOOTHOLD_PHASES = [
+  { t: 50, state: 'FOOTHOLD_STATE_NONE' },
+  { t: 60, state: 'FOOTHOLD_STATE_TEAM1', vel: 2, team1_player_cnt: 1 },
+  { t: 110, score_state: 'FOOTHOLD_SCORE_STATE_TEAM1', current: 0, vel: 0 },
+  { t: 260, score_state: 'FOOTHOLD_SCORE_STATE_TEAM1_WIN' },
+];
+const footholdAt = (t) => scripted(FOOTHOLD, FOOTHOLD_PHASES, t);
+
+// The payload: locked 30 frames (its time does not run meanwhile), then
+// team 1 moves it one point a frame until it is contested at t200.
+const PAYLOAD_LOCK = 30;
+const PAYLOAD_LEFT = 3000;
+const PAYLOAD_PHASES = [
+  { t: 0, state: 'PAYLOAD_STATE_LOCK', vel: 0, cnt: 0, held: false },
+  { t: 30, state: 'PAYLOAD_STATE_TEAM1', vel: 1, cnt: 1, held: false },
+  { t: 200, state: 'PAYLOAD_STATE_BOTH', vel: 0, cnt: 1, held: true },
+];
+function payloadAt(t) {
+  let progress = 0;
+  for (let k = 0; k < t; k++) {
+    const ph = PAYLOAD_PHASES.filter((p) => p.t <= k).pop();
+    if (ph.state !== 'PAYLOAD_STATE_LOCK') progress = Math.max(0, progress + ph.vel);
+  }
+  const ph = PAYLOAD_PHASES.filter((p) => p.t <= t).pop();
+  return {
+    id: 1, lock_frames: Math.max(0, PAYLOAD_LOCK - t), state: ph.state,
+    left_frames: Math.max(0, PAYLOAD_LEFT - Math.max(0, t - PAYLOAD_LOCK)), cur_progress: progress, payload_vel: ph.vel,
+    team1_player_cnt: ph.cnt, rope_full_frames: 100, rope_curr_frames: 100, rope_locked: ph.held, middle_point: 500,
+  };
 }
+
+const OVER = 300;
 
 module.exports = {
   // The game over comes from the script; over-frame only as a backstop.
@@ -202,6 +216,9 @@ module.exports = {
     { id: 2, nickname: 'Gale' },
     { id: 3, nickname: 'Skerry' },
   ],
+  footholdAt,
+  payloadAt,
+  phases: [0, ...FOOTHOLD_PHASES.map((p) => p.t)],
   onFrame(frame, api) {
     at(frame - api.options.remoteFrame, api);
   },

@@ -15,14 +15,16 @@
 //     ACTIVE_PLAYER_STATUS record) at (-20, 0), ten frames later;
 //   - after the seventh the capture point "A" comes, ahead on the left;
 //   - once the client sails (a command with forward > 0) after the point
-//     came, team 1 captures it (5 a frame) and then scores on it (20 score
-//     frames a frame of 600); on the full score team 1 wins the point and,
-//     ten frames later, the battle (1:0).
+//     came, team 1 captures it (5 a frame) and then scores on it (one score
+//     frame a frame of 60); on the full score team 1 wins the point and,
+//     ten frames later, the battle (1:0). Each update goes out on a fifth
+//     frame with what every client has counted since the one before.
 // Each answer is logged ("what": "kill", "reborn", "point", "captured",
 // "won") with its frame, beside the client's lessons ("what": "lesson").
 
 const fs = require('fs');
 const path = require('path');
+const { counted } = require('./lib/foothold');
 
 // The ship the lessons are written for, whatever the account owns: its first
 // button fires the main guns, its second launches torpedoes (the torpedo
@@ -41,20 +43,31 @@ const POINT = { x: 25, y: 35 };
 let st = null;
 
 function reset() {
-  st = { lessons: 0, kills: 0, pending: [], point: null, sailing: false, current: 0, score: 0, wonAt: -1 };
+  st = { lessons: 0, kills: 0, pending: [], point: null, last: null, sailing: false, wonAt: -1 };
 }
 
 function later(frames, what, api) {
   st.pending.push({ at: api.frame + frames, what });
 }
 
-function footholdBody(api, over) {
-  return Object.assign({
+// Frames of holding the point takes to win it.
+const SCORE_FRAMES = 60;
+
+// The point's update: the last one with `change`, stamped with the frame it goes out in.
+function send(api, change) {
+  const body = Object.assign({}, st.last ? st.last.body : footholdBody(), change);
+  delete body.frame;
+  st.last = { body, frame: api.frame };
+  api.send('PB_WS_SC_Foothold', body);
+}
+
+function footholdBody() {
+  return {
     id: 1, name: 'A', type: 'EFFECT_SCORE', pos_x: POINT.x, pos_y: POINT.y, radian: 15, lock_frames: 0,
     state: 'FOOTHOLD_STATE_NONE', full: 100, current: 0, vel: 0, team1_player_cnt: 0, team2_player_cnt: 0,
-    score_state: 'FOOTHOLD_SCORE_STATE_NONE', score_full_frames: 600, score_overtime_frames: 100,
+    score_state: 'FOOTHOLD_SCORE_STATE_NONE', score_full_frames: SCORE_FRAMES, score_overtime_frames: SCORE_FRAMES,
     team1_score_frames: 0, team2_score_frames: 0, rope_full_frames: 100, rope_curr_frames: 100, rope_locked: false,
-  }, over);
+  };
 }
 
 function run(what, api) {
@@ -91,7 +104,7 @@ function run(what, api) {
     }
     case 'point':
       st.point = api.frame;
-      api.send('PB_WS_SC_Foothold', footholdBody(api, {}));
+      send(api, {});
       api.log({ what: 'point', frame: api.frame });
       break;
     case 'gameover':
@@ -133,20 +146,19 @@ module.exports = {
     st.pending = st.pending.filter((e) => e.at > frame);
     for (const e of due) run(e.what, api);
     if (!st.sailing || st.wonAt >= 0 || frame % 5 !== 0) return;
-    if (st.current < 100) {
-      st.current = Math.min(100, st.current + 25);
-      api.send('PB_WS_SC_Foothold', footholdBody(api, {
-        state: 'FOOTHOLD_STATE_TEAM1', current: st.current, vel: 5, team1_player_cnt: 1,
-      }));
-      if (st.current === 100) api.log({ what: 'captured', frame });
+    // Every update carries what a client has counted since the one before:
+    // the progress by its speed, then, once taken (the progress starts over
+    // from 0 while team 1 holds it), team 1's score frames one a frame.
+    const was = counted(st.last.body, frame - st.last.frame);
+    if (was.score_state === 'FOOTHOLD_SCORE_STATE_NONE') {
+      const taken = was.current >= 100;
+      send(api, taken ? { current: 0, vel: 0, score_state: 'FOOTHOLD_SCORE_STATE_TEAM1' }
+        : { state: 'FOOTHOLD_STATE_TEAM1', current: was.current, vel: 5, team1_player_cnt: 1 });
+      if (taken) api.log({ what: 'captured', frame });
       return;
     }
-    st.score = Math.min(600, st.score + 100);
-    const won = st.score === 600;
-    api.send('PB_WS_SC_Foothold', footholdBody(api, {
-      state: 'FOOTHOLD_STATE_TEAM1', current: 100, vel: 0, team1_player_cnt: 1, team1_score_frames: st.score,
-      score_state: won ? 'FOOTHOLD_SCORE_STATE_TEAM1_WIN' : 'FOOTHOLD_SCORE_STATE_TEAM1',
-    }));
+    const won = was.team1_score_frames >= SCORE_FRAMES;
+    send(api, { team1_score_frames: was.team1_score_frames, score_state: won ? 'FOOTHOLD_SCORE_STATE_TEAM1_WIN' : 'FOOTHOLD_SCORE_STATE_TEAM1' });
     if (won) {
       st.wonAt = frame;
       api.log({ what: 'won', frame });

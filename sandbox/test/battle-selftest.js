@@ -133,6 +133,7 @@ async function main() {
   await tutorialShip();
   await loggedInElsewhere();
   await edgeShapes();
+  await objectiveCourses();
   console.log('battle self-test passed:', names.length, 'frames');
 }
 
@@ -811,6 +812,83 @@ async function edgeShapes() {
   assert.strictEqual(over.name, 'PB_WS_SC_GameOver');
   assert.deepStrictEqual([over.msg.frame, over.msg.winner_mvp, over.msg.loser_mvp], [first + 100, 99, 98]);
   assert.deepStrictEqual(over.msg.player_scores.map((p) => p.player_id || 0), [99, 0, 0, 1, 2, 3]);
+}
+
+// The zero-valued fields a decoded message leaves out, put back for counting.
+const FOOTHOLD_ZERO = { lock_frames: 0, current: 0, vel: 0, team1_player_cnt: 0, team2_player_cnt: 0, team1_score_frames: 0,
+  team2_score_frames: 0, rope_curr_frames: 0, rope_locked: false, score_state: 'FOOTHOLD_SCORE_STATE_NONE', state: 'FOOTHOLD_STATE_LOCK' };
+const PAYLOAD_ZERO = { lock_frames: 0, cur_progress: 0, payload_vel: 0, team1_player_cnt: 0, left_frames: 0, rope_locked: false };
+const { step: footholdStep } = require('../scenarios/lib/foothold');
+
+// What a client holds of an objective update once it has counted it on to
+// the frame of the next one (Foothold and Payload); the fields compared.
+function countedOn(name, m, to, first) {
+  if (name === 'PB_WS_SC_Foothold') {
+    // The limits are those of the point's first update.
+    const p = Object.assign({}, FOOTHOLD_ZERO, m, { full: first.full, score_full_frames: first.score_full_frames,
+      score_overtime_frames: first.score_overtime_frames });
+    for (let k = m.frame; k < to; k++) footholdStep(p);
+    return [p.lock_frames, p.current, p.team1_score_frames, p.team2_score_frames, p.rope_curr_frames];
+  }
+  const p = Object.assign({}, PAYLOAD_ZERO, m);
+  for (let k = m.frame; k < to; k++) {
+    if (p.state === 'PAYLOAD_STATE_LOCK') { p.lock_frames--; continue; }
+    p.cur_progress = Math.max(0, p.cur_progress + p.payload_vel);
+    p.left_frames = Math.max(0, p.left_frames - 1);
+  }
+  return [Math.max(0, p.lock_frames), p.cur_progress, p.left_frames];
+}
+const heldOf = (name, m) => (name === 'PB_WS_SC_Foothold'
+  ? (({ lock_frames, current, team1_score_frames, team2_score_frames, rope_curr_frames }) =>
+    [lock_frames, current, team1_score_frames, team2_score_frames, rope_curr_frames])(Object.assign({}, FOOTHOLD_ZERO, m))
+  : (({ lock_frames, cur_progress, left_frames }) => [lock_frames, cur_progress, left_frames])(Object.assign({}, PAYLOAD_ZERO, m)));
+
+// Every update of an objective agrees with what a client has counted since
+// the one before: nothing jumps but what the server changes (a point's new
+// score state starts its progress and its rope over).
+function assertCounted(updates, what) {
+  const byKind = new Map();
+  for (const g of updates) {
+    const key = `${g.name}:${g.msg.id || 0}`;
+    const before = byKind.get(key);
+    if (before) {
+      const was = countedOn(g.name, before.last.msg, g.msg.frame, before.first.msg);
+      const now = heldOf(g.name, g.msg);
+      const taken = g.name === 'PB_WS_SC_Foothold' && (g.msg.score_state || 'FOOTHOLD_SCORE_STATE_NONE') !== (before.last.msg.score_state || 'FOOTHOLD_SCORE_STATE_NONE');
+      // A new holder or an overtime starts the progress and the rope over.
+      if (taken) for (const a of [was, now]) { a.splice(4, 1); a.splice(1, 1); }
+      assert.deepStrictEqual(now, was, `${what}: ${key} at ${g.msg.frame} from ${before.last.msg.frame}`);
+      before.last = g;
+    } else byKind.set(key, { first: g, last: g });
+  }
+}
+
+// The courses of the points and payloads of skirmish, capture and the
+// tutorial: nothing jumps but what the server changes. The tutorial is played
+// through its lessons (seven of them, then sailing once the point came).
+async function objectiveCourses() {
+  const kinds = ['PB_WS_SC_Foothold', 'PB_WS_SC_Payload'];
+  for (const scenario of ['skirmish', 'capture', 'tutorial']) {
+    const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '2', 'prepare-ms': '20', 'run-on': '1', scenario });
+    let lessons = 0;
+    let frameNo = 0;
+    const got = await play({ port: info.port, timeoutMs: 30000, onFrame: (name, msg, send) => {
+      if (scenario !== 'tutorial') return;
+      // After the first frame (the tutorial starts over at frame 0).
+      if (name === 'PB_WS_MoveCmdExs' && frameNo === 1) while (lessons < 7) { send('PB_WS_CS_ClientMsg', { msg: 1 }); lessons++; }
+      if (name === 'PB_WS_MoveCmdExs') send('PB_WS_MoveCmdEx', { frame: frameNo++, cmd: battle.packCmd({ pid: 0, forward: 3 }) });
+    } });
+    await battle.stop();
+    const updates = got.filter((g) => kinds.includes(g.name));
+    assert(updates.length >= 4, `${scenario}: ${updates.length} updates`);
+    assertCounted(updates, scenario);
+    if (scenario !== 'capture') {
+      const won = updates.filter((g) => g.name === 'PB_WS_SC_Foothold').pop().msg;
+      assert.strictEqual(won.score_state, 'FOOTHOLD_SCORE_STATE_TEAM1_WIN', `${scenario}: team 1 wins the point`);
+      assert.strictEqual(won.team1_score_frames, updates.find((g) => g.name === 'PB_WS_SC_Foothold').msg.score_full_frames,
+        `${scenario}: on its full score`);
+    }
+  }
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });
