@@ -219,6 +219,8 @@ module.exports = {
   footholdAt,
   payloadAt,
   phases: [0, ...FOOTHOLD_PHASES.map((p) => p.t)],
+  // The point and the payload as they stand at t, for a player who logs in again.
+  objectives: (t) => (t >= 0 && t < OVER ? [['PB_WS_SC_Foothold', footholdAt(t)], ['PB_WS_SC_Payload', payloadAt(t)]] : []),
   onFrame(frame, api) {
     at(frame - api.options.remoteFrame, api);
   },

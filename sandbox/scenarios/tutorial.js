@@ -122,6 +122,8 @@ module.exports = {
     { id: 2, team: 'TEAM_2', ms: { x: 20, y: 30, ang: Math.PI / 2 } },
     { id: 3, team: 'TEAM_2', ms: { x: -12, y: -45, ang: Math.PI / 2 } },
   ],
+  // The point as it stands now, for a player who logs in again (none before it came).
+  objectives: (t, api) => (st && st.last ? [['PB_WS_SC_Foothold', counted(st.last.body, api.frame - st.last.frame)]] : []),
   onMessage(name, m, api) {
     if (!st) reset();
     if (name === 'PB_WS_CS_ClientMsg' && m.msg === 1) {

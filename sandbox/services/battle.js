@@ -1208,7 +1208,19 @@ class Battle {
     // A login again's own start is not the recorded battle's: its replay already started.
     conn.send('PB_WS_SC_DynamicGameInfo', { local_frame: running ? this.frame : s.localFrame,
       remote_frame: running ? this.frame : s.remoteFrame, team1_score: 0, team2_score: 0 }, conn === this.recorder);
-    if (conn.at('start') || running) return;
+    if (conn.at('start')) return;
+    if (running) {
+      // A login again (or a late start) finds the objectives as they stand:
+      // the scenario's points and payload counted to the current frame,
+      // stamped with it, for this connection alone (the replay has them already).
+      const hook = s.scenario.objectives;
+      if (typeof hook === 'function' && this.over === null) {
+        for (const [type, body] of hook(this.frame - s.remoteFrame, this.api) || []) {
+          conn.send(type, Object.assign({}, body, { frame: this.frame }), false);
+        }
+      }
+      return;
+    }
     if ([...this.conns.values()].every((c) => c.started || !c.live)) this.run();
     else if (!this.startTimer) this.startTimer = this.later(s.startMs, () => this.run());
   }

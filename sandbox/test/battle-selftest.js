@@ -133,6 +133,7 @@ async function main() {
   await tutorialShip();
   await loggedInElsewhere();
   await edgeShapes();
+  await objectivesTakenUp();
   await objectiveCourses();
   console.log('battle self-test passed:', names.length, 'frames');
 }
@@ -860,6 +861,32 @@ function assertCounted(updates, what) {
       assert.deepStrictEqual(now, was, `${what}: ${key} at ${g.msg.frame} from ${before.last.msg.frame}`);
       before.last = g;
     } else byKind.set(key, { first: g, last: g });
+  }
+}
+
+// Logged in again mid-battle: the objectives come as they stand, once each,
+// stamped with the frame its relay starts at and before its first batch, and
+// the updates after them agree with them counted on.
+async function objectivesTakenUp() {
+  for (const [scenario, kinds] of [['capture', ['PB_WS_SC_Foothold']], ['skirmish', ['PB_WS_SC_Foothold', 'PB_WS_SC_Payload']],
+    ['escort', ['PB_WS_SC_Payload']], ['assault', ['PB_WS_SC_AssaultPoint']]]) {
+    const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'prepare-ms': '20', 'run-on': '1', 'keep-ms': '5000', scenario });
+    await play({ port: info.port, userId: 'ob', timeoutMs: 5000, quitAfter: 70 });
+    const until = async (ok) => { for (let i = 0; i < 100 && !ok(); i++) await new Promise((r) => setTimeout(r, 20)); };
+    await until(() => battle.runningFor('ob'));
+    const again = await play({ port: info.port, userId: 'ob', timeoutMs: 20000 });
+    await battle.stop();
+    const start = again.findIndex((g) => g.name === 'PB_WS_SC_DynamicGameInfo');
+    const from = again[start].msg.remote_frame || 0;
+    const firstBatch = again.findIndex((g) => g.name === 'PB_WS_MoveCmdExs');
+    const now = again.slice(start, firstBatch).filter((g) => kinds.includes(g.name));
+    assert.deepStrictEqual(now.map((g) => [g.name, g.msg.frame]), kinds.map((k) => [k, from]), `${scenario}: the objectives at ${from}`);
+    if (scenario === 'assault') {
+      assert.deepStrictEqual(now[0].msg, Object.assign(require('../scenarios/assault').objectives(from, { selfId: 0 })[0][1], { frame: from }));
+      continue;
+    }
+    // ... and the rest of the course goes on from them.
+    assertCounted(now.concat(again.slice(firstBatch).filter((g) => kinds.includes(g.name))), `${scenario} taken up`);
   }
 }
 
