@@ -846,6 +846,7 @@ class Battle {
     this.stopFrame = null;    // no batches after this frame
     this.pendingFire = [];
     this.pendingMoves = new Map(); // pid -> move state
+    this.torpedoBy = new Map();    // torpedo id -> the player who launched it
     this.botCmds = new Map();      // pid -> command fields
     this.replay = [];
     this.finished = false;
@@ -897,6 +898,18 @@ class Battle {
     }
   }
 
+  // Damage dealt, as the hits the server sent tell it: each hit on a ship of
+  // the other side counts for the firing ship (a shell, bomb or torpedo of its).
+  noteDamage(firer, hits) {
+    const by = this.players[Number(firer) || 0];
+    if (!by || (Number(firer) || 0) !== by.id) return;
+    for (const h of hits || []) {
+      const victim = this.players[Number(h.hitted_player_id) || 0];
+      if (!victim || victim.id !== (Number(h.hitted_player_id) || 0) || victim.team === by.team) continue;
+      by.damage = (by.damage || 0) + Math.max(0, Number(h.hitted_point) || 0);
+    }
+  }
+
   // A ship brought back comes up from where it sank: on the surface, no dive running,
   reborn(info) {
     const p = this.players[Number(info.player_id) || 0];
@@ -932,6 +945,11 @@ class Battle {
     if (typeName === 'PB_WS_SC_BattleEvent') this.count(body);
     if (typeName === 'PB_WS_SC_PlayerInfo' && body.status === 'ACTIVE_PLAYER_STATUS') this.reborn(body);
     if (typeName === 'PB_WS_SC_PlayerEffect') this.noteEffect(body, body.frame ?? this.frame);
+    if (typeName === 'PB_WS_SC_Explosion') this.noteDamage(body.fire_player_id, body.hitted_players);
+    if (typeName === 'PB_WS_SC_Torpedos') for (const t of body.torpedos || []) this.torpedoBy.set(Number(t.id), Number(t.fire_player_id) || 0);
+    if (typeName === 'PB_WS_SC_TorpedoState' && this.torpedoBy.has(Number(body.id))) {
+      this.noteDamage(this.torpedoBy.get(Number(body.id)), body.hitted_players);
+    }
     if (this.phase === 'running' && this.recordPid !== null && this.over === null && !this.recordsLive()) {
       this.replay.push(frameOf(typeName, body));
     }
@@ -1289,9 +1307,13 @@ class Battle {
     if (this.over !== null) return;
     // Asked for by the script inside a frame: after that frame's batch.
     if (this.inTick) { this.pendingOver = body; return; }
+    // Unless the script names them: each player's counts and damage so far,
+    // its damage also as its share of its side's.
+    const sideDamage = (team) => this.players.filter((x) => x.team === team).reduce((n, x) => n + (x.damage || 0), 0);
     const scores = this.players.map((p) => ({
-      player_id: p.id, kill_cnt: 0, dead_cnt: 0, assist_cnt: 0, mvp_score: p.id === this.selfId ? 10 : 5,
-      damage_point: 0, damage_percent: 0, capture_point: 0, capture_percent: 0,
+      player_id: p.id, kill_cnt: p.killCnt || 0, dead_cnt: p.deadCnt || 0, assist_cnt: p.assistCnt || 0,
+      mvp_score: p.id === this.selfId ? 10 : 5,
+      damage_point: p.damage || 0, damage_percent: p.damage ? p.damage / sideDamage(p.team) : 0, capture_point: 0, capture_percent: 0,
       contain_point: 0, contain_percent: 0, exp_point: 100, exp_percent: 0.5,
     }));
     const msg = Object.assign({ frame: this.frame, team1_score: 1, team2_score: 0, player_scores: scores, winner_mvp: this.selfId }, body);

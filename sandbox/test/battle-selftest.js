@@ -135,6 +135,7 @@ async function main() {
   await edgeShapes();
   await objectivesTakenUp();
   await objectiveCourses();
+  await countedScores();
   console.log('battle self-test passed:', names.length, 'frames');
 }
 
@@ -916,6 +917,32 @@ async function objectiveCourses() {
         `${scenario}: on its full score`);
     }
   }
+}
+
+// A game over the script does not fill: each score line carries the kills,
+// deaths and assists the battle events told and the damage its hits on the
+// other side did (shells and its torpedoes; none for a hit on its own side),
+// also as its share of its side's damage.
+async function countedScores() {
+  const file = path.join(os.tmpdir(), `battle-selftest-scores-${process.pid}.js`);
+  fs.writeFileSync(file, `module.exports = { options: { players: 4, 'over-frame': 12 }, onFrame(f, api) {
+    const hit = (by, on, n) => api.send('PB_WS_SC_Explosion', { fire_player_id: by, x: 0, y: 0, type: 'GUN_HE_CANNON',
+      hitted_players: [{ hitted_player_id: on, hitted_point: n, max_point: 1000, type: 'GUN_HE_CANNON' }] });
+    if (f === 3) { hit(0, 2, 300); hit(1, 3, 100); hit(0, 1, 50); hit(2, 0, 400); }
+    if (f === 4) api.send('PB_WS_SC_Torpedos', { torpedos: [{ id: 7, fire_player_id: 0, x: 0, y: 0, ang: 0, line_vel_x: 1, line_vel_y: 0 }] });
+    if (f === 6) api.send('PB_WS_SC_TorpedoState', { id: 7, state: 'TORPEDO_EXPLOSION', x: 0, y: 0,
+      hitted_players: [{ hitted_player_id: 2, hitted_point: 700, max_point: 1000, type: 'GUN_TORPEDO' }] });
+    if (f === 7) api.send('PB_WS_SC_BattleEvent', { dst_pid: 2, reborn_secs: 10, dying_secs: 2,
+      infos: [{ src_pid: 0, type_mask: 3, cnt: 1, reward: 0, reward_rate: 0 }, { src_pid: 1, type_mask: 0, cnt: 0, reward: 0, reward_rate: 0 }] });
+  } };\n`);
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '5', 'prepare-ms': '20', 'run-on': '1', scenario: file });
+  const got = await play({ port: info.port, timeoutMs: 5000 });
+  await battle.stop();
+  fs.unlinkSync(file);
+  const lines = got.find((g) => g.name === 'PB_WS_SC_GameOver').msg.player_scores;
+  const rows = lines.map((x) => [x.player_id || 0, x.kill_cnt || 0, x.dead_cnt || 0, x.assist_cnt || 0, x.damage_point || 0,
+    Math.round((x.damage_percent || 0) * 100)]);
+  assert.deepStrictEqual(rows, [[0, 1, 0, 0, 1000, 91], [1, 0, 0, 1, 100, 9], [2, 0, 1, 0, 400, 100], [3, 0, 0, 0, 0, 0]]);
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });
