@@ -1351,8 +1351,10 @@ class Battle {
       if (!userId) continue;
       const team = p.team === 'TEAM_2' ? 2 : 1;
       const sc = scoreOf(p.id);
-      players.push({ userId, team, win: team === winner, mvp: msg.winner_mvp === p.id,
-        kill: Number(sc.kill_cnt) || 0, mvpScore: Number(sc.mvp_score) || 0 });
+      // One who quit and is not back by the game over loses its rewards: a loss, whatever its side did.
+      const quit = !c || c.closed;
+      players.push({ userId, team, win: !quit && team === winner, mvp: !quit && msg.winner_mvp === p.id,
+        kill: Number(sc.kill_cnt) || 0, mvpScore: Number(sc.mvp_score) || 0, quit });
     }
     const mode = this.modeNumber();
     try {

@@ -193,6 +193,9 @@ async function takenUpAgain() {
   await until(() => reports.length >= 2);
   assert.strictEqual(reports.length, 2, 'the battle ended on its own');
   assert.deepStrictEqual(reports[1].players.map((x) => x.userId), ['dee']);
+  // Quit and not back: a loss, though its side won; one back by the game over keeps its side's win.
+  assert.deepStrictEqual(reports[1].players.map((x) => [x.win, x.mvp, x.quit]), [[false, false, true]]);
+  assert.deepStrictEqual(reports[0].players.map((x) => [x.win, x.quit]), [[true, false]]);
   assert.strictEqual(battle.runningFor('dee'), null);
   const fresh = await play({ port: info.port, userId: 'dee', timeoutMs: 5000 });
   assert.notStrictEqual(mid(fresh), mid(gone), 'a battle of its own again');
