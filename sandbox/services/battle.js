@@ -1201,7 +1201,8 @@ class Battle {
     for (const p of this.players) {
       conn.send('PB_WS_SC_PlayerInfo', {
         frame: s.remoteFrame, player_id: p.id, status: 'ACTIVE_PLAYER_STATUS',
-        dynamic_info: { frame: s.remoteFrame, section: p.section, ms: Object.assign({ pid: p.id }, p.ms), managed: false,
+        // A player whose connection ended sails on server-steered: shown so to one who comes in later.
+        dynamic_info: { frame: s.remoteFrame, section: p.section, ms: Object.assign({ pid: p.id }, p.ms), managed: !!p.left,
           kill_cnt: p.killCnt || 0, dead_cnt: p.deadCnt || 0, assist_cnt: p.assistCnt || 0,
           reloads: reloadsOf(p, this.frame),
           // A login again finds each ship burning, diving, ... as the others see it.

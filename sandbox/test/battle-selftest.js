@@ -136,6 +136,7 @@ async function main() {
   await objectivesTakenUp();
   await objectiveCourses();
   await countedScores();
+  await leftShownManaged();
   console.log('battle self-test passed:', names.length, 'frames');
 }
 
@@ -946,6 +947,27 @@ async function countedScores() {
   const rows = lines.map((x) => [x.player_id || 0, x.kill_cnt || 0, x.dead_cnt || 0, x.assist_cnt || 0, x.damage_point || 0,
     Math.round((x.damage_percent || 0) * 100)]);
   assert.deepStrictEqual(rows, [[0, 1, 0, 0, 1000, 91], [1, 0, 0, 1, 100, 9], [2, 0, 1, 0, 400, 100], [3, 0, 0, 0, 0, 0]]);
+}
+
+// One who logs in again while another of the battle's people is away sees
+// that one's ship sailing server-steered (managed), the others' not.
+async function leftShownManaged() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '150', 'run-on': '1', 'prepare-ms': '20' });
+  const until = async (ok) => { for (let i = 0; i < 100 && !ok(); i++) await new Promise((r) => setTimeout(r, 20)); };
+  battle.arrange([{ userId: 'ivy', name: 'Ivy', team: 1 }, { userId: 'jon', name: 'Jon', team: 2 }, { userId: 'kit', name: 'Kit', team: 1 }]);
+  const jon = play({ port: info.port, userId: 'jon', timeoutMs: 5000 });
+  const kit = play({ port: info.port, userId: 'kit', timeoutMs: 5000, quitAfter: 10 });
+  await play({ port: info.port, userId: 'ivy', timeoutMs: 5000, quitAfter: 5 });
+  await kit;
+  await until(() => battle.runningFor('kit'));
+  const again = await play({ port: info.port, userId: 'kit', timeoutMs: 5000 });
+  const names = new Map(again.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.static_info)
+    .map((g) => [g.msg.player_id || 0, g.msg.static_info.user_data.nickname]));
+  const managed = again.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS')
+    .map((g) => [names.get(g.msg.player_id || 0), !!g.msg.dynamic_info.managed]);
+  assert.deepStrictEqual(managed.sort(), [['Ivy', true], ['Jon', false], ['Kit', false]]);
+  await jon;
+  await battle.stop();
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });
