@@ -984,6 +984,8 @@ class Battle {
     }
     const profile = profileHook && conn.userId ? profileHook(conn.userId) : null;
     if (profile) Object.assign(p, { trophy: profile.trophy, level: profile.level });
+    // ... and the legion the account serves in, as the game-over stage names the MVP's.
+    if (profile && typeof profile.legion === 'string' && profile.legion) p.legion = profile.legion;
     // A player's first spawn in a battle plays the start countdown; a login
     // again into the same battle (a rejoin) is not its first time.
     p.firstTime = p.firstTime === undefined;

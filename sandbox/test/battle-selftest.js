@@ -137,6 +137,7 @@ async function main() {
   await objectiveCourses();
   await countedScores();
   await leftShownManaged();
+  await accountLegion();
   console.log('battle self-test passed:', names.length, 'frames');
 }
 
@@ -967,6 +968,19 @@ async function leftShownManaged() {
     .map((g) => [names.get(g.msg.player_id || 0), !!g.msg.dynamic_info.managed]);
   assert.deepStrictEqual(managed.sort(), [['Ivy', true], ['Jon', false], ['Kit', false]]);
   await jon;
+  await battle.stop();
+}
+
+// A lobby account's own battle names the legion it serves in, as the game-over stage names the MVP's.
+async function accountLegion() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '3', 'run-on': '1', 'prepare-ms': '20' });
+  battle.profileLookup((userId) => (userId === 'lee' ? { trophy: 40, level: 3, legion: 'Sea Wolves' } : { trophy: 0, level: 2, legion: '' }));
+  for (const [userId, legion] of [['lee', 'Sea Wolves'], ['mo', '']]) {
+    const got = await play({ port: info.port, userId, timeoutMs: 5000 });
+    const own = got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.static_info && g.msg.static_info.is_you);
+    assert(own.length > 0 && own.every((g) => (g.msg.static_info.user_data.legion_name || '') === legion), `${userId}'s legion`);
+  }
+  battle.profileLookup(null);
   await battle.stop();
 }
 

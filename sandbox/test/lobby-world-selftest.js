@@ -338,6 +338,8 @@ assert.strictEqual(call('roomMatch', { roomId: room.roomId, matchRegion: 0, batt
 assert.deepStrictEqual(arranged[0].players.map((x) => [x.userId, x.team]), [[a.id, 1], [b.id, 1]]);
 assert.deepStrictEqual(arranged[0].players.map((x) => x.legion), [world.player(a.id).clanName, world.player(b.id).clanName]);
 assert.strictEqual(arranged[0].players[0].legion, 'Harbor', 'each one\'s legion goes to the battle server');
+// ... and to a battle of one's own, with the account's trophies and level.
+assert.strictEqual(world.profileOf(a.id).legion, 'Harbor');
 const pa = call('pollingMatch', { id: a.id });
 const pb = call('pollingMatch', { id: b.id });
 assert.deepStrictEqual([pa.serverUrl, pa.battleKey], ['[::1]:5555', 'k1']);

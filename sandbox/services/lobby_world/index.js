@@ -2134,7 +2134,7 @@ function createWorld(opts = {}) {
     // The trophies and captain level a player's battle records carry, null for one the world does not know.
     profileOf: (id) => {
       const p = players.get(id);
-      return p ? { trophy: p.score | 0, level: p.level | 0 } : null;
+      return p ? { trophy: p.score | 0, level: p.level | 0, legion: p.clan && clans.get(p.clan) ? String(clans.get(p.clan).name || '') : '' } : null;
     },
     // Direct changes for tests: fields of the world's own record.
     tweak(id, fn) { const p = players.get(id); if (p) fn(p, { clans, teams }); },
