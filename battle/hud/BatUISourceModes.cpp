@@ -50,7 +50,9 @@ std::string BatUISource::ShareText(float share) {
 void BatUISource::SetBattleMode(all_msg::GAME_MODE mode) {
     hud::Show(assaultTrans.get(), mode == all_msg::GM_Assault);
     hud::Show(escortTrans.get(), mode == all_msg::GM_Escort);
-    hud::Show(foothTrans.get(), mode != all_msg::GM_Assault && mode != all_msg::GM_Escort);
+    // Only the modes with a capture point refresh its panel; a team-death (or
+    // hybrid) battle would show a locked point that never comes.
+    hud::Show(foothTrans.get(), mode == all_msg::GM_CapturePoint || mode == all_msg::GM_Guide);
 }
 
 void BatUISource::SetFoothIcon(const std::string& name) {

@@ -742,6 +742,35 @@ TEST_F(HudScreen, TheFrameRateAndPingShowTheirNumbersAndAreWrittenBackWhenOverwr
 // The escort panel's ship count stands on its background: while nobody is
 // with the payload, or it drifts back, both leave together and no stale count
 // is left floating beside the back mark.
+// Each battle mode shows the panel of its objective at the top and no other;
+// a team-death battle has no objective and shows none (no locked capture
+// point that never comes).
+struct ModePanels {
+    GAME_MODE mode;
+    bool foothold, escort, assault;
+};
+class HudScreenModes : public HudScreen, public ::testing::WithParamInterface<ModePanels> {};
+
+TEST_P(HudScreenModes, EachModeShowsItsObjectivesPanelAndTeamDeathNone) {
+    const ModePanels c = GetParam();
+    // The modes' lessons are behind this player.
+    GameCore::Instance().pd->SetGameGuide(c.mode == GM_Assault ? "assaultAttack" : "escort");
+    Start(c.mode);
+    BatUISource* hub = Hub();
+    ASSERT_TRUE(hub && hub->foothTrans && hub->escortTrans && hub->assaultTrans);
+    EXPECT_EQ(hub->foothTrans->activeInHierarchy(), c.foothold) << Screen();
+    EXPECT_EQ(hub->escortTrans->activeInHierarchy(), c.escort);
+    EXPECT_EQ(hub->assaultTrans->activeInHierarchy(), c.assault);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HudScreenModes,
+                         ::testing::Values(ModePanels{GM_TeamDeath, false, false, false},
+                                           ModePanels{GM_CapturePoint, true, false, false},
+                                           ModePanels{GM_Escort, false, true, false},
+                                           ModePanels{GM_Assault, false, false, true},
+                                           ModePanels{GM_Hybrid, false, false, false}),
+                         [](const ::testing::TestParamInfo<ModePanels>& i) { return GAME_MODE_Name(i.param.mode); });
+
 TEST_F(HudScreen, TheEscortShipCountGoesWithItsBackgroundWhenNobodyEscorts) {
     GameCore::Instance().pd->SetGameGuide("escort");  // the mode's lesson is behind this player
     Start(GM_Escort);
