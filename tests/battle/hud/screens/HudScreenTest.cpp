@@ -739,9 +739,6 @@ TEST_F(HudScreen, TheFrameRateAndPingShowTheirNumbersAndAreWrittenBackWhenOverwr
     expectShown("written over");
 }
 
-// The escort panel's ship count stands on its background: while nobody is
-// with the payload, or it drifts back, both leave together and no stale count
-// is left floating beside the back mark.
 // Each battle mode shows the panel of its objective at the top and no other;
 // a team-death battle has no objective and shows none (no locked capture
 // point that never comes).
@@ -771,6 +768,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, HudScreenModes,
                                            ModePanels{GM_Hybrid, false, false, false}),
                          [](const ::testing::TestParamInfo<ModePanels>& i) { return GAME_MODE_Name(i.param.mode); });
 
+// The escort panel's ship count stands on its background: while nobody is
+// with the payload, or it drifts back, both leave together and no stale count
+// is left floating beside the back mark.
 TEST_F(HudScreen, TheEscortShipCountGoesWithItsBackgroundWhenNobodyEscorts) {
     GameCore::Instance().pd->SetGameGuide("escort");  // the mode's lesson is behind this player
     Start(GM_Escort);
