@@ -336,7 +336,29 @@ function depthAt(p, frame) {
   return Number(d.rec.param1 || 0) + Number(d.rec.param2 || 0) * Math.max(0, steps);
 }
 
+// Hit points, as every client counts them (the ship's maximum grows with its
+// captain level, the level with the battle's experience).
+const CAPTAIN_LVL_EXP = [100, 200, 300, 400, 500];
+const CAPTAIN_FACTOR = [1, 1, 1.05, 1.1, 1.15, 1.2];
+function captainLevel(exp) {
+  const i = CAPTAIN_LVL_EXP.findIndex((t) => t > Number(exp || 0));
+  return i < 0 ? CAPTAIN_LVL_EXP.length : i;
+}
+function maxHp(p) { return Math.trunc(CAPTAIN_FACTOR[captainLevel(p.exp)] * Number(p.ship.hp || 0)); }
+// The automatic repair of every ship afloat, each 50th frame: 5 times its hit
+// points over its repair value (the crew's repair lowers that value).
+const REPAIR_EVERY = 50;
+function repairAmount(p) {
+  const factor = CAPTAIN_FACTOR[captainLevel(p.exp)];
+  const value = Math.trunc(Number(p.ship.repair || 0) * (1 - 0.5 * Number((p.crew && p.crew.repair) || 0) * factor * 0.001));
+  return value > 0 ? Math.trunc((5 * Number(p.ship.hp || 0)) / value) : 0;
+}
+function enumValue(name, v) {
+  return typeof v === 'number' ? v : (root.lookupEnum(`all_msg.${name}`).values[v] ?? -1);
+}
+
 const EFFECT_DIVING = 8;
+const EFFECT_PAYLOAD = 6;
 function effectType(t) {
   return typeof t === 'number' ? t : (root.lookupEnum('all_msg.EFFECT_TYPE').values[t] ?? -1);
 }
@@ -910,9 +932,78 @@ class Battle {
     }
   }
 
+  // Hit points lost and gained as the server's events tell them: hits, the
+  // repair, kill rewards, a payload's effect, a death; a sunk ship takes none.
+  hurt(p, h) {
+    if (!p || p.sunk) return;
+    p.dropHp = Math.max(0, Math.min(maxHp(p), Number(p.dropHp || 0) + h));
+  }
+
+  hitPoints(typeName, body) {
+    const ship = (id) => this.players[Number(id) || 0];
+    const hits = (list) => { for (const h of list || []) this.hurt(ship(h.hitted_player_id), Number(h.hitted_point || 0)); };
+    switch (typeName) {
+      case 'PB_WS_SC_Explosion': hits(body.hitted_players); break;
+      case 'PB_WS_SC_TorpedoState':
+        if (enumValue('TORPEDO_STATE', body.state || 0) === 0) hits(body.hitted_players);
+        break;
+      case 'PB_WS_SC_OutOfBounds':
+        if (enumValue('OUT_OF_BOUNDS_STATE', body.state || 0) === 2) this.hurt(ship(body.player_id), 99999999);
+        break;
+      case 'PB_WS_SC_ExpEvents':
+        for (const e of body.events || []) { const p = ship(e.pid); if (p) p.exp = Math.min(Number(e.exp || 0), 500); }
+        break;
+      case 'PB_WS_SC_PlayerEffect': {
+        // A payload's heal or damage comes once, with a new effect of its kind.
+        const p = ship(body.player_id);
+        if (!p || effectType(body.type) !== EFFECT_PAYLOAD) break;
+        const at = Number(body.frame ?? this.frame);
+        const running = p.effects && p.effects.get(EFFECT_PAYLOAD);
+        if (running && Number(running.rec.left_frames || 0) - (at - running.at) > 0) break;
+        const amount = Math.trunc(Number(body.param2 || 0));
+        this.hurt(p, amount >= 1 ? -amount : Math.abs(amount));
+        break;
+      }
+      case 'PB_WS_SC_BattleEvent': {
+        const victim = ship(body.dst_pid);
+        for (const info of body.infos || []) {
+          const by = Number(info.src_pid) === -1 ? null : ship(info.src_pid);
+          if (by && Number(info.reward || 0) !== 0) this.hurt(by, -Number(info.reward));
+        }
+        // Sunk: it waits its reborn time from the event's frame.
+        if (victim) victim.sunk = { at: Number(body.frame ?? this.frame), secs: Number(body.reborn_secs || 0) };
+        break;
+      }
+      default: break;
+    }
+  }
+
+  // The repair of a frame, before its events.
+  repairAll(f) {
+    if (f % REPAIR_EVERY !== 0) return;
+    for (const p of this.players) if (!p.sunk) this.hurt(p, -repairAmount(p));
+  }
+
+  // What a ship's dynamic record says of its life at a frame: the hit points
+  // lost (all of them while sunk), the frames until its rebirth, the experience.
+  lifeAt(p, frame) {
+    if (p.sunk) {
+      return { drop_hp: maxHp(p), exp: p.exp || 0, reborn_frames: Math.max(0, p.sunk.at + p.sunk.secs * 10 - frame) };
+    }
+    return { drop_hp: Math.max(0, Math.min(maxHp(p), Number(p.dropHp || 0))), exp: p.exp || 0, reborn_frames: 0 };
+  }
+
   // A ship brought back comes up from where it sank: on the surface, no dive running,
   reborn(info) {
     const p = this.players[Number(info.player_id) || 0];
+    // ... with the hit points and experience its record gives, alive unless they are all lost.
+    if (p) {
+      const d = info.dynamic_info || {};
+      p.exp = Math.min(Number(d.exp || 0), 500);
+      p.dropHp = Number(d.drop_hp || 0);
+      p.sunk = maxHp(p) - p.dropHp <= 0 ? { at: Number(info.frame ?? this.frame), secs: Math.trunc(Number(d.reborn_frames || 0) / 10) } : null;
+      if (!p.sunk) p.dropHp = Math.min(p.dropHp, maxHp(p));
+    }
     // ... with every gun loaded.
     if (p) { p.diveDepth = 0; p.diveUntil = 0; p.reloadUntil = null; }
     // ... and with the effects its record lists, in place of those it had.
@@ -943,6 +1034,7 @@ class Battle {
   broadcast(typeName, body) {
     const anytime = ANYTIME.has(typeName);
     if (typeName === 'PB_WS_SC_BattleEvent') this.count(body);
+    this.hitPoints(typeName, body);
     if (typeName === 'PB_WS_SC_PlayerInfo' && body.status === 'ACTIVE_PLAYER_STATUS') this.reborn(body);
     if (typeName === 'PB_WS_SC_PlayerEffect') this.noteEffect(body, body.frame ?? this.frame);
     if (typeName === 'PB_WS_SC_Explosion') this.noteDamage(body.fire_player_id, body.hitted_players);
@@ -1206,6 +1298,9 @@ class Battle {
         // A player whose connection ended sails on server-steered: shown so to one who comes in later.
         dynamic_info: { frame: s.remoteFrame, section: p.section, ms: Object.assign({ pid: p.id }, p.ms), managed: !!p.left,
           kill_cnt: p.killCnt || 0, dead_cnt: p.deadCnt || 0, assist_cnt: p.assistCnt || 0,
+          // A login again finds each ship as hurt as the others see it, a sunk one
+          // waiting for its rebirth.
+          ...this.lifeAt(p, this.frame),
           reloads: reloadsOf(p, this.frame),
           // A login again finds each ship burning, diving, ... as the others see it.
           effect_players: effectsOf(p, this.frame),
@@ -1265,6 +1360,7 @@ class Battle {
     if (!this.going()) { this.stopTimer(); return; }
     this.inTick = true;
     try {
+      this.repairAll(f);
       for (const e of this.events.get(f) || []) this.runEvent(e, f);
       const hook = this.s.scenario.onFrame;
       if (!this.finished && this.going() && typeof hook === 'function') hook(f, this.api);

@@ -128,6 +128,7 @@ async function main() {
   await reloadsTakenUp();
   await diveTakenUp();
   await effectsTakenUp();
+  await hitPointsTakenUp();
   await takenBackWhileOthersPlay();
   await lobbyFleet();
   await tutorialShip();
@@ -284,6 +285,53 @@ async function diveTakenUp() {
   assert.ok(e.left_frames > 0 && e.left_frames < 1000 && e.total_frames === 1000, `the dive goes on (${e.left_frames})`);
   assert.ok(Math.abs(e.param1 - 5 - 0.01 * (1000 - e.left_frames)) < 1e-3 && Math.abs(e.param2 - 0.01) < 1e-6);
   assert.ok(!('diving_depth' in dyn(2)) || !dyn(2).diving_depth, 'a ship on the surface says nothing of a depth');
+}
+
+// Taken up again after hits, a repair, kills and a rebirth: each ship's active
+// record gives the hit points it has lost as a client counted them (hits
+// capped at the maximum, which the captain level raises; a kill's reward
+// heals; each 50th frame repairs), a sunk ship all of them and the frames
+// until its rebirth, a reborn one what its rebirth gave, and the experience.
+async function hitPointsTakenUp() {
+  const file = path.join(os.tmpdir(), `battle-selftest-hp-${process.pid}.js`);
+  fs.writeFileSync(file, `module.exports = {
+    players: [{ id: 0, ship: { repair: 0 } }, { id: 1, ship: { repair: 100 } }, { id: 3, ship: { repair: 0 } }],
+    onFrame(f, api) {
+      const hit = (id, n) => ({ hitted_player_id: id, hitted_point: n, max_point: 1000, type: 'GUN_HE_CANNON' });
+      if (f === 2) {
+        api.send('PB_WS_SC_Explosion', { fire_player_id: 3, x: 0, y: 0, type: 'GUN_HE_CANNON',
+          hitted_players: [hit(0, 1040), hit(1, 400), hit(2, 2000), hit(3, 100)] });
+        api.send('PB_WS_SC_BattleEvent', { dst_pid: 2, reborn_secs: 60, dying_secs: 2,
+          infos: [{ src_pid: 3, type_mask: 2, cnt: 1, reward: 40, reward_rate: 0 }] });
+      }
+      if (f === 3) api.send('PB_WS_SC_ExpEvents', { events: [{ pid: 0, exp: 250 }] });
+      if (f === 4) api.send('PB_WS_SC_Explosion', { fire_player_id: 3, x: 0, y: 0, type: 'GUN_HE_CANNON', hitted_players: [hit(0, 40)] });
+      if (f === 5) api.send('PB_WS_SC_BattleEvent', { dst_pid: 1, reborn_secs: 1, dying_secs: 2, infos: [] });
+      if (f === 6) api.send('PB_WS_SC_PlayerInfo', { frame: 6, player_id: 1, status: 'ACTIVE_PLAYER_STATUS',
+        dynamic_info: { frame: 6, section: 1, drop_hp: 700, reborn_frames: 0, ms: api.players[1].ms } });
+    } };\n`);
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '900', 'run-on': '1', 'prepare-ms': '20',
+    'keep-ms': '3000', players: '4', scenario: file });
+  const until = async (ok) => { for (let i = 0; i < 100 && !ok(); i++) await new Promise((r) => setTimeout(r, 20)); };
+  await play({ port: info.port, userId: 'hp', timeoutMs: 5000, quitAfter: 10 });
+  await until(() => battle.runningFor('hp'));
+  const again = await play({ port: info.port, userId: 'hp', timeoutMs: 5000, quitAfter: 2 });
+  await battle.stop();
+  fs.unlinkSync(file);
+  const dyn = (pid) => again.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS' &&
+    (g.msg.player_id || 0) === pid).msg.dynamic_info;
+  const at = dyn(0).frame;
+  assert.ok(at > 10, `the records stand at the login's frame (${at})`);
+  // Ship 1 repairs 5 * 1000 / 99 = 50 on each 50th frame after its rebirth at 6.
+  let repairs = 0;
+  for (let f = 7; f < at; f++) if (f % 50 === 0) repairs++;
+  const life = (d) => [d.drop_hp || 0, d.reborn_frames || 0, d.exp || 0];
+  assert.deepStrictEqual([0, 1, 2, 3].map((pid) => life(dyn(pid))), [
+    [1040, 0, 250],                          // hit to its maximum 1000, then 40 more once level 2 made it 1050
+    [Math.max(0, 700 - 50 * repairs), 0, 0], // reborn with 700 lost
+    [1000, 2 + 600 - at, 0],                 // sunk at 2 for 60 s
+    [60, 0, 0],                              // its kill's reward healed 40
+  ]);
 }
 
 // Taken up again while its ship burns and dives: the own active record lists
