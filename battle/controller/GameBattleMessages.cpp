@@ -38,6 +38,8 @@ bool Usable(const void* msg, const char* what) {
 
 void GameBattle::ErrorDailog(const std::optional<std::string>& tip) {
     if (batUI) batUI->DisMaskBg(nullptr);
+    if (batUI)
+        if (auto* start = batUI->startUI.get()) start->Halt();
     FlowSeam::ConnectError(tip ? *tip : std::string("Disconnected"));
     SetState(BattleState::FREE);
 }

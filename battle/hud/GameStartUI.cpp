@@ -161,6 +161,21 @@ void GameStartUI::CloseLesson() {
     if (auto* h = batUI.get()) h->CloseTopGuide();
 }
 
+void GameStartUI::Halt() {
+    if (!isPlaying && !isAnimPlay) return;
+    CloseLesson();
+    if (auto* t = TimeLeft.get())
+        if (auto* count = t->gameObject().GetComponent<NSpringCountDown>()) {
+            count->cb = nullptr;
+            count->cur = 0;
+        }
+    hud::Show(TimeLeft, false);
+    if (auto* a = StartAnim.get()) hud::Show(&a->gameObject(), false);
+    aimset = nullptr;
+    isPlaying = false;
+    isAnimPlay = false;
+}
+
 void GameStartUI::ShowReplayPanel() {
     opening = "replay";
     hud::Show(mapName, true);

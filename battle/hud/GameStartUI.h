@@ -52,6 +52,9 @@ public:
     void ReplayCountDownEnd();
     // The battle is over while its lesson still waits for the player.
     void CloseLesson();
+    // The link is gone: the opening stops where it stands, with no "START"
+    // and no aiming or controls handed back.
+    void Halt();
     void Update() override;
     void Deserialize(const engine::Fields& f) override;
 

@@ -1423,6 +1423,30 @@ TEST_F(HudScreen, AShipSunkDuringTheModeLessonKeepsItsRespawnCountdownClearOfThe
     EXPECT_TRUE(ui.WaitUntil([&] { return !opening->isPlaying && !opening->isAnimPlay; }, 5.0)) << Screen();
 }
 
+// The link lost while the opening counts down: "Disconnected" is the battle's last word. The
+// count stops where it stood, no "START" comes under the dialog and the controls stay held.
+TEST_F(HudScreen, TheOpeningCountdownStopsWhenTheLinkIsLost) {
+    throughOpening = false;
+    Start();
+    auto* opening = Hub()->startUI.get();
+    ASSERT_TRUE(opening && opening->TimeLeft && opening->StartAnim);
+    auto shown = [](auto& ref) { return ref && ref->gameObject().activeInHierarchy(); };
+    ASSERT_TRUE(ui.WaitUntil([&] { return shown(opening->TimeLeft); }, 10.0)) << Screen();
+    feeding = false;
+    battle->LinkLost();
+    ASSERT_TRUE(ui.WaitUntil([] { return widgets::UIDriver::TextVisible("Disconnected"); }, 5.0)) << Screen();
+    bool counted = false, started = false;
+    for (int frame = 0; frame < 6 * 30; ++frame) {
+        ui.Frames(1);
+        counted = counted || shown(opening->TimeLeft);
+        started = started || shown(opening->StartAnim);
+    }
+    EXPECT_FALSE(counted) << Screen();
+    EXPECT_FALSE(started) << Screen();
+    EXPECT_TRUE(battle->pc->IsPause());
+    EXPECT_TRUE(widgets::UIDriver::TextVisible("Disconnected")) << Screen();
+}
+
 TEST_F(HudScreen, TheChatInputIsThereWithOrWithoutTheOpeningCountdown) {
     for (const bool firstTime : {true, false}) {
         SCOPED_TRACE(firstTime ? "first spawn" : "taken up again");
