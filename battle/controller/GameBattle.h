@@ -250,6 +250,7 @@ protected:
     // The own team's and the enemy's score from a game-over message.
     std::pair<int, int> Scores(const all_msg::PB_WS_SC_GameOver* ps) const;
     void LoadBattleScene();
+    void LoadBattleSceneAtOnce(const std::string& scene);
     // Activations that came before the view existed; shown once it does.
     struct PendingActivation {
         ShipPtr ship;

@@ -129,13 +129,21 @@ void GameBattle::LoadBattleScene() {
         for (const auto& p : ReadyGameData::GetEmyPlayerList())
             if (p) enemy.push_back(std::make_shared<ResultData>(std::make_shared<PhysicsShipObj>(*p), -1, -1, nullptr, mode, mapName));
         if (pick) pick->ShowBattleInfoPop(ally, enemy, static_cast<int>(ReadyGameData::GetGameInfo()->map_id()));
-        else engine::SceneManager::LoadScene(scene);
+        else LoadBattleSceneAtOnce(scene);
     } else if (engine::GameObject::Find("LoadAssert(Clone)")) {
         FlowSeam::loadingForwardScene = scene;
         FlowSeam::loadingCanForward = true;
     } else {
-        engine::SceneManager::LoadScene(scene);
+        LoadBattleSceneAtOnce(scene);
     }
+}
+
+void GameBattle::LoadBattleSceneAtOnce(const std::string& scene) {
+    // Straight into the battle (one taken up again has no ship pick): the
+    // screen left behind lies over the HUD until its controls answer, as the
+    // ship pick's and the loading screen's capture do.
+    FlowSeam::ScreenShoot();
+    engine::SceneManager::LoadScene(scene);
 }
 
 void GameBattle::StartRun(const MsgPtr<all_msg::PB_WS_SC_DynamicGameInfo>& info) {

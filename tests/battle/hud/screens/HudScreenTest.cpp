@@ -1447,6 +1447,41 @@ TEST_F(HudScreen, TheOpeningCountdownStopsWhenTheLinkIsLost) {
     EXPECT_TRUE(widgets::UIDriver::TextVisible("Disconnected")) << Screen();
 }
 
+// A battle taken up again has no opening countdown, and its controls answer a second after the
+// own ship comes in. Until then the screen the player came from lies over the HUD, as the ship
+// pick's and the loading screen's do: he never meets buttons that do not answer.
+TEST_F(HudScreen, ABattleTakenUpAgainLiesUnderTheLastScreenUntilItsControlsAnswer) {
+    struct Held {
+        decltype(FlowSeam::screenShoot) take = FlowSeam::screenShoot;
+        decltype(FlowSeam::heldScreenShoot) held = FlowSeam::heldScreenShoot;
+        decltype(FlowSeam::destoryShoot) drop = FlowSeam::destoryShoot;
+        ~Held() {
+            FlowSeam::screenShoot = std::move(take);
+            FlowSeam::heldScreenShoot = std::move(held);
+            FlowSeam::destoryShoot = std::move(drop);
+        }
+    } restore;
+    std::shared_ptr<engine::Texture> shot;
+    FlowSeam::screenShoot = [&] {
+        shot = std::make_shared<engine::Texture>();
+        shot->name = "ScreenShoot";
+    };
+    FlowSeam::heldScreenShoot = [&] { return shot; };
+    FlowSeam::destoryShoot = [&] { shot.reset(); };
+    throughOpening = false;
+    Start(GM_TeamDeath, [](uint32_t, PB_WS_SC_PlayerInfo& p) { p.mutable_static_info()->set_is_first_time(false); });
+    std::string dead;
+    for (int step = 0; step < 30; ++step) {
+        ui.Seconds(0.1);
+        for (const auto& f : CheckGameScreen())
+            if (dead.empty() && f.kind == widgets::ScreenFinding::Kind::Unanswerable) dead = f.Line();
+    }
+    EXPECT_EQ(dead, "") << Screen();
+    EXPECT_FALSE(shot) << "the capture goes with the mask";
+    EXPECT_FALSE(battle->pc->IsPause());
+    EXPECT_EQ(Hub()->startUI->plays, 0);
+}
+
 TEST_F(HudScreen, TheChatInputIsThereWithOrWithoutTheOpeningCountdown) {
     for (const bool firstTime : {true, false}) {
         SCOPED_TRACE(firstTime ? "first spawn" : "taken up again");
