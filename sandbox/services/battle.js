@@ -1292,6 +1292,12 @@ class Battle {
         prepare_info: prepareInfo(me, p), static_info: staticInfo(me, p),
       });
     }
+    this.activeRecords(conn);
+  }
+
+  // Each ship as it stands at the current frame, for one connection.
+  activeRecords(conn) {
+    const s = this.s;
     for (const p of this.players) {
       conn.send('PB_WS_SC_PlayerInfo', {
         frame: s.remoteFrame, player_id: p.id, status: 'ACTIVE_PLAYER_STATUS',
@@ -1321,6 +1327,9 @@ class Battle {
     const s = this.s;
     conn.started = true;
     const running = this.phase === 'running';
+    // Whatever happened while a login again loaded its battle never reached it:
+    // each ship comes again as it stands now, before the relay takes it up here.
+    if (running) this.activeRecords(conn);
     // A login again's own start is not the recorded battle's: its replay already started.
     conn.send('PB_WS_SC_DynamicGameInfo', { local_frame: running ? this.frame : s.localFrame,
       remote_frame: running ? this.frame : s.remoteFrame, team1_score: 0, team2_score: 0 }, conn === this.recorder);

@@ -309,19 +309,25 @@ async function hitPointsTakenUp() {
       if (f === 5) api.send('PB_WS_SC_BattleEvent', { dst_pid: 1, reborn_secs: 1, dying_secs: 2, infos: [] });
       if (f === 6) api.send('PB_WS_SC_PlayerInfo', { frame: 6, player_id: 1, status: 'ACTIVE_PLAYER_STATUS',
         dynamic_info: { frame: 6, section: 1, drop_hp: 700, reborn_frames: 0, ms: api.players[1].ms } });
+      // Ship 3 takes a hit on every frame from 20 on, while the login again loads too.
+      if (f >= 20) api.send('PB_WS_SC_Explosion', { fire_player_id: 2, x: 0, y: 0, type: 'GUN_HE_CANNON', hitted_players: [hit(3, 1)] });
     } };\n`);
   const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '900', 'run-on': '1', 'prepare-ms': '20',
     'keep-ms': '3000', players: '4', scenario: file });
   const until = async (ok) => { for (let i = 0; i < 100 && !ok(); i++) await new Promise((r) => setTimeout(r, 20)); };
   await play({ port: info.port, userId: 'hp', timeoutMs: 5000, quitAfter: 10 });
   await until(() => battle.runningFor('hp'));
-  const again = await play({ port: info.port, userId: 'hp', timeoutMs: 5000, quitAfter: 2 });
+  // A login again that takes its time loading: what happened meanwhile comes
+  // with its start, each ship again as it stands at the frame the relay takes up.
+  const again = await play({ port: info.port, userId: 'hp', timeoutMs: 5000, quitAfter: 2, startAfterMs: 300 });
   await battle.stop();
   fs.unlinkSync(file);
-  const dyn = (pid) => again.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS' &&
-    (g.msg.player_id || 0) === pid).msg.dynamic_info;
+  const start = again.findIndex((g) => g.name === 'PB_WS_SC_DynamicGameInfo');
+  const dyn = (pid) => again.slice(0, start).reverse().find((g) => g.name === 'PB_WS_SC_PlayerInfo' &&
+    g.msg.status === 'ACTIVE_PLAYER_STATUS' && (g.msg.player_id || 0) === pid).msg.dynamic_info;
   const at = dyn(0).frame;
-  assert.ok(at > 10, `the records stand at the login's frame (${at})`);
+  assert.strictEqual(at, again[start].msg.remote_frame, 'the records stand at the frame the relay takes up');
+  assert.ok(at > 10, `taken up where the battle ran on to (${at})`);
   // Ship 1 repairs 5 * 1000 / 99 = 50 on each 50th frame after its rebirth at 6.
   let repairs = 0;
   for (let f = 7; f < at; f++) if (f % 50 === 0) repairs++;
@@ -330,7 +336,7 @@ async function hitPointsTakenUp() {
     [1040, 0, 250],                          // hit to its maximum 1000, then 40 more once level 2 made it 1050
     [Math.max(0, 700 - 50 * repairs), 0, 0], // reborn with 700 lost
     [1000, 2 + 600 - at, 0],                 // sunk at 2 for 60 s
-    [60, 0, 0],                              // its kill's reward healed 40
+    [60 + at - 20, 0, 0],                    // its kill's reward healed 40; one more lost on each frame from 20
   ]);
 }
 
