@@ -996,6 +996,8 @@ class Battle {
   // A ship brought back comes up from where it sank: on the surface, no dive running,
   reborn(info) {
     const p = this.players[Number(info.player_id) || 0];
+    // ... where its record puts it, until it reports itself again,
+    if (p && info.dynamic_info && info.dynamic_info.ms) { p.bornMs = Object.assign({}, info.dynamic_info.ms); p.lastMs = null; }
     // ... with the hit points and experience its record gives, alive unless they are all lost.
     if (p) {
       const d = info.dynamic_info || {};
@@ -1301,8 +1303,11 @@ class Battle {
     for (const p of this.players) {
       conn.send('PB_WS_SC_PlayerInfo', {
         frame: s.remoteFrame, player_id: p.id, status: 'ACTIVE_PLAYER_STATUS',
+        // A person's ship where it last reported itself since it was born; a
+        // robot's is not followed here (the clients steer it from its spawn).
         // A player whose connection ended sails on server-steered: shown so to one who comes in later.
-        dynamic_info: { frame: s.remoteFrame, section: p.section, ms: Object.assign({ pid: p.id }, p.ms), managed: !!p.left,
+        dynamic_info: { frame: this.frame, section: p.section, ms: Object.assign({ pid: p.id }, p.lastMs || p.bornMs || p.ms),
+          managed: !!p.left,
           kill_cnt: p.killCnt || 0, dead_cnt: p.deadCnt || 0, assist_cnt: p.assistCnt || 0,
           // A login again finds each ship as hurt as the others see it, a sunk one
           // waiting for its rebirth.

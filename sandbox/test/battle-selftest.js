@@ -129,6 +129,7 @@ async function main() {
   await diveTakenUp();
   await effectsTakenUp();
   await hitPointsTakenUp();
+  await placeTakenUp();
   await takenBackWhileOthersPlay();
   await lobbyFleet();
   await tutorialShip();
@@ -338,6 +339,26 @@ async function hitPointsTakenUp() {
     [1000, 2 + 600 - at, 0],                 // sunk at 2 for 60 s
     [60 + at - 20, 0, 0],                    // its kill's reward healed 40; one more lost on each frame from 20
   ]);
+}
+
+// Taken up again after sailing off: the own ship comes back where it last
+// reported itself, not at its spawn; a robot, which the clients steer, at its spawn.
+async function placeTakenUp() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '10', 'over-frame': '400', 'run-on': '1', 'prepare-ms': '20',
+    'keep-ms': '3000' });
+  const until = async (ok) => { for (let i = 0; i < 100 && !ok(); i++) await new Promise((r) => setTimeout(r, 20)); };
+  let n = 0;
+  const first = await play({ port: info.port, userId: 'pl', timeoutMs: 5000, quitAfter: 6, onFrame(name, msg, send) {
+    if (name === 'PB_WS_MoveCmdExs' && ++n === 3) send('PB_WS_MoveState', { pid: 0, x: -31.5, y: 118, ang: 0.5, ang_vel: 0, line_vel_x: 1, line_vel_y: 0, view_ang: 0 });
+  } });
+  await until(() => battle.runningFor('pl'));
+  const again = await play({ port: info.port, userId: 'pl', timeoutMs: 5000, quitAfter: 2 });
+  await battle.stop();
+  const ms = (got, pid) => got.find((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS' &&
+    (g.msg.player_id || 0) === pid).msg.dynamic_info.ms;
+  const at = (m) => [m.x, m.y, m.ang];
+  assert.deepStrictEqual(at(ms(again, 0)), [-31.5, 118, 0.5], 'the own ship where it last was');
+  assert.deepStrictEqual(at(ms(again, 1)), at(ms(first, 1)), 'the robot at its spawn');
 }
 
 // Taken up again while its ship burns and dives: the own active record lists
