@@ -1039,8 +1039,11 @@ async function leftShownManaged() {
   const again = await play({ port: info.port, userId: 'kit', timeoutMs: 5000 });
   const names = new Map(again.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.static_info)
     .map((g) => [g.msg.player_id || 0, g.msg.static_info.user_data.nickname]));
-  const managed = again.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS')
+  // Each ship's records come at the login and again at its start: every one of them says so.
+  const records = again.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS')
     .map((g) => [names.get(g.msg.player_id || 0), !!g.msg.dynamic_info.managed]);
+  assert.ok(records.length >= 3, `records (${records.length})`);
+  const managed = [...new Map(records.map((r) => [r.join(), r])).values()];
   assert.deepStrictEqual(managed.sort(), [['Ivy', true], ['Jon', false], ['Kit', false]]);
   await jon;
   await battle.stop();
