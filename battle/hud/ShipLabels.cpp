@@ -313,7 +313,7 @@ void ShipUIMag::LateUpdate() {
     const bool sameView = hasView_ && view == lastView_;
     if (!sameView) {
         if (!hasView_ || view.camRot != lastView_.camRot)
-            face_ = engine::Quaternion::LookRotation(camT.forward(), engine::Vector3::up());
+            face_ = Face(camT);
         lastView_ = view;
         hasView_ = true;
     }
@@ -365,6 +365,16 @@ void ShipUIMag::LateUpdate() {
     for (int i = 0; i < n; ++i) sorts[static_cast<size_t>(i)].ui->SetUIDepth(i, n);
 }
 
+// The labels face the screen upright by the world's up; a camera looking
+// straight down (or up) leaves no such up, and its own up keeps the labels
+// level on the screen rather than turned a quarter round.
+engine::Quaternion ShipUIMag::Face(const engine::Transform& camT) {
+    const engine::Vector3 fwd = camT.forward();
+    if (engine::Vector3::Cross(engine::Vector3::up(), fwd).magnitude() < 1e-3f * fwd.magnitude())
+        return engine::Quaternion::LookRotation(fwd, camT.up());
+    return engine::Quaternion::LookRotation(fwd, engine::Vector3::up());
+}
+
 // Faces the label to the camera, scales and lifts it with the ship's distance.
 void ShipUIMag::Place(Entry& e, engine::Transform& t, engine::Vector3 camPos, engine::Quaternion face) {
     // The parent's turn was just read into the entry: SetRotation's own sums
@@ -397,7 +407,7 @@ void ShipUIMag::PlaceShown(std::int64_t key) {
     e.shipPos = ship->position();
     const engine::Transform* parent = ui->transform().parent();
     e.parentRot = parent ? parent->rotation() : engine::Quaternion::identity();
-    Place(e, ui->transform(), camT.position(), engine::Quaternion::LookRotation(camT.forward(), engine::Vector3::up()));
+    Place(e, ui->transform(), camT.position(), Face(camT));
     e.placed = false;  // worked out from the camera of the moment: the next pass takes it again
 }
 

@@ -178,6 +178,7 @@ private:
     std::vector<Pass> pass_;  // the pass's labels (kept: no allocation per frame)
     friend class ShipUI;
     void Place(Entry& e, engine::Transform& t, engine::Vector3 camPos, engine::Quaternion face);
+    static engine::Quaternion Face(const engine::Transform& camT);
     // A label shown outside the pass: placed from the camera as it is now.
     void PlaceShown(std::int64_t key);
 };

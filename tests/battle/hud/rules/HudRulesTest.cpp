@@ -544,6 +544,21 @@ TEST_F(LabelManager, EachChangeOfCameraShipOrLabelIsTakenAtOnce) {
     ExpectPlaced(1, "and at the next pass");
 }
 
+// The record camera may look straight down (or up): the label still lies
+// level on the screen, by the camera's own up, at any yaw.
+TEST_F(LabelManager, ALabelUnderACameraLookingStraightDownLiesLevelOnTheScreen) {
+    const struct {
+        float pitch, yaw;
+    } views[] = {{90, 0}, {90, 30}, {90, 215}, {270, 120}, {60, 30}};
+    cam->transform().SetPosition({0, 80, 0});
+    for (const auto& v : views) {
+        SCOPED_TRACE(testing::Message() << "pitch " << v.pitch << " yaw " << v.yaw);
+        cam->transform().SetRotation(engine::Quaternion::Euler(v.pitch, v.yaw, 0));
+        eng->Run(1);
+        EXPECT_LT(engine::Quaternion::Angle(labels[0]->transform().rotation(), cam->transform().rotation()), 0.5f);
+    }
+}
+
 // A box wall of the map, centred at (cx, cy).
 SVGObject WallBox(float cx, float cy, float hw, float hh, const char* tag) {
     std::vector<DB::QV::b2PolygonShape> s;
