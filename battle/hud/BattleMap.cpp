@@ -180,9 +180,14 @@ void BattleMap::InitBattleMap(const std::vector<std::shared_ptr<ViewShipObj>>& s
     float ringBase = 150.0f;
     auto* line = mapTexLine.get();
     auto* icon = controlPoint.get();
+    // A map the tables do not hold, or one without a route picture, draws no route line.
+    const bool route = map && !map->minimapLine.empty();
     if (mode == all_msg::GM_Escort) {
-        if (line) {
-            line->spriteName = map ? map->minimapLine : "";
+        if (line && !route) {
+            line->spriteName.clear();
+            line->SetAlpha(0.0f);
+        } else if (line) {
+            line->spriteName = map->minimapLine;
             line->SetAlpha(1.0f);
             line->MakePixelPerfect();
             const float w = mapTexSize.x, h = mapTexSize.y;

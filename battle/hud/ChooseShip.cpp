@@ -545,6 +545,10 @@ void BattleInfoPop::FillMapCard(engine::GameObject* card, const MapInfo* map, co
     Text(Child(card, "LabelDesc"), UIServices::Translate(FontDB::GetGameModeHint(mode, team)));
     engine::GameObject* texGo = Child(card, "TextureMap");
     auto* tex = texGo ? texGo->GetComponent<widgets::Texture>() : nullptr;
+    // The route is a picture of the map's own: a map the tables do not hold
+    // (or one drawn without a route) shows none, not the line's bare frame.
+    if (!map || map->minimapLine.empty())
+        if (engine::GameObject* lineGo = texGo ? Child(texGo, "MapLine") : nullptr) Shown(lineGo, false);
     if (!map || !tex) return;
     const float w = map->minimapSize && map->minimapSize->size() >= 4 ? (*map->minimapSize)[2] : 0;
     const float h = map->minimapSize && map->minimapSize->size() >= 4 ? (*map->minimapSize)[3] : 0;
@@ -563,7 +567,7 @@ void BattleInfoPop::FillMapCard(engine::GameObject* card, const MapInfo* map, co
     engine::GameObject* lineGo = Child(texGo, "MapLine");
     auto* line = lineGo ? lineGo->GetComponent<widgets::Sprite>() : nullptr;
     if (!line) return;
-    if (mode != all_msg::GM_Escort) {
+    if (mode != all_msg::GM_Escort || map->minimapLine.empty()) {
         Shown(lineGo, false);
         return;
     }

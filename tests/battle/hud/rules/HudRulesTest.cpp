@@ -24,6 +24,7 @@
 #include "battle/view/CannonObject.h"
 #include "battle/view/ViewObjects.h"
 #include "core/GameConfig.h"
+#include "core/MapInfo.h"
 #include "core/TextTool.h"
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
@@ -556,6 +557,30 @@ TEST_F(LabelManager, ALabelUnderACameraLookingStraightDownLiesLevelOnTheScreen) 
         cam->transform().SetRotation(engine::Quaternion::Euler(v.pitch, v.yaw, 0));
         eng->Run(1);
         EXPECT_LT(engine::Quaternion::Angle(labels[0]->transform().rotation(), cam->transform().rotation()), 0.5f);
+    }
+}
+
+// The tactical map's escort route is the map's own picture: a map the tables
+// do not hold, or one without a route picture, draws no line at all.
+TEST_F(HudComponents, TheEscortRouteLineIsDrawnOnlyFromTheMapsRoutePicture) {
+    MapInfo withRoute, without;
+    withRoute.minimapLine = "minimap_line_straits";
+    const struct {
+        const char* what;
+        const MapInfo* map;
+        bool drawn;
+    } cases[] = {{"a map the tables do not hold", nullptr, false}, {"a map without a route", &without, false},
+                 {"a map with its route", &withRoute, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* map = Make<BattleMap>("Map");
+        auto* line = engine::GameObject::Create("Line", &map->transform())->AddComponent<widgets::Sprite>();
+        line->SetDimensions(256, 256);
+        map->mapTexLine = line;
+        map->InitBattleMap({}, nullptr, all_msg::TEAM_1, c.map, all_msg::GM_Escort, false);
+        EXPECT_EQ(line->alpha() > 0.0f, c.drawn);
+        EXPECT_EQ(line->spriteName, c.drawn ? "minimap_line_straits" : "");
+        engine::DestroyImmediate(&map->gameObject());
     }
 }
 

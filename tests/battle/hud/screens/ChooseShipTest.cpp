@@ -772,6 +772,27 @@ TEST_F(PickTeam, ACardShowsTheShipOfItsIdWhereIdsAreNotTheTablesRows) {
     EXPECT_EQ(SpriteOf("SpriteCB/ItemInfo/ItemType/SpriteStar"), SpriteOf("SpriteBB/ScrollShip/GridShip/1/ItemSelect/ItemType/SpriteStar"));
 }
 
+// An escort battle on a map the tables do not hold (or one drawn without a
+// route): the card shows no route line, not the line's bare frame.
+TEST_F(PickTeam, TheMapCardShowsNoRouteWithoutTheMapsRoutePicture) {
+    auto t = engine::Resources::LoadTemplate(ChooseShip::INFO_TEMPLATE);
+    engine::GameObject* go = t ? t->Instantiate(&panelGo->transform()) : nullptr;
+    ASSERT_TRUE(go);
+    ui.Frames(1);
+    engine::GameObject* card = widgets::UIDriver::Find("PopBattleInfo/ItemMap");
+    ASSERT_TRUE(card);
+    MapInfo without;
+    without.minimap = "minimap_straits";
+    without.minimapSize = std::vector<float>{256, 160, 2000, 1000};
+    for (const MapInfo* map : std::vector<const MapInfo*>{nullptr, &without}) {
+        SCOPED_TRACE(map ? "no route picture" : "unknown map");
+        BattleInfoPop::FillMapCard(card, map, "", GM_Escort, TEAM_1, nullptr);
+        ui.Frames(1);
+        EXPECT_EQ(TextOf("ItemMap/LabelDesc"), "ESCORT THE PAYLOAD");
+        EXPECT_FALSE(Shown("TextureMap/MapLine"));
+    }
+}
+
 TEST_F(PickTeam, TheBattleInformationShowsTheMapCardAndEveryRowOfBothTeams) {
     auto t = engine::Resources::LoadTemplate(ChooseShip::INFO_TEMPLATE);
     engine::GameObject* go = t ? t->Instantiate(&panelGo->transform()) : nullptr;
