@@ -407,9 +407,9 @@ void GameReplay::CheckDryBeforeStart(float dt) {
                      (state == BattleState::INIT ? "is matched" : "starts"));
 }
 
-void GameReplay::LeaveBeforeStart(const std::string& why) {
+void GameReplay::LeaveBeforeStart(const std::string& why, const std::string& told) {
     endedBeforeStart = true;
-    notStartedWhy = why;
+    notStartedWhy = told;
     BattlePanelMarks::replayUnplayable = true;
     Outlog::Warn(why + "; back to the lobby");
     SetState(BattleState::FREE);
@@ -467,7 +467,8 @@ void GameReplay::OnMatch(bool b, const MsgPtr<all_msg::PB_WS_SC_StaticGameInfo>&
     // A recording of a sea this client does not have cannot be shown: it is a
     // recording that cannot be played, not a lost link to restart from.
     if (!engine::SceneManager::Exists(scene)) {
-        LeaveBeforeStart("replay of map " + std::to_string(gi->map_id()) + ", which has no battle scene here");
+        const std::string why = "replay of map " + std::to_string(gi->map_id()) + ", which has no battle scene here";
+        LeaveBeforeStart(why, why);
         return;
     }
     Init();

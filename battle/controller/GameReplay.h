@@ -178,6 +178,7 @@ public:
     // True when the content ran out before its battle started, or its battle's
     // scene is not in this client; the replay left.
     bool endedBeforeStart = false;
+    // Why it could not start, when not because its frames ran out.
     std::string notStartedWhy;
 
     // The engine's time scale by default; tests and the bench set their own.
@@ -192,7 +193,8 @@ private:
     void CheckStall(float dt);
     void CheckDryBeforeStart(float dt);
     // The replay cannot start: back to the lobby, whose list says so.
-    void LeaveBeforeStart(const std::string& why);
+    // `told` is what the run says of it; empty: its frames ended.
+    void LeaveBeforeStart(const std::string& why, const std::string& told = {});
     float dryBeforeStart = 0.0f;
     int lastFrame = -1;
     float stalled = 0.0f;
