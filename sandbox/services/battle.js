@@ -205,6 +205,8 @@ function settle(cli) {
     runOn: num(o['run-on'], 20),
     keepMs: Math.max(0, num(o['keep-ms'], 0)),
     prepareFrames: num(o['prepare-frames'], 300),
+    // The score a side plays to: kills of the team battle and won capture points count up to it.
+    matchPoint: Math.max(0, num(o['match-point'], 10)),
     prepareMs: num(o['prepare-ms'], 300),
     robotPicks: Math.max(0, num(o['robot-picks'], 0)),
     joinMs: num(o['join-ms'], 10000),
@@ -1264,7 +1266,7 @@ class Battle {
     const s = this.s;
     const g = {
       mid: this.mid, type: 'GT_BATTLE', mode: s.mode, level: 1, map_id: s.mapId,
-      total_frames: s.totalFrames, sight_dis: 60, match_point: 0, region: 'local', sonar_dis: 20,
+      total_frames: s.totalFrames, sight_dis: 60, match_point: s.matchPoint, region: 'local', sonar_dis: 20,
     };
     if (prepare) Object.assign(g, { prepare_frames: s.prepareFrames, room_state: 'ROOM_STATE_PREPARE' });
     return g;

@@ -140,6 +140,7 @@ async function main() {
   await countedScores();
   await leftShownManaged();
   await accountLegion();
+  await matchPoints();
   console.log('battle self-test passed:', names.length, 'frames');
 }
 
@@ -1063,3 +1064,15 @@ async function accountLegion() {
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });
+
+// The score a side plays to, in both game descriptions: ten kills by default
+// (a team battle's kills count up to it; at 0 no kill would ever score).
+async function matchPoints() {
+  for (const [opts, want] of [[{}, 10], [{ 'match-point': '3' }, 3]]) {
+    const info = await battle.start(Object.assign({ host: '127.0.0.1', 'frame-ms': '5', 'over-frame': '3', 'run-on': '1', 'prepare-ms': '20' }, opts));
+    const got = await play({ port: info.port, userId: 'mp', timeoutMs: 5000 });
+    await battle.stop();
+    const points = ['PB_WS_SC_PrepareGameInfo', 'PB_WS_SC_StaticGameInfo'].map((n) => got.find((g) => g.name === n).msg.match_point);
+    assert.deepStrictEqual(points, [want, want], JSON.stringify(opts));
+  }
+}
