@@ -36,6 +36,8 @@ function plane(id, fire, extra) {
 module.exports = {
   LONG,
   options: { players: 4, 'total-frames': 600 },
+  // Its board names ships that never sailed on purpose: the MVPs go out as written.
+  mvpsAsWritten: true,
   players: [
     { id: 0, ms: { x: -20, y: 0, ang: -Math.PI / 2 } },
     { id: 1, ms: { x: 0, y: 2, ang: -Math.PI / 2 } },

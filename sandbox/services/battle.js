@@ -1432,6 +1432,7 @@ class Battle {
       contain_point: 0, contain_percent: 0, exp_point: 100, exp_percent: 0.5,
     }));
     const msg = Object.assign({ frame: this.frame, team1_score: 1, team2_score: 0, player_scores: scores, winner_mvp: this.selfId }, body);
+    this.nameMvps(msg);
     this.broadcast('PB_WS_SC_GameOver', msg);
     // The replay ends with the game over: a replay reads its last frame there.
     this.over = msg.frame;
@@ -1445,6 +1446,27 @@ class Battle {
     this.report(msg);
     // Ended while nobody was connected: recorded, and not to be joined again.
     if (this.away) this.close();
+  }
+
+  // Each MVP is a player of this battle on its side: a script written for
+  // four ships may name one a smaller battle has not got, or one who plays
+  // on the other side here. Such a name goes to the side's best score line;
+  // a side without players (or a draw's name for nobody) names none.
+  nameMvps(msg) {
+    if (this.s.scenario.mvpsAsWritten) return;
+    const t1 = Number(msg.team1_score) || 0;
+    const t2 = Number(msg.team2_score) || 0;
+    const winner = t1 > t2 ? 'TEAM_1' : t2 > t1 ? 'TEAM_2' : null;
+    const byId = (id) => this.players.find((p) => p.id === Number(id));
+    const scoreOf = (id) => Number(((msg.player_scores || []).find((x) => Number(x.player_id || 0) === id) || {}).mvp_score) || 0;
+    for (const [field, side] of [['winner_mvp', winner], ['loser_mvp', winner && (winner === 'TEAM_1' ? 'TEAM_2' : 'TEAM_1')]]) {
+      const named = msg[field] === undefined || msg[field] === null ? null : byId(msg[field]);
+      if (named && (!side || named.team === side)) continue;
+      if (msg[field] === undefined || msg[field] === null) continue;
+      const best = side ? this.players.filter((p) => p.team === side)
+        .reduce((a, p) => (a && scoreOf(a.id) >= scoreOf(p.id) ? a : p), null) : null;
+      if (best) msg[field] = best.id; else delete msg[field];
+    }
   }
 
   modeNumber() {

@@ -141,6 +141,7 @@ async function main() {
   await leftShownManaged();
   await accountLegion();
   await matchPoints();
+  await mvpsOfTheBattle();
   console.log('battle self-test passed:', names.length, 'frames');
 }
 
@@ -1074,5 +1075,24 @@ async function matchPoints() {
     await battle.stop();
     const points = ['PB_WS_SC_PrepareGameInfo', 'PB_WS_SC_StaticGameInfo'].map((n) => got.find((g) => g.name === n).msg.match_point);
     assert.deepStrictEqual(points, [want, want], JSON.stringify(opts));
+  }
+}
+
+// The escort script is written for four ships (its MVPs players 1 and 2 or
+// 3); two people arranged into it still get MVPs that play in the battle, each
+// on its side: the winners' from team 1, the losers' from team 2.
+async function mvpsOfTheBattle() {
+  for (const [teams, mvps] of [[[1, 2], [0, 1]], [[1, 1], [1, 2]]]) {
+    const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '2', 'prepare-ms': '20', 'run-on': '1', scenario: 'escort' });
+    battle.arrange([{ userId: 'mv1', name: 'Ann', team: teams[0] }, { userId: 'mv2', name: 'Bo', team: teams[1] }], {});
+    const both = await Promise.all(['mv1', 'mv2'].map((userId) => play({ port: info.port, userId, timeoutMs: 20000 })));
+    await battle.stop();
+    for (const got of both) {
+      const teamOf = new Map(got.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.prepare_info)
+        .map((g) => [g.msg.player_id || 0, g.msg.prepare_info.team]));
+      const over = got.find((g) => g.name === 'PB_WS_SC_GameOver').msg;
+      assert.deepStrictEqual([over.winner_mvp || 0, over.loser_mvp || 0], mvps, JSON.stringify(teams));
+      assert.deepStrictEqual([teamOf.get(over.winner_mvp || 0), teamOf.get(over.loser_mvp || 0)], ['TEAM_1', 'TEAM_2']);
+    }
   }
 }
