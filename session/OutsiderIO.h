@@ -311,11 +311,14 @@ public:
     static std::string PlayerId();
 
     // --- reply readers ---
+    // `note`, when given, reads what the record cannot hold from the reply first.
     template <class T>
-    static Reader Ordinary(std::function<void(std::shared_ptr<T>)> cb) {
-        return [cb = std::move(cb)](std::shared_ptr<ResponsePackage> pkg) {
+    static Reader Ordinary(std::function<void(std::shared_ptr<T>)> cb,
+                           std::function<void(T&, const ResponsePackage&)> note = nullptr) {
+        return [cb = std::move(cb), note = std::move(note)](std::shared_ptr<ResponsePackage> pkg) {
             std::shared_ptr<T> r;
             if (!pkg || !pkg->ParseData(r)) return ReplyUse::Unreadable;
+            if (note) note(*r, *pkg);
             if (cb) cb(r);
             return ReplyUse::Answered;
         };

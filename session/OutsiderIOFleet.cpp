@@ -91,15 +91,11 @@ void OutsiderIO::RefreshShopMsg(RecordCb<RefreshShopRes> callback, const std::st
     NativeMgr& bridge = NativeMgr::Instance();
     // A null holiday is the server's word that the running one is over; a reply
     // without the member says nothing of it.
-    Reader read = [cb = std::move(callback)](std::shared_ptr<ResponsePackage> pkg) {
-        std::shared_ptr<RefreshShopRes> r;
-        if (!pkg || !pkg->ParseData(r)) return ReplyUse::Unreadable;
-        const auto* f = (*pkg)["festivalEvent"];
-        r->festivalEnded = f && f->is_null();
-        if (cb) cb(r);
-        return ReplyUse::Answered;
+    auto ended = [](RefreshShopRes& r, const ResponsePackage& pkg) {
+        const auto* f = pkg["festivalEvent"];
+        r.festivalEnded = f && f->is_null();
     };
-    Send("refreshShop", std::move(read), false,
+    Send("refreshShop", Ordinary<RefreshShopRes>(std::move(callback), ended), false,
          {P("id", id), P("channel", static_cast<int>(GameConfig::GAME_CHANNEL)), P("bundleId", bridge.GetBundleId()),
           P("deviceType", bridge.GetDeviceType()), P("language", CoreSeam::CurrentLanguage()),
           P("region", bridge.GetCountry())}, std::move(noReply));

@@ -322,11 +322,14 @@ void ShopPanel::ShowChestOffer(engine::Transform* grid, const std::string& key, 
 
 // --- diamonds and gold -----------------------------------------------------------------
 
+// The diamond section's template while a holiday runs (its made object's name begins with it).
+constexpr const char* kHolidayGems = "MenuShopGH";
+
 void ShopPanel::AddGem() {
     const Festival f = Holiday();
     const std::string n = f.LookName();
     const bool holiday = !n.empty();
-    engine::GameObject* section = MakeSection(gemIndex, holiday ? "MenuShopGH" : "MenuShopGem");
+    engine::GameObject* section = MakeSection(gemIndex, holiday ? kHolidayGems : "MenuShopGem");
     if (!section) return;
     engine::Transform* root = &section->transform();
     Text(root, "SpriteName/LabelName", "Diamonds");
@@ -389,7 +392,7 @@ void ShopPanel::FollowHoliday() {
     engine::GameObject* old = listMenu[gemIndex].get();
     if (!old) return;
     const bool holiday = !Holiday().LookName().empty();
-    if ((old->name.rfind("MenuShopGH", 0) == 0) == holiday) return;
+    if ((old->name.rfind(kHolidayGems, 0) == 0) == holiday) return;
     // The new section takes the old one's place in the list, before the gold.
     const int at = old->transform().GetSiblingIndex();
     engine::DestroyImmediate(old);
