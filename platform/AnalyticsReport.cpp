@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
@@ -22,6 +24,17 @@ bool AppEventOn() { return !AnalyticsSettings::Current().appEventAppId.empty(); 
 void Analytics(std::string op, std::vector<std::string> args, ReportParams params = {}) {
     if (!AnalyticsOn()) return;
     HostServices::Current().Record({"analytics", std::move(op), std::move(args), std::move(params)});
+}
+
+// The order a charge is reported by. The store channel's transaction field is
+// the store's whole purchase data, its token included: the services hear only
+// the store's order id from it. Any other text is the order number itself.
+std::string ChargeOrderId(const std::string& transaction) {
+    if (transaction.empty() || transaction.front() != '{') return transaction;
+    const auto data = nlohmann::json::parse(transaction, nullptr, false);
+    if (!data.is_object()) return transaction;
+    const auto id = data.find("orderId");
+    return id != data.end() && id->is_string() ? id->get<std::string>() : std::string();
 }
 
 // Shortest decimal text; an integral amount as plain digits.
@@ -323,7 +336,8 @@ void AnalyticsReport::PurchaseRecord(const std::string& item, int count, double 
     Analytics("purchase", {item, std::to_string(count), Number(price)});
 }
 
-void AnalyticsReport::ChargeBegin(const std::string& orderId, const std::string& key) {
+void AnalyticsReport::ChargeBegin(const std::string& transaction, const std::string& key) {
+    const std::string orderId = ChargeOrderId(transaction);
     StandInLog::Get().Add("AnalyticsReport::ChargeBegin", orderId + " " + key);
     if (!enable) return;
     // The amount is the shop table's, in the table's currency.
@@ -340,7 +354,8 @@ void AnalyticsReport::ChargeBegin(const std::string& orderId, const std::string&
     AppEventReport::OnPayRequest(orderId, key, amount, "CNY", gems, payment);
 }
 
-void AnalyticsReport::ChargeSuccess(const std::string& orderId) {
+void AnalyticsReport::ChargeSuccess(const std::string& transaction) {
+    const std::string orderId = ChargeOrderId(transaction);
     StandInLog::Get().Add("AnalyticsReport::ChargeSuccess", orderId);
     if (!enable) return;
     Analytics("chargeSuccess", {orderId});

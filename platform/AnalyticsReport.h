@@ -126,8 +126,9 @@ public:
     static void RewardRecord(double amount, const std::string& reason);
     static void PurchaseRecord(const std::string& item, int count, double price);
     static void Purchase(const std::string& item, int count, int amount) { PurchaseRecord(item, count, amount); }
-    static void ChargeBegin(const std::string& orderId, const std::string& key);
-    static void ChargeSuccess(const std::string& orderId);
+    // By the order id: the store's purchase data names its order and holds its token.
+    static void ChargeBegin(const std::string& transaction, const std::string& key);
+    static void ChargeSuccess(const std::string& transaction);
 
     // "4" above 9999, "3" from 1000, "2" from 201, "1" at 200, "0" below.
     static std::string AmountStatus(int amount);

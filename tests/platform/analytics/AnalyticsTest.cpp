@@ -144,6 +144,36 @@ TEST_F(Analytics, AChargeIsReportedOnceBegunAndItsSuccessOnlyForAnOrderBegunInTh
     EXPECT_EQ(app.back().params[1].second, "gem2");  // the app events keep the latest request
 }
 
+// The store channel's transaction field is the store's whole purchase data,
+// token included: the services hear the store's order id and never the token.
+TEST_F(Analytics, AStorePurchaseIsReportedByItsOrderIdAndItsTokenNeverLeaves) {
+    GameConfig::GAME_CHANNEL = GameChannel::GOOGLEPLAY;
+    AnalyticsReport::Init(profile);
+    HostServices::Current().calls.clear();
+    const std::string data = R"({"orderId":"GPA.1","productId":"gem1","purchaseToken":"tok-secret"})";
+    struct Case {
+        const char* transaction;
+        const char* reported;
+    };
+    const Case cases[] = {{data.c_str(), "GPA.1"}, {"yj-77", "yj-77"}, {"{not json", "{not json"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transaction);
+        HostServices::Current().calls.clear();
+        AnalyticsReport::ChargeBegin(c.transaction, "gem1");
+        AnalyticsReport::ChargeSuccess(c.transaction);
+        const auto a = Calls("analytics");
+        ASSERT_EQ(a.size(), 2u);
+        EXPECT_EQ(a[0].args[0], c.reported);
+        EXPECT_EQ(a[1].args, (std::vector<std::string>{c.reported}));
+        // The success still pairs with its request: the attribution's purchase event follows.
+        EXPECT_EQ(Calls("attribution").back().args[0], "af_purchase");
+        for (const ServiceCall& call : HostServices::Current().calls) {
+            for (const std::string& arg : call.args) EXPECT_EQ(arg.find("tok-secret"), std::string::npos) << call.op;
+            for (const auto& [k, v] : call.params) EXPECT_EQ(v.find("tok-secret"), std::string::npos) << k;
+        }
+    }
+}
+
 TEST(Tracker, MilestoneNamesAreUpperCaseAsciiAndEveryChestQualityReports) {
     TrellumSDK::events.clear();
     TrellumSDK::TrackDailyQuest(40);
