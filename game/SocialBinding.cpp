@@ -6,6 +6,7 @@
 #include "core/ShipOutside.h"
 #include "core/TextTool.h"
 #include "game/GameCore.h"
+#include "platform/host/HostSocial.h"
 #include "session/OutsiderIO.h"
 #include "session/records/ReplyRecords.h"
 #include "session/records/SubRecords.h"
@@ -20,6 +21,17 @@ void SocialBinding::Authorize(PlatformType platform, std::function<void(const Lo
     currentPlatform = platform;
     callback = std::move(cb);
     FlowSeam::DelayInvoke([] { SocialBinding::Instance().GetUserInfo(); }, 2.0f);
+}
+
+void SocialBinding::GetUserInfo() {
+    HostSocial::SignIn([](std::optional<HostSocialAccount> account) {
+        auto cb = SocialBinding::Instance().callback;  // it may start another sign-in
+        if (!cb) return TipTools::CloseMaskLoading();
+        if (!account) return cb(nullptr);
+        // The social ids ride beside the device's: the lobby tells the account by them.
+        const auto info = LoginInfo::CreateAccountByType(SocialPlatformType::FACEBOOK, account->openId, account->unionId);
+        cb(info.get());
+    });
 }
 
 void SocialBinding::GetSocialInfo(const LoginInfo* info) {

@@ -1,8 +1,8 @@
 #pragma once
 // Binds the game account to a social login account through the lobby, with
 // the dialogs for an account already bound, bound to another game account,
-// or a game account bound to another social account. The social sign-in step
-// itself is empty on this platform, so nothing starts the flow yet.
+// or a game account bound to another social account. The social sign-in is
+// the phone's (the host's on the desktop); nothing starts the flow yet.
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +27,8 @@ public:
 
     void BindSocial(PlatformType platform);
     void Authorize(PlatformType platform, std::function<void(const LoginInfo*)> cb);
-    void GetUserInfo() {}
+    // Asks the phone's social sign-in; its account, or none, goes to `callback`.
+    void GetUserInfo();
     // The social identity found (none: cancelled or failed).
     void GetSocialInfo(const LoginInfo* info);
     void FindSocialCallback(const Social& social);

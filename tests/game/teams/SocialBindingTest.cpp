@@ -5,6 +5,7 @@
 #include "../flow/FlowFixture.h"
 
 #include "game/SocialBinding.h"
+#include "platform/host/HostSocial.h"
 #include "session/LoginInfo.h"
 #include "session/OutsiderIO.h"
 #include "session/Player.h"
@@ -147,6 +148,51 @@ TEST_F(Binding, OnlyAnAcceptedBindingTakesTheSocialAccount) {
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->loginType, c.bound ? 1 : 0);  // the social identity is saved only when bound
         EXPECT_EQ(core->loginInfo->loginType, c.bound ? 1 : 0);
+    }
+}
+
+// A binding asks the phone's social sign-in: no such service on the host, or
+// the player backing out, ends it with the mask closed; an account found is
+// looked up with the lobby by its ids, the mask up until the lobby answers.
+TEST_F(Binding, ThePhonesSocialSignInAnswersEveryBinding) {
+    std::vector<std::function<void()>> later;
+    FlowSeam::delayInvoke = [&](std::function<void()> f, float) { later.push_back(std::move(f)); };
+    struct Unset {
+        ~Unset() {
+            FlowSeam::delayInvoke = nullptr;
+            HostSocial::signIn = nullptr;
+        }
+    } unset;
+    struct Case {
+        const char* what;
+        std::function<void(HostSocial::Answer)> host;
+        bool looksUp;
+    };
+    const Case cases[] = {
+        {"no social sign-in on the host", nullptr, false},
+        {"backed out", [](HostSocial::Answer a) { a(std::nullopt); }, false},
+        {"signed in", [](HostSocial::Answer a) { a(HostSocialAccount{"open-7", "union-7"}); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TipTools::CloseMaskLoading();
+        sent.clear();
+        later.clear();
+        HostSocial::signIn = c.host;
+        const int asked = HostSocial::asked;
+        SocialBinding::Instance().BindSocial({});
+        EXPECT_TRUE(TipTools::maskShown);
+        ASSERT_EQ(later.size(), 1u);  // the sign-in is asked a moment later
+        later[0]();
+        Pump();
+        EXPECT_EQ(HostSocial::asked, asked + 1);
+        EXPECT_EQ(TipTools::maskShown, c.looksUp);
+        ASSERT_EQ(sent.size(), c.looksUp ? 1u : 0u);
+        if (c.looksUp) {
+            EXPECT_EQ(sent[0].path, "findSocial");
+            EXPECT_EQ(sent[0].params["gameId"].value("openId", ""), "open-7");
+            EXPECT_EQ(sent[0].params["gameId"].value("unionId", ""), "union-7");
+        }
     }
 }
 
