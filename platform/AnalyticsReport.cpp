@@ -27,14 +27,17 @@ void Analytics(std::string op, std::vector<std::string> args, ReportParams param
 }
 
 // The order a charge is reported by. The store channel's transaction field is
-// the store's whole purchase data, its token included: the services hear only
-// the store's order id from it. Any other text is the order number itself.
+// the store's whole purchase data, its token included: the services hear the
+// store's order id from it, or (a purchase the store gave no order id, as its
+// test purchases) the data without the token. Any other text is the order number itself.
 std::string ChargeOrderId(const std::string& transaction) {
     if (transaction.empty() || transaction.front() != '{') return transaction;
-    const auto data = nlohmann::json::parse(transaction, nullptr, false);
+    auto data = nlohmann::json::parse(transaction, nullptr, false);
     if (!data.is_object()) return transaction;
     const auto id = data.find("orderId");
-    return id != data.end() && id->is_string() ? id->get<std::string>() : std::string();
+    if (id != data.end() && id->is_string() && !id->get<std::string>().empty()) return id->get<std::string>();
+    data.erase("purchaseToken");
+    return data.dump();
 }
 
 // Shortest decimal text; an integral amount as plain digits.

@@ -155,7 +155,12 @@ TEST_F(Analytics, AStorePurchaseIsReportedByItsOrderIdAndItsTokenNeverLeaves) {
         const char* transaction;
         const char* reported;
     };
-    const Case cases[] = {{data.c_str(), "GPA.1"}, {"yj-77", "yj-77"}, {"{not json", "{not json"}};
+    // A test purchase of the store carries no order id: named by the rest of its data.
+    const std::string bare = R"({"productId":"gem1","purchaseTime":5,"purchaseToken":"tok-secret"})";
+    const Case cases[] = {{data.c_str(), "GPA.1"},
+                          {bare.c_str(), R"({"productId":"gem1","purchaseTime":5})"},
+                          {"yj-77", "yj-77"},
+                          {"{not json", "{not json"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.transaction);
         HostServices::Current().calls.clear();
