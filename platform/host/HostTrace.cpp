@@ -6,6 +6,7 @@
 #include "platform/host/HostActivity.h"
 #include "platform/host/HostNotify.h"
 #include "platform/host/HostOpener.h"
+#include "platform/host/HostVoice.h"
 
 void HostTrace::Install(std::function<void(const std::string&)> print) {
     if (!print) {
@@ -13,10 +14,12 @@ void HostTrace::Install(std::function<void(const std::string&)> print) {
         HostActivity::trace = nullptr;
         HostOpener::onOpen = nullptr;
         TrellumSDK::trace = nullptr;
+        HostVoice::trace = nullptr;
         return;
     }
     HostNotify::trace = print;
     HostActivity::trace = print;
+    HostVoice::trace = print;
     TrellumSDK::trace = [print](const std::string& name) { print("tracker " + name); };
     HostOpener::onOpen = [print](const HostOpener::Opened& o) {
         switch (o.kind) {

@@ -32,7 +32,11 @@ public:
     }
     static constexpr size_t KEEP = 2000;
     static constexpr const char* VERSION = "2.9.1";
+    // Told each call by name, a join with its channel (never the application
+    // id); the executable's print (HostTrace). Empty: nothing.
+    static inline std::function<void(const std::string&)> trace;
     void Record(std::string op, std::vector<std::string> args = {}) {
+        if (trace) trace("voice " + op + (op == "joinChannel" && !args.empty() ? " " + args[0] : std::string()));
         if (op == "setLogFilter" && !args.empty()) logFilter = std::stoi(args[0]);
         if (calls.size() >= KEEP) calls.pop_front();
         calls.push_back({op, args});

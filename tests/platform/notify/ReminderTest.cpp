@@ -19,6 +19,7 @@
 #include "platform/host/HostNotify.h"
 #include "platform/host/HostOpener.h"
 #include "platform/host/HostTrace.h"
+#include "platform/host/HostVoice.h"
 
 namespace {
 
@@ -128,6 +129,10 @@ TEST_F(Reminders, TheHostTellsWhatItIsHandedLineByLineAndNothingOnceUnhooked) {
          {"share (no picture) https://keelhorn.invalid/ \"\""}},
         {[] { HostOpener::OpenUrl("https://keelhorn.invalid/terms"); }, {"browser https://keelhorn.invalid/terms"}},
         {[] { TrellumSDK::TrackEvent("pvp_won"); }, {"tracker PVP_WON"}},
+        // The voice engine's calls by name, a join with its channel; the application id stays out.
+        {[] { HostVoice::Current().Record("create", {"0123456789abcdef0123456789abcdef"}); }, {"voice create"}},
+        {[] { HostVoice::Current().Record("joinChannel", {"ab122", "keelhorn", "0"}); }, {"voice joinChannel ab122"}},
+        {[] { HostVoice::Current().Record("enableLocalAudio", {"true"}); }, {"voice enableLocalAudio"}},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         lines.clear();
@@ -139,6 +144,7 @@ TEST_F(Reminders, TheHostTellsWhatItIsHandedLineByLineAndNothingOnceUnhooked) {
     push.ResetNotify();
     TrellumSDK::TrackEvent("PVP_BATTLE");
     HostOpener::OpenUrl("https://keelhorn.invalid/");
+    HostVoice::Current().Record("leaveChannel");
     EXPECT_TRUE(lines.empty());
     HostOpener::Clear();
 }
