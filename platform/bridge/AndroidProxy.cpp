@@ -579,6 +579,10 @@ void AndroidProxy::PaySuccess(const std::vector<std::string>& parts) {
         EndPurchase(true);
         return;
     }
+    if (storedTokens_.count(parts[2])) {
+        Outlog::Debug("store answer for a purchase already stored");
+        return;
+    }
     const std::string bundle = GetBundleId().value_or("");
     waitProcOrder = StoreOrder{bundle, productId, parts[1], parts[3], "", parts[2]};
     StoreWaitOrder();
@@ -618,7 +622,10 @@ void AndroidProxy::StoreWaitOrder() {
             EndPurchase(true);
             return;
         }
-        if (Channel() == GameChannel::GOOGLEPLAY) FinishTransaction(order.transKey);
+        if (Channel() == GameChannel::GOOGLEPLAY) {
+            storedTokens_.insert(order.transKey);
+            FinishTransaction(order.transKey);
+        }
         if (startOrder) {
             startOrder([this] {
                 buying = false;
@@ -639,8 +646,10 @@ void AndroidProxy::ReloadFaildReceipt(const std::string& list) {
         const std::vector<std::string> f = Split(entry, "*");
         if (f.size() < 4 || f[0].empty()) continue;
         const StoreOrder order{bundle, f[0], f[1], f[3], "", f[2]};
-        saveOrder(order, [token = order.transKey](bool stored) {
-            if (stored) FinishTransaction(token);
+        saveOrder(order, [this, token = order.transKey](bool stored) {
+            if (!stored) return;
+            storedTokens_.insert(token);
+            FinishTransaction(token);
         });
     }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/bridge/ChannelSdk.h"
@@ -132,4 +133,7 @@ private:
     float retryIn_ = -1;         // seconds to the next login attempt; < 0: none
     float retryDelay_ = 0;
     float restartIn_ = -1;       // the host's "ReStart": a new login 2 s later
+    // Tokens of the store purchases whose orders the lobby stored: the store
+    // may deliver one again, late, and it is not the purchase under way.
+    std::set<std::string> storedTokens_;
 };

@@ -134,6 +134,35 @@ TEST_F(Store, AnOrderNotStoredOrAStoreFailureEndsThePurchaseAndLeavesTheTransact
     EXPECT_EQ(Host().CountActivity("pay"), 2);
 }
 
+// The store delivers a purchase it was told was done once more (the same
+// receipt, late) while the next purchase waits on the store: it is not taken
+// for the next one, whose own answer is stored and finished.
+TEST_F(Store, AStoredPurchaseDeliveredAgainIsNotTakenForTheNextOne) {
+    NativeMgr::Instance().BuyProduct("gem1", nullptr);
+    Host().SendOrder({"PaySuccess", data, "tok-fixture-1", "receipt-fixture-1"});
+    Deliver();
+    ASSERT_EQ(saved.size(), 1u);
+    saveReplies[0](true);
+    runOver();
+    ASSERT_FALSE(Proxy().buying);
+
+    NativeMgr::Instance().BuyProduct("gem2", nullptr);
+    Host().SendOrder({"PaySuccess", data, "tok-fixture-1", "receipt-fixture-1"});  // the first, again
+    Deliver();
+    EXPECT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(Proxy().buying);
+    const std::string second = R"({"orderId":"GPA.2","productId":"gem2","purchaseToken":"tok-fixture-2"})";
+    Host().SendOrder({"PaySuccess", second, "tok-fixture-2", "receipt-fixture-2"});
+    Deliver();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1].productKey, "gem2");
+    EXPECT_EQ(saved[1].transKey, "tok-fixture-2");
+    saveReplies[1](true);
+    EXPECT_EQ(Host().activityCalls.back().args.at(0), "tok-fixture-2");
+    runOver();
+    EXPECT_EQ(Host().CountActivity("finishTransaction"), 2);
+}
+
 TEST_F(Store, UnfinishedReceiptsAreStoredAgainAndEachFinishedWithItsOwnToken) {
     Host().SendOrder({"ReloadFaildReceipt", "gem1*{\"orderId\":\"a\"}*tok-a*rc-a#gem2*{\"orderId\":\"b\"}*tok-b*rc-b"});
     Deliver();
