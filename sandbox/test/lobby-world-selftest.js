@@ -262,6 +262,18 @@ assert(typeof gift.mailId === 'string' && gift.mailId);
 assert.deepStrictEqual([gift.content.msgType, gift.content.gem, gift.content.content, gift.content.id, gift.content.clan],
   [15, 3, 'fair winds', a.id, clanId]);
 assert.strictEqual(call('removeMails', { id: b.id, mailIds: inbox.map((m) => m.mailId) }).mails.length, 0);
+// A mailbox keeps every mail until it is acknowledged, however many wait: an
+// order mail under a few hundred letters is still there to be settled.
+{
+  call('sandbox/grant', { id: a.id, gem: 100000 });
+  const first = call('sandbox/order-mail', { id: b.id, productId: 'diamonds_500', payAfter: 0 });
+  for (let k = 0; k < 300; k++) assert.strictEqual(call('sendMail', { id: a.id, targetId: b.id, mailContent: `letter ${k}`, gem: 0 }).success, true);
+  const waiting = call('listMails', { id: b.id }).mails.map((m) => JSON.parse(m));
+  assert.strictEqual(waiting.length, 301);
+  assert.strictEqual(waiting[0].transId, first.transId);
+  assert.strictEqual(waiting[300].content.content, 'letter 299');
+  assert.strictEqual(call('removeMails', { id: b.id, mailIds: waiting.map((m) => m.mailId) }).mails.length, 0);
+}
 
 // An order the server learned of: an "ORDER" mail without receipt; saved
 // back with an empty receipt it stays pending on the world's clock, then it

@@ -26,7 +26,6 @@ const RANK_PAGE_SIZE = 20;
 const MAX_FEED = 200;          // legion feed messages kept per legion
 const CLAN_CAPACITY = 100;     // members a legion holds (the client shows "n / 100")
 const MAX_ROOM_MSGS = 100;
-const MAX_MAILS = 100;
 // The map and mode of a room's or a team's battle (GAME_MODE GM_TeamDeath).
 const ROOM_MAP = 1;
 const ROOM_MODE = 0;
@@ -433,8 +432,8 @@ function createWorld(opts = {}) {
     const s = sideOf(targetId);
     if (!s) return null;
     const m = Object.assign({ mailId: next('m') }, mail);
+    // Kept until the client acknowledges it ("removeMails"), however many wait.
     s.mails.push(m);
-    if (s.mails.length > MAX_MAILS) s.mails.shift();
     push('NEW_MAIL', { id: targetId }, [targetId]);
     return m;
   }
