@@ -222,11 +222,21 @@ void GiveGiftsPop::OpenChooser() {
     }, sendGem);
 }
 
+const std::string& GiveGiftsPop::TextToSend() {
+    const std::string typed = labelInput ? labelInput->value() : std::string();
+    if (!textRead_ || typed != typedSeen_) {
+        bool replaced = false;
+        textSeen_ = Trim(TextTool::Instance().Filter(typed, replaced));
+        typedSeen_ = typed;
+        textRead_ = true;
+    }
+    return textSeen_;
+}
+
 void GiveGiftsPop::Update() {
     auto p = PlayerSession::player;
     const ShipOutside& t = ShipOutsideDB::shipOutside;
-    const bool live = p && gem_gift::CanSend(p->gem, t.mailFee, t.mailFeeRate, sendGem,
-                                             labelInput ? labelInput->value() : std::string());
+    const bool live = p && gem_gift::CanSend(p->gem, t.mailFee, t.mailFeeRate, sendGem, TextToSend());
     personal::SetEnabled(btnSend.get(), live);
 }
 
@@ -234,10 +244,8 @@ void GiveGiftsPop::Send() {
     auto p = PlayerSession::player;
     if (!p || sending_) return;
     const ShipOutside& t = ShipOutsideDB::shipOutside;
-    const std::string typed = labelInput ? labelInput->value() : std::string();
-    if (!gem_gift::CanSend(p->gem, t.mailFee, t.mailFeeRate, sendGem, typed)) return;
-    bool replaced = false;
-    const std::string text = Trim(TextTool::Instance().Filter(typed, replaced));
+    const std::string text = TextToSend();
+    if (!gem_gift::CanSend(p->gem, t.mailFee, t.mailFeeRate, sendGem, text)) return;
     engine::Ref<GiveGiftsPop> self(this);
     sending_ = true;
     OutsiderIO::SendMailMsg(

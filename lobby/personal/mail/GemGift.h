@@ -96,5 +96,11 @@ private:
     void OpenChooser();
     void Send();
     float PostageNow() const;
+    // The text as it goes out: through the word filter, trimmed. What the
+    // filter removes (emoji, colour codes) is not sent, so a text of nothing
+    // else is no text.
+    const std::string& TextToSend();
     bool sending_ = false;
+    std::string typedSeen_, textSeen_;
+    bool textRead_ = false;
 };

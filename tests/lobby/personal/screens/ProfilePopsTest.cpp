@@ -438,6 +438,38 @@ TEST_F(Gifts, SendIsLiveOnlyForAMailThatIsPaidForAndASuccessChargesAndCloses) {
     EXPECT_TRUE(TopInfoMarks::gemSpecialRefresh);
 }
 
+// A text the word filter leaves empty (emoji only, colour codes only) is no
+// text: without a gift there is nothing to send and no postage is paid for it;
+// with a gift the gift goes alone.
+TEST_F(Gifts, ATextTheFilterEmptiesIsNoMail) {
+    auto p = Profile();
+    p["gem"] = 500;
+    Login(p);
+    auto* composer = OpenComposer();
+    ASSERT_TRUE(composer);
+    auto sendLive = [&] {
+        ui.Frames(1);
+        return !widgets::UIDriver::Find("PopGiveGifts/BtnSend")->GetComponent<widgets::Sprite>()->isGrey;
+    };
+    for (const char* typed : {"\xF0\x9F\x98\x80\xF0\x9F\x8E\x89", "[ff0000][-]", " \xF0\x9F\x98\x80 [b] "}) {
+        composer->labelInput->SetValue(typed);
+        EXPECT_FALSE(sendLive()) << typed;
+        ui.Tap("PopGiveGifts/BtnSend");
+        ui.Frames(2);
+        EXPECT_EQ(Sent("sendMail"), 0) << typed;
+    }
+    composer->labelInput->SetValue("fair \xF0\x9F\x98\x80 winds");
+    EXPECT_TRUE(sendLive());
+    composer->labelInput->SetValue("\xF0\x9F\x98\x80");
+    composer->GetGiftGem(100);
+    ASSERT_TRUE(sendLive());
+    ASSERT_TRUE(ui.Tap("PopGiveGifts/BtnSend"));
+    ui.Frames(2);
+    ASSERT_EQ(Sent("sendMail"), 1);
+    EXPECT_EQ(LastBody("sendMail")["mailContent"], "");
+    EXPECT_EQ(LastBody("sendMail")["gem"], 100);
+}
+
 // A finger on the slider sets the amount where it lies; the back key closes
 // the chooser, then the composer, which re-shows the card as its close does.
 TEST_F(Gifts, AFingerOnTheSliderSetsTheAmountAndTheBackKeyClosesEachInTurn) {
