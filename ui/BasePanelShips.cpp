@@ -2,6 +2,7 @@
 // player's fleet (ProfileView). An index outside the tables reads as empty.
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "core/ShipOutside.h"
 #include "ui/BasePanel.h"
@@ -125,7 +126,8 @@ std::string BasePanel::ShipLvImage(int s) {
 
 std::string BasePanel::ShipLvImage(int s, int level) {
     const ShipBase* b = Base(s);
-    return "ship_lv_" + std::to_string((b ? b->baseLevel : 0) + std::max(1, level));
+    // Wide sum: the level is the server's and may sit at the top of its range.
+    return "ship_lv_" + std::to_string(static_cast<long long>(b ? b->baseLevel : 0) + std::max(1, level));
 }
 
 std::string BasePanel::ShipChooseBg(int s) { return "ship_choose_bg_" + std::to_string(ShipQuality(s)); }
@@ -226,10 +228,11 @@ bool BasePanel::ShipPropOverLimit(int s, int p) {
 
 int BasePanel::ShipPropOverNum(int s) {
     const HeldShip h = Held(s);
-    const int limit = Remaining(s, h.level);
-    int sum = 0;
-    for (int n : h.modules) sum += std::max(0, n - limit);
-    return sum;
+    const long long limit = Remaining(s, h.level);
+    // Counts are the server's: four full slots must not wrap the total round to a negative.
+    long long sum = 0;
+    for (int n : h.modules) sum += std::max(0LL, n - limit);
+    return static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
 }
 
 bool BasePanel::ShipPropIsNew(int s, int p, int count) {

@@ -499,7 +499,7 @@ void ShipModule::OpenSell() {
     auto* pop = go ? go->GetComponent<CrewConfirmPop>() : nullptr;
     if (!pop) return;
     std::string text = UIServices::Translate("Sell {0} parts, {1} gold per part, total {2} gold");
-    const std::string args[3] = {std::to_string(n), std::to_string(price), std::to_string(n * price)};
+    const std::string args[3] = {std::to_string(n), std::to_string(price), std::to_string(static_cast<long long>(n) * price)};
     for (int i = 0; i < 3; ++i) {
         const std::string mark = "{" + std::to_string(i) + "}";
         for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + args[i].size()))

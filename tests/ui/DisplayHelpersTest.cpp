@@ -3,6 +3,8 @@
 // league and deck texts.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/ShipOutside.h"
 #include "ui/BasePanel.h"
 #include "ui/ProfileView.h"
@@ -149,6 +151,18 @@ TEST_F(DisplayHelpers, NamesPicturesCostsAndPower) {
     EXPECT_EQ(star->spriteName, "star_1");
     BasePanel::SetShipStar(1, star, false);
     EXPECT_FALSE(star->gameObject().activeSelf());  // quality 0 has no star
+}
+
+// A record at the top of the wire's range reads as a large number, never as a
+// wrapped negative one: the level picture's name and the excess to sell.
+TEST_F(DisplayHelpers, TopOfRangeLevelsAndCountsDoNotWrap) {
+    const int top = std::numeric_limits<int>::max();
+    Hold(top, {top, top, top, 0}, {false, false, false, false});
+    EXPECT_EQ(BasePanel::ShipLvImage(0), "ship_lv_" + std::to_string(2LL + top));
+    EXPECT_EQ(BasePanel::ShipLvImage(0, top), "ship_lv_" + std::to_string(2LL + top));
+    EXPECT_EQ(BasePanel::ShipPropOverNum(0), top);  // past the last level every part is excess
+    Hold(3, {5, 0, 7, 1}, {true, true, true, true});
+    EXPECT_EQ(BasePanel::ShipPropOverNum(0), 13);
 }
 
 TEST_F(DisplayHelpers, ChestContentsGuaranteesAndChances) {

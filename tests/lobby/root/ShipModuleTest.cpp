@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "core/ShipOutside.h"
 #include "engine/Input.h"
@@ -310,6 +311,24 @@ TEST_F(ShipMenu, TheStatsOfTheShownShipAtItsLevelTheNextTheBonusAndTheScale) {
     player->dock.ships[0].level = static_cast<int>(rows.size()) - 1;
     check(static_cast<int>(rows.size()) - 1);
     EXPECT_EQ(m->ShipMDPSEnhance(), 0);
+}
+
+// Slots full to the top of the wire's range: the confirm reads the whole excess
+// and its total, not numbers wrapped round to negatives.
+TEST_F(ShipMenu, TheSaleOfAHugeExcessReadsItsWholeCountAndTotal) {
+    json p = Fleet();
+    const int top = std::numeric_limits<int>::max();
+    p["dock"]["ships"][0]["modules"] = {top, top, 0, 0};
+    Open(p);
+    Click(Cell(0));
+    ui.Frames(2);
+    ASSERT_TRUE(ui.Tap("TableBtn/BtnShipSell"));
+    ui.Frames(2);
+    ASSERT_TRUE(widgets::UIDriver::Find("PopCrewConfirm"));
+    const long long price = Table().overPartPrice[static_cast<size_t>(Quality(0))];
+    EXPECT_EQ(LabelText("PopCrewConfirm/Bg/LabelContent"), "Sell " + std::to_string(top) + " parts, " +
+                                                               std::to_string(price) + " gold per part, total " +
+                                                               std::to_string(top * price) + " gold");
 }
 
 TEST_F(ShipMenu, AShipJustBuiltPlaysTheStagePulseOfTheRoot) {
