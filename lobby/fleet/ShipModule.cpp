@@ -422,7 +422,8 @@ void ShipModule::BuildShipAnimation(int s) {
     RefreshItemProp();
     RefreshItemUpgrade(true);
     // The stage camera's bloom pulse for the new ship.
-    if (GrayUnlock* pulse = page && page->rootCalls.grayUnlock ? page->rootCalls.grayUnlock() : nullptr) pulse->Play();
+    pulse = page && page->rootCalls.grayUnlock ? page->rootCalls.grayUnlock() : nullptr;
+    if (pulse) pulse->Play();
     UIServices::PlayOE("PartLevelUp");
 }
 
@@ -564,6 +565,9 @@ void ShipModule::OnDestroy() {
     // The page's own going clears the root's page flag.
     if (isGuideShow) HideItemGuide();
     isGuideShow = false;
+    // The new ship's glow belongs to its detail: the page or menu that follows
+    // (the hall shows the same stage) is not left glowing for the rest of it.
+    if (pulse && pulse->isUnlocking()) pulse->Stop();
 }
 
 // ------------------------------------------------------------ the detail

@@ -17,6 +17,7 @@
 #include "ui/XUIManage.h"
 #include "widgets/All.h"
 
+class GrayUnlock;
 class ShipPanel;
 
 // One stat bar's roll toward its new value.
@@ -58,6 +59,8 @@ public:
     std::vector<engine::Ref<widgets::BoxCollider>> fullViewTouchOff_;
     bool m_isShowShip = false, canRetract = false, stopUpdate = true;
     int guideBuildIndex = -1;
+    // The stage pulse this menu started for a ship just built; it ends with the menu.
+    engine::Ref<GrayUnlock> pulse;
 
     std::string GetChildPoolName() override { return "ShipPanel"; }
     void Deserialize(const engine::Fields& f) override;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+#include "core/CameraEffects.h"
 #include "core/ShipOutside.h"
 #include "engine/Input.h"
 #include "lobby/fleet/CrewConfirmPop.h"
@@ -338,6 +339,30 @@ TEST_F(ShipMenu, AShipJustBuiltPlaysTheStagePulseOfTheRoot) {
     ASSERT_TRUE(Root()->grayUnlock);  // found on the stage camera
     EXPECT_EQ(&Root()->grayUnlock->gameObject(), &Root()->around->gameObject());
     EXPECT_TRUE(Root()->grayUnlock->isUnlocking());
+}
+
+// The pulse for a ship just built ends when the player leaves its menu, for
+// another page or for the crew menu, instead of glowing on under them.
+TEST_F(ShipMenu, TheStagePulseEndsWithTheMenuThatStartedIt) {
+    Open(Fleet());
+    for (const char* leave : {"battle page", "crew menu"}) {
+        if (!Menu()) {
+            Root()->bottomMenu->ForwardMenu(MasterControl::SHIP_PANEL);
+            ui.Seconds(0.8);
+        }
+        ASSERT_TRUE(Menu()) << leave;
+        Menu()->BuildShipAnimation(0);
+        GrayUnlock* pulse = Root()->grayUnlock.get();
+        ASSERT_TRUE(pulse && pulse->isUnlocking()) << leave;
+        ui.Seconds(0.5);
+        if (std::string(leave) == "battle page") Root()->bottomMenu->ForwardMenu(4);
+        else Page()->ForwardSelectMenu(1);
+        ui.Seconds(0.5);
+        EXPECT_FALSE(Menu()) << leave;
+        EXPECT_FALSE(pulse->isUnlocking()) << leave;
+        EXPECT_FALSE(pulse->bloom && pulse->bloom->enabled()) << leave;
+        EXPECT_FLOAT_EQ(pulse->bloom ? pulse->bloom->intensity : pulse->baseIntensity, pulse->baseIntensity) << leave;
+    }
 }
 
 TEST_F(ShipMenu, TheSaleConfirmsTheExcessAndTakesOnlyASuccessfulReply) {
