@@ -686,7 +686,8 @@ void ShipModule::RefreshItemUpgrade(bool isInit) {
         }
         ShowUpgradeStatus(slot, s, p, false, 0);
         const float f = ShipPropValue(s, p);
-        const bool enhanceable = f == 1.0f && !Enhanced(s, p);
+        // Only a built ship is enhanced; a build answered without its fleet can open the detail of one still unbuilt.
+        const bool enhanceable = ship->level > 0 && f == 1.0f && !Enhanced(s, p);
         float x = SLOT_OUT_X;
         if (!enhanceable) {
             SetOn(eb, false);

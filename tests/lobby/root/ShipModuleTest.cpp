@@ -332,6 +332,32 @@ TEST_F(ShipMenu, TheSaleOfAHugeExcessReadsItsWholeCountAndTotal) {
                                                                std::to_string(top * price) + " gold");
 }
 
+// A build answered "done" without the fleet leaves the profile's ship unbuilt;
+// the detail that opens for it offers no enhancement of a ship not built.
+TEST_F(ShipMenu, ABuildAnsweredWithoutItsFleetOffersNoEnhancement) {
+    json p = Fleet();
+    const int need = Need(1, 0);
+    p["dock"]["ships"][1]["modules"] = {need, need, need, need};
+    p["gold"] = 100000;
+    Open(p);
+    ShipModule* m = Menu();
+    m->TapCell(1);
+    ui.Seconds(0.5);
+    ASSERT_TRUE(widgets::UIDriver::Find("PopBuild/Bg/BtnConfirm"));
+    Queue("buildShip", {{"success", true}});
+    ASSERT_TRUE(ui.Tap("PopBuild/Bg/BtnConfirm"));
+    ui.Seconds(1.0);
+    ASSERT_EQ(Sent("buildShip"), 1);
+    ASSERT_TRUE(m->DetailShown());
+    ASSERT_EQ(m->nowIndex, 1);
+    ASSERT_EQ(player->dock.ships[1].level, 0);  // the old fleet stands
+    for (int slot = 0; slot < 4; ++slot) {
+        engine::Transform* eb = m->Slot(slot) ? m->Slot(slot)->Find("SpritePropEB") : nullptr;
+        ASSERT_TRUE(eb) << slot;
+        EXPECT_FALSE(eb->gameObject().activeSelf()) << slot;
+    }
+}
+
 TEST_F(ShipMenu, AShipJustBuiltPlaysTheStagePulseOfTheRoot) {
     Open(Fleet());
     ASSERT_TRUE(Root()->around);
