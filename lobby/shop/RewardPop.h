@@ -11,11 +11,12 @@
 #include "engine/Routine.h"
 #include "session/ServiceUi.h"
 #include "ui/BasePop.h"
+#include "ui/XUIManage.h"
 #include "widgets/Label.h"
 #include "widgets/Sprite.h"
 #include "widgets/Widget.h"
 
-class RewardPop : public BasePop {
+class RewardPop : public BasePop, public BackClickHandler {
 public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopReward";
     static constexpr const char* VICTORY_LOGO = "victory_logo";
@@ -56,6 +57,10 @@ public:
     void Show(const BattleRewardShow& what, std::function<void()> close);
     // Runs the close action once and destroys the pop-up.
     void Close();
+    // The back key answers as the tap on the screen: only once the reveal has ended.
+    void BackClick() override {
+        if (revealed) Close();
+    }
 
     Shown shown;
     engine::Transform* parent = nullptr;  // where it opened

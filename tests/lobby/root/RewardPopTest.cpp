@@ -12,6 +12,8 @@
 #include "session/ServiceUi.h"
 #include "session/records/ReplyRecords.h"
 #include "lobby/shop/RewardPop.h"
+#include "engine/Input.h"
+#include "platform/host/HostDevice.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/ScreenCheck.h"
 #include "widgets/BoxCollider.h"
@@ -198,6 +200,35 @@ TEST_F(Reward, TapsDuringTheRevealDoNothing) {
     ui.Frames(2);
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(widgets::UIDriver::Find("PopReward"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The back key answers as the tap on the screen does: nothing during the
+// reveal (and no exit dialog behind it), then it runs the continuation and
+// closes the pop-up.
+TEST_F(Reward, TheBackKeyAnswersAsTheTapDoes) {
+    OpenLobby(WithSlots());
+    ShowResult({{"win", 1}, {"rank", 10}, {"gold", 600}, {"daily", {{"battleReward", 1}}}});
+    ui.Frames(1);
+    const int exitsBefore = HostDevice::Current().exitDialogs;
+    auto escape = [this] {
+        engine::Input::KeyDown(engine::KeyCode::Escape);
+        ui.Frames(1);
+        engine::Input::KeyUp(engine::KeyCode::Escape);
+        ui.Frames(2);
+    };
+    escape();
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(RewardPop::current && RewardPop::current->open);
+    EXPECT_EQ(HostDevice::Current().exitDialogs, exitsBefore);
+    ui.Seconds(3);
+    escape();
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(widgets::UIDriver::Find("PopReward"), nullptr);
+    EXPECT_EQ(HostDevice::Current().exitDialogs, exitsBefore);
 }
 
 }  // namespace
