@@ -8,9 +8,10 @@
 #include "engine/Object.h"
 #include "session/records/ReplyRecords.h"
 #include "ui/BasePop.h"
+#include "ui/XUIManage.h"
 #include "widgets/All.h"
 
-class BattleRecordPop : public BasePop {
+class BattleRecordPop : public BasePop, public BackClickHandler {
 public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopBattleRecord";
     static constexpr const char* ROW_TEMPLATE = "OutsiderPrefab/ItemRecord";
@@ -45,7 +46,8 @@ public:
 
     void Show(MasterControlBase* root);
     void ShowRecordContent();
-    void BackClick();
+    // The close button, the backdrop and the back key close it.
+    void BackClick() override;
     void OnDestroy() override;
 
     void ResetWrapRecord();

@@ -18,6 +18,8 @@
 #include "session/OutsiderIOReplies.h"
 #include "session/Player.h"
 #include "ui/ScreenCheck.h"
+#include "engine/Input.h"
+#include "platform/host/HostDevice.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "widgets/EventSystem.h"
 
@@ -413,6 +415,28 @@ TEST_F(RecordList, TheModeAndTheResultReadInThePlayersLanguage) {
     EXPECT_EQ(LabelText(Row(1, "ItemTop/TableRegionA/LabelResult")), "胜利");
     EXPECT_EQ(LabelText(Row(1, "ItemTop/TableRegionB/LabelResult")), "");
     EXPECT_EQ(LabelText(Row(0, "ItemTop/TableRegionA/LabelLegion")), "Legion 1");
+}
+
+}  // namespace
+
+namespace {
+
+// The back key closes the list as its close button does, and the next one
+// reaches the battle page below (which asks for the exit dialog).
+TEST_F(RecordList, TheBackKeyClosesTheListAsItsCloseButtonDoes) {
+    ASSERT_TRUE(Open());
+    auto escape = [this] {
+        engine::Input::KeyDown(engine::KeyCode::Escape);
+        ui.Frames(1);
+        engine::Input::KeyUp(engine::KeyCode::Escape);
+        ui.Frames(2);
+    };
+    const int exits = HostDevice::Current().exitDialogs;
+    escape();
+    EXPECT_FALSE(Pop());
+    EXPECT_EQ(HostDevice::Current().exitDialogs, exits);
+    escape();
+    EXPECT_EQ(HostDevice::Current().exitDialogs, exits + 1);
 }
 
 }  // namespace
