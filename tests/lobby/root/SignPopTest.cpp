@@ -252,3 +252,23 @@ TEST_F(Sign, TheLastPossibleDayIsTrackedWithoutWrapping) {
 }
 
 }  // namespace
+
+namespace {
+
+// A server's period of any length stays on its one line under the title,
+// ending in an ellipsis, and lies over nothing.
+TEST_F(Sign, ALongPeriodKeepsToItsLine) {
+    Days();
+    json p = WithCheckin(2, true);
+    p["checkinDate"] = {{"start", std::string(5000, 'a')}, {"end", std::string(5000, 'b')}};
+    OpenLobby(p);
+    SignPop::Open(&Root()->transform(), Root(), false, nullptr);
+    ui.Seconds(1);
+    ASSERT_NE(Pop(), nullptr);
+    EXPECT_EQ(LabelText("PopSign/SpriteBg/LabelTime").rfind("Activity Time:aaa", 0), 0u);
+    EXPECT_EQ(Pop()->labelTime->printedLines(), 1);
+    for (const auto& f : CheckGameScreen())
+        EXPECT_EQ(f.path.find("PopSign"), std::string::npos) << f.Line();
+}
+
+}  // namespace
