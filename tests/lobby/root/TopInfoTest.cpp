@@ -16,6 +16,7 @@
 #include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/personal/PushMsgData.h"
 #include "session/ChatSocket.h"
+#include "ui/ScreenCheck.h"
 #include "lobby/root/BottomMenu.h"
 #include "lobby/root/MasterControl.h"
 #include "lobby/root/TopInfo.h"
@@ -78,6 +79,9 @@ TEST_F(Top, AHostileNameAndNegativeCurrenciesAreShownWithinReason) {
     const std::string name = LabelText("MenuPlayerInfo/LabelName");
     EXPECT_EQ(name.rfind("[2J[31mCaptain One", 0), 0u) << name.substr(0, 40);
     EXPECT_EQ(name.size(), server_text::kMaxShownChars + std::string(server_text::kEllipsis).size());
+    // On its one line beside the portrait, ending in an ellipsis, over none of the bar.
+    for (const auto& f : CheckGameScreen())
+        EXPECT_EQ(f.path.find("MenuPlayerInfo"), std::string::npos) << f.Line();
     EXPECT_EQ(LabelText("MenuGold/LabelNum"), "0");
     EXPECT_EQ(LabelText("MenuGem/LabelNum"), "0");
 }
