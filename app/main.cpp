@@ -27,6 +27,7 @@
 #include "engine/Registry.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "game/FlowSeamFill.h"
 #include "platform/host/HostDevice.h"
 #include "ui/UIScript.h"
 
@@ -175,7 +176,8 @@ int main(int argc, char** argv) {
     }
     engine::Engine::Reset(settings);
     RegisterGameComponents(engine::ComponentRegistry::Instance());
-    if (!rudder.empty()) KeelhornFileMgr::Instance().SaveRudder(rudder == "wheel" ? 1 : 0);
+    if (!rudder.empty())
+        StoreBeforeTheScenes([&] { KeelhornFileMgr::Instance().SaveRudder(rudder == "wheel" ? 1 : 0); });
 
     std::map<std::string, int> scenesLoaded;
     engine::SceneManager::AddSceneLoadedListener(

@@ -13,6 +13,16 @@
 #include "ui/Dialogs.h"
 #include "ui/TipTools.h"
 
+namespace {
+bool storingBeforeTheScenes = false;
+}  // namespace
+
+void StoreBeforeTheScenes(const std::function<void()>& store) {
+    storingBeforeTheScenes = true;
+    if (store) store();
+    storingBeforeTheScenes = false;
+}
+
 void InstallServiceUi() {
     ServiceUi::showDailog = [](const std::string& title, const std::string& text, bool modal, ServiceUi::Action yes,
                                ServiceUi::Action no, ServiceUi::Action sure, bool singleMode, bool autodis,
@@ -41,7 +51,7 @@ void InstallServiceUi() {
             ServiceUi::ShowDailog("Warning", CheckVersion::DATA_FOLDER_ERROR, true, nullptr, nullptr, nullptr, false,
                                   true);
         };
-        if (GameMain::Instance) LoadScene::heldNotices.push_back(tell);
+        if (GameMain::Instance || storingBeforeTheScenes) LoadScene::heldNotices.push_back(tell);
         else tell();
     };
     ServiceUi::dialogsBarred = [] { return TipTools::singleDialog() != nullptr; };
