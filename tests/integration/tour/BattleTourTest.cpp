@@ -151,7 +151,7 @@ TEST(Tour, TheWholeTutorialByTouchesToTheLobby) {
     testing_support::Sandbox sb({"--lobby-rookie", "on", "--battle-scenario", "tutorial", "--battle-frame-ms", "50"});
     ASSERT_TRUE(sb.Ok()) << sb.Error();
     const Tour t = Walk("tutorial-whole", sb, 0, {}, 240);
-    ExpectClean(t, "ui-script: all 133 steps done");
+    ExpectClean(t, "ui-script: all 131 steps done");
     // The lessons the player meets on the way, each on its screen.
     for (const char* shot : {"forward lesson", "move to point", "text 9", "reward"})
         EXPECT_FALSE(road::Snapshot(t.out, shot).empty()) << shot;
