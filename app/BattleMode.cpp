@@ -8,6 +8,7 @@
 #include "app/GameHook.h"
 #include "core/BattleAddress.h"
 #include "game/BattleDemo.h"
+#include "game/FlowSeamFill.h"
 #include "battle/controller/GameReplay.h"
 #include "engine/Engine.h"
 #include "core/KeelhornFileMgr.h"
@@ -73,7 +74,7 @@ int RunBattleMode(const BattleModeOptions& o) {
     s.dpi = HostDevice::Current().screenDpi;
     engine::Engine::Reset(s);
     RegisterGameComponents(engine::ComponentRegistry::Instance());
-    if (o.rudder >= 0) KeelhornFileMgr::Instance().SaveRudder(o.rudder);
+    if (o.rudder >= 0) StoreBeforeTheScenes([&o] { KeelhornFileMgr::Instance().SaveRudder(o.rudder); });
     d.resetEngine = false;
     // The frame clock of the executable: paced to the frame rate on the
     // monotonic clock, or simulated for a replay under --fast.

@@ -22,6 +22,7 @@
 #include "core/TextTool.h"
 #include "game/FlowSeamFill.h"
 #include "game/GameCore.h"
+#include "game/LoadScene.h"
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -32,6 +33,7 @@
 #include "session/Player.h"
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
+#include "widgets/Snapshot.h"
 #include "lobby/shop/RewardPop.h"
 #include "widgets/Panel.h"
 #include "widgets/Root.h"
@@ -190,6 +192,13 @@ BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
         if (battle->GetState() == BattleState::RUN_GAME) ++r.framesAtScale[engine::Time::timeScale()];
         engine::Engine::Get().Tick(frameTime());
         readHud();
+        // No loading screen comes in a run from the command line: what was held for one
+        // (a data folder that took no settings before any scene) is told over the HUD,
+        // once the capture of the screen before it no longer lies over it.
+        const bool pictureOver = widgets::screenPicture && !widgets::screenPicture().empty();
+        if (battle->batUI && !pictureOver && !LoadScene::heldNotices.empty())
+            for (auto& notice : std::exchange(LoadScene::heldNotices, {}))
+                if (notice) notice();
         if (auto* w = battle->GetRemoteWorld(); w && battle->GetState() == BattleState::RUN_GAME)
             r.maxOwnLead = std::max(r.maxOwnLead, w->GetLocalFrame() - w->GetFrame());
         if (o.closeRewardPop && !closed && RewardPop::current && RewardPop::current->open) {

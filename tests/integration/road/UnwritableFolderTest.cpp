@@ -45,3 +45,36 @@ TEST(UnwritableFolder, TheSteeringStoredBeforeTheBootIsToldOnTheLoadingScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A battle played from the command line has no loading screen: the notice comes over
+// the HUD once the capture of the screen before it has gone, and the battle plays on.
+TEST(UnwritableFolder, TheSteeringStoredBeforeABattleFromTheCommandLineIsToldOverTheHud) {
+    const fs::path exe = fs::current_path() / "app" / "keelhorn";
+    if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
+    testing_support::Sandbox sb({"--only", "battle", "--battle-frame-ms", "50"});
+    ASSERT_TRUE(sb.Ok()) << sb.Error();
+    const std::string battle = "127.0.0.1:" + std::to_string(sb.Info()["battle"]["port"].get<int>());
+    const fs::path data = fs::temp_directory_path() / ("kh-unwritable-battle-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    fs::create_directories(data / "GameSavePathShip8.tmp");
+    const fs::path script = data.string() + ".ui";
+    std::ofstream(script) << "wait-for Dailog/SpriteBg/BtnConfirm 40\n"
+                             "wait 0.5\n"
+                             "snapshot notice\n"
+                             "tap Dailog/SpriteBg/BtnConfirm\n"
+                             "wait-gone Dailog 5\n"
+                             "quit\n";
+    const std::string out = road::RunCommand("'" + exe.string() + "' --data '" + data.string() + "' --battle " + battle +
+                                             " --seconds 60 --log-level warning --rudder wheel --ui-script '" +
+                                             script.string() + "' 2>&1");
+    fs::remove_all(data);
+    fs::remove(script);
+    ASSERT_NE(out.find("ui-script: all 6 steps done"), std::string::npos) << road::Tail(out);
+    const std::string notice = road::Snapshot(out, "notice");
+    EXPECT_NE(notice.find("The game's data folder cannot be written."), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("Picture MaskCamera"), std::string::npos) << notice;
+}
+
+}  // namespace
