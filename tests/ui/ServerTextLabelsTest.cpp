@@ -52,6 +52,20 @@ TEST_F(ServerTextLabels, ALongTextKeepsToItsLabel) {
         {"OutsiderPrefab/Older/ChatBox", "Name"},
         {"OutsiderPrefab/TeamBattleBox", "Members/Slot0/Name"},
         {"OutsiderPrefab/BattleResBox", "Players/Res0/Name"},
+        {"OutsiderPrefab/ItemRoom", "ItemNC/LabelName"},
+        {"OutsiderPrefab/ItemRoom", "ItemNC/LabelClan"},
+        {"OutsiderPrefab/ItemRoom", "ItemPlayer/LabelPlayer"},
+        {"OutsiderPrefab/ItemRoomPlayer", "ItemInfo/LabelName"},
+        {"OutsiderPrefab/ItemRoomPlayer", "ItemInfo/LabelClan"},
+        {"OutsiderPrefab/ItemChallengeLegion", "LabelClan"},
+        {"OutsiderPrefab/ItemShipSelect_teammate", "ItemName/LabelName"},
+        {"OutsiderPrefab/ItemShipSelect_teammate", "ItemChatMsg/LabelMsg"},
+        {"OutsiderPrefab/ItemScore", "SpriteScoreBg/TableScore/ItemName/LabelName"},
+        {"OutsiderPrefab/ItemScore", "SpriteScoreBg/TableScore/ItemName/LabelClan"},
+        {"OutsiderPrefab/ItemScore", "SpriteScoreBg/ItemChatMsg/LabelMsg"},
+        {"OutsiderPrefab/ItemBattleInfo", "SpriteBg/TableScore/ItemName/LabelName"},
+        {"OutsiderPrefab/ItemBattleInfo", "SpriteBg/TableScore/ItemName/LabelClan"},
+        {"Prefab/resultItem", "Name"},
     };
     const std::string text(5000, 'K');
     for (const Case& c : cases) {
