@@ -66,6 +66,8 @@ TEST_F(ServerTextLabels, ALongTextKeepsToItsLabel) {
         {"OutsiderPrefab/ItemBattleInfo", "SpriteBg/TableScore/ItemName/LabelName"},
         {"OutsiderPrefab/ItemBattleInfo", "SpriteBg/TableScore/ItemName/LabelClan"},
         {"Prefab/resultItem", "Name"},
+        {"OutsiderPrefab/PopLoginTP", "SpriteBg/LabelTitle"},
+        {"OutsiderPrefab/PopFestival", "SpriteBg/LabelTime"},
     };
     const std::string text(5000, 'K');
     for (const Case& c : cases) {
@@ -90,6 +92,29 @@ TEST_F(ServerTextLabels, ALongTextKeepsToItsLabel) {
         EXPECT_EQ(found, "");
         engine::DestroyImmediate(made.get());
     }
+}
+
+// A server's notice of many short lines (line feeds stay in server texts) keeps to its box
+// on the notice pop-up, its last shown line ending in an ellipsis.
+TEST_F(ServerTextLabels, ANoticeOfManyLinesKeepsToItsBox) {
+    auto t = engine::Resources::LoadTemplate("OutsiderPrefab/PopLoginTP");
+    ASSERT_NE(t, nullptr);
+    engine::Ref<engine::GameObject> made(t->Instantiate(&panelGo->transform()));
+    ASSERT_TRUE(made);
+    engine::Transform* at = made->transform().Find("SpriteBg/LabelDesc");
+    ASSERT_NE(at, nullptr);
+    auto* label = at->gameObject().GetComponent<widgets::Label>();
+    ASSERT_NE(label, nullptr);
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "Line " + std::to_string(i) + "\n";
+    label->SetTextRaw(text);
+    ui.Frames(2);
+    std::string found;
+    for (const auto& f : CheckGameScreen())
+        if (f.kind == widgets::ScreenFinding::Kind::TextOverflow && f.path.find("LabelDesc") != std::string::npos)
+            found += f.Line().substr(0, 200) + "\n";
+    EXPECT_EQ(found, "");
+    EXPECT_EQ(label->printedText().front(), "Line 0");
 }
 
 }  // namespace
