@@ -68,6 +68,10 @@ TEST_F(ServerTextLabels, ALongTextKeepsToItsLabel) {
         {"Prefab/resultItem", "Name"},
         {"OutsiderPrefab/PopLoginTP", "SpriteBg/LabelTitle"},
         {"OutsiderPrefab/PopFestival", "SpriteBg/LabelTime"},
+        {"OutsiderPrefab/ItemShipSelect", "ItemName/LabelName"},
+        {"OutsiderPrefab/ItemShipSelect", "ItemChatMsg/LabelMsg"},
+        {"Prefab/ShipUI", "Info/NameLabel"},
+        {"Prefab/PlayerUI", "Info/NameLabel"},
     };
     const std::string text(5000, 'K');
     for (const Case& c : cases) {
