@@ -816,8 +816,15 @@ assert.deepStrictEqual(call('findClan', { id: a.id, clanId: reef }).challenges, 
 assert.strictEqual(call('confirmChallenge', { id: b.id, clanId, msgIdx: ask.idx, clanConfirm: true }).errorCode, 6);
 assert.strictEqual(call('createChallengeRoom', { id: a.id, targetId: reef, serverList: [] }).errorCode, 20, 'not from a team');
 call('leaveTeam', { id: a.id, msgIdx: 0, teamId: team.teamId });
+// A member of each legion has the challenge view open: both lists are read again on the room's news.
+const mate = call('login', { gameId: { udId: 'harbor-mate' }, loginType: 0, needCreate: true });
+call('joinClan', { id: mate.id, clanId });
+const heard = (id) => pushed('CHALLENGE_REFRESH', id).length;
+const heardBefore = () => [heard(mate.id), heard(b.id)];
+let was = heardBefore();
 const challengeMade = call('createChallengeRoom', { id: a.id, targetId: reef, serverList: [] });
 assert.strictEqual(challengeMade.teamMode, 2);
+assert.deepStrictEqual(heardBefore().map((n, i) => n - was[i]), [1, 1], 'both legions hear of the new room');
 assert.strictEqual(call('joinChallengeRoom', { id: b.id, roomId: challengeMade.roomId, serverList: [] }).teamMode, 2);
 accepted.roomId = challengeMade.roomId;
 const duel = JSON.parse(call('getChallengeRoom', { id: a.id, roomId: accepted.roomId }).room);
@@ -825,10 +832,13 @@ assert.deepStrictEqual([duel.players[0].id, duel.players[5].id, duel.challengeSt
 assert.deepStrictEqual([duel.challengeInfo.sourceId, duel.challengeInfo.targetId, duel.challengeInfo.targetName], [clanId, reef, 'Reef']);
 assert.strictEqual(call('changeRoomMember', { id: b.id, roomId: accepted.roomId, memberIdx: 5, operate: 1 }).success, false,
   'no member operations in a challenge room');
+was = heardBefore();
 assert.strictEqual(call('challengeRoomMatch', { roomId: accepted.roomId, matchRegion: 0, battleVersion: '1.0.0' }).success, true);
+assert.deepStrictEqual(heardBefore().map((n, i) => n - was[i]), [1, 1], 'both legions hear that its battle started');
 const fight = arranged[arranged.length - 1];
 assert.deepStrictEqual([fight.info.kind, fight.players.map((x) => x.team)], ['challenge', [1, 2]]);
 world.battleResult({ key: fight.key, winner: 2, players: [{ userId: a.id, team: 1, win: false }, { userId: b.id, team: 2, win: true }] });
+assert(heard(mate.id) > was[0] + 1, 'and that it is over');
 const over = JSON.parse(call('listChallengeRooms', { id: a.id, clanId }).rooms[0]);
 assert.deepStrictEqual([over.challengeStatus, over.winner], [3, 2], 'the target legion won');
 // Both feeds follow the room: its card, the battle and the result, each a type 17 line of the room.

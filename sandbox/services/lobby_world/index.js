@@ -1564,6 +1564,8 @@ function createWorld(opts = {}) {
     const line = { msgType: 17, id: host ? host.id : '', name: host ? host.name : '', status, roomId: r.id, ttl,
       winner: r.winner, msg: sides(source, target) };
     for (const c of [source, target]) feed(c, Object.assign({}, line));
+    // Both legions' challenge views list the room: they read it again.
+    for (const c of [source, target]) clanPush(c, 'CHALLENGE_REFRESH', { clanId: source.id, roomId: r.id });
   }
   ops.createChallengeRoom = (b, p) => {
     const other = clans.get(str(b.targetId));
@@ -1573,7 +1575,8 @@ function createWorld(opts = {}) {
     if (!mine) return refuse(9);
     const r = R.createChallenge(p, p.clan, other.id);
     for (const c of [mine, other]) feed(c, { msgType: 17, id: p.id, name: p.name, status: 0, roomId: r.id, ttl: r.ts, msg: sides(mine, other) });
-    clanPush(other, 'CHALLENGE_REFRESH', { clanId: p.clan, roomId: r.id });
+    // The new room is listed for the members of both legions.
+    for (const c of [mine, other]) clanPush(c, 'CHALLENGE_REFRESH', { clanId: p.clan, roomId: r.id });
     return ok({ roomId: p.roomId, teamMode: p.teamMode });
   };
 
