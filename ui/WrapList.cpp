@@ -6,6 +6,7 @@
 
 #include "engine/Registry.h"
 #include "widgets/Panel.h"
+#include "widgets/ScrollView.h"
 
 void WrapList::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
@@ -46,6 +47,23 @@ void WrapList::Follow(bool all) {
     const int most = std::max(0, length_ - rows);
     const int first = static_cast<int>(std::clamp(at, 0.0, static_cast<double>(most)));
     if (!all && first == first_) return;
+    Place(first, all);
+}
+
+void WrapList::ToStart() {
+    // The view's bounds are the rows': laid out from the first entry, the
+    // view's start is the list's.
+    if (filling_ || transform().childCount() == 0) return;
+    if (static_cast<int>(shown_.size()) != transform().childCount())
+        shown_.assign(static_cast<size_t>(transform().childCount()), INT_MIN);
+    Place(0, true);
+    if (auto* view = GetComponentInParent<widgets::ScrollView>()) view->ResetPosition();
+    Follow(true);
+}
+
+void WrapList::Place(int first, bool all) {
+    const int rows = transform().childCount();
+    const float step = itemSize > 0 ? itemSize : 1.0f;
     first_ = first;
     std::vector<engine::Ref<engine::GameObject>> objects;
     objects.reserve(static_cast<size_t>(rows));

@@ -21,6 +21,8 @@ public:
     void SetLength(int n) { length_ = n < 0 ? 0 : n; }
     // Every row placed and filled anew from the scroll position.
     void Relayout() { Follow(true); }
+    // The list shown from its first entry, its scroll view brought back to its start.
+    void ToStart();
     // The first entry a row shows.
     int first() const { return first_; }
     // The entry a row shows; -1 when hidden or not laid out.
@@ -34,6 +36,7 @@ public:
 
 private:
     void Follow(bool all);
+    void Place(int first, bool all);
     // How far below the list's top the clip area begins, in the list's space.
     float Depth() const;
     std::vector<int> shown_;

@@ -214,7 +214,7 @@ void RoomModule::RefreshRooms(bool first) {
         m->roomInfos.clear();
         for (RoomInfo& r : DecodeRooms(res->rooms))
             if (r.Alive(now)) m->roomInfos.push_back(std::move(r));
-        m->FillRoomList();
+        m->FillRoomList(first);
         if (first) {
             if (m->refresh_) m->StopCoroutine(m->refresh_);
             m->refresh_ = m->StartCoroutine(m->RefreshRoomsByTime());
@@ -231,8 +231,9 @@ engine::Routine RoomModule::RefreshRoomsByTime() {
 }
 
 // The rooms on at most WRAP_ROOM_LIMIT item objects, handed to the rooms as
-// the list scrolls.
-void RoomModule::FillRoomList() {
+// the list scrolls. A list shown anew starts from its first room; a timed
+// refresh keeps the place the player dragged it to.
+void RoomModule::FillRoomList(bool fromStart) {
     engine::GameObject* g = gridRooms.get();
     auto* wrap = g ? g->GetComponent<WrapList>() : nullptr;
     if (!wrap) return;
@@ -261,6 +262,7 @@ void RoomModule::FillRoomList() {
     };
     wrap->SetLength(static_cast<int>(roomInfos.size()));
     wrap->Relayout();
+    if (fromStart) wrap->ToStart();
 }
 
 void RoomModule::FillRoomItem(engine::GameObject* item, const RoomInfo& room) {

@@ -78,7 +78,7 @@ private:
     void ShowRoomList();
     void RefreshRooms(bool first);
     void FillRoomItem(engine::GameObject* item, const RoomInfo& room);
-    void FillRoomList();
+    void FillRoomList(bool fromStart);
     void JoinClick(const RoomInfo& room);
     void CreateClick();
     void ShowInRoom(bool checkIn);

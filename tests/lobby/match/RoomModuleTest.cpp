@@ -497,6 +497,58 @@ TEST_F(RoomScreen, TheRoomListIsRecycledSoTheLastOfManyRoomsCanBeJoined) {
     EXPECT_EQ(lobby.sent.back().params.value("roomId", ""), "r24");
 }
 
+// Left from a room joined far down the list: the list is shown again from its first room.
+TEST_F(RoomScreen, TheListShownAgainAfterARoomStartsFromItsFirstRoom) {
+    Open();
+    const int64_t now = GameTime::getTime();
+    json rooms = json::array();
+    for (int i = 0; i < 25; ++i) rooms.push_back(RoomText("r" + std::to_string(i), "h" + std::to_string(i), now + 600, false));
+    ASSERT_TRUE(lobby.Reply("listRooms", {{"success", true}, {"rooms", rooms}}));
+    ui.Frames(1);
+    auto* wrap = widgets::UIDriver::Find("ScrollRooms/GridRooms")->GetComponent<WrapList>();
+    ASSERT_TRUE(wrap);
+    auto rowOf = [&](int entry) {
+        for (int r = 0; r < RoomModule::WRAP_ROOM_LIMIT; ++r)
+            if (wrap->ShownAt(r) == entry) return r;
+        return -1;
+    };
+    for (int i = 0; i < 15; ++i) {
+        DragUp(screen->gridRooms.get(), ui);
+        ui.Seconds(0.5);
+    }
+    ui.Seconds(2);
+    const int row = rowOf(24);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(rowOf(0), -1);
+    ASSERT_TRUE(ui.Tap("GridRooms/" + std::to_string(row) + "/BtnJoin"));
+    ASSERT_TRUE(lobby.Reply("joinRoom", {{"success", true}, {"roomId", "r24"}, {"teamMode", 1}}));
+    ui.Frames(1);
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", RoomText("r24", "h24", now + 600, false)}}));
+    ui.Frames(1);
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"messages", json::array()}}));
+    ASSERT_TRUE(screen->itemRoom->activeSelf());
+    ASSERT_TRUE(ui.Tap("RoomModule/ItemRoom/BtnLeave"));
+    ASSERT_TRUE(lobby.Reply("leaveRoom", {{"success", true}, {"roomId", ""}, {"teamMode", 0}}));
+    ui.Frames(1);
+    ASSERT_TRUE(screen->itemList->activeSelf());
+    ASSERT_TRUE(lobby.Reply("listRooms", {{"success", true}, {"rooms", rooms}}));
+    ui.Frames(2);
+    EXPECT_GE(rowOf(0), 0);
+    EXPECT_EQ(TextOf("GridRooms/" + std::to_string(std::max(rowOf(0), 0)) + "/ItemNC/LabelName"), "Host");
+    // A timed refresh keeps the place the player dragged the list to.
+    for (int i = 0; i < 15; ++i) {
+        DragUp(screen->gridRooms.get(), ui);
+        ui.Seconds(0.5);
+    }
+    ui.Seconds(2);
+    ASSERT_GE(rowOf(24), 0);
+    ui.Seconds(RoomModule::ROOMS_REFRESH_TIME);
+    ASSERT_TRUE(lobby.Reply("listRooms", {{"success", true}, {"rooms", rooms}}));
+    ui.Frames(2);
+    EXPECT_GE(rowOf(24), 0);
+    EXPECT_EQ(rowOf(0), -1);
+}
+
 TEST_F(RoomScreen, TheHostSeesHisKickAndTheSlotsStandSideBySide) {
     me->roomId = "r9";
     me->teamMode = 1;
