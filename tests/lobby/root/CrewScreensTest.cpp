@@ -715,6 +715,40 @@ TEST_F(CrewScreens, RepliesAfterTheirPopUpWentStillReachTheArchives) {
     EXPECT_EQ(LabelText("GridArchives/crew_2_4/LabelObtained"), "X0");
 }
 
+// A deck name is the server's: one named elsewhere may be longer than the
+// selector and the deck list hold. A name of two lines reads whole; a longer
+// one ends in an ellipsis on its label, and the profile keeps it whole.
+TEST_F(CrewScreens, LongDeckNamesFitTheirLabels) {
+    const std::string two = "Night Watch of the North";  // two lines of a deck entry
+    const std::string huge(300, 'W');
+    json p = Crewed();
+    p["crew"]["decks"][0]["name"] = two;
+    p["crew"]["decks"][1]["name"] = huge;
+    OpenCrew(p);
+    Tap("ItemCrewAllot/BtnSelect");
+    ui.Frames(1);
+    auto findings = [] {
+        std::string out;
+        for (const auto& f : CheckGameScreen())
+            if (f.path.find("ItemCrewAllot") != std::string::npos) out += f.Line() + "\n";
+        return out;
+    };
+    EXPECT_EQ(findings(), "") << widgets::UIDriver::Snapshot();
+    auto label = [](const std::string& path) {
+        auto* go = widgets::UIDriver::Find(path);
+        return go ? go->GetComponent<widgets::Label>() : nullptr;
+    };
+    ASSERT_TRUE(label("DeckList/GridDeck/0/LabelName") && label("DeckList/GridDeck/1/LabelName"));
+    EXPECT_FALSE(label("DeckList/GridDeck/0/LabelName")->printedCut());
+    EXPECT_TRUE(label("DeckList/GridDeck/1/LabelName")->printedCut());
+    EXPECT_EQ(LabelText("ItemCrewAllot/BtnSelect/LabelBN"), huge);  // the current ship's deck
+    Press("DeckList/GridDeck/0");
+    ui.Frames(2);
+    EXPECT_EQ(findings(), "") << widgets::UIDriver::Snapshot();
+    EXPECT_FALSE(label("ItemCrewAllot/BtnSelect/LabelBN")->printedCut());
+    EXPECT_EQ(player->crew.decks[1].name, huge);
+}
+
 // The back key closes the rename pop-up while its request is out: the
 // server's new name still shows on the pane's selector and deck list.
 TEST_F(CrewScreens, ARenameAnsweredAfterItsPopUpWentStillShowsOnThePane) {
