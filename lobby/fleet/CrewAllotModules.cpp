@@ -612,7 +612,7 @@ void CrewAllotModules::AddItemAllotDetail(engine::Transform* parent, const std::
     t->SetLocalPosition({-15, -30, 0});
     t->SetLocalScale({0.75f, 0.75f, 1});
     auto p = PlayerSession::Profile();
-    Raw(t->Find("own"), "X" + std::to_string(p ? p->GetCrewQuality(crewKey) : 0));
+    Raw(t->Find("own"), "X" + std::to_string(ShownCount(p ? p->GetCrewQuality(crewKey) : 0, "crew copies")));
     if (color >= 0 && color <= 2) SpriteName(t->Find("SpriteIcon/bg"), CREW_BG[static_cast<size_t>(color)]);
     SetArchivesIcon(Get<widgets::Sprite>(t->Find("SpriteIcon")), crewKey);
     SetArchivesName_Wendrift(Get<widgets::Label>(t->Find("LabelName")), crewKey);

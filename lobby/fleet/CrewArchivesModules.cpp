@@ -154,7 +154,7 @@ void CrewArchivesModules::RefreshGridArchives() {
 engine::Routine CrewArchivesModules::RefreshGoldLater(float seconds) {
     co_await engine::WaitForSeconds(seconds);
     auto p = PlayerSession::Profile();
-    if (GoldNum) Raw(&GoldNum->transform(), GameConfig::ConvertNumberToSpecialFormat(p ? p->dust : 0));
+    if (GoldNum) Raw(&GoldNum->transform(), GameConfig::ConvertNumberToSpecialFormat(ShownCount(p ? p->dust : 0, "dust")));
 }
 
 void CrewArchivesModules::SetSelectLevel(int levelIndex) {
@@ -228,7 +228,7 @@ void CrewDealPop::Fill() {
     const CrewArchives* c = crewseats::Archive(crewKey);
     auto p = PlayerSession::Profile();
     if (labelTitle) Text(&labelTitle->transform(), "Management Crew");
-    if (labelObtained) Raw(&labelObtained->transform(), "X" + std::to_string(p ? p->GetCrewQuality(crewKey) : 0));
+    if (labelObtained) Raw(&labelObtained->transform(), "X" + std::to_string(ShownCount(p ? p->GetCrewQuality(crewKey) : 0, "crew copies")));
     if (animationSell) animationSell->SetActive(false);
     if (animationBuy) animationBuy->SetActive(false);
     if (!c) return;  // a key the crew table lacks shows no card
@@ -255,7 +255,7 @@ void CrewDealPop::Fill() {
 void CrewDealPop::RefreshSell() {
     auto p = PlayerSession::Profile();
     const bool owned = p && p->GetCrewQuality(crewKey) > 0;
-    if (labelObtained) Raw(&labelObtained->transform(), "X" + std::to_string(p ? p->GetCrewQuality(crewKey) : 0));
+    if (labelObtained) Raw(&labelObtained->transform(), "X" + std::to_string(ShownCount(p ? p->GetCrewQuality(crewKey) : 0, "crew copies")));
     if (!btnSell) return;
     if (owned) RestoreSprite(&btnSell->transform(), false);
     else DisableSprite(&btnSell->transform(), false);

@@ -136,7 +136,7 @@ void CrewGainModules::RefreshFreeGain() {
 
 void CrewGainModules::RefreshGold() {
     auto p = PlayerSession::Profile();
-    if (GoldNum) Raw(&GoldNum->transform(), GameConfig::ConvertNumberToSpecialFormat(p ? p->dust : 0));
+    if (GoldNum) Raw(&GoldNum->transform(), GameConfig::ConvertNumberToSpecialFormat(ShownCount(p ? p->dust : 0, "dust")));
 }
 
 engine::Routine CrewGainModules::FreeCrewCountdown() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ServerText.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
@@ -48,6 +49,10 @@ inline void Text(engine::Transform* t, const std::string& key, const std::vector
         raw->SetTextRaw(UIServices::Format(UIServices::Translate(key), args));
     }
 }
+
+// The server's dust or copies as a screen shows them: never below 0, as the
+// top bar shows its currencies.
+inline int ShownCount(int value, const char* what) { return static_cast<int>(server_text::Count(value, what)); }
 
 // Names and numbers as they stand: markup in a player's text is shown, not applied.
 inline void Raw(engine::Transform* t, const std::string& text) {

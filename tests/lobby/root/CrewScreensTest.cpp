@@ -512,6 +512,27 @@ TEST_F(CrewScreens, TheArchivesFilterTheCardsAndShowWhatIsOwned) {
     EXPECT_EQ(shown().size(), CrewDB::crewDic.size());
 }
 
+// Dust and copies below 0 from a broken reply read as none on every crew
+// screen, as on the top bar beside them.
+TEST_F(CrewScreens, DustAndCopiesBelowZeroShowAsNone) {
+    json p = Crewed();
+    p["dust"] = -2100;
+    p["item"]["crew"]["crew_1_0"] = -1;
+    OpenCrew(p, 1);
+    ui.Seconds(2.1);
+    EXPECT_EQ(LabelText("ItemCrewArchives/GoldNum"), "0");
+    EXPECT_EQ(LabelText("GridArchives/crew_1_0/LabelObtained"), "X0");
+    Click("GridArchives/crew_1_0");
+    ui.Frames(1);
+    EXPECT_EQ(LabelText("PopCrewDeal/Bg/LabelObtained"), "X0");
+    Key();
+    ASSERT_FALSE(widgets::UIDriver::Find("PopCrewDeal"));
+    Press("CrewModule/GridTitle/2");
+    ui.Frames(2);
+    EXPECT_EQ(LabelText("ItemCrewGain/GoldNum"), "0");
+    EXPECT_EQ(LabelText("TopInfo/ItemTween/MenuDebirs/LabelNum"), "0");
+}
+
 // Each kind button keeps a picture of its own, chosen or not: the chosen
 // button's picture is never another button's.
 TEST_F(CrewScreens, EveryKindFilterButtonKeepsItsOwnPicture) {
