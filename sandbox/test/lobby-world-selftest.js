@@ -586,6 +586,10 @@ assert.deepStrictEqual(upgraded.crew.caption, { level: captain0.level + 1, exp: 
 assert.strictEqual(T.CAPTAIN_EXP[captain0.level], captain0.exp + 250);
 assert(upgraded.crew.decks.every((d) => d.crews.length === captain0.level + 1));
 const bought = call('buyCrew', { id: c, crewIdx: 0 });
+// A recruit's reply carries the purse whole, league crystals too, with the records it changed.
+assert.deepStrictEqual(Object.keys(bought).filter((k) => !['success', 'ts', 'errorCode', 'id'].includes(k)).sort(),
+  ['crew', 'crewContent', 'crystal', 'daily', 'gem', 'gold', 'item']);
+assert.strictEqual(bought.crystal, world.player(c).crystal);
 assert.deepStrictEqual([bought.gold, bought.crew.rate], [upgraded.gold - T.CREW_OFFERS[0].gold, [1, 0]]);
 assert(Object.prototype.hasOwnProperty.call(T.CREW, bought.crewContent[0]));
 const free = call('buyCrew', { id: c, crewIdx: 2 });

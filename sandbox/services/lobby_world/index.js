@@ -834,7 +834,7 @@ function createWorld(opts = {}) {
       p.item.crew[key] = (p.item.crew[key] || 0) + 1;
       drawn.push(key);
     }
-    return ok({ gold: p.gold, gem: p.gem, item: M.clone(p.item), crew: M.clone(p.crew),
+    return ok({ gold: p.gold, gem: p.gem, crystal: p.crystal, item: M.clone(p.item), crew: M.clone(p.crew),
       daily: M.clone(p.daily), crewContent: drawn });
   };
   const CREW_LIMIT = 10;  // copies of one crew member a player may hold
