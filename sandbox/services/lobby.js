@@ -849,9 +849,12 @@ module.exports = {
             if (typeof reply.sandboxFault !== 'string' && body && typeof body === 'object') {
               lastDone.set(doneKey, { body: unmarked(body), reply: JSON.parse(JSON.stringify(reply)), at: Date.now() });
             }
-            // An injected entry that asks for a failure instead of a reply.
+            // An injected entry that asks for a failure instead of a reply. The world
+            // did not act on this request: its re-send is a new go, never the answer
+            // to an earlier request of the same body.
             if (typeof reply.sandboxFault === 'string') {
               if (!FAULT_KINDS.includes(reply.sandboxFault)) { res.writeHead(400); return res.end('bad fault kind'); }
+              lastDone.delete(doneKey);
               return fail(req, res, p, { kind: reply.sandboxFault });
             }
             if (cue) return cue.kind === EDGE ? edged(res, p, cue, reply) : spoilt(req, res, p, cue, reply);

@@ -189,6 +189,17 @@ async function main() {
     assert.strictEqual(await gemOf(ann.id), gem + 60, kind + ': the lost one was not acted on');
     assert.strictEqual((await op('recharge', Object.assign({}, body, { retry: true }))).gem, gem + 120, kind + ': its re-send is');
   }
+  // The same when a test's queued entry fails the request instead of the world.
+  for (const kind of ['close', 'hang']) {
+    const gem = await gemOf(ann.id);
+    const body = { id: ann.id, rechargeIdx: 0 };
+    assert.strictEqual((await op('recharge', body)).gem, gem + 60);
+    await control('world/inject', { path: 'recharge', replies: [{ sandboxFault: kind }] });
+    await attempt('recharge', body);
+    assert.strictEqual(await gemOf(ann.id), gem + 60, kind + ' queued: the lost one was not acted on');
+    assert.strictEqual((await op('recharge', Object.assign({}, body, { retry: true }))).gem, gem + 120,
+      kind + ' queued: its re-send is');
+  }
   await control('fault', { clear: true });
   // A cut after acting sends the first half of the real reply.
   await control('fault', { path: 'recharge', kind: 'cut', after: true });
