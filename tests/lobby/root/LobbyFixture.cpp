@@ -72,7 +72,7 @@ void ResetMarks() {
 }  // namespace
 
 void LobbyFixture::SetUp() {
-    eng = std::make_unique<engine::testkit::ScopedEngine>();
+    eng = std::make_unique<engine::testkit::ScopedEngine>(settings);
     engine::ComponentRegistry& reg = engine::ComponentRegistry::Instance();
     RegisterShellComponents();
     RegisterLobbyRootComponents(reg);

@@ -63,6 +63,8 @@ protected:
     // Taps through the chest opening until it has closed; false when it stays.
     bool TapThroughOpening(int taps = 40);
 
+    // The engine's settings (the phone's screen among them), read by SetUp.
+    engine::EngineSettings settings;
     std::unique_ptr<engine::testkit::ScopedEngine> eng;
     widgets::UIDriver ui;
     std::map<std::string, std::string> language;
