@@ -634,6 +634,31 @@ TEST_F(CrewScreens, RecruitingAndDismissingOneCopyFromItsCard) {
     EXPECT_EQ(LabelText("PopCrewDeal/Bg/LabelObtained"), "X2");
 }
 
+// The recruit's and the dismissal's bursts play over the card for a moment on
+// purpose: the screen check reads the card's texts under them as meant.
+TEST_F(CrewScreens, TheDealBurstsOverTheCardAreMeant) {
+    json p = Unseated({{"crew_0_1", 2}});
+    OpenCrew(p, 1);
+    Click("GridArchives/crew_0_1");
+    ui.Frames(1);
+    auto findings = [] {
+        std::string out;
+        for (const auto& f : CheckGameScreen())
+            if (f.path.find("PopCrewDeal") != std::string::npos) out += f.Line() + "\n";
+        return out;
+    };
+    for (const char* deal : {"createCrew", "destroyCrew"}) {
+        const bool buy = std::string(deal) == "createCrew";
+        Tap(buy ? "PopCrewDeal/Bg/BtnBuy" : "PopCrewDeal/Bg/BtnSell");
+        Queue(deal, {{"success", true}, {"dust", 5000}, {"item", {{"crew", {{"crew_0_1", 2}}}}}});
+        Tap("PopCrewConfirm/Bg/BtnConfirm");
+        ui.Frames(2);
+        ASSERT_TRUE(Shown(buy ? "PopCrewDeal/Bg/AnimationBuy" : "PopCrewDeal/Bg/AnimationSell")) << deal;
+        EXPECT_EQ(findings(), "") << deal;
+        ui.Seconds(1.6);
+    }
+}
+
 TEST_F(CrewScreens, MassDismissalTakesOnlyFreeCopiesAndSendsTheDecksUnchanged) {
     json p = Crewed();
     // crew_0_1 owned 3: two seats of deck 0, one of deck 1 -> 1 free; crew_0_0 seated once -> none.
