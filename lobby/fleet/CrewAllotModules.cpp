@@ -22,6 +22,7 @@
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Grid.h"
+#include "widgets/Root.h"
 #include "widgets/ScrollView.h"
 
 using namespace fleetui;
@@ -639,6 +640,11 @@ void CrewAllotModules::ShowAllotReplace(int color, const std::string& crewKey) {
     itemAllotReplace = go;
     isShowRepalce = true;
     engine::Transform* t = &go->transform();
+    // The screen opens where the pane is; its dark background fills the screen
+    // from the screen's centre, whatever the screen's shape.
+    if (engine::Transform* bg = t->Find("Bg"))
+        if (const widgets::Root* root = widgets::Root::Find(go))
+            bg->SetPosition(root->transform().position());
     AddItemAllotDetail_Wendrift(t->Find("ItemLeft/ItemCurrent"), crewKey, color);
     Text(t->Find("ItemLeft/LabelWarn"), "Please select the crew to be replaced");
     engine::Transform* slot = t->Find("ItemLeft/ItemSelect");

@@ -340,31 +340,37 @@ TEST_F(CrewScreens, TheSeatPanelAndTheReplacementLayOutTheirCardsClean) {
     EXPECT_EQ(seenWhole("ItemAllotSelect"), "");
 }
 
-// On a phone wider than the reference shape the replacement screen's dark
-// background still covers the whole screen: the page behind is dimmed edge to
-// edge, no text of it shows half under the background's side.
-struct CrewScreensWide : CrewScreens {
+// On a phone wider than the reference shape, or a 4:3 tablet, the replacement
+// screen's dark background still covers the whole screen: the page behind is
+// dimmed edge to edge, no text of it shows half under the background's edge.
+template <int W, int H>
+struct CrewScreensOn : CrewScreens {
     void SetUp() override {
-        settings.screenWidth = 2340;
-        settings.screenHeight = 1080;
+        settings.screenWidth = W;
+        settings.screenHeight = H;
         CrewScreens::SetUp();
     }
+    // The findings the replacement screen has a part in, once it is open.
+    std::string ReplacementFindings() {
+        json p = Crewed();
+        p["dock"]["ships"][1]["deckIdx"] = 0;  // crew_0_0 on the first seat
+        OpenCrew(p);
+        Press("GridGray/0");
+        ui.Frames(1);
+        Tap("ItemAllotChange/BtnChange");
+        ui.Frames(2);
+        if (!widgets::UIDriver::Find("ItemAllotReplace")) return "no replacement screen";
+        std::string out;
+        for (const auto& f : CheckGameScreen())
+            if (f.Line().find("ItemAllotReplace") != std::string::npos) out += f.Line() + "\n";
+        return out;
+    }
 };
+using CrewScreensWide = CrewScreensOn<2340, 1080>;
+using CrewScreensTablet = CrewScreensOn<2048, 1536>;
 
-TEST_F(CrewScreensWide, TheReplacementCoversTheWholeScreen) {
-    json p = Crewed();
-    p["dock"]["ships"][1]["deckIdx"] = 0;  // crew_0_0 on the first seat
-    OpenCrew(p);
-    Press("GridGray/0");
-    ui.Frames(1);
-    Tap("ItemAllotChange/BtnChange");
-    ui.Frames(2);
-    ASSERT_TRUE(widgets::UIDriver::Find("ItemAllotReplace"));
-    std::string out;
-    for (const auto& f : CheckGameScreen())
-        if (f.Line().find("ItemAllotReplace") != std::string::npos) out += f.Line() + "\n";
-    EXPECT_EQ(out, "");
-}
+TEST_F(CrewScreensWide, TheReplacementCoversTheWholeScreen) { EXPECT_EQ(ReplacementFindings(), ""); }
+TEST_F(CrewScreensTablet, TheReplacementCoversTheWholeScreen) { EXPECT_EQ(ReplacementFindings(), ""); }
 
 TEST_F(CrewScreens, RemoveAllAsksFirstAndEmptiesEverySeat) {
     json p = Crewed();
