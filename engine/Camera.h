@@ -79,6 +79,10 @@ public:
     };
     RenderRecord lastRender;
 
+    // The tangent of half the field of view, kept with the field of view it is
+    // of: the lock, aim and labels project many points a frame through one view.
+    float TanHalfFov() const;
+
     Vector3 WorldToViewportPoint(Vector3 p) const;
     Vector3 ViewportToWorldPoint(Vector3 p) const;
     Vector3 WorldToScreenPoint(Vector3 p) const;
@@ -111,9 +115,6 @@ public:
 
 private:
     std::optional<Matrix4x4> worldToCamera_, projection_;
-    // The tangent of half the field of view, kept with the field of view it is
-    // of: the lock, aim and labels project many points a frame through one view.
-    float TanHalfFov() const;
     mutable std::uint32_t tanHalfFovOf_ = 0;  // the bits of that field of view
     mutable bool tanHalfFovKept_ = false;
     mutable float tanHalfFov_ = 0.0f;

@@ -271,7 +271,7 @@ float CannonObject::SmoothTowards(float shipRot, float camRot, float& outVel, bo
 }
 
 void CannonObject::UpdateCannonTrans(float shipRot, float camRot, float resRot, float outVel, bool outLimit,
-                                     bool isSelf) {
+                                     bool isSelf, bool seen) {
     rotVel = outVel;
     if (isSelf) {
         allowFire = !outLimit && CheckInRange(MathSP::DegreeDistance180(shipRot, MathSP::ClampDegree(camRot)));
@@ -283,11 +283,34 @@ void CannonObject::UpdateCannonTrans(float shipRot, float camRot, float resRot, 
         fireRefuse = FireRef::NONE;
     }
     // The turret's world yaw is the one set here; its object is touched only when it turns.
-    if (std::fabs(resRot - turretYaw) > 1e-4f || !turretPlaced) {
-        turretYaw = resRot;
-        turretPlaced = true;
-        if (auto* t = trans.get()) t->transform().SetEulerAngles({0.0f, resRot, 0.0f});
+    if (std::fabs(resRot - turretYaw) > 1e-4f || !turretPlaced) Turn(resRot, seen);
+    else if (turnKept_ && seen) PlaceKeptTurn();
+}
+
+void CannonObject::Turn(float yaw, bool seen) {
+    turretYaw = yaw;
+    turretPlaced = true;
+    auto* t = trans.get();
+    if (!t) return;
+    if (seen) {
+        t->transform().SetEulerAngles({0.0f, yaw, 0.0f});
+        turnKept_ = false;
+        return;
     }
+    // SetRotation takes the world rotation back through the parent's as it
+    // stands now; the parent's is kept so the later write gives the same.
+    const engine::Transform* p = t->transform().parent();
+    keptParent_ = p ? p->rotation() : engine::Quaternion::identity();
+    turnKept_ = true;
+}
+
+void CannonObject::PlaceKeptTurn() {
+    turnKept_ = false;
+    auto* t = trans.get();
+    if (!t) return;
+    const engine::Quaternion q = engine::Quaternion::Euler({0.0f, turretYaw, 0.0f});
+    if (t->transform().parent()) t->transform().SetLocalRotation(engine::Quaternion::Inverse(keptParent_) * q);
+    else t->transform().SetLocalRotation(q);
 }
 
 bool CannonObject::CheckInRange(float useAng) {

@@ -11,6 +11,7 @@
 #include "battle/sim/OwnCmdBuilder.h"
 #include "core/CannonProperty.h"
 #include "core/MathSP.h"
+#include "engine/Math.h"
 #include "engine/Object.h"
 #include "proto/all_msg.pb.h"
 
@@ -87,12 +88,22 @@ private:
         float camRot = 0.0f, shipRot = 0.0f, margin = 0.0f, yaw = 0.0f;
     } aimRest;
 
+    // A turret whose ship is out of sight keeps its yaw on every frame but
+    // leaves its object as it stands: the turn it would have been given is
+    // kept with the parent's rotation of that frame, and is written (as it
+    // would have been written then) once the ship comes into sight or
+    // anything asks for the object.
+    bool turnKept_ = false;
+    engine::Quaternion keptParent_;
+    [[gnu::noinline]] void Turn(float yaw, bool seen);
+
 public:
     bool turretPlaced = false;
     bool allowFire = false;
     bool cd = false;
     bool isLeft = false;
     FireRef fireRefuse = FireRef::NONE;
+    // The turret's object; read it through GetTrans, which places a kept turn first.
     engine::Ref<engine::GameObject> trans;
 
     CannonProperty property;
@@ -138,12 +149,22 @@ public:
         }
         return SmoothTowards(shipRot, camRot, outVel, outLimit, dt);
     }
-    void UpdateCannonTrans(float shipRot, float camRot, float resRot, float outVel, bool outLimit, bool isSelf);
+    // `seen`: the ship is in the camera's sight, so the turret's object is written now.
+    void UpdateCannonTrans(float shipRot, float camRot, float resRot, float outVel, bool outLimit, bool isSelf,
+                           bool seen = true);
+    // The turret's object brought up to date with a turn kept while its ship was out of sight.
+    void PlaceTurret() {
+        if (turnKept_) PlaceKeptTurn();
+    }
     bool CheckInRange(float useAng);
 
     int GetId() const { return property.id; }
     const CannonProperty& GetProperty() const { return property; }
-    engine::GameObject* GetTrans() const { return trans.get(); }
+    // The turret's object, up to date: every reader of its pose goes through here.
+    engine::GameObject* GetTrans() {
+        PlaceTurret();
+        return trans.get();
+    }
     FireRef GetfireRefuse() const { return fireRefuse; }
     bool IsLeft() const { return isLeft; }
     int GetCdFrame() const { return cdFrame; }
@@ -176,5 +197,6 @@ private:
     float SmoothTowards(float shipRot, float camRot, float& outVel, bool& outLimit, float dt);
     int FullFrames() const { return static_cast<int>(GetCoolDown() * 10.0f); }
     void EndReload(bool sound);
+    void PlaceKeptTurn();
 };
 using CannonPtr = std::shared_ptr<CannonObject>;

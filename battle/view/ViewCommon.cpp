@@ -1,10 +1,12 @@
 #include "battle/view/ViewCommon.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/AudioTools.h"
 #include "core/GameConfig.h"
 #include "core/PrefabManager.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "engine/Time.h"
@@ -47,6 +49,36 @@ float FrameDt() {
 }
 
 double EngineTime() { return engine::Time::time(); }
+
+SightTest::SightTest(const engine::Camera* cam) {
+    if (!cam) return;
+    const engine::Transform& t = cam->transform();
+    const engine::Quaternion q = t.rotation();
+    const engine::Vector3 c = t.position();
+    // The camera's axes in the world, from its rotation.
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z, xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z,
+                wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    const engine::Vector3 right{1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz), 2.0f * (xz - wy)};
+    const engine::Vector3 up{2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx)};
+    const engine::Vector3 ahead{2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy)};
+    const float aspect = cam->aspect();
+    // Per unit ahead for a lens, the box's half sizes for an orthographic view.
+    const bool ortho = cam->orthographic;
+    const float halfH = ortho ? cam->orthographicSize : cam->TanHalfFov();
+    const float halfW = halfH * aspect;
+    // A lens that cannot be read sees everything rather than nothing.
+    if (!(std::isfinite(halfW) && std::isfinite(halfH) && halfW > 0.0f && halfH > 0.0f)) return;
+    auto side = [&](engine::Vector3 n, float offset) {
+        return Side{n.x, n.y, n.z, offset - (n.x * c.x + n.y * c.y + n.z * c.z)};
+    };
+    if (ortho) {
+        planes_ = {side(right, -halfW), side(-right, -halfW), side(up, -halfH), side(-up, -halfH)};
+        return;
+    }
+    const float kW = 1.0f / std::sqrt(1.0f + halfW * halfW), kH = 1.0f / std::sqrt(1.0f + halfH * halfH);
+    planes_ = {side((right - ahead * halfW) * kW, 0.0f), side((-right - ahead * halfW) * kW, 0.0f),
+               side((up - ahead * halfH) * kH, 0.0f), side((-up - ahead * halfH) * kH, 0.0f)};
+}
 
 }  // namespace view
 

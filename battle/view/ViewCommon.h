@@ -3,6 +3,7 @@
 // critically damped smoothing, the sounds the view plays (kept as state, the
 // host draws and plays nothing), the faces by which the view drives the HUD's
 // ship labels, lock frame and threat ring, and the pooled effects it places.
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +18,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 
-namespace engine { class Fields; class GameObject; class Transform; }
+namespace engine { class Camera; class Fields; class GameObject; class Transform; }
 class ViewShipObj;
 
 namespace view {
@@ -41,6 +42,34 @@ float Yaw(const engine::GameObject* obj);
 // The frame time the view runs on (the engine's, unless a test sets its own).
 float FrameDt();
 double EngineTime();
+
+// What a camera sees, taken once a frame: whether a ball (a ship and all on
+// it) may lie in its view, by the four side planes of its lens. It may answer
+// yes for a ball just outside a corner or beyond the far clip, never no for
+// one that shows. Without a camera everything is seen.
+class SightTest {
+public:
+    SightTest() = default;
+    explicit SightTest(const engine::Camera* cam);
+    bool Sees(engine::Vector3 p, float radius) const {
+        // Out when wholly on the outer side of one side plane (behind the
+        // camera is outside them all); a number that is not finite compares
+        // false everywhere and reads as seen.
+        return !(Out(planes_[0], p, radius) || Out(planes_[1], p, radius) || Out(planes_[2], p, radius) ||
+                 Out(planes_[3], p, radius));
+    }
+
+private:
+    // n . p + d: how far a point lies outside the plane.
+    struct Side {
+        float nx = 0.0f, ny = 0.0f, nz = 0.0f, d = -1.0f;
+    };
+    static bool Out(const Side& q, engine::Vector3 p, float radius) {
+        return q.nx * p.x + q.ny * p.y + q.nz * p.z + q.d > radius;
+    }
+    // The four side planes of the view; without a camera none is ever out.
+    std::array<Side, 4> planes_{};
+};
 
 }  // namespace view
 

@@ -323,7 +323,15 @@ void ViewShipObj::UpdateShipTrans(PoseQueue* prs, Vec3f rockRot, float angularVe
     if (fighterControl) fighterControl->UpdateFighter(dt);
 }
 
-void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam, float dt) {
+float ViewShipObj::FindSightRadius() const {
+    // The hull's length and beam together: more than half its diagonal, with
+    // room for the masts, turrets and what stands out of the hull. The ship's
+    // table entry is fixed for the battle.
+    sightRadius_ = shipRef ? std::max(1.0f, shipRef->GetPropertyLength() + shipRef->GetPropertyHeight()) : 1.0f;
+    return sightRadius_;
+}
+
+void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam, float dt, bool seen) {
     // Turret pass: one smoothing per (rest angle, limit, aims by view angle).
     if (aimGroup_.size() != cannon.size()) GroupAims();
     const float shipRot = rotVector.y;
@@ -347,7 +355,7 @@ void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow, engin
             vel = d.rotVel;
             outLimit = d.outLimit;
         }
-        c->UpdateCannonTrans(shipRot, aim, res, vel, outLimit, isPlayer);
+        c->UpdateCannonTrans(shipRot, aim, res, vel, outLimit, isPlayer, seen);
     }
     const int maxHp = shipRef ? shipRef->GetMaxHp() : 0;
     const int level = shipRef ? BattleLevel(*shipRef) : 1;

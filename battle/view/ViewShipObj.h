@@ -65,6 +65,8 @@ private:
     struct Skills {
         bool cannon = false, subGun = false, torpedo = false, farPlane = false, nearPlane = false, dive = false;
     } skills_;
+    mutable float sightRadius_ = 0.0f;  // SightRadius, once known
+    float FindSightRadius() const;
     std::shared_ptr<PhysicsShipObj> shipRef;
     // Turrets with the same rest angle, limit and aim share one smoothing a
     // frame (the first eight such groups): worked out once per gun list. A
@@ -127,7 +129,10 @@ public:
     void UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam = nullptr) {
         UpdateUI(hp, ang, orgAng, needShow, cam, view::FrameDt());
     }
-    void UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam, float dt);
+    // `seen`: the ship is in the camera's sight (its turrets' objects are written this frame).
+    void UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam, float dt, bool seen = true);
+    // The radius of a ball round the ship's pose that holds its hull and all on it.
+    float SightRadius() const { return sightRadius_ > 0.0f ? sightRadius_ : FindSightRadius(); }
     void SetUIFront(bool front) { shipUI.SetUIFront(front); }
     // `labels` false: the marker follows the dive, the label is left as it is (after the game over).
     void ShowDiveEffect(bool isVisiable, bool labels = true);

@@ -310,6 +310,9 @@ void ViewWorld::UpdateUI() {
         bearing = view::Bearing(d);
         UpdateAimTarget(scr, true);
     }
+    // The camera's sight taken once for every ship: a ship out of it has its
+    // turrets turned without their objects being written (the own ship's always are).
+    const view::SightTest sight(camera.get());
     for (const auto& base : ships) {
         auto* v = static_cast<ViewShipObj*>(base.get());
         const auto& phy = v->Ship();
@@ -318,7 +321,7 @@ void ViewWorld::UpdateUI() {
             v->UpdateUI(phy->GetCurrentHp(), bearing, camYaw, phy->needShowRehp, camera.get(), dt);
         else
             v->UpdateUI(phy->GetCurrentHp(), phy->GetDisplayAngle() * MathSP::RAD2DEG, 0.0f, phy->needShowRehp,
-                        camera.get(), dt);
+                        camera.get(), dt, sight.Sees(v->posVector, v->SightRadius()));
     }
 }
 

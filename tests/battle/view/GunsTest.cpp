@@ -155,6 +155,126 @@ TEST_F(Guns, ATurretRestsOnItsAimAndTurnsAgainWhenTheAimOrItsArcAsks) {
     EXPECT_NE(gun->turretYaw, rested);
 }
 
+// What the camera sees: a ball is out only when wholly outside a side of the
+// view; a ball that shows, or a camera that cannot be read, is seen.
+TEST(Sight, ABallIsOutOnlyWhenWhollyOutsideASideOfTheView) {
+    engine::EngineSettings es;
+    engine::Engine::Reset(es);
+    auto* o = engine::GameObject::Create("Eye");
+    auto* cam = o->AddComponent<engine::Camera>();
+    cam->fixedAspect = 2.0f;
+    cam->fieldOfView = 90.0f;  // a unit ahead: half height 1, half width 2
+    o->transform().SetPosition({0, 0, 0});
+    o->transform().SetRotation(engine::Quaternion::Euler(0, 90, 0));  // looking along +x
+    struct Case {
+        engine::Vector3 p;
+        float r;
+        bool seen;
+    };
+    const std::vector<Case> lens{
+        {{10, 0, 0}, 1, true},        // dead ahead
+        {{10, 0, 19.9f}, 0.1f, true},  // inside the right side (+z is the camera's right here)
+        {{10, 0, 25}, 1, false},       // beyond it
+        {{10, 0, 25}, 3, true},        // beyond it, but the ball reaches in
+        {{10, 12, 0}, 1, false},       // above the top side
+        {{-10, 0, 0}, 1, false},       // behind the camera
+        {{-1, 0, 0}, 2, true},         // behind, the ball round the camera itself
+        {{std::nanf(""), 0, 0}, 1, true},
+    };
+    const view::SightTest sight(cam);
+    for (const Case& c : lens) EXPECT_EQ(sight.Sees(c.p, c.r), c.seen) << c.p.x << " " << c.p.y << " " << c.p.z;
+    // An orthographic view: a box of half height 5 and half width 10, both ways along its axis.
+    cam->orthographic = true;
+    cam->orthographicSize = 5.0f;
+    const view::SightTest box(cam);
+    for (const Case& c : std::vector<Case>{{{30, 0, 9}, 0.5f, true}, {{30, 0, 11}, 0.5f, false},
+                                           {{30, 6, 0}, 0.5f, false}, {{30, 6, 0}, 2, true}})
+        EXPECT_EQ(box.Sees(c.p, c.r), c.seen) << c.p.y << " " << c.p.z;
+    // No camera, or one whose lens cannot be read, sees everything.
+    EXPECT_TRUE(view::SightTest(nullptr).Sees({-1000, 0, 0}, 1));
+    cam->orthographic = false;
+    cam->fieldOfView = std::nanf("");
+    EXPECT_TRUE(view::SightTest(cam).Sees({-1000, 0, 0}, 1));
+    engine::Engine::Shutdown();
+}
+
+// A turret whose ship is out of sight takes its yaw at once; its object stands
+// as it would have been written on the frame it turned, for whoever reads it
+// (the object itself, the salvo's muzzles) and once the ship comes into sight,
+// even after the hull has moved on.
+TEST_F(Guns, ATurretOutOfSightIsPlacedAsOfItsTurnForEveryReaderAndOnComingIntoSight) {
+    enum class Reader { Object, Salvo, Sight };
+    for (Reader reader : {Reader::Object, Reader::Salvo, Reader::Sight}) {
+        SCOPED_TRACE(static_cast<int>(reader));
+        Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 200, 0}});
+        Frames(2);
+        auto enemy = view->GetShipById(2);
+        ASSERT_TRUE(enemy);
+        CannonObject* gun = enemy->GetCannonById(1);
+        ASSERT_TRUE(gun && gun->trans.get());
+        engine::Transform& t = gun->trans->transform();
+        engine::Transform* parent = t.parent();
+        ASSERT_TRUE(parent);
+        const engine::Quaternion before = t.localRotation();
+        const float yaw = MathSP::ClampDegree(gun->turretYaw + 60.0f);
+        const engine::Quaternion parentAtTurn = parent->rotation();
+        gun->UpdateCannonTrans(0.0f, yaw, yaw, 0.0f, false, false, false);
+        EXPECT_EQ(gun->turretYaw, yaw);  // the yaw at once
+        EXPECT_EQ(t.localRotation(), before);  // the object not yet
+        const engine::Quaternion want = engine::Quaternion::Inverse(parentAtTurn) * engine::Quaternion::Euler(0, yaw, 0);
+        if (reader == Reader::Salvo) {
+            // Salvos read the turret's axes where the hull stands: the muzzles sit on its yaw.
+            all_msg::PB_WS_FireCmd cmd;
+            cmd.set_gun_id(1);
+            cmd.set_type(all_msg::GUN_HE_CANNON);
+            for (int i = 0; i < 2; ++i) cmd.add_bullets()->set_distance(50.0f);
+            view->AddBullet(cmd, Ship(2), 0.0f);
+            ASSERT_EQ(view->bullet.size(), 2u);
+            const engine::Vector3 across = view->bullet[0]->sourcePos - view->bullet[1]->sourcePos;
+            const float r = yaw * MathSP::DEG2RAD;
+            // The barrels stand side by side across the turret's own forward.
+            EXPECT_NEAR(across.x * std::sin(r) + across.z * std::cos(r), 0.0f, 1e-3f);
+            EXPECT_GT(across.magnitude(), 0.1f);
+        } else {
+            // The hull moves on before anything reads the turret.
+            parent->SetRotation(engine::Quaternion::Euler(3, 40, -2) * parent->rotation());
+            if (reader == Reader::Object) ASSERT_TRUE(gun->GetTrans());
+            else gun->UpdateCannonTrans(0.0f, yaw, yaw, 0.0f, false, false, true);  // no turn, now in sight
+        }
+        const engine::Quaternion got = t.localRotation();
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.z, want.z);
+        EXPECT_EQ(got.w, want.w);
+        view.reset();
+        world.reset();
+    }
+}
+
+// In a battle, a ship behind the camera has its turrets turned on every frame
+// all the same: read, each stands on its yaw as a turret in sight does.
+TEST_F(Guns, TurretsOfAShipBehindTheCameraFollowTheirYawForTheirReaders) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, -150, 0}, {3, TEAM_2, 150, 0}});
+    Frames(3);
+    const view::SightTest sight(cam->cam);
+    auto behind = view->GetShipById(2), ahead = view->GetShipById(3);
+    ASSERT_TRUE(behind && ahead);
+    ASSERT_FALSE(sight.Sees(behind->posVector, behind->SightRadius()));
+    ASSERT_TRUE(sight.Sees(ahead->posVector, ahead->SightRadius()));
+    for (int f = 0; f < 20; ++f) {
+        Frame();
+        for (const auto& v : {behind, ahead})
+            for (const auto& c : v->cannon) {
+                engine::GameObject* o = c->GetTrans();
+                if (!o) continue;
+                const engine::Vector3 fw = o->transform().forward();
+                const float r = c->turretYaw * MathSP::DEG2RAD;
+                // Level with the hull's rocking left aside.
+                EXPECT_NEAR(fw.x * std::sin(r) + fw.z * std::cos(r), 1.0f, 2e-3f) << v->GetId() << " " << f;
+            }
+    }
+}
+
 TEST_F(Guns, ATorpedoOutOfItsArcRefusesWithAngleWhichWinsOverALaterReload) {
     Make({{0, TEAM_1, 0, 0}});
     Frames(2);  // the camera looks ahead: the side launchers cannot bear
