@@ -252,11 +252,20 @@ void b2BodyDef::Init(b2World* world) {
     ::b2BodyDef def;
     body = world->CreateBody(&def);
     linearDamping = def.linearDamping;
+    XBox2D::NoteChange();
 }
 b2BodyType b2BodyDef::type() const { return body ? body->GetType() : b2_staticBody; }
-void b2BodyDef::type(b2BodyType t) { if (body) body->SetType(t); }
+void b2BodyDef::type(b2BodyType t) {
+    if (!body) return;
+    body->SetType(t);
+    XBox2D::NoteChange();
+}
 bool b2BodyDef::active() const { return body && body->IsEnabled(); }
-void b2BodyDef::active(bool b) { if (body) body->SetEnabled(b); }
+void b2BodyDef::active(bool b) {
+    if (!body) return;
+    body->SetEnabled(b);
+    XBox2D::NoteChange();
+}
 bool b2BodyDef::bullet() const { return body && body->IsBullet(); }
 void b2BodyDef::bullet(bool b) { if (body) body->SetBullet(b); }
 void b2BodyDef::SetMassData(const b2MassData& md) {
@@ -269,7 +278,11 @@ void b2BodyDef::SetMassData(const b2MassData& md) {
     body->SetMassData(&d);
 }
 void b2BodyDef::ResetMassData() { if (body) body->ResetMassData(); }
-void b2BodyDef::SetTransform(b2Vec2 v, float rot) { if (body) body->SetTransform(v, rot); }
+void b2BodyDef::SetTransform(b2Vec2 v, float rot) {
+    if (!body) return;
+    body->SetTransform(v, rot);
+    XBox2D::NoteChange();
+}
 void b2BodyDef::SetAngularDamping(float f) { if (body) body->SetAngularDamping(f); }
 float b2BodyDef::GetAngularDamping() const { return body ? body->GetAngularDamping() : 0.f; }
 void b2BodyDef::SetLinearDamping(float f) {
@@ -285,7 +298,9 @@ BaseObject* b2BodyDef::GetUserData() const {
     return body ? reinterpret_cast<BaseObject*>(body->GetUserData().pointer) : nullptr;
 }
 b2Fixture* b2BodyDef::CreateFixture(const b2PolygonShape& s) {
-    return body ? body->CreateFixture(&s.shape, s.density) : nullptr;
+    if (!body) return nullptr;
+    XBox2D::NoteChange();
+    return body->CreateFixture(&s.shape, s.density);
 }
 void b2BodyDef::ApplyForce(b2Vec2 vf) { if (body) body->ApplyForceToCenter(vf, true); }
 void b2BodyDef::ApplyForce(b2Vec2 vf, b2Vec2 tPos) { if (body) body->ApplyForce(vf, tPos, true); }
@@ -302,6 +317,7 @@ b2FixtureDef::b2FixtureDef(b2Body* body, const b2PolygonShape& s) {
     def.restitution = 0.01f;
     def.friction = 0.f;
     fix = body->CreateFixture(&def);
+    XBox2D::NoteChange();
 }
 
 std::optional<std::vector<b2Vec2>> b2Bezier::parseCurve(const std::vector<b2Vec2>& c,
@@ -341,6 +357,7 @@ void XBox2D::InitWorld() {
     b2dWorld->SetContactListener(&g_router);
     ++g_generation;
     g_nextBodyId = 0;
+    NoteChange();
 }
 
 b2World* XBox2D::Getb2World() { return b2dWorld.get(); }
@@ -349,6 +366,7 @@ void XBox2D::Step() {
     if (!b2dWorld) return;
     b2dWorld->Step(DT, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
     b2dWorld->ClearForces();
+    NoteChange();
 }
 
 void XBox2D::RayCast(b2RayCastCallback* callback, b2Vec2 p1, b2Vec2 p2) {
@@ -471,6 +489,7 @@ bool XBox2D::CreateBody(const ::b2BodyDef& def, const char* what) {
     bodyDef.linearDamping = def.linearDamping;
     generation = g_generation;
     bodyId = g_nextBodyId++;
+    NoteChange();
     return true;
 }
 
@@ -511,6 +530,7 @@ void XBox2D::InitBody(const SVGObject& obj) {
             fd.restitution = 0.2f;
             fd.userData.pointer = reinterpret_cast<uintptr_t>(tag);
             bodyDef.body->CreateFixture(&fd);
+            NoteChange();
         }
         wallPieces = 1;
         Outlog::Warn("wall outline crosses itself or has " + std::to_string(loop.size()) +
@@ -528,6 +548,7 @@ void XBox2D::InitBody(const SVGObject& obj) {
         fd.restitution = 0.2f;
         fd.userData.pointer = reinterpret_cast<uintptr_t>(tag);
         bodyDef.body->CreateFixture(&fd);
+        NoteChange();
         ++wallPieces;
     }
     bodyDef.body->ResetMassData();
@@ -548,6 +569,7 @@ void XBox2D::AddBoxFixture(Vec2f size, const char* tag, bool sensor) {
     fd.userData.pointer = reinterpret_cast<uintptr_t>(InternTag(tag));
     bodyDef.body->CreateFixture(&fd);
     bodyDef.body->ResetMassData();
+    NoteChange();
 }
 
 void XBox2D::InitBody(float /*mass*/, float drag, float angDrag, Vec2f size, BaseObject* ship) {
@@ -591,6 +613,7 @@ XBox2D::~XBox2D() {
     if (!b2dWorld->IsLocked()) b2dWorld->DestroyBody(bodyDef.body);
     else bodyDef.body->GetUserData().pointer = 0;
     bodyDef.body = nullptr;
+    NoteChange();
 }
 
 bool XBox2D::Live() const { return bodyDef.body && b2dWorld && generation == g_generation; }
@@ -616,6 +639,7 @@ bool XBox2D::Col(b2Fixture* fixtureA, b2Fixture* fixtureB, b2Contact* contact) {
 void XBox2D::SetActive(bool b) {
     if (auto* body = GetBody()) {
         if (!b2dWorld->IsLocked()) body->SetEnabled(b);
+        NoteChange();
     }
 }
 bool XBox2D::IsActive() const { auto* b = GetBody(); return b && b->IsEnabled(); }
@@ -649,8 +673,10 @@ void XBox2D::ApplyForce(b2Vec2 force) {
     if (auto* b = GetBody(); b && force.IsValid()) b->ApplyForceToCenter(force, true);
 }
 void XBox2D::SetTransform1(b2Vec2 position, float rot) {
-    if (auto* b = GetBody(); b && position.IsValid() && std::isfinite(rot) && !b2dWorld->IsLocked())
+    if (auto* b = GetBody(); b && position.IsValid() && std::isfinite(rot) && !b2dWorld->IsLocked()) {
         b->SetTransform(position, rot);
+        NoteChange();
+    }
 }
 float XBox2D::GetLinearSpeed() const { return GetLinearVelocity().Length(); }
 float XBox2D::GetNauticalMile() const { return GetLinearSpeed() * 10.f * 60.f * 60.f / 1852.f; }

@@ -128,6 +128,13 @@ public:
     using RayCastFn = std::function<float(b2Fixture*, const b2Vec2& point, const b2Vec2& normal,
                                           float fraction)>;
 
+    // Counts every change that can alter what a ray cast meets: a new world,
+    // a step, a body made, moved, retyped, switched on or off or destroyed, a
+    // fixture added. Whoever keeps a cast's hits keeps them only while this
+    // stands; a writer of a body that goes round the wrappers notes its change.
+    static std::uint64_t ChangeCount() { return changes; }
+    static void NoteChange() { ++changes; }
+
     // --- the world ---
     static void InitWorld();  // a new zero-gravity world; the previous one goes with its bodies
     static b2World* Getb2World();
@@ -223,6 +230,7 @@ public:
 private:
     // The one world of the current battle, made by InitWorld.
     static inline std::unique_ptr<b2World> b2dWorld;
+    static inline std::uint64_t changes = 0;
 
     // Each constructor builds its body here, with the same arguments.
     void InitBody(const SVGObject& obj);

@@ -14,6 +14,7 @@
 #include "battle/sim/GameWorld.h"
 #include "battle/sim/OwnCmdBuilder.h"
 #include "battle/view/Ballistic.h"
+#include "battle/view/KeptRayCasts.h"
 #include "battle/view/ViewCommon.h"
 #include "battle/view/ViewObjects.h"
 #include "battle/view/ViewShipObj.h"
@@ -200,4 +201,8 @@ private:
     ExplosionCallback ExpCb();
     float BearingFromCamera(Vec2f dir) const;
     std::shared_ptr<int> life = std::make_shared<int>(0);
+
+public:
+    // The lock's and aim's casts of this frame and the ones before it while the physics stands.
+    mutable KeptRayCasts keptCasts;
 };

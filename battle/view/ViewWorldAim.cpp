@@ -28,6 +28,47 @@ PhysicsShipObj* ShipOf(b2Fixture* f) {
 bool Finite(Vec2f v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 }  // namespace
 
+void KeptRayCasts::RayCast(const XBox2D::RayCastFn& callback, b2Vec2 p1, b2Vec2 p2) {
+    if (!callback) return;
+    const std::uint64_t now = XBox2D::ChangeCount();
+    if (!any_ || now != of_) {
+        of_ = now;
+        any_ = true;
+        used_ = 0;
+    }
+    const Segment* seg = nullptr;
+    for (std::size_t i = 0; i < used_ && !seg; ++i)
+        if (segments_[i].p1 == p1 && segments_[i].p2 == p2) seg = &segments_[i];
+    if (!seg) {
+        if (used_ == kKept) {
+            ++casts_;
+            XBox2D::RayCast(callback, p1, p2);
+            return;
+        }
+        if (used_ == segments_.size()) segments_.emplace_back();
+        Segment& s = segments_[used_++];
+        s.p1 = p1;
+        s.p2 = p2;
+        s.hits.clear();
+        ++casts_;
+        XBox2D::RayCast(
+            [&s](b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) -> float {
+                s.hits.push_back({f, point, normal, fraction});
+                return 1.0f;
+            },
+            p1, p2);
+        seg = &s;
+    }
+    float reach = 1.0f;
+    for (const Hit& h : seg->hits) {
+        // The engine clips the segment at a returned fraction: fixtures met beyond it are not reported.
+        if (h.fraction > reach) continue;
+        const float r = callback(h.fixture, h.point, h.normal, h.fraction);
+        if (r == 0.0f) return;
+        if (r > 0.0f) reach = r;
+    }
+}
+
 void ViewWorld::LockShip(const PhysicsShipObj* playerShip) {
     if (!playerShip || playerShip->GetState() != ObjectState::ALIVE || !selfShip) {
         target = nullptr;
@@ -95,7 +136,7 @@ std::shared_ptr<PhysicsShipObj> ViewWorld::RayCastTarget(const PhysicsShipObj* p
     const Vec2f to = from + dir * GameConfig::LockDis;
     float nearest = 1.0f;
     PhysicsShipObj* found = nullptr;
-    XBox2D::RayCast(
+    keptCasts.RayCast(
         [&](b2Fixture* fix, const b2Vec2&, const b2Vec2&, float fraction) -> float {
             if (fraction > 1.0f) return 1.0f;
             const auto tag = XBox2D::FixtureTag(fix);
@@ -160,7 +201,7 @@ bool ViewWorld::HardLockTest(const PhysicsShipObj* playerShip) const {
 
 int ViewWorld::RayCastCount(Vec2f from, Vec2f to, int TeamId, uint32_t targetId, bool ignoreAllPlayer) const {
     int count = 0;
-    XBox2D::RayCast(
+    keptCasts.RayCast(
         [&](b2Fixture* fix, const b2Vec2&, const b2Vec2&, float fraction) -> float {
             const auto tag = XBox2D::FixtureTag(fix);
             if (ignoreAllPlayer && tag == XBox2D::PLAYER_DEF) return 1.0f;
@@ -209,7 +250,7 @@ float ViewWorld::WorldMapTest(Vec2f playerPos, const PhysicsShipObj* playerShip)
     const Vec2f d = view::Norm({f.x, f.z});
     if (d.x == 0.0f && d.y == 0.0f) return hitDis;
     const Vec2f to = playerPos + d * range;
-    XBox2D::RayCast(
+    keptCasts.RayCast(
         [&](b2Fixture* fix, const b2Vec2&, const b2Vec2&, float fraction) -> float {
             const auto tag = XBox2D::FixtureTag(fix);
             if (tag == XBox2D::NORMAL_WALL_DEF || tag == XBox2D::LOW_WALL_DEF) hitDis = std::min(hitDis, range * fraction);

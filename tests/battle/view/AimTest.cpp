@@ -66,6 +66,56 @@ TEST_F(Aim, OfTwoEnemiesEquallyFarFromTheCentreTheEarlierOneIsTaken) {
     EXPECT_EQ(view->target->GetId(), 2u);
 }
 
+// The aim's reach to the wall ahead and the lock follow every change of the
+// physics between two frames, also without a step between them: a wall made,
+// moved, switched off and on, dropped, and a locked enemy put behind a wall.
+// Frames with nothing changed ask the physics for nothing new.
+TEST_F(Aim, TheAimsReachAndTheLockFollowThePhysicsBetweenStepsAndKeepTheirCastsOtherwise) {
+    GameConfig::LockDis = 200.0f;
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 60, 0}});
+    Frames(3);
+    ASSERT_TRUE(view->target);
+    // The camera stands: each lock below asks the same segments as the one before.
+    auto lock = [&] { view->LockShip(Own().get()); };
+    lock();
+    const std::size_t casts = view->keptCasts.Casts();
+    lock();
+    lock();
+    EXPECT_EQ(view->keptCasts.Casts(), casts);
+    ASSERT_TRUE(view->target);
+    // A locked enemy that a wall made between frames hides is lost.
+    auto between = std::make_unique<XBox2D>(Box(30.0f, 0.0f, 1.0f, 30.0f, XBox2D::NORMAL_WALL_DEF));
+    lock();
+    EXPECT_FALSE(view->target);
+    between.reset();
+    view.reset();
+    world.reset();
+    // Without a target, the reach is the nearest wall ahead along the camera's look.
+    XBox2D::InitWorld();
+    Make({{0, TEAM_1, 0, 0}});
+    Frames(3);
+    lock();
+    const float open = view->toTargetDis;
+    ASSERT_GT(open, 30.0f);
+    auto wall = std::make_unique<XBox2D>(Box(20.0f, 0.0f, 1.0f, 30.0f, XBox2D::NORMAL_WALL_DEF));
+    lock();
+    const float near = view->toTargetDis;
+    EXPECT_LT(near, 22.0f);
+    wall->bodyDef.SetTransform(b2Vec2(8.0f, 0.0f), 0.0f);  // the wall now at 28
+    lock();
+    EXPECT_GT(view->toTargetDis, near + 5.0f);
+    EXPECT_LT(view->toTargetDis, open);
+    wall->SetActive(false);
+    lock();
+    EXPECT_EQ(view->toTargetDis, open);
+    wall->SetActive(true);
+    lock();
+    EXPECT_LT(view->toTargetDis, open);
+    wall.reset();
+    lock();
+    EXPECT_EQ(view->toTargetDis, open);
+}
+
 TEST_F(Aim, LeadFollowsTheTargetsSpeedAndTheAimPulse) {
     Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 0, 100}});
     auto* tf = Frame_();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "battle/sim/ParseSVG.h"
 #include "battle/sim/XBox2D.h"
@@ -186,6 +188,48 @@ TEST_F(XBox2DTest, DroppedBodyLeavesTheWorld) {
         EXPECT_EQ(XBox2D::Getb2World()->GetBodyCount(), before + 1);
     }
     EXPECT_EQ(XBox2D::Getb2World()->GetBodyCount(), before);
+}
+
+// Every change that can alter what a ray cast meets moves the change count,
+// so a view that keeps a cast's hits never hands out stale ones.
+TEST_F(XBox2DTest, EveryChangeARayCouldMeetMovesTheChangeCount) {
+    Dummy ship;
+    auto s = std::make_unique<XBox2D>(1.f, 1.f, 2.f, Vec2f(2.f, 10.f), &ship);
+    auto wall = std::make_unique<XBox2D>(Box(10.f, 0.f, 1.f, 5.f, XBox2D::NORMAL_WALL_DEF));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases{
+        {"step", [] { XBox2D::Step(); }},
+        {"ship made", [&] { XBox2D other(1.f, 1.f, 2.f, Vec2f(2.f, 10.f), &ship); }},  // and dropped
+        {"wall made", [&] { wall = std::make_unique<XBox2D>(Box(12.f, 0.f, 1.f, 5.f, XBox2D::NORMAL_WALL_DEF)); }},
+        {"torpedo made", [&] {
+             XBox2D t;
+             t.InitTorpedo(Vec2f(0.5f, 2.f), b2Vec2(0.f, 0.f), b2Vec2(0.f, 1.f), 0.f, &ship);
+         }},
+        {"moved", [&] { s->SetTransform1(b2Vec2(3.f, 4.f), 0.5f); }},
+        {"moved by its record", [&] { wall->bodyDef.SetTransform(b2Vec2(1.f, 0.f), 0.f); }},
+        {"switched on", [&] { s->SetActive(true); }},
+        {"switched off by its record", [&] { wall->bodyDef.active(false); }},
+        {"retyped", [&] { s->bodyDef.type(b2_staticBody); }},
+        {"fixture added", [&] {
+             DB::QV::b2PolygonShape box;
+             box.SetAsBox(1.f, 1.f);
+             s->bodyDef.CreateFixture(box);
+         }},
+        {"dropped", [&] { s.reset(); }},
+        {"new world", [] { XBox2D::InitWorld(); }},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = XBox2D::ChangeCount();
+        c.change();
+        EXPECT_GT(XBox2D::ChangeCount(), before) << c.what;
+    }
+    // Reading moves nothing.
+    const std::uint64_t before = XBox2D::ChangeCount();
+    XBox2D::RayCast([](b2Fixture*, const b2Vec2&, const b2Vec2&, float) { return 1.f; }, {0.f, 0.f}, {20.f, 0.f});
+    EXPECT_EQ(XBox2D::ChangeCount(), before);
 }
 
 TEST(BezierTest, SamplesAndEnd) {
