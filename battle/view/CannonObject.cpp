@@ -91,7 +91,7 @@ bool SubGunObject::AllowFire() const {
 
 CannonObject::CannonObject(ViewShipObj* s, engine::GameObject* tf, const CannonProperty& pro, bool mainSub,
                            bool isSelf, std::shared_ptr<SubGunObject> sub)
-    : trans(tf), property(pro), ship(s), subGun(std::move(sub)), isSelfAllowDebug(isSelf) {
+    : property(pro), ship(s), subGun(std::move(sub)), isSelfAllowDebug(isSelf), trans(tf) {
     (void)mainSub;
     // The copy leaves the muzzle list behind; the derived muzzle point is what the view uses.
     property.gunMuzzlePos = pro.gunMuzzlePos;

@@ -103,8 +103,6 @@ public:
     bool cd = false;
     bool isLeft = false;
     FireRef fireRefuse = FireRef::NONE;
-    // The turret's object; read it through GetTrans, which places a kept turn first.
-    engine::Ref<engine::GameObject> trans;
 
     CannonProperty property;
     ViewShipObj* ship = nullptr;
@@ -198,5 +196,7 @@ private:
     int FullFrames() const { return static_cast<int>(GetCoolDown() * 10.0f); }
     void EndReload(bool sound);
     void PlaceKeptTurn();
+    // The turret's object; read through GetTrans, which places a kept turn first.
+    engine::Ref<engine::GameObject> trans;
 };
 using CannonPtr = std::shared_ptr<CannonObject>;

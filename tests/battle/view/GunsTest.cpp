@@ -211,8 +211,8 @@ TEST_F(Guns, ATurretOutOfSightIsPlacedAsOfItsTurnForEveryReaderAndOnComingIntoSi
         auto enemy = view->GetShipById(2);
         ASSERT_TRUE(enemy);
         CannonObject* gun = enemy->GetCannonById(1);
-        ASSERT_TRUE(gun && gun->trans.get());
-        engine::Transform& t = gun->trans->transform();
+        ASSERT_TRUE(gun && gun->GetTrans());
+        engine::Transform& t = gun->GetTrans()->transform();  // read before the turn, as nothing is kept
         engine::Transform* parent = t.parent();
         ASSERT_TRUE(parent);
         const engine::Quaternion before = t.localRotation();
