@@ -68,8 +68,8 @@ void MemberBox::SetBox(const PlayerMember& m) {
         auto it = m.activeDegree.find(k);
         return it != m.activeDegree.end() && it->is_number_integer() ? it->get<int>() : 0;
     };
-    if (donateLabel) donateLabel->SetTextRaw(std::to_string(count("donate")));
-    if (battleLabel) battleLabel->SetTextRaw(std::to_string(count("battle")));
+    if (donateLabel) donateLabel->SetTextRaw(std::to_string(server_text::Count(count("donate"), "member donations")));
+    if (battleLabel) battleLabel->SetTextRaw(std::to_string(server_text::Count(count("battle"), "member battles")));
     if (posBack) {
         static const char* medals[] = {"MemFirst", "MemSecond", "MemThird"};
         const bool medal = m.idx >= 1 && m.idx <= 3;
@@ -168,7 +168,7 @@ void ClanWindowView::UpdateClan(const ClanInfo& info) {
     Raw(nameLabel.get(), info.name);
     Raw(descLabel.get(), info.description);
     if (scoreLabel) scoreLabel->SetTextRaw(std::to_string(info.score));
-    if (donateLabel) donateLabel->SetTextRaw(std::to_string(info.donations));
+    if (donateLabel) donateLabel->SetTextRaw(std::to_string(server_text::Count(info.donations, "legion donations")));
     if (typeLabel) typeLabel->SetText(ClanInfo::GetPubType(info.publish));
     if (requiredLabel) requiredLabel->SetTextRaw(std::to_string(info.requirement));
     if (locationLabel) {

@@ -210,6 +210,26 @@ TEST_F(ClanWindowTest, MemberCountColoursOnlyTheCountUntilFull) {
     EXPECT_EQ(ClanWindowView::MemberText(100), "[FEE384]100 / 100[-]");
 }
 
+// A count the server sends below 0 is shown as none, as the member count is:
+// the legion's donations and each member's donations and battles.
+TEST_F(ClanWindowTest, CountsBelowZeroShowAsNone) {
+    me->clan = "c1";
+    json legion = Legion("c1", 0, 0, -3);
+    legion["donations"] = -3;
+    mag->OpenWindow(ClanWindowType::Clan, "c1");
+    ASSERT_TRUE(lobby.Reply("findClan", legion));
+    json m = Member("m1", 500, 0);
+    m["activeDegree"] = {{"donate", -3}, {"battle", -2147483647}};
+    ASSERT_TRUE(lobby.Reply("listMembers", {{"success", true}, {"players", json::array({m})}}));
+    EXPECT_EQ(view->donateLabel->text(), "0");
+    EXPECT_EQ(view->memberLabel->text(), "[FEE384]0[-] / 100");
+    view->RefreshView();
+    MemberBox* row = view->boxes()[0]->baseBox.get();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->donateLabel->text(), "0");
+    EXPECT_EQ(row->battleLabel->text(), "0");
+}
+
 TEST_F(ClanWindowTest, ActionsAndHintsFollowTheViewer) {
     struct Case {
         const char* what;
