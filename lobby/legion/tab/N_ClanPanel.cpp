@@ -130,9 +130,12 @@ void N_ClanPanel::InitView() {
                 }
                 // The page went while the legion was being founded: the legion and
                 // its price are the profile's all the same.
-                if (!p || !TakeCreated(*p)) return;
+                if (!p) return;
+                const std::optional<Taken> t = TakeCreated(*p);
+                if (!t) return;
                 MasterSeam::RefreshTopClan();
                 MasterSeam::RefreshTopCurrency();
+                if (!t->named) LoadFounded(nullptr);
             });
         Active(clanBtns.get(), false);
         Active(noClanBtns.get(), true);
@@ -390,7 +393,8 @@ std::optional<N_ClanPanel::Taken> N_ClanPanel::TakeCreated(const ResponsePackage
         auto it = d.find(k);
         return it != d.end() && it->is_number_integer() ? std::optional<int>(it->get<int>()) : std::nullopt;
     };
-    t.noClan = LegionState::ApplyClanReply(*me, d) && me->clan.empty();
+    t.named = LegionState::ApplyClanReply(*me, d);
+    t.noClan = t.named && me->clan.empty();
     if (auto v = num("gold")) {
         me->SetGold(*v);
         t.gold = true;
@@ -416,6 +420,24 @@ void N_ClanPanel::CreateInitPlayer(std::shared_ptr<ResponsePackage> reply) {
     if (t->gem && rootCalls.refreshGem) rootCalls.refreshGem();
     InitView();
     ClanWindowMag::ShowHint("You created a new legion");
+    if (!t->named) LoadFounded(engine::Ref<N_ClanPanel>(this));
+}
+
+void N_ClanPanel::LoadFounded(engine::Ref<N_ClanPanel> page) {
+    auto me = PlayerSession::Profile();
+    if (!me || !me->clan.empty()) return;
+    OutsiderIO::GetUserInfo(
+        [page](std::shared_ptr<Player> p) {
+            auto me = PlayerSession::Profile();
+            // A legion taken meanwhile (a push, another reply) stays.
+            if (!p || !me || p->id != me->id || p->clan.empty() || !me->clan.empty()) return;
+            me->clan = p->clan;
+            me->clanName = p->clanName;
+            me->job = p->job;
+            MasterSeam::RefreshTopClan();
+            if (page) page->InitView();
+        },
+        me->id);
 }
 
 void N_ClanPanel::procTouchUp(engine::GameObject* button) {

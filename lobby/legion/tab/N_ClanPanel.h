@@ -84,9 +84,12 @@ public:
     // A founded legion's reply into the profile (its legion, gold and
     // diamonds) with its analytics and marks; what changed, for the page.
     struct Taken {
-        bool noClan = false, gold = false, gem = false;
+        bool noClan = false, gold = false, gem = false, named = false;
     };
     static std::optional<Taken> TakeCreated(const ResponsePackage& reply);  // none: no profile
+    // A founding reply that named no legion: the profile's own record names it,
+    // and the page (while it is there) is rebuilt for it.
+    static void LoadFounded(engine::Ref<N_ClanPanel> page);
     void procTouchUp(engine::GameObject* button) override;
     std::string GetRequestWaitTime(int style) const;
     void OpenRequestPanel();

@@ -257,6 +257,39 @@ TEST_F(ClanTabTest, CreationNeedsTwoHundredDiamondsAndTakesTheReply) {
     EXPECT_EQ(std::count(TrellumSDK::events.begin(), TrellumSDK::events.end(), "LEGION_CREATE"), 1);
 }
 
+// A founding reply that says only "success": the profile's own record tells
+// the new legion, so the page goes to it without a second founding.
+TEST_F(ClanTabTest, AFoundingReplyWithoutItsLegionLoadsTheProfilesLegion) {
+    for (bool pageStays : {true, false}) {
+        SCOPED_TRACE(pageStays);
+        if (page) engine::DestroyImmediate(page.get());
+        lobby.sent.clear();
+        Open("");
+        Tap("CreateBtn");
+        FillForm("Tide");
+        me->gem = 300;
+        Tap("CreateClanBtn");
+        lobby.Pump();
+        ASSERT_EQ(lobby.Count("createClan"), 1);
+        if (!pageStays) {
+            engine::Destroy(page.get());
+            ui.Frames(1);
+        }
+        lobby.Reply("createClan", {{"success", true}});
+        EXPECT_EQ(me->clan, "");
+        lobby.Pump();
+        ASSERT_EQ(lobby.Count("findPlayer"), 1);
+        EXPECT_EQ(lobby.sent.back().params.value("id", ""), "p1");
+        lobby.Reply("findPlayer", {{"success", true}, {"id", "p1"}, {"clan", "c9"}, {"clanName", "Tide"}, {"job", 3}});
+        EXPECT_EQ(me->clan, "c9");
+        EXPECT_EQ(me->clanName, "Tide");
+        EXPECT_EQ(me->job, 3);
+        if (pageStays) EXPECT_EQ(tab->curPanel, ClanPanelType::Chat);
+        EXPECT_EQ(lobby.Count("createClan"), 1);
+        me->clan.clear();
+    }
+}
+
 // The page goes (the back key to the battle page) while the founding is out:
 // the new legion and its price are the profile's all the same.
 TEST_F(ClanTabTest, ALegionFoundedAfterThePageWentIsStillTheProfiles) {
