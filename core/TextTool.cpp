@@ -151,27 +151,41 @@ std::optional<std::map<std::string, std::string>> ParseTable(const std::string& 
 }
 }  // namespace
 
+namespace {
+// The shipped table of a language, or nothing.
+std::optional<std::map<std::string, std::string>> BuiltInTable(const std::string& code) {
+    auto text = ResourceLoader::loadText("Language/" + code);
+    if (!text) return std::nullopt;
+    auto map = ParseTable(*text);
+    if (!map) Outlog::Warn("language table " + code + " is not a JSON array; not used");
+    return map;
+}
+
+// Texts of `under` for the keys `over` lacks; those `over` holds stay.
+void FillMissing(std::map<std::string, std::string>& over, const std::map<std::string, std::string>& under) {
+    for (const auto& [k, v] : under) over.emplace(k, v);
+}
+}  // namespace
+
 bool TextTool::LoadTable(const std::string& code) {
     if (!IsPlainLanguageCode(code)) {
         Outlog::Warn("language code refused: not a plain name");
         return false;
     }
+    auto builtIn = BuiltInTable(code);
     // A downloaded table that cannot be read gives way to the built-in one.
     if (auto text = ResourceLoader::TextFromBundle(code, code)) {
         if (auto map = ParseTable(*text)) {
+            // A table made for an older client lacks the keys of newer
+            // screens: the shipped table's texts stand in for them.
+            if (builtIn) FillMissing(*map, *builtIn);
             laguageMap = std::move(*map);
             return true;
         }
         Outlog::Warn("downloaded language table " + code + " is not a JSON array; not used");
     }
-    auto text = ResourceLoader::loadText("Language/" + code);
-    if (!text) return false;
-    auto map = ParseTable(*text);
-    if (!map) {
-        Outlog::Warn("language table " + code + " is not a JSON array; not used");
-        return false;
-    }
-    laguageMap = std::move(*map);
+    if (!builtIn) return false;
+    laguageMap = std::move(*builtIn);
     return true;
 }
 
@@ -182,6 +196,9 @@ void TextTool::ChangeLanguage(const std::string& code, bool save) {
     if (!LoadTable(currentLanguage)) {
         currentLanguage = "en";
         LoadTable("en");  // when English is missing too the previous table stays
+    } else if (currentLanguage != "en") {
+        // A key this language has no text for shows in English, not as the key.
+        if (auto english = BuiltInTable("en")) FillMissing(laguageMap, *english);
     }
     // A label may leave the list while it translates itself: walk a copy.
     const auto snapshot = labels;

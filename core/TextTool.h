@@ -55,7 +55,7 @@ public:
     // Remembers and saves the code; it takes effect at the next Refresh or start.
     void SetLanguage(const std::string& code);
 
-    // The translation of the key, or the key itself when the table lacks it.
+    // The translation of the key, or the key itself when no table holds it.
     std::string LanguageForUI(const std::string& key) const;
     std::string LanguageForUI(const char* key) const { return key ? LanguageForUI(std::string(key)) : std::string(); }
     // A null key gives null.

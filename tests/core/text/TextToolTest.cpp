@@ -184,6 +184,31 @@ TEST_F(TextToolTest, DownloadedTablesWinAndTheFirstOfTwoEqualKeysStays) {
     EXPECT_EQ(T().LanguageForUI("REPLAY_TITLE"), "Replays");
 }
 
+TEST_F(TextToolTest, KeysADownloadedOrForeignTableLacksShowTheShippedTextsNotTheKey) {
+    // Tables made for an older client: only their own keys.
+    WriteLanguageBundle("zh", R"([{"Warning":"first"}])");
+    WriteLanguageBundle("en", R"([{"Warning":"Careful"}])");
+    WriteLanguageBundle("fr", R"([{"Warning":"Attention"}])");
+    struct Case {
+        const char* code;
+        const char* key;
+        const char* shown;
+    } cases[] = {
+        {"zh", "Warning", "first"},        // the download wins where it has a text
+        {"zh", "YES", "是"},               // the shipped Chinese text fills the gap
+        {"en", "Warning", "Careful"},
+        {"en", "REPLAY_TITLE", "Replays"},  // the shipped English text
+        {"fr", "Warning", "Attention"},
+        {"fr", "REPLAY_TITLE", "Replays"},  // no shipped French table: English
+        {"fr", "no such key", "no such key"},
+    };
+    for (const auto& c : cases) {
+        T().ChangeLanguage(c.code, false);
+        EXPECT_EQ(T().currentLanguage, c.code);
+        EXPECT_EQ(T().LanguageForUI(c.key), c.shown) << c.code << " " << c.key;
+    }
+}
+
 TEST_F(TextToolTest, SetLanguageSavesWithoutLoadingAndResetShowsEnglish) {
     T().ChangeLanguage("zh", false);
     T().SetLanguage("zhk");
