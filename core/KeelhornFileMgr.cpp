@@ -172,7 +172,9 @@ std::optional<int> KeelhornFileMgr::LoadIntKey(const std::string& key, bool perP
 }
 
 int KeelhornFileMgr::LoadRudder() {
-    if (auto v = LoadIntKey(RUDDER, false, "Load rudder = ")) return *v;
+    // Two styles exist (0 arrows, 1 wheel): any other number is no choice the
+    // settings window can mark, and counts as missing.
+    if (auto v = LoadIntKey(RUDDER, false, "Load rudder = "); v && (*v == 0 || *v == 1)) return *v;
     SaveRudder(0);
     return 0;
 }

@@ -206,6 +206,22 @@ TEST_F(StoreTest, DefaultsThatAreSavedAndThoseThatAreNot) {
     EXPECT_FALSE(Raw("matchRegion|9"));
 }
 
+// The settings window marks style 0 or 1 and a battle steers with the wheel
+// for anything but 0: a number that is neither style reads as the saved default.
+TEST_F(StoreTest, ASteeringStyleThatIsNeitherStyleReadsAsTheSavedDefault) {
+    Store().Init();
+    struct Case {
+        const char* text;
+        int want;
+        const char* after;
+    } cases[] = {{"0", 0, "0"}, {"1", 1, "1"}, {"2", 0, "0"}, {"-1", 0, "0"}, {"99999999999", 0, "0"}, {"x", 0, "0"}};
+    for (const auto& c : cases) {
+        Store().SaveKeyValue("rudder", std::string(c.text));
+        EXPECT_EQ(Store().LoadRudder(), c.want) << c.text;
+        EXPECT_EQ(Raw("rudder").value_or("(none)"), c.after) << c.text;
+    }
+}
+
 // The settings window shows a switch as on unless it reads "close", the audio
 // plays only when it reads "open": a word that is neither must read as the
 // default for both, or the window shows music on that is not playing.
