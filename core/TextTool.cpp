@@ -225,6 +225,8 @@ void TextTool::SetLanguage(const std::string& code) {
 }
 
 std::string TextTool::LanguageForUI(const std::string& key) const {
+    // A label without a key stays empty, whatever a table lists under "".
+    if (key.empty()) return {};
     auto it = laguageMap.find(key);
     if (it != laguageMap.end()) return it->second;
     // Shown as it is: the screen check tells a key read by the player.

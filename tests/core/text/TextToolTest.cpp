@@ -186,8 +186,8 @@ TEST_F(TextToolTest, DownloadedTablesWinAndTheFirstOfTwoEqualKeysStays) {
 
 TEST_F(TextToolTest, KeysADownloadedOrForeignTableLacksShowTheShippedTextsNotTheKey) {
     // Tables made for an older client: only their own keys.
-    WriteLanguageBundle("zh", R"([{"Warning":"first"}])");
-    WriteLanguageBundle("en", R"([{"Warning":"Careful"}])");
+    WriteLanguageBundle("zh", R"([{"Warning":"first","":"stray"}])");
+    WriteLanguageBundle("en", R"([{"Warning":"Careful","":"stray"}])");
     WriteLanguageBundle("fr", R"([{"Warning":"Attention"}])");
     struct Case {
         const char* code;
@@ -201,6 +201,8 @@ TEST_F(TextToolTest, KeysADownloadedOrForeignTableLacksShowTheShippedTextsNotThe
         {"fr", "Warning", "Attention"},
         {"fr", "REPLAY_TITLE", "Replays"},  // no shipped French table: English
         {"fr", "no such key", "no such key"},
+        {"zh", "", ""},  // a label without a key stays empty
+        {"en", "", ""},
     };
     for (const auto& c : cases) {
         T().ChangeLanguage(c.code, false);
