@@ -67,8 +67,20 @@ bool ShipOutsideDB::InitFromText(const std::string& text) {
         return false;
     }
     shipOutside.SetPromptInfoCount();
+    DropUnusableLanguages(shipOutside.language);
     loaded = true;
     return true;
+}
+
+void ShipOutsideDB::DropUnusableLanguages(TableMap<std::string>& languages) {
+    // The settings window lists every entry: one whose code no table can have
+    // or whose name is blank would be a row that does nothing or shows nothing.
+    TableMap<std::string> kept;
+    for (const auto& [code, name] : languages) {
+        if (TextTool::IsPlainLanguageCode(code) && !TextTool::TrimBlank(name).empty()) kept[code] = name;
+        else Outlog::Warn("lobby configuration: language entry '" + code.substr(0, 32) + "' has no usable code or name; not listed");
+    }
+    languages = std::move(kept);
 }
 
 bool GameDB::Init() { return LoadConfigText(CONFIG, [](const std::string& t) { return InitFromText(t); }); }

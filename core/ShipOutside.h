@@ -152,6 +152,9 @@ public:
     // the lobby cannot be shown.
     static bool Init();
     static bool InitFromText(const std::string& text);
+
+private:
+    static void DropUnusableLanguages(TableMap<std::string>& languages);
 };
 
 class GameDB {

@@ -230,6 +230,15 @@ TEST_F(LobbyTables, ShipSummariesLeaveOutTheLastShipRecord) {
         EXPECT_EQ(ShipOutside::ConvertCategory(code), n) << code;
 }
 
+// Every entry is a row of the settings window's language list.
+TEST_F(LobbyTables, LanguageEntriesWithoutAUsableCodeOrNameAreNotListed) {
+    ASSERT_TRUE(ShipOutsideDB::InitFromText(
+        R"({"language": {"en": "English", "": "x", "zz": "Zed", "zh": "  ", "../zh": "Up", "zhk": ""}})"));
+    std::vector<std::pair<std::string, std::string>> listed(ShipOutsideDB::shipOutside.language.begin(),
+                                                            ShipOutsideDB::shipOutside.language.end());
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{"en", "English"}, {"zz", "Zed"}}));
+}
+
 TEST_F(LobbyTables, CrewExpCreditsAndBadText) {
     ShipOutside so;
     so.crewExp = {0, 100, 250};
