@@ -140,7 +140,8 @@ std::optional<std::map<std::string, std::string>> ParseTable(const std::string& 
     for (const auto& obj : j) {
         if (!obj.is_object()) continue;
         for (auto it = obj.begin(); it != obj.end(); ++it) {
-            if (!it.value().is_string()) continue;
+            // An empty text is an entry nobody translated yet: the key counts as missing.
+            if (!it.value().is_string() || it.value().get_ref<const std::string&>().empty()) continue;
             auto [pos, inserted] = map.emplace(it.key(), it.value().get<std::string>());
             if (!inserted)
                 Outlog::Debug("key = " + it.key() + " key.vaue = " + it.value().get<std::string>() +

@@ -186,8 +186,8 @@ TEST_F(TextToolTest, DownloadedTablesWinAndTheFirstOfTwoEqualKeysStays) {
 
 TEST_F(TextToolTest, KeysADownloadedOrForeignTableLacksShowTheShippedTextsNotTheKey) {
     // Tables made for an older client: only their own keys.
-    WriteLanguageBundle("zh", R"([{"Warning":"first","":"stray"}])");
-    WriteLanguageBundle("en", R"([{"Warning":"Careful","":"stray"}])");
+    WriteLanguageBundle("zh", R"([{"Warning":"first","":"stray","YES":""}])");
+    WriteLanguageBundle("en", R"([{"Warning":"Careful","":"stray","REPLAY_TITLE":""}])");
     WriteLanguageBundle("fr", R"([{"Warning":"Attention"}])");
     struct Case {
         const char* code;
@@ -195,7 +195,7 @@ TEST_F(TextToolTest, KeysADownloadedOrForeignTableLacksShowTheShippedTextsNotThe
         const char* shown;
     } cases[] = {
         {"zh", "Warning", "first"},        // the download wins where it has a text
-        {"zh", "YES", "是"},               // the shipped Chinese text fills the gap
+        {"zh", "YES", "是"},               // the shipped Chinese text fills the gap, also for an untranslated ""
         {"en", "Warning", "Careful"},
         {"en", "REPLAY_TITLE", "Replays"},  // the shipped English text
         {"fr", "Warning", "Attention"},
