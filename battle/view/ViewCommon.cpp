@@ -56,11 +56,9 @@ SightTest::SightTest(const engine::Camera* cam) {
     const engine::Quaternion q = t.rotation();
     const engine::Vector3 c = t.position();
     // The camera's axes in the world, from its rotation.
-    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z, xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z,
-                wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    const engine::Vector3 right{1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz), 2.0f * (xz - wy)};
-    const engine::Vector3 up{2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx)};
-    const engine::Vector3 ahead{2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy)};
+    const engine::Vector3 right = q * engine::Vector3::right();
+    const engine::Vector3 up = q * engine::Vector3::up();
+    const engine::Vector3 ahead = q * engine::Vector3::forward();
     const float aspect = cam->aspect();
     // Per unit ahead for a lens, the box's half sizes for an orthographic view.
     const bool ortho = cam->orthographic;
