@@ -88,6 +88,15 @@ private:
         float camRot = 0.0f, shipRot = 0.0f, margin = 0.0f, yaw = 0.0f;
     } aimRest;
 
+    // The hull's heading comes as the queued pose's own angle on the frames
+    // that take one and reduced between them, so one heading may be written a
+    // turn apart from the last: the turn is measured round the circle (the
+    // margin's thousandth covers its rounding).
+    bool HullTurnedLessThanMargin(float shipRot) const {
+        const float d = std::fabs(shipRot - aimRest.shipRot);
+        return d < aimRest.margin || MathSP::DegreeDistance(shipRot, aimRest.shipRot) < aimRest.margin;
+    }
+
     // A turret whose ship is out of sight keeps its yaw on every frame but
     // leaves its object as it stands: the turn it would have been given is
     // kept with the parent's rotation of that frame, and is written (as it
@@ -140,7 +149,7 @@ public:
     // A turret resting on its aim is answered here, without the smoothing's call.
     float GetTargetRotation(float shipRot, float camRot, float& outVel, bool& outLimit, float dt) {
         if (aimRest.valid && camRot == aimRest.camRot && turretYaw == aimRest.yaw && rotVel == 0.0f &&
-            std::fabs(shipRot - aimRest.shipRot) < aimRest.margin) {
+            HullTurnedLessThanMargin(shipRot)) {
             outLimit = false;
             outVel = 0.0f;
             return GetShipRot() * MathSP::RAD2DEG;

@@ -155,6 +155,59 @@ TEST_F(Guns, ATurretRestsOnItsAimAndTurnsAgainWhenTheAimOrItsArcAsks) {
     EXPECT_NE(gun->turretYaw, rested);
 }
 
+// The hull's heading comes from the pose smoothing in two forms: the queued
+// pose's own angle on the frames that take one, the reduced angle between
+// them, a turn apart. A resting turret holds through either form and leaves
+// its rest on the frame the hull's true turn takes the aim out of its arc.
+TEST_F(Guns, ARestingTurretMeasuresTheHullsTurnWhicheverTurnItsHeadingIsWrittenIn) {
+    Make({{0, TEAM_1, 0, 0}});
+    CannonObject* gun = Gun("cannon", 0);
+    ASSERT_TRUE(gun);
+    const float def = gun->GetDefAng(), limit = gun->GetLimitRot();
+    ASSERT_GT(limit, 20.0f);
+    ASSERT_LT(limit, 180.0f);
+    struct Case {
+        const char* name;
+        float start, turn;  // heading (degrees) and its turn a frame
+        float odd;          // added to the heading on every other frame
+    };
+    const Case cases[] = {
+        {"one form", 40.0f, -1.0f, 0.0f},
+        {"a turn above on odd frames", 40.0f, -1.0f, 360.0f},
+        {"a turn below on odd frames", 40.0f, 1.0f, -360.0f},
+        {"across zero, a turn above", 3.0f, -1.0f, 360.0f},
+        {"near a whole turn, a turn below", 355.0f, 1.0f, -360.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        float vel = 0.0f;
+        bool out = false;
+        auto step = [&](float shipRot, float aim) {
+            const float res = gun->GetTargetRotation(shipRot, aim, vel, out, 1.0f / 30.0f);
+            gun->UpdateCannonTrans(shipRot, aim, res, vel, out, false);
+        };
+        const float aim = MathSP::ClampDegree(c.start - def - c.turn * limit * 0.5f);
+        for (int f = 0; f < 300; ++f) step(c.start, aim);
+        ASSERT_FALSE(out);
+        ASSERT_EQ(gun->rotVel, 0.0f);
+        const float rested = gun->turretYaw;
+        float heading = c.start;
+        bool left = false;
+        for (int f = 0; f < 120 && !left; ++f) {
+            heading += c.turn;
+            const float written = heading + (f % 2 ? c.odd : 0.0f);
+            const bool want = MathSP::DegreeDistance(MathSP::ClampDegree(heading - def), aim) > limit;
+            step(written, aim);
+            ASSERT_EQ(out, want) << f;
+            left = out;
+            if (!left) {
+                EXPECT_EQ(gun->turretYaw, rested) << f;
+            }
+        }
+        EXPECT_TRUE(left);
+    }
+}
+
 // What the camera sees: a ball is out only when wholly outside a side of the
 // view; a ball that shows, or a camera that cannot be read, is seen.
 TEST(Sight, ABallIsOutOnlyWhenWhollyOutsideASideOfTheView) {
