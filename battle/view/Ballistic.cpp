@@ -7,8 +7,6 @@
 #include "engine/Transform.h"
 
 namespace {
-// A flight keeps its newest points: past kKeptPoints, the older half goes.
-constexpr std::size_t kKeptPoints = 64;
 bool Finite(engine::Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
@@ -58,8 +56,8 @@ void Ballistic::FireBullet(bool self, engine::Vector3 source, Vec2f direction, f
     curVy = std::isfinite(speedY) ? speedY : 0.0f;
     pastTime = 0.0f;
     gravity = costTime > 0.0f ? 2.0f * (source.y + costTime * curVy) / (costTime * costTime) : 0.0f;
-    pointHis.reserve(kKeptPoints + 1);  // the most a flight keeps: one allocation a shell
-    pointHis.push_back(source);
+    lastPoint = source;
+    hasLastPoint = true;
     type = gtype;
     bulletType = gtype == all_msg::GUN_TORPEDO ? all_msg::GUN_NONE : gtype;
     delayCount = 0.0f;
@@ -105,7 +103,7 @@ void Ballistic::BulletUpdate(float dt) {
         curVy -= gravity * dt;
         lastPos.x += curVx * dt;
         curBullet = sourcePos + ballisticDir * lastPos.x + engine::Vector3{0.0f, lastPos.y, 0.0f};
-        engine::Vector3 v = curBullet - (pointHis.empty() ? sourcePos : pointHis.back());
+        engine::Vector3 v = curBullet - (hasLastPoint ? lastPoint : sourcePos);
         if (bulletType == all_msg::GUN_NONE || bulletType == all_msg::GUN_TORPEDO) v.y = 0.0f;
         if (auto* o = bulletInst.get()) {
             engine::Transform& t = o->transform();
@@ -123,9 +121,9 @@ void Ballistic::BulletUpdate(float dt) {
         isFiring = false;
         Report();
     }
-    // Only the last point steers the facing; an old flight keeps a few.
-    if (pointHis.size() > kKeptPoints) pointHis.erase(pointHis.begin(), pointHis.begin() + kKeptPoints / 2);
-    pointHis.push_back(curBullet);
+    // Only the last point steers the facing: no trail of points is kept.
+    lastPoint = curBullet;
+    hasLastPoint = true;
 }
 
 void Ballistic::Report() {
@@ -143,8 +141,7 @@ void Ballistic::Dispose() {
     // The pool's batch may keep the shell a while: it keeps nothing of the battle.
     isFiring = false;
     expCallBack = nullptr;
-    pointHis.clear();
-    pointHis.shrink_to_fit();
+    hasLastPoint = false;
 }
 
 // --- timed drops ---------------------------------------------------------------------------

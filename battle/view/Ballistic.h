@@ -26,7 +26,9 @@ public:
     bool dirMode = false;
     all_msg::GUN_TYPE bulletType = all_msg::GUN_HE_CANNON;
     engine::Ref<engine::GameObject> bulletInst;
-    std::vector<engine::Vector3> pointHis;
+    // The flight's last point: the next one faces the shell away from it.
+    engine::Vector3 lastPoint;
+    bool hasLastPoint = false;
     float pastTime = 0.0f;
     float costTime = 0.0f;
     float curVx = 1.0f;

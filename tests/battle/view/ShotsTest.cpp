@@ -8,6 +8,8 @@
 #include "battle/sim/PhysicsPlaneObj.h"
 #include "battle/sim/PhysicsTorpedoObj.h"
 #include "battle/view/NetPacketFactory.h"
+#include "core/PrefabManager.h"
+#include "engine/Pool.h"
 #include "core/Outlog.h"
 #include "tests/battle/view/ViewFixture.h"
 
@@ -77,6 +79,49 @@ TEST(Ballistic, StraightFlightsClampToTheEndAndTorpedoArcsReportNoGun) {
     EXPECT_EQ(t.bulletType, all_msg::GUN_NONE);
     while (t.isFiring) t.BulletUpdate(0.05f);
     EXPECT_EQ(l.exp.type(), all_msg::GUN_NONE);
+}
+
+// A shell's model faces along its last step, from the previous point of its
+// flight (its muzzle on the first), however long it flies; a torpedo's arc
+// faces it level.
+TEST_F(Shots, AShellFacesAlongItsLastStepAllItsFlight) {
+    auto* poolObj = engine::GameObject::Create("Pool");  // the battle's effect pool
+    poolObj->AddComponent<engine::SpawnPool>();
+    poolObj->AddComponent<PrefabManager>();
+    Make({{0, TEAM_1, 0, 0}});
+    Frame();  // Start: the manager becomes the battle's pool
+    ASSERT_TRUE(PrefabManager::instance);
+    struct Case {
+        all_msg::GUN_TYPE type;
+        bool level;
+    };
+    for (const Case c : {Case{all_msg::GUN_HE_CANNON, false}, Case{all_msg::GUN_TORPEDO, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        Ballistic b;
+        Landing l;
+        const engine::Vector3 src{1, 6, 2};
+        // Ten seconds at a tenth: a hundred steps.
+        b.FireBullet(false, src, Vec2f{0.6f, 0.8f}, 300.0f, 30.0f, 9.0f, 0.0f, c.type, l.Cb());
+        b.BulletUpdate(0.0f);  // the delay ends, the shell appears
+        ASSERT_TRUE(b.GetTransform());
+        engine::Vector3 prev = src;
+        int steps = 0;
+        for (b.BulletUpdate(0.1f); b.isFiring; b.BulletUpdate(0.1f)) {
+            engine::Vector3 d = b.curBullet - prev;
+            if (c.level) d.y = 0.0f;
+            const engine::Quaternion want = engine::Quaternion::LookRotation(d);
+            const engine::Quaternion got = b.GetTransform()->transform().rotation();
+            ASSERT_EQ(got.x, want.x) << steps;
+            ASSERT_EQ(got.y, want.y) << steps;
+            ASSERT_EQ(got.z, want.z) << steps;
+            ASSERT_EQ(got.w, want.w) << steps;
+            prev = b.curBullet;
+            ++steps;
+        }
+        EXPECT_GT(steps, 90);
+        EXPECT_EQ(l.calls, 1);
+        b.Dispose();
+    }
 }
 
 TEST_F(Shots, ASalvoStartsOneShellPerBarrelAndFliesFlatCloseAndArcedFar) {
