@@ -270,21 +270,12 @@ float CannonObject::SmoothTowards(float shipRot, float camRot, float& outVel, bo
     return res;
 }
 
-void CannonObject::UpdateCannonTrans(float shipRot, float camRot, float resRot, float outVel, bool outLimit,
-                                     bool isSelf, bool seen) {
-    rotVel = outVel;
-    if (isSelf) {
-        allowFire = !outLimit && CheckInRange(MathSP::DegreeDistance180(shipRot, MathSP::ClampDegree(camRot)));
-        if (cd && !IsSubGun()) fireRefuse = FireRef::CD;
-        else if (!allowFire && kind == Kind::Torpedo) fireRefuse = FireRef::ANGLE;
-        else if (IsSubGun() && subGun && subGun->IsOverHeat()) fireRefuse = FireRef::OH;
-        else fireRefuse = FireRef::NONE;
-    } else {
-        fireRefuse = FireRef::NONE;
-    }
-    // The turret's world yaw is the one set here; its object is touched only when it turns.
-    if (std::fabs(resRot - turretYaw) > 1e-4f || !turretPlaced) Turn(resRot, seen);
-    else if (turnKept_ && seen) PlaceKeptTurn();
+void CannonObject::TakeOwnRefusal(float shipRot, float camRot, bool outLimit) {
+    allowFire = !outLimit && CheckInRange(MathSP::DegreeDistance180(shipRot, MathSP::ClampDegree(camRot)));
+    if (cd && !IsSubGun()) fireRefuse = FireRef::CD;
+    else if (!allowFire && kind == Kind::Torpedo) fireRefuse = FireRef::ANGLE;
+    else if (IsSubGun() && subGun && subGun->IsOverHeat()) fireRefuse = FireRef::OH;
+    else fireRefuse = FireRef::NONE;
 }
 
 void CannonObject::Turn(float yaw, bool seen) {

@@ -105,6 +105,8 @@ private:
     bool turnKept_ = false;
     engine::Quaternion keptParent_;
     [[gnu::noinline]] void Turn(float yaw, bool seen);
+    // The own ship's turret: may it fire on the aim, and what refuses it.
+    void TakeOwnRefusal(float shipRot, float camRot, bool outLimit);
 
 public:
     bool turretPlaced = false;
@@ -157,8 +159,16 @@ public:
         return SmoothTowards(shipRot, camRot, outVel, outLimit, dt);
     }
     // `seen`: the ship is in the camera's sight, so the turret's object is written now.
+    // Inline: most turrets of most ships rest and only take their velocity and refusal.
     void UpdateCannonTrans(float shipRot, float camRot, float resRot, float outVel, bool outLimit, bool isSelf,
-                           bool seen = true);
+                           bool seen = true) {
+        rotVel = outVel;
+        if (isSelf) TakeOwnRefusal(shipRot, camRot, outLimit);
+        else fireRefuse = FireRef::NONE;
+        // The turret's world yaw is the one set here; its object is touched only when it turns.
+        if (std::fabs(resRot - turretYaw) > 1e-4f || !turretPlaced) Turn(resRot, seen);
+        else if (turnKept_ && seen) PlaceKeptTurn();
+    }
     // The turret's object brought up to date with a turn kept while its ship was out of sight.
     void PlaceTurret() {
         if (turnKept_) PlaceKeptTurn();
