@@ -3,6 +3,7 @@
 // groups turn and fire, its label and status effects are kept, and its death
 // turns it into a smoking hulk that sinks. The simulation is only read here.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,6 +68,7 @@ private:
     } skills_;
     mutable float sightRadius_ = 0.0f;  // SightRadius, once known
     float FindSightRadius() const;
+    mutable float hullReach_ = -1.0f;  // HullReach, once known
     std::shared_ptr<PhysicsShipObj> shipRef;
     // Turrets with the same rest angle, limit and aim share one smoothing a
     // frame (the first eight such groups): worked out once per gun list. A
@@ -133,6 +135,15 @@ public:
     void UpdateUI(int hp, float ang, float orgAng, bool needShow, engine::Camera* cam, float dt, bool seen = true);
     // The radius of a ball round the ship's pose that holds its hull and all on it.
     float SightRadius() const { return sightRadius_ > 0.0f ? sightRadius_ : FindSightRadius(); }
+    // The radius round the hull's centre past which a point is off the hull
+    // whatever its heading (the table entry is fixed for the battle).
+    float HullReach() const {
+        if (hullReach_ < 0.0f) {
+            const Vec2f size = GetSize();
+            hullReach_ = 0.5f * std::sqrt(size.x * size.x + size.y * size.y) * 1.01f + 0.01f;
+        }
+        return hullReach_;
+    }
     void SetUIFront(bool front) { shipUI.SetUIFront(front); }
     // `labels` false: the marker follows the dive, the label is left as it is (after the game over).
     void ShowDiveEffect(bool isVisiable, bool labels = true);

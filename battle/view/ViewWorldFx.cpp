@@ -291,12 +291,12 @@ void ViewWorld::AddExplosion(float x, float y, all_msg::GUN_TYPE type, bool self
 namespace {
 bool OnShip(const ViewShipObj& v, float x, float y) {
     const Vec2f c = v.GetPos();
-    const Vec2f size = v.GetSize();
     // A point well outside the hull's circumscribed circle is off the hull
     // whatever its heading: no sine for the ships far from an explosion.
     const float dx = x - c.x, dy = y - c.y;
-    const float reach = 0.5f * std::sqrt(size.x * size.x + size.y * size.y) * 1.01f + 0.01f;
+    const float reach = v.HullReach();
     if (dx * dx + dy * dy > reach * reach) return false;
+    const Vec2f size = v.GetSize();
     const float h = v.GetShipForward();
     const Vec2f f{std::sin(h), std::cos(h)};
     const Vec2f r{f.y, -f.x};

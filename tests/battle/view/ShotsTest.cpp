@@ -226,6 +226,39 @@ TEST_F(Shots, ExplosionEffectsByGunTypeAndWhetherTheyHitAShip) {
     EXPECT_FLOAT_EQ(ViewEffects::Placed().back().pos.y, 20.0f);
 }
 
+// An explosion anywhere on a hull hits it, at its centre as at its bow, its
+// stern or its side; past its ends or its sides it falls in the water.
+TEST_F(Shots, AnExplosionOnAnyPartOfAHullHitsItAndBesideItFallsInTheWater) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 100, 0}});
+    Frames(2);
+    auto enemy = view->GetShipById(2);
+    ASSERT_TRUE(enemy);
+    const Vec2f c = enemy->GetPos(), size = enemy->GetSize();
+    ASSERT_GT(size.x, 1.0f);
+    ASSERT_GT(size.y, size.x);
+    const float h = enemy->GetShipForward();
+    const Vec2f f{std::sin(h), std::cos(h)}, r{f.y, -f.x};
+    struct Case {
+        float along, across;  // in lengths and beams from the centre
+        bool hit;
+    };
+    const Case cases[] = {
+        {0.0f, 0.0f, true},    {0.45f, 0.0f, true},  {-0.45f, 0.0f, true}, {0.3f, 0.4f, true},
+        {-0.3f, -0.4f, true},  {0.6f, 0.0f, false},  {-0.6f, 0.0f, false}, {0.0f, 0.7f, false},
+        {0.0f, -0.7f, false},
+    };
+    for (const auto& k : cases) {
+        const Vec2f p = c + f * (k.along * size.y) + r * (k.across * size.x);
+        all_msg::PB_WS_SC_Explosion e;
+        e.set_x(p.x);
+        e.set_y(p.y);
+        e.set_type(all_msg::GUN_HE_CANNON);
+        view->AddExplosion(e, false, 0.1f);
+        const std::string& fx = ViewEffects::Placed().back().name;
+        EXPECT_EQ(fx != "FX_Water inwater", k.hit) << k.along << " " << k.across << " " << fx;
+    }
+}
+
 TEST_F(Shots, ExplosionsNearTheOwnShipShakeTheCamera) {
     Make({{0, TEAM_1, 0, 0}});
     Frames(2);
