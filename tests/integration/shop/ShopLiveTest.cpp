@@ -37,6 +37,11 @@ struct ShopLive : FleetLive {
 };
 
 TEST_F(ShopLive, ChestsUnlockedOpenedAndBoughtCompleteTheDaysChestQuest) {
+    // The slot chest's 8 h wait below must stay within one lobby day, whose
+    // end resets the day's statistics: the day starts a minute before it.
+    const int64_t now = sandbox->AdvanceClock(0);
+    ASSERT_GT(now, 0);
+    ASSERT_GT(sandbox->SetClock((now / 86400 + 1) * 86400 + 60, false), 0);
     ASSERT_TRUE(Seasoned({{"arena", 1}, {"gem", 3000},
                           {"chests", {{{"slot", 0}, {"quality", 1}, {"ready", true}}, {{"slot", 1}, {"quality", 1}, {"ready", false}}}}}));
     OpenLobby();
