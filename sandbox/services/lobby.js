@@ -465,7 +465,9 @@ module.exports = {
         const m = modes.version;
         if (m === 'maintenance' || m === 'maintenance-nolink' || m === 'maintenance-badlink') {
           const url = m === 'maintenance' ? base + 'news.html' : m === 'maintenance-badlink' ? 'javascript:alert(1)' : '';
-          return { maintenance: true, info: { title: 'Maintenance', content: 'Back at 10:00 UTC.', url, confirm: 'OK' } };
+          // "resource" is in every document, the notice's too.
+          return { maintenance: true, info: { title: 'Maintenance', content: 'Back at 10:00 UTC.', url, confirm: 'OK' },
+            resource: base + 'res/' };
         }
         const plain = base.replace(/^https:/, 'http:');
         const doc = {

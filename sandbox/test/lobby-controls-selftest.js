@@ -220,6 +220,15 @@ async function main() {
   const garbled = (await get('version.json')).body.toString('utf8');
   assert.throws(() => JSON.parse(garbled));
   assert.strictEqual(JSON.parse((await get('version.json')).body.toString('utf8')).maintenance, false, 'then answered');
+  // A notice is the whole document: "maintenance" and "resource" are always there, "info" with the notice's texts.
+  for (const mode of ['maintenance', 'maintenance-nolink', 'maintenance-badlink']) {
+    await control('mode', { version: mode });
+    const doc = JSON.parse((await get('version.json')).body.toString('utf8'));
+    assert.strictEqual(doc.maintenance, true, mode);
+    assert.strictEqual(typeof doc.resource, 'string', mode + ': "resource" is always present');
+    for (const k of ['title', 'content', 'url', 'confirm']) assert.strictEqual(typeof doc.info[k], 'string', mode + ' ' + k);
+  }
+  await control('mode', { version: 'normal' });
   await control('fault', { path: 'res/fileList', kind: 'hang' });
   assert.strictEqual((await get('res/and/fileList', { timeoutMs: 400 })).timedOut, true);
   await control('fault', { path: 'res/' + first, kind: 'cut' });
