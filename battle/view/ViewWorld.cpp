@@ -298,17 +298,20 @@ void ViewWorld::Update(const PhysicsShipObj* playerShip, const PhysicsPayloadObj
 }
 
 void ViewWorld::UpdateUI() {
-    if (!selfShip) return;
     const float dt = view::FrameDt();  // once a frame, for every ship's turret pass
     float camYaw = camera ? camera->transform().eulerAngles().y : 0.0f;
     float bearing = camYaw;
-    if (!target) {
-        UpdateAimTarget(GetTargetVec(toTargetDis, camera.get()), true);
-    } else if (auto tv = GetShipById(static_cast<int>(target->GetId()))) {
-        const engine::Vector3 scr = camera ? camera->WorldToScreenPoint(tv->posVector) : engine::Vector3{};
-        const Vec2f d{tv->posVector.x - selfShip->posVector.x, tv->posVector.z - selfShip->posVector.z};
-        bearing = view::Bearing(d);
-        UpdateAimTarget(scr, true);
+    // A replay's viewer has left the list: no aim of its own, but the ships it
+    // watches still turn their turrets, show their hit points and burn.
+    if (selfShip) {
+        if (!target) {
+            UpdateAimTarget(GetTargetVec(toTargetDis, camera.get()), true);
+        } else if (auto tv = GetShipById(static_cast<int>(target->GetId()))) {
+            const engine::Vector3 scr = camera ? camera->WorldToScreenPoint(tv->posVector) : engine::Vector3{};
+            const Vec2f d{tv->posVector.x - selfShip->posVector.x, tv->posVector.z - selfShip->posVector.z};
+            bearing = view::Bearing(d);
+            UpdateAimTarget(scr, true);
+        }
     }
     // The camera's sight taken once for every ship: a ship out of it has its
     // turrets turned without their objects being written (the own ship's always are).

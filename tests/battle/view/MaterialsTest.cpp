@@ -48,6 +48,25 @@ TEST_F(Materials, ABurningHitStartsTheFireOnlyOnABadlyDamagedShipAndNeverWhileSi
     EXPECT_FALSE(v->isBurnFire);
 }
 
+// A replay's viewer is a stand-in that leaves the view's list: the ships it
+// watches still burn, show their hit points and turn their turrets.
+TEST_F(Materials, WithoutAnOwnShipInTheListTheWatchedShipsStillBurnAndShowTheirHitPoints) {
+    Make({{66, TEAM_1, 0, 0}, {1, TEAM_1, 0, 40}, {2, TEAM_2, 40, 0, MathSP::PI / 2}});
+    world->RemoveShipById(66);
+    view->RemoveShipById(66);
+    ASSERT_FALSE(view->GetPlayerShip());
+    auto hit = view->GetShipById(2);
+    Ship(2)->AddDropHp(600);
+    hit->UpdateShipBurn({40, 0});
+    auto calm = view->GetShipById(1);
+    calm->cannon.front()->turretYaw = 90.0f;
+    Frames(3);
+    EXPECT_EQ(hit->shipUI.hp, 400);
+    EXPECT_TRUE(hit->burnSys->Burning());
+    EXPECT_FALSE(hit->isBurnFire);
+    EXPECT_NE(calm->cannon.front()->turretYaw, 90.0f);  // turning back to its rest
+}
+
 TEST_F(Materials, TheSubmergedMarkerTakesTheTeamColourAndOpensWithTheDive) {
     Make({{0, TEAM_1, 0, 0, -MathSP::PI / 2, 5}, {2, TEAM_2, 40, 0, MathSP::PI / 2, 5}});
     auto enemy = view->GetShipById(2);

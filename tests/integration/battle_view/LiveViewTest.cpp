@@ -475,3 +475,60 @@ TEST_F(LiveView, PlanesAndTorpedoesOfBothSidesEndBackInThePoolAndOnTheDeck) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the burn battle shows of one ship, frame by frame: when it burns, when
+// it smokes as a hulk and when its sinking water is out.
+struct BurnWatch {
+    std::set<std::string> seen;
+    bool burntAfterRebirth = false, leftOver = false;
+    int endOwnGlow = -1;
+
+    void Look(GameBattle& b) {
+        auto* w = b.GetRemoteWorld();
+        auto* vw = b.GetViewWorld();
+        if (!w || !vw || b.GetState() != BattleState::RUN_GAME) return;
+        const int f = w->GetFrame();
+        auto ship = vw->GetShipById(2);
+        if (!ship || !ship->burnSys) return;
+        const bool burning = ship->burnSys->Burning();
+        // A hit to 400 burns; reborn at t40 it carries no fire.
+        if (burning && f < 12) seen.insert("burnt");
+        if (burning && f >= 41 && f < 60) burntAfterRebirth = true;
+        if (burning && f >= 60 && f < 65) seen.insert("burnt again");
+        if (ship->tempDeathShip && f > 12 && f < 40) seen.insert("smoke");
+        if (ship->GetState() == ObjectState::ALIVE && f >= 41 && f < 60 && ship->tempDeathShip) leftOver = true;
+        if (auto own = vw->GetPlayerShip(); own && own->matControl && f >= 160 && !own->matControl->mats().empty())
+            endOwnGlow = static_cast<int>(own->matControl->mats()[0]->floats["_BurnIntensity"] * 1000.0f);
+    }
+};
+
+// Ships hit below half their hit points burn, sink while burning and come back
+// without their fire or their death's smoke, in the battle and in its replay.
+TEST_F(LiveView, BurningShipsSinkAndComeBackWithoutTheirFireLiveAndInTheReplay) {
+    const std::string scenario = std::string(KH_SOURCE_DIR) + "/tests/integration/battle_view/burn.js";
+    const std::string replayFile = (dataDir / "burn.replay").string();
+    auto sb = std::make_unique<Sandbox>(std::vector<std::string>{"--only", "battle", "--battle-scenario", scenario,
+                                                                 "--battle-frame-ms", "20", "--battle-replay-out",
+                                                                 replayFile});
+    ASSERT_TRUE(sb->Ok()) << sb->Error();
+    BurnWatch live;
+    ASSERT_TRUE(Play(sb->Port("battle"), "", [&](GameBattle& b) { live.Look(b); }));
+    EXPECT_FALSE(timedOut);
+    sb.reset();
+    FreshClient();
+    BurnWatch replayed;
+    ASSERT_TRUE(Play(0, ReadAll(replayFile), [&](GameBattle& b) { replayed.Look(b); }));
+    FreshClient();
+    for (const BurnWatch* watch : {&live, &replayed}) {
+        SCOPED_TRACE(watch == &live ? "live" : "replay");
+        EXPECT_EQ(watch->seen, (std::set<std::string>{"burnt", "smoke", "burnt again"}));
+        EXPECT_FALSE(watch->burntAfterRebirth);
+        EXPECT_FALSE(watch->leftOver);
+    }
+    // The own ship's hull no longer glows with the damage of its last life.
+    EXPECT_EQ(live.endOwnGlow, 0);
+}
+
+}  // namespace
