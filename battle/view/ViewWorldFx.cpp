@@ -290,6 +290,8 @@ void ViewWorld::AddExplosion(float x, float y, all_msg::GUN_TYPE type, bool self
 
 namespace {
 bool OnShip(const ViewShipObj& v, float x, float y) {
+    // A hidden view (gone under, or not yet placed) waits at the scene's origin: no hull is there.
+    if (!v.shown) return false;
     const Vec2f c = v.GetPos();
     // A point well outside the hull's circumscribed circle is off the hull
     // whatever its heading: no sine for the ships far from an explosion.

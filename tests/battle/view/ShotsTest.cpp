@@ -259,6 +259,30 @@ TEST_F(Shots, AnExplosionOnAnyPartOfAHullHitsItAndBesideItFallsInTheWater) {
     }
 }
 
+// A wreck still takes fire balls; a ship gone under is hidden at the scene's
+// origin and is no hull there for a shell or for the team-mate hint.
+TEST_F(Shots, AShipGoneUnderIsNoHullAtTheOriginWhereItsViewWaits) {
+    Make({{0, TEAM_1, -60, 0}, {1, TEAM_1, 0, 40}, {2, TEAM_2, 60, 0}});
+    Frames(2);
+    Ship(1)->SetDead();
+    Ship(2)->SetDead();
+    Frames(2);
+    auto wreck = view->GetShipById(2);
+    ASSERT_EQ(wreck->GetState(), ObjectState::APPEAR);
+    EXPECT_TRUE(view->TestExplosionPoint(60, 0));  // the hulk where it sank
+    Frames(400);  // its death delay and its sinking
+    auto gone = view->GetShipById(1);
+    ASSERT_EQ(gone->GetState(), ObjectState::DEAD);
+    ASSERT_EQ(gone->GetPos().x, 0.0f);
+    for (const auto& [x, y] : std::vector<std::pair<float, float>>{{0, 0}, {60, 0}, {0, 40}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        EXPECT_FALSE(view->TestExplosionPoint(x, y));
+        EXPECT_FALSE(view->TestSelfExplosionPoint(x, y, TEAM_1));
+        view->AddExplosion(x, y, all_msg::GUN_HE_CANNON, false, 2, view->TestExplosionPoint(x, y), 0.1f);
+        EXPECT_EQ(ViewEffects::Placed().back().name, "FX_Water inwater");
+    }
+}
+
 TEST_F(Shots, ExplosionsNearTheOwnShipShakeTheCamera) {
     Make({{0, TEAM_1, 0, 0}});
     Frames(2);
