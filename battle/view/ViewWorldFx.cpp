@@ -250,7 +250,9 @@ void ViewWorld::AddExplosion(const all_msg::PB_WS_SC_Explosion& exp, bool self, 
 void ViewWorld::AddExplosion(float x, float y, all_msg::GUN_TYPE type, bool self, int firePlayerId, bool isHit,
                              float height) {
     (void)self;
-    const float distance = selfShip ? view::Len(selfShip->GetPos() - Vec2f{x, y}) : 1e9f;
+    // Measured from the own ship where it shows (its wreck too); gone under, its
+    // hidden view waits at the origin, far from where the camera stays.
+    const float distance = selfShip && selfShip->shown ? view::Len(selfShip->GetPos() - Vec2f{x, y}) : 1e9f;
     const bool far = distance >= static_cast<float>(GameConfig::FarGunDis);
     // The effect and sound names, made once: no string is built for each explosion.
     static const std::string kTorpedoSplash = "TorpedoSplash", kInWater = "FX_Water inwater",

@@ -283,6 +283,26 @@ TEST_F(Shots, AShipGoneUnderIsNoHullAtTheOriginWhereItsViewWaits) {
     }
 }
 
+// The own ship gone under waits hidden at the origin while the camera stays
+// over where it sank: an explosion at the origin is not near it.
+TEST_F(Shots, ExplosionsAtTheOriginDoNotShakeTheCameraOfAnOwnShipGoneUnder) {
+    Make({{0, TEAM_1, -60, 0}, {2, TEAM_2, 60, 0}});
+    Frames(2);
+    Own()->SetDead();
+    Frames(1);
+    view->AddExplosion(-60, 0, all_msg::GUN_HE_CANNON, false, 2, true, 0.1f);  // on the wreck
+    EXPECT_TRUE(cam->isShake);
+    EXPECT_EQ(ViewAudio::Played().back()->name, "Explosion1");
+    Frames(400);
+    ASSERT_EQ(OwnView()->GetState(), ObjectState::DEAD);
+    cam->isShake = false;
+    view->AddExplosion(0, 0, all_msg::GUN_HE_CANNON, false, 2, false, 0.1f);
+    EXPECT_FALSE(cam->isShake);
+    EXPECT_EQ(ViewAudio::Played().back()->name, "CannonHitWater");
+    view->AddExplosion(1, 0, all_msg::GUN_SUB_GUN, false, 2, true, 0.1f);
+    EXPECT_EQ(ViewAudio::Played().back()->name, "Explosion1Far");
+}
+
 TEST_F(Shots, ExplosionsNearTheOwnShipShakeTheCamera) {
     Make({{0, TEAM_1, 0, 0}});
     Frames(2);
