@@ -102,6 +102,13 @@ engine::Routine ShopPanel::Build() {
     }
     AddGem();
     AddGold();
+    // The lobby makes its pages inside a frame, so this frame draws the page
+    // before the grids and the table start: lay them out now, or every
+    // section shows on one spot for a frame. The later pass stays, for the
+    // sizes that settle once the cards have started.
+    for (const auto& menu : listMenu)
+        if (engine::GameObject* go = menu.get()) Relayout(At(&go->transform(), "GridItem"));
+    if (tableItem) Relayout(&tableItem->transform());
     co_await engine::WaitForEndOfFrame{};
     co_await engine::WaitForEndOfFrame{};
     if (tableItem) Relayout(&tableItem->transform());

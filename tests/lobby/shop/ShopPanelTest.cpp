@@ -3,6 +3,9 @@
 // daily refresh taken in on the tick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +201,43 @@ TEST_F(Shop, EachSectionsCardsLieBelowItsTitleBar) {
     }
 }
 
+
+// The lobby opens its pages inside a frame: the frame that draws the page
+// first already shows its sections one below the other, not all on one spot.
+TEST_F(Shop, TheFirstFrameDrawnShowsTheSectionsLaidOut) {
+    struct Opener : engine::Component {
+        std::function<void()> open;
+        void Update() override {
+            if (auto f = std::move(open)) {
+                open = nullptr;
+                f();
+            }
+        }
+    };
+    ShopPanel* page = nullptr;
+    panelGo->AddComponent<Opener>()->open = [&] {
+        auto* go = ResourceLoader::CreateAndInitObject("OutsiderPrefab/ContainerShop", &root->transform());
+        page = go ? go->GetComponent<ShopPanel>() : nullptr;
+        if (page) page->Init(root);
+    };
+    ui.Frames(1);  // the page is made in this frame's update and drawn at its end
+    ASSERT_NE(page, nullptr);
+    auto barTop = [](engine::Transform* menu) {
+        engine::Vector3 c[4];
+        menu->Find("SpriteName")->gameObject().GetComponent<widgets::Widget>()->worldCorners(c);
+        return std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    };
+    float above = std::numeric_limits<float>::max();
+    for (int section : {ShopPanel::freeIndex, ShopPanel::partIndex, ShopPanel::chestIndex, ShopPanel::gemIndex,
+                        ShopPanel::goldIndex}) {
+        SCOPED_TRACE(section);
+        engine::Transform* menu = Section(page, section);
+        ASSERT_NE(menu, nullptr);
+        const float y = barTop(menu);
+        EXPECT_LT(y, above);
+        above = y;
+    }
+}
 TEST_F(Shop, WithoutAnArenaTheChestsShowNoArenaPicture) {
     arena = 0;
     ShopPanel* page = Open();
