@@ -589,6 +589,9 @@ void LeagueModule::ShowIntroPanel(const std::string& title, const std::string& l
         Key(row, "LabelName", e.name);
         Raw(row, "LabelFrom", std::to_string(selectIndex == 1 && i == 0 ? 0 : f * e.arena) + "+");
     }
+    // The introduction is made in the frame its reply comes in, which draws it
+    // before the grid starts: laid out now, its rows do not show on one line.
+    if (auto* g = grid ? grid->gameObject().GetComponent<widgets::Grid>() : nullptr) g->Reposition();
 }
 
 void LeagueModule::ShowItemNoLegion() {

@@ -5,6 +5,8 @@
 // the league member card.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/GameTime.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/ResourceLoader.h"
@@ -126,6 +128,29 @@ TEST_F(LeagueModuleTest, PlayerLeagueAnswers) {
     EXPECT_EQ(Text(At("Row1"), "LabelFrom"), "400+");
     EXPECT_FALSE(At("Row2")->gameObject().activeSelf());  // arena 7 is past the table
     EXPECT_EQ(store.LoadLeagueLv(), 0);
+}
+
+// Replies come in inside a frame: the frame that first draws the
+// introduction already shows its level rows one under the other.
+TEST_F(LeagueModuleTest, TheIntroductionsRowsAreLaidOutInTheFrameThatShowsThem) {
+    struct InFrame : engine::Component {
+        std::function<void()> run;
+        void Update() override {
+            if (auto f = std::move(run)) {
+                run = nullptr;
+                f();
+            }
+        }
+    };
+    Open(0);
+    ui.Frames(1);
+    panelGo->AddComponent<InFrame>()->run = [this] { Answer("getLeagueData", Players(0)); };
+    ui.Frames(1);  // the reply is taken in this frame's update and drawn at its end
+    ASSERT_EQ(Shows(), "ItemIntroduce");
+    engine::Transform* first = At("Row0");
+    engine::Transform* second = At("Row1");
+    ASSERT_TRUE(first && second);
+    EXPECT_GT(first->position().y, second->position().y);
 }
 
 TEST_F(LeagueModuleTest, LevelChangeThenBoard) {
