@@ -79,7 +79,7 @@ void ViewWorld::AddBullet(const all_msg::PB_WS_FireCmd& cmd, const std::shared_p
                 const engine::Vector3 w = M + gf * 3.0f;
                 ViewEffects::Create(kShockWave, {w.x, 0.1f, w.z}, {-90.0f, gunYaw, 0});
             }
-        } else if (cmd.type() != all_msg::GUN_SUB_GUN && selfShip &&
+        } else if (cmd.type() != all_msg::GUN_SUB_GUN && selfShip && selfShip->shown &&
                    view::Len(selfShip->GetPos() - view::Plane(M)) < static_cast<float>(GameConfig::FarGunDis)) {
             ViewEffects::Create(kSparks, M, {0, gunYaw, 0});
         }
@@ -122,9 +122,12 @@ void ViewWorld::AddBullet(const all_msg::PB_WS_FireCmd& cmd, const std::shared_p
     } else if (cmd.type() == all_msg::GUN_TORPEDO) {
         ViewAudio::PlaySE("TorpedoLaunch", at, 0.0f, false, self ? 1.0f : 0.6f, tag);
     } else {
+        // As for explosions: gone under, the own view waits hidden at the origin,
+        // far from where the camera stays.
+        const bool hidden = selfShip && !selfShip->shown;
         const Vec2f d = selfShip ? view::Plane(gpos) - selfShip->GetPos() : Vec2f{};
         const float far = static_cast<float>(GameConfig::FarGunDis);
-        if (view::Dot(d, d) >= far * far) ViewAudio::PlaySE("Ship_Fire1Far", at, 0.0f, false, 1.0f, tag);
+        if (hidden || view::Dot(d, d) >= far * far) ViewAudio::PlaySE("Ship_Fire1Far", at, 0.0f, false, 1.0f, tag);
         else ViewAudio::PlaySE("Ship_Fire1", at, 0.0f, false, self ? 1.0f : 0.3f, tag);
     }
 }

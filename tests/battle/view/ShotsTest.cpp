@@ -203,6 +203,30 @@ TEST_F(Shots, AFarEnemySalvoSoundsFarAndShowsNoSpark) {
     EXPECT_EQ(view->bullet.size(), 1u);
 }
 
+// Gone under, the own view waits hidden at the origin: a salvo fired there is
+// far from where the camera stays, no spark and the far sound; over the wreck
+// it is still near.
+TEST_F(Shots, AnEnemySalvoAtTheOriginIsFarForAnOwnShipGoneUnder) {
+    Make({{0, TEAM_1, -60, 0}, {2, TEAM_2, 0, 0}});
+    Frames(2);
+    Own()->SetDead();
+    Frames(1);
+    all_msg::PB_WS_FireCmd cmd;
+    cmd.set_gun_id(1);
+    cmd.set_type(all_msg::GUN_HE_CANNON);
+    cmd.add_bullets()->set_distance(50);
+    view->AddBullet(cmd, Ship(2), 0.0f);  // the wreck still shows, 60 away
+    EXPECT_EQ(ViewAudio::Count("Ship_Fire1"), 1);
+    EXPECT_EQ(ViewEffects::Count("FX_Muzzle_Sparks"), 1);
+    Frames(400);
+    ASSERT_EQ(OwnView()->GetState(), ObjectState::DEAD);
+    ASSERT_EQ(OwnView()->GetPos().x, 0.0f);
+    view->AddBullet(cmd, Ship(2), 0.0f);
+    EXPECT_EQ(ViewAudio::Count("Ship_Fire1"), 1);
+    EXPECT_EQ(ViewAudio::Count("Ship_Fire1Far"), 1);
+    EXPECT_EQ(ViewEffects::Count("FX_Muzzle_Sparks"), 1);
+}
+
 TEST_F(Shots, ExplosionEffectsByGunTypeAndWhetherTheyHitAShip) {
     Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 100, 0}});
     Frames(2);
