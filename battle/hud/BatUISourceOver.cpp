@@ -71,6 +71,9 @@ void BatUISource::ShowGameOverState() {
     hud::Show(scoreBtn.get(), false);
     hud::Show(SideHintDrop.get(), false);
     hud::Show(killTipGrid, false);
+    // Its lines came back on the feed just hidden: typed now, they would reach nobody's screen.
+    // The final board brings its own input.
+    hud::Show(itemChat.get(), false);
 }
 
 void BatUISource::DisUI() {

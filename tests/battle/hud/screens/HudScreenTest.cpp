@@ -512,6 +512,23 @@ TEST_F(HudScreen, ATeammatesChatLineWithCodesInItIsShownAsWrittenOnTheFeedAndOnT
     EXPECT_EQ(bubbles, 1) << Screen();
 }
 
+// At the end the kill feed goes, and with it every chat line the battle's input would bring
+// back: the input goes too, so that nothing typed between the end and the final board is sent
+// to a feed nobody sees. The board's own input takes the lines from there.
+TEST_F(HudScreen, TheBattlesChatInputGoesWithTheKillFeedAtTheEnd) {
+    Start();
+    ui.Seconds(1.0);
+    auto* chat = Hub()->itemChat.get();
+    ASSERT_TRUE(chat && chat->activeInHierarchy()) << Screen();
+    ASSERT_TRUE(EndWon());
+    ASSERT_FALSE(Hub()->killTipGrid->gameObject().activeInHierarchy()) << Screen();
+    EXPECT_FALSE(chat->activeInHierarchy()) << Screen();
+    EXPECT_FALSE(ui.Tap("ItemChat/BtnChat")) << Screen();
+    ASSERT_TRUE(ToFinalBoard()) << Screen();
+    auto* boardInput = widgets::UIDriver::Find("PopScoreTotal/Chat/ItemChat/BtnChat");
+    EXPECT_TRUE(boardInput && boardInput->activeInHierarchy()) << Screen();
+}
+
 TEST_F(HudScreen, ARowThatLeftTheKillFeedIsShownAgainForTheNextLineAsAFreshOneWouldBe) {
     Start();
     auto* grid = Hub()->killTipGrid.get();
