@@ -283,7 +283,9 @@ void UIKillTip::SetKill(const std::string& target, const std::string& killer) {
         PlaceLeftOf(KillLabel.get(), left - partGap);
         const int s = (KillLabel ? KillLabel->width : 0) + (TargetLabel ? TargetLabel->width : 0) +
                       (KillIcon ? KillIcon->width : 0) + 50;
-        if (auto* b = backDrop.get()) b->width = std::max(400, s);
+        // A wide screen's shift moves the texts further in: the box reaches as far, as a
+        // wrapped chat line's does.
+        if (auto* b = backDrop.get()) b->width = std::max(400, s) + static_cast<int>(ScreenOffset);
         return;
     }
     auto* t = talkLabel.get();
@@ -303,7 +305,7 @@ void UIKillTip::SetKill(const std::string& target, const std::string& killer) {
             t->pivot = widgets::Pivot::Left;
             t->transform().SetLocalPosition({x - 550.0f, 0, 0});
         } else {
-            if (auto* b = backDrop.get()) b->width = t->width + 100;
+            if (auto* b = backDrop.get()) b->width = t->width + 100 + static_cast<int>(ScreenOffset);
             t->pivot = widgets::Pivot::Right;
         }
         // The box follows the text's lines, and the row with it (the feed lays rows out by their size).

@@ -622,52 +622,62 @@ bool Inside(const widgets::Box& in, const widgets::Box& box) {
 
 // A chat line too long for one line wraps inside its box, the box grows with its
 // lines and the rows below make way; a kill row with long names keeps its parts apart.
+// On a phone wider than 16:9 the rows' texts stand further in from the edge, and their
+// boxes reach as far.
 TEST_F(HudScreen, ALongChatLineWrapsInsideItsGrowingBoxAndAKillRowKeepsItsPartsApart) {
-    Start();
-    auto* grid = Hub()->killTipGrid.get();
-    ASSERT_TRUE(grid);
-    const std::string line60 = "[FFFFFF]Captain:[-]  Hold at A while the payload rounds the north cape!";
-    ASSERT_EQ(widgets::Label::StripMarkup(line60).size(), 60u);
-    struct Case {
-        std::string killer, victim;
-    } kills[] = {{"[0FC8D1]Captain[-]", "[FD5151]Skerry Haven[-]"},
-                 {"[0FC8D1]Wren[-]", "[FD5151]Skerrymoorhaven of the Isles[-]"},
-                 {"[0FC8D1]Longest Captain Name[-]", "[FD5151]b[-]"}};
-    Hub()->AddKillTip(line60, "");
-    for (const auto& k : kills) Hub()->AddKillTip(k.killer, k.victim);
-    Hub()->AddKillTip("[FFFFFF]Wren:[-]  Push A!", "");
-    ui.Frames(2);
-    ASSERT_EQ(grid->transform().childCount(), 5);
-    auto tip = [&](int i) { return grid->transform().GetChild(i)->gameObject().GetComponent<UIKillTip>(); };
+    for (const auto& [sw, sh] : {std::pair{screenWidth, screenHeight}, std::pair{2340, 1080}}) {
+        SCOPED_TRACE(std::to_string(sw) + "x" + std::to_string(sh));
+        TearDown();
+        screenWidth = sw;
+        screenHeight = sh;
+        SetUp();
+        Start();
+        const int shift = static_cast<int>(UIKillTip::WideShift(sw, sh));
+        auto* grid = Hub()->killTipGrid.get();
+        ASSERT_TRUE(grid);
+        const std::string line60 = "[FFFFFF]Captain:[-]  Hold at A while the payload rounds the north cape!";
+        ASSERT_EQ(widgets::Label::StripMarkup(line60).size(), 60u);
+        struct Case {
+            std::string killer, victim;
+        } kills[] = {{"[0FC8D1]Captain[-]", "[FD5151]Skerry Haven[-]"},
+                     {"[0FC8D1]Wren[-]", "[FD5151]Skerrymoorhaven of the Isles[-]"},
+                     {"[0FC8D1]Longest Captain Name[-]", "[FD5151]b[-]"}};
+        Hub()->AddKillTip(line60, "");
+        for (const auto& k : kills) Hub()->AddKillTip(k.killer, k.victim);
+        Hub()->AddKillTip("[FFFFFF]Wren:[-]  Push A!", "");
+        ui.Frames(2);
+        ASSERT_EQ(grid->transform().childCount(), 5);
+        auto tip = [&](int i) { return grid->transform().GetChild(i)->gameObject().GetComponent<UIKillTip>(); };
 
-    UIKillTip* chat = tip(0);
-    ASSERT_TRUE(chat && chat->talkLabel && chat->backDrop);
-    EXPECT_EQ(chat->talkLabel->printedLines(), 2);
-    const widgets::Box text = OnScreen(chat->talkLabel.get()), box = OnScreen(chat->backDrop.get());
-    EXPECT_TRUE(Inside(text, box)) << "text [" << text.xMin << "," << text.xMax << "] box [" << box.xMin << ","
-                                   << box.xMax << "]";
-    EXPECT_EQ(chat->backDrop->width, 650);
-    EXPECT_GT(chat->backDrop->height, 40);  // two lines
-    // The next row starts below the grown box.
-    EXPECT_LE(OnScreen(tip(1)->backDrop.get()).yMax, box.yMin + 0.5f);
-    // A short line keeps one line's box, its text at the right.
-    UIKillTip* shortChat = tip(4);
-    EXPECT_EQ(shortChat->backDrop->height, 40);
-    EXPECT_TRUE(Inside(OnScreen(shortChat->talkLabel.get()), OnScreen(shortChat->backDrop.get())));
+        UIKillTip* chat = tip(0);
+        ASSERT_TRUE(chat && chat->talkLabel && chat->backDrop);
+        EXPECT_EQ(chat->talkLabel->printedLines(), 2);
+        const widgets::Box text = OnScreen(chat->talkLabel.get()), box = OnScreen(chat->backDrop.get());
+        EXPECT_TRUE(Inside(text, box)) << "text [" << text.xMin << "," << text.xMax << "] box [" << box.xMin << ","
+                                       << box.xMax << "]";
+        EXPECT_EQ(chat->backDrop->width, 650 + shift);
+        EXPECT_GT(chat->backDrop->height, 40);  // two lines
+        // The next row starts below the grown box.
+        EXPECT_LE(OnScreen(tip(1)->backDrop.get()).yMax, box.yMin + 0.5f);
+        // A short line keeps one line's box, its text at the right.
+        UIKillTip* shortChat = tip(4);
+        EXPECT_EQ(shortChat->backDrop->height, 40);
+        EXPECT_TRUE(Inside(OnScreen(shortChat->talkLabel.get()), OnScreen(shortChat->backDrop.get())));
 
-    for (int i = 1; i <= 3; ++i) {
-        SCOPED_TRACE(kills[i - 1].victim);
-        UIKillTip* row = tip(i);
-        ASSERT_TRUE(row && row->KillLabel && row->TargetLabel && row->KillIcon && row->backDrop);
-        const widgets::Box killer = OnScreen(row->KillLabel.get()), icon = OnScreen(row->KillIcon.get()),
-                           victim = OnScreen(row->TargetLabel.get()), back = OnScreen(row->backDrop.get());
-        EXPECT_LE(killer.xMax, icon.xMin) << "the killer's name runs into the icon";
-        EXPECT_LE(icon.xMax, victim.xMin) << "the icon runs into the victim's name";
-        for (const auto& part : {killer, icon, victim}) EXPECT_TRUE(Inside(part, back));
+        for (int i = 1; i <= 3; ++i) {
+            SCOPED_TRACE(kills[i - 1].victim);
+            UIKillTip* row = tip(i);
+            ASSERT_TRUE(row && row->KillLabel && row->TargetLabel && row->KillIcon && row->backDrop);
+            const widgets::Box killer = OnScreen(row->KillLabel.get()), icon = OnScreen(row->KillIcon.get()),
+                               victim = OnScreen(row->TargetLabel.get()), back = OnScreen(row->backDrop.get());
+            EXPECT_LE(killer.xMax, icon.xMin) << "the killer's name runs into the icon";
+            EXPECT_LE(icon.xMax, victim.xMin) << "the icon runs into the victim's name";
+            for (const auto& part : {killer, icon, victim}) EXPECT_TRUE(Inside(part, back));
+        }
+        // Nothing of the feed is covered, cut or off the screen.
+        for (const auto& f : CheckGameScreen())
+            EXPECT_EQ(f.path.find("KillTipGrid"), std::string::npos) << f.Line();
     }
-    // Nothing of the feed is covered, cut or off the screen.
-    for (const auto& f : CheckGameScreen())
-        EXPECT_EQ(f.path.find("KillTipGrid"), std::string::npos) << f.Line();
 }
 
 // A lesson's border at the top leaves the escort panel's speed row, the kill
