@@ -57,6 +57,8 @@ const std::vector<widgets::ScreenException>& GameScreenExceptions() {
         {"RevRes", Kind::TextUnder, "a gain's flying icons land on the counter they fill and vanish there"},
         {"PopCrewDeal/Bg/AnimationBuy", Kind::TextUnder, "a recruit's burst plays over the crew card for a moment"},
         {"PopCrewDeal/Bg/AnimationSell", Kind::TextUnder, "a dismissal's burst plays over the crew card for a moment"},
+        {"PlayerUI/LevelUpFx", Kind::TextUnder,
+         "a battle level gained plays its light over the own ship's label for a moment"},
         // The room host's slot menu drops from its slot over the notice lines and the buttons below.
         {"ItemRoomPlayerOption", Kind::TextUnder, "the room host's slot menu drops over what lies below its slot while it is open"},
         {"ItemRoomPlayerOption", Kind::Covered, "the room host's slot menu drops over what lies below its slot while it is open"},

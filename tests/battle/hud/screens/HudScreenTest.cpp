@@ -1199,6 +1199,19 @@ TEST_F(HudScreen, ASubmergedSubmarineShowsWhereAnyTeamMateSeesItOnTheMap) {
     EXPECT_FALSE(v2->shipUI.active);
 }
 
+// A level gained in the battle plays its light over the own ship's label for a
+// moment on purpose: the screen check reads the name under it as meant.
+TEST_F(HudScreen, TheOwnLabelsLevelUpLightOverItsNameIsMeant) {
+    Start();
+    auto own = battle->GetRemoteWorld()->GetPlayerShip();
+    ASSERT_TRUE(own);
+    own->SetExp(150);
+    auto* label = Hub()->playerUI.get();
+    ASSERT_TRUE(label && label->levelUpFx);
+    ASSERT_TRUE(ui.WaitUntil([&] { return label->levelUpFx->gameObject().activeInHierarchy(); }, 5.0)) << Screen();
+    for (const auto& f : CheckGameScreen()) EXPECT_EQ(f.path.find("PlayerUI"), std::string::npos) << f.Line();
+}
+
 // A submerged own submarine with an enemy close by is told it is detected.
 TEST_F(HudScreen, ASubmergedOwnSubmarineNearAnEnemyIsToldItIsDetected) {
     AddShipType(7, "", "", "dive");
