@@ -194,6 +194,20 @@ void BatUISource::RunBattleLevel(int batLevel, int reborn) {
             }, TweenType::Linear, true);
         }
         levelUpPlaying = true;
+        levelUnplayed_ = false;
+    } else if (lastBattleLevel < batLevel) {
+        levelUnplayed_ = true;
+    }
+    if (levelUnplayed_ && !levelUpPlaying) {
+        auto* ui = playerUI.get();
+        if (!ui) {
+            levelUnplayed_ = false;
+        } else if (ui->GetCurLevel() < ui->GetToLevel()) {
+            ui->ReadyRefresh();
+            levelUnplayed_ = false;
+        } else if (ui->GetToLevel() >= batLevel) {
+            levelUnplayed_ = false;  // the label took it on its own
+        }
     }
     lastBattleLevel = batLevel;
 }

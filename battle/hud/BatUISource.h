@@ -314,6 +314,9 @@ private:
     engine::RoutineHandle guideRoutine_;
     void SetFoothIcon(const std::string& name);
     bool started_ = false;
+    // A battle level was taken without the level-up (gained while sunk): the own label,
+    // which waits for that level-up before it climbs, is let go once nothing plays.
+    bool levelUnplayed_ = false;
     // The kill feed's rows, oldest first, and the rows that left it, kept
     // (inactive, under a holder of their own) to be shown again: a row is
     // made from its template only when none of its kind is spare.

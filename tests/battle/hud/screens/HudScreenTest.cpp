@@ -1371,6 +1371,32 @@ TEST_F(HudScreen, TheRespawnCountdownReadsOverTheArrowOfTheShotThatSankTheShip) 
         EXPECT_EQ(finding.path.find("ReBorn"), std::string::npos) << finding.Line();
 }
 
+// A battle level gained while the own ship lies sunk plays no level-up; the ship brought
+// back still shows that level and its bar on its label, not the old level for the rest of
+// the battle.
+TEST_F(HudScreen, ALevelGainedWhileSunkShowsOnTheOwnLabelOnceTheShipIsBack) {
+    Start();
+    auto* label = Hub()->playerUI.get();
+    auto own = battle->GetRemoteWorld()->GetPlayerShip();
+    PlayerController* pc = battle->pc.get();
+    ASSERT_TRUE(label && own && pc);
+    const int before = label->GetCurLevel();
+    battle->AddBattleEvent(worldtest::Kill(battle->GetRemoteWorld()->GetFrame() + 1, 0, 2, BET_DEADLY_SHOT, 1, 3));
+    ASSERT_TRUE(ui.WaitUntil([&] { return !pc->gameObject().activeInHierarchy(); }, 5.0)) << Screen();
+    own->SetExp(150);  // half way through the next level
+    ui.Seconds(1.0);
+    auto back = ActiveStatus(0, battle->GetRemoteWorld()->GetFrame() + 1, 0.0f, 0.0f);
+    back->mutable_dynamic_info()->set_exp(150);
+    battle->AddPlayerStates(back);
+    ASSERT_TRUE(ui.WaitUntil([&] { return pc->gameObject().activeInHierarchy(); }, 5.0)) << Screen();
+    ASSERT_EQ(BattleLevel(*own), before + 1);
+    EXPECT_TRUE(ui.WaitUntil([&] { return label->GetCurLevel() == before + 1; }, 5.0))
+        << "the label stays at level " << label->GetCurLevel();
+    ui.Seconds(1.0);
+    EXPECT_NEAR(label->GetCurExp(), label->GetToExp(), 1e-3f);
+    EXPECT_FALSE(Hub()->levelUpPlaying);
+}
+
 // The controls come back with the ship: a gun fired as they show leaves in the
 // next commands, and the wheel steers at once.
 TEST_F(HudScreen, ARespawnedShipAnswersItsButtonsAndWheelTheMomentTheyShow) {
