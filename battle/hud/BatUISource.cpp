@@ -167,6 +167,10 @@ void BatUISource::RunReborn(int reborn) {
 }
 
 void BatUISource::RunBattleLevel(int batLevel, int reborn) {
+    if (!levelSeen_) {
+        levelSeen_ = true;
+        lastBattleLevel = std::max(lastBattleLevel, batLevel);
+    }
     if (levelUpPlaying) {
         if (!levelUpAnim || !levelUpAnim->isPlaying()) {
             if (auto* a = levelUpAnim.get()) hud::Show(&a->gameObject(), false);

@@ -317,6 +317,9 @@ private:
     // A battle level was taken without the level-up (gained while sunk): the own label,
     // which waits for that level-up before it climbs, is let go once nothing plays.
     bool levelUnplayed_ = false;
+    // The first refresh takes the level as it stands: one reached before this HUD existed
+    // (a battle taken up again) is no level-up.
+    bool levelSeen_ = false;
     // The kill feed's rows, oldest first, and the rows that left it, kept
     // (inactive, under a holder of their own) to be shown again: a row is
     // made from its template only when none of its kind is spare.

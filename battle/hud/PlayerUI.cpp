@@ -117,6 +117,11 @@ void PlayerUI::Init(const std::vector<CannonPtr>& orgcanno, engine::Transform* s
 void PlayerUI::Refresh(int chp, int mhp, int level, float expPercent, engine::Vector3, engine::Camera* cam,
                        const std::vector<CannonPtr>&, bool needShow, bool isTorpedoSkill) {
     UpdateBlood(chp, mhp, needShow);
+    // The first step jumps: to where the ship stands, not to the defaults.
+    if (firstLevelExpUpdate) {
+        toLevel = level;
+        toExp = expPercent;
+    }
     RefreshLevelExp();
     toLevel = level;
     toExp = expPercent;

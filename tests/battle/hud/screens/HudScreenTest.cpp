@@ -1397,6 +1397,34 @@ TEST_F(HudScreen, ALevelGainedWhileSunkShowsOnTheOwnLabelOnceTheShipIsBack) {
     EXPECT_FALSE(Hub()->levelUpPlaying);
 }
 
+// A battle taken up again at a level gained before: the HUD shows that level as it
+// stands, with no level-up, and the own label stands at it from its first step.
+TEST_F(HudScreen, ABattleTakenUpAgainShowsTheLevelReachedWithoutALevelUp) {
+    throughOpening = false;
+    Start(GM_TeamDeath, [](uint32_t, PB_WS_SC_PlayerInfo& p) { p.mutable_static_info()->set_is_first_time(false); },
+          {{0, 0}, {40, 0}, {80, 0}, {120, 0}},
+          [](uint32_t id, PB_WS_SC_PlayerInfo& st) {
+              if (id == 0) st.mutable_dynamic_info()->set_exp(250);  // level 3, half way to 4
+          });
+    auto own = battle->GetRemoteWorld()->GetPlayerShip();
+    ASSERT_TRUE(own);
+    ASSERT_EQ(BattleLevel(*own), 3);
+    bool played = false;
+    int lowest = 100;
+    for (int i = 0; i < 40; ++i) {
+        ui.Frames(1);
+        played = played || Hub()->levelUpPlaying;
+        if (auto* label = Hub()->playerUI.get(); label && label->GetToLevel() == 3)
+            lowest = std::min(lowest, label->GetCurLevel());
+    }
+    EXPECT_FALSE(played) << "a level-up for levels gained before";
+    EXPECT_EQ(lowest, 3) << "the label climbed to its level";
+    auto* label = Hub()->playerUI.get();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->GetCurLevel(), 3);
+    EXPECT_NEAR(label->GetCurExp(), 0.5f, 1e-3f);
+}
+
 // The controls come back with the ship: a gun fired as they show leaves in the
 // next commands, and the wheel steers at once.
 TEST_F(HudScreen, ARespawnedShipAnswersItsButtonsAndWheelTheMomentTheyShow) {
