@@ -150,14 +150,15 @@ function flag(v, name) {
   throw new Error(`battle: --battle-${name} takes on or off, not "${v}"`);
 }
 
-// "handshake", "login", "match", "start" or a frame number; null when unset.
+// "accept", "greeting", "handshake", "login", "match", "start" or a frame
+// number; null when unset.
 function point(v) {
   if (v === undefined || v === null || v === false || v === 'false' || v === '') return null;
   if (v === true) return 'handshake';
   const n = Number(v);
   if (Number.isInteger(n) && n >= 0) return n;
-  if (['handshake', 'login', 'match', 'start'].includes(v)) return v;
-  throw new Error(`battle: "${v}" is neither a frame number nor handshake/login/match/start`);
+  if (['accept', 'greeting', 'handshake', 'login', 'match', 'start'].includes(v)) return v;
+  throw new Error(`battle: "${v}" is neither a frame number nor accept/greeting/handshake/login/match/start`);
 }
 
 function holdsOf(v) {
@@ -222,6 +223,7 @@ function settle(cli) {
     brokenAt: point(o['broken-at']),
     brokenLength: num(o['broken-length'], 2),
     kickAt: point(o['kick-at']),
+    resetAt: point(o['reset-at']),
     log: o.log && o.log !== true ? String(o.log) : null,
     replayOut: o['replay-out'] && o['replay-out'] !== true ? String(o['replay-out']) : null,
     verbose: flag(o.verbose, 'verbose'),
@@ -544,9 +546,11 @@ class Conn {
       this.log({ ev: 'misbehave', what: 'no-greeting' });
       return;
     }
+    if (this.at('accept')) return;
     // The whole greeting in one write: the client reads it with one receive.
     socket.write(Buffer.concat([GREETING_HEADER, this.key]));
     this.phase = 'handshake';
+    if (this.at('greeting')) return;
     this.later(s.handshakeMs, () => {
       if (this.phase === 'handshake') this.drop('no handshake reply');
     });
@@ -670,6 +674,19 @@ class Conn {
     this.finish(why);
   }
 
+  // Aborts the connection with a TCP reset, as a crashed server or a
+  // middlebox does: nothing more is sent. The reset follows a moment after
+  // the last write; one right behind it reads as a clean close on loopback.
+  reset(why) {
+    if (this.closed) return;
+    this.silent = true;
+    this.log({ ev: 'reset', why });
+    this.later(30, () => {
+      this.socket.resetAndDestroy();
+      this.finish(why);
+    });
+  }
+
   // Closes at once, sending nothing more.
   drop(why) {
     if (this.closed) return;
@@ -698,6 +715,7 @@ class Conn {
   at(p) {
     const s = this.s;
     if (s.closeAt === p) { this.log({ ev: 'misbehave', what: 'close', at: p }); this.end('close-at'); return true; }
+    if (s.resetAt === p) { this.log({ ev: 'misbehave', what: 'reset', at: p }); this.reset('reset-at'); return true; }
     if (s.kickAt === p) {
       this.log({ ev: 'misbehave', what: 'kick', at: p });
       this.send('PB_WS_SC_Kickout', {}, false);
@@ -715,6 +733,7 @@ class Conn {
     }
     if (s.silentAt === p) {
       this.log({ ev: 'misbehave', what: 'silent', at: p });
+      if (this.phase === 'greeting') this.phase = 'mute';  // no greeting: what comes is read and ignored
       this.silence();
       return true;
     }

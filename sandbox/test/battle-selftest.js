@@ -122,6 +122,7 @@ async function main() {
   await escortBattle();
   await diveAfterRebirth();
   await switches();
+  await resets();
   await slowNetwork();
   await takenUpAgain();
   await countsTakenUp();
@@ -818,6 +819,20 @@ async function switches() {
   await battle.stop();
   assert.strictEqual(heard, false, 'no greeting with the switch on');
   assert.throws(() => battle.start({ host: '127.0.0.1', 'no-greeting': 'maybe' }), /takes on or off/);
+}
+
+// A reset at each step, from the accepted connection to a relayed frame: the
+// client's end of the link fails with a reset, never waits for an answer.
+async function resets() {
+  for (const at of ['accept', 'greeting', 'handshake', 'login', 'match', 'start', '3']) {
+    const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '20', 'prepare-ms': '50', 'reset-at': at });
+    let batches = 0;
+    await assert.rejects(play({ port: info.port, timeoutMs: 5000, onFrame(name) { if (name === 'PB_WS_MoveCmdExs') batches++; } }),
+      (e) => ['ECONNRESET', 'EPIPE'].includes(e.code), `reset at ${at}`);
+    await battle.stop();
+    if (at === '3') assert.ok(batches <= 3, `no batch from frame 3 on (${batches})`);
+  }
+  assert.throws(() => battle.start({ host: '127.0.0.1', 'reset-at': 'later' }), /neither a frame number/);
 }
 
 // A slow, uneven network: late frames keep their order, a late pong shows in
