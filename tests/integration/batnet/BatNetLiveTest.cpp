@@ -304,6 +304,14 @@ TEST_F(BatNetLive, EveryMisbehaviourEndsInTheConnectionErrorDialog) {
          "CONNECTION_LOST"},
         {"wrong handshake tag", {"--battle-tag", "ZZ"}, std::nullopt, ""},
         {"no greeting", {"--battle-no-greeting"}, std::nullopt, ""},
+        // A reset (RST) at each step, from the accepted connection on.
+        {"reset in place of the greeting", {"--battle-reset-at", "accept"}, std::nullopt, "CONNECTION_LOST"},
+        {"reset after the greeting", {"--battle-reset-at", "greeting"}, std::nullopt, "CONNECTION_LOST"},
+        {"reset after the handshake", {"--battle-reset-at", "handshake"}, std::nullopt, "CONNECTION_LOST"},
+        {"reset after the login", {"--battle-reset-at", "login"}, std::nullopt, "CONNECTION_LOST"},
+        {"reset after the match", {"--battle-reset-at", "match"}, std::nullopt, "CONNECTION_LOST"},
+        {"reset while running", {"--battle-reset-at", "125", "--battle-remote-frame", "120", "--battle-frame-ms", "20"},
+         std::nullopt, "CONNECTION_LOST"},
     };
     for (const Misbehaviour& c : cases) {
         SCOPED_TRACE(c.name);
