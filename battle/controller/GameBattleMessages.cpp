@@ -60,6 +60,12 @@ void GameBattle::LinkLost() {
 void GameBattle::PrepareGame(const MsgPtr<all_msg::PB_WS_SC_PrepareGameInfo>& info) {
     Note("PrepareGame");
     if (!Usable(info.get(), "PrepareGame")) return;
+    if (remoteWorld) {
+        // The world was built on the first one; a late one would take the
+        // player out of the battle into a ship pick nobody waits for.
+        WorldEventReport::AddEvent("PrepareGame", "preparation message after the match ignored");
+        return;
+    }
     ReadyGameData::SetPrePareGameInfo(info);
     if (!battleChatRoom) battleChatRoom = std::make_unique<BattleChatRoom>(ReadyGameData::PlayerId());
     if (info->room_state() == all_msg::ROOM_STATE_PREPARE) {

@@ -2,6 +2,8 @@
 // pacing and the connection-error road.
 #include "tests/battle/sim/battle/BattleFixture.h"
 
+#include "engine/Scene.h"
+
 namespace battletest {
 namespace {
 
@@ -59,6 +61,29 @@ TEST_F(BattleTest, AnEarlyGameOverMessageShortensTheBattle) {
     battle->SetOverData(Over(12, 0, 0));
     EXPECT_GT(TickUntil(BattleState::TO_OVER, 100), 0);
     EXPECT_EQ(battle->GetRemoteWorld()->GetFrame(), 12);
+}
+
+TEST_F(BattleTest, APreparationMessageAfterTheMatchLeavesTheBattleAlone) {
+    // Out of order from the server: the ship pick must not open over the
+    // battle, nor its game information replace the one the world was built on.
+    Make();
+    Match(GM_TeamDeath, 30);
+    const std::string scene = engine::SceneManager::GetActiveScene()->name();
+    auto again = Prepare(GM_CapturePoint, 900);
+    again->set_room_state(ROOM_STATE_PREPARE);
+    battle->PrepareGame(again);  // while the battle scene is up, before the run
+    Run();
+    Frames(0, 10);
+    Tick(5);
+    battle->PrepareGame(again);  // and during the run
+    Tick(5);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), scene);
+    EXPECT_EQ(ReadyGameData::GetGameInfo()->total_frames(), 30u);
+    EXPECT_EQ(ReadyGameData::GetGameInfo()->mode(), GM_TeamDeath);
+    Frames(10, 30);
+    battle->SetOverData(Over(30, 1, 0));
+    EXPECT_GT(TickUntil(BattleState::READY_OVER), 0);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), scene);
 }
 
 TEST_F(BattleTest, WithoutAGameOverMessageTheBattleWaitsThenEndsAsALostLink) {
