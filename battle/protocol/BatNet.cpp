@@ -99,6 +99,7 @@ void BatNet::Init(BatNetBattle* battle, const std::string& accountId) {
     tempFireCmd.clear();
     tempMoveState.reset();
     runStarted = false;
+    loginAnswered = false;
     state = WAIT;
 }
 
@@ -107,6 +108,7 @@ void BatNet::Init(BatNetBattle* battle) {
     tempFireCmd.clear();
     tempMoveState.reset();
     runStarted = false;
+    loginAnswered = false;
     state = CONNECTED;
 }
 
@@ -166,7 +168,13 @@ void BatNet::HandleMessage(const NetPacketPtr& packet) {
     using namespace all_msg;
     switch (msgid) {
     case MT_PB_WS_SC_LoginSucceed:
-        if (Decode<PB_WS_SC_LoginSucceed>(p)) ReadyGameData::Init();
+        if (!Decode<PB_WS_SC_LoginSucceed>(p)) break;
+        if (loginAnswered) {
+            Outlog::Debug("login answered again; the pre-game data stays");
+            break;
+        }
+        loginAnswered = true;
+        ReadyGameData::Init();
         break;
     case MT_PB_WS_SC_LoginFailed:
         if (Decode<PB_WS_SC_LoginFailed>(p) && mb) mb->OnMatch(false, nullptr);

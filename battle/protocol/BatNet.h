@@ -98,6 +98,9 @@ public:
     uint32_t tempFrame = 0;
     // A running-game message was taken in this battle.
     bool runStarted = false;
+    // The login is answered once per connection: a later answer must not
+    // clear the pre-game data the ship pick and the battle stand on.
+    bool loginAnswered = false;
     int state = DIS;
     std::string pid;
     std::vector<std::shared_ptr<all_msg::PB_WS_FireCmd>> tempFireCmd;

@@ -193,6 +193,30 @@ TEST_F(BatNetHandle, LoginAnswersAndKickout) {
     EXPECT_EQ(battle.errors.at(0), std::optional<std::string>("Account Logged In Elsewhere"));
 }
 
+TEST_F(BatNetHandle, OnlyTheFirstLoginAnswerClearsThePreGameData) {
+    Recv(MT_PB_WS_SC_LoginSucceed, PB_WS_SC_LoginSucceed());
+    PB_WS_SC_PrepareGameInfo prep;
+    prep.set_map_id(2);
+    ReadyGameData::SetPrePareGameInfo(std::make_shared<PB_WS_SC_PrepareGameInfo>(prep));
+    PB_WS_SC_PlayerInfo info;
+    info.set_player_id(1);
+    Recv(MT_PB_WS_SC_PlayerInfo, info);
+    // Again during the ship pick, and again in the battle: the players and the
+    // game the battle is built on stay.
+    Recv(MT_PB_WS_SC_LoginSucceed, PB_WS_SC_LoginSucceed());
+    ASSERT_NE(ReadyGameData::GetPlayerInfoById(1), nullptr);
+    Recv(MT_PB_WS_SC_StaticGameInfo, MatchInfo(3));
+    Recv(MT_PB_WS_SC_LoginSucceed, PB_WS_SC_LoginSucceed());
+    EXPECT_NE(ReadyGameData::GetPlayerInfoById(1), nullptr);
+    ASSERT_NE(ReadyGameData::GetGameInfo(), nullptr);
+    EXPECT_EQ(ReadyGameData::GetGameInfo()->map_id(), 2u);
+    // The next battle's login answer clears them again.
+    net().Init(&battle);
+    Recv(MT_PB_WS_SC_LoginSucceed, PB_WS_SC_LoginSucceed());
+    EXPECT_TRUE(ReadyGameData::GetPlayerInfos().empty());
+    EXPECT_EQ(ReadyGameData::GetGameInfo(), nullptr);
+}
+
 TEST_F(BatNetHandle, EveryBattleMessageReachesItsEntryPoint) {
     // Types with required fields get them; the rest travel with every field absent.
     PB_WS_PlayerLike like;
