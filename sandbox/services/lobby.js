@@ -34,6 +34,8 @@
 //   split-ms    MS: every lobby operation's reply body is written in small pieces (1 to 16
 //               bytes) with pauses of up to MS between them; default 0 (a few pieces, 5 ms
 //               apart; the version document and the files always so)
+//   chunked     on: every lobby operation's reply goes out without a length, in chunked
+//               transfer encoding (its pieces as above); default off
 //   keep-alive-ms MS: an idle kept-alive connection is closed by the server after MS
 //               (default 5000, the server's usual)
 //   rookie      on: new accounts log in as new players, arena 0 and level 0 (their first match starts at once); default off
@@ -109,7 +111,9 @@
 //   operation, or of the version document "version.json", the file list
 //   "res/fileList" or a file "res/<name>", fail on cue: "hang" never answers,
 //   "reset" resets the connection, "close" closes it without a reply, "cut"
-//   sends half the reply under the whole length and drops the link,
+//   sends half the reply under the whole length and drops the link, "long"
+//   sends the whole reply under a longer length and keeps the link open,
+//   "short" sends a length of half the reply and then all of it,
 //   "404"/"500"/"503" answer that status, "garbage" answers bytes that are
 //   neither LZMA nor JSON; with "after": true a lobby operation is acted on
 //   first and only its reply is lost or spoilt that way; "times" 1 by
@@ -222,8 +226,9 @@ const md5 = (buf) => crypto.createHash('md5').update(buf).digest('hex');
 
 // Writes the body in a few pieces with short pauses, like a real network; with
 // with `split` (ms) in many small ones, each after a pause of up to that long.
-function sendPieces(res, status, body, contentType, split = 0) {
-  res.writeHead(status, { 'content-type': contentType, 'content-length': body.length });
+function sendPieces(res, status, body, contentType, split = 0, chunked = false) {
+  // Without a length, HTTP/1.1 sends the body in chunks, each write one chunk.
+  res.writeHead(status, chunked ? { 'content-type': contentType } : { 'content-type': contentType, 'content-length': body.length });
   let parts;
   if (split > 0) {
     parts = [];
@@ -366,6 +371,7 @@ module.exports = {
         return lo + Math.floor(Math.random() * (hi - lo + 1));
       };
       const splitMs = Math.max(0, Number(opts['split-ms']) || 0);
+      const chunked = opts.chunked === true || opts.chunked === 'on';
       const rookie = String(opts.rookie || 'off');
       const startArena = Math.max(0, Math.floor(Number(opts.arena) || 0));
       const seasoned = String(opts.seasoned || 'off') === 'on';
@@ -492,7 +498,7 @@ module.exports = {
         const withTs = Object.assign({}, obj);
         if (!('ts' in withTs)) withTs.ts = now();
         const type = PLAIN_REPLIES.has(pathName) ? 'application/json' : 'application/octet-stream';
-        const send = () => sendPieces(res, status, wireBody(pathName, withTs), type, splitMs);
+        const send = () => sendPieces(res, status, wireBody(pathName, withTs), type, splitMs, chunked);
         log(Object.assign({ ev: 'reply', path: pathName, status }, fleetRecord(pathName, withTs)));
         const ms = replyDelay();
         if (ms > 0) setTimeout(send, ms);
@@ -643,6 +649,24 @@ module.exports = {
             setTimeout(() => req.socket.destroy(), 20);
             return undefined;
           }
+          // Wrong lengths: "long" promises more than it sends and keeps the connection
+          // open (the client waits for the rest); "short" promises half and sends all.
+          case 'long': {
+            const whole = body && body.length > 1 ? body : Buffer.alloc(64, 0x5d);
+            res.writeHead(200, { 'content-type': 'application/octet-stream', 'content-length': whole.length + 64 });
+            res.write(whole);
+            hanging.add(res);
+            res.on('close', () => hanging.delete(res));
+            return undefined;
+          }
+          case 'short': {
+            const whole = body && body.length > 1 ? body : Buffer.alloc(64, 0x5d);
+            const half = Math.floor(whole.length / 2);
+            res.writeHead(200, { 'content-type': 'application/octet-stream', 'content-length': half });
+            res.end(whole.subarray(0, half));
+            req.socket.write(whole.subarray(half));  // past the length: the rest lies on the connection
+            return undefined;
+          }
           case 'hang':
             hanging.add(res);
             res.on('close', () => hanging.delete(res));
@@ -666,7 +690,7 @@ module.exports = {
         log({ ev: 'fault-after', path: p });
         return fail(req, res, p, cue, wireBody(p, withTs));
       }
-      const FAULT_KINDS = ['hang', 'reset', 'close', 'cut', 'garbage', '404', '500', '503'];
+      const FAULT_KINDS = ['hang', 'reset', 'close', 'cut', 'long', 'short', 'garbage', '404', '500', '503'];
       // An edge cue spoils nothing: the world acts and its reply goes out reshaped.
       const EDGE = 'edge';
       function edged(res, p, cue, reply) {

@@ -132,7 +132,8 @@ async function main() {
   // same reply again and nothing is done twice.
   const attempt = (path, body, timeoutMs = 400) => new Promise((resolve) => {
     const data = JSON.stringify(body);
-    const req = https.request({ host: info.host, port: info.port, path: '/lobby/' + path, method: 'POST', ca, timeout: timeoutMs,
+    // A connection of its own: one that a wrong length left bytes on is not used again.
+    const req = https.request({ host: info.host, port: info.port, path: '/lobby/' + path, method: 'POST', ca, timeout: timeoutMs, agent: false,
       headers: { 'content-type': 'application/json', 'content-length': Buffer.byteLength(data) } }, (res) => {
       const chunks = [];
       res.on('data', (c) => chunks.push(c));
@@ -150,6 +151,8 @@ async function main() {
     ['reset', (r) => r.how === 'error'],
     ['close', (r) => r.how === 'error' || (r.how === 'end' && !r.got.length)],
     ['cut', (r) => r.how === 'aborted' || r.how === 'error'],
+    ['long', (r) => r.how === 'timeout'],
+    ['short', (r) => r.how === 'end' && r.status === 200 && unpack(r.got) === null],
     ['garbage', (r) => r.status === 200 && unpack(r.got) === null],
     ['404', (r) => r.status === 404],
     ['500', (r) => r.status === 500],

@@ -3,6 +3,7 @@
 // The lobby's network shapes, from Node: node test/lobby-pacing-selftest.js
 //   - a delay range: each reply waits a time of its own within it;
 //   - split replies: the body comes in many small pieces, whole in the end;
+//   - chunked replies: no length, the body in chunks;
 //   - a kept-alive connection the server closes once it has been idle;
 //   - "stall-lobby": the lobby address takes the connection and never answers the TLS handshake.
 const assert = require('assert');
@@ -26,7 +27,7 @@ function op(path, body, agent) {
       res.on('data', (c) => chunks.push(c));
       res.on('end', () => resolve({
         reply: JSON.parse(Buffer.from(lzma.decompress(Buffer.concat(chunks))).toString('utf8')),
-        pieces: chunks.length, ms: Date.now() - t0, socket: req.socket,
+        pieces: chunks.length, ms: Date.now() - t0, socket: req.socket, headers: res.headers,
       }));
     });
     req.on('error', reject);
@@ -47,6 +48,15 @@ async function main() {
   assert(times.every((ms) => ms >= 150), `every reply waits at least the range's low end (${times})`);
 
   agent.destroy();
+  await lobby.stop();
+
+  // Chunked: no length, the body in chunks, whole in the end.
+  info = await lobby.start({ host: '127.0.0.1', chunked: 'on', 'split-ms': '2' });
+  ca = fs.readFileSync(info.caFile);
+  const chunkedLogin = await op('login', { gameId: { udId: 'pace-c' }, loginType: 0, needCreate: true });
+  assert(chunkedLogin.reply.success && chunkedLogin.reply.id, 'the chunked login arrives whole');
+  assert.strictEqual(chunkedLogin.headers['transfer-encoding'], 'chunked');
+  assert.strictEqual(chunkedLogin.headers['content-length'], undefined);
   await lobby.stop();
 
   // Reused while fresh; closed by the server once idle past keep-alive-ms.
