@@ -53,8 +53,16 @@ public:
         auto x = std::make_unique<Exchange>();
         x->spec = std::move(spec);
         x->done = std::move(done);
+        if (dropKept_ && live_.empty()) {
+            // Nothing runs on them: the kept connections go with the old handle.
+            curl_multi_cleanup(multi_);
+            multi_ = curl_multi_init();
+            dropKept_ = false;
+        }
         CURL* e = curl_easy_init();
         x->easy = e;
+        // Until they can go, every exchange takes a connection of its own.
+        if (dropKept_) curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
         const uint64_t id = ++next_;
         curl_easy_setopt(e, CURLOPT_URL, x->spec.url.c_str());
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -152,6 +160,8 @@ public:
 
     size_t Active() const override { return live_.size(); }
 
+    void DropConnections() override { dropKept_ = true; }
+
 private:
     struct Exchange {
         CURL* easy = nullptr;
@@ -184,6 +194,7 @@ private:
     }
 
     CURLM* multi_ = nullptr;
+    bool dropKept_ = false;  // the kept connections are dropped at the next start with none live
     uint64_t next_ = 0;
     std::map<uint64_t, std::unique_ptr<Exchange>> live_;
 };

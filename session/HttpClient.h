@@ -45,6 +45,10 @@ public:
     // Moves every exchange on without blocking and runs the completions.
     virtual void Poll() = 0;
     virtual size_t Active() const = 0;
+    // A reply was not what its status line and length promised: the
+    // connections kept for reuse are not trusted again (bytes past a reply's
+    // length would be read as the start of the next one).
+    virtual void DropConnections() {}
 
     // The process-wide client (libcurl unless a test set another).
     static HttpClient& Shared();

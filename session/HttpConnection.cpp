@@ -102,6 +102,7 @@ void HttpProxy::ProResquest(bool finished, const std::string& bytes) {
     auto decoded = SecureTools::DecompressFileLZMAText(bytes);
     if (!decoded) {
         Outlog::Debug(preOrder + " => LZMA Decompress ERROR =");
+        if (!HttpConnection::transport) HttpClient::Shared().DropConnections();
         lastStatus.reset();
         Trace("error", preOrder);
         if (changeState) changeState(HttpProxyState::ERROR, isMain);
@@ -138,6 +139,7 @@ void HttpProxy::ProData(bool, const std::string& text) {
     auto pkg = ResponsePackage::Create(preOrder, text);
     if (!pkg) {
         Outlog::Debug(preOrder + " => reply without envelope");
+        if (!HttpConnection::transport) HttpClient::Shared().DropConnections();
         EndWithoutReply(LobbyEnd::Kind::Unreadable);
         return;
     }

@@ -46,6 +46,11 @@ TEST_F(LobbySandboxFaults, HangResetAndCloseEndInTheTimeOutRoadAndErrorsInTheirD
         {"close", 1, true, 1, kConnectFailed, true},  {"hang", 1, false, 1, "", true},
         {"hang", 2, false, 2, kConnectFailed, false},  {"reset", 2, false, 2, kConnectFailed, false},
         {"close", 2, false, 2, kConnectFailed, false}, {"500", 1, false, 0, "DATA_ERR", false},
+        // Wrong lengths: a reply that promises more than it sends is waited for until its
+        // time-out; one that promises less is read short, and the rest is not taken for the
+        // next reply.
+        {"long", 1, true, 1, kConnectFailed, true},    {"long", 2, false, 2, kConnectFailed, false},
+        {"short", 1, false, 0, "DATA_ERR", false},     {"hang", 1, false, 1, "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + (c.foreground ? " foreground" : " background") + " x" + std::to_string(c.times));
@@ -57,7 +62,7 @@ TEST_F(LobbySandboxFaults, HangResetAndCloseEndInTheTimeOutRoadAndErrorsInTheirD
         OutsiderIO::SendMsg("listMails", [&](auto) { ++called; }, c.foreground, {OutsiderIO::Pack("id", p->id)},
                             [&] { ++endedWithout; });
         // Each attempt that is never answered ends at its time-out, on the clock.
-        const bool hangs = std::string(c.kind) == "hang";
+        const bool hangs = std::string(c.kind) == "hang" || std::string(c.kind) == "long";
         for (int t = 0; t < c.timeouts; ++t) {
             if (hangs) {
                 PumpUntil([] { return false; }, 0.3);
