@@ -127,6 +127,9 @@ void AssertBundleManager::Finish(uint64_t gen, const std::string& invokName, con
 void AssertBundleManager::SetVersionTo(const std::string& text) {
     Outlog::Debug("Get verion info: " + text.substr(0, 2048));
     auto doc = nlohmann::json::parse(text, nullptr, false);
+    // Cut short under its length, perhaps: what is left of it must not be
+    // read as the next answer on the same connection.
+    if (doc.is_discarded()) HttpClient::Shared().DropConnections();
     auto unreadable = [this](const std::string& what) {
         Outlog::Debug("ex = version document " + what);
         Outlog::Debug("stack = SetVersionTo");
@@ -190,6 +193,7 @@ void AssertBundleManager::CheckFile(const std::string& bytes) {
         auto list = SaveObject::FromJson(bytes, kMaxListedFiles);
         if (!list || !list->saveFile) {
             Outlog::Debug("file list is not readable, or names more than " + std::to_string(kMaxListedFiles) + " files");
+            HttpClient::Shared().DropConnections();
             Report(AssertBundleState::DOWNLOAD_ERROR);
             return;
         }

@@ -208,6 +208,23 @@ TEST_F(LobbyService, EveryBrokenDocumentOrFileEndsInItsState) {
     EXPECT_FALSE(fs::exists(fs::path(FileSystem::PersistentDataPath()).parent_path() / "escape"));
 }
 
+TEST_F(LobbyService, AVersionDocumentShorterThanItsBytesIsCheckedAgainOnAFreshConnection) {
+    Mode({{"version", "normal"}, {"files", "good"}});
+    // Its length promises half the document, the rest follows on the connection.
+    ASSERT_TRUE(g_sb->FailNext("version.json", "short"));
+    States first;
+    first.Attach(engine::GameObject::Create("LoadAssert")->AddComponent<AssertBundleManager>());
+    first.m->CheckVersion();
+    ASSERT_TRUE(Run([&] { return first.ended; }));
+    EXPECT_EQ(first.seen.back(), "4");
+    // The check again (the error dialog's button): the lobby's addresses, not the bytes left over.
+    States again;
+    again.Attach(engine::GameObject::Create("LoadAssert")->AddComponent<AssertBundleManager>());
+    again.m->CheckVersion();
+    ASSERT_TRUE(Run([&] { return again.ended; }));
+    EXPECT_EQ(again.seen.back(), "3 " + Info()["lobbyUrl"].get<std::string>() + " " + Info()["pushUrl"].get<std::string>());
+}
+
 TEST_F(LobbyService, FilesTheListStopsNamingAreRemovedFromTheDataFolderOnly) {
     const fs::path P = FileSystem::PersistentDataPath(), data = FileSystem::DataDir();
     auto check = [&](const char* files) {
