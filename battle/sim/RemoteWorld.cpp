@@ -58,8 +58,13 @@ void RemoteWorld::AddPlayer(const MsgPtr<all_msg::PB_WS_SC_PlayerInfo>& info) {
         selfShip = ship;
         ownTeam = info->prepare_info().team();
     }
-    if (ship->team == ownTeam) selfTeam.push_back(ship);
-    else emyTeam.push_back(ship);
+    auto& team = ship->team == ownTeam ? selfTeam : emyTeam;
+    // A player who left keeps his place in his team until he joins again; the
+    // new ship takes it, or his kills would count twice in the team's total.
+    const uint32_t id = ship->GetId();
+    auto gone = std::find_if(team.begin(), team.end(), [id](const ShipPtr& s) { return s && s->GetId() == id; });
+    if (gone != team.end()) *gone = ship;
+    else team.push_back(ship);
 }
 
 void RemoteWorld::Init(int sFrame, int rFrame) {

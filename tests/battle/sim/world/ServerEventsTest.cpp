@@ -261,6 +261,33 @@ TEST_F(EventsTest, OfflinePlayerLeavesTheShipListButNotItsTeam) {
     EXPECT_EQ(w->GetAllShips().size(), 2u);
 }
 
+TEST_F(EventsTest, APlayerWhoLeftAndJoinsAgainIsOneShipOfHisTeam) {
+    // Ship 3 (the own team) scores twice, leaves the world and joins it again;
+    // the server's activation carries the two kills it has counted.
+    w->AddBattleEvent(Kill(1, 2, 3, BET_DEADLY_SHOT));
+    w->AddBattleEvent(Kill(2, 2, 3, BET_DEADLY_SHOT));
+    w->AddPlayerStates(Status(3, OFFLINE_PLAYER_STATUS, 3));
+    auto login = Player(3, TEAM_1, false);
+    login->set_status(LOGIN_PLAYER_STATUS);
+    login->set_frame(5);
+    w->AddPlayerStates(login);
+    auto back = ActiveStatus(3, 6, 60.0f, 0.0f);
+    back->mutable_dynamic_info()->set_kill_cnt(2);
+    w->AddPlayerStates(back);
+    StepTo(7);
+    ASSERT_TRUE(S(3));
+    EXPECT_EQ(S(3)->GetKillCount(), 2);
+    auto kills = [](const std::vector<ShipPtr>& team) {
+        int k = 0;
+        for (const auto& s : team) k += s->GetKillCount();
+        return k;
+    };
+    // The HUD's team total: the returned ship once, not beside its old self.
+    EXPECT_EQ(w->GetSelfTeam().size(), 2u);
+    EXPECT_EQ(kills(w->GetSelfTeam()), 2);
+    EXPECT_EQ(std::count(w->GetSelfTeam().begin(), w->GetSelfTeam().end(), S(3)), 1);
+}
+
 TEST_F(EventsTest, AnOfflinePlayersHullIsNoLongerInTheWater) {
     ShipPtr gone = S(2);  // at (0, 60), across the own ship's bow
     w->AddPlayerStates(Status(2, OFFLINE_PLAYER_STATUS, 1));
