@@ -22,6 +22,8 @@ namespace {
 
 uint64_t g_generation = 0;
 int g_nextBodyId = 0;
+// Wall pieces built in the current world.
+int g_wallPieces = 0;
 // Bodies whose collisions report to a sound callback.
 std::map<const b2Body*, XBox2D*> g_audio;
 
@@ -357,6 +359,7 @@ void XBox2D::InitWorld() {
     b2dWorld->SetContactListener(&g_router);
     ++g_generation;
     g_nextBodyId = 0;
+    g_wallPieces = 0;
     NoteChange();
 }
 
@@ -511,6 +514,17 @@ void XBox2D::InitBody(const SVGObject& obj) {
     const std::string* tag = InternTag(obj.userData);
     // The outline may be concave and have any number of corners: it is built
     // from convex pieces so that ships and rays meet its real shape.
+    // A wall beyond the world's piece budget is left out whole, in document
+    // order, so every peer builds the same map.
+    auto overBudget = [](size_t count) {
+        if (count <= static_cast<size_t>(MAX_WALL_PIECES - g_wallPieces)) {
+            g_wallPieces += static_cast<int>(count);
+            return false;
+        }
+        Outlog::Error("map wall of " + std::to_string(count) + " pieces left out: the map would have more than " +
+                      std::to_string(MAX_WALL_PIECES));
+        return true;
+    };
     auto pieces = ConvexPieces(shape.outline);
     if (pieces.empty()) {
         std::vector<b2Vec2> loop = CleanOutline(shape.outline);
@@ -518,6 +532,7 @@ void XBox2D::InitBody(const SVGObject& obj) {
             Outlog::Debug("wall outline without area skipped");
             return;
         }
+        if (overBudget(loop.size())) return;
         // An outline crossing itself (or too large to cut up): its edges
         // still block ships and rays, from either side, since part of a
         // crossing outline faces inward.
@@ -538,6 +553,7 @@ void XBox2D::InitBody(const SVGObject& obj) {
         bodyDef.body->ResetMassData();
         return;
     }
+    if (overBudget(pieces.size())) return;
     for (const auto& piece : pieces) {
         ::b2PolygonShape poly;
         poly.Set(piece.data(), static_cast<int>(piece.size()));

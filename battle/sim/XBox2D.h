@@ -166,6 +166,11 @@ public:
     // (too thin, or corners it would weld into one). Empty when the outline
     // cannot be decomposed: it crosses itself, has no area or more than 256 corners.
     static std::vector<std::vector<b2Vec2>> ConvexPieces(const std::vector<b2Vec2>& outline);
+    // Wall pieces (convex pieces and loop edges) one world builds at most. The
+    // engine pairs every piece whose box meets another's when it first steps,
+    // in a buffer counted in int: a map of a few hundred thousand thin or
+    // overlapping pieces overruns it and stops the client. Real maps have tens.
+    static constexpr int MAX_WALL_PIECES = 8192;
 
     // --- bodies ---
     XBox2D();  // torpedo: InitTorpedo follows

@@ -398,4 +398,48 @@ TEST(WallOutlineTest, BuiltInMapsLoadIntoTheWorld) {
     ShipDB::maps.reset();
 }
 
+// A star of 200 000 spikes: every spike's box meets thousands of others, more
+// pairs than the engine's pair buffer can count when the world first steps.
+SVGObject Star(int corners, b2Vec2 at, float r) {
+    std::vector<b2Vec2> v;
+    for (int i = 0; i < corners; ++i) {
+        const float a = 6.2831855f * static_cast<float>(i) / static_cast<float>(corners);
+        const float k = i % 2 ? r : 0.9f * r;
+        v.emplace_back(at.x + k * std::cos(a), at.y + k * std::sin(a));
+    }
+    return SVGObject({DB::QV::b2PolygonShape(v)}, XBox2D::NORMAL_WALL_DEF);
+}
+
+TEST(WallOutlineTest, AMapBeyondThePieceBudgetLeavesWallsOutInsteadOfStoppingTheClient) {
+    XBox2D::InitWorld();
+    const std::vector<std::string> tags{XBox2D::NORMAL_WALL_DEF};
+    std::vector<std::unique_ptr<XBox2D>> walls;
+    walls.push_back(std::make_unique<XBox2D>(Star(200000, b2Vec2(0, 0), 100.f)));
+    walls.push_back(std::make_unique<XBox2D>(Star(200, b2Vec2(500, 0), 20.f)));
+    XBox2D::Step();
+    EXPECT_EQ(walls[0]->WallPieceCount(), 0);
+    EXPECT_GT(walls[1]->WallPieceCount(), 0);
+    EXPECT_FALSE(XBox2D::RayCastByUserData(tags, b2Vec2(-200, 0), b2Vec2(200, 0)));
+    EXPECT_TRUE(XBox2D::RayCastByUserData(tags, b2Vec2(400, 0), b2Vec2(600, 0)));
+
+    // The budget is the world's, in document order: the walls that fit are
+    // built, those after the last that fits are not; a new world starts afresh.
+    XBox2D::InitWorld();
+    walls.clear();
+    int built = 0, left = 0;
+    for (int i = 0; i < 600; ++i) {
+        walls.push_back(std::make_unique<XBox2D>(Star(40, b2Vec2(30.f * static_cast<float>(i), 0), 10.f)));
+        (walls.back()->WallPieceCount() > 0 ? built : left) += 1;
+    }
+    const int each = walls.front()->WallPieceCount();
+    ASSERT_GT(each, 0);
+    EXPECT_EQ(built, XBox2D::MAX_WALL_PIECES / each);
+    EXPECT_EQ(left, 600 - built);
+    EXPECT_GT(walls[static_cast<size_t>(built - 1)]->WallPieceCount(), 0);
+    XBox2D::Step();
+    XBox2D::InitWorld();
+    XBox2D again(Star(40, b2Vec2(0, 0), 10.f));
+    EXPECT_EQ(again.WallPieceCount(), each);
+}
+
 }  // namespace
