@@ -582,6 +582,14 @@ void XBox2D::AddBoxFixture(Vec2f size, const char* tag, bool sensor) {
     fd.shape = &shape.shape;
     fd.density = 1.f;
     fd.isSensor = sensor;
+    if (sensor) {
+        // Torpedoes meet ships, walls and the payload, not each other: a
+        // sensor's contacts move nothing and nobody reads them, and a salvo
+        // of a few hundred launched at one spot made a contact for every pair
+        // of them, seconds of work and gigabytes of memory in one step.
+        fd.filter.categoryBits = TORPEDO_CATEGORY;
+        fd.filter.maskBits = static_cast<uint16>(~TORPEDO_CATEGORY);
+    }
     fd.userData.pointer = reinterpret_cast<uintptr_t>(InternTag(tag));
     bodyDef.body->CreateFixture(&fd);
     bodyDef.body->ResetMassData();

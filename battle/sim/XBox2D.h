@@ -171,6 +171,9 @@ public:
     // in a buffer counted in int: a map of a few hundred thousand thin or
     // overlapping pieces overruns it and stops the client. Real maps have tens.
     static constexpr int MAX_WALL_PIECES = 8192;
+    // Collision category of torpedo fixtures; every other fixture keeps the
+    // engine's default category and mask.
+    static constexpr uint16_t TORPEDO_CATEGORY = 0x0002;
 
     // --- bodies ---
     XBox2D();  // torpedo: InitTorpedo follows

@@ -78,6 +78,31 @@ TEST_F(XBox2DTest, DisabledShipAndSensorTorpedoPushNothing) {
     EXPECT_EQ(a->GetLinearSpeed(), 0.f);
 }
 
+TEST_F(XBox2DTest, TorpedoesLaunchedTogetherMeetShipsAndWallsButNotEachOther) {
+    auto ship = AliveShip(1, 0.f, 0.f);
+    XBox2D wall(Box(0.f, 10.f, 5.f, 1.f, "NORMAL_WALL"));
+    // A salvo of 400 at one spot, over the ship and the wall.
+    std::vector<std::unique_ptr<Dummy>> owners;
+    std::vector<std::unique_ptr<XBox2D>> torpedoes;
+    for (int i = 0; i < 400; ++i) {
+        owners.push_back(std::make_unique<Dummy>());
+        torpedoes.push_back(std::make_unique<XBox2D>());
+        torpedoes.back()->InitTorpedo(Vec2f(0.135f, 3.f), b2Vec2(0.f, 9.f), b2Vec2(0.f, 1.f), 0.f, owners.back().get());
+    }
+    XBox2D::Step();
+    int torpedoPairs = 0, withShip = 0, withWall = 0;
+    for (b2Contact* c = XBox2D::Getb2World()->GetContactList(); c; c = c->GetNext()) {
+        const auto a = XBox2D::FixtureTag(c->GetFixtureA()), b = XBox2D::FixtureTag(c->GetFixtureB());
+        const bool ta = a == XBox2D::TORPEDO_DEF, tb = b == XBox2D::TORPEDO_DEF;
+        if (ta && tb) ++torpedoPairs;
+        else if ((ta || tb) && c->IsTouching()) (a == XBox2D::PLAYER_DEF || b == XBox2D::PLAYER_DEF ? withShip : withWall) += 1;
+    }
+    EXPECT_EQ(torpedoPairs, 0);
+    EXPECT_EQ(withShip, 400);
+    EXPECT_EQ(withWall, 400);
+    EXPECT_EQ(ship->GetLinearSpeed(), 0.f);  // sensors still push nothing
+}
+
 // Box2D's profile of its steps goes unread: its timer takes no clock reading,
 // so the profile stays at zero however long the steps take.
 TEST_F(XBox2DTest, TheWorldStepReadsNoClock) {
