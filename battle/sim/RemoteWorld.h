@@ -100,6 +100,11 @@ public:
 
     // Skipped remote steps of all worlds (the frame-rate overlay shows it).
     static inline int remoteStop = 0;
+    // Live torpedoes the world keeps at most. A battle has a few dozen; a
+    // server that launches thousands without ending them would stall every
+    // step (the engine pairs every torpedo with those near it) and, at some
+    // tens of thousands in one spot, overrun the engine's pair buffer.
+    static constexpr size_t MAX_TORPEDOES = 2048;
 
     RemoteWorld(const PlayerInfos& infos, int tFrame, std::function<void()> gameOver);
     ~RemoteWorld() override;

@@ -380,6 +380,11 @@ void RemoteWorld::HandleTorpedos() {
                                                                  std::to_string(rec.id()));
                 continue;
             }
+            if (torpedosObj.size() >= MAX_TORPEDOES) {
+                WorldEventReport::AddEvent("HandleTorpedos", "torpedo beyond the " + std::to_string(MAX_TORPEDOES) +
+                                                                 " a battle may hold, id = " + std::to_string(rec.id()));
+                continue;
+            }
             ShipPtr ship = GetShipById(static_cast<int>(rec.fire_player_id()));
             float acc = 0.0f;
             int team = all_msg::TEAM_NEUTRAL;

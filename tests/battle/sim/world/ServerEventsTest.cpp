@@ -184,6 +184,36 @@ TEST_F(EventsTest, TorpedoLaunchMotionAndEnd) {
     EXPECT_TRUE(w->torpedoStates.empty());
 }
 
+TEST_F(EventsTest, TorpedoesBeyondWhatABattleHoldsAreReportedAndSkipped) {
+    int shown = 0;
+    w->SetAddTorpedo([&](const TorpedoPtr&, Vec2f, float, const ShipPtr&) { ++shown; });
+    const int sent = static_cast<int>(RemoteWorld::MAX_TORPEDOES) + 100;
+    for (int m = 0; m < 2; ++m) {
+        auto torps = std::make_shared<PB_WS_SC_Torpedos>();
+        torps->set_frame(static_cast<uint32_t>(1 + m));
+        for (int k = m * sent / 2; k < (m + 1) * sent / 2; ++k) {
+            auto* t = torps->add_torpedos();
+            t->set_id(static_cast<uint32_t>(k)), t->set_fire_player_id(2), t->set_x(4.0f * static_cast<float>(k)), t->set_y(30.0f);
+        }
+        w->AddTorpedoCmd(torps);
+    }
+    StepTo(3);
+    EXPECT_EQ(w->GetAllTorpedos().size(), RemoteWorld::MAX_TORPEDOES);
+    EXPECT_EQ(shown, static_cast<int>(RemoteWorld::MAX_TORPEDOES));
+    EXPECT_EQ(WorldEventReport::Count(), 100);
+    EXPECT_FALSE(w->GetTorpedoById(static_cast<uint32_t>(sent - 1)));
+    // One that ends makes room for the next launch.
+    auto end = std::make_shared<PB_WS_SC_TorpedoState>();
+    end->set_frame(3), end->set_id(0), end->set_state(TORPEDO_DIMISS);
+    w->AddTorpedoState(end);
+    auto more = std::make_shared<PB_WS_SC_Torpedos>();
+    more->set_frame(4);
+    more->add_torpedos()->set_id(99999);
+    w->AddTorpedoCmd(more);
+    StepTo(5);
+    EXPECT_TRUE(w->GetTorpedoById(99999));
+}
+
 TEST_F(EventsTest, EventsNamingMissingObjectsAreReportedAndSkipped) {
     w->AddExplosion(Explosion(1, 2, {{9, 50}, {3, 40}}));
     auto planes = std::make_shared<PB_WS_SC_Planes>();
