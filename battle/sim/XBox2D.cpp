@@ -512,8 +512,6 @@ void XBox2D::InitBody(const SVGObject& obj) {
                       " outlines; only the first is built");
     const DB::QV::b2PolygonShape& shape = obj.shapes.front();
     const std::string* tag = InternTag(obj.userData);
-    // The outline may be concave and have any number of corners: it is built
-    // from convex pieces so that ships and rays meet its real shape.
     // A wall beyond the world's piece budget is left out whole, in document
     // order, so every peer builds the same map.
     auto overBudget = [](size_t count) {
@@ -525,6 +523,8 @@ void XBox2D::InitBody(const SVGObject& obj) {
                       std::to_string(MAX_WALL_PIECES));
         return true;
     };
+    // The outline may be concave and have any number of corners: it is built
+    // from convex pieces so that ships and rays meet its real shape.
     auto pieces = ConvexPieces(shape.outline);
     if (pieces.empty()) {
         std::vector<b2Vec2> loop = CleanOutline(shape.outline);
