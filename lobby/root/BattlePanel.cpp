@@ -518,19 +518,20 @@ int BattlePanel::QuestBadge() const {
     const ShipOutside& so = ShipOutsideDB::shipOutside;
     const Daily d = lobbydata::DailyOf(*mc->player);
     const int total = d.statistic ? d.statistic->total : 0;
-    const int dailyBits = d.statistic ? d.statistic->progress : 0;
-    const int weekTotal = d.weekly ? d.weekly->total : 0;
-    const int weekBits = d.weekly ? d.weekly->progress : 0;
+    const uint32_t dailyBits = d.statistic ? static_cast<uint32_t>(d.statistic->progress) : 0;
+    const int weekTotal = TaskPopNew::WeekTotal(d.weekly ? d.weekly->total : 0, total);
+    const uint32_t weekBits = d.weekly ? static_cast<uint32_t>(d.weekly->progress) : 0;
     int n = 0;
     for (size_t i = 0; i < so.dailyTask.size(); ++i) {
         const DailyTaskData& q = so.dailyTask[i].data;
         const bool finished = std::find(d.finish.begin(), d.finish.end(), static_cast<int>(i)) != d.finish.end();
         if (!finished && mc->GetTaskTotal(q.column) >= q.condition) ++n;
     }
-    for (size_t i = 0; i < so.dailyRewards.size() && i < 31; ++i)
-        if (total >= so.dailyRewards[i].progress && !(dailyBits & (1 << i))) ++n;
-    for (size_t i = 0; i < so.weeklyRewards.size() && i < 31; ++i)
-        if (total + weekTotal >= so.weeklyRewards[i].progress && !(weekBits & (1 << i))) ++n;
+    // The quest window's rules: a step per bit of the 32-bit masks.
+    for (size_t i = 0; i < so.dailyRewards.size() && i < TaskPopNew::MAX_STEPS; ++i)
+        if (TaskPopNew::LookOf(dailyBits, i, total, so.dailyRewards[i].progress) == TaskPopNew::StepLook::Open) ++n;
+    for (size_t i = 0; i < so.weeklyRewards.size() && i < TaskPopNew::MAX_STEPS; ++i)
+        if (TaskPopNew::LookOf(weekBits, i, weekTotal, so.weeklyRewards[i].progress) == TaskPopNew::StepLook::Open) ++n;
     return n;
 }
 

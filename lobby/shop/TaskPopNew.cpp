@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "core/GameTime.h"
@@ -90,6 +92,11 @@ std::pair<float, bool> TaskPopNew::HintX(float x, float bubbleWidth) {
     if (x < half - 960) return {half - 960, true};
     if (x > 960 - half) return {600 - half, false};
     return {x, true};
+}
+
+int TaskPopNew::WeekTotal(int earlierDays, int today) {
+    const int64_t sum = static_cast<int64_t>(earlierDays) + today;
+    return static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 TaskPopNew* TaskPopNew::Open(engine::Transform* parent, MasterControlBase* mc) {
@@ -214,7 +221,7 @@ void TaskPopNew::DrawSteps(bool, bool isRefreshOnce, uint32_t& dailyRewHandle, u
         DrawStep(false, i, step, At(step, "Icon"), r, dailyBits, curTotal, dailyArena, dailyRewHandle);
         Raw(step, "Label", std::to_string(r.progress));
     }
-    const int weekTotal = (d.weekly ? d.weekly->total : 0) + curTotal;
+    const int weekTotal = WeekTotal(d.weekly ? d.weekly->total : 0, curTotal);
     Raw(bg, "WeeklyLiveness/WeekTotal/Label", std::to_string(weekTotal));
     const uint32_t weeklyProgress = d.weekly ? static_cast<uint32_t>(d.weekly->progress) : 0;
     const int weeklyArena = d.weekly ? d.weekly->arena : 0;

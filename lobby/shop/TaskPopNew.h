@@ -66,6 +66,9 @@ public:
     static StepLook LookOf(uint32_t claimedMask, size_t i, int shown, int threshold);
     // The hint bubble's x in its parent's space and whether its background is mirrored.
     static std::pair<float, bool> HintX(float x, float bubbleWidth);
+    // The week's points: the earlier days' and today's, held within an int
+    // (the server's counters may sit at the top of their range).
+    static int WeekTotal(int earlierDays, int today);
 
 private:
     void TaskUpdateChanging(bool isForce);

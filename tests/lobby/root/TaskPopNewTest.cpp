@@ -3,9 +3,11 @@
 // and the hint bubble's clamp.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "core/ShipOutside.h"
+#include "lobby/root/BattlePanel.h"
 #include "lobby/root/MasterControl.h"
 #include "session/LobbyMarks.h"
 #include "session/Player.h"
@@ -232,6 +234,22 @@ TEST_F(Quests, TheOldDaysClaimsStayHiddenUntilTheResetArrives) {
     ui.Seconds(1.5);
     EXPECT_TRUE(Shown(Row(0) + "GetBtn"));  // the new day's quests are claimable
     EXPECT_EQ(LabelText("PopTaskNew/SpriteBg/LabelTime"), "23 h 59 m");
+}
+
+// Points at the top of their range: the week's sum stays at the top instead of
+// wrapping below zero, and the battle page's mark counts every step of a full
+// table of 32, the last one too.
+TEST_F(Quests, TheLargestPointsFillTheWeekAndEveryStepCounts) {
+    auto& so = ShipOutsideDB::shipOutside;
+    so.dailyRewards.clear();
+    for (int i = 0; i < 32; ++i) so.dailyRewards.push_back(Step(10 * (i + 1), {1, 2}));
+    Open(Daily(INT_MAX, 0, INT_MAX, json::array()));
+    EXPECT_EQ(LabelText("PopTaskNew/SpriteBg/WeeklyLiveness/WeekTotal/Label"), "2147483647");
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(Shown(WeeklyStep(i) + "RedPoint")) << i;  // the steps the template holds
+    auto* page = dynamic_cast<BattlePanel*>(Root()->activeMP.get());
+    ASSERT_NE(page, nullptr);
+    // Three quests (win, chest, login), the 32 daily steps and the 4 weekly ones.
+    EXPECT_EQ(page->QuestBadge(), 3 + 32 + 4);
 }
 
 }  // namespace
