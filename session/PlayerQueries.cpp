@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <set>
 
 #include "core/CrewDB.h"
@@ -80,13 +82,17 @@ Player::AchProgressOf Player::DealSelectAch(const std::string& type) const {
     if (type == "honors") return {0, progress.honors};
     if (type == "written") return {st.gameCenter, progress.written};
     if (type != "arms") return {};
-    int arms = 0;
+    // Wide: the levels are the server's and may sit at the top of their range.
+    int64_t arms = 0;
+    const int64_t most = std::numeric_limits<int>::max();
     for (const Ship& s : dock.ships) {
         if (s.level <= 0) continue;
-        const int on = static_cast<int>(std::count_if(s.active.begin(), s.active.end(), [](bool a) { return a; }));
-        arms += (static_cast<int>(s.active.size()) + 1) * (s.level - 1) + 1 + on;
+        const int64_t on = std::count_if(s.active.begin(), s.active.end(), [](bool a) { return a; });
+        const int64_t slots = static_cast<int64_t>(s.active.size()) + 1;
+        const int64_t levels = static_cast<int64_t>(s.level) - 1;
+        arms = std::min(arms + slots * levels + 1 + on, most);
     }
-    return {arms, progress.arms};
+    return {static_cast<int>(arms), progress.arms};
 }
 
 int Player::GetAchieveNum() const {

@@ -95,6 +95,10 @@ TEST_F(Ach, TheFleetCountOfTheArmsRace) {
     EXPECT_EQ(player->DealSelectAch("arms").counter, 13);  // 1 + 2 x 5 + 2
     EXPECT_EQ(player->DealSelectAch("honors").counter, 0);
     EXPECT_EQ(player->DealSelectAch("nothing").stage, 0);
+    // Ships at the top of the level range count the most there is, never below zero.
+    player->dock.ships[1].level = 2147483647;
+    player->dock.ships[0].level = 2147483647;
+    EXPECT_EQ(player->DealSelectAch("arms").counter, 2147483647);
 }
 
 TEST_F(Ach, RowsShowProgressOrTheirClaimAndTheFinishedOne) {
