@@ -208,14 +208,14 @@ TEST(LobbyTour, RewardsClaimedUnderFaults) {
     EXPECT_EQ(LabelIn(out, "signed", "MenuGold/LabelNum"), "1.1K");  // the first day's 100, once
     const std::string refused = road::Snapshot(out, "claim refused");
     EXPECT_NE(refused.find("\"The request has been processed\""), std::string::npos) << refused;
-    EXPECT_NE(refused.find("GridAch/4/SpriteBg/ItemUnfinished/BtnAch d="), std::string::npos) << refused;
+    EXPECT_NE(refused.find("GridAch/6/SpriteBg/ItemUnfinished/BtnAch d="), std::string::npos) << refused;
     EXPECT_EQ(LabelIn(out, "claim refused", "MenuGem/LabelNum"), "500");
     EXPECT_EQ(LabelIn(out, "fleet first stage", "MenuGem/LabelNum"), "550");  // two fast taps, one claim
     EXPECT_EQ(LabelIn(out, "fleet complete", "MenuGem/LabelNum"), "650");
     const std::string done = road::Snapshot(out, "fleet complete");
-    EXPECT_EQ(LabelIn(out, "fleet complete", "GridAch/4/SpriteBg/ItemFinished/LabelFinish"), "Achievement complete!");
+    EXPECT_EQ(LabelIn(out, "fleet complete", "GridAch/6/SpriteBg/ItemFinished/LabelFinish"), "Achievement complete!");
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(std::regex_search(done, std::regex("GridAch/4/SpriteBg/ItemStar/" + std::to_string(i) +
+        EXPECT_TRUE(std::regex_search(done, std::regex("GridAch/6/SpriteBg/ItemStar/" + std::to_string(i) +
                                                        " d=\\d+ sprite=Outside/glory_ach_star_0 ")))
             << i << "\n" << done;
     const std::string road = road::Snapshot(out, "road claimed");
