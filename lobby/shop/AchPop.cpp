@@ -148,8 +148,9 @@ void AchPop::RefreshItemAch(int index, bool animated) {
     else Raw(bg, "TableName/LabelStage", "");
     Relayout(At(bg, "TableName"));
     if (!animated) {
-        // Complete before the table's third tier: that tier's stars, all lit.
-        if (st.complete && s <= 8) LightStars(bg, st.tier, 3);
+        // Complete before the table's third tier: that tier's stars, all lit;
+        // the binding's and the legion's rows in the gold their claim lit them in.
+        if (st.complete && s <= 8) LightStars(bg, index < 2 ? 2 : st.tier, 3);
         else ShowStar(bg, s);
         Shown(bg, "AchUp", false);
     }

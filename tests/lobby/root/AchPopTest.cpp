@@ -208,4 +208,30 @@ TEST_F(Ach, ClaimingTheThirdStarClimbsATier) {
     EXPECT_TRUE(On(Row(2) + "ItemUnfinished/BtnAch"));
 }
 
+// The legion's row of one stage: its claim lights the three stars gold, and
+// the window opened again shows them so, not in the first tier's look.
+TEST_F(Ach, TheLegionRowReadsGoldAfterItsClaimAndWhenOpenedAgain) {
+    ShipOutsideDB::shipOutside.achInfo[1].condition = {{1}};
+    ShipOutsideDB::shipOutside.achInfo[1].gem = {{50}};
+    json p = Profile();
+    p["statistic"]["clan"] = 1;
+    p["ach"] = {{"team", 0}};
+    Open(p);
+    ASSERT_TRUE(On(Row(1) + "ItemUnfinished/BtnAch"));
+    Queue("achievement", json{{"success", true}, {"gem", 550}, {"ach", {{"team", 1}}}});
+    ASSERT_TRUE(ui.Tap(Row(1) + "ItemUnfinished/BtnAch"));
+    ui.Seconds(3);
+    auto gold = [&](const char* when) {
+        EXPECT_EQ(LabelText(Row(1) + "ItemFinished/LabelFinish"), "Achievement complete!") << when;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(SpriteOf(Row(1) + "ItemStar/" + std::to_string(i)), "glory_ach_star_2") << when << i;
+        EXPECT_EQ(SpriteOf(Row(1) + "SpriteStarBg"), "glory_ach_star_bg_2") << when;
+    };
+    gold("claimed");
+    ASSERT_TRUE(ui.Tap("PopAch/SpriteBg/BtnClose"));
+    ui.Frames(2);
+    ASSERT_NE(AchPop::Open(&Root()->transform(), Root()), nullptr);
+    ui.Frames(3);
+    gold("opened again");
+}
+
 }  // namespace
