@@ -183,8 +183,10 @@ void AchPop::RefreshItemAch(int index, bool animated) {
     }
     // A target of 0 is reached at once (and divides nothing).
     if (st.target > 0 && static_cast<float>(counter) / static_cast<float>(st.target) < 1) {
-        if (auto* bar = On<widgets::ProgressBar>(item, "ProgressAch")) bar->SetValue(static_cast<float>(counter) / static_cast<float>(st.target));
-        Raw(item, "ProgressAch/LabelUp", std::to_string(counter) + "/" + std::to_string(st.target));
+        // A count below zero (a broken reply) is none yet.
+        const int shown = std::max(counter, 0);
+        if (auto* bar = On<widgets::ProgressBar>(item, "ProgressAch")) bar->SetValue(static_cast<float>(shown) / static_cast<float>(st.target));
+        Raw(item, "ProgressAch/LabelUp", std::to_string(shown) + "/" + std::to_string(st.target));
     } else {
         Shown(item, "ProgressAch", false);
         Shown(item, "BtnAch", true);

@@ -167,7 +167,8 @@ engine::Routine TaskPopNew::Changing(bool isForce) {
             Text(row, "Progress/ProgressTitle", "Progress");
             if (auto* l = On<LocalizedLabel>(row, "Progress")) {
                 l->SetDLabel(false);
-                l->SetTextRaw(std::to_string(std::min(s.total, q.condition)) + "/" + std::to_string(q.condition));
+                // A count below zero (a broken reply) is none done yet.
+                l->SetTextRaw(std::to_string(std::max(0, std::min(s.total, q.condition))) + "/" + std::to_string(q.condition));
             }
         } else {
             Raw(row, "Progress/ProgressTitle", "");

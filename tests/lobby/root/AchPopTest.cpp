@@ -234,4 +234,14 @@ TEST_F(Ach, TheLegionRowReadsGoldAfterItsClaimAndWhenOpenedAgain) {
     gold("opened again");
 }
 
+// A counter below zero in a broken reply reads as none yet.
+TEST_F(Ach, ACounterBelowZeroReadsAsNone) {
+    json p = Profile();
+    p["statistic"]["win"] = -3;
+    p["ach"] = {{"ever", 0}};
+    Open(p);
+    EXPECT_EQ(LabelText(Row(2) + "ItemUnfinished/ProgressAch/LabelUp"), "0/10");
+    EXPECT_FALSE(On(Row(2) + "ItemUnfinished/BtnAch"));
+}
+
 }  // namespace

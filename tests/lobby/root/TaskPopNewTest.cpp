@@ -252,4 +252,14 @@ TEST_F(Quests, TheLargestPointsFillTheWeekAndEveryStepCounts) {
     EXPECT_EQ(page->QuestBadge(), 3 + 32 + 4);
 }
 
+// A counter below zero in a broken reply reads as none done yet, not as a
+// negative count over the condition.
+TEST_F(Quests, ACounterBelowZeroReadsAsNone) {
+    json day = Daily(0, 0, 0, json::array());
+    day["statistic"]["battle"] = -4;
+    Open(day);
+    EXPECT_EQ(LabelText(Row(3) + "Title"), "Quest battle");  // after the three claimable ones
+    EXPECT_EQ(LabelText(Row(3) + "Progress"), "0/5");
+}
+
 }  // namespace
