@@ -181,7 +181,8 @@ engine::Routine TaskPopNew::Changing(bool isForce) {
     engine::Transform* bg = At(&transform(), "SpriteBg");
     Text(bg, "Liveness/livenessTitle", "Today Quest Points");
     Text(bg, "WeeklyLiveness/WeekTotal", "Week Quest Points");
-    const int totalRise = std::max(static_cast<int>(std::ceil((toTotal - curTotal) / 2.0)), 1);
+    // Wide: the points are the server's and may sit at either end of their range.
+    const double totalRise = std::max(std::ceil((static_cast<double>(toTotal) - curTotal) / 2.0), 1.0);
     if (isForce || curTotal == toTotal) curTotal = toTotal - 1;
     uint32_t dailyRewHandle = 0, weeklyRewHandle = 0;
     if (!isForce && !isChanging) co_await engine::WaitForSeconds(1.0f);
@@ -194,8 +195,8 @@ engine::Routine TaskPopNew::Changing(bool isForce) {
             taskChanging = {};
             co_return;
         }
-        curTotal = isForce ? toTotal
-                           : std::min(curTotal + static_cast<int>(std::ceil(engine::Time::deltaTime() * static_cast<float>(totalRise))), toTotal);
+        const double step = std::ceil(static_cast<double>(engine::Time::deltaTime()) * totalRise);
+        curTotal = isForce ? toTotal : static_cast<int>(std::min(static_cast<double>(curTotal) + step, static_cast<double>(toTotal)));
         DrawSteps(isForce, isRefreshOnce, dailyRewHandle, weeklyRewHandle);
         isRefreshOnce = true;
     }

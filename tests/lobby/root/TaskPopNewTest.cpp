@@ -262,4 +262,16 @@ TEST_F(Quests, ACounterBelowZeroReadsAsNone) {
     EXPECT_EQ(LabelText(Row(3) + "Progress"), "0/5");
 }
 
+// A claim whose reply brings the largest points there are counts up to them
+// and stops there: the count's last step does not run past the int's top.
+TEST_F(Quests, ACountUpToTheLargestPointsEnds) {
+    Open(Daily(15, 0, 0, json::array()));
+    Queue("finishQuest", json{{"success", true}, {"daily", Daily(INT_MAX, 0, 0, json::array({1}))}});
+    ASSERT_TRUE(ui.Tap(Row(0) + "GetBtn"));
+    ui.Seconds(5);
+    EXPECT_EQ(LabelText("PopTaskNew/SpriteBg/Liveness/livenessValue"), "2147483647");
+    ui.Seconds(1);
+    EXPECT_EQ(LabelText("PopTaskNew/SpriteBg/Liveness/livenessValue"), "2147483647");
+}
+
 }  // namespace
