@@ -203,13 +203,7 @@ float ViewShipObj::GetBulletSpeedX() const { return shipRef ? shipRef->GetBullet
 float ViewShipObj::GetLength() const { return shipRef ? shipRef->GetPropertyLength() : 0.0f; }
 float ViewShipObj::GetWidth() const { return shipRef ? shipRef->GetPropertyWidth() : 0.0f; }
 float ViewShipObj::GetHeight() const { return shipRef ? shipRef->GetPropertyHeight() : 0.0f; }
-Vec2f ViewShipObj::GetSize() const {
-    // Both sides from the one table entry (each explosion asks it of every ship),
-    // the values the world ship's own getters give.
-    const ShipProperty* p = shipRef ? shipRef->GetProperty() : nullptr;
-    const ShipBasePro* b = p ? p->BasePro() : nullptr;
-    return b ? Vec2f{b->width, b->length} : Vec2f{0.0f, 0.0f};
-}
+Vec2f ViewShipObj::GetSize() const { return {GetWidth(), GetLength()}; }
 const Weapon* ViewShipObj::GetShipWeapon() const {
     return shipRef && shipRef->GetProperty() ? shipRef->GetProperty()->GetWeapon() : nullptr;
 }
