@@ -144,13 +144,13 @@ void AchPop::RefreshItemAch(int index, bool animated) {
     const auto [counter, s] = player->DealSelectAch(info.type);
     const Stage st = StageOf(info, s);
     Text(bg, "TableName/LabelAchName", info.name);
-    if (index >= 2 && static_cast<size_t>(st.tier) < ach_num.size()) Text(bg, "TableName/LabelStage", ach_num[static_cast<size_t>(st.tier)]);
+    if (!OneClaimRow(index) && static_cast<size_t>(st.tier) < ach_num.size()) Text(bg, "TableName/LabelStage", ach_num[static_cast<size_t>(st.tier)]);
     else Raw(bg, "TableName/LabelStage", "");
     Relayout(At(bg, "TableName"));
     if (!animated) {
         // Complete before the table's third tier: that tier's stars, all lit;
         // the binding's and the legion's rows in the gold their claim lit them in.
-        if (st.complete && s <= 8) LightStars(bg, index < 2 ? 2 : st.tier, 3);
+        if (st.complete && s <= 8) LightStars(bg, OneClaimRow(index) ? 2 : st.tier, 3);
         else ShowStar(bg, s);
         Shown(bg, "AchUp", false);
     }
@@ -244,7 +244,7 @@ engine::Routine AchPop::ClaimReward(int index) {
     const AchievementInfo& info = Table()[static_cast<size_t>(index)];
     const int s = player->DealSelectAch(info.type).stage;
     // The table's last stage: its third star flies in and no tier follows.
-    if (index >= 2) co_await ShowStarAniamtion(bg, s, StageOf(info, s).complete);
+    if (!OneClaimRow(index)) co_await ShowStarAniamtion(bg, s, StageOf(info, s).complete);
     else co_await ShowSpecialAnimation(bg);
     Shown(item, "BtnAch", false);
     Alpha(item, "BtnAch", 1);

@@ -21,6 +21,8 @@ public:
     static constexpr const char* ITEM = "OutsiderPrefab/ItemAch";
     static constexpr int BINDING_INDEX = 0;
     static constexpr int TEAM_INDEX = 1;
+    // The binding's and the legion's rows: no tier, and one claim lights all three stars.
+    static bool OneClaimRow(int index) { return index == BINDING_INDEX || index == TEAM_INDEX; }
 
     engine::Ref<engine::GameObject> btnDisable, btnClose;
     engine::Ref<LocalizedLabel> labelTitle;
