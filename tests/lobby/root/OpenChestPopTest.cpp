@@ -20,6 +20,7 @@
 #include "lobby/shop/ShopPanel.h"
 #include "platform/host/HostDevice.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "ui/BasePanel.h"
 #include "ui/ScreenCheck.h"
 #include "widgets/Tween.h"
 
@@ -189,6 +190,26 @@ TEST_F(ChestOpening, TheCardFrameBouncesInAndATapCutsTheBounceShort) {
     EXPECT_FALSE(bounce());
     EXPECT_FLOAT_EQ(scale(), 0.8f);
     EXPECT_EQ(Text(pop, "ItemGold/TableGold/LabelGold"), "520");
+}
+
+// A part card that fills a built ship's next upgrade sounds the level-up, but
+// not for a part already enhanced at this level: that one gets its card sound.
+TEST_F(ChestOpening, TheLevelUpSoundIsForAPartNotYetEnhanced) {
+    for (const bool enhanced : {false, true}) {
+        json p = Profile();
+        p["dock"]["ships"][1]["level"] = 1;
+        p["dock"]["ships"][1]["active"][2] = enhanced;
+        OpenLobby(p);
+        Cards(0, 0, 5000);
+        ASSERT_GE(BasePanel::ShipPropValue(1, 2), 1.0f) << "the parts fill the next level";
+        sounds.clear();
+        OpenChestPop* pop = Open(4);
+        ASSERT_TRUE(pop);
+        ui.Seconds(0.9f);
+        ASSERT_TRUE(On(pop, "ItemProp"));
+        EXPECT_EQ(sounds.find("PartLevelUp") != std::string::npos, !enhanced) << "enhanced " << enhanced << ": " << sounds;
+        ASSERT_TRUE(TapThroughOpening());
+    }
 }
 
 TEST_F(ChestOpening, ASingleCardGoesStraightToTheSummaryAndPartGoldRollsAtClose) {
