@@ -199,14 +199,19 @@ void SignPop::Claimed(int d) {
     const auto& days = ShipOutsideDB::shipOutside.signRewards;
     engine::Transform* item = gridSign && d >= 0 && d < gridSign->transform().childCount()
                                   ? gridSign->transform().GetChild(d) : nullptr;
+    bool flew = false;
     if (d >= 0 && static_cast<size_t>(d) < days.size() && item) {
         engine::Transform* icon = At(item, "SpriteIcon");
         const engine::Vector3 from = icon ? icon->position() : item->position();
-        if (days[static_cast<size_t>(d)].gold > 0) MasterSeam::RollCurrencyFrom(true, from);
-        if (days[static_cast<size_t>(d)].gem > 0) MasterSeam::RollCurrencyFrom(false, from);
+        const SignReward& day = days[static_cast<size_t>(d)];
+        if (day.gold > 0) MasterSeam::RollCurrencyFrom(true, from);
+        if (day.gem > 0) MasterSeam::RollCurrencyFrom(false, from);
+        flew = day.gold > 0 || day.gem > 0;
     } else {
         Outlog::Warn("sign-in: day " + std::to_string(d) + " is not in the reward table");
     }
+    // Nothing flies in: the balances the reply set are shown at once.
+    if (!flew) MasterSeam::RefreshTopCurrency();
     if (isShowByLogin) Close();
 }
 

@@ -236,6 +236,33 @@ TEST_F(Sign, ADailyResetWhileOpenRedrawsTheDays) {
     EXPECT_TRUE(Pop()->btnGet->GetComponent<widgets::BoxCollider>()->enabled());
 }
 
+// A claim whose day flies nothing (a day past the reward table, a day of dust
+// alone) still shows the new gold and diamonds on the top bar.
+TEST_F(Sign, ADayWithoutFlightStillShowsTheNewBalances) {
+    struct Case {
+        const char* what;
+        int progress;
+    };
+    for (const Case c : {Case{"past the table", 9}, Case{"dust alone", 4}}) {
+        Days();
+        ShipOutsideDB::shipOutside.signRewards[4] = SignReward{0, 0, 40};
+        OpenLobby(WithCheckin(c.progress, true));
+        SignPop::Open(&Root()->transform(), Root(), false, nullptr);
+        ui.Frames(2);
+        ASSERT_NE(Pop(), nullptr) << c.what;
+        ASSERT_EQ(LabelText("MenuGem/LabelNum"), "500") << c.what;
+        Queue("getCheckinReward", json{{"success", true}, {"gold", 2600}, {"gem", 482}, {"dust", 40},
+                                       {"daily", WithCheckin(c.progress, false)["daily"]}});
+        ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnGet"));
+        ui.Frames(3);
+        ASSERT_EQ(player->gold, 2600) << c.what;
+        EXPECT_EQ(LabelText("MenuGold/LabelNum"), "2.6K") << c.what;
+        EXPECT_EQ(LabelText("MenuGem/LabelNum"), "482") << c.what;
+        ASSERT_TRUE(ui.Tap("PopSign/SpriteBg/BtnClose"));
+        ui.Frames(2);
+    }
+}
+
 // A day index at the top of its range still reaches the tracker as the next day, not a wrapped one.
 TEST_F(Sign, TheLastPossibleDayIsTrackedWithoutWrapping) {
     Days();
