@@ -45,6 +45,14 @@ int SocialType(const Player& p) {
     if (p.social.is_object()) kh_record::ReadRecord(p.social, s);
     return s.socialType;
 }
+// A social button's label: the look of its account kind, set by its bottom colour.
+void LabelBottom(engine::GameObject* button, engine::Color bottom) {
+    engine::Transform* t = button ? button->transform().Find("LabelBN") : nullptr;
+    auto* l = t ? t->gameObject().GetComponent<widgets::Label>() : nullptr;
+    if (!l) return;
+    l->applyGradient = true;
+    l->gradientBottom = bottom;
+}
 std::string Without(std::string s, char c) {
     s.erase(std::remove(s.begin(), s.end(), c), s.end());
     return s;
@@ -268,9 +276,11 @@ void SetPop::SetDefaultBtn() {
     SetActive(btnChat.get(), false);
     if (btnChat) btnChat->transform().SetLocalPosition({0, -58, 0});
     SetText(Child(btnChat.get(), "LabelBN"), "{0} Login", {UIServices::Translate("WeChat")});
+    LabelBottom(btnChat.get(), widgets::Rgba(162, 215, 177, 255));
     SetActive(btnFB.get(), false);
     if (btnFB) btnFB->transform().SetLocalPosition({0, 58, 0});
     SetText(Child(btnFB.get(), "LabelBN"), "{0} Login", {UIServices::Translate("Facebook")});
+    LabelBottom(btnFB.get(), widgets::Rgba(55, 90, 168, 255));
 }
 
 void SetPop::RefreshAccountBind() {
@@ -297,6 +307,7 @@ void SetPop::RefreshAccountBind() {
     if (shown) shown->transform().SetLocalPosition({0, 0, 0});
     SetSprite(shown, "wechat_logout_n");
     SetText(Child(shown, "LabelBN"), "Log out");
+    LabelBottom(shown, widgets::Rgba(212, 158, 158, 255));
 }
 
 engine::Routine SetPop::CheckAccountBindRefesh() {

@@ -219,6 +219,37 @@ TEST_F(Settings, TheSocialAreaPerChannelAndTheLogOut) {
     EXPECT_EQ(logouts, 1);
 }
 
+// Each social button's label wears its own bottom colour: the log-in look of
+// each account kind, the log-out look once bound.
+TEST_F(Settings, TheSocialButtonsLabelsTakeTheirBottomColours) {
+    struct Case {
+        int socialType;  // 0: none bound
+        const char* button;
+        engine::Color bottom;
+    };
+    const Case cases[] = {
+        {0, "BtnChat", widgets::Rgba(162, 215, 177, 255)},
+        {0, "BtnFB", widgets::Rgba(55, 90, 168, 255)},
+        {3, "BtnFB", widgets::Rgba(212, 158, 158, 255)},
+        {2, "BtnChat", widgets::Rgba(212, 158, 158, 255)},
+    };
+    GameConfig::GAME_CHANNEL = GameChannel::GOOGLEPLAY;
+    for (const Case& c : cases) {
+        auto p = Profile();
+        if (c.socialType) p["social"] = {{"saId", "s"}, {"id", "x"}, {"socialType", c.socialType}, {"hasConflict", false}};
+        OpenSet(p);
+        engine::GameObject* button = std::string(c.button) == "BtnFB" ? pop->btnFB.get() : pop->btnChat.get();
+        ASSERT_TRUE(button);
+        engine::Transform* t = button->transform().Find("LabelBN");
+        auto* label = t ? t->gameObject().GetComponent<widgets::Label>() : nullptr;
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->applyGradient) << c.button << " " << c.socialType;
+        EXPECT_EQ(label->gradientBottom, c.bottom) << c.button << " " << c.socialType;
+        engine::DestroyImmediate(&pop->gameObject());
+    }
+    GameConfig::GAME_CHANNEL = GameChannel::TEST;
+}
+
 TEST_F(Settings, TheTestAreaOpensTheDebugToolsEverySecondDoubleTapOutsideRelease) {
     OpenSet();
     GameConfig::GAME_CONFIG_MODE = GameConfigMode::RELEASE;
