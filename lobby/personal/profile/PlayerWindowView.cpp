@@ -122,6 +122,7 @@ void PlayerWindowView::Fill(const Player& p) {
     const ShipBase& base = t.shipsBase[static_cast<size_t>(i)];
     SetPlain(labelShipName.get(), base.name);
     SetSprite(spriteShip.get(), "arena_" + Lower(base.name));
+    if (auto* s = Comp<widgets::Sprite>(spriteShip.get(), "")) s->MakePixelPerfect();
     SetSprite(spriteStar.get(), "star_" + std::to_string(base.quality));
     SetSprite(spriteShipBg.get(), "ship_choose_bg_" + std::to_string(base.quality));
     if (base.category >= 0 && static_cast<size_t>(base.category) < t.shipsCategory.size())
@@ -129,6 +130,7 @@ void PlayerWindowView::Fill(const Player& p) {
     std::vector<bool> active(ship.active.begin(), ship.active.end());
     SetPlain(labelPower.get(), std::to_string(ClanWindowMag::GetCurrentShipPower(active, i, ship.level)));
     SetSprite(spriteShipLv.get(), "ship_lv_" + std::to_string(base.baseLevel + std::max(1, ship.level)));
+    if (auto* s = Comp<widgets::Sprite>(spriteShipLv.get(), "")) s->MakePixelPerfect();
 
     SetBtnByJob(p);
     auto own = PlayerSession::player;

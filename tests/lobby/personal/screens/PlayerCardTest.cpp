@@ -3,6 +3,12 @@
 // bar, a card whose record lacks its ship or crew, and the gift mail road.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "core/ShipOutside.h"
+
 #include "lobby/personal/mail/GemGift.h"
 #include "lobby/personal/profile/PlayerWindowView.h"
 #include "session/Player.h"
@@ -12,6 +18,8 @@
 #include "ui/ScreenCheck.h"
 #include "ui/TipTools.h"
 #include "widgets/Driver.h"
+#include "widgets/Atlas.h"
+#include "widgets/Sprite.h"
 #include "widgets/Widget.h"
 
 namespace {
@@ -163,6 +171,32 @@ TEST_F(Card, ACardWithoutItsShipOrCrewStopsFillingWithoutAThrow) {
     Show(level0);
     EXPECT_EQ(Text("PlayerWindow/LabelLevel"), "");
     EXPECT_FALSE(Shown("PlayerWindow/ExpBar"));
+}
+
+// The current ship's picture and level badge take their pictures' own sizes.
+TEST_F(Card, TheShipPictureAndLevelBadgeTakeTheirPicturesSizes) {
+    Viewer(COMMANDER);
+    auto other = Other(RECRUIT);
+    const int current = other["dock"]["current"];
+    const ShipBase& base = ShipOutsideDB::shipOutside.shipsBase.at(static_cast<size_t>(current));
+    std::string lower = base.name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const int level = other["dock"]["ships"][current]["level"];
+    auto atlas = std::make_shared<widgets::Atlas>();
+    atlas->name = "Common";
+    atlas->textureWidth = 1024;
+    atlas->textureHeight = 1024;
+    atlas->sprites.push_back({"arena_" + lower, 0, 0, 260, 130});
+    atlas->sprites.push_back({"ship_lv_" + std::to_string(base.baseLevel + std::max(1, level)), 300, 0, 52, 46});
+    widgets::Atlas::Register(atlas);
+    Show(other);
+    auto size = [](const char* path) {
+        auto* s = widgets::UIDriver::Find(path)->GetComponent<widgets::Sprite>();
+        return std::pair<int, int>{s->width, s->height};
+    };
+    EXPECT_EQ(size("PlayerWindow/SpriteShip"), (std::pair<int, int>{260, 130}));
+    EXPECT_EQ(size("PlayerWindow/SpriteShipLv"), (std::pair<int, int>{52, 46}));
+    widgets::Atlas::ClearAll();
 }
 
 // The captain's exp reads over its bar's fill, whatever share the fill covers.
