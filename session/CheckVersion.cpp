@@ -368,7 +368,9 @@ CheckVersion::CheckVersion(std::function<void()> over) : checkOver(std::move(ove
         runner(*this);
         return;
     }
-    auto* obj = engine::GameObject::Create("LoadAssert");
+    // Named as the instance of its template is: while it stands, a battle's
+    // match message lets the loading screen go on to the battle scene.
+    auto* obj = engine::GameObject::Create("LoadAssert(Clone)");
     lab = obj->AddComponent<AssertBundleManager>();
     std::weak_ptr<bool> alive = alive_;
     lab->Init(

@@ -3,6 +3,7 @@
 #include "tests/battle/sim/battle/BattleFixture.h"
 
 #include "engine/Scene.h"
+#include "session/CheckVersion.h"
 
 namespace battletest {
 namespace {
@@ -84,6 +85,31 @@ TEST_F(BattleTest, APreparationMessageAfterTheMatchLeavesTheBattleAlone) {
     battle->SetOverData(Over(30, 1, 0));
     EXPECT_GT(TickUntil(BattleState::READY_OVER), 0);
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), scene);
+}
+
+TEST_F(BattleTest, AMatchWhileTheLoadingScreensVersionCheckIsUpGoesOnThroughThatScreen) {
+    // A battle taken up again from the loading screen (no ship pick): the
+    // screen is told where to go on to, and hands over when it has finished.
+    const std::string savedUrl = GameConfig::CHECK_VERSION_URL;
+    const std::string savedScene = FlowSeam::loadingForwardScene;
+    const bool savedForward = FlowSeam::loadingCanForward;
+    GameConfig::CHECK_VERSION_URL = "https://127.0.0.1:9/";  // never asked: no frame polls it here
+    FlowSeam::loadingForwardScene = "NewOutside";
+    FlowSeam::loadingCanForward = false;
+    const std::string before = engine::SceneManager::GetActiveScene()->name();
+    {
+        ::CheckVersion check([] {});
+        Make();
+        battle->PrepareGame(Prepare(GM_TeamDeath, 100));
+        for (uint32_t id = 0; id < 4; ++id) battle->AddPlayerStates(worldtest::Player(id, id < 2 ? TEAM_1 : TEAM_2, id == 0));
+        battle->OnMatch(true, Static());
+        EXPECT_EQ(FlowSeam::loadingForwardScene, "battelSea_1");
+        EXPECT_TRUE(FlowSeam::loadingCanForward);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), before);
+    }
+    GameConfig::CHECK_VERSION_URL = savedUrl;
+    FlowSeam::loadingForwardScene = savedScene;
+    FlowSeam::loadingCanForward = savedForward;
 }
 
 TEST_F(BattleTest, WithoutAGameOverMessageTheBattleWaitsThenEndsAsALostLink) {
