@@ -228,6 +228,9 @@ void ClanPanel::Select(ClanPanelType type) {
     SwitchPanel(type, true);
     curPanel = type;
     if (downPanel) downPanel->SetActive(type == ClanPanelType::Chat);
+    // A list tab opens on the plain list, as the legion tab's does.
+    if ((type == ClanPanelType::Search || type == ClanPanelType::Clans) && searchPanelView)
+        searchPanelView->CloseAdSearch(true);
 }
 
 void ClanPanel::SwitchPanel(ClanPanelType type, bool open) {

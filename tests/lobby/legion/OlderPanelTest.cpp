@@ -5,6 +5,7 @@
 
 #include "core/GameCoreSeam.h"
 #include "core/ShipOutside.h"
+#include "lobby/legion/windows/SearchPanelView.h"
 #include "tests/lobby/legion/OlderPanelFixture.h"
 
 namespace older_test {
@@ -376,6 +377,33 @@ TEST_F(OlderPanelTest, WithoutALegionThePushQueueIsEmptied) {
     EXPECT_FALSE(panel->isAnyNewMsg);
     EXPECT_EQ(ChatSocket::QueueSize(), 0u);
     EXPECT_TRUE(panel->donateList.empty());
+}
+
+TEST_F(OlderPanelTest, ListTabsOpenWithTheAdvancedSearchClosed) {
+    struct Case {
+        bool inLegion;
+        const char* list;
+        const char* other;
+    };
+    for (Case c : {Case{true, "SearchBtn", "ChatBtn"}, Case{false, "ClanBtn", "CreateBtn"}}) {
+        SCOPED_TRACE(c.list);
+        if (page) engine::DestroyImmediate(page.get());
+        ClanPanel::Clear();
+        me->clan = c.inLegion ? "c1" : "";
+        Open(c.inLegion ? std::vector<std::string>{Chat(1, "p2", "a")} : std::vector<std::string>{});
+        auto tap = [&](const char* name) {
+            engine::Transform* t = page->transform().FindDeep(name);
+            ASSERT_NE(t, nullptr) << name;
+            panel->procTouchUp(&t->gameObject());
+        };
+        tap(c.list);
+        tap("AdSearchBtn");
+        ASSERT_TRUE(panel->searchPanelView->AdSearchOpen());
+        tap(c.other);
+        tap(c.list);
+        EXPECT_FALSE(panel->searchPanelView->AdSearchOpen());
+        EXPECT_FALSE(panel->searchPanelView->ShowAdSearchPanel->activeSelf());
+    }
 }
 
 TEST(OlderPanelBackdrop, HeightHasNoFloor) {
