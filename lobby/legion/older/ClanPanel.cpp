@@ -906,9 +906,8 @@ void ClanPanel::CreateInitPlayer(std::shared_ptr<ResponsePackage> reply) {
     auto me = Me();
     if (!reply || !me) return;
     const auto& d = reply->data;
-    if (auto c = Text(d, "clan")) me->clan = *c;
-    if (auto c = Text(d, "clanName")) me->clanName = *c;
-    if (auto j = Int(d, "job")) me->job = static_cast<int>(*j);
+    // The job, the legion, its statistic and the day's record as the legion tab takes them.
+    LegionState::ApplyClanReply(*me, d);
     if (auto g = Int(d, "gold")) me->SetGold(static_cast<int>(*g));
     if (auto g = Int(d, "gem")) me->gem = static_cast<int>(*g);
     canInitView = true;

@@ -6,6 +6,7 @@
 #include "core/GameCoreSeam.h"
 #include "core/ShipOutside.h"
 #include "lobby/legion/windows/SearchPanelView.h"
+#include "session/ResponsePackage.h"
 #include "tests/lobby/legion/OlderPanelFixture.h"
 
 namespace older_test {
@@ -404,6 +405,28 @@ TEST_F(OlderPanelTest, ListTabsOpenWithTheAdvancedSearchClosed) {
         EXPECT_FALSE(panel->searchPanelView->AdSearchOpen());
         EXPECT_FALSE(panel->searchPanelView->ShowAdSearchPanel->activeSelf());
     }
+}
+
+TEST_F(OlderPanelTest, CreationReplyTakesTheDailyAndStatisticRecords) {
+    me->clan.clear();
+    me->job = -1;
+    me->gem = 500;
+    Open({});
+    auto reply = ResponsePackage::FromParsed(
+        "createClan", {{"success", true}, {"ts", NOW}, {"job", 1}, {"clan", "c7"}, {"clanName", "Cove"}, {"gem", 300},
+                       {"statistic", {{"score", 900}, {"clan", 1}}}, {"daily", {{"requestTs", NOW - 5}, {"donates", 2}}}});
+    ASSERT_TRUE(reply);
+    panel->CreateInitPlayer(reply);
+    EXPECT_EQ(me->clan, "c7");
+    EXPECT_EQ(me->clanName, "Cove");
+    EXPECT_EQ(me->job, 1);
+    EXPECT_EQ(me->gem, 300);
+    EXPECT_EQ(me->statistic["score"], 900);
+    ASSERT_TRUE(me->daily);
+    EXPECT_EQ(me->daily->raw["requestTs"], NOW - 5);
+    EXPECT_EQ(ClanPanel::GetRequestTs(), NOW - 5);
+    EXPECT_TRUE(Hinted("You created a new legion"));
+    EXPECT_EQ(panel->curPanel, ClanPanelType::Chat);
 }
 
 TEST(OlderPanelBackdrop, HeightHasNoFloor) {
