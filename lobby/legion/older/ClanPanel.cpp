@@ -937,25 +937,7 @@ void ClanPanel::HideSelf() {
     N_ClanPanel::SlideAway(gameObject(), leftPanel.get(), rightPanel.get(), showOffset, isGuideShow);
 }
 
-void ClanPanel::ShowGuide() {
-    isGuideShow = false;
-    auto me = Me();
-    if (!me || !LegionState::ClanIsOpen(*me) || !me->CheckGuideFinish("enhance") || me->CheckGuideFinish("legion")) return;
-    engine::GameObject* guide = ResourceLoader::CreateAndInitObject("OutsiderPrefab/PanelLG", &transform());
-    if (!guide) return;
-    isGuideShow = true;
-    guide->transform().SetLocalPosition({0, 0, 0});
-    engine::Transform* btn = guide->transform().FindDeep("BtnContinue");
-    if (!btn) return;
-    engine::Ref<engine::GameObject> g(guide);
-    BtnBindChangeEvent(widgets::EventTrigger::Get(&btn->gameObject()), [g] {
-        if (g) engine::Destroy(g.get(), SLIDE);
-        auto me = Me();
-        if (!me) return;
-        me->SetGameGuide("legion");
-        OutsiderIO::ChangeGuideMsg(nullptr, me->id, me->gameNewGuide);
-    }, "ClickBtn", true, "_p");
-}
+void ClanPanel::ShowGuide() { isGuideShow = N_ClanPanel::PutUpGuide(transform()); }
 
 // ------------------------------------------------------------ reads
 

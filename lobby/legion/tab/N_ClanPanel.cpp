@@ -488,20 +488,20 @@ void N_ClanPanel::BackClick() {
     }
 }
 
-void N_ClanPanel::ShowGuide() {
-    isGuideShow = false;
+void N_ClanPanel::ShowGuide() { isGuideShow = PutUpGuide(transform()); }
+
+bool N_ClanPanel::PutUpGuide(engine::Transform& page) {
     auto me = PlayerSession::Profile();
-    if (!me || !LegionState::ClanIsOpen(*me) || !me->CheckGuideFinish("enhance") || me->CheckGuideFinish("legion")) return;
-    isGuideShow = true;
-    engine::GameObject* guide = ResourceLoader::CreateAndInitObject(GUIDE, &transform());
-    if (!guide) return;
+    if (!me || !LegionState::ClanIsOpen(*me) || !me->CheckGuideFinish("enhance") || me->CheckGuideFinish("legion")) return false;
+    engine::GameObject* guide = ResourceLoader::CreateAndInitObject(GUIDE, &page);
+    if (!guide) return true;
     guide->transform().SetLocalPosition({0, 0, 0});
     engine::Transform* lock = guide->transform().Find("SpriteLock");
-    if (!lock) return;
+    if (!lock) return true;
     if (engine::Transform* d = lock->Find("LabelDesc"))
         if (auto* l = d->gameObject().GetComponent<LocalizedLabel>()) l->SetText("LEGION_GUIDE_INFO");
     engine::Transform* btn = lock->Find("BtnContinue");
-    if (!btn) return;
+    if (!btn) return true;
     if (engine::Transform* b = btn->Find("LabelBN"))
         if (auto* l = b->gameObject().GetComponent<LocalizedLabel>()) l->SetText("Continue");
     if (auto* arrow = ResourceLoader::CreateAndInitObject(ITEM_GUIDE, btn)) arrow->transform().SetLocalPosition({0, 35, 0});
@@ -519,4 +519,5 @@ void N_ClanPanel::ShowGuide() {
         OutsiderIO::ChangeGuideMsg(nullptr, me->id, me->gameNewGuide);
         AnalyticsReport::PlayerGuideRecord(me->id, me->name, "unlock_legion");
     }, "ClickBtn", true, "_p");
+    return true;
 }

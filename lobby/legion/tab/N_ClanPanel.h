@@ -102,6 +102,9 @@ public:
     void RefreshTopInfoClan();
     void BackClick() override;
     void ShowGuide();
+    // The first-visit guide put up under a legion page when its time has come
+    // (true then, whether or not its template could be made).
+    static bool PutUpGuide(engine::Transform& page);
 
     // The backdrop height for a screen of that height / width ratio.
     static int BackdropHeight(float ratio, float baseAsp, int baseHeight, int baseScrHeight);

@@ -6,6 +6,7 @@
 #include "core/GameCoreSeam.h"
 #include "core/ShipOutside.h"
 #include "lobby/legion/windows/SearchPanelView.h"
+#include "ui/LocalizedLabel.h"
 #include "session/ResponsePackage.h"
 #include "tests/lobby/legion/OlderPanelFixture.h"
 
@@ -427,6 +428,30 @@ TEST_F(OlderPanelTest, CreationReplyTakesTheDailyAndStatisticRecords) {
     EXPECT_EQ(ClanPanel::GetRequestTs(), NOW - 5);
     EXPECT_TRUE(Hinted("You created a new legion"));
     EXPECT_EQ(panel->curPanel, ClanPanelType::Chat);
+}
+
+TEST_F(OlderPanelTest, FirstVisitGuideReadsAsTheLegionTabsAndCountsOneTap) {
+    auto saved = ShipOutsideDB::shipOutside.unlockMenu;
+    ShipOutsideDB::shipOutside.unlockMenu = {0, 100, 0, 0, 0};
+    me->statistic = {{"score", 100}};
+    me->SetGameGuide("enhance");
+    Open({Chat(1, "p2", "a")});
+    ShipOutsideDB::shipOutside.unlockMenu = saved;
+    ASSERT_TRUE(ClanPanel::isGuideShow);
+    engine::Transform* lock = page->transform().FindDeep("SpriteLock");
+    ASSERT_NE(lock, nullptr);
+    engine::Transform* desc = lock->FindDeep("LabelDesc");
+    engine::Transform* btn = lock->FindDeep("BtnContinue");
+    ASSERT_TRUE(desc && btn);
+    EXPECT_EQ(desc->gameObject().GetComponent<LocalizedLabel>()->keyText, "LEGION_GUIDE_INFO");
+    EXPECT_EQ(btn->FindDeep("LabelBN")->gameObject().GetComponent<LocalizedLabel>()->keyText, "Continue");
+    EXPECT_EQ(btn->childCount(), 2);  // its label and the pointer
+    // A second tap before the guide has faded counts for nothing.
+    EXPECT_TRUE(ui.Tap("PanelLG/SpriteLock/BtnContinue"));
+    ui.Tap("PanelLG/SpriteLock/BtnContinue");
+    EXPECT_TRUE(me->CheckGuideFinish("legion"));
+    lobby.Pump();
+    EXPECT_EQ(lobby.Count("changeGuide"), 1);
 }
 
 TEST(OlderPanelBackdrop, HeightHasNoFloor) {
