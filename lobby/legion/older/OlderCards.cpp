@@ -215,9 +215,11 @@ void RequestBox::UpdateBox(const std::shared_ptr<updateMsg>& m) {
     auto u = std::dynamic_pointer_cast<RequestUpdateMsg>(m);
     if (!u) return;
     if (originParent && !originParent->UpdateMsgConfirm(u)) return;
-    leftCount = u->count;
     if (u->donate >= 0) selfDonate = u->donate;
     SetRaw(ownDonatedLabel.get(), selfDonate > 0 ? "x" + std::to_string(selfDonate) : std::string());
+    // A push or reply that leaves the count out (-1) keeps the count shown.
+    if (u->count < 0) return;
+    leftCount = u->count;
     SetRaw(receivedLabel.get(), std::to_string(curMax - u->count) + "/" + std::to_string(curMax));
     if (receivedBar && curMax > 0)
         receivedBar->SetValue(std::clamp(static_cast<float>(curMax - u->count) / static_cast<float>(curMax), 0.f, 1.f));

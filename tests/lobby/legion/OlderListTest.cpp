@@ -105,6 +105,11 @@ TEST_F(OlderListTest, TheNewerRequestUpdateWinsAndAMissingDonationKeepsTheOld) {
     EXPECT_EQ(card->selfDonate, 3);
     EXPECT_EQ(Text(card->ownDonatedLabel.get()), "x3");
     EXPECT_EQ(Text(card->receivedLabel.get()), "8/10");
+    // A donation push or reply without the missing count keeps the figures shown.
+    view->UpdateRequestBox(1, "p2", -1, 4, 40);
+    EXPECT_EQ(card->leftCount, 2);
+    EXPECT_EQ(Text(card->receivedLabel.get()), "8/10");
+    EXPECT_EQ(Text(card->ownDonatedLabel.get()), "x4");
 }
 
 TEST_F(OlderListTest, BottomHintReadsNewMessageWhileScrolledUp) {
