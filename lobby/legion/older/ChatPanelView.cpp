@@ -15,6 +15,7 @@
 #include "ui/NDragPanel.h"
 #include "ui/NSpringTween.h"
 #include "widgets/BoxCollider.h"
+#include "widgets/EventTrigger.h"
 
 namespace {
 
@@ -39,6 +40,19 @@ int BoxHeight(engine::GameObject* card) {
 void ChatPanelView::Deserialize(const engine::Fields& f) {
     NDragPanel::Deserialize(f);
     f.Read(*this);
+}
+
+void ChatPanelView::Start() {
+    NYScrollDragPanel::Start();
+    if (!requestBtn) return;
+    engine::Ref<ChatPanelView> self(this);
+    widgets::EventTrigger* t = widgets::EventTrigger::Get(&requestBtn->gameObject());
+    t->onPress.push_back([self] {
+        if (self) self->PressRequest();
+    });
+    t->onRelease.push_back([self] {
+        if (self) self->ReleaseRequest();
+    });
 }
 
 msgBoxType ChatPanelView::GetBaseMsgType(const BaseMsg& m) {

@@ -54,6 +54,8 @@ public:
         v("scrollDownHint", scrollDownHint); v("clipPanel", clipPanel); v("offset", offset);
     }
     void Deserialize(const engine::Fields& f) override;
+    // Binds the request button's press and release to its held face.
+    void Start() override;
 
     // The kind of card a record gets.
     static msgBoxType GetBaseMsgType(const BaseMsg& m);

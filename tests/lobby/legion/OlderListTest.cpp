@@ -6,6 +6,7 @@
 #include "lobby/legion/older/OlderCards.h"
 #include "lobby/legion/older/RequestPanelView.h"
 #include "lobby/legion/windows/SelectRequestPop.h"
+#include "widgets/EventSystem.h"
 #include "tests/lobby/legion/OlderPanelFixture.h"
 
 namespace older_test {
@@ -182,6 +183,18 @@ TEST_F(OlderListTest, RequestButtonFacesFollowTheTimer) {
     EXPECT_EQ(view->requestBtn->spriteName, "GrayNBtn_n");
     panel->procTouchUp(&view->requestBtn->gameObject());
     EXPECT_TRUE(Hinted("Next request need wait {0}"));
+}
+
+TEST_F(OlderListTest, AFingerOnTheRequestButtonShowsItsHeldFace) {
+    // The press and the release as the touch system hands them to the button
+    // (the older template lays its controls out nowhere, so no screen point is its).
+    engine::GameObject* btn = &view->requestBtn->gameObject();
+    widgets::EventSystem::Notify(btn, [](widgets::TouchHandler& h) { h.OnPress(true); });
+    view->RefreshView();
+    EXPECT_EQ(view->requestBtn->spriteName, "PromoteBtnDown");
+    widgets::EventSystem::Notify(btn, [](widgets::TouchHandler& h) { h.OnPress(false); });
+    view->RefreshView();
+    EXPECT_EQ(view->requestBtn->spriteName, "PromoteBtn");
 }
 
 TEST_F(OlderListTest, SystemLineShowsNamesLiterally) {
