@@ -395,3 +395,7 @@ void ChallengeModule::BackClick() {
     if (auto* back = GetComponent<XAndroidBackClick>()) back->Remove();
     Leave();
 }
+
+void ChallengeModule::ShowListAfterNoBattle() {
+    if (roomShown() && !InChallenge()) ShowRoomList();
+}

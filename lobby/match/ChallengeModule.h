@@ -45,6 +45,9 @@ public:
     // The challenge legion list created a room (the profile holds it): enter with check-in.
     void ShowInRoomByCreate();
     void BackClick() override;
+    // The battle start took the member out of the room and brought no battle:
+    // an in-room view still on screen gives way to the room list.
+    void ShowListAfterNoBattle();
     void LateUpdate() override;
 
     // A batch of challenge-room notices: no kick counts, first match wins.

@@ -497,3 +497,7 @@ void RoomModule::BackClick() {
     }
     Leave();
 }
+
+void RoomModule::ShowListAfterNoBattle() {
+    if (roomShown() && !InCustomRoom()) ShowRoomList();
+}

@@ -55,6 +55,9 @@ public:
     void ShowInRoomByCreate(const std::string& password);
     void ShowInRoomByJoin(const std::string& roomId, const std::string& password);
     void BackClick() override;
+    // The battle start took the member out of the room and brought no battle:
+    // an in-room view still on screen gives way to the room list.
+    void ShowListAfterNoBattle();
     void LateUpdate() override;
 
     using Outcome = match_ui::Outcome;

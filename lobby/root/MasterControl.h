@@ -149,6 +149,7 @@ public:
     // The room screens' battle-start mask, named as its template.
     static constexpr const char* ROOM_MASK = "ItemMaskLoading";
     void RemoveRoomMask();
+    void RoomBattleNotMade();
     void UpdateMyLeagueData();
     void UpdateLegionLeagueData();
     void CheckChallengeListRefresh();

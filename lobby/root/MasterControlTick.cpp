@@ -11,7 +11,10 @@
 #include "core/KeelhornFileMgr.h"
 #include "core/Outlog.h"
 #include "core/BattleAddress.h"
+#include "core/FontDB.h"
+#include "lobby/match/ChallengeModule.h"
 #include "lobby/match/MatchGame.h"
+#include "lobby/match/RoomModule.h"
 #include "lobby/legion/tab/N_ClanPanel.h"
 #include "lobby/root/BattlePanel.h"
 #include "lobby/root/BottomMenu.h"
@@ -104,16 +107,26 @@ void MasterControl::ForwardRoomToBattle() {
     auto match = std::make_shared<MatchGame>(
         player ? player->id : std::string(),
         [self](const std::string& answer, int) {
-            if (self && answer == MatchGame::MatchResult_End) self->RemoveRoomMask();
+            if (!self || answer != MatchGame::MatchResult_End) return;
+            self->RoomBattleNotMade();
+            // As a quick match that ends says it.
+            TipTools::ShowDailog("Warning", FontDB::BAT_SERVER_FULL, true, nullptr, nullptr, [] {}, false, true);
         },
         [self](const MatchGame::Failure& f) {
             if (!self) return;
-            self->RemoveRoomMask();
+            self->RoomBattleNotMade();
             if (f.kind == MatchGame::Failure::Kind::BadAddress)
                 TipTools::ShowDailog("Warning", "Failed to connect to the game server, please try again.", true,
                                      nullptr, nullptr, [] {}, false, true);
         });
     match->StartPolling();
+}
+
+// The member was checked out for the battle: the room he sees, if any, is gone for him.
+void MasterControl::RoomBattleNotMade() {
+    RemoveRoomMask();
+    for (RoomModule* m : gameObject().GetComponentsInChildren<RoomModule>()) m->ShowListAfterNoBattle();
+    for (ChallengeModule* m : gameObject().GetComponentsInChildren<ChallengeModule>()) m->ShowListAfterNoBattle();
 }
 
 void MasterControl::RemoveRoomMask() {

@@ -17,6 +17,7 @@
 #include "session/Player.h"
 #include "tests/lobby/root/LobbyFixture.h"
 #include "ui/TipTools.h"
+#include "widgets/Driver.h"
 
 namespace {
 
@@ -114,6 +115,51 @@ TEST_F(Tick, TheRoomsBattleStartMaskGoesWhenThePollEndsWithoutABattle) {
         EXPECT_EQ(Sent("pollingMatch"), polls + 1);
         EXPECT_EQ(Root()->transform().Find(MasterControl::ROOM_MASK), nullptr);
         EXPECT_EQ(battles, 0);
+    }
+}
+
+// The room's battle start announced in its view, and the poll answering that no battle is made: the
+// member was checked out for the battle, so his view goes back to the room list (not a room that is
+// gone, its countdown stopped and its chat refused), and he is told, as a quick match tells him.
+TEST_F(Tick, ARoomsBattleThatIsNotMadeLeavesItsViewOnTheListWithTheFullDialog) {
+    // A refused poll says nothing more: the lobby client shows the server's hint.
+    const struct {
+        int mode;
+        bool refused;
+    } cases[] = {{1, false}, {2, false}, {1, true}};
+    for (const auto& c : cases) {
+        const int mode = c.mode;
+        SCOPED_TRACE(mode + 10 * c.refused);
+        TipTools::Reset();
+        json p = InRoom(mode);
+        p["statistic"]["score"] = 4000;  // the custom rooms are open
+        if (mode == 2) p.update({{"clan", "c-1"}, {"clanName", "Tidewatch"}});
+        json players = json::array();
+        for (int i = 0; i < 10; ++i)
+            players.push_back(i < 2 ? json{{"id", i == 0 ? "p-1" : "p-2"}, {"name", "n"}, {"status", 1}}
+                                    : json{{"status", 0}});
+        const std::string room =
+            json{{"roomId", "r-7"}, {"leader", "p-1"}, {"players", players}, {"ts", now + 600},
+                 {"challengeInfo", json{{"sourceId", "c-1"}, {"targetId", "c-2"}}}}.dump();
+        // A member's lobby opens on his room's view: the hall's custom tab, the legion's challenges.
+        Queue(mode == 1 ? "getRoom" : "getChallengeRoom", json{{"success", true}, {"room", room}});
+        Queue("listRoomMsg",
+              json{{"success", true}, {"total", 1}, {"messages", json::array({json{{"action", 6}}.dump()})}});
+        Queue("pollingMatch", c.refused ? json{{"success", false}} : json{{"success", true}, {"serverUrl", "END"}});
+        OpenLobby(p);
+        ui.Seconds(3);
+        const char* view = mode == 1 ? "RoomModule" : "ChallengeModule";
+        auto shown = [&](const char* part) {
+            auto* go = widgets::UIDriver::Find(std::string(view) + "/" + part);
+            return go && go->activeInHierarchy();
+        };
+        ASSERT_GE(Sent("pollingMatch"), 1);
+        EXPECT_TRUE(player->roomId.empty());
+        EXPECT_EQ(Root()->transform().Find(MasterControl::ROOM_MASK), nullptr);
+        EXPECT_TRUE(shown("ItemList"));
+        EXPECT_FALSE(shown("ItemRoom"));
+        ASSERT_EQ(TipTools::dialogs.size(), c.refused ? 0u : 1u);
+        if (!c.refused) EXPECT_EQ(TipTools::dialogs[0].text, "battle is full. please try again later.");
     }
 }
 
