@@ -68,7 +68,22 @@ void ScrollView::Start() {
 }
 
 void ScrollView::OnEnable() {
-    if (started_) FitArea();
+    if (started_) {
+        FitArea();
+        return;
+    }
+    // A list made while a frame runs is drawn at its end, before its Start:
+    // its area is fitted then over the rows the frame made, so the frame that
+    // first shows it takes a drag between them as every later frame does.
+    if (fitQueued_) return;
+    fitQueued_ = true;
+    engine::Ref<ScrollView> self(this);
+    engine::Engine::Get().AtEndOfFrame([self] {
+        ScrollView* v = self.get();
+        if (!v) return;
+        v->fitQueued_ = false;
+        if (!v->started_ && v->isActiveAndEnabled() && !v->gameObject().destroyPending()) v->FitArea();
+    });
 }
 
 bool ScrollView::HasDragArea() const {

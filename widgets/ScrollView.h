@@ -89,6 +89,7 @@ private:
     void FitArea();
     bool HasDragArea() const;
     bool started_ = false;
+    bool fitQueued_ = false;  // an end-of-frame fit before the first Start
     bool pressed_ = false, dragStarted_ = false, springing_ = false, moving_ = false;
     Vector3 momentum_;
     Vector3 springTarget_;

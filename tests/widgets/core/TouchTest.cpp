@@ -167,6 +167,40 @@ TEST_F(UiFixture, ADragStartingAnywhereOnAListMovesItAndATapStillTaps) {
     EXPECT_EQ(knobLog->log, "press dragstart drag release dragend ");
 }
 
+// A list a screen makes while a frame runs (a tap that opens a window) is drawn
+// at that frame's end, before its first Start: the gaps between its rows are
+// already the list's there, as they are on every later frame, not the
+// window's behind it.
+TEST_F(UiFixture, AListMadeDuringAFrameTakesItsGapsOnTheFrameThatFirstShowsIt) {
+    struct Opener : engine::Component {
+        std::function<void()> open;
+        void Update() override {
+            if (auto f = std::move(open)) {
+                open = nullptr;
+                f();
+            }
+        }
+    };
+    Button("Window", 640, 360, 900, 700, 0);
+    widgets::ScrollView* view = nullptr;
+    rootGo->AddComponent<Opener>()->open = [&] {
+        view = ClippedList({0, 0, 600, 400});
+        for (int k = 0; k < 10; ++k)
+            Button("Row" + std::to_string(k), 640, 360 + 200 - 40 - 100.0f * k, 580, 80, 1, &view->transform());
+    };
+    ui.Frames(1);
+    ASSERT_NE(view, nullptr);
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        for (const float y : {470.0f, 370.0f, 270.0f}) {  // between rows 0 and 1, 1 and 2, 2 and 3
+            engine::GameObject* hit = widgets::EventSystem::Raycast({640, y});
+            ASSERT_NE(hit, nullptr) << y;
+            EXPECT_EQ(widgets::EventSystem::ScrollFor(hit, {0, 1}), view) << y << ": " << hit->transform().path();
+        }
+        ui.Frames(1);
+    }
+}
+
 // A row whose tap hides its list (a screen that opens the row's detail in the
 // list's place): the list let go while hidden keeps its place, and shows there again.
 TEST_F(UiFixture, AListLetGoWhileHiddenStaysWhereItWasWhenShownAgain) {
