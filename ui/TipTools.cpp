@@ -213,6 +213,13 @@ void TipTools::CloseMaskLoading() {
     maskShown = false;
 }
 
+bool TipTools::Waiting() {
+    for (const engine::Ref<engine::GameObject>* go : {&tempLoading, &loading})
+        if (*go && !(*go)->destroyPending())
+            if (auto* s = (*go)->GetComponent<::ShowLoading>(); s && s->IsShow()) return true;
+    return false;
+}
+
 // --- tips and the debug panel ------------------------------------------------------------
 
 void TipTools::ShowTip(const std::string& txt, float time) {

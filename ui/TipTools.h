@@ -72,6 +72,9 @@ public:
     static void DisLoading();
     static void ShowMaskLoading();
     static void CloseMaskLoading();
+    // The loading mask or the shared indicator blocks touches: the client
+    // waits on an answer and nothing opened now can be reached until it comes.
+    static bool Waiting();
     static engine::GameObject* CreateLoading();
     static void DestoryLoading();
     static void ShowTip(const std::string& txt, float time);

@@ -86,6 +86,8 @@ private:
     engine::Routine Entry();
     engine::Routine EntryQueue();
     engine::Routine WaitBusy(bool* flag, engine::Ref<engine::GameObject> pop);
+    // Holds a due pop-up back while the lobby waits behind its loading mask.
+    engine::Routine WaitAnswers();
     engine::Routine WaitBusy2(bool* a, engine::Ref<engine::GameObject> popA, bool* b, engine::Ref<engine::GameObject> popB);
     engine::Routine GoldenChestCountdown(int slot);
     engine::Routine PlayGetChest(int g);

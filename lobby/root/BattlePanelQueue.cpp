@@ -17,6 +17,7 @@
 #include "lobby/root/LobbyData.h"
 #include "lobby/root/TopInfo.h"
 #include "session/Player.h"
+#include "ui/TipTools.h"
 #include "lobby/shop/FestivalPop.h"
 #include "lobby/shop/SignPop.h"
 
@@ -41,6 +42,14 @@ engine::Routine BattlePanel::WaitBusy(bool* flag, engine::Ref<engine::GameObject
     }
 }
 
+// A pop-up opened while the loading mask or indicator is up lies dimmed under
+// it, out of reach, until the answer comes (the store orders' check of the
+// lobby's opening, a slow reply): it opens once nothing blocks. Every wait on
+// an answer ends, in the answer, its time-out or its dialog.
+engine::Routine BattlePanel::WaitAnswers() {
+    while (TipTools::Waiting()) co_await engine::WaitForEndOfFrame{};
+}
+
 engine::Routine BattlePanel::WaitBusy2(bool* a, engine::Ref<engine::GameObject> popA, bool* b,
                                        engine::Ref<engine::GameObject> popB) {
     co_await WaitBusy(a, popA);
@@ -59,7 +68,10 @@ engine::Routine BattlePanel::EntryQueue() {
 
     // 1. Rename prompt or system notice (they need opposite arenas).
     engine::Ref<engine::GameObject> rename, notice;
-    if (p->arena == 0 && p->level == 2 && !p->CheckGuideFinish("name")) {
+    const bool renameDue = p->arena == 0 && p->level == 2 && !p->CheckGuideFinish("name");
+    const bool noticeDue = p->arena > 0 && isLogin && Present(p->systemNotice);
+    if (renameDue || noticeDue) co_await WaitAnswers();
+    if (renameDue && (mc = root())) {
         HideGuide();
         engine::Ref<BattlePanel> self(this);
         nameGuide = true;
@@ -74,12 +86,12 @@ engine::Routine BattlePanel::EntryQueue() {
             nameGuide = false;
         }
     }
-    if (p->arena > 0 && isLogin && Present(p->systemNotice))
-        notice = OpenSmallPop<LoginThirdPartyPop>(&loginTP);
+    if (noticeDue) notice = OpenSmallPop<LoginThirdPartyPop>(&loginTP);
     co_await WaitBusy2(&nameGuide, rename, &loginTP, notice);
 
     // 2. Account binding warning.
     if (p->accountBindingWarning) {
+        co_await WaitAnswers();
         engine::Ref<engine::GameObject> pop = OpenSmallPop<GCenterPop>(&warnBinding);
         co_await WaitBusy(&warnBinding, pop);
     }
@@ -88,6 +100,7 @@ engine::Routine BattlePanel::EntryQueue() {
     if (p->arena > 0 && isLogin && p->festivalNotice.is_object()) {
         Festival f;
         if (kh_record::ReadRecord(p->festivalNotice, f) && FestivalPop::HasAdvert(f)) {
+            co_await WaitAnswers();
             hasFestival = true;
             FestivalPop* shown = FestivalPop::Open(root(), f, [] { hasFestival = false; });
             engine::Ref<engine::GameObject> pop(shown ? &shown->gameObject() : nullptr);
@@ -97,6 +110,7 @@ engine::Routine BattlePanel::EntryQueue() {
 
     // 4. Level tips, once per player on the device.
     if (p->levelTips && !store.LoadHasGuideLevel()) {
+        co_await WaitAnswers();
         engine::Ref<engine::GameObject> pop;
         if ((mc = root())) {
             hasLevelTips = true;
@@ -112,9 +126,11 @@ engine::Routine BattlePanel::EntryQueue() {
     // 5. Donations received, or (1 in 10, once per version) the review prompt.
     engine::Ref<engine::GameObject> five;
     if (!p->donateNotices.empty()) {
+        co_await WaitAnswers();
         five = OpenSmallPop<ReceivePop>(&recieveOrReview);
     } else if (p->arena >= 3 && TopInfo::scoreChangeByBattle >= 1 && store.LoadVersionReview() &&
                engine::Random::Range(0, 10) == 0) {
+        co_await WaitAnswers();
         store.SaveVersionReview(false);
         five = OpenSmallPop<EvaluatePop>(&recieveOrReview);
     }
@@ -123,13 +139,15 @@ engine::Routine BattlePanel::EntryQueue() {
     // 6. Sign-in, after a login only.
     engine::Ref<engine::GameObject> sign;
     const Daily daily = lobbydata::DailyOf(*p);
-    if (p->arena > 0 && isLogin && daily.checkin && daily.checkin->active)
+    if (p->arena > 0 && isLogin && daily.checkin && daily.checkin->active) {
+        co_await WaitAnswers();
         if ((mc = root())) {
             showSign = true;
             // The pop-up lowers the flag when it goes, whichever way.
             SignPop* pop = SignPop::Open(&mc->transform(), mc, true, [] { showSign = false; });
             if (pop) sign = &pop->gameObject();
         }
+    }
     isLogin = false;
     co_await WaitBusy(&showSign, sign);
 

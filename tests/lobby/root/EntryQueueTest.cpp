@@ -206,4 +206,32 @@ TEST_F(EntryQueue, APopUpGoneWithItsFlagStillSetDoesNotStallTheQueue) {
     EXPECT_FALSE(BattlePanelMarks::loginTP);
 }
 
+// The lobby opens behind its mask while it asks for the pending store orders;
+// a pop-up of the queue that is due waits for the answer instead of opening
+// dimmed under the mask, where no finger reaches it.
+TEST_F(EntryQueue, ADuePopUpWaitsForTheLobbysOpeningMaskToGo) {
+    struct Case {
+        bool login;
+        const char* pop;
+    };
+    for (const Case c : {Case{true, "SignPop"}, Case{false, "GCenterPop"}}) {
+        SCOPED_TRACE(c.pop);
+        json p = Profile();
+        p["daily"]["checkin"]["active"] = true;
+        p["accountBindingWarning"] = !c.login;
+        BattlePanelMarks::isLogin = c.login;
+        holdPaths = {"requestOrder"};
+        const int asked = Sent("requestOrder");
+        OpenLobby(p);
+        ui.Seconds(3);
+        ASSERT_EQ(Sent("requestOrder"), asked + 1);
+        EXPECT_FALSE(Up(c.pop));
+        Release("requestOrder");
+        ui.Frames(3);
+        EXPECT_TRUE(Up(c.pop));
+        CloseNext(c.pop);
+        holdPaths.clear();
+    }
+}
+
 }  // namespace
