@@ -388,10 +388,46 @@ void BattleMap::UpdateReplayBattleMap(bool recordMode) {
     if (!recordMode) RefreshReplayShipSight();
 }
 
+BattleMap::SightDrawn BattleMap::SightFrom(const engine::Camera& cam) const {
+    SightDrawn d;
+    d.cam = &cam;
+    for (size_t i = 0; i < 4; ++i) d.sprites[i] = CameraLines[i].get();
+    d.ortho = cam.orthographic;
+    const engine::Vector3 p = cam.transform().position();
+    const engine::Quaternion q = cam.transform().rotation();
+    const engine::Vector3 f = transform().forward();
+    d.from = {p.x, p.y, p.z, q.x, q.y, q.z, q.w,
+              cam.aspect(), cam.TanHalfFov(), cam.orthographicSize, cam.nearClipPlane,
+              f.x, f.y, f.z, mapSize.x, mapSize.y, mapTexSize.x, mapTexSize.y};
+    NoteLines(d);
+    return d;
+}
+
+void BattleMap::NoteLines(SightDrawn& d) const {
+    for (size_t i = 0; i < 4; ++i) {
+        const widgets::Sprite* s = CameraLines[i].get();
+        if (!s) continue;
+        d.heights[i] = s->height;
+        const engine::Vector3 lp = s->transform().localPosition();
+        const engine::Quaternion lr = s->transform().localRotation();
+        const float kept[7] = {lp.x, lp.y, lp.z, lr.x, lr.y, lr.z, lr.w};
+        std::memcpy(d.left.data() + i * 7, kept, sizeof(kept));
+    }
+}
+
+bool BattleMap::SightDrawn::Same(const SightDrawn& o) const {
+    // Bit for bit: a sign of zero or a not-a-number that differs draws again.
+    return cam == o.cam && sprites == o.sprites && ortho == o.ortho && heights == o.heights &&
+           std::memcmp(from.data(), o.from.data(), sizeof(from)) == 0 &&
+           std::memcmp(left.data(), o.left.data(), sizeof(left)) == 0;
+}
+
 void BattleMap::RefreshReplayShipSight() {
     // The replay camera's view on the sea, drawn as its four edges.
     engine::Camera* cam = engine::Camera::main();
     if (!cam || CameraLines.size() != 4) return;
+    SightDrawn now = SightFrom(*cam);
+    if (sightDrawn_ && sightDrawn_->Same(now)) return;
     const engine::Vector3 pos = cam->transform().position();
     const float h = pos.y;
     engine::Vector3 corner[4];
@@ -408,6 +444,8 @@ void BattleMap::RefreshReplayShipSight() {
     DrawCameraLine(CameraLines[1].get(), corner[1], corner[3]);
     DrawCameraLine(CameraLines[2].get(), corner[3], corner[2]);
     DrawCameraLine(CameraLines[3].get(), corner[2], corner[0]);
+    NoteLines(now);
+    sightDrawn_ = now;
 }
 
 void BattleMap::DrawCameraLine(widgets::Sprite* line, engine::Vector3 from, engine::Vector3 to) {

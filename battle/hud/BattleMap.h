@@ -5,7 +5,9 @@
 // sight, no wall between), which also decides who sees a submerged
 // submarine. In a replay every live ship shows, with the camera's outline.
 // MiniMap is a radar-style map around the own ship a scene may carry.
+#include <array>
 #include <limits>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,6 +19,9 @@
 #include "proto/all_msg.pb.h"
 #include "widgets/All.h"
 
+namespace engine {
+class Camera;
+}
 class FootholdObj;
 class MapInfo;
 class PhysicsShipObj;
@@ -87,6 +92,24 @@ private:
     void RefreshPlayShipSight();
     void RefreshReplayShipSight();
     void DrawCameraLine(widgets::Sprite* line, engine::Vector3 from, engine::Vector3 to);
+    // What the camera's outline was last drawn from, and what it left on its
+    // four lines: a replay's camera mostly stands still, and the same view (the
+    // same bits of every number the outline is worked out from) draws the same
+    // outline. A line written by anyone else is drawn again.
+    struct SightDrawn {
+        const engine::Camera* cam = nullptr;
+        std::array<const widgets::Sprite*, 4> sprites{};
+        bool ortho = false;
+        // The camera's place and turn, its lens, the map's facing and scale.
+        std::array<float, 18> from{};
+        // Each line's height, local place and local turn as left.
+        std::array<int, 4> heights{};
+        std::array<float, 28> left{};
+        bool Same(const SightDrawn& o) const;
+    };
+    SightDrawn SightFrom(const engine::Camera& cam) const;
+    void NoteLines(SightDrawn& d) const;
+    std::optional<SightDrawn> sightDrawn_;
     // Entries of ships the view has removed go with their markers; the rest's
     // views are held in views_, beside shipPoints, for the refresh: each ship
     // is looked up once, not once per test (let go at the refresh's end).

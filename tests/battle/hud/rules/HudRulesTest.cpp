@@ -584,6 +584,73 @@ TEST_F(HudComponents, TheEscortRouteLineIsDrawnOnlyFromTheMapsRoutePicture) {
     }
 }
 
+// A replay's map outlines what its camera sees with four lines. They follow
+// every change of the view (the camera moved, turned or given another lens,
+// another screen, the map turned) and are drawn again when someone else moved
+// one: each time as a map drawing them afresh draws them.
+TEST_F(HudComponents, TheReplayMapsCameraOutlineFollowsEveryChangeOfItsView) {
+    auto* eye = engine::GameObject::Create("Eye");
+    eye->tag = "MainCamera";
+    auto* cam = eye->AddComponent<engine::Camera>();
+    eye->transform().SetPosition({100.0f, 80.0f, -50.0f});
+    eye->transform().SetEulerAngles({45.0f, 30.0f, 0.0f});
+    engine::Screen::SetResolution(1280, 720);
+    auto makeMap = [&](const char* name) {
+        auto* map = Make<BattleMap>(name);
+        auto* box = engine::GameObject::Create("Lines", &map->transform());
+        map->CameraLineContainer = box;
+        for (int i = 0; i < 4; ++i)
+            map->CameraLines.emplace_back(engine::GameObject::Create("Line", &box->transform())->AddComponent<widgets::Sprite>());
+        map->InitBattleMap({}, nullptr, all_msg::TEAM_1, nullptr, all_msg::GM_TeamDeath, true);
+        return map;
+    };
+    struct Drawn {
+        int height;
+        engine::Vector3 pos;
+        engine::Quaternion rot;
+        bool operator==(const Drawn&) const = default;
+    };
+    auto lines = [](const BattleMap& m) {
+        std::vector<Drawn> out;
+        for (const auto& l : m.CameraLines)
+            out.push_back({l->height, l->transform().localPosition(), l->transform().localRotation()});
+        return out;
+    };
+    auto* kept = makeMap("Kept");
+    ASSERT_TRUE(kept->isInit);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing changed", [] {}},
+        {"the camera moved", [&] { eye->transform().SetPosition({140.0f, 80.0f, -20.0f}); }},
+        {"the camera rose", [&] { eye->transform().SetPosition({140.0f, 120.0f, -20.0f}); }},
+        {"the camera turned", [&] { eye->transform().SetEulerAngles({60.0f, 75.0f, 0.0f}); }},
+        {"a wider lens", [&] { cam->fieldOfView = 75.0f; }},
+        {"another screen", [] { engine::Screen::SetResolution(1600, 720); }},
+        {"a fixed aspect", [&] { cam->fixedAspect = 1.5f; }},
+        {"the map turned", [&] { kept->transform().SetLocalEulerAngles({0.0f, 0.0f, 180.0f}); }},
+        {"a line moved by someone else", [&] { kept->CameraLines[2]->transform().SetLocalPosition({1.0f, 2.0f, 0.0f}); }},
+        {"a line stretched by someone else", [&] { kept->CameraLines[0]->height = 3; }},
+        {"a line turned by someone else",
+         [&] { kept->CameraLines[1]->transform().SetLocalEulerAngles({0.0f, 0.0f, 12.0f}); }},
+    };
+    kept->UpdateReplayBattleMap(false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        kept->UpdateReplayBattleMap(false);
+        auto* fresh = makeMap("Fresh");
+        fresh->transform().SetLocalRotation(kept->transform().localRotation());
+        fresh->UpdateReplayBattleMap(false);
+        EXPECT_EQ(lines(*kept), lines(*fresh));
+        EXPECT_GT(kept->CameraLines[0]->height, 3);
+        engine::DestroyImmediate(&fresh->gameObject());
+    }
+    engine::DestroyImmediate(&kept->gameObject());
+    engine::DestroyImmediate(eye);
+}
+
 // A box wall of the map, centred at (cx, cy).
 SVGObject WallBox(float cx, float cy, float hw, float hh, const char* tag) {
     std::vector<DB::QV::b2PolygonShape> s;
