@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "battle/sim/XBox2D.h"
 #include "battle/view/ImageEffects.h"
@@ -270,11 +271,29 @@ Vec2f CameraFllow::GetCameraPlaneRight() const {
     return view::Norm({r.x, r.z});
 }
 
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void CameraFllow::RefreshReplayCamera(float x, float y, float fovScale) {
     const float dt = view::FrameDt();
+    engine::Transform& t = transform();
     if (!isGameover) {
         curView = replayView.x;
-        transform().SetEulerAngles(replayView);
+        // A camera at the top of the scene that still holds the turn this view
+        // gave it last time is left as it stands: the same turn again would
+        // only mark it and all under it as moved.
+        const bool asLeft = replayTurnKept_ && !t.parent() && SameBits(replayView, replayTurnOf_) &&
+                            SameBits(t.localRotation(), replayTurn_);
+        if (!asLeft) {
+            t.SetEulerAngles(replayView);
+            replayTurnOf_ = replayView;
+            replayTurn_ = t.localRotation();
+            replayTurnKept_ = true;
+        }
     } else {
         curView = view::SmoothDamp(curView, -25.0f * HeightFactor(), viewVel, 1.0f, dt);
         const engine::Vector3 e = transform().eulerAngles();
@@ -283,7 +302,9 @@ void CameraFllow::RefreshReplayCamera(float x, float y, float fovScale) {
     ApplyFov(replayFov * (std::isfinite(fovScale) ? fovScale : 1.0f), true);
     replayX = x;
     replayY = y;
-    transform().SetPosition({x, replayHeight, y});
+    // The same for its place (at the top of the scene it is the one given).
+    const engine::Vector3 at{x, replayHeight, y};
+    if (t.parent() || !SameBits(t.localPosition(), at)) t.SetPosition(at);
 }
 
 void CameraFllow::RefreshRecordCamera(Vec2f posMove, Vec2f viewMove, float fovScale) {

@@ -40,6 +40,10 @@ public:
     ViewCurve ZshakeCurve{{0.0f, 0.0f}, {0.25f, -0.2f}, {0.5f, 0.2f}, {0.75f, -0.1f}, {1.0f, 0.0f}};
     ViewCurve BlurCurve{{0.0f, 1.0f}, {1.0f, 0.0f}};
     engine::Vector3 replayView{50.0f, -90.0f, 0.0f};
+    // The turn the replay camera was last given and the view it came from.
+    engine::Vector3 replayTurnOf_;
+    engine::Quaternion replayTurn_;
+    bool replayTurnKept_ = false;
     float replayHeight = 90.0f;
     float replayFov = 60.0f;
     static constexpr float overDis = 0.0f, overHeight = 100.0f, overView = -25.0f;

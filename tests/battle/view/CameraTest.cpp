@@ -1,6 +1,7 @@
 // The battle camera: screen factors, turning, the wall pull-in, shakes and the
 // game-over rise, and its guards against degenerate input.
 #include <cmath>
+#include <functional>
 
 #include "engine/Engine.h"
 #include "tests/battle/view/ViewFixture.h"
@@ -20,6 +21,43 @@ TEST_F(Camera, ScreenFactorsOfWideAndSquareScreens) {
     EXPECT_NEAR(CameraFllow::HeightFactor(), 1.3333f, 1e-3f);
     EXPECT_NEAR(CameraFllow::PitchFactor(), 0.875f, 1e-3f);
     engine::Screen::SetResolution(1920, 1080);
+}
+
+// A replay's camera stands at the toolbar's point and looks along the replay
+// view after every refresh, whatever changed since the last one: the point,
+// the view, the height, or its turn and place given by someone else.
+TEST_F(Camera, TheReplayCameraStandsAndLooksAsItsRefreshSaysAfterEveryChange) {
+    Make({{0, TEAM_1, 0, 0}});
+    engine::Transform& t = cam->transform();
+    ASSERT_EQ(t.parent(), nullptr);  // at the top of the scene, where its writes may be left out
+    Vec2f at{10.0f, -20.0f};
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing changed", [] {}},
+        {"another point", [&] { at = {-35.0f, 40.0f}; }},
+        {"another view", [&] { cam->replayView = {60.0f, -45.0f, 0.0f}; }},
+        {"another height", [&] { cam->replayHeight = 120.0f; }},
+        {"turned by someone else", [&] { t.SetRotation(engine::Quaternion::Euler(10.0f, 20.0f, 0.0f)); }},
+        {"moved by someone else", [&] { t.SetPosition({1.0f, 2.0f, 3.0f}); }},
+        {"the view back", [&] { cam->replayView = {50.0f, -90.0f, 0.0f}; }},
+    };
+    cam->RefreshReplayCamera(at.x, at.y, 1.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        cam->RefreshReplayCamera(at.x, at.y, 1.0f);
+        const engine::Vector3 p = t.position();
+        EXPECT_EQ(p.x, at.x);
+        EXPECT_EQ(p.y, cam->replayHeight);
+        EXPECT_EQ(p.z, at.y);
+        const engine::Quaternion q = t.rotation(), want = engine::Quaternion::Euler(cam->replayView);
+        EXPECT_EQ(q.x, want.x);
+        EXPECT_EQ(q.y, want.y);
+        EXPECT_EQ(q.z, want.z);
+        EXPECT_EQ(q.w, want.w);
+    }
 }
 
 TEST_F(Camera, ResetPutsTheCameraBehindTheOwnShipLookingAlongItsHeading) {
