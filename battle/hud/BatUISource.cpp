@@ -356,6 +356,7 @@ void BatUISource::ReposKillGrid() {
 
 void BatUISource::ShowKillName(const std::string& nick, int rate, int reward) {
     hud::PlaySE("HitImpact");
+    if (auto* s = startUI.get()) s->GiveWayToNotice();
     if (auto* k = killPanel.get()) k->ShowKill(nick, rate, reward);
 }
 

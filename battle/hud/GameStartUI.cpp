@@ -161,6 +161,19 @@ void GameStartUI::CloseLesson() {
     if (auto* h = batUI.get()) h->CloseTopGuide();
 }
 
+void GameStartUI::GiveWayToNotice() {
+    auto* m = mapName.get();
+    if (!m || !m->gameObject().activeInHierarchy() || m->alpha() <= 0.0f) return;
+    FadeTitles();
+}
+
+void GameStartUI::FadeTitles() {
+    if (auto* m = mapName.get()) NSpringAlpha::Begin(&m->gameObject(), 0.5f, 0.0f, TweenType::None);
+    // The mode's hint goes with the map name once the battle is under way.
+    for (auto& l : startHint)
+        if (auto* h = l.get()) NSpringAlpha::Begin(&h->gameObject(), 0.5f, 0.0f, TweenType::None);
+}
+
 void GameStartUI::Halt() {
     if (!isPlaying && !isAnimPlay) return;
     CloseLesson();
@@ -216,10 +229,7 @@ void GameStartUI::Update() {
     }
     isAnimPlay = false;
     if (a) hud::Show(&a->gameObject(), false);
-    if (auto* m = mapName.get()) NSpringAlpha::Begin(&m->gameObject(), 0.5f, 0.0f, TweenType::None);
-    // The mode's hint goes with the map name once the battle is under way.
-    for (auto& l : startHint)
-        if (auto* h = l.get()) NSpringAlpha::Begin(&h->gameObject(), 0.5f, 0.0f, TweenType::None);
+    FadeTitles();
 }
 
 void GameStartUI::Deserialize(const engine::Fields& f) {

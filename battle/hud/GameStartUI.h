@@ -52,6 +52,9 @@ public:
     void ReplayCountDownEnd();
     // The battle is over while its lesson still waits for the player.
     void CloseLesson();
+    // A kill notice comes up in the screen's middle while the opening still shows the map
+    // name and the mode's hint there: they leave now, as they would once "START" has played.
+    void GiveWayToNotice();
     // The link is gone: the opening stops where it stands, with no "START"
     // and no aiming or controls handed back.
     void Halt();
@@ -64,6 +67,7 @@ private:
     void StartShowPanel();
     void ShowReplayPanel();
     void FadeIn(float delay, bool topComp);
+    void FadeTitles();
     // The top bar's buttons while it is drawn at alpha 0: switched off with the
     // alpha, given back when it fades in (a replay keeps TopComp's off).
     void HoldTouches(widgets::Widget* w);

@@ -1541,6 +1541,34 @@ TEST_F(HudScreen, TheOpeningCountdownStopsWhenTheLinkIsLost) {
     EXPECT_TRUE(widgets::UIDriver::TextVisible("Disconnected")) << Screen();
 }
 
+// A kill put to the own ship while "START" still plays: its notice is drawn where the opening's map
+// name and mode hint stand, so they leave at once and the victim's name and reward read alone.
+TEST_F(HudScreen, AKillDuringTheOpeningsStartTakesTheMiddleFromTheMapName) {
+    throughOpening = false;
+    Start();
+    auto* opening = Hub()->startUI.get();
+    ASSERT_TRUE(opening && opening->StartAnim && opening->mapName && Hub()->killPanel);
+    auto shown = [](auto* w) { return w && w->gameObject().activeInHierarchy(); };
+    ASSERT_TRUE(ui.WaitUntil([&] { return shown(opening->StartAnim.get()); }, 10.0)) << Screen();
+    ASSERT_TRUE(shown(opening->mapName.get())) << Screen();
+    // The map's display name, as the lobby's tables give it (this world has none).
+    if (opening->mapName->text().empty()) opening->mapName->SetTextRaw("Twin Straits");
+    battle->AddBattleEvent(worldtest::Kill(battle->GetRemoteWorld()->GetFrame() + 1, 2, 0, BET_DEADLY_SHOT));
+    engine::GameObject* notice = Hub()->killPanel->killGo.get();
+    ASSERT_TRUE(notice);
+    ASSERT_TRUE(ui.WaitUntil([&] { return notice->activeInHierarchy(); }, 5.0)) << Screen();
+    std::vector<std::string> piled;
+    for (int frame = 0; frame < 30 && (opening->isAnimPlay || frame < 8); ++frame) {
+        for (const auto& f : CheckGameScreen())
+            if (f.kind == widgets::ScreenFinding::Kind::PiledText) piled.push_back(f.Line());
+        ui.Frames(1);
+    }
+    EXPECT_TRUE(piled.empty()) << piled.front() << "\n" << Screen();
+    EXPECT_TRUE(notice->activeInHierarchy()) << Screen();
+    EXPECT_FALSE(widgets::UIDriver::TextVisible("Twin Straits")) << Screen();
+    EXPECT_FALSE(battle->pc->IsPause());
+}
+
 // A battle taken up again has no opening countdown, and its controls answer a second after the
 // own ship comes in. Until then the screen the player came from lies over the HUD, as the ship
 // pick's and the loading screen's do: he never meets buttons that do not answer.
