@@ -1397,6 +1397,20 @@ TEST_F(HudScreen, ALevelGainedWhileSunkShowsOnTheOwnLabelOnceTheShipIsBack) {
     EXPECT_FALSE(Hub()->levelUpPlaying);
 }
 
+// A shot from ahead lands as the battle level rises: the hit's arrow points up through the
+// screen's middle, and "Battle Level Up" reads over it as the kill panel's texts do.
+TEST_F(HudScreen, TheBattleLevelUpReadsOverTheArrowOfAShotFromAhead) {
+    Start();
+    auto own = battle->GetRemoteWorld()->GetPlayerShip();
+    ASSERT_TRUE(own && Hub()->levelUpLabel);
+    Hub()->ShowDangerUI(15.0f, 0.9f, GUN_HE_CANNON);  // a little off the bow
+    own->SetExp(150);
+    ASSERT_TRUE(ui.WaitUntil([&] { return Hub()->levelUpPlaying; }, 5.0)) << Screen();
+    ui.Seconds(0.6);  // the arrow has come in fully
+    ASSERT_TRUE(widgets::UIDriver::TextVisible("Battle Level Up")) << Screen();
+    for (const auto& f : CheckGameScreen()) EXPECT_EQ(f.path.find("LevelUpLabel"), std::string::npos) << f.Line();
+}
+
 // A battle taken up again at a level gained before: the HUD shows that level as it
 // stands, with no level-up, and the own label stands at it from its first step.
 TEST_F(HudScreen, ABattleTakenUpAgainShowsTheLevelReachedWithoutALevelUp) {
