@@ -336,10 +336,11 @@ float PointRadius(const AssaultPointObj& a) { return a.GetRadian(); }
 // One walk for capture and assault points: a point whose view has gone (or
 // holds nothing) leaves the world's list, and the map drops its mark with it;
 // each kept one is handed to `update` with its view and whether its mark
-// shows (hidden while the own ship stands inside the point).
+// shows (hidden while the own ship stands inside the point or lies sunk; a
+// replay's viewer has no ship, and sees every mark).
 template <class Point, class Update>
 void UpdatePoints(ViewWorld& w, std::vector<std::shared_ptr<Point>>& points, Update update) {
-    const bool showMark = !(w.hideFooth || w.isGameOver || !w.selfShip || w.selfShip->IsDead());
+    const bool showMark = !(w.hideFooth || w.isGameOver || (w.selfShip && w.selfShip->IsDead()));
     for (size_t i = 0; i < points.size();) {
         const auto& p = points[i];
         auto v = p ? w.GetFootholdById(p->GetId()) : nullptr;
@@ -376,7 +377,7 @@ void ViewWorld::UpdateAssaultPoint(std::vector<std::shared_ptr<AssaultPointObj>>
 void ViewWorld::UpdateEscort(const PhysicsPayloadObj* phyPayload) {
     (void)phyPayload;
     if (!payload || payload->isEmptyTF()) return;
-    const bool showMark = !(hideFooth || isGameOver || !selfShip || selfShip->IsDead());
+    const bool showMark = !(hideFooth || isGameOver || (selfShip && selfShip->IsDead()));
     const float dx = payload->posVector.x - (selfShip ? selfShip->posVector.x : 0.0f);
     const float dz = payload->posVector.z - (selfShip ? selfShip->posVector.z : 0.0f);
     const bool near = selfShip && std::sqrt(dx * dx + dz * dz) < 50.0f;

@@ -125,5 +125,41 @@ TEST_F(Payload, APayloadWhoseShipIsGoneIsEmptyAndShowsNoMark) {
     GameBattle::escorts.clear();
 }
 
+
+// A replay's viewer is a stand-in that leaves the view's list: with no own ship
+// to be dead or to stand inside a point, the capture-point and escort marks show
+// as they do in the battle.
+TEST_F(Payload, WithoutAnOwnShipAsInAReplayThePointAndEscortMarksStillShow) {
+    Make({{0, TEAM_1, 0, 0}, {1, TEAM_2, 300, 0}});
+    GameBattle::escorts = {b2Vec2(0, 0), b2Vec2(100, 0), b2Vec2(200, 0)};
+    PB_WS_SC_Payload pm;
+    pm.set_id(1);
+    auto phy = std::make_shared<PhysicsPayloadObj>(pm, std::make_shared<const std::vector<b2Vec2>>(GameBattle::escorts));
+    view->InitPayload(phy, TEAM_1);
+    PB_WS_SC_Foothold fm;
+    fm.set_id(1);
+    fm.set_pos_x(-100);
+    fm.set_radian(15);
+    auto point = std::make_shared<FootholdObj>(fm);
+    view->AddFoothold(point);
+    std::vector<std::shared_ptr<FootholdObj>> points{point};
+    view->RemoveShipById(0);  // as the replay drops its viewer
+    ASSERT_FALSE(view->GetPlayerShip());
+    view->hideFooth = false;
+    cam->transform().SetPosition({0.0f, 10.0f, -30.0f});
+    cam->transform().SetEulerAngles({0.0f, 180.0f, 0.0f});  // facing away: both marks go on the edge
+    view->UpdateFoothold(points);
+    view->UpdateEscort(phy.get());
+    EXPECT_TRUE(view->GetFootholdById(1)->markShown);
+    EXPECT_TRUE(view->GetPayload()->markShown);
+    // Hidden by the controller, or after the game over, they go.
+    view->hideFooth = true;
+    view->UpdateFoothold(points);
+    view->UpdateEscort(phy.get());
+    EXPECT_FALSE(view->GetFootholdById(1)->markShown);
+    EXPECT_FALSE(view->GetPayload()->markShown);
+    GameBattle::escorts.clear();
+}
+
 }  // namespace
 }  // namespace viewtest
