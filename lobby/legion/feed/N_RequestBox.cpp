@@ -15,6 +15,7 @@
 #include "session/OutsiderIO.h"
 #include "session/Player.h"
 #include "session/PlayerSession.h"
+#include "ui/BasePanel.h"
 #include "ui/ClanWindowMag.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/OutsiderValue.h"
@@ -118,6 +119,7 @@ void N_RequestBox::Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRe
     SetRaw(receivedLabel.get(), "0/ " + std::to_string(curMax));
     if (receivedBar.get()) receivedBar->SetValue(0);
     SetRaw(ownDonatedLabel.get(), "");
+    SetRaw(ownStockLabel.get(), BasePanel::DonateShipPropInfoNew(shipId, partIndex));
     if (donateBtn.get()) donateBtn->isGrey = true;
     if (widgets::EventTrigger* t = donateTrigger.get()) {
         engine::Ref<N_RequestBox> self(this);
@@ -220,7 +222,8 @@ void N_RequestBox::Refresh() {
         } else {
             SetRaw(countdownCaption.get(), "");
             SetRaw(countdownLabel.get(), "");
-            SetRaw(ownStockLabel.get(), "x" + std::to_string(stock));
+            // What the player holds of the part, against what its next level asks.
+            SetRaw(ownStockLabel.get(), BasePanel::DonateShipPropInfoNew(shipId, partIndex));
         }
     }
     SetRaw(RefNum.get(), std::to_string(donateRef));

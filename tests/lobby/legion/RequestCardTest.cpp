@@ -9,6 +9,7 @@
 #include "core/ShipOutside.h"
 #include "core/TextTool.h"
 #include "ui/ClanWindowMag.h"
+#include "ui/ProfileView.h"
 #include "ui/TipTools.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -16,6 +17,7 @@
 #include "engine/Time.h"
 #include "lobby/legion/LegionRegister.h"
 #include "lobby/legion/feed/N_RequestBox.h"
+#include "lobby/root/LobbyRootRegister.h"
 #include "session/HttpConnection.h"
 #include "session/LobbyMarks.h"
 #include "session/Player.h"
@@ -120,6 +122,30 @@ TEST_F(RequestCardTest, ThePartsPicturesFollowTheShipsQualityAndCategory) {
         engine::DestroyImmediate(&card->gameObject());
     }
     ShipOutsideDB::shipOutside.shipsCategory.clear();
+}
+
+TEST_F(RequestCardTest, TheOwnStockTellsThePartsHeldAgainstTheNextLevelsNeed) {
+    auto& so = ShipOutsideDB::shipOutside;
+    so.upgrade = {{{10, 0}, {25, 0}, {40, 0}}};
+    InstallProfileView();  // the lobby's view of the fleet, as the flow installs it
+    struct Case { const char* what; int level; bool enhanced; const char* shown; };
+    const Case cases[] = {
+        {"held of the next step's need", 1, false, "20/25"},
+        {"enhanced at this level", 1, true, "20"},
+        {"at the last level", 3, false, "20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        me->dock = nlohmann::ordered_json::parse(R"({"current":0,"ships":[{"modules":[0,0,0]},{"modules":[20,3,0],"level":)" +
+                                                 std::to_string(c.level) + R"(,"active":[)" +
+                                                 (c.enhanced ? "true" : "false") + R"(,false,false]}]})");
+        Open("p2", 5);
+        ASSERT_TRUE(card->ownStock->activeSelf());
+        EXPECT_EQ(card->ownStockLabel->processedText(), c.shown);
+        engine::DestroyImmediate(&card->gameObject());
+    }
+    so.upgrade.clear();
+    ProfileView::ship = nullptr;
 }
 
 TEST_F(RequestCardTest, TheInformationDialogShowsTheDaysBudgetAndAnyPressClosesIt) {
