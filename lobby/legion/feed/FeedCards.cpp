@@ -127,6 +127,9 @@ void N_SysBox::Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRemove
         }
     }
     widgets::Label* l = msgLabel.get();
+    // The template's backdrop holds one line with its margin around it.
+    const int oneLine = l ? l->height : 0;
+    const int margin = box.get() ? box->height - oneLine : 0;
     switch (static_cast<BaseMsgType>(type)) {
         case BaseMsgType::Join: SetKey(l, "{0} joined the legion", {Name(sys->name)}); break;
         case BaseMsgType::Leave: SetKey(l, "{0} quit the legion", {Name(sys->name)}); break;
@@ -143,6 +146,12 @@ void N_SysBox::Init(std::shared_ptr<BaseMsg> msg, std::function<void()> onRemove
         case BaseMsgType::Clear: SetKey(l, "{0} was kicked out of the legion", {Name(sys->name)}); break;
         case BaseMsgType::ReName: SetKey(l, "The legion info is updated by {0}", {Name(sys->name, true)}); break;
         default: break;
+    }
+    // Long names wrap the line: the backdrop and its tap area grow with it.
+    if (widgets::Sprite* bg = box.get(); bg && l && l->height > oneLine) {
+        bg->height = l->height + margin;
+        if (auto* c = bg->gameObject().GetComponent<widgets::BoxCollider>())
+            c->size = {c->size.x, static_cast<float>(bg->height), c->size.z};
     }
 }
 

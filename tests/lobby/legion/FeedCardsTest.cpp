@@ -3,6 +3,8 @@
 // challenges, and the removal every card shares.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/Registry.h"
 #include "engine/Resources.h"
 #include "engine/Template.h"
@@ -17,6 +19,7 @@
 #include "ui/ClanWindowMag.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/ScreenCheck.h"
+#include "widgets/BoxCollider.h"
 
 namespace {
 
@@ -116,6 +119,35 @@ TEST_F(FeedCardsTest, SystemLinesNameTheRightPlayersAndKeepTheirBrackets) {
     auto* j = Make<N_SysBox>("MsgBox", join);
     EXPECT_EQ(j->id, "newbie");
     EXPECT_EQ(Text(j->msgLabel.get()), "N  joined the legion");
+}
+
+TEST_F(FeedCardsTest, ASystemLineThatWrapsStaysOnItsBackdrop) {
+    // Names run to 24 characters: two of them wrap the line.
+    struct Case {
+        int type;
+        std::string actor, member;
+    };
+    const Case cases[] = {
+        {5, "Officer_of_the_long_name", "Member_with_a_longername"},
+        {14, "Editor_of_the_legion_inf", ""},
+        {1, "N", ""},
+    };
+    for (const Case& c : cases) {
+        auto m = std::make_shared<SysMsg>();
+        m->msgType = c.type;
+        m->id = "a";
+        m->name = c.actor;
+        m->msg.id = "m";
+        m->msg.name = c.member;
+        auto* card = Make<N_SysBox>("MsgBox", m);
+        ASSERT_NE(card, nullptr);
+        const int text = card->msgLabel->height;
+        SCOPED_TRACE(Text(card->msgLabel.get()));
+        // The backdrop holds the text with the template's margin: 44 around one line of 22.
+        EXPECT_EQ(card->GetBoxHeight(), std::max(44, text + 22));
+        if (auto* col = card->box->gameObject().GetComponent<widgets::BoxCollider>())
+            EXPECT_FLOAT_EQ(col->size.y, static_cast<float>(card->GetBoxHeight()));
+    }
 }
 
 TEST_F(FeedCardsTest, BattleResultOrdersMvpsFirstAndShowsTheBadge) {
