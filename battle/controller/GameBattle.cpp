@@ -540,6 +540,13 @@ void GameBattle::UpdateHud(bool replay, bool recordMode) {
             }
         }
     }
+    if (ShowFps::instance && GameConfig::GetSHOWPROFILER()) {
+        // The overlay's clock is the battle's elapsed time, over the HUD's countdown.
+        const int f = std::max(remote, 0);
+        ShowFps::instance->gTime = ShowFps::GameTime(f / 600, (f / 10) % 60);
+        ShowFps::instance->nm = own ? own->GetNauticalMile() : 0.0f;
+        ShowFps::instance->km = own ? own->GetLinearSpeed() : 0.0f;
+    }
     if (!replay && pc && viWorld) pc->UpdateSpeedFillAmount(viWorld->GetPlayerShip());
 }
 

@@ -53,5 +53,27 @@ TEST_F(ProfilerCounters, StartHandsOverTheCountersAndFramesFollowTheSwitch) {
     EXPECT_TRUE(Has(fps->dic, "curPing"));
 }
 
+// With the switch on, each fixed step sets the overlay's clock to the battle's
+// elapsed time (not the HUD's countdown) and its distance and speed to the own
+// ship's; with it off the overlay keeps what it had.
+TEST_F(ProfilerCounters, TheOverlaysClockIsTheElapsedBattleTime) {
+    GameConfig::GAME_CONFIG_MODE = GameConfigMode::DEV;
+    Match(GM_TeamDeath, 1000);
+    Run();
+    Frames(0, 120);
+    fps->gTime = "marker";
+    fps->nm = fps->km = -1.0f;
+    Tick(3);
+    EXPECT_EQ(fps->gTime, "marker");
+    GameConfig::SetSHOWPROFILER(true);
+    while (battle->GetRemoteWorld()->GetFrame() < 75) Tick(1);
+    const int f = battle->GetRemoteWorld()->GetFrame();
+    EXPECT_EQ(fps->gTime, ShowFps::GameTime(f / 600, (f / 10) % 60));
+    EXPECT_EQ(fps->gTime.rfind("0:0", 0), 0u) << fps->gTime;  // under ten seconds in
+    const auto own = battle->GetRemoteWorld()->GetPlayerShip();
+    EXPECT_FLOAT_EQ(fps->nm, own->GetNauticalMile());
+    EXPECT_FLOAT_EQ(fps->km, own->GetLinearSpeed());
+}
+
 }  // namespace
 }  // namespace battletest
