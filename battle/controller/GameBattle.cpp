@@ -14,6 +14,7 @@
 #include "battle/sim/XBox2D.h"
 #include "core/AudioTools.h"
 #include "core/GameConfig.h"
+#include "core/GameTime.h"
 #include "core/GameCoreSeam.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/MapInfo.h"
@@ -100,6 +101,7 @@ void GameBattle::InitGameBattle() {
 void GameBattle::SetState(BattleState s) {
     if (s == state && !course.states.empty()) return;
     state = s;
+    startWaitSince = -1;
     course.states.emplace_back(s, remoteWorld ? remoteWorld->GetFrame() : 0);
     Outlog::Info(std::string("battle state ") + BattleStateName(s));
 }
@@ -357,7 +359,11 @@ void GameBattle::Update() {
             UpdateSynMgr(dt);
             GameUpdate();
             break;
-        case BattleState::INIT: UpdateSynMgr(dt); break;
+        case BattleState::INIT:
+            UpdateSynMgr(dt);
+            CheckStartWait();
+            break;
+        case BattleState::WAIT_FIRST_DYNGAMEINFO: CheckStartWait(); break;
         case BattleState::TO_OVER: UpdateToOver(); break;
         case BattleState::READY_OVER: UpdateReadyOver(dt); break;
         case BattleState::GAME_OVER:
@@ -388,6 +394,21 @@ void GameBattle::UpdateSynMgr(float dt) {
         ctime -= period;
         SyncManager::Instance().SendPing([this] { SendPingPacket(); });
     }
+}
+
+void GameBattle::CheckStartWait() {
+    const int64_t now = waitClock ? waitClock() : GameTime::GetMonotonicMs();
+    if (startWaitSince < 0) startWaitSince = now;
+    float limit = startWaitLimit;
+    // The match comes when the ship pick's countdown is over.
+    if (state == BattleState::INIT && ReadyGameData::GetGameInfo())
+        limit += std::clamp(ReadyGameData::GetChooseShipTime(), 0.0f, 600.0f);
+    if (static_cast<double>(now - startWaitSince) < static_cast<double>(limit) * 1000.0) return;
+    Outlog::Warn(std::string(state == BattleState::INIT ? "no match message" : "no running-game message") + " " +
+                 std::to_string(static_cast<int>(limit)) + " s into the battle's start; the battle ends");
+    // Closed first: a late match must not load the battle under the dialog.
+    BatNet::Instance().Close();
+    ErrorDailog(std::nullopt);
 }
 
 void GameBattle::SendPingPacket() {

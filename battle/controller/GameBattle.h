@@ -46,6 +46,11 @@ public:
     // How long the battle waits in TO_OVER for a game-over message that the
     // server never sends before it ends as a lost connection (seconds).
     static inline float overWaitLimit = 30.0f;
+    // How long the battle waits for the next step of its start (the match
+    // after the login or the ship pick's countdown, the running-game message
+    // after the start request) on a link that stays up, before it ends as a
+    // lost connection (seconds).
+    static inline float startWaitLimit = 60.0f;
 
     // --- fields ---
     std::unique_ptr<BattleChatRoom> battleChatRoom;
@@ -78,6 +83,8 @@ public:
 
     // The engine's frame time by default; tests step their own.
     std::function<float()> frameClock;
+    // A wait on the server is a wait in real time: monotonic milliseconds by default.
+    std::function<int64_t()> waitClock;
 
     // --- the core's side ---
     void Update() override;
@@ -264,6 +271,10 @@ protected:
     std::shared_ptr<int> life = std::make_shared<int>(0);
     std::weak_ptr<int> Life() const { return life; }
     float toOverWait = 0.0f;
+    // When the current step of the start (INIT, WAIT_FIRST_DYNGAMEINFO) began,
+    // in wall-clock milliseconds; -1 until the next frame looks.
+    int64_t startWaitSince = -1;
+    void CheckStartWait();
     // Average frame rate of the running battle.
     int fpsFrames = 0;
     float fpsSeconds = 0.0f;

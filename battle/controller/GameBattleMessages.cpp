@@ -67,6 +67,7 @@ void GameBattle::PrepareGame(const MsgPtr<all_msg::PB_WS_SC_PrepareGameInfo>& in
         return;
     }
     ReadyGameData::SetPrePareGameInfo(info);
+    startWaitSince = -1;  // the ship pick's countdown starts now
     if (!battleChatRoom) battleChatRoom = std::make_unique<BattleChatRoom>(ReadyGameData::PlayerId());
     if (info->room_state() == all_msg::ROOM_STATE_PREPARE) {
         TipTools::CloseMaskLoading();

@@ -129,6 +129,50 @@ TEST_F(BattleTest, WithoutAGameOverMessageTheBattleWaitsThenEndsAsALostLink) {
     GameBattle::overWaitLimit = 30.0f;
 }
 
+// A link that stays up while its server never takes the start on: the wait
+// for the match (after the login, or after the ship pick's countdown) and for
+// the running-game message ends, in real time, as a lost link.
+TEST_F(BattleTest, AStartThatNeverComesEndsAsALostLink) {
+    GameBattle::startWaitLimit = 5.0f;
+    struct Case {
+        const char* what;
+        uint32_t prepareFrames;  // a preparation message with this countdown; 0: none
+        bool match;
+        int still;  // ticks of 0.1 s the battle still waits
+    };
+    for (const Case c : {Case{"no preparation message", 0, false, 45}, Case{"a ten second pick", 100, false, 145},
+                         Case{"no running-game message", 0, true, 45}}) {
+        SCOPED_TRACE(c.what);
+        TipTools::dialogs.clear();
+        Make();
+        int64_t ms = 0;
+        battle->waitClock = [&ms] { return ms; };
+        auto tick = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                ms += 100;
+                Tick(1);
+            }
+        };
+        const BattleState waiting = c.match ? BattleState::WAIT_FIRST_DYNGAMEINFO : BattleState::INIT;
+        if (c.prepareFrames > 0) {
+            tick(30);  // the login's answer takes its time
+            auto prep = Prepare(GM_TeamDeath, 100);
+            prep->set_prepare_frames(c.prepareFrames);
+            battle->PrepareGame(prep);
+        }
+        if (c.match) Match();
+        tick(c.still);
+        EXPECT_EQ(battle->GetState(), waiting);
+        EXPECT_TRUE(TipTools::dialogs.empty());
+        for (int i = 0; i < 20 && battle->GetState() != BattleState::FREE; ++i) tick(1);
+        EXPECT_EQ(battle->GetState(), BattleState::FREE);
+        ASSERT_EQ(TipTools::dialogs.size(), 1u);
+        EXPECT_EQ(TipTools::dialogs[0].title, "Warning");
+        EXPECT_EQ(TipTools::dialogs[0].text, "Disconnected");
+    }
+    GameBattle::startWaitLimit = 60.0f;
+}
+
 TEST_F(BattleTest, PingsLeaveOncePerSecondOfFrameTimeAndNeverWhileOneIsOutstanding) {
     Make();
     Match(GM_TeamDeath, 1000);
