@@ -250,6 +250,12 @@ void GameBattle::StartGame(PlayerController* p, BatUISource* hud, CameraFllow* c
         Outlog::Warn("StartGame without a battle world; ignored");
         return;
     }
+    if (state == BattleState::FREE) {
+        // Stopped by a connection error while its scene loaded: the scene
+        // comes up under the dialog, whose button is the only way on.
+        Outlog::Warn("StartGame of a battle stopped by a connection error; ignored");
+        return;
+    }
     guidePause = false;
     pc = p;
     batUI = hud;

@@ -173,6 +173,32 @@ TEST_F(BattleTest, AStartThatNeverComesEndsAsALostLink) {
     GameBattle::startWaitLimit = 60.0f;
 }
 
+// The link is lost while the battle scene loads: the scene that comes up under
+// the "Warning" dialog does not start the stopped battle again (no start
+// request, no second dialog when its start never comes).
+TEST_F(BattleTest, ABattleStoppedWhileItsSceneLoadsStaysStopped) {
+    GameBattle::startWaitLimit = 5.0f;
+    Make();
+    int64_t ms = 0;
+    battle->waitClock = [&ms] { return ms; };
+    battle->PrepareGame(Prepare(GM_TeamDeath, 100));
+    for (uint32_t id = 0; id < 4; ++id) battle->AddPlayerStates(worldtest::Player(id, id < 2 ? TEAM_1 : TEAM_2, id == 0));
+    battle->OnMatch(true, Static());
+    ASSERT_EQ(battle->GetState(), BattleState::LOAD);
+    battle->LinkLost();
+    ASSERT_EQ(battle->GetState(), BattleState::FREE);
+    bool left = false;
+    for (int i = 0; i < 100; ++i) {
+        ms += 100;
+        Tick(1);
+        left = left || battle->GetState() != BattleState::FREE;
+    }
+    EXPECT_FALSE(left);
+    EXPECT_EQ(link.Count(MT_PB_WS_CS_StartGame), 0);
+    EXPECT_EQ(TipTools::dialogs.size(), 1u);
+    GameBattle::startWaitLimit = 60.0f;
+}
+
 TEST_F(BattleTest, PingsLeaveOncePerSecondOfFrameTimeAndNeverWhileOneIsOutstanding) {
     Make();
     Match(GM_TeamDeath, 1000);
