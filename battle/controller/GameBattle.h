@@ -271,6 +271,8 @@ protected:
     std::shared_ptr<int> life = std::make_shared<int>(0);
     std::weak_ptr<int> Life() const { return life; }
     float toOverWait = 0.0f;
+    // The login was refused: its dialog is the battle's end.
+    bool loginRefused = false;
     // When the current step of the start (INIT, WAIT_FIRST_DYNGAMEINFO) began,
     // in wall-clock milliseconds; -1 until the next frame looks.
     int64_t startWaitSince = -1;

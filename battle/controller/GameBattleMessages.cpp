@@ -45,6 +45,12 @@ void GameBattle::ErrorDailog(const std::optional<std::string>& tip) {
 }
 
 void GameBattle::LinkLost() {
+    // A refused login has its own dialog, whose button takes a known player
+    // back to the lobby; the server closing that link changes nothing.
+    if (loginRefused) {
+        Outlog::Info("battle link lost after a refused login; its dialog stays");
+        return;
+    }
     // With the game-over message in, and the frames up to it, the server has
     // nothing more to say: the battle plays on to its board and result.
     const bool past = state == BattleState::TO_OVER || state == BattleState::READY_OVER ||
@@ -80,6 +86,7 @@ void GameBattle::OnMatch(bool b, const MsgPtr<all_msg::PB_WS_SC_StaticGameInfo>&
     Note("OnMatch");
     SetState(BattleState::LOAD);
     if (!b) {
+        loginRefused = true;
         const bool known = Profile() && (Profile()->arena != 0 || Profile()->level != 0);
         TipTools::ShowDailog("Warning", "Disconnected", true, nullptr, nullptr, [known] {
             if (known) FlowSeam::ToOutSider();

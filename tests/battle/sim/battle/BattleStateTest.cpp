@@ -274,6 +274,10 @@ TEST_F(BattleTest, ARefusedLoginLeadsBackToTheLobbyOrRestartsANewPlayer) {
         EXPECT_EQ(battle->GetRemoteWorld(), nullptr);
         ASSERT_EQ(TipTools::dialogs.size(), 1u);
         EXPECT_EQ(TipTools::dialogs[0].text, "Disconnected");
+        // The server closes the refused link: no restart dialog over the refusal's.
+        battle->LinkLost();
+        EXPECT_EQ(TipTools::dialogs.size(), 1u);
+        EXPECT_EQ(battle->GetState(), BattleState::LOAD);
     }
 }
 
