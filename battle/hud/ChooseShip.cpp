@@ -867,12 +867,15 @@ engine::Routine BattleInfoPop::Load() {
         SetBar();
         co_await engine::WaitForSeconds(0.1f);
     }
-    std::shared_ptr<engine::SceneLoadOperation> op = engine::SceneManager::LoadSceneAsync(farwardScene);
-    if (!op || op->failed) {
-        // No such battle scene: leave for the lobby instead of a bar that never fills.
-        Outlog::Error("battle scene missing: " + farwardScene);
+    auto mapFailed = [this](const char* why) {
+        // Leave for the lobby instead of a bar that never fills or a pick with no battle behind it.
+        Outlog::Error(std::string("battle scene ") + why + ": " + farwardScene);
         TipTools::ShowDailog("Warning", "Map loading failed", true, nullptr, nullptr,
                              [] { FlowSeam::ToOutSider(); }, false, true);
+    };
+    std::shared_ptr<engine::SceneLoadOperation> op = engine::SceneManager::LoadSceneAsync(farwardScene);
+    if (!op || op->failed) {
+        mapFailed("missing");
         co_return;
     }
     op->allowSceneActivation = false;
@@ -881,6 +884,12 @@ engine::Routine BattleInfoPop::Load() {
         progressValue += 0.01f;
         SetBar();
         co_await engine::NextFrame{};
+    }
+    if (op->failed) {
+        // The file is there but unreadable: the same end as a missing one.
+        load_.reset();
+        mapFailed("unreadable");
+        co_return;
     }
     while (progressValue < 1) {
         progressValue += 0.02f;

@@ -4,6 +4,9 @@
 // is missing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <tuple>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "core/ShipDB.h"
 #include "core/ShipOutside.h"
 #include "engine/Camera.h"
+#include "engine/EngineState.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
@@ -384,6 +388,31 @@ TEST_F(PickScreen, AMissingBattleSceneEndsInADialogNotAnEndlessBar) {
     ui.Seconds(3);
     EXPECT_EQ(TipTools::dialogs.size(), 1u);
     EXPECT_FALSE(captured);
+}
+
+// A map whose scene file is there but cannot be read ends as a missing one
+// does: the dialog and the road back, never a pick screen left with no battle.
+TEST_F(PickScreen, ABrokenBattleSceneEndsInTheSameDialogAsAMissingOne) {
+    // The real templates beside a scenes folder holding only the broken map.
+    const std::filesystem::path real = engine::St().settings.contentDir;
+    const std::filesystem::path content = engine::testkit::MakeTempDir("kh-broken-map");
+    for (const auto& e : std::filesystem::directory_iterator(real))
+        if (e.path().filename() != "scenes") std::filesystem::create_directory_symlink(e.path(), content / e.path().filename());
+    std::filesystem::create_directories(content / "scenes");
+    std::ofstream(content / "scenes" / "battelSea_66.json") << R"({"name":"battelSea_66","objects":[{"name":)";
+    engine::St().settings.contentDir = content;
+
+    auto t = engine::Resources::LoadTemplate(ChooseShip::INFO_TEMPLATE);
+    engine::GameObject* go = t ? t->Instantiate(&panelGo->transform()) : nullptr;
+    ASSERT_TRUE(go);
+    ui.Frames(1);
+    bool captured = false;
+    go->GetComponent<BattleInfoPop>()->Show({}, {}, [&] { captured = true; }, "battelSea_66");
+    ui.Seconds(5);
+    engine::St().settings.contentDir = real;
+    std::filesystem::remove_all(content);
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_FALSE(captured) << "no hand-over to a battle that never loads";
 }
 
 // The link lost while the battle scene loads behind the bar: the dialog's
