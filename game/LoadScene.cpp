@@ -219,6 +219,12 @@ engine::Routine LoadScene::ProgressRoutine() {
         if (progress_ < async->progress()) SetProgress(std::min(progress_ + 0.01f, async->progress()));
         co_await engine::NextFrame{};
     }
+    if (async->failed) {
+        // The scene file is there but unreadable: nothing can appear, the same road as a missing one.
+        Outlog::Error("loading screen: scene " + forwardSceneName + " cannot be read");
+        GameCore::Instance().ConnectError("Disconnected");
+        co_return;
+    }
     // 6. Fill.
     phase_ = "fill";
     while (progress_ < 0.99f) {

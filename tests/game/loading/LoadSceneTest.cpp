@@ -5,6 +5,9 @@
 // generic loader).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "battle/protocol/NetTest.h"
@@ -16,6 +19,7 @@
 #include "core/LoadingTools.h"
 #include "core/ShipOutside.h"
 #include "engine/Engine.h"
+#include "engine/EngineState.h"
 #include "engine/GameObject.h"
 #include "engine/Registry.h"
 #include "engine/Resources.h"
@@ -271,6 +275,36 @@ TEST_F(Loading, ABattleAddressTakesTheSearchPanelAway) {
     screen->isOnMatch = false;
     screen->MatchResult("WAIT", 2);
     EXPECT_FALSE(screen->transform().Find("PanelSearch"));
+}
+
+// A scene to go on to that is missing, or there but unreadable: nothing can
+// appear, so both end in the lost-link dialog and its restart, never a full
+// bar left standing.
+TEST_F(Loading, AForwardSceneMissingOrUnreadableEndsInTheRestartDialog) {
+    const std::filesystem::path real = engine::St().settings.contentDir;
+    const std::filesystem::path content = engine::testkit::MakeTempDir("kh-broken-forward");
+    for (const auto& e : std::filesystem::directory_iterator(real))
+        if (e.path().filename() != "scenes") std::filesystem::create_directory_symlink(e.path(), content / e.path().filename());
+    std::filesystem::create_directories(content / "scenes");
+    std::ofstream(content / "scenes" / "BrokenSea.json") << R"({"name":"BrokenSea","objects":[{"name":)";
+    engine::St().settings.contentDir = content;
+    for (const char* forward : {"NoSuchSea", "BrokenSea"}) {
+        SCOPED_TRACE(forward);
+        TipTools::Reset();
+        LoadScene::id = "p-1";
+        LoadScene::forwardSceneName = forward;
+        LoadScene::bgIndex = 1;
+        LoadScene::canForward = true;
+        ASSERT_TRUE(engine::SceneManager::LoadScene("NewLoading"));
+        const double shown = TickUntil([] { return !TipTools::dialogs.empty(); }, 30.0);
+        ASSERT_GE(shown, 0) << "no dialog";
+        ASSERT_EQ(TipTools::dialogs.size(), 1u);
+        EXPECT_EQ(TipTools::dialogs.back().text, "Disconnected");
+        ASSERT_TRUE(TipTools::PressConfirm());
+        EXPECT_EQ(Active(), "NewLogin");  // the restart road
+    }
+    engine::St().settings.contentDir = real;
+    std::filesystem::remove_all(content);
 }
 
 TEST_F(Loading, ALoginThatNeverCompletesEndsInTheRestartDialog) {
