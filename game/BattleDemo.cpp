@@ -15,6 +15,7 @@
 #include "battle/sim/SelfWorld.h"
 #include "core/GameConfig.h"
 #include "core/GameCoreSeam.h"
+#include "core/GameTime.h"
 #include "core/CrewDB.h"
 #include "core/ShipDB.h"
 #include "core/ShipOutside.h"
@@ -87,12 +88,27 @@ private:
 
 BattleDemoReport RunHeadlessBattle(BattleDemoOptions o) {
     BattleDemoReport r;
+    // A replay has no peer to keep time with: its device clock runs on the
+    // frames' time from a whole second, so the loading screen's five seconds
+    // are five seconds of frames however long the machine took to draw them
+    // (on simulated time a busy machine otherwise cut the screen a second short).
+    struct DeviceClockBack {
+        std::function<int64_t()> held = GameTime::utcMsClock;
+        ~DeviceClockBack() { GameTime::utcMsClock = held; }
+    } deviceClockBack;
     RewardPop::lastShown = {};
     if (o.resetEngine) {
         engine::EngineSettings s;
         if (!o.contentDir.empty()) s.contentDir = o.contentDir;
         s.fixedDeltaTime = 0.1f;
         engine::Engine::Reset(s);
+    }
+    if (!o.replayContent.empty()) {
+        const int64_t fromMs = GameTime::DeviceUtcMs() / 1000 * 1000;
+        const double fromFrame = engine::Time::unscaledTime();
+        GameTime::utcMsClock = [fromMs, fromFrame] {
+            return fromMs + std::llround((engine::Time::unscaledTime() - fromFrame) * 1000.0);
+        };
     }
     if (!ShipDB::pros) ShipDB::Init();
     // What the HUD reads, as the lobby road has it: the ship tables (the

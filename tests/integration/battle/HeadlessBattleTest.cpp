@@ -16,6 +16,9 @@
 #include "battle/sim/RemoteWorld.h"
 #include "battle/view/ViewCommon.h"
 #include "core/GameCoreSeam.h"
+#include "core/GameTime.h"
+#include "battle/protocol/PackedMoveCmd.h"
+#include "core/ShipDB.h"
 #include "game/BattleDemo.h"
 #include "battle/controller/GameBattle.h"
 #include "battle/controller/GameReplay.h"
@@ -351,6 +354,100 @@ TEST_F(HeadlessBattle, ALinkLostAfterTheGameOverMessageLeavesTheBattleToItsBoard
     EXPECT_TRUE(r.gameOverStage);
     EXPECT_TRUE(r.dialogs.empty());
     EXPECT_EQ(r.ownScore, 3);
+}
+
+// A short two-ship recording, matched on map 1, that plays to its game over.
+std::string TwoShipRecording() {
+    using namespace all_msg;
+    if (!ShipDB::pros) ShipDB::Init();
+    std::vector<uint8_t> b;
+    testing_support::AppendFrame(b, MT_PB_WS_SC_LoginSucceed, PB_WS_SC_LoginSucceed());
+    PB_WS_SC_PrepareGameInfo prep;
+    prep.set_mid("clock");
+    prep.set_mode(GM_TeamDeath);
+    prep.set_map_id(1);
+    prep.set_total_frames(60);
+    prep.set_match_point(100);
+    prep.set_room_state(ROOM_STATE_BATTLE);
+    testing_support::AppendFrame(b, MT_PB_WS_SC_PrepareGameInfo, prep);
+    for (uint32_t id = 0; id < 2; ++id) {
+        PB_WS_SC_PlayerInfo p;
+        p.set_player_id(id);
+        const TEAM_TYPE team = id == 0 ? TEAM_1 : TEAM_2;
+        p.mutable_prepare_info()->set_is_you(id == 0);
+        p.mutable_prepare_info()->set_team(team);
+        auto* st = p.mutable_static_info();
+        st->set_is_you(id == 0);
+        st->set_team(team);
+        st->mutable_ship_data()->set_ship_id(static_cast<uint32_t>((*ShipDB::pros)[id]->ship_id));
+        st->mutable_ship_data()->set_speed(8.0f);
+        st->mutable_ship_data()->set_hp(1000);
+        testing_support::AppendFrame(b, MT_PB_WS_SC_PlayerInfo, p);
+    }
+    PB_WS_SC_StaticGameInfo st;
+    st.set_map_id(1);
+    testing_support::AppendFrame(b, MT_PB_WS_SC_StaticGameInfo, st);
+    for (uint32_t id = 0; id < 2; ++id) {
+        PB_WS_SC_PlayerInfo a;
+        a.set_player_id(id);
+        a.set_status(ACTIVE_PLAYER_STATUS);
+        a.set_frame(0);
+        a.mutable_dynamic_info()->mutable_ms()->set_x(60.0f * static_cast<float>(id));
+        testing_support::AppendFrame(b, MT_PB_WS_SC_PlayerInfo, a);
+    }
+    PB_WS_SC_DynamicGameInfo dyn;
+    dyn.set_local_frame(0);
+    dyn.set_remote_frame(0);
+    testing_support::AppendFrame(b, MT_PB_WS_SC_DynamicGameInfo, dyn);
+    for (int f = 0; f < 50; ++f) {
+        PB_WS_MoveCmdExs batch;
+        for (uint32_t id = 0; id < 2; ++id) {
+            PB_WS_UserCmd c;
+            c.set_pid(id);
+            c.set_mode(USERCMD_MODE_1);
+            c.set_forward(3);
+            c.set_turn(f < 25 ? 1 : -1);
+            c.set_view_cmd(0);
+            batch.add_movecmds(PackedMoveCmd::PackUserCmd(c));
+        }
+        testing_support::AppendFrame(b, MT_PB_WS_MoveCmdExs, batch);
+    }
+    PB_WS_SC_GameOver over;
+    over.set_frame(50);
+    over.set_team1_score(1);
+    testing_support::AppendFrame(b, MT_PB_WS_SC_GameOver, over);
+    return ReplayData::EncodeBase64(b.data(), b.size());
+}
+
+// A replay on simulated frame time (keelhorn --replay --fast) renders the same
+// frames and ends on the same world whatever the device clock does meanwhile:
+// still, or leaping 2.5 s at every read as on a machine under heavy load.
+TEST_F(HeadlessBattle, AReplayOnSimulatedTimeRendersTheSameFramesWhateverTheDeviceClockDoes) {
+    // The loading screen as in the executable: its five seconds hold the battle scene back.
+    RegisterCoreComponentTypes(engine::ComponentRegistry::Instance());
+    RegisterCoreFlowComponents(engine::ComponentRegistry::Instance());
+    RegisterBattleViewComponents(engine::ComponentRegistry::Instance());
+    const std::string content = TwoShipRecording();
+    struct ClockBack {
+        ~ClockBack() { GameTime::utcMsClock = nullptr; }
+    } clockBack;
+    std::vector<BattleDemoReport> runs;
+    for (const int64_t leapMs : {0, 2500}) {
+        int64_t now = 1'700'000'000'500;
+        GameTime::utcMsClock = [&now, leapMs] { return now += leapMs; };
+        runs.push_back(Replay(content, 1.0f));
+        GameTime::utcMsClock = nullptr;
+    }
+    const BattleDemoReport& still = runs[0];
+    const BattleDemoReport& leaping = runs[1];
+    ASSERT_EQ(still.finalState, "END");
+    EXPECT_TRUE(still.finalBoard);
+    EXPECT_EQ(leaping.finalState, still.finalState);
+    EXPECT_EQ(leaping.framesRendered, still.framesRendered);
+    EXPECT_EQ(leaping.states, still.states);
+    EXPECT_EQ(leaping.appliedAt, still.appliedAt);
+    EXPECT_EQ(leaping.shipPoses, still.shipPoses);
+    EXPECT_EQ(leaping.remoteFrames, still.remoteFrames);
 }
 
 }  // namespace
