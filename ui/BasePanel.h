@@ -83,6 +83,8 @@ public:
     static void SetShipStar(int s, widgets::Sprite* star, bool isOutside);
     static int ShipPropNum(int s, int p);
     static int ShipUpgrade(int s, int p);
+    // Slot p of ship s is enhanced at the ship's level (false for a ship not held).
+    static bool ShipPropEnhanced(int s, int p);
     static float ShipPropValue(int s, int p);
     static float ShipPropValue(int s, int p, int now);
     static std::string ShipPropInfo(int s, int p, bool isShop);

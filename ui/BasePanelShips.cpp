@@ -153,6 +153,8 @@ int BasePanel::ShipUpgrade(int s, int p) {
     return Held(h, p) >= Needed(s, h.level) ? 1 : 0;
 }
 
+bool BasePanel::ShipPropEnhanced(int s, int p) { return Enhanced(Held(s), p); }
+
 float BasePanel::ShipPropValue(int s, int p) { return ShipPropValue(s, p, ShipPropNum(s, p)); }
 
 float BasePanel::ShipPropValue(int s, int p, int now) {

@@ -18,7 +18,6 @@
 #include "session/Player.h"
 #include "session/PlayerSession.h"
 #include "platform/AnalyticsReport.h"
-#include "ui/ProfileView.h"
 #include "ui/UIServices.h"
 #include "widgets/EventTrigger.h"
 #include "widgets/Grid.h"
@@ -342,9 +341,7 @@ engine::Routine OpenChestPop::PartCard(OpenInfo card, int s, int p) {
     if (itemProp) itemProp->SetActive(true);
     const int held = ShipPropNum(s, p);
     // A part already enhanced at this level has nothing to level up.
-    const std::optional<HeldShip> owned = ProfileView::Ship(s);
-    const bool enhanced = owned && p >= 0 && static_cast<size_t>(p) < owned->active.size() && owned->active[static_cast<size_t>(p)];
-    const bool levelUp = ShipLv(s) > 0 && ShipPropValue(s, p) >= 1.0f && !enhanced;
+    const bool levelUp = ShipLv(s) > 0 && ShipPropValue(s, p) >= 1.0f && !ShipPropEnhanced(s, p);
     CardArrives();
     UIServices::PlayOE(levelUp ? "PartLevelUp" : e_list[static_cast<size_t>(quality)]);
     co_await Frames(14);
