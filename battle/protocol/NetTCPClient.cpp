@@ -398,6 +398,13 @@ void NetTCPClient::UpdateSendStreamQueue() {
 
 void NetTCPClient::Disconnect() {
     std::lock_guard<std::mutex> lock(_sh->mu);
+    if (!_sh->socketExists && _sh->attempt) {
+        // Still resolving the name: the worker stops before it makes a socket,
+        // or the link would be made for an owner that has given it up.
+        _sh->cancelled = true;
+        _sh->cv.notify_all();
+        return;
+    }
     if (!_sh->socketExists || _sh->_socket < 0) return;
     if (!_sh->ready) {
         // The worker still owns the socket: wake it, it closes and reports.

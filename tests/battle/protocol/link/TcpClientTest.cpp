@@ -298,6 +298,29 @@ TEST(TcpClientTest, FramesQueuedBeforeTheGreetingAreDroppedLaterOnesWait) {
     EXPECT_FALSE(server.Accept(100));  // no second connection was made
 }
 
+// The owner gives the link up while the worker may still be resolving the
+// name: whatever the worker has reached, no link comes of it, and the server
+// that answers sees its connection (if one was made at all) closed.
+TEST(TcpClientTest, DisconnectBeforeTheSocketExistsEndsTheAttempt) {
+    for (int round = 0; round < 5; ++round) {
+        LoopbackServer server;
+        Link link;
+        ASSERT_TRUE(link.client.Connect("127.0.0.1", server.Port()));
+        link.client.Disconnect();
+        if (server.Accept(500)) {
+            server.SendAll(LoopbackServer::Greeting({1, 2, 3, 4}));
+            EXPECT_TRUE(server.PeerClosed());
+        }
+        ASSERT_TRUE(link.WaitFor(1));
+        EXPECT_EQ(link.owner.Ids(), std::vector<int>{MessageIdentifiers::CONNECTION_LOST}) << "round " << round;
+        EXPECT_FALSE(link.client.IsReady());
+        link.client.Update();
+        link.client.SendByteBuffer(Frame(301));
+        link.client.UpdateSendStreamQueue();
+        EXPECT_FALSE(server.Accept(50));
+    }
+}
+
 TEST(TcpClientTest, DestroyingTheClientMidHandshakeNeitherHangsNorCrashes) {
     LoopbackServer server;
     auto owner = std::make_unique<Owner>();
