@@ -164,6 +164,22 @@ TEST_F(DispatcherFixture, AbortEndsTheLinkOnTheNextUpdate) {
     EXPECT_TRUE(server.PeerClosed());
 }
 
+// Given up before the link is up (the name may still be resolving): the
+// handler hears the loss, and the server sees no link come of the attempt.
+TEST_F(DispatcherFixture, AbortWhileConnectingEndsTheAttempt) {
+    ASSERT_TRUE(d->Start("127.0.0.1", server.Port()));
+    EXPECT_TRUE(d->Start("127.0.0.1", server.Port()));  // already connecting: no second attempt
+    d->Abort();
+    Frame(0.0f);
+    EXPECT_EQ(seen, (std::vector<int>{MessageIdentifiers::CONNECTION_LOST, kNull}));
+    EXPECT_EQ(d->State(), NetMsgDispatcher::NetState::DISCONNECTED);
+    if (server.Accept(500)) {
+        server.SendAll(LoopbackServer::Greeting({5, 6, 7, 8}));
+        EXPECT_TRUE(server.PeerClosed());
+    }
+    EXPECT_FALSE(server.Accept(100));
+}
+
 TEST_F(DispatcherFixture, RefusedConnectionGivesAttemptFailedThenNull) {
     ASSERT_TRUE(d->Start("127.0.0.1", ClosedPort()));
     Frame(30.0f);  // no time-out while connecting
