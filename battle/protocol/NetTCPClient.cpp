@@ -399,7 +399,7 @@ void NetTCPClient::UpdateSendStreamQueue() {
 void NetTCPClient::Disconnect() {
     std::lock_guard<std::mutex> lock(_sh->mu);
     if (!_sh->socketExists && _sh->attempt) {
-        // Still resolving the name: the worker stops before it makes a socket,
+        // Still resolving the name: the worker stops before it connects,
         // or the link would be made for an owner that has given it up.
         _sh->cancelled = true;
         _sh->cv.notify_all();
