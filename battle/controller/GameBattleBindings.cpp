@@ -129,7 +129,8 @@ void GameBattle::StartUI() {
         m->InitBattleMap(viWorld->GetAllShips(), own, selfTeamId, map.get(), mode, false);
         if (ProfileLevel() < 2) hud::Show(&m->gameObject(), false);
     }
-    if (pc && own) pc->InitArrowSpeed(own->GetVelLerp(), own->GetMaxSpeed());
+    // The helm takes the speed ratio unclamped: above 1 its frame reaches out to the speed.
+    if (pc && own) pc->InitArrowSpeed(own->GetSpeedFillAmount(), own->GetMaxSpeed());
     if (own && own->isFirstTime) {
         own->isFirstTime = false;
         std::vector<ResultDataPtr> mine, theirs;
@@ -242,7 +243,7 @@ void GameBattle::RefreshUpdateCd(int f) {
     if (!viWorld) return;
     if (auto v = viWorld->GetPlayerShip()) v->UpdateCd(f);
     auto own = remoteWorld ? remoteWorld->GetPlayerShip() : nullptr;
-    if (pc && own) pc->UpdateHelm(own->GetVelLerp(), own->GetMaxSpeed());
+    if (pc && own) pc->UpdateHelm(own->GetSpeedFillAmount(), own->GetMaxSpeed());
 }
 
 void GameBattle::AddViewPorts(Vec3f point) {

@@ -5,6 +5,8 @@
 
 #include "core/AudioTools.h"
 #include "core/TextTool.h"
+#include "battle/hud/HelmController.h"
+#include "battle/hud/PlayerController.h"
 
 namespace battletest {
 namespace {
@@ -106,6 +108,27 @@ TEST_F(Bindings, TheStartAnimationPlaysOnlyAtTheFirstActivation) {
     Tick(12);
     EXPECT_EQ(Hub()->startUI->plays, 1);
     EXPECT_FALSE(battle->pc->IsPause());
+}
+
+TEST_F(Bindings, TheHelmsSpeedBarGrowsWithAShipPushedPastItsTopSpeed) {
+    KeelhornFileMgr::Instance().SaveRudder(PlayerController::RUDDER_BUTTONS);
+    Match();
+    Run();
+    Tick(12);
+    auto* arrows = dynamic_cast<ArrowController*>(battle->pc->arrow.get());
+    ASSERT_TRUE(arrows && arrows->speedBorder);
+    battle->pc->SetPause(false);
+    auto own = Ship(0);
+    const float top = own->GetMaxSpeed();  // 10 units per second, under the bar's 12
+    own->GetBox2d()->SetLinearVelocity(0.0f, 0.0f);
+    battle->RefreshUpdateCd(1);
+    const int atTop = arrows->speedBorder->height;  // the frame stands for the top speed
+    // A push (a ram, a correction) carries the ship past its top speed: the
+    // frame reaches out to the speed it has, and the fill with it.
+    own->GetBox2d()->SetLinearVelocity(0.0f, 1.1f * top);
+    battle->RefreshUpdateCd(2);
+    EXPECT_GT(arrows->speedBorder->height, atTop);
+    EXPECT_EQ(arrows->speed->height, arrows->speedBorder->height);
 }
 
 TEST_F(Bindings, ExplosionsShowHitTotalsOnlyForTheOwnShotsThatHit) {
