@@ -321,8 +321,10 @@ void WindowBase::Register(const std::string& code) {
 }
 
 void WindowBase::UnRegister() {
-    _regCode.clear();
+    // The window takes its events back under the code they were registered
+    // with; the code goes after.
     UnRegisterWindow();
+    _regCode.clear();
 }
 
 void WindowBase::RegEvent(const std::string& key, int level, std::function<void()> cb, bool append) {

@@ -191,6 +191,45 @@ TEST_F(Registry, ACallbackMayChangeTheRegistryWhileItFires) {
     EXPECT_TRUE(EventManage::events().empty());
 }
 
+// A window's button events live under its code from its registration to its
+// un-registration; the manager gives the windows their codes in list order.
+TEST_F(Registry, AWindowsButtonEventsGoWithItsUnRegistration) {
+    std::vector<std::string> lines;
+    const engine::LogLevel level = engine::GetLogLevel();
+    engine::SetLogLevel(engine::LogLevel::Debug);
+    engine::SetLogSink([&](engine::LogLevel, const std::string& m) {
+        if (m.rfind("Process Act", 0) == 0) lines.push_back(m);
+    });
+    std::vector<ExWindow*> windows;
+    for (int i = 0; i < 2; ++i) {
+        auto* w = engine::GameObject::Create("Window" + std::to_string(i), &panelGo->transform());
+        windows.push_back(w->AddComponent<ExWindow>());
+        auto* b = Button("Btn" + std::to_string(i + 1), 300 + 400 * static_cast<float>(i), 360, 100, 40, 1, &w->transform());
+        b->AddComponent<Btn>()->SetBin(w);
+    }
+    auto* managerGo = engine::GameObject::Create("Windows", &panelGo->transform());
+    managerGo->SetActive(false);
+    auto* manager = managerGo->AddComponent<WindowManage>();
+    for (ExWindow* w : windows) manager->windowPanels.emplace_back(w);
+    managerGo->SetActive(true);
+    ui.Frames(1);
+    ui.Tap("Btn1");
+    ui.Tap("Btn2");
+    EXPECT_EQ(lines, (std::vector<std::string>{"Process Act10", "Process Act21"}));
+
+    windows[0]->UnRegister();
+    EXPECT_EQ(windows[0]->regCode(), "");
+    ui.Tap("Btn1");
+    EventManage::ProcessEvent("Btn1Act", "0");
+    for (const char* key : {"Btn1Act0", "Btn2Act0", "Btn3Act0"}) EXPECT_FALSE(EventManage::events().contains(key)) << key;
+    EXPECT_TRUE(EventManage::events().contains("Btn2Act1"));
+    windows[0]->Register("7");
+    ui.Tap("Btn1");
+    EXPECT_EQ(lines, (std::vector<std::string>{"Process Act10", "Process Act21", "Process Act17"}));
+    engine::SetLogSink(nullptr);
+    engine::SetLogLevel(level);
+}
+
 // --- localised labels ---------------------------------------------------------------------
 
 TEST_F(ShellFixture, LabelsShowTheirKeysTranslatedAndFollowTheLanguage) {
