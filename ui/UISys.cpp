@@ -165,6 +165,17 @@ void LabelTextSet::Start() {
 }
 void LabelTextSet::Deserialize(const engine::Fields& f) { f.Read(*this); }
 
+// Fields set on the templates that carry them.
+void UILookAtCamera::Deserialize(const engine::Fields& f) { f.Read(*this); }
+void UICameraFace::Deserialize(const engine::Fields& f) { f.Read(*this); }
+void SpriteColorSet::Deserialize(const engine::Fields& f) { f.Read(*this); }
+void OutFrame::Deserialize(const engine::Fields& f) { f.Read(*this); }
+void FollowSpriteFill::Deserialize(const engine::Fields& f) { f.Read(*this); }
+void UIRandomMove::Deserialize(const engine::Fields& f) { f.Read(*this); }
+void UICameraAdjustor::Deserialize(const engine::Fields& f) { f.Read(*this); }
+void UIBackgroundAdjustor::Deserialize(const engine::Fields& f) { f.Read(*this); }
+void FullScreenAdapat::Deserialize(const engine::Fields& f) { f.Read(*this); }
+
 void SpriteColorSet::Start() {
     if (!setObj) setObj = GetComponent<widgets::Sprite>();
 }

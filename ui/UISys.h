@@ -64,6 +64,8 @@ class UILookAtCamera : public engine::Component {
 public:
     engine::Ref<engine::Camera> targetCam;
     void Update() override;
+    template <class V> void Visit(V& v) { v("targetCam", targetCam); }
+    void Deserialize(const engine::Fields& f) override;
 };
 
 class UICameraFace : public engine::Component {
@@ -71,6 +73,11 @@ public:
     engine::Ref<engine::Camera> targetCam;
     float minScale = 0.02f, maxScale = 0.2f, maxRange = 250, minHeight = 6, maxHeight = 12;
     void Update() override;
+    template <class V> void Visit(V& v) {
+        v("targetCam", targetCam); v("minScale", minScale); v("maxScale", maxScale); v("maxRange", maxRange);
+        v("minHeight", minHeight); v("maxHeight", maxHeight);
+    }
+    void Deserialize(const engine::Fields& f) override;
 };
 
 class LabelTextSet : public engine::Component {
@@ -90,6 +97,8 @@ public:
     bool onlyAlpha = false;
     void Start() override;
     void Update() override;
+    template <class V> void Visit(V& v) { v("col", col); v("setObj", setObj); v("setWidget", setWidget); v("onlyAlpha", onlyAlpha); }
+    void Deserialize(const engine::Fields& f) override;
 };
 
 class OutFrame : public engine::Component {
@@ -100,6 +109,10 @@ public:
     void RefreshFrame(engine::Color color, float refTime);
     void ResetFrame();
     void Update() override;
+    template <class V> void Visit(V& v) {
+        v("backAlpha", backAlpha); v("countTime", countTime); v("count", count); v("isCounting", isCounting);
+    }
+    void Deserialize(const engine::Fields& f) override;
 };
 
 class VideoUI : public engine::Component {};
@@ -110,6 +123,8 @@ public:
     float fill = -1;
     void Start() override { Follow(); }
     void Update() override;
+    template <class V> void Visit(V& v) { v("fillSprite", fillSprite); v("fill", fill); }
+    void Deserialize(const engine::Fields& f) override;
 
 private:
     void Follow();
@@ -122,6 +137,8 @@ public:
     float moveTime = 1;
     void SetPos(engine::Vector3 pos);
     void Start() override;
+    template <class V> void Visit(V& v) { v("target", target); v("randomDir", randomDir); v("moveTime", moveTime); }
+    void Deserialize(const engine::Fields& f) override;
 };
 
 class UICameraAdjustor : public engine::Component {
@@ -129,18 +146,27 @@ public:
     float standard_width = 576, standard_height = 1024;
     float device_width = 0, device_height = 0;
     void Awake() override;
+    template <class V> void Visit(V& v) {
+        v("standard_width", standard_width); v("standard_height", standard_height);
+        v("device_width", device_width); v("device_height", device_height);
+    }
+    void Deserialize(const engine::Fields& f) override;
 };
 
 class UIBackgroundAdjustor : public engine::Component {
 public:
     float standard_width = 576, standard_height = 1024;
     void Awake() override;
+    template <class V> void Visit(V& v) { v("standard_width", standard_width); v("standard_height", standard_height); }
+    void Deserialize(const engine::Fields& f) override;
 };
 
 class FullScreenAdapat : public engine::Component {
 public:
     engine::Ref<engine::Camera> camera;
     void Start() override;
+    template <class V> void Visit(V& v) { v("camera", camera); }
+    void Deserialize(const engine::Fields& f) override;
 };
 
 // --- sprite animation and countdown ------------------------------------------------

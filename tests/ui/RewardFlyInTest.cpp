@@ -6,6 +6,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Scene.h"
+#include "engine/Template.h"
 #include "tests/ui/ShellFixture.h"
 #include "ui/UIRevRes.h"
 
@@ -67,6 +68,27 @@ TEST_F(FlyIn, AfterASceneChangeTheHolderIsMadeUnderTheNewRoot) {
     ASSERT_TRUE(UIRevRes::instRevRes);
     EXPECT_EQ(UIRevRes::instRevRes->transform().parent()->gameObject().name, "UI");
     EXPECT_EQ(Flying(), 2);
+}
+
+// An icon template whose root carries a random move on its inner visual: the
+// visual starts at the reward's point, fades in and springs back to the icon.
+TEST_F(FlyIn, AnIconWithARandomMoveSpringsItsVisualOutFromTheStart) {
+    auto icon = engine::Template::Parse(R"json({"name":"Icon",
+        "components":[{"type":"UIRandomMove","fields":{"target":"Visual","moveTime":0.5}}],
+        "children":[{"name":"Visual","components":[{"type":"Sprite","fields":{"width":40,"height":40,"depth":81}}]}]})json",
+                                        "icon");
+    ASSERT_TRUE(icon);
+    const engine::Vector3 from{-0.5f, 0.25f, 0};
+    UIRevRes::Show(1, from, {0.5f, 0.5f, 0}, 160, 0.8f, 0.2f, icon, nullptr);
+    ASSERT_EQ(Flying(), 1);
+    engine::Transform* visual = UIRevRes::instRevRes->transform().GetChild(0)->Find("Visual");
+    ASSERT_TRUE(visual);
+    EXPECT_NEAR(engine::Vector3::Distance(visual->position(), from), 0, 1e-4);
+    ui.Frames(1);
+    EXPECT_LT(visual->gameObject().GetComponent<widgets::Sprite>()->alpha(), 1.0f);
+    ui.Seconds(0.3);  // before the icon leaves (0.4 s at the soonest)
+    EXPECT_NEAR(visual->localPosition().magnitude(), 0, 1e-4);
+    EXPECT_FLOAT_EQ(visual->gameObject().GetComponent<widgets::Sprite>()->alpha(), 1.0f);
 }
 
 }  // namespace
