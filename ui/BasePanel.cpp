@@ -1,6 +1,7 @@
 #include "ui/BasePanel.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "core/ResourceLoader.h"
@@ -55,6 +56,45 @@ void FireOnce(const std::shared_ptr<bool>& notUse, engine::GameObject* btn, cons
 
 widgets::Sprite* SpriteOf(EventTrigger* t) { return t ? t->GetComponent<widgets::Sprite>() : nullptr; }
 
+// A screen refreshed under a finger binds its buttons again mid-press: the
+// held face goes first, so the new binding reads the button's resting look.
+// Each held button's undoing, by trigger, while its press look shows.
+struct HeldLook {
+    engine::Ref<EventTrigger> trigger;
+    std::function<void()> undo;
+};
+std::map<const EventTrigger*, HeldLook>& Held() {
+    static auto& held = *new std::map<const EventTrigger*, HeldLook>();
+    return held;
+}
+
+void Settle(EventTrigger* btn) {
+    auto it = Held().find(btn);
+    if (it == Held().end()) return;
+    HeldLook h = std::move(it->second);
+    Held().erase(it);
+    // A trigger gone while held leaves its address to a new one: not its look.
+    if (h.trigger.get() == btn && h.undo) h.undo();
+}
+
+std::function<void()> Pressing(EventTrigger* btn, std::function<void()> pressLook, std::function<void()> restoreLook) {
+    if (!pressLook) return nullptr;
+    engine::Ref<EventTrigger> trig(btn);
+    return [trig, pressLook, restoreLook] {
+        pressLook();
+        std::erase_if(Held(), [](const auto& e) { return !e.second.trigger; });
+        if (EventTrigger* t = trig.get()) Held()[t] = HeldLook{trig, restoreLook};
+    };
+}
+std::function<void()> Restoring(EventTrigger* btn, std::function<void()> restoreLook) {
+    if (!restoreLook) return nullptr;
+    const EventTrigger* key = btn;
+    return [key, restoreLook] {
+        Held().erase(key);
+        restoreLook();
+    };
+}
+
 // Binds press, release and drag end of the three press-and-release binders.
 void BindPressRelease(EventTrigger* btn, std::function<void()> action, const std::string& effect,
                       std::function<void()> pressLook, std::function<void()> restoreLook) {
@@ -64,6 +104,8 @@ void BindPressRelease(EventTrigger* btn, std::function<void()> action, const std
         l->clear();
     auto notUse = std::make_shared<bool>(true);
     engine::Ref<engine::GameObject> go(&btn->gameObject());
+    pressLook = Pressing(btn, std::move(pressLook), restoreLook);
+    restoreLook = Restoring(btn, std::move(restoreLook));
     btn->onPress.push_back([notUse, effect, pressLook] {
         UIServices::PlayOE(effect);
         if (pressLook) pressLook();
@@ -84,6 +126,7 @@ void BindPressRelease(EventTrigger* btn, std::function<void()> action, const std
 }  // namespace
 
 void BasePanel::BtnBindEvent(EventTrigger* btn, Action action, const std::string& effectName) {
+    Settle(btn);
     if (!btn) return;
     engine::Ref<engine::GameObject> go(&btn->gameObject());
     BindPressRelease(
@@ -93,6 +136,7 @@ void BasePanel::BtnBindEvent(EventTrigger* btn, Action action, const std::string
 }
 
 void BasePanel::BtnBindChangeEvent(EventTrigger* btn, Action action, const std::string& effectName, bool, const std::string&) {
+    Settle(btn);
     widgets::Sprite* s = SpriteOf(btn);
     engine::Ref<widgets::Sprite> sprite(s);
     const std::string bound = s ? s->spriteName : std::string();
@@ -102,6 +146,7 @@ void BasePanel::BtnBindChangeEvent(EventTrigger* btn, Action action, const std::
 }
 
 void BasePanel::BtnBindChangeEvent(EventTrigger* btn, engine::Color pressColour, Action action, const std::string& effectName) {
+    Settle(btn);
     widgets::Sprite* s = SpriteOf(btn);
     engine::Ref<widgets::Sprite> sprite(s);
     const engine::Color bound = s ? s->color : engine::Color{};
@@ -115,6 +160,8 @@ void BindItem(EventTrigger* btn, std::function<void()> action, const std::string
               std::function<void()> restoreLook, bool soundAlways) {
     if (!btn) return;
     for (auto* l : {&btn->onPress, &btn->onRelease, &btn->onDragOut, &btn->onDragStart, &btn->onClick}) l->clear();
+    pressLook = Pressing(btn, std::move(pressLook), restoreLook);
+    restoreLook = Restoring(btn, std::move(restoreLook));
     if (pressLook) btn->onPress.push_back(pressLook);
     if (restoreLook) {
         btn->onRelease.push_back(restoreLook);
@@ -128,6 +175,7 @@ void BindItem(EventTrigger* btn, std::function<void()> action, const std::string
 }  // namespace
 
 void BasePanel::BtnBindScrollItemEvent(EventTrigger* btn, engine::Color pressColour, Action action, const std::string& effectName) {
+    Settle(btn);
     widgets::Sprite* s = SpriteOf(btn);
     engine::Ref<widgets::Sprite> sprite(s);
     const engine::Color bound = s ? s->color : engine::Color{};
@@ -139,6 +187,7 @@ void BasePanel::BtnBindScrollItemEvent(EventTrigger* btn, engine::Color pressCol
 }
 
 void BasePanel::BtnBindScrollItemEvent(EventTrigger* btn, Action action, const std::string& effectName, const std::string& change) {
+    Settle(btn);
     widgets::Sprite* s = SpriteOf(btn);
     engine::Ref<widgets::Sprite> sprite(s);
     const std::string bound = s ? s->spriteName : std::string();
@@ -156,6 +205,7 @@ void BasePanel::BtnBindScrollItemEvent(EventTrigger* btn, Action action, const s
 
 void BasePanel::BtnBindScrollItemEvent(EventTrigger* btn, engine::GameObject* spriteSelect, Action action,
                                        const std::string& effectName) {
+    Settle(btn);
     engine::Ref<engine::GameObject> sel(spriteSelect);
     BindItem(
         btn, std::move(action), effectName, [sel] { if (sel) sel->SetActive(true); },

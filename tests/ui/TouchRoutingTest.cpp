@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "ui/BasePanel.h"
 #include "ui/Btn.h"
 #include "ui/TarnwickObject.h"
@@ -165,6 +167,56 @@ TEST_F(ShellFixture, ListItemsActOnClickOnlyAndDropTheirPressLookWhenDragged) {
     ui.Press({400, 360});
     EXPECT_EQ(s->color, (engine::Color{0.5f, 0.5f, 0.5f, 1}));
     ui.Release();
+}
+
+// A screen that refreshes while a finger holds one of its buttons binds the
+// button again mid-press: the new binding rests on the button's own look, not
+// on the held face, so the release brings the resting face back.
+TEST_F(ShellFixture, ABindingMadeWhileTheButtonIsHeldRestsOnItsOwnLook) {
+    const engine::Color rest{0.5f, 0.6f, 0.7f, 1};
+    struct Case {
+        const char* name;
+        std::function<void(widgets::EventTrigger*, std::function<void()>)> bind;
+    } cases[] = {
+        {"tint", [](widgets::EventTrigger* t, std::function<void()> a) {
+             BasePanel::BtnBindChangeEvent(t, BasePanel::DISABLE_GRAY_COLOR, std::move(a), "ClickBtn");
+         }},
+        {"item tint", [](widgets::EventTrigger* t, std::function<void()> a) {
+             BasePanel::BtnBindScrollItemEvent(t, BasePanel::DISABLE_GRAY_COLOR, std::move(a), "ClickBtn");
+         }},
+        {"item face", [](widgets::EventTrigger* t, std::function<void()> a) {
+             BasePanel::BtnBindScrollItemEvent(t, std::move(a), "ClickBtn", "_p");
+         }},
+        {"scale", [](widgets::EventTrigger* t, std::function<void()> a) {
+             BasePanel::BtnBindEvent(t, std::move(a), "ClickBtn");
+         }},
+    };
+    float x = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* go = Button(std::string("Btn ") + c.name, x, 360, 120, 60);
+        x += 250;
+        auto* s = go->GetComponent<widgets::Sprite>();
+        s->spriteName = "join_n";
+        s->color = rest;
+        auto* trig = widgets::EventTrigger::Get(go);
+        int acts = 0;
+        c.bind(trig, [&] { ++acts; });
+        ui.Press(*widgets::UIDriver::ScreenPointOf(go));
+        const bool held = !(s->color == rest) || s->spriteName != "join_n" || go->transform().localScale().x != 1;
+        EXPECT_TRUE(held);
+        c.bind(trig, [&] { acts += 10; });  // the screen refreshes under the finger
+        ui.Release();
+        EXPECT_EQ(s->color, rest);
+        EXPECT_EQ(s->spriteName, "join_n");
+        EXPECT_FLOAT_EQ(go->transform().localScale().x, 1);
+        EXPECT_EQ(acts, 10);  // the binding in place when lifted
+        ui.Press(*widgets::UIDriver::ScreenPointOf(go));
+        ui.Release();
+        EXPECT_EQ(s->color, rest);
+        EXPECT_EQ(s->spriteName, "join_n");
+        EXPECT_EQ(acts, 20);
+    }
 }
 
 // The buttons of a list, bound every way the screens bind them: a drag that

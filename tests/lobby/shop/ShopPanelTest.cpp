@@ -265,6 +265,29 @@ TEST_F(Shop, RefusedTapsWarnAndTheOthersOpenThePurchase) {
     EXPECT_TRUE(page->hasRefreshPop);
 }
 
+// A gold change (a donation's notice, say) refreshes the cards while a finger
+// holds one: lifted, the card shows its own colour again, not the held grey.
+TEST_F(Shop, ACardHeldWhileTheCardsRefreshComesBackToItsColour) {
+    ShopPanel* page = Open();
+    ui.Drag({640, 60}, {640, 660}, 30);  // up to the parts
+    ui.Seconds(1.5);
+    engine::Transform* card = Section(page, ShopPanel::partIndex)->Find("GridItem")->GetChild(0)->Find("BtnProp");
+    ASSERT_NE(card, nullptr);
+    auto* sprite = card->gameObject().GetComponent<widgets::Sprite>();
+    const engine::Color rest = sprite->color;
+    const auto at = widgets::UIDriver::ScreenPointOf(&card->gameObject());
+    ASSERT_TRUE(at);
+    ASSERT_EQ(widgets::UIDriver::ObjectAt(*at), &card->gameObject());
+    ui.Press(*at);
+    EXPECT_EQ(sprite->color, ShopPanel::DISABLE_GRAY_COLOR);
+    page->RefreshGoldOrGemStatus();
+    ui.Release();
+    EXPECT_EQ(sprite->color, rest);
+    EXPECT_EQ(buys, (std::vector<std::string>{"part 1 0 2 2500 0"}));
+    ui.Tap(*at);
+    EXPECT_EQ(sprite->color, rest);
+}
+
 // Where a jump ends: the section shows within the clip and the page covers the clip.
 bool InView(ShopPanel* page, int section) {
     auto* sv = page->scrollItem->GetComponent<widgets::ScrollView>();
