@@ -251,6 +251,40 @@ TEST_F(BtnTest, ButtonsInAListFireNothingWhenADragOnThemMovesTheList) {
     EXPECT_EQ(std::vector<int>({pressed, changed, item}), std::vector<int>({1, 1, 1}));
 }
 
+// The ship viewer's area: one finger turns the camera, two zoom it by the
+// change of their distance; lifting one ends the pinch, and the drag after the
+// one that noticed it turns the camera again.
+TEST_F(ShellFixture, TheShipAreaTurnsWithOneFingerAndZoomsWithTwo) {
+    auto* area = widgets::EventTrigger::Get(Button("ShipView", 640, 360, 1280, 720));
+    auto* mc = engine::GameObject::Create("Lobby")->AddComponent<MasterControlBase>();
+    float turned = 0, zoomed = 0;
+    mc->cameraAround = [&](Vector2 d) { turned += d.x; };
+    mc->cameraZoom = [&](float z) { zoomed += z; };
+    auto* page = engine::GameObject::Create("Page", &panelGo->transform())->AddComponent<BasePanel>();
+    page->WidgetBindAroundView(area, mc);
+
+    ui.Drag({400, 360}, {450, 360}, 5, false);
+    EXPECT_GT(turned, 0);
+    widgets::UIDriver second;
+    second.finger = 1;
+    second.Press({800, 360});
+    EXPECT_TRUE(page->multiTouch);
+    EXPECT_FLOAT_EQ(page->touchDistance, 350);
+    turned = 0;
+    for (float x : {820.0f, 860.0f, 900.0f}) second.MoveTo({x, 360});
+    ui.MoveTo({440, 360});
+    EXPECT_FLOAT_EQ(zoomed, 110);  // from 350 apart to 460
+    EXPECT_EQ(turned, 0);
+    second.Release();
+    ui.MoveTo({450, 360});
+    EXPECT_FALSE(page->multiTouch);
+    EXPECT_EQ(turned, 0);
+    ui.MoveTo({470, 360});
+    EXPECT_FLOAT_EQ(turned, 20);
+    EXPECT_FLOAT_EQ(zoomed, 110);
+    ui.Release();
+}
+
 TEST(AutoAddComma, GroupsOfThree) {
     struct Case { int n; const char* text; } cases[] = {
         {0, "0"}, {999, "999"}, {1000, "1,000"}, {100000, "100,000"}, {1000000, "1,000,000"}, {1234567, "1,234,567"}};
