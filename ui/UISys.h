@@ -6,8 +6,10 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Camera.h"
+#include "engine/FieldAdaptors.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
 #include "ui/LocalizedLabel.h"
@@ -174,6 +176,14 @@ public:
 enum class SpriteAnimMode { Once = 0, Loop = 1, PingPong = 2 };
 constexpr std::array<std::string_view, 3> FieldNames(SpriteAnimMode) { return {"Once", "Loop", "PingPong"}; }
 
+// One key of a curve as templates write it.
+struct CurveKey {
+    float time = 0, value = 0, inTangent = 0, outTangent = 0;
+    template <class V> void Visit(V& v) {
+        v("time", time); v("value", value); v("inTangent", inTangent); v("outTangent", outTangent);
+    }
+};
+
 class NSpriteAnimation : public engine::Component {
 public:
     int fps = 30;
@@ -204,9 +214,15 @@ public:
     void Start() override;
     void Update() override;
     template <class V> void Visit(V& v) {
-        v("fps", fps); v("prefix", prefix); v("mode", mode); v("snap", snap); v("fromIndex", fromIndex);
+        v("fps", fps);
+        v("curve", engine::Via<std::vector<CurveKey>>([this](const std::vector<CurveKey>& keys) {
+            std::vector<widgets::Keyframe> k;
+            for (const CurveKey& c : keys) k.emplace_back(c.time, c.value, c.inTangent, c.outTangent);
+            curve = widgets::AnimationCurve(std::move(k));
+        }));
+        v("prefix", prefix); v("mode", mode); v("snap", snap); v("fromIndex", fromIndex);
         v("toIndex", toIndex); v("curveMode", curveMode); v("playInStart", playInStart); v("loopWait", loopWait);
-        v("delay", delay);
+        v("isForward", isForward); v("sprite", sprite); v("delay", delay);
     }
     void Deserialize(const engine::Fields& f) override;
 

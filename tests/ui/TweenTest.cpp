@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "core/CrewDB.h"
+#include "engine/Template.h"
 #include "ui/BasePop.h"
 #include "ui/NSpringTween.h"
 #include "ui/UISys.h"
@@ -229,6 +230,26 @@ TEST_F(ShellFixture, SpriteFramesPlayLoopAndHold) {
     const float before = a->animCount;
     ui.Frames(3);
     EXPECT_EQ(a->animCount, before);  // no prefix: no time passes
+}
+
+// A sequence set up on its template, along its curve: one second from frame 0
+// to frame 10, played once from the start.
+TEST_F(ShellFixture, ASpriteSequenceTakesItsCurveFromItsTemplate) {
+    auto t = engine::Template::Parse(R"json({"name":"Burst","components":[
+        {"type":"Sprite","fields":{"spriteName":"idle","width":64,"height":64}},
+        {"type":"NSpriteAnimation","fields":{"prefix":"burst_","curveMode":true,"playInStart":true,"snap":false,
+         "curve":[{"time":0,"value":0,"inTangent":10,"outTangent":10},{"time":1,"value":10,"inTangent":10,"outTangent":10}]}}]})json",
+                                     "burst");
+    ASSERT_TRUE(t);
+    auto* go = t->Instantiate(&panelGo->transform());
+    auto* s = go->GetComponent<widgets::Sprite>();
+    auto* a = go->GetComponent<NSpriteAnimation>();
+    ASSERT_EQ(a->curve.length(), 2);
+    ui.Seconds(0.5);
+    EXPECT_NE(s->spriteName, "idle");
+    EXPECT_NEAR(std::stoi(s->spriteName.substr(6)), 5, 1);
+    ui.Seconds(0.6);
+    EXPECT_FALSE(a->isPlaying);
 }
 
 TEST_F(ShellFixture, TheCountdownSpringsEachNumberThenCallsBack) {
