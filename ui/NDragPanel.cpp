@@ -334,6 +334,15 @@ void WindowBase::UnRegEvent(const std::string& key) { EventManage::RemoveEvent(k
 void WindowBase::ProcEvent(const std::string& key) { EventManage::ProcessEvent(key, _regCode); }
 void WindowBase::OnDestroy() { EventManage::RemoveOwner(this); }
 
+void WindowManage::Deserialize(const engine::Fields& f) {
+    // Templates name the windows "windowPanel0", "windowPanel1" and on, in order.
+    for (int i = 0;; ++i) {
+        engine::Ref<WindowBase> w;
+        if (!f.GetRef("windowPanel" + std::to_string(i), w)) break;
+        windowPanels.push_back(w);
+    }
+}
+
 void WindowManage::Awake() {
     for (std::size_t i = 0; i < windowPanels.size(); ++i)
         if (WindowBase* w = windowPanels[i].get()) w->Register(std::to_string(i));

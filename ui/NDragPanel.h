@@ -197,6 +197,7 @@ class WindowManage : public ButtonInterface {
 public:
     std::vector<engine::Ref<WindowBase>> windowPanels;
     void Awake() override;
+    void Deserialize(const engine::Fields& f) override;
 };
 
 class ExWindow : public WindowBase {

@@ -1,3 +1,4 @@
+#include "engine/Template.h"
 #include "ui/Btn.h"
 #include "ui/EventManage.h"
 #include "ui/LocalizedLabel.h"
@@ -228,6 +229,20 @@ TEST_F(Registry, AWindowsButtonEventsGoWithItsUnRegistration) {
     EXPECT_EQ(lines, (std::vector<std::string>{"Process Act10", "Process Act21", "Process Act17"}));
     engine::SetLogSink(nullptr);
     engine::SetLogLevel(level);
+}
+
+// A window manager set up on its template gives its windows their codes.
+TEST_F(Registry, AManagersTemplateListsTheWindowsItNumbers) {
+    auto t = engine::Template::Parse(R"json({"name":"Windows",
+        "components":[{"type":"WindowManage","fields":{"windowPanel0":"Second","windowPanel1":"First"}}],
+        "children":[{"name":"First","components":[{"type":"ExWindow"}]},
+                    {"name":"Second","components":[{"type":"ExWindow"}]}]})json",
+                                     "windows");
+    ASSERT_TRUE(t);
+    engine::GameObject* go = t->Instantiate(&panelGo->transform());
+    EXPECT_EQ(go->transform().Find("Second")->gameObject().GetComponent<ExWindow>()->regCode(), "0");
+    EXPECT_EQ(go->transform().Find("First")->gameObject().GetComponent<ExWindow>()->regCode(), "1");
+    EXPECT_TRUE(EventManage::events().contains("Btn3Act1"));
 }
 
 // --- localised labels ---------------------------------------------------------------------
