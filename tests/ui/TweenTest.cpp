@@ -315,6 +315,41 @@ TEST_F(ShellFixture, ScreenAdaptationRules) {
     EXPECT_EQ(UISys::CreateSprite("NoSuchTemplate"), nullptr);
 }
 
+// The small components take what their template sets.
+TEST_F(ShellFixture, TheSmallComponentsTakeTheirTemplatesSettings) {
+    auto t = engine::Template::Parse(R"json({"name":"Bits","children":[
+        {"name":"Cam","components":[{"type":"Camera","fields":{"orthographic":true}},
+            {"type":"UICameraAdjustor","fields":{"standard_width":2000,"standard_height":720}},
+            {"type":"FullScreenAdapat","fields":{"camera":"Cam"}}]},
+        {"name":"Tint","components":[{"type":"Sprite"},{"type":"SpriteColorSet","fields":{"col":[1,0,0,0.5],"onlyAlpha":true}}]},
+        {"name":"Frame","components":[{"type":"OutFrame","fields":{"backAlpha":"Tint","countTime":2}}]},
+        {"name":"Bar","components":[{"type":"Sprite","fields":{"width":300}}],
+         "children":[{"name":"Mark","components":[{"type":"FollowSpriteFill","fields":{"fillSprite":"Bar"}}]}]},
+        {"name":"Bg","components":[{"type":"UIBackgroundAdjustor","fields":{"standard_width":1000,"standard_height":720}}]},
+        {"name":"Face","components":[{"type":"UICameraFace","fields":{"targetCam":"Cam","maxRange":50,"minHeight":1,"maxHeight":3}},
+            {"type":"UILookAtCamera","fields":{"targetCam":"Cam"}}]}]})json",
+                                     "bits");
+    ASSERT_TRUE(t);
+    engine::GameObject* go = t->Instantiate(&panelGo->transform());
+    auto at = [&](const char* path) { return &go->transform().Find(path)->gameObject(); };
+    auto* cam = at("Cam")->GetComponent<engine::Camera>();
+    EXPECT_FLOAT_EQ(at("Cam")->GetComponent<UICameraAdjustor>()->standard_width, 2000);
+    EXPECT_NEAR(cam->orthographicSize, (2000.0 / 720) / (1280.0 / 720), 1e-4);  // narrower than its design
+    EXPECT_EQ(at("Cam")->GetComponent<FullScreenAdapat>()->camera.get(), cam);
+    EXPECT_TRUE(at("Tint")->GetComponent<SpriteColorSet>()->onlyAlpha);
+    EXPECT_EQ(at("Frame")->GetComponent<OutFrame>()->backAlpha.get(), at("Tint")->GetComponent<widgets::Sprite>());
+    EXPECT_FLOAT_EQ(at("Frame")->GetComponent<OutFrame>()->countTime, 2);
+    EXPECT_EQ(at("Bar/Mark")->GetComponent<FollowSpriteFill>()->fillSprite.get(), at("Bar")->GetComponent<widgets::Sprite>());
+    EXPECT_NEAR(at("Bg")->transform().localScale().x, (1280.0 / 720) / (1000.0 / 720), 1e-4);
+    auto* face = at("Face")->GetComponent<UICameraFace>();
+    EXPECT_EQ(face->targetCam.get(), cam);
+    EXPECT_FLOAT_EQ(face->maxRange, 50);
+    EXPECT_EQ(at("Face")->GetComponent<UILookAtCamera>()->targetCam.get(), cam);
+    ui.Frames(1);
+    EXPECT_FLOAT_EQ(at("Tint")->GetComponent<widgets::Sprite>()->color.a, 0.5f);
+    EXPECT_FLOAT_EQ(at("Bar/Mark")->transform().localPosition().x, 150);  // a full bar
+}
+
 TEST(ScreenAdaptation, FullScreenCameraOnAWidePhone) {
     engine::EngineSettings s;
     s.screenWidth = 2340;
