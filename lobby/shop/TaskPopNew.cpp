@@ -46,10 +46,14 @@ Daily Current() {
 
 void Store(Player& p, const Daily& d) { p.daily = ResultDaily::FromJson(nlohmann::json(d)); }
 
+// Every list: a claim binding also answers a drag's end, and a step that
+// falls back below its threshold (a new day) must claim nothing.
 void Unbind(engine::Transform* t) {
     auto* e = t ? t->gameObject().GetComponent<widgets::EventTrigger>() : nullptr;
     if (!e) return;
-    e->onPress.clear(); e->onRelease.clear(); e->onClick.clear();
+    for (auto* l : {&e->onPress, &e->onRelease, &e->onClick, &e->onDragStart, &e->onDrag, &e->onDragOver,
+                    &e->onDragOut, &e->onDragEnd, &e->onDrop, &e->onScrollTaken, &e->onDoubleClick})
+        l->clear();
 }
 
 std::string Formatted(const std::string& key, std::vector<std::string> args) {

@@ -205,6 +205,24 @@ TEST_F(Quests, ADragThatStartsOnAClaimButtonScrollsTheListAndClaimsNothing) {
     EXPECT_EQ(Sent("finishQuest"), 0);
 }
 
+// A step reached and unclaimed when the new day comes back below its
+// threshold: its icon only shows the hint now. A touch that moves a little on
+// it before letting go claims nothing; the old claim binding is all gone.
+TEST_F(Quests, AStepBackBelowItsThresholdClaimsNothingOnAnyTouch) {
+    Open(Daily(45, 0, 10, json::array()));
+    ASSERT_TRUE(Shown(DailyStep(1) + "RedPoint"));
+    json day = Daily(0, 0, 0, json::array());
+    day["refreshTs"] = 1'800'000'000 + 2 * 86400;
+    player->daily = ResultDaily::FromJson(day);
+    ui.Frames(3);
+    ASSERT_FALSE(Shown(DailyStep(1) + "RedPoint"));
+    ASSERT_FALSE(Shown(DailyStep(1) + "Point"));
+    ASSERT_TRUE(ui.Drag(DailyStep(1) + "Icon", {4, 0}, 3));
+    ui.Frames(2);
+    EXPECT_EQ(Sent("dailyReward"), 0);
+    EXPECT_FALSE(Shown("PopTaskNew/SpriteBg/HintPanel/ItemHint"));
+}
+
 TEST_F(Quests, AtTheDayEndTheClaimsHide) {
     now = 1'800'000'000 + 86400 - 1;
     Open(Daily(0, 0, 0, json::array()), 0);  // arena 0: the lobby asks for no reset
