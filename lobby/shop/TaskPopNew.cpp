@@ -254,6 +254,8 @@ void TaskPopNew::DrawStep(bool weekly, size_t i, engine::Transform* step, engine
     }
     handle |= 1u << i;
     Unbind(target);
+    // Its hint's release went with the old binding: a hint held up now would stay.
+    if (target && hintFor_.get() == target) SwitchHintMsg(target, false, weekly, r.progress, 0);
     if (look == StepLook::Claimed) {
         if (!weekly && shown < r.progress) Outlog::Debug("Task Liveness Data Error");
         return;
@@ -347,8 +349,10 @@ void TaskPopNew::SwitchHintMsg(engine::Transform* target, bool show, bool weekly
     if (!hint) return;
     if (!show) {
         hint->gameObject().SetActive(false);
+        hintFor_.reset();
         return;
     }
+    hintFor_ = engine::Ref<engine::Transform>(target);
     engine::Vector3 p = target->localPosition() + engine::Vector3{215, 94, 0};
     if (engine::Transform* parent = target->parent()) p = parent->TransformPoint(p);
     if (engine::Transform* hp = hint->parent()) p = hp->InverseTransformPoint(p);

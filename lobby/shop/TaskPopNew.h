@@ -88,6 +88,7 @@ private:
     void TotalTrellumData(int oldTotal, int newTotal);
 
     engine::RoutineHandle taskChanging;
+    engine::Ref<engine::Transform> hintFor_;  // the step whose hint is up
 };
 
 void RegisterTaskPopNew(engine::ComponentRegistry& r);

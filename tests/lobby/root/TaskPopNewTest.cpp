@@ -223,6 +223,24 @@ TEST_F(Quests, AStepBackBelowItsThresholdClaimsNothingOnAnyTouch) {
     EXPECT_FALSE(Shown("PopTaskNew/SpriteBg/HintPanel/ItemHint"));
 }
 
+// A finger held on a step's hint while the count passes that step: the step
+// takes its claimable look, and the hint goes with the hint's binding instead
+// of staying up over the pop-up after the finger has left.
+TEST_F(Quests, AHintHeldWhileTheCountPassesItsStepGoesOnRelease) {
+    Open(Daily(15, 0, 0, json::array()));
+    Queue("finishQuest", json{{"success", true}, {"daily", Daily(50, 0, 0, json::array({1}))}});
+    ASSERT_TRUE(ui.Tap(Row(0) + "GetBtn"));
+    ui.Frames(2);
+    ASSERT_TRUE(ui.Press(DailyStep(0) + "Icon"));
+    ui.Frames(1);
+    ASSERT_TRUE(Shown("PopTaskNew/SpriteBg/HintPanel/ItemHint"));
+    ui.Seconds(3);
+    ASSERT_TRUE(Shown(DailyStep(0) + "RedPoint"));
+    ui.Release();
+    ui.Frames(2);
+    EXPECT_FALSE(Shown("PopTaskNew/SpriteBg/HintPanel/ItemHint"));
+}
+
 TEST_F(Quests, AtTheDayEndTheClaimsHide) {
     now = 1'800'000'000 + 86400 - 1;
     Open(Daily(0, 0, 0, json::array()), 0);  // arena 0: the lobby asks for no reset
