@@ -309,6 +309,9 @@ int BasePanel::ShipPower(int s, int level) {
 }
 
 int BasePanel::ShipPowerInstensify(int s, int level) {
+    // The top level has no next row to step toward: no step, as the player card counts it.
+    const auto* levels = At(Table().allSD, s);
+    if (!levels || !At(*levels, level) || !At(*levels, level + 1)) return 0;
     // A fifth of the next level's gain, rounded up.
     const int diff = ShipPower(s, level + 1) - ShipPower(s, level);
     return diff >= 0 ? (diff + 4) / 5 : -((-diff) / 5);

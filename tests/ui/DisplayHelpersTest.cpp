@@ -7,6 +7,7 @@
 
 #include "core/ShipOutside.h"
 #include "ui/BasePanel.h"
+#include "ui/ClanWindowMag.h"
 #include "ui/ProfileView.h"
 #include "tests/ui/ShellFixture.h"
 
@@ -151,6 +152,16 @@ TEST_F(DisplayHelpers, NamesPicturesCostsAndPower) {
     EXPECT_EQ(star->spriteName, "star_1");
     BasePanel::SetShipStar(1, star, false);
     EXPECT_FALSE(star->gameObject().activeSelf());  // quality 0 has no star
+}
+
+// A top-level ship whose record still reports enhanced slots: the table has no
+// row above, so no step is added, and the ship page and the player card agree.
+TEST_F(DisplayHelpers, ATopLevelShipReportingEnhancedSlotsShowsItsLevelsPower) {
+    ShipOutsideDB::shipOutside.allSD[0].push_back({250, 0, 16, 8, 1070, 10});  // level 3, the top of quality 1
+    EXPECT_EQ(BasePanel::ShipPowerInstensify(0, 3), 0);
+    EXPECT_EQ(BasePanel::GetCurrentShipPower({true, true, false, false}, 0, 3), 1070);
+    EXPECT_EQ(BasePanel::GetCurrentShipPower({true, true, false, false}, 0, 3),
+              ClanWindowMag::GetCurrentShipPower({true, true, false, false}, 0, 3));
 }
 
 // A record at the top of the wire's range reads as a large number, never as a
