@@ -60,6 +60,8 @@ void InstallPlatformHooks() {
         f.score = p.score;
         f.arena = p.arena;
         f.isRookie = p.isRookie;
+        // The snapshot names the built ships with their levels.
+        for (const auto& [ship, level] : p.dock.GetShipsData()) f.ships.emplace_back(ship, level);
         return f;
     };
     BattleResultApply::playerGuideRecord = [](const Player& p, int level) {

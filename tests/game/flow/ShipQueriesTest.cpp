@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/GameCore.h"
+#include "game/PlatformHooks.h"
+#include "platform/AnalyticsReport.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/ShipOutside.h"
 #include "session/Player.h"
@@ -95,6 +97,16 @@ TEST_F(ShipQueries, ChangeControlStoresOnlyTheModeThatSteers) {
     }
     KeelhornFileMgr::Instance().SaveControlMode("0");  // a save file from before
     EXPECT_EQ(KeelhornFileMgr::Instance().GetControlModeNum(), 1);
+}
+
+// The login and offline reports carry the fleet: every built ship by its table
+// name with its level, as the analytics hook the client installs fills them.
+TEST_F(ShipQueries, TheLoginReportNamesEachBuiltShipWithItsLevel) {
+    InstallPlatformHooks();
+    core->pd->dock.ships[1].level = 3;
+    const AnalyticsReport::PlayerFacts f = AnalyticsReport::facts(*core->pd);
+    EXPECT_EQ(f.ships, (ReportParams{{"Harrow", "1"}, {"ketch", "3"}}));  // the unbuilt third ship is left out
+    AnalyticsReport::facts = nullptr;
 }
 
 }  // namespace
