@@ -640,6 +640,40 @@ TEST_F(CrewScreens, RecruitingAndDismissingOneCopyFromItsCard) {
     EXPECT_EQ(LabelText("PopCrewDeal/Bg/LabelObtained"), "X2");
 }
 
+// Recruiting from a card asks first only with the dust for it and below ten copies.
+TEST_F(CrewScreens, RecruitingFromACardNeedsTheDustAndRoomUnderTheLimit) {
+    OpenCrew(Unseated({{"crew_0_1", 1}}), 1);
+    Click("GridArchives/crew_0_1");
+    ui.Frames(1);
+    ASSERT_TRUE(widgets::UIDriver::Find("PopCrewDeal"));
+    const int price = ShipOutsideDB::shipOutside.crewPriceInfo.at(1).create;  // crew_0_1 is of level 1
+    struct Case {
+        int copies, dust;
+        const char* warning;  // none: the question opens
+    } cases[] = {
+        {1, price, nullptr},
+        {1, price - 1, "Not enough archives!"},
+        {9, price, nullptr},
+        {10, price, "Reach limit"},
+        {10, price - 1, "Not enough archives!"},  // the dust is told first
+    };
+    for (const Case& c : cases) {
+        player->item.crew["crew_0_1"] = c.copies;
+        player->dust = c.dust;
+        warnings.clear();
+        Tap("PopCrewDeal/Bg/BtnBuy");
+        const bool asked = widgets::UIDriver::Find("PopCrewConfirm") != nullptr;
+        EXPECT_EQ(asked, c.warning == nullptr) << c.copies << " copies, " << c.dust << " dust";
+        if (c.warning) EXPECT_EQ(warnings, std::vector<std::string>{c.warning}) << c.copies << " copies, " << c.dust << " dust";
+        else EXPECT_TRUE(warnings.empty());
+        if (asked) {
+            Key();  // closed unanswered: nothing is sent
+            ASSERT_FALSE(widgets::UIDriver::Find("PopCrewConfirm"));
+        }
+    }
+    EXPECT_EQ(Sent("createCrew"), 0);
+}
+
 // The recruit's and the dismissal's bursts play over the card for a moment on
 // purpose: the screen check reads the card's texts under them as meant.
 TEST_F(CrewScreens, TheDealBurstsOverTheCardAreMeant) {
