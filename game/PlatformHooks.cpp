@@ -62,6 +62,17 @@ void InstallPlatformHooks() {
         f.isRookie = p.isRookie;
         // The snapshot names the built ships with their levels.
         for (const auto& [ship, level] : p.dock.GetShipsData()) f.ships.emplace_back(ship, level);
+        // And the held chests, counted by quality under the lobby's chest names.
+        if (p.bonus) {
+            Bonus held;
+            for (const ResultChest& c : p.bonus->chests) {
+                Chest slot;
+                slot.quality = c.quality;
+                slot.empty = c.empty;
+                held.chests.push_back(slot);
+            }
+            for (const auto& [chest, count] : held.GetChestsData()) f.chests.emplace_back(chest, count);
+        }
         return f;
     };
     BattleResultApply::playerGuideRecord = [](const Player& p, int level) {

@@ -8,6 +8,7 @@
 #include "game/GameCore.h"
 #include "game/PlatformHooks.h"
 #include "platform/AnalyticsReport.h"
+#include "session/BattleResultApply.h"
 #include "core/KeelhornFileMgr.h"
 #include "core/ShipOutside.h"
 #include "session/Player.h"
@@ -106,6 +107,19 @@ TEST_F(ShipQueries, TheLoginReportNamesEachBuiltShipWithItsLevel) {
     core->pd->dock.ships[1].level = 3;
     const AnalyticsReport::PlayerFacts f = AnalyticsReport::facts(*core->pd);
     EXPECT_EQ(f.ships, (ReportParams{{"Harrow", "1"}, {"ketch", "3"}}));  // the unbuilt third ship is left out
+    EXPECT_TRUE(f.chests.empty());  // no chest slots yet
+    AnalyticsReport::facts = nullptr;
+}
+
+TEST_F(ShipQueries, TheLoginReportCountsTheHeldChestsByQuality) {
+    InstallPlatformHooks();
+    ShipOutsideDB::shipOutside.chestNames = {"wood", "silver", "gold"};
+    core->pd->bonus = ResultBonus::FromJson(nlohmann::json::parse(R"({"chests": [
+        {"quality": 2, "empty": false}, {"quality": 0, "empty": false}, {"quality": 2, "empty": false},
+        {"quality": 1, "empty": true}, {"quality": 7, "empty": false}]})"));
+    const AnalyticsReport::PlayerFacts f = AnalyticsReport::facts(*core->pd);
+    // Empty slots and a quality the table does not name are not counted.
+    EXPECT_EQ(f.chests, (ReportParams{{"wood", "1"}, {"gold", "2"}}));
     AnalyticsReport::facts = nullptr;
 }
 
