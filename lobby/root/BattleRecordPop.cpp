@@ -311,8 +311,9 @@ void BattleRecordPop::FillRow(engine::GameObject* row, const Replay& r) {
         Plain(Child(row, "ItemTop/LabelMap"), "");
         Plain(Child(row, "ItemTop/LabelMode"), "");
     }
-    Plain(Child(row, "ItemTop/LabelTeamA"), FontDB::GetGameModeTeamHint(r.gameMode, 1));
-    Plain(Child(row, "ItemTop/LabelTeamB"), FontDB::GetGameModeTeamHint(r.gameMode, 2));
+    // The sides' roles are English texts that the language tables translate.
+    Translated(Child(row, "ItemTop/LabelTeamA"), FontDB::GetGameModeTeamHint(r.gameMode, 1));
+    Translated(Child(row, "ItemTop/LabelTeamB"), FontDB::GetGameModeTeamHint(r.gameMode, 2));
     // A side the server left out shows as an empty one.
     static const ReplayTeam none;
     const ReplayTeam* teams[2] = {r.team1 ? r.team1.get() : &none, r.team2 ? r.team2.get() : &none};

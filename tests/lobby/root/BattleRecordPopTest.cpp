@@ -417,6 +417,29 @@ TEST_F(RecordList, TheModeAndTheResultReadInThePlayersLanguage) {
     EXPECT_EQ(LabelText(Row(0, "ItemTop/TableRegionA/LabelLegion")), "Legion 1");
 }
 
+// The sides' roles of an escort and an assault battle read in the player's
+// language too, as they do on the battle's own start banner.
+TEST_F(RecordList, TheSidesRolesReadInThePlayersLanguage) {
+    language["ESCORT THE PAYLOAD"] = "护送运输船";
+    language["STOP THE PAYLOAD"] = "阻止运输船";
+    language["ATTACK"] = "进攻";
+    language["DEFEND"] = "防守";
+    json page = Page(0, 3, 20, "v1");
+    page["replays"][0]["gameMode"] = 3;
+    page["replays"][1]["gameMode"] = 4;
+    Queue("listReplays", page);
+    ASSERT_TRUE(Open());
+    const struct {
+        int row;
+        const char* a;
+        const char* b;
+    } cases[] = {{0, "护送运输船", "阻止运输船"}, {1, "进攻", "防守"}, {2, "", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(LabelText(Row(c.row, "ItemTop/LabelTeamA")), c.a) << "row " << c.row;
+        EXPECT_EQ(LabelText(Row(c.row, "ItemTop/LabelTeamB")), c.b) << "row " << c.row;
+    }
+}
+
 }  // namespace
 
 namespace {
