@@ -560,11 +560,10 @@ void GameBattle::UpdateHud(bool replay, bool recordMode) {
             }
         }
         if (auto* m = batUI->battleMap.get()) {
+            // A late or returning player is marked in a replay as in the battle.
+            if (viWorld) m->AddShips(viWorld->GetAllShips());
             if (replay) m->UpdateReplayBattleMap(recordMode);
-            else {
-                if (viWorld) m->AddShips(viWorld->GetAllShips());
-                m->UpdateBattleMap();
-            }
+            else m->UpdateBattleMap();
         }
     }
     if (ShowFps::instance && GameConfig::GetSHOWPROFILER()) {

@@ -611,6 +611,38 @@ TEST_F(Replay, ShipLabelsShowWithinSightOfTheCameraAndRecordedChatStaysOff) {
     EXPECT_EQ(replay->GetLeavePlayerIds(), nullptr);
 }
 
+// A recorded player who leaves and comes back (or joins late) is on the replay's
+// map again, as in the battle itself.
+TEST_F(Replay, AShipThatJoinsDuringTheReplayIsOnTheMap) {
+    Start(Content(0));
+    for (int i = 0; i < 20 && replay->GetState() != BattleState::WAIT_FIRST_DYNGAMEINFO; ++i) Tick(1);
+    ASSERT_EQ(replay->GetState(), BattleState::WAIT_FIRST_DYNGAMEINFO);
+    Run();
+    Frames(0, 100);
+    Tick(60);
+    ASSERT_EQ(replay->GetState(), BattleState::RUN_GAME);
+    auto* map = Hub() ? Hub()->battleMap.get() : nullptr;
+    ASSERT_TRUE(map && map->isInit);
+    auto marks = [&](uint32_t id) {
+        return std::count_if(map->shipPoints.begin(), map->shipPoints.end(),
+                             [id](const BattleMap::MapShip& m) { return m.id == id; });
+    };
+    ASSERT_EQ(marks(1), 1);
+    EXPECT_TRUE(map->IsVisible(1));
+    auto* view = replay->GetViewWorld();
+    view->RemoveShipById(1);
+    Tick(2);
+    EXPECT_EQ(marks(1), 0);
+    EXPECT_FALSE(map->IsVisible(1));
+    view->AddPlayer(replay->GetRemoteWorld()->GetShipById(1));
+    Tick(2);
+    EXPECT_EQ(marks(1), 1);
+    // Shown once its view is alive again, as every live ship of a replay.
+    auto back = view->GetShipById(1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(map->IsVisible(1), !back->IsUIDead());
+}
+
 // The curves of the camera configuration shape the drag and the glide.
 TEST(ReplayCamera, TheConfigurationsCurvesShapeTheStepAndTheGlide) {
     engine::testkit::ScopedEngine eng;
