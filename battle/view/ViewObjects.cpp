@@ -442,6 +442,8 @@ std::vector<Vec2f> ViewPayloadObj::SampleRoute(const std::vector<Vec2f>& route, 
         out.push_back(route[static_cast<size_t>(next)]);
         at = next;
     }
+    // A checkpoint on the route's last point is sampled as that point.
+    if (n > 1 && checkpoint == n - 1) middle = static_cast<int>(out.size());
     if (n > 1) out.push_back(route[static_cast<size_t>(n - 1)]);
     return out;
 }

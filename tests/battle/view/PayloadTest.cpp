@@ -20,6 +20,15 @@ TEST(Route, SamplingStopsOnTheCheckpointAndEndsOnTheLastPoint) {
     EXPECT_EQ(middle, 0);
     EXPECT_EQ(s.front().x, 0.0f);
     EXPECT_EQ(s.back().x, 600.0f);
+    // A checkpoint on the last point is that point: the end marker, no middle one.
+    for (int last : {600, 550}) {
+        SCOPED_TRACE(last);
+        route.resize(static_cast<size_t>(last) + 1);
+        s = ViewPayloadObj::SampleRoute(route, last, middle);
+        ASSERT_FALSE(s.empty());
+        EXPECT_EQ(s.back().x, static_cast<float>(last));
+        EXPECT_EQ(middle, static_cast<int>(s.size()) - 1);
+    }
 }
 
 TEST(Route, TheLineHasOneQuadPerSegmentAndItsMarkers) {
