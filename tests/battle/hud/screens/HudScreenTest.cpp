@@ -1330,6 +1330,34 @@ TEST_F(HudTutorial, OnTheWayToThePointTheCameraTurnsTowardItForAMoment) {
     EXPECT_FALSE(g.LockFoothold());  // two seconds at most: the player's camera again
 }
 
+// A capture point behind the camera puts its marker on the bottom edge, its
+// arrow pointing down: on a phone as high as the HUD's design (1080), on a wide
+// one and on a tablet, the arrow stays on the screen.
+TEST_F(HudScreen, TheEdgeMarkersArrowStaysOnTheScreenAtTheBottomEdge) {
+    Start(GM_CapturePoint);
+    for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{2340, 1080}, std::pair{2048, 1536}}) {
+        SCOPED_TRACE(w);
+        engine::Screen::SetResolution(w, h);
+        auto f = std::make_shared<PB_WS_SC_Foothold>();
+        f->set_frame(static_cast<uint32_t>(battle->GetRemoteWorld()->GetFrame() + 1));
+        f->set_id(1);
+        f->set_name("A");
+        f->set_pos_x(0);
+        f->set_pos_y(-400);  // behind the own ship, which faces along +y
+        f->set_radian(15);
+        f->set_full(100);
+        battle->AddFoothold(f);
+        ui.Seconds(1.0);
+        auto* arrow = widgets::UIDriver::Find("FriendBase/Arrow/ArrowSprite");
+        ASSERT_TRUE(arrow && arrow->activeInHierarchy()) << Screen();
+        auto* base = widgets::UIDriver::Find("FriendBase");
+        ASSERT_TRUE(base);
+        EXPECT_LT(widgets::EventSystem::WorldToScreen(base->transform().position()).y, h / 2.0f);
+        for (const auto& finding : CheckGameScreen())
+            EXPECT_EQ(finding.path.find("FriendBase"), std::string::npos) << finding.Line();
+    }
+}
+
 // The final board's button reads the player's language: "OK" is the table's
 // text, as on every other dialog, not the English key on a Chinese screen.
 TEST_F(HudScreen, TheFinalBoardsButtonReadsThePlayersLanguage) {
