@@ -269,7 +269,8 @@ void BattleMap::AddShips(const std::vector<std::shared_ptr<ViewShipObj>>& ships)
         const uint32_t id = v->GetId();
         const bool marked = (i < shipPoints.size() && shipPoints[i].id == id) ||
                             std::any_of(shipPoints.begin(), shipPoints.end(), [id](const MapShip& m) { return m.id == id; });
-        if (!marked) AddShipMark(v, nullptr);
+        // The own (in a replay, the shown) ship coming back is marked as the own one again.
+        if (!marked) AddShipMark(v, selfShip.lock());
     }
 }
 

@@ -73,7 +73,7 @@ public:
 
     void InitBattleMap(const std::vector<std::shared_ptr<ViewShipObj>>& ships, const std::shared_ptr<PhysicsShipObj>& playerShip,
                        all_msg::TEAM_TYPE selfTeam, const MapInfo* map, all_msg::GAME_MODE mode, bool replayMode);
-    // Ships that joined after the set-up get their marker (the own ship has had one since the set-up).
+    // Ships that joined after the set-up get their marker (the own ship's again as the own one).
     void AddShips(const std::vector<std::shared_ptr<ViewShipObj>>& ships);
     void UpdateBattleMap();
     void UpdateReplayBattleMap(bool recordMode);

@@ -641,6 +641,19 @@ TEST_F(Replay, AShipThatJoinsDuringTheReplayIsOnTheMap) {
     auto back = view->GetShipById(1);
     ASSERT_TRUE(back);
     EXPECT_EQ(map->IsVisible(1), !back->IsUIDead());
+    // The shown player's ship comes back as the shown one: white, over the others.
+    const uint32_t shown = replay->selfId;
+    view->RemoveShipById(static_cast<int>(shown));
+    Tick(2);
+    view->AddPlayer(replay->GetRemoteWorld()->GetShipById(static_cast<int>(shown)));
+    Tick(2);
+    ASSERT_EQ(marks(shown), 1);
+    for (const auto& m : map->shipPoints)
+        if (m.id == shown) {
+            ASSERT_TRUE(m.point);
+            EXPECT_EQ(m.point->color, (engine::Color{1, 1, 1, 1}));
+            EXPECT_EQ(m.point->depth, map->baseDepth + 2);
+        }
 }
 
 // The curves of the camera configuration shape the drag and the glide.
