@@ -9,6 +9,7 @@
 #include "session/MasterSeam.h"
 #include "session/OutsiderIO.h"
 #include "session/Player.h"
+#include "widgets/Label.h"
 #include "session/PlayerSession.h"
 #include "ui/LocalizedLabel.h"
 #include "ui/WrapList.h"
@@ -117,8 +118,9 @@ void SelectChallengePop::BindItem(engine::GameObject* item, int row) {
         const std::string id = c->id, name = c->name;
         p->selectLegionId = id;
         p->selectLegionName = name;
+        // The question is marked up: another legion's name stands in it as written.
         MasterSeam::ShowConfirm("MAIL_DELETE",
-                                UIServices::Format(UIServices::Translate("CHALLENGE_REMOVE_TIPS"), {name}), [self, id] {
+                                UIServices::Format(UIServices::Translate("CHALLENGE_REMOVE_TIPS"), {widgets::Label::EscapeSymbols(name)}), [self, id] {
             Player* m = PlayerSession::player.get();
             if (!m) return;
             OutsiderIO::RemoveChallengeMsg([self, id](std::shared_ptr<ChallengeRes> res) {

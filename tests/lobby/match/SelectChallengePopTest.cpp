@@ -24,6 +24,7 @@
 #include "tests/ui/ShellFixture.h"
 #include "tests/lobby/match/ListDrag.h"
 #include "widgets/Driver.h"
+#include "widgets/Label.h"
 #include "widgets/Panel.h"
 
 namespace {
@@ -35,6 +36,7 @@ struct ChallengeList : ShellFixture {
     StubLobby lobby;
     std::vector<std::string> tips;
     MasterSeam::Action confirm;
+    std::string confirmText;
     int entered = 0;
     SelectChallengePop* pop = nullptr;
 
@@ -45,7 +47,8 @@ struct ChallengeList : ShellFixture {
         me->job = 3;  // the commander
         PlayerSession::player = me;
         lobby.Install();
-        MasterSeam::showConfirm = [this](const std::string&, const std::string&, MasterSeam::Action ac) {
+        MasterSeam::showConfirm = [this](const std::string&, const std::string& text, MasterSeam::Action ac) {
+            confirmText = text;
             confirm = std::move(ac);
         };
         TextTool::warnTipShow = [this](engine::GameObject*, const std::string& key, const std::vector<std::string>&) {
@@ -105,6 +108,20 @@ TEST_F(ChallengeList, RemovingTheLastShowsTheEmptyPrompt) {
     Remove(0);
     EXPECT_EQ(Items(), 0);
     EXPECT_TRUE(widgets::UIDriver::TextVisible("Nobody yet"));
+}
+
+TEST_F(ChallengeList, TheRemovalQuestionShowsALegionsNameAsWritten) {
+    language["CHALLENGE_REMOVE_TIPS"] = "Remove {0} from the challenge list?";
+    pop = SelectChallengePop::Open(panelGo);
+    ASSERT_TRUE(pop);
+    pop->Show(nullptr, [this] { ++entered; });
+    ui.Frames(2);
+    ASSERT_TRUE(lobby.Reply("listChallenges", {{"success", true}, {"clans", json::array({{{"id", "c0"}, {"name", "[FF0000]Red"}}})}}));
+    ui.Frames(1);
+    ASSERT_TRUE(ui.Tap("Grid/0/BtnDelete"));
+    ASSERT_TRUE(confirm);
+    EXPECT_EQ(confirmText, "Remove [[]FF0000]Red from the challenge list?");
+    EXPECT_EQ(widgets::Label::StripMarkup(confirmText), "Remove [FF0000]Red from the challenge list?");
 }
 
 TEST_F(ChallengeList, WithoutTheRankRemovalIsRefusedButTheChallengeIsSent) {
