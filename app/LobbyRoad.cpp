@@ -39,6 +39,7 @@ bool ApplyLobbyOptions(const LobbyOptions& o) {
         // The channel follows the bundle id the device reports.
         HostDevice::Current().bundleId = GameConfig::BuildSettings().googlePlayBundleId;
         HostActivity::storeAccount = o.storeAccount;
+        HostActivity::storeSignIn = o.storeSignIn;
     }
     if (o.printRoad) {
         auto print = [](const char* who) {

@@ -12,6 +12,9 @@ struct LobbyOptions {
     // Set: the host plays the store channel, signed in as this account; its
     // store pays with the sandbox lobby's test receipts.
     std::string storeAccount;
+    // Set (with storeAccount): the store channel's platform sign-in reports
+    // this platform account id.
+    std::string storeSignIn;
 };
 
 // Applies the settings; false (with a message on stderr) when one is unusable.

@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
     app.add_option("--store-account", lobby.storeAccount,
                    "play the store channel signed in as this account; the store pays with the sandbox lobby's "
                    "test receipts (default: the test channel, which has no store)");
+    app.add_option("--store-signin", lobby.storeSignIn,
+                   "with --store-account: the store's platform sign-in reports this platform account id");
     app.add_flag("--print-road", lobby.printRoad, "print the lobby road: version check, requests, push events, what the host is handed");
     std::string rudder;
     app.add_option("--rudder", rudder, "store the steering control first, as the settings do: arrows or wheel")

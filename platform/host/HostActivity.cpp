@@ -39,8 +39,9 @@ std::string HostActivity::Call(const std::string& method, std::vector<std::strin
         } else if (method == "pay" && activityCalls.back().args.size() == 6) {
             // The store's own purchase (the overseas store's "pay" has two arguments).
             Pay(activityCalls.back().args[1]);
-        } else if (method == "signIn" && storeProducts) {
-            AnswerPrices();
+        } else if (method == "signIn") {
+            if (storeProducts) AnswerPrices();
+            if (!storeSignIn.empty()) SendOrder({"SDK_Login_Success", storeSignIn});
         }
         if (method == "finishTransaction" && !activityCalls.back().args.empty()) {
             const std::string token = activityCalls.back().args[0];

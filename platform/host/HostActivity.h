@@ -44,6 +44,10 @@ public:
     // setting): when set, the channel's sign-in ("init") answers it as logged
     // in. Empty: whoever plays the channel answers.
     static inline std::string storeAccount;
+    // The platform account the store channel's "signIn" reports as signed in
+    // (the executable's setting): answered as "SDK_Login_Success" with it.
+    // Empty: the sign-in reports no account.
+    static inline std::string storeSignIn;
     // The products the store sells, with the shop table's price of each (the
     // store prices them in its own currency). Filled above the platform; the
     // store channel's "signIn" answers "IAPSuccess" with the store's prices.

@@ -56,6 +56,7 @@ struct Bridge : ::testing::Test {
         AndroidProxy::roleFacts = nullptr;
         AndroidProxy::enable = true;
         HostActivity::storeAccount.clear();
+        HostActivity::storeSignIn.clear();
         ChannelSettings::Current() = {};
         YJSDK::CP_LOGIN_CHECK_URL.clear();
         GameConfig::GAME_CHANNEL = GameChannel::TEST;
@@ -203,6 +204,17 @@ TEST_F(Bridge, TheHostsOwnStoreAccountAnswersTheStoreSignIn) {
     EXPECT_EQ(Host().CountActivity("init"), 1);
     EXPECT_EQ(logins, 1);
     EXPECT_EQ(Proxy().sdkId, "desk-1");
+
+    // The platform sign-in after the lobby login reports the host's platform account, when it has one.
+    for (const std::string platformId : {"", "gp-desk"}) {
+        SCOPED_TRACE(platformId);
+        HostActivity::storeSignIn = platformId;
+        std::string signedIn = "none";
+        NativeMgr::Instance().InitIap([&](const std::string& id) { signedIn = id; }, [] {}, "com.keelhorn.gp");
+        Frames();
+        EXPECT_EQ(signedIn, platformId.empty() ? "none" : platformId);
+    }
+    HostActivity::storeSignIn.clear();
 }
 
 TEST_F(Bridge, AFailedLoginIsOfferedAgainAfterADelayThatGrows) {
