@@ -231,10 +231,13 @@ engine::Routine LoadScene::ProgressRoutine() {
         SetProgress(progress_ + 0.01f);
         co_await engine::NextFrame{};
     }
-    // 7. Hand over, once a notice held for this screen is answered: the next scene would
-    // open its own windows under it.
+    // 7. Hand over, once a notice held for this screen and every dialog raised on it
+    // (an offer of the account bound to the platform sign-in, say) is answered: the
+    // next scene would open its own windows under it, and an answer that leaves this
+    // account would tear that scene down again.
     phase_ = "notice";
-    for (BaseDailog* d; (d = heldNotice_.get()) && !d->gameObject().destroyPending() && d->gameObject().activeSelf();)
+    for (BaseDailog* d; ((d = heldNotice_.get()) && !d->gameObject().destroyPending() && d->gameObject().activeSelf()) ||
+                        !TipTools::dialogs.empty();)
         co_await engine::WaitForSecondsRealtime(0.1f);
     phase_ = "handover";
     GameCore::Instance().ScreenShoot();

@@ -246,6 +246,36 @@ TEST_F(Loading, ARestartWhileTheLobbyWaitsBehindTheBarLetsTheNextPassReachTheLob
     EXPECT_GT(TickUntil([] { return Active() == "NewOutside"; }, 30.0), 0);
 }
 
+// The platform sign-in at login may offer the account bound to it while this
+// screen is up: the lobby waits for the answers (the offer and its warning), and
+// appears only once the player chose to stay.
+TEST_F(Loading, AnAccountOfferedDuringTheLoginWaitsForItsAnswersBeforeTheLobby) {
+    struct Case {
+        const char* name;
+        std::vector<bool> yes;  // the answers in turn: YES or NO
+    };
+    for (const Case& c : {Case{"declined", {false}}, Case{"warned, then declined", {true, false}}}) {
+        SCOPED_TRACE(c.name);
+        LoginPass();
+        auto other = std::make_shared<Player>();
+        other->id = "p-2";
+        other->name = "Bea";
+        GameCore::Instance().TipChangeGameCenter(other);
+        GameCore::Instance().ReadyToMainMenu();
+        for (bool yes : c.yes) {
+            EXPECT_LT(TickUntil([] { return Active() == "NewOutside"; }, 12.0), 0);
+            ASSERT_EQ(TipTools::dialogs.size(), 1u);
+            BaseDailog* box = TipTools::dialogs.back().box.get();
+            ASSERT_TRUE(box);
+            engine::GameObject* button = (yes ? box->btnRetry : box->btnCancel).get();
+            ASSERT_TRUE(button);
+            box->procTouchUp(button);
+        }
+        EXPECT_GT(TickUntil([] { return Active() == "NewOutside"; }, 12.0), 0);
+        EXPECT_TRUE(TipTools::dialogs.empty());
+    }
+}
+
 TEST_F(Loading, AServerFullDialogSendsANewPlayerBackToTheBootScene) {
     GameCore::Instance().pd->arena = 0;
     GameCore::Instance().pd->level = 0;
