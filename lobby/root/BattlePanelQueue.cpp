@@ -44,10 +44,12 @@ engine::Routine BattlePanel::WaitBusy(bool* flag, engine::Ref<engine::GameObject
 
 // A pop-up opened while the loading mask or indicator is up lies dimmed under
 // it, out of reach, until the answer comes (the store orders' check of the
-// lobby's opening, a slow reply): it opens once nothing blocks. Every wait on
-// an answer ends, in the answer, its time-out or its dialog.
+// lobby's opening, a slow reply); so does one opened under a dialog that asks
+// the player something (the offer of the account bound to the platform
+// sign-in): it opens once nothing blocks. Every wait on an answer ends, in the
+// answer, its time-out or its dialog, and every dialog in the player's answer.
 engine::Routine BattlePanel::WaitAnswers() {
-    while (TipTools::Waiting()) co_await engine::WaitForEndOfFrame{};
+    while (TipTools::Waiting() || !TipTools::dialogs.empty()) co_await engine::WaitForEndOfFrame{};
 }
 
 engine::Routine BattlePanel::WaitBusy2(bool* a, engine::Ref<engine::GameObject> popA, bool* b,

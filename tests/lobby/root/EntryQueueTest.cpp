@@ -17,6 +17,7 @@
 #include "lobby/root/MasterControl.h"
 #include "session/LobbyMarks.h"
 #include "session/Player.h"
+#include "ui/TipTools.h"
 #include "lobby/shop/FestivalPop.h"
 #include "lobby/shop/SignPop.h"
 #include "tests/lobby/root/LobbyFixture.h"
@@ -232,6 +233,26 @@ TEST_F(EntryQueue, ADuePopUpWaitsForTheLobbysOpeningMaskToGo) {
         CloseNext(c.pop);
         holdPaths.clear();
     }
+}
+
+// A modal dialog up as the lobby opens (the offer of the account bound to the
+// platform sign-in, answered late under a slow lobby) holds the due pop-up
+// back until it is answered: opened under its backdrop, no finger reaches it.
+TEST_F(EntryQueue, ADuePopUpWaitsForAnOpenDialogsAnswer) {
+    json p = Profile();
+    p["daily"]["checkin"]["active"] = true;
+    BattlePanelMarks::isLogin = true;
+    int declined = 0;
+    TipTools::ShowDailog("Load Commander?", "CHANGE_GAMECENTER", true, [] {}, [&] { ++declined; }, nullptr, false,
+                         true, {"Bea", "Arena"});
+    OpenLobby(p);
+    ui.Seconds(3);
+    EXPECT_FALSE(Up("SignPop"));
+    ASSERT_TRUE(ui.Tap("Dailog/SpriteBg/BtnCancel"));
+    EXPECT_EQ(declined, 1);
+    ui.Seconds(0.5);
+    EXPECT_TRUE(Up("SignPop"));
+    CloseNext("SignPop");
 }
 
 }  // namespace
