@@ -231,14 +231,18 @@ engine::Routine LoadScene::ProgressRoutine() {
         SetProgress(progress_ + 0.01f);
         co_await engine::NextFrame{};
     }
-    // 7. Hand over, once a notice held for this screen and every dialog raised on it
-    // (an offer of the account bound to the platform sign-in, say) is answered: the
-    // next scene would open its own windows under it, and an answer that leaves this
-    // account would tear that scene down again.
+    // 7. Hand over, once a notice held for this screen is answered, and on the way to
+    // the lobby every dialog raised on it too (an offer of the account bound to the
+    // platform sign-in, say): the lobby would open its own windows under it, and an
+    // answer that leaves this account would tear it down again. A battle goes on on
+    // the server: its scene does not wait.
     phase_ = "notice";
-    for (BaseDailog* d; ((d = heldNotice_.get()) && !d->gameObject().destroyPending() && d->gameObject().activeSelf()) ||
-                        !TipTools::dialogs.empty();)
-        co_await engine::WaitForSecondsRealtime(0.1f);
+    auto held = [this] {
+        BaseDailog* d = heldNotice_.get();
+        if (d && !d->gameObject().destroyPending() && d->gameObject().activeSelf()) return true;
+        return forwardSceneName == LOBBY_SCENE && !TipTools::dialogs.empty();
+    };
+    while (held()) co_await engine::WaitForSecondsRealtime(0.1f);
     phase_ = "handover";
     GameCore::Instance().ScreenShoot();
     TextTool::Instance().Clear();
@@ -309,7 +313,7 @@ void LoadScene::ConnectToBattle() {
 
 void LoadScene::MatchResult(const std::string& answer, int) {
     if (answer == "END") {
-        forwardSceneName = "NewOutside";
+        forwardSceneName = LOBBY_SCENE;
         if (!isOnMatch) {
             ContinueForward();
         } else {

@@ -50,6 +50,7 @@ public:
     static constexpr const char* BG_TEXTURE = "TextureBg/login_main";
     static constexpr const char* LOGO_CH = "TextureBg/gamelogo_ch";
     static constexpr const char* LOGO_EN = "TextureBg/gamelogo_en";
+    static constexpr const char* LOBBY_SCENE = "NewOutside";
     static constexpr const char* PANEL_SEARCH = "OutsiderPrefab/PanelSearch";
     static constexpr const char* SERVER_FULL = "battle is full. please try again later.";
     static constexpr const char* LOGIN_FAILED = "Login Failed";

@@ -274,6 +274,18 @@ TEST_F(Loading, AnAccountOfferedDuringTheLoginWaitsForItsAnswersBeforeTheLobby) 
         EXPECT_GT(TickUntil([] { return Active() == "NewOutside"; }, 12.0), 0);
         EXPECT_TRUE(TipTools::dialogs.empty());
     }
+
+    // A battle scene does not wait: the battle goes on on the server.
+    engine::SceneManager::RegisterScene("battelSea_3", json{{"objects", json::array()}});
+    LoginPass();
+    LoadScene::forwardSceneName = "battelSea_3";
+    LoadScene::canForward = true;
+    auto other = std::make_shared<Player>();
+    other->id = "p-2";
+    GameCore::Instance().TipChangeGameCenter(other);
+    GameCore::Instance().ReadyToMainMenu();
+    EXPECT_GT(TickUntil([] { return Active() == "battelSea_3"; }, 12.0), 0);
+    EXPECT_EQ(TipTools::dialogs.size(), 1u);
 }
 
 TEST_F(Loading, AServerFullDialogSendsANewPlayerBackToTheBootScene) {
