@@ -31,7 +31,8 @@ class BootTwice : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fs::exists(exe)) GTEST_SKIP() << "no keelhorn executable at " << exe;
-        ASSERT_TRUE(sb.Ok()) << sb.Error();
+        sb = std::make_unique<testing_support::Sandbox>(SandboxArgs());
+        ASSERT_TRUE(sb->Ok()) << sb->Error();
         fs::remove_all(base);
         fs::create_directories(base);
     }
@@ -43,18 +44,20 @@ protected:
     }
     // One start on base/folder with the script; `shellFirst` runs in the same shell before it.
     // The output ends with the exit status as "exit=N".
-    std::string Boot(const std::string& folder, const fs::path& script, const std::string& shellFirst = "") const {
+    std::string Boot(const std::string& folder, const fs::path& script, const std::string& shellFirst = "",
+                     const std::string& args = "") const {
         const fs::path data = base / folder;
         fs::create_directories(data);
-        const std::string url = sb.Info()["lobby"]["url"].get<std::string>();
-        const std::string ca = sb.Info()["lobby"]["caFile"].get<std::string>();
+        const std::string url = sb->Info()["lobby"]["url"].get<std::string>();
+        const std::string ca = sb->Info()["lobby"]["caFile"].get<std::string>();
         return RunCommand("sh -c \"" + shellFirst + "'" + exe.string() + "' --data '" + data.string() +
                           "' --seconds 60 --log-level warning --version-server '" + url + "' --ca-file '" + ca +
-                          "' --ui-script '" + script.string() + "' 2>&1; echo exit=\\$?\"");
+                          "' " + args + " --ui-script '" + script.string() + "' 2>&1; echo exit=\\$?\"");
     }
 
     const fs::path exe = fs::current_path() / "app" / "keelhorn";
-    testing_support::Sandbox sb{{"--only", "lobby"}};
+    virtual std::vector<std::string> SandboxArgs() const { return {"--only", "lobby"}; }
+    std::unique_ptr<testing_support::Sandbox> sb;
     const fs::path base = fs::temp_directory_path() /
                           ("kh-folder-" + std::to_string(::getpid()) + "-" +
                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -97,6 +100,44 @@ TEST_F(BootTwice, ADownloadMeetingTheFileSizeLimitIsAFailedDownloadNotACrash) {
     EXPECT_FALSE(OwnName(again).empty()) << Tail(again);
     EXPECT_TRUE(fs::exists(data / "data" / "configs"));
     EXPECT_TRUE(fs::exists(data / "fileList"));
+}
+
+// Two phones signed in to one platform account: the first binds it to its game account; the
+// second, a new guest, is offered that account during its login. The offer is answered on the
+// loading screen: the lobby, with its sign-in pop-up, opens only once it is declined (under the
+// offer it opened beneath its backdrop, out of reach), and taking it logs in to the bound account.
+// Players past the tutorial, whose lobby opens the sign-in pop-up at login.
+struct BootTwiceSeasoned : BootTwice {
+    std::vector<std::string> SandboxArgs() const override { return {"--only", "lobby", "--lobby-arena", "1"}; }
+};
+
+TEST_F(BootTwiceSeasoned, APlatformAccountBoundElsewhereIsOfferedOnTheLoadingScreen) {
+    const fs::path lobby = Script("lobby.ui", "wait-for ContainerBattle 40\nwait 1\nsnapshot lobby\nquit\n");
+    const std::string first = Boot("one", lobby, "", "--store-account Ann --store-signin G7");
+    const std::string bound = OwnName(first);
+    ASSERT_FALSE(bound.empty()) << Tail(first);
+    ASSERT_NE(first.find("exit=0"), std::string::npos) << Tail(first);
+
+    struct Case {
+        const char* folder;
+        const char* answers;  // the taps after the offer
+        bool sameAccount;
+    };
+    for (const Case c : {Case{"two", "tap Dailog/SpriteBg/BtnCancel\n", false},
+                         Case{"three",
+                              "tap Dailog/SpriteBg/BtnRetry\nwait-text \"Continue?\" 10\nwait 1\n"
+                              "tap Dailog/SpriteBg/BtnRetry\nwait-for LoadScene 20\n",
+                              true}}) {
+        SCOPED_TRACE(c.folder);
+        const fs::path offered = Script(std::string(c.folder) + ".ui",
+                                        std::string("wait-text \"Load Commander?\" 40\nwait 8\ncheck-screen\n") +
+                                            c.answers + "wait-for ContainerBattle 40\nwait 3\nsnapshot lobby\nquit\n");
+        const std::string out = Boot(c.folder, offered, "", "--store-account Bob --store-signin G7");
+        EXPECT_NE(out.find("exit=0"), std::string::npos) << Tail(out);
+        const std::string name = OwnName(out);
+        ASSERT_FALSE(name.empty()) << Tail(out);
+        EXPECT_EQ(name == bound, c.sameAccount) << name << " / " << bound;
+    }
 }
 
 }  // namespace
