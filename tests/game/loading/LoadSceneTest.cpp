@@ -288,6 +288,55 @@ TEST_F(Loading, AnAccountOfferedDuringTheLoginWaitsForItsAnswersBeforeTheLobby) 
     EXPECT_EQ(TipTools::dialogs.size(), 1u);
 }
 
+// A finger's answer comes inside a frame, before the screen's routines run.
+struct AnswerInUpdate : engine::Component {
+    std::function<void()> answer;
+    void Update() override {
+        if (auto a = std::move(answer)) {
+            answer = nullptr;
+            a();
+        }
+    }
+};
+
+// Taking the offer logs in again from a new loading screen, asked for by the
+// answer itself: the old screen, whose lobby waited for that answer, does not
+// hand over in the same frame.
+TEST_F(Loading, TakingTheOfferedAccountRestartsFromANewLoadingScreenNotTheLobby) {
+    LoginPass();
+    auto other = std::make_shared<Player>();
+    other->id = "p-2";
+    other->name = "Bea";
+    GameCore::Instance().TipChangeGameCenter(other);
+    GameCore::Instance().ReadyToMainMenu();
+    // The answering frame is long: the screen looks at the dialogs on it.
+    constexpr double kFrame = 0.25;
+    for (int answer = 0; answer < 2; ++answer) {
+        EXPECT_LT(TickUntil([] { return Active() == "NewOutside"; }, 12.0), 0);
+        ASSERT_EQ(TipTools::dialogs.size(), 1u);
+        BaseDailog* box = TipTools::dialogs.back().box.get();
+        ASSERT_TRUE(box && box->btnRetry);
+        engine::Ref<BaseDailog> boxRef(box);
+        engine::Ref<engine::GameObject> yes(box->btnRetry.get());
+        auto* o = engine::GameObject::Create("Finger");
+        engine::SceneManager::DontDestroyOnLoad(o);
+        o->AddComponent<AnswerInUpdate>()->answer = [boxRef, yes] {
+            if (boxRef && yes) boxRef->procTouchUp(yes.get());
+        };
+        ASSERT_TRUE(Screen());
+        EXPECT_GE(Screen()->progress(), 0.99f);  // filled, held for the answer
+        Tick(kFrame);
+        engine::DestroyImmediate(o);
+        if (answer == 1) {
+            // The restart's screen stands in place of the old one, and no lobby came.
+            EXPECT_EQ(Active(), "NewLoading");
+            ASSERT_TRUE(Screen());
+            EXPECT_LT(Screen()->progress(), 0.5f);
+        }
+    }
+    EXPECT_LT(TickUntil([] { return Active() == "NewOutside"; }, 2.0, kFrame), 0);
+}
+
 TEST_F(Loading, AServerFullDialogSendsANewPlayerBackToTheBootScene) {
     GameCore::Instance().pd->arena = 0;
     GameCore::Instance().pd->level = 0;
