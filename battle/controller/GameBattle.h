@@ -219,6 +219,8 @@ public:
     virtual void InitViewWorld();
     virtual void SetRemoteWorldDelegate();
     virtual void ActiveViewPlayer(const ShipPtr& ship, float camAng, const ReloadList& reloads);
+    // A ship that joined the world after the view was built gets its view.
+    void ShowJoinedShip(const ShipPtr& ship);
     virtual all_msg::PB_WS_UserCmd InitUserCmd();
     virtual void ShowOverResult();
     // Where the end's pop-ups open: the HUD's parent (null without a HUD).

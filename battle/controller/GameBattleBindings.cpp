@@ -77,6 +77,13 @@ void GameBattle::AddBulletToView(const all_msg::PB_WS_FireCmd& cmd, const ShipPt
     if (viWorld) viWorld->AddBullet(cmd, ship, delay);
 }
 
+// A player who logs in while the battle runs (back after leaving the world)
+// has no ship yet when his record arrives, so the record cannot hand it to the
+// view; the world's activation of it can.
+void GameBattle::ShowJoinedShip(const ShipPtr& ship) {
+    if (viWorld && ship && !viWorld->GetShipById(static_cast<int>(ship->GetId()))) viWorld->AddPlayer(ship);
+}
+
 void GameBattle::ActiveViewPlayer(const ShipPtr& ship, float camAng, const ReloadList& reloads) {
     Applied("ActiveViewPlayer");
     if (!ship) return;
@@ -87,6 +94,7 @@ void GameBattle::ActiveViewPlayer(const ShipPtr& ship, float camAng, const Reloa
         if (ship->GetId() == OwnViewId()) isStart = true;
         return;
     }
+    ShowJoinedShip(ship);
     if (!ship->IsDead()) viWorld->ActivePlayer(ship, camAng, reloads, remoteWorld->GetFrame());
     if (ship->GetId() != OwnViewId()) return;
     isStart = true;

@@ -285,5 +285,35 @@ TEST_F(Bindings, TheEscortPanelFollowsThePayloadView) {
     EXPECT_GT(parted, 0);
 }
 
+TEST_F(Bindings, APlayerWhoLeftTheWorldAndLogsInAgainIsShownOnceMore) {
+    Match();
+    Run();
+    auto* w = battle->GetRemoteWorld();
+    auto* view = battle->GetViewWorld();
+    ASSERT_TRUE(view->GetShipById(3));
+    battle->AddPlayerStates(worldtest::Status(3, OFFLINE_PLAYER_STATUS, 1));
+    Frames(0, 3);
+    Tick(10);
+    ASSERT_GE(w->GetFrame(), 2);
+    ASSERT_FALSE(w->GetShipById(3));
+    EXPECT_FALSE(view->GetShipById(3));
+    // His login arrives ahead of its frame, while the world has no ship of his.
+    const int at = w->GetFrame() + 2;
+    auto login = worldtest::Player(3, TEAM_2, false);
+    login->set_status(LOGIN_PLAYER_STATUS);
+    login->set_frame(static_cast<uint32_t>(at));
+    battle->AddPlayerStates(login);
+    battle->AddPlayerStates(ActiveStatus(3, at + 1, 90.0f, 0.0f));
+    Frames(3, at + 4);
+    Tick(20);
+    ASSERT_GT(w->GetFrame(), at + 1);
+    ASSERT_TRUE(w->GetShipById(3));
+    auto shown = view->GetShipById(3);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Ship(), w->GetShipById(3));
+    // The ships that never left are there once each.
+    EXPECT_EQ(view->GetAllShips().size(), 4u);
+}
+
 }  // namespace
 }  // namespace battletest
