@@ -551,6 +551,7 @@ void GameReplay::ActiveViewPlayer(const ShipPtr& ship, float camAng, const Reloa
         if (ship->GetId() == selfId) isStart = true;
         return;
     }
+    ShowJoinedShip(ship);
     if (!ship->IsDead()) viWorld->ActivePlayer(ship, camAng, reloads, remoteWorld->GetFrame());
     if (ship->GetId() != selfId) return;
     isStart = true;

@@ -364,6 +364,41 @@ TEST_F(Replay, ThePlaceholderShipIsNeitherSteppedNorShownAndEveryShipFollowsItsC
     EXPECT_EQ(link.ids, std::vector<int>{MT_PB_WS_CS_StartGame});  // goes nowhere else
 }
 
+TEST_F(Replay, ARecordedPlayerWhoLeftTheWorldAndLogsInAgainIsShownOnceMore) {
+    Start(Content(0));
+    for (int i = 0; i < 20 && replay->GetState() != BattleState::WAIT_FIRST_DYNGAMEINFO; ++i) Tick(1);
+    ASSERT_EQ(replay->GetState(), BattleState::WAIT_FIRST_DYNGAMEINFO);
+    for (uint32_t id = 1; id <= 4; ++id) battle->AddPlayerStates(ActiveStatus(id, 0, 40.0f * id, 0.0f));
+    auto dyn = std::make_shared<PB_WS_SC_DynamicGameInfo>();
+    battle->StartRun(dyn);
+    auto* world = replay->GetRemoteWorld();
+    auto* view = replay->GetViewWorld();
+    ASSERT_TRUE(view->GetShipById(4));
+    auto frames = [&](int from, int to) {
+        for (int f = from; f < to; ++f)
+            battle->AddActions(Batch(f, {Cmd(1, 0, 0), Cmd(2, 0, 0), Cmd(3, 0, 0), Cmd(4, 0, 0)}));
+    };
+    battle->AddPlayerStates(worldtest::Status(4, OFFLINE_PLAYER_STATUS, 1));
+    frames(0, 3);
+    Tick(10);
+    ASSERT_GE(world->GetFrame(), 2);
+    ASSERT_FALSE(world->GetShipById(4));
+    EXPECT_FALSE(view->GetShipById(4));
+    const int at = world->GetFrame() + 2;
+    auto login = worldtest::Player(4, TEAM_2, false);
+    login->set_status(LOGIN_PLAYER_STATUS);
+    login->set_frame(static_cast<uint32_t>(at));
+    battle->AddPlayerStates(login);
+    battle->AddPlayerStates(ActiveStatus(4, at + 1, 90.0f, 0.0f));
+    frames(3, at + 4);
+    Tick(20);
+    ASSERT_GT(world->GetFrame(), at + 1);
+    ASSERT_TRUE(world->GetShipById(4));
+    auto shown = view->GetShipById(4);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->Ship(), world->GetShipById(4));
+}
+
 TEST_F(Replay, AReplayWhoseFramesRunOutEndsWithTheScoreBoard) {
     Start(Content(0));
     for (int i = 0; i < 20 && replay->GetState() != BattleState::WAIT_FIRST_DYNGAMEINFO; ++i) Tick(1);
