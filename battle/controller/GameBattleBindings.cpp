@@ -230,7 +230,12 @@ void GameBattle::ShowDangerNum(int victim, int attacker, int count, Vec2f point,
         batUI->ShowKillName(v->GetNickName(), rate, reward);
 }
 
-void GameBattle::ShowWarning(bool, float, const ShipPtr&) {}
+void GameBattle::ShowWarning(bool on, float seconds, const ShipPtr& ship) {
+    if (!batUI || !remoteWorld || !ship || ship != remoteWorld->GetPlayerShip()) return;
+    Applied("ShowWarning");
+    if (on) batUI->ShowWarning(seconds);
+    else batUI->DisWarning();
+}
 
 void GameBattle::AddTorpedoToView(const TorpedoPtr& torpedo, Vec2f pos, float ang, const ShipPtr& launcher) {
     Applied("AddTorpedoToView");

@@ -64,6 +64,7 @@ engine::Routine BatUISource::StartRoutine() {
 }
 
 void BatUISource::Update() {
+    RunWarning();
     tempTime += engine::Time::deltaTime();
     if (tempTime > 2.0f) {
         tempTime = 0.0f;
@@ -418,7 +419,7 @@ void BatUISource::ShowDetectedHint(bool isShow, bool isInit) {
 
 void BatUISource::ShowWarning(float f) {
     warningTime = f;
-    if (auto* l = hud::ChildComp<widgets::Label>(warning.get(), "time")) l->SetTextRaw(std::to_string(static_cast<int>(std::lround(f))));
+    if (auto* l = hud::ChildComp<widgets::Label>(warning.get(), "time")) l->SetTextRaw(std::to_string(std::llround(f)));
     hud::Show(warning.get(), true);
     hud::Show(arrow.get(), true);
 }
@@ -427,7 +428,7 @@ void BatUISource::RunWarning() {
     if (!warning || !warning->activeInHierarchy()) return;
     warningTime = std::max(warningTime - engine::Time::deltaTime(), 0.0f);
     if (auto* l = hud::ChildComp<widgets::Label>(warning.get(), "time"))
-        l->SetTextRaw(std::to_string(static_cast<int>(std::lround(warningTime))));
+        l->SetTextRaw(std::to_string(std::llround(warningTime)));
 }
 
 void BatUISource::DisWarning() {

@@ -294,7 +294,7 @@ void RemoteWorld::HandleOutOfBounds() {
             case all_msg::OUT_OF_BOUNDS_DEAD: {
                 ShipPtr ship = GetShipById(static_cast<int>(e->player_id()));
                 if (ship && ship->GetState() != ObjectState::DEAD) ship->AddDropHp(99999999);
-                showWarning(false, 0.0f, nullptr);
+                showWarning(false, 0.0f, ship);
                 if (!ship) {
                     WorldEventReport::AddEvent("HandleOutOfBounds", "out of bounds death of a ship not in the world, id = " +
                                                                         std::to_string(e->player_id()));
@@ -308,11 +308,12 @@ void RemoteWorld::HandleOutOfBounds() {
                 addExplosion(exp);
                 break;
             }
+            // The warning names its ship: the HUD shows only the own ship's.
             case all_msg::OUT_OF_BOUNDS:
-                showWarning(true, static_cast<float>(e->secs()), nullptr);
+                showWarning(true, static_cast<float>(e->secs()), GetShipById(static_cast<int>(e->player_id())));
                 break;
             case all_msg::NOT_OUT_OF_BOUNDS:
-                showWarning(false, 0.0f, nullptr);
+                showWarning(false, 0.0f, GetShipById(static_cast<int>(e->player_id())));
                 break;
             default:
                 break;

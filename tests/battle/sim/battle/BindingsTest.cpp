@@ -175,6 +175,52 @@ TEST_F(Bindings, KillSoundsAreSilentInReviewMode) {
     AudioTools::DestroyInstance();
 }
 
+// The bounds warning is the own ship's: it counts down from the server's seconds
+// and goes when the ship is back inside or destroyed; another ship's changes nothing.
+TEST_F(Bindings, TheOwnShipsBoundsWarningCountsDownAndClears) {
+    Match();
+    Run();
+    auto* hub = Hub();
+    ASSERT_TRUE(hub && hub->warning && hub->arrow);
+    auto bounds = [&](int frame, uint32_t pid, OUT_OF_BOUNDS_STATE st, uint32_t secs) {
+        auto m = std::make_shared<PB_WS_SC_OutOfBounds>();
+        m->set_frame(frame), m->set_player_id(pid), m->set_state(st), m->set_secs(secs);
+        battle->AddOutOfBounds(m);
+    };
+    auto label = [&] {
+        auto* l = hud::ChildComp<widgets::Label>(hub->warning.get(), "time");
+        return l ? l->text() : std::string("(none)");
+    };
+    // Ticks until the world has applied frame f (bounded).
+    auto to = [&](int f) {
+        for (int i = 0; i < 400 && battle->GetRemoteWorld()->GetFrame() <= f; ++i) Tick(1);
+        ASSERT_GT(battle->GetRemoteWorld()->GetFrame(), f);
+    };
+    bounds(1, 2, OUT_OF_BOUNDS, 9);  // an enemy's
+    bounds(2, 0, OUT_OF_BOUNDS, 5);
+    bounds(20, 0, NOT_OUT_OF_BOUNDS, 0);
+    bounds(22, 0, OUT_OF_BOUNDS, 4);
+    bounds(30, 0, OUT_OF_BOUNDS_DEAD, 0);
+    Frames(0, 3);
+    to(1);
+    EXPECT_FALSE(hub->warning->activeSelf());
+    to(2);
+    EXPECT_TRUE(hub->warning->activeSelf());
+    EXPECT_TRUE(hub->arrow->activeSelf());
+    EXPECT_EQ(label(), "5");
+    Tick(20);  // two seconds with no frame from the server: the count goes on
+    EXPECT_EQ(label(), "3");
+    Frames(3, 40);
+    to(20);  // back inside
+    EXPECT_FALSE(hub->warning->activeSelf());
+    EXPECT_FALSE(hub->arrow->activeSelf());
+    to(22);
+    EXPECT_TRUE(hub->warning->activeSelf());
+    EXPECT_EQ(label(), "4");
+    to(30);  // destroyed for staying out
+    EXPECT_FALSE(hub->warning->activeSelf());
+}
+
 TEST_F(Bindings, ADangerMarkOfAHullWithoutHitPointsDividesByNothing) {
     Match();
     Run();
