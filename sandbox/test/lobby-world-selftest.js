@@ -230,7 +230,9 @@ world.tweak(a.id, (p) => { p.dock.ships[0].modules[1] = 0; });
   assert.deepStrictEqual([stale.success, stale.name, stale.description, world.player(o.id).gem],
     [true, 'Keel II', 'stale form', 200]);
   assert.strictEqual(call('kickMember', { id: o.id, targetId: v.id }).success, true, 'a Vice Commander kicks a Recruit');
-  call('leaveClan', { id: r.id });
+  // The leave's reply names the legion the player has now, none, as the window's hint reads it.
+  const left = call('leaveClan', { id: r.id });
+  assert.deepStrictEqual([left.success, left.clan, left.clanName, left.job], [true, '', '', -1]);
   assert.strictEqual(jobOf(o), 3, 'the most senior member takes over a legion without a Commander');
   // A test sets a rank (sandbox/grant "job"): the command changes hands, each one told by "CLAN_JOB".
   const w = login('rank-w');

@@ -1264,7 +1264,8 @@ function createWorld(opts = {}) {
   ops.leaveClan = (b, p) => {
     if (!p.clan) return refuse(13);
     leaveClanOf(p);
-    return ok();
+    // The legion the player has now: none.
+    return ok({ clan: p.clan, clanName: p.clanName, job: p.job });
   };
   ops.kickMember = (b, p) => {
     const c = clans.get(p.clan);
