@@ -129,7 +129,9 @@ void ClanWindowView::OpenView(const std::string& id) {
     engine::Ref<ClanWindowView> self(this);
     OutsiderIO::FindClanMsg(
         [self](std::shared_ptr<ClanInfo> c) {
-            if (self && c) self->UpdateClan(*c);
+            // A record that names no legion is no answer about this one: the
+            // window stays as reset, not a stranger's legion (with its challenge).
+            if (self && c && !c->id.empty()) self->UpdateClan(*c);
         },
         me->id, id);
     OutsiderIO::ListMemberMsg(

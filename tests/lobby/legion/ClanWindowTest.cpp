@@ -264,6 +264,24 @@ TEST_F(ClanWindowTest, ActionsAndHintsFollowTheViewer) {
     }
 }
 
+// A look-up answered with a record that names no legion (every member but
+// the envelope left out) leaves the window as reset: the own legion is not
+// shown as a stranger's with a challenge button, nor another's as joinable.
+TEST_F(ClanWindowTest, ARecordNamingNoLegionLeavesTheWindowEmpty) {
+    const std::string clans[] = {"c1", ""};
+    for (const std::string& mine : clans) {
+        me->clan = mine;
+        me->job = mine.empty() ? -1 : 3;
+        me->statistic = {{"score", 3000}};
+        mag->OpenWindow(ClanWindowType::Clan, "c1");
+        ASSERT_TRUE(lobby.Reply("findClan", {{"success", true}, {"ts", 1}})) << mine;
+        lobby.Reply("listMembers", {{"success", false}});
+        EXPECT_EQ(Buttons(), "") << mine;
+        EXPECT_EQ(view->clan, "") << mine;
+        mag->ClearWindow();
+    }
+}
+
 TEST_F(ClanWindowTest, JoinAndLeaveRebuildTheTabAndClearTheStack) {
     me->clan = "";
     OpenOn(Legion("c1", 0));
