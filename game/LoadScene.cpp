@@ -242,17 +242,11 @@ engine::Routine LoadScene::ProgressRoutine() {
         if (d && !d->gameObject().destroyPending() && d->gameObject().activeSelf()) return true;
         return forwardSceneName == LOBBY_SCENE && !TipTools::dialogs.empty();
     };
-    for (bool waited = false;;) {
-        if (held()) {
-            waited = true;
-            co_await engine::WaitForSecondsRealtime(0.1f);
-            continue;
-        }
-        if (!waited) break;
+    while (held()) {
+        while (held()) co_await engine::WaitForSecondsRealtime(0.1f);
         // An answer can ask for a scene of its own (taking the offer logs in
         // again from a new loading screen): it replaces this one at the end of
         // the frame, before this one hands over.
-        waited = false;
         co_await engine::NextFrame{};
     }
     phase_ = "handover";
