@@ -93,8 +93,9 @@ void ViewWorld::AddBullet(const all_msg::PB_WS_FireCmd& cmd, const std::shared_p
         const auto& b = cmd.bullets(i);
         const float dist = std::isfinite(b.distance()) ? b.distance() : 0.0f;
         const float ang = std::isfinite(b.ang()) ? b.ang() : 0.0f;
-        const int k = std::min(i, n);
-        const engine::Vector3 P3 = M + S * (prop->gun_dis * static_cast<float>(n) * 0.5f - prop->gun_dis * static_cast<float>(k));
+        // A shell past the last barrel goes on along the row, one gun_dis further each:
+        // extra shells of a salvo never start on top of one another.
+        const engine::Vector3 P3 = M + S * (prop->gun_dis * static_cast<float>(n) * 0.5f - prop->gun_dis * static_cast<float>(i));
         const float arc = span > 0.0f ? std::clamp((dist - near) / span, 0.0f, 1.0f) : (dist > near ? 1.0f : 0.0f);
         const Vec2f u{std::sin(MathSP::PI_2 - ang), std::cos(MathSP::PI_2 - ang)};
         auto shell = NetPacketFactory::Instance().GetBullet();

@@ -140,10 +140,16 @@ TEST_F(Shots, ASalvoStartsOneShellPerBarrelAndFliesFlatCloseAndArcedFar) {
     ASSERT_EQ(view->bullet.size(), 3u);
     EXPECT_FLOAT_EQ(view->bullet[0]->curVy, 0.0f);
     EXPECT_FLOAT_EQ(view->bullet[1]->curVy, Own()->GetProperty()->GetBulletSpeedY());
-    // Two barrels gun_dis apart; the third shell takes the last barrel.
+    // Two barrels gun_dis apart; the third shell, past the last barrel, starts
+    // gun_dis further along the same row, not on the second one.
     const float gunDis = OwnView()->GetCannonById(1)->GetGunDis();
-    EXPECT_NEAR((view->bullet[0]->sourcePos - view->bullet[1]->sourcePos).magnitude(), gunDis, 1e-3f);
-    EXPECT_EQ(view->bullet[2]->sourcePos, view->bullet[1]->sourcePos);
+    ASSERT_GT(gunDis, 0.0f);
+    const engine::Vector3 step = view->bullet[1]->sourcePos - view->bullet[0]->sourcePos;
+    EXPECT_NEAR(step.magnitude(), gunDis, 1e-3f);
+    const engine::Vector3 past = view->bullet[2]->sourcePos - view->bullet[1]->sourcePos;
+    EXPECT_NEAR(past.x, step.x, 1e-3f);
+    EXPECT_NEAR(past.y, step.y, 1e-3f);
+    EXPECT_NEAR(past.z, step.z, 1e-3f);
     for (const auto& b : view->bullet)
         EXPECT_TRUE(std::isfinite(b->ballisticDir.x) && std::isfinite(b->ballisticDir.z) && std::isfinite(b->costTime));
     EXPECT_EQ(ViewAudio::Count("Ship_Fire1"), 1);
