@@ -121,6 +121,10 @@ public:
     void AddExplosion(const all_msg::PB_WS_SC_Explosion& exp, bool self, float height);
     void AddExplosion(float x, float y, all_msg::GUN_TYPE type, bool self, int firePlayerId, bool isHit, float height);
     bool TestExplosionPoint(float x, float y) const;
+    // Where the viewer is on the sea, for near and far shots and blasts: the own
+    // ship where it shows; in a view without one (a replay's) the point its
+    // camera looks at. False while the own ship is gone under, or with no camera.
+    bool ViewerPoint(Vec2f& at) const;
     bool TestSelfExplosionPoint(float x, float y, all_msg::TEAM_TYPE team) const;
 
     // --- per frame ---

@@ -32,6 +32,26 @@ PhysicsShipObj* ShipOf(b2Fixture* f) {
 
 // --- visual shots ----------------------------------------------------------------------------
 
+bool ViewWorld::ViewerPoint(Vec2f& at) const {
+    if (selfShip) {
+        if (!selfShip->shown) return false;
+        at = selfShip->GetPos();
+        return true;
+    }
+    const engine::Camera* cam = camera.get();
+    if (!cam) return false;
+    const engine::Ray ray = cam->ViewportPointToRay(engine::Vector3{0.5f, 0.5f, 0.0f});
+    const engine::Vector3 o = ray.origin, d = ray.direction;
+    // The screen's centre on the water; a camera looking level or up stands for itself.
+    if (d.y < -1e-4f && o.y > 0.0f) {
+        const float t = -o.y / d.y;
+        at = {o.x + d.x * t, o.z + d.z * t};
+    } else {
+        at = {o.x, o.z};
+    }
+    return std::isfinite(at.x) && std::isfinite(at.y);
+}
+
 void ViewWorld::AddBullet(const all_msg::PB_WS_FireCmd& cmd, const std::shared_ptr<PhysicsShipObj>& obj, float delay) {
     if (!obj || cmd.type() == all_msg::GUN_PLANE || cmd.bullets_size() == 0) return;
     auto guns = obj->GetCannons();
@@ -70,6 +90,8 @@ void ViewWorld::AddBullet(const all_msg::PB_WS_FireCmd& cmd, const std::shared_p
     // Made once: no name is built for each shot.
     static const std::string kSparks = "FX_Muzzle_Sparks", kSparksSmall = "FX_Muzzle_Sparks_small",
                              kShockWave = "ShockWaveWater";
+    Vec2f viewerAt{};
+    const bool viewer = ViewerPoint(viewerAt);
     if (cmd.type() != all_msg::GUN_TORPEDO) {
         if (self) {
             if (cmd.type() == all_msg::GUN_SUB_GUN) {
@@ -79,8 +101,8 @@ void ViewWorld::AddBullet(const all_msg::PB_WS_FireCmd& cmd, const std::shared_p
                 const engine::Vector3 w = M + gf * 3.0f;
                 ViewEffects::Create(kShockWave, {w.x, 0.1f, w.z}, {-90.0f, gunYaw, 0});
             }
-        } else if (cmd.type() != all_msg::GUN_SUB_GUN && selfShip && selfShip->shown &&
-                   view::Len(selfShip->GetPos() - view::Plane(M)) < static_cast<float>(GameConfig::FarGunDis)) {
+        } else if (cmd.type() != all_msg::GUN_SUB_GUN && viewer &&
+                   view::Len(viewerAt - view::Plane(M)) < static_cast<float>(GameConfig::FarGunDis)) {
             ViewEffects::Create(kSparks, M, {0, gunYaw, 0});
         }
     }
@@ -125,10 +147,9 @@ void ViewWorld::AddBullet(const all_msg::PB_WS_FireCmd& cmd, const std::shared_p
     } else {
         // As for explosions: gone under, the own view waits hidden at the origin,
         // far from where the camera stays.
-        const bool hidden = selfShip && !selfShip->shown;
-        const Vec2f d = selfShip ? view::Plane(gpos) - selfShip->GetPos() : Vec2f{};
+        const Vec2f d = view::Plane(gpos) - viewerAt;
         const float far = static_cast<float>(GameConfig::FarGunDis);
-        if (hidden || view::Dot(d, d) >= far * far) ViewAudio::PlaySE("Ship_Fire1Far", at, 0.0f, false, 1.0f, tag);
+        if (!viewer || view::Dot(d, d) >= far * far) ViewAudio::PlaySE("Ship_Fire1Far", at, 0.0f, false, 1.0f, tag);
         else ViewAudio::PlaySE("Ship_Fire1", at, 0.0f, false, self ? 1.0f : 0.3f, tag);
     }
 }
@@ -254,9 +275,11 @@ void ViewWorld::AddExplosion(const all_msg::PB_WS_SC_Explosion& exp, bool self, 
 void ViewWorld::AddExplosion(float x, float y, all_msg::GUN_TYPE type, bool self, int firePlayerId, bool isHit,
                              float height) {
     (void)self;
-    // Measured from the own ship where it shows (its wreck too); gone under, its
-    // hidden view waits at the origin, far from where the camera stays.
-    const float distance = selfShip && selfShip->shown ? view::Len(selfShip->GetPos() - Vec2f{x, y}) : 1e9f;
+    // Measured from the own ship where it shows (its wreck too), or a replay's
+    // camera; gone under, its hidden view waits at the origin, far from where
+    // the camera stays.
+    Vec2f viewerAt{};
+    const float distance = ViewerPoint(viewerAt) ? view::Len(viewerAt - Vec2f{x, y}) : 1e9f;
     const bool far = distance >= static_cast<float>(GameConfig::FarGunDis);
     // The effect and sound names, made once: no string is built for each explosion.
     static const std::string kTorpedoSplash = "TorpedoSplash", kInWater = "FX_Water inwater",

@@ -233,6 +233,40 @@ TEST_F(Shots, AnEnemySalvoAtTheOriginIsFarForAnOwnShipGoneUnder) {
     EXPECT_EQ(ViewEffects::Count("FX_Muzzle_Sparks"), 1);
 }
 
+// A replay's viewer has no ship in the view: its salvos and blasts are near or
+// far from where the camera looks, as the viewer sees and hears them.
+TEST_F(Shots, AReplayTellsNearFromFarByWhereItsCameraLooks) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 600, 0}, {3, TEAM_2, 1000, 0}});
+    Frames(2);
+    view->RemoveShipById(0);  // the replay's stand-in viewer leaves the view
+    ASSERT_FALSE(view->selfShip);
+    cam->transform().SetPosition({600, 80, -40});
+    cam->transform().SetEulerAngles({63.43f, 0, 0});  // down onto (600, 0)
+    all_msg::PB_WS_FireCmd cmd;
+    cmd.set_gun_id(1);
+    cmd.set_type(all_msg::GUN_HE_CANNON);
+    cmd.add_bullets()->set_distance(50);
+    struct Case {
+        uint32_t ship;
+        int sparks, near, far;
+    };
+    // Ship 2 under the camera, ship 3 400 beyond it.
+    for (const Case c : {Case{2, 1, 1, 0}, Case{3, 1, 1, 1}}) {
+        SCOPED_TRACE(c.ship);
+        view->AddBullet(cmd, Ship(c.ship), 0.0f);
+        EXPECT_EQ(ViewEffects::Count("FX_Muzzle_Sparks"), c.sparks);
+        EXPECT_EQ(ViewAudio::Count("Ship_Fire1"), c.near);
+        EXPECT_EQ(ViewAudio::Count("Ship_Fire1Far"), c.far);
+    }
+    view->AddExplosion(610, 0, all_msg::GUN_HE_CANNON, false, 3, false, 0.1f);
+    view->AddExplosion(1050, 0, all_msg::GUN_HE_CANNON, false, 2, false, 0.1f);
+    EXPECT_EQ(ViewAudio::Count("CannonHitWater"), 2);
+    view->AddExplosion(600, 0, all_msg::GUN_HE_CANNON, false, 3, true, 0.1f);
+    view->AddExplosion(1000, 0, all_msg::GUN_HE_CANNON, false, 2, true, 0.1f);
+    EXPECT_EQ(ViewAudio::Count("Explosion1"), 1);
+    EXPECT_EQ(ViewAudio::Count("Explosion1Far"), 1);
+}
+
 TEST_F(Shots, ExplosionEffectsByGunTypeAndWhetherTheyHitAShip) {
     Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 100, 0}});
     Frames(2);
