@@ -425,7 +425,8 @@ void GameBattle::GameUpdate() {
     const float dt = FrameDt();
     fpsFrames += 1;
     fpsSeconds += dt;
-    if (!guidePause) remoteWorld->Update(dt);
+    if (guidePause) guideHeldSecs += dt;
+    else remoteWorld->Update(dt);
     if (state != BattleState::RUN_GAME && state != BattleState::TO_OVER) return;  // ended by a callback
     auto own = remoteWorld->GetPlayerShip();
     if (!viWorld) return;

@@ -31,6 +31,9 @@ class GameBattle : public BatNetBattle, public GameBattleSeam {
 public:
     // Relayed batches that may wait for the world (five minutes of frames).
     static constexpr size_t kMaxQueuedBatches = 3000;
+    // While the tutorial holds the world the server relays on: each second held
+    // lets twice the relay's frames of that second wait besides.
+    static constexpr float kHeldBatchesPerSecond = 20.0f;
     // Creates the battle of account pid and lets the battle-server client connect.
     explicit GameBattle(const std::string& pid);
     ~GameBattle() override;
@@ -78,6 +81,8 @@ public:
     int moveCount = 0;
     BattleResulteRes res;
     bool guidePause = false;
+    // Seconds the tutorial has held the world in this battle.
+    float guideHeldSecs = 0.0f;
     // The own command of each local frame; its waiting fire orders are the battle's.
     OwnCmdBuilder cmdBuilder;
 

@@ -277,10 +277,13 @@ void GameBattle::AddNumberedActions(const MsgPtr<all_msg::PB_WS_Actions>& msg, u
         WorldEventReport::AddEvent("AddActions", "event before the match skipped");
         return;
     }
-    if (remoteWorld->GetQueuedBatchCount() >= kMaxQueuedBatches) {
+    // A lesson read at leisure holds the world while its frames come in: they
+    // are the battle's, played once it goes on.
+    const size_t bound = kMaxQueuedBatches + static_cast<size_t>(guideHeldSecs * kHeldBatchesPerSecond);
+    if (remoteWorld->GetQueuedBatchCount() >= bound) {
         // A server that relays far ahead of what the world plays holds our
         // memory: the link is dropped as lost.
-        engine::LogWarning("battle link: " + std::to_string(kMaxQueuedBatches) +
+        engine::LogWarning("battle link: " + std::to_string(bound) +
                            " relayed batches wait for the world; link dropped");
         BatNet::Instance().Abort();
         return;

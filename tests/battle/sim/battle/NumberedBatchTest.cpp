@@ -46,5 +46,31 @@ TEST_F(NumberedBatch, BatchesWaitingForTheWorldAreBounded) {
     EXPECT_EQ(BatNet::Instance().State(), BatNet::CLOSE);
 }
 
+// A lesson's text left up holds the world while the server relays on, ten
+// frames a second: the link stays past the bound, the world plays the frames
+// once the lesson goes on, and a flood while held is still dropped.
+TEST_F(NumberedBatch, ALessonLeftUpHoldsTheFramesWithoutLosingTheLink) {
+    auto b = Batch(0, {Cmd(0, 0, 0), Cmd(1, 0, 0), Cmd(2, 0, 0), Cmd(3, 0, 0)});
+    const int at = battle->GetRemoteWorld()->GetFrame();
+    battle->SetGuidePause(true);
+    const uint32_t held = GameBattle::kMaxQueuedBatches + 300;  // five and a half minutes
+    uint32_t f = 0;
+    for (; f < held; ++f) {
+        Relay(b, f);
+        Tick(1);  // one frame's tenth of a second
+    }
+    EXPECT_NE(BatNet::Instance().State(), BatNet::CLOSE);
+    EXPECT_EQ(battle->GetRemoteWorld()->GetQueuedBatchCount(), held);
+    EXPECT_EQ(battle->GetRemoteWorld()->GetFrame(), at);
+    battle->SetGuidePause(false);
+    Tick(20);
+    EXPECT_GE(battle->GetRemoteWorld()->GetFrame(), at + 20);
+    EXPECT_LT(battle->GetRemoteWorld()->GetQueuedBatchCount(), held);
+    // Frames far faster than the relay's, in the blink of one frame.
+    battle->SetGuidePause(true);
+    for (uint32_t i = 0; i < 2 * held && BatNet::Instance().State() != BatNet::CLOSE; ++i) Relay(b, f++);
+    EXPECT_EQ(BatNet::Instance().State(), BatNet::CLOSE);
+}
+
 }  // namespace
 }  // namespace battletest
