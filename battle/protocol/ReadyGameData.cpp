@@ -64,11 +64,10 @@ void ReadyGameData::JoinVoiceWhenReady() {
 void ReadyGameData::AddPlayerInfo(const PlayerInfoPtr& info) {
     if (!info) return;
     if (PlayerInfoPtr known = GetPlayerInfoById(info->player_id())) {
-        // A repeated record only refreshes the fixed part; who is who stays.
-        if (info->has_static_info())
-            *known->mutable_static_info() = info->static_info();
-        else
-            known->clear_static_info();
+        // A repeated record only refreshes the fixed part; who is who stays. One
+        // without a fixed part (a status notice during the pick) has nothing to
+        // refresh it with: the picked ship stays, or the player would sail without one.
+        if (info->has_static_info()) *known->mutable_static_info() = info->static_info();
         return;
     }
     playerInfos.push_back(info);

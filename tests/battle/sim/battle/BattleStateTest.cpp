@@ -87,6 +87,27 @@ TEST_F(BattleTest, APreparationMessageAfterTheMatchLeavesTheBattleAlone) {
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), scene);
 }
 
+// During the pick a player's later records may carry no static part (his link
+// blinked: a robot-managed or a reconnect notice, or his preparation record
+// again): the ship he picked is kept, and he sails in the battle.
+TEST_F(BattleTest, ARecordWithoutItsStaticPartBeforeTheMatchKeepsThePickedShip) {
+    Make();
+    battle->PrepareGame(Prepare(GM_TeamDeath, 100));
+    for (uint32_t id = 0; id < 4; ++id) battle->AddPlayerStates(worldtest::Player(id, id < 2 ? TEAM_1 : TEAM_2, id == 0));
+    for (PLAYER_STATUS_TYPE status : {ROBOT_MANAGED_PLAYER_STATUS, RECONNECT_PLAYER_STATUS, PREPARE_PLAYER_STATUS}) {
+        auto bare = std::make_shared<PB_WS_SC_PlayerInfo>();
+        bare->set_player_id(1);
+        bare->set_status(status);
+        if (status == PREPARE_PLAYER_STATUS) *bare->mutable_prepare_info() = worldtest::Player(1, TEAM_1, false)->prepare_info();
+        battle->AddPlayerStates(bare);
+    }
+    ASSERT_TRUE(ReadyGameData::GetPlayerInfoById(1)->has_static_info());
+    battle->OnMatch(true, Static());
+    ASSERT_TRUE(battle->GetRemoteWorld());
+    EXPECT_TRUE(battle->GetRemoteWorld()->GetShipById(1));
+    EXPECT_EQ(battle->GetRemoteWorld()->GetShips().size(), 4u);
+}
+
 TEST_F(BattleTest, AMatchWhileTheLoadingScreensVersionCheckIsUpGoesOnThroughThatScreen) {
     // A battle taken up again from the loading screen (no ship pick): the
     // screen is told where to go on to, and hands over when it has finished.
