@@ -10,7 +10,8 @@
 // (msg 1); the server answers:
 //   - a fire command sinks the next enemy (a deadly shot of the client's)
 //     ten frames later: the first from the start, the second after the first
-//     finished lesson, the third after the second;
+//     finished lesson, the third after the second; each kill gains the client
+//     120 experience (PB_WS_SC_ExpEvents with its total);
 //   - after the third finished lesson the client's ship is reborn (an
 //     ACTIVE_PLAYER_STATUS record) at (-20, 0), ten frames later;
 //   - after the seventh the capture point "A" comes, ahead on the left;
@@ -37,13 +38,15 @@ function tutorialShip() {
 }
 
 const HE = 'GUN_HE_CANNON';
+// Experience a kill gains: one battle level (levels rise every 100).
+const KILL_EXP = 120;
 const ENEMIES = [1, 2, 3];
 const POINT = { x: 25, y: 35 };
 
 let st = null;
 
 function reset() {
-  st = { lessons: 0, kills: 0, pending: [], point: null, last: null, sailing: false, wonAt: -1 };
+  st = { lessons: 0, kills: 0, exp: 0, pending: [], point: null, last: null, sailing: false, wonAt: -1 };
 }
 
 function later(frames, what, api) {
@@ -82,11 +85,15 @@ function run(what, api) {
         fire_player_id: self, x: p.ms.x, y: p.ms.y, type: HE,
         hitted_players: [{ hitted_player_id: victim, hitted_point: 1000, max_point: 1000, type: HE }],
       });
+      // Sinking an enemy gains experience (the lessons say so): the client's
+      // total so far, each kill a battle level's worth.
+      st.exp += KILL_EXP;
+      api.send('PB_WS_SC_ExpEvents', { events: [{ pid: self, exp: st.exp }] });
       api.send('PB_WS_SC_BattleEvent', {
         dst_pid: victim, reborn_secs: 999, dying_secs: 2,
         infos: [{ src_pid: self, type_mask: 3, cnt: st.kills, reward: 0, reward_rate: 0 }],
       });
-      api.log({ what: 'kill', frame: api.frame, victim });
+      api.log({ what: 'kill', frame: api.frame, victim, exp: st.exp });
       break;
     }
     case 'reborn': {

@@ -134,6 +134,7 @@ async function main() {
   await takenBackWhileOthersPlay();
   await lobbyFleet();
   await tutorialShip();
+  await tutorialExperience();
   await loggedInElsewhere();
   await edgeShapes();
   await objectivesTakenUp();
@@ -549,6 +550,32 @@ async function tutorialShip() {
       `sails the tutorial ship (pick ${JSON.stringify(pick)})`);
   }
   battle.fleetLookup(null);
+  await battle.stop();
+}
+
+// In the tutorial each enemy the client sinks gains it experience: its total
+// in the frame of the kill, and a login again finds it in the own record.
+async function tutorialExperience() {
+  const info = await battle.start({ host: '127.0.0.1', 'frame-ms': '2', 'prepare-ms': '20', scenario: 'tutorial', 'keep-ms': '3000' });
+  let frameNo = 0;
+  const got = await play({ port: info.port, userId: 'gil', timeoutMs: 10000, quitAfter: 80, onFrame: (name, msg, send) => {
+    if (name !== 'PB_WS_MoveCmdExs') return;
+    frameNo++;
+    if (frameNo === 1) { send('PB_WS_CS_ClientMsg', { msg: 1 }); send('PB_WS_CS_ClientMsg', { msg: 1 }); }
+    if (frameNo === 2 || frameNo === 20 || frameNo === 40) send('PB_WS_FireCmd', { pid: 0, gun_id: 1, type: 'GUN_HE_CANNON', ang: 0 });
+  } });
+  const kills = got.map((g, i) => [g, i]).filter(([g]) => g.name === 'PB_WS_SC_BattleEvent');
+  assert.strictEqual(kills.length, 3, 'three enemies sunk');
+  const exps = got.filter((g) => g.name === 'PB_WS_SC_ExpEvents').map((g) => g.msg.events.map((e) => [e.pid || 0, e.exp]));
+  assert.deepStrictEqual(exps, [[[0, 120]], [[0, 240]], [[0, 360]]], 'each kill gains the client experience');
+  for (const [g, i] of kills) {
+    const before = got.slice(0, i).reverse().find((x) => x.name === 'PB_WS_SC_ExpEvents' || x.name === 'PB_WS_MoveCmdExs');
+    assert.strictEqual(before.name, 'PB_WS_SC_ExpEvents', 'in the frame of the kill');
+    assert.strictEqual((before.msg.frame || 0), (g.msg.frame || 0));
+  }
+  const again = await play({ port: info.port, userId: 'gil', timeoutMs: 5000, quitAfter: 2 });
+  const own = again.filter((g) => g.name === 'PB_WS_SC_PlayerInfo' && g.msg.status === 'ACTIVE_PLAYER_STATUS' && (g.msg.player_id || 0) === 0).pop();
+  assert.strictEqual(own.msg.dynamic_info.exp, 360, 'a login again finds the experience');
   await battle.stop();
 }
 
