@@ -606,7 +606,8 @@ void AndroidProxy::EndPurchase(bool failed) {
     buying = false;
     waitProcOrder.reset();
     TipTools::CloseMaskLoading();
-    if (failed) TipTools::ShowDailog(Lang("Warning"), Lang("Payment failed."), true, nullptr, nullptr, [] {}, true, true);
+    // The dialog translates its own keys (and again on a language change).
+    if (failed) TipTools::ShowDailog("Warning", "Payment failed.", true, nullptr, nullptr, [] {}, true, true);
 }
 
 void AndroidProxy::StoreWaitOrder() {

@@ -9,6 +9,7 @@
 #include "core/GameConfig.h"
 #include "core/Outlog.h"
 #include "core/ShipOutside.h"
+#include "core/TextTool.h"
 #include "engine/Testing.h"
 #include "platform/NativeMgr.h"
 #include "platform/bridge/AndroidProxy.h"
@@ -132,6 +133,20 @@ TEST_F(Store, AnOrderNotStoredOrAStoreFailureEndsThePurchaseAndLeavesTheTransact
     GameConfig::GAME_CHANNEL = GameChannel::TEST;
     NativeMgr::Instance().BuyProduct("gem1", nullptr);
     EXPECT_EQ(Host().CountActivity("pay"), 2);
+}
+
+// The failure's dialog is given its keys, not their translations: its labels
+// translate them (in Chinese a translated text would be looked up once more).
+TEST_F(Store, AFailedPurchaseDialogHoldsItsKeysAndFollowsTheLanguage) {
+    TextTool::Instance().ChangeLanguage("zh", false);
+    NativeMgr::Instance().BuyProduct("gem1", nullptr);
+    Host().SendOrder({"PayFaild"});
+    Deliver();
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    EXPECT_EQ(TipTools::dialogs[0].title, "Warning");
+    EXPECT_EQ(TipTools::dialogs[0].text, "Payment failed.");
+    TextTool::Instance().ChangeLanguage("en", false);
+    TipTools::Reset();
 }
 
 // The store delivers a purchase it was told was done once more (the same
