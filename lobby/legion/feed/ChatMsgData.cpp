@@ -86,7 +86,8 @@ void ChatMsgData::AskClan() {
     uint64_t gen = generation_;
     OutsiderIO::FindClanMsg(
         [this, gen](std::shared_ptr<ClanInfo> c) {
-            if (gen != generation_ || !c) return;
+            // A record that names no legion says nothing of this one: the header keeps what it shows.
+            if (gen != generation_ || !c || c->id.empty()) return;
             if (updateClanInfo) updateClanInfo(*c);
         },
         PlayerId(), ClanId());

@@ -67,7 +67,9 @@ void SettingWindowView::OpenView(const std::string&) {
     engine::Ref<SettingWindowView> self(this);
     OutsiderIO::FindClanMsg(
         [self](std::shared_ptr<ClanInfo> c) {
-            if (self && c) self->UpdateClan(*c);
+            // A record that names no legion loads nothing: the form stays as reset,
+            // and its save closes the windows as for a look-up that never came.
+            if (self && c && !c->id.empty()) self->UpdateClan(*c);
         },
         me->id, me->clan);
 }

@@ -352,6 +352,24 @@ TEST_F(ChatMsgDataTest, TabOpenCatchesUpAndRequeuesAndRepliesAfterResetAreDroppe
     EXPECT_EQ(D().msgIdx, 0);
 }
 
+// A look-up answered with only the envelope names no legion: the header is
+// not handed a nameless legion with no score; a later record still reaches it.
+TEST_F(ChatMsgDataTest, ALegionRecordNamingNoLegionDoesNotReachTheHeader) {
+    Load({Chat(1)}, 1);
+    D().Update();
+    std::vector<std::string> header;
+    auto lookUp = [&](json legion) {
+        D().Active([&](const ClanInfo& c) { header.push_back(c.id + ":" + c.name); });
+        Pump();
+        if (Waits("getChatMsg")) ASSERT_TRUE(Reply("getChatMsg", Feed({}, 1)));
+        ASSERT_TRUE(Reply("findClan", std::move(legion)));
+    };
+    lookUp({{"success", true}});
+    EXPECT_TRUE(header.empty());
+    lookUp({{"success", true}, {"id", "c1"}, {"name", "Alpha"}});
+    EXPECT_EQ(header, (std::vector<std::string>{"c1:Alpha"}));
+}
+
 // Events that waited while the tab was closed are in the catch-up load: they
 // ask nothing more, and an event after it is taken at once.
 TEST_F(ChatMsgDataTest, TabOpenLeavesTheBacklogToItsLoadAndTakesWhatComesAfter) {

@@ -239,6 +239,20 @@ TEST_F(SettingWindowTest, SavingChecksRankAndDiamondsThenPays) {
     EXPECT_EQ(lobby.Count("editClan"), 2);
 }
 
+// A look-up answered with only the envelope loads no legion: the form stays
+// empty and unloaded, and its save closes the windows (before, it filled the
+// form with a nameless, regionless legion whose save did nothing at all).
+TEST_F(SettingWindowTest, ARecordNamingNoLegionLoadsNothingAndSaveCloses) {
+    Open({{"success", true}});
+    EXPECT_FALSE(view->isInit);
+    EXPECT_EQ(view->typeLabel->keyText, "");
+    Type(view->nameInput.get(), "Gale");
+    Tap("SaveSettingBtn");
+    EXPECT_TRUE(mag->windowQueue.empty());
+    lobby.Pump();
+    EXPECT_EQ(lobby.Count("editClan"), 0);
+}
+
 // A finger on the form between its controls keeps the window and what was
 // typed in it; only the backdrop beside the panel closes it.
 TEST_F(SettingWindowTest, ATouchOnThePanelKeepsTheEdit) {
