@@ -183,6 +183,10 @@ void OutsiderIO::ReqeustStuffMsg(RecordCb<Daily> callback, const std::string& id
     Send("request",
          [callback = std::move(callback)](Pkg p) {
              if (!Success(*p)) return ReplyUse::Refused;
+             // The request is made whether or not the reply brings the daily
+             // record: without one nothing changes, and the player is not told
+             // to try again (a second request would be made).
+             if (!Has(*p, "daily")) return ReplyUse::Answered;
              auto daily = std::make_shared<Daily>();
              if (!Member(*p, "daily", *daily)) return ReplyUse::Unreadable;
              if (callback) callback(daily);

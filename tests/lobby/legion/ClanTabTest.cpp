@@ -230,6 +230,13 @@ TEST_F(ClanTabTest, PartRequestWaitsOutItsCoolDown) {
     EXPECT_EQ(lobby.sent.back().params.value("moduleIdx", -1), 1);
     lobby.Reply("request", {{"success", true}, {"daily", {{"requestTs", 12345}}}});
     EXPECT_EQ(me->daily->raw.value("requestTs", 0), 12345);
+    // A granted request whose reply brings no daily record changes nothing and
+    // does not tell the player to try again: the request is made.
+    hints.clear();
+    tab->SendRequest(2, 0);
+    lobby.Reply("request", {{"success", true}});
+    EXPECT_EQ(me->daily->raw.value("requestTs", 0), 12345);
+    EXPECT_EQ(hints, "");
 }
 
 TEST_F(ClanTabTest, CreationNeedsTwoHundredDiamondsAndTakesTheReply) {
