@@ -77,12 +77,14 @@ void SelectRequestPop::Show(Choice ac, MasterControlBase* root) {
 void SelectRequestPop::Build() {
     if (!gridShip) return;
     engine::Ref<SelectRequestPop> self(this);
+    int rows = 0;
     for (int s : ShipOutsideDB::shipOutside.selectShip) {
         const Ship* ship = ShipOf(s);
         const ShipBase* base = BaseOf(s);
         if (!ship || !base || base->quality > 1 || base->quality < 0 || ship->level < 1) continue;
         engine::GameObject* row = ResourceLoader::CreateAndInitObject(ITEM, &gridShip->transform());
         if (!row) continue;
+        ++rows;
         row->name = "Ship" + std::to_string(s);
         const std::string upper = Upper(base->name);
         SetLabel(FindChild(&row->transform(), "LabelShipName"), upper);
@@ -114,6 +116,11 @@ void SelectRequestPop::Build() {
                     if (self) self->Choose(s, p);
                 }, "ClickBtn", "Down");
         }
+    }
+    // A new player's fleet may hold no ship of the two lowest qualities.
+    if (labelEmpty) {
+        labelEmpty->gameObject().SetActive(rows == 0);
+        labelEmpty->SetText(rows == 0 ? NO_SHIP : "");
     }
     if (auto* g = gridShip->GetComponent<widgets::Grid>()) g->Reposition();
     if (auto* view = gridShip->GetComponentInParent<widgets::ScrollView>()) view->Scroll(0.1f);

@@ -17,11 +17,15 @@ public:
     static constexpr const char* TEMPLATE = "OutsiderPrefab/PopSelectRequest";
     static constexpr const char* ITEM = "OutsiderPrefab/ItemRequest";
 
-    engine::Ref<LocalizedLabel> labelTitle;
+    // Shown only when no ship can ask: the pick says so rather than opening empty.
+    static constexpr const char* NO_SHIP = "None of your ships can ask for parts yet.";
+
+    engine::Ref<LocalizedLabel> labelTitle, labelEmpty;
     engine::Ref<engine::GameObject> gridShip, btnHide, btnClose;
 
     template <class V> void Visit(V& v) {
         v("labelTitle", labelTitle); v("gridShip", gridShip); v("btnHide", btnHide); v("btnClose", btnClose);
+        v("labelEmpty", labelEmpty);
     }
     void Deserialize(const engine::Fields& f) override;
     std::string GetChildPoolName() override { return "SelectRequestPop"; }

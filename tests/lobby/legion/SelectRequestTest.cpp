@@ -65,6 +65,25 @@ TEST_F(SelectRequestTest, OnlyBuiltShipsOfTheLowQualitiesAreOffered) {
     auto* name = g.GetChild(1)->FindDeep("LabelShipName")->gameObject().GetComponent<widgets::Label>();
     EXPECT_EQ(name->text(), "S0");
     EXPECT_FALSE(g.GetChild(1)->FindDeep("Prop3")->gameObject().activeSelf());  // three slots only
+    const engine::Transform* why = go->transform().Find("Bg/LabelEmpty");
+    EXPECT_TRUE(why && !why->gameObject().activeSelf());  // rows to pick: no word of none
+}
+
+// A new player's fleet holds only a ship of the highest quality: the pick
+// opens with no rows and says that no ship can ask, rather than opening empty.
+TEST_F(SelectRequestTest, WithNoShipToAskForThePickSaysSo) {
+    engine::DestroyImmediate(go.get());
+    for (Ship& s : me->dock.ships) s.level = 0;
+    me->dock.ships[2].level = 1;  // quality 2 only
+    go = engine::Resources::LoadTemplate(SelectRequestPop::TEMPLATE)->Instantiate(&panelGo->transform());
+    pop = go->GetComponent<SelectRequestPop>();
+    pop->Show([this](int s, int p) { picked.emplace_back(s, p); }, nullptr);
+    ui.Frames(1);
+    EXPECT_EQ(pop->gridShip->transform().childCount(), 0);
+    engine::Transform* why = go->transform().Find("Bg/LabelEmpty");
+    ASSERT_NE(why, nullptr);
+    EXPECT_TRUE(why->gameObject().activeInHierarchy());
+    EXPECT_EQ(why->gameObject().GetComponent<LocalizedLabel>()->keyText, "None of your ships can ask for parts yet.");
 }
 
 TEST_F(SelectRequestTest, ARowShowsTheConfiguredTypePictureAndTheBackKeyClosesThePick) {
