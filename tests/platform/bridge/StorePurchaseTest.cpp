@@ -137,7 +137,7 @@ TEST_F(Store, AnOrderNotStoredOrAStoreFailureEndsThePurchaseAndLeavesTheTransact
 
 // The failure's dialog is given its keys, not their translations: its labels
 // translate them (in Chinese a translated text would be looked up once more).
-TEST_F(Store, AFailedPurchaseDialogHoldsItsKeysAndFollowsTheLanguage) {
+TEST_F(Store, AFailedPurchaseDialogIsGivenItsKeysNotTheirTranslations) {
     TextTool::Instance().ChangeLanguage("zh", false);
     NativeMgr::Instance().BuyProduct("gem1", nullptr);
     Host().SendOrder({"PayFaild"});
