@@ -430,8 +430,9 @@ void SelectShipPanel::Update() {
     }
     bool allyChange = false, ownPick = false, ownConfirm = false, voiceChange = false;
     const auto differs = [](const PlayerInfoPtr& a, const PlayerInfoPtr& n, bool byDeck) {
+        // A pick taken back (relayed without a ship) is a change too: its slot empties.
+        if (HasPick(a) != HasPick(n)) return true;
         if (!HasPick(n)) return false;
-        if (!HasPick(a)) return true;
         const auto& x = Pick(a);
         const auto& y = Pick(n);
         if (x.ship_data().ship_id() != y.ship_data().ship_id()) return true;

@@ -739,6 +739,32 @@ TEST_F(PickTeam, EachAllysPickReadyMarkVoiceAndChatLineShowInTheTopRow) {
     EXPECT_FLOAT_EQ(widgets::UIDriver::Find("GridShip/4/ItemChatMsg")->transform().localScale().x, 0.0f);
 }
 
+// A relayed pick without a ship takes the pick back: the mate's slot shows
+// him as not picked and the own confirm button greys out, on that frame.
+TEST_F(PickTeam, APickRelayedWithoutAShipEmptiesItsSlotAndTheConfirmButton) {
+    Open();
+    EchoShip(4, 1, 1, {1, 0, 0}, SHIP_SELECT_STATE_CONFIRM);
+    Echo(7, 1, 4, SHIP_SELECT_STATE_NONE);
+    ui.Frames(1);
+    ASSERT_TRUE(Shown("SpriteTB/GridShip/4/ItemSelect"));
+    auto* confirm = widgets::UIDriver::Find("SpriteBB/BtnConfirm");
+    ASSERT_TRUE(confirm);
+    ASSERT_TRUE(confirm->GetComponent<widgets::BoxCollider>()->enabled());
+
+    for (uint32_t id : {4u, 7u}) {
+        PB_WS_PlayerShipSelect e;
+        e.set_player_id(id);
+        e.set_state(SHIP_SELECT_STATE_NONE);
+        ReadyGameData::UpdatePlayerInfo(e);
+    }
+    ui.Frames(1);
+    EXPECT_FALSE(Shown("SpriteTB/GridShip/4/ItemSelect"));
+    EXPECT_TRUE(Shown("SpriteTB/GridShip/4/ItemNotSelect"));
+    EXPECT_FALSE(confirm->GetComponent<widgets::BoxCollider>()->enabled());
+    ui.Tap("BtnConfirm");
+    EXPECT_TRUE(sent.empty());
+}
+
 TEST_F(PickTeam, TheOwnRowAndTheCentreCardShowTheSameShipTheSameWay) {
     engine::GameObject* stage = engine::GameObject::Create("ModelShip", &panelGo->transform());
     // The scene's main camera orbits the picked ship on its stand (the lobby fills the orbit).
