@@ -100,7 +100,9 @@ void ReplayToolbarModules::LateUpdate() {
         // when the second changes, or when something else wrote the label.
         const int now = gameReplay->GetReplayNowTime();
         if (!timeShown || now != shownSecond || label->text() != shownTime) {
-            label->SetTextRaw(ScoreTotalPop::GetSpecialTimeFormat(now) + "/" + totalText);
+            // A recording cut before its game over has no total to show after a slash.
+            const std::string played = ScoreTotalPop::GetSpecialTimeFormat(now);
+            label->SetTextRaw(totalText.empty() ? played : played + "/" + totalText);
             timeShown = true;
             shownSecond = now;
             shownTime = label->text();

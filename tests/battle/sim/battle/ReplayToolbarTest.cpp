@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kFrames = 150;
 
-std::string Content() {
+std::string Content(bool withGameOver = true) {
     std::vector<uint8_t> b;
     auto add = [&b](MsgType id, auto msg) { testing_support::AppendFrame(b, id, std::move(msg)); };
     add(MT_PB_WS_SC_LoginSucceed, PB_WS_SC_LoginSucceed());
@@ -49,9 +49,11 @@ std::string Content() {
         }
         add(MT_PB_WS_MoveCmdExs, batch);
     }
-    PB_WS_SC_GameOver over;
-    over.set_frame(kFrames);
-    add(MT_PB_WS_SC_GameOver, over);
+    if (withGameOver) {
+        PB_WS_SC_GameOver over;
+        over.set_frame(kFrames);
+        add(MT_PB_WS_SC_GameOver, over);
+    }
     return ReplayData::EncodeBase64(b.data(), b.size());
 }
 
@@ -61,9 +63,9 @@ protected:
         engine::Time::SetTimeScale(1.0f);
         BattleTest::TearDown();
     }
-    std::shared_ptr<GameReplay> Start() {
+    std::shared_ptr<GameReplay> Start(bool withGameOver = true) {
         SyncManager::DestroyInstance();
-        auto replay = std::make_shared<GameReplay>(Content());
+        auto replay = std::make_shared<GameReplay>(Content(withGameOver));
         battle = replay;
         Bind();
         // The world steps on the scaled frame time, as in the app.
@@ -198,6 +200,21 @@ TEST_F(ReplayToolbar, TheClockTextIsMadeAgainOnlyWhenItsSecondChanges) {
     bar->labelTime->SetTextRaw("x");
     Tick(1);
     EXPECT_EQ(bar->labelTime->text(), ScoreTotalPop::GetSpecialTimeFormat(w->GetFrame() / 10) + "/" + total);
+    BatNet::Instance().Unbind(replay.get());
+}
+
+// A recording cut before its game over has no total: the clock shows the
+// time played alone, not that time and a bare slash.
+TEST_F(ReplayToolbar, ARecordingWithoutItsGameOverShowsItsTimeAlone) {
+    auto replay = Start(false);
+    ReplayToolbarModules* bar = Bar();
+    ASSERT_TRUE(bar);
+    RemoteWorld* w = replay->GetRemoteWorld();
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 300 && w->GetFrame() < 25; ++i) Tick(1);
+    ASSERT_GE(w->GetFrame(), 25);
+    EXPECT_EQ(bar->labelTime->text(), ScoreTotalPop::GetSpecialTimeFormat(w->GetFrame() / 10));
+    EXPECT_FLOAT_EQ(bar->progressTime->value(), 0.0f);
     BatNet::Instance().Unbind(replay.get());
 }
 
