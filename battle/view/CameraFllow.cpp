@@ -240,7 +240,8 @@ void CameraFllow::ShakeCamera(float power, bool fireCmd, bool disableBlur) {
     shakeCount = 0.0f;
     shakePower = power;
     isShake = true;
-    if (power > GameConfig::ExplosionBlurPower && !disableBlur) {
+    // The grey look of a sunk own ship keeps the blur off, as switching it on does.
+    if (power > GameConfig::ExplosionBlurPower && !disableBlur && !grayEnabled) {
         blurEnabled = true;
         blurCount = 0.0f;
     }

@@ -204,5 +204,28 @@ TEST_F(Camera, TheOwnShipsDeathGreysTheCameraUntilItsRespawn) {
     EXPECT_TRUE(view->targetFrame->IsShown());
 }
 
+// A shell landing beside the sunk own ship shakes the grey picture but does
+// not blur it: the grey look keeps the blur off, on the frame it lands too.
+TEST_F(Camera, AShellLandingBesideTheSunkOwnShipLeavesItsGreyPictureSharp) {
+    Make({{0, TEAM_1, 0, 0}});
+    auto* gray = cam->gameObject().AddComponent<GrayscaleEffect>();
+    gray->SetEnabled(false);
+    auto* blur = cam->gameObject().AddComponent<TarnwickBlur>();
+    blur->SetEnabled(false);
+    Own()->SetDead();
+    Frame();
+    ASSERT_TRUE(cam->grayEnabled);
+    view->AddExplosion(0.0f, 0.0f, GUN_HE_CANNON, false, 1, true, 0.0f);
+    EXPECT_TRUE(cam->isShake);
+    EXPECT_FALSE(cam->blurEnabled);
+    EXPECT_FALSE(blur->enabled());
+    // Alive again, a near landing blurs as before.
+    Own()->SetState(ObjectState::ALIVE);
+    google::protobuf::RepeatedPtrField<PB_WS_FireReload> none;
+    view->ActivePlayer(Own(), 0.0f, none, 0);
+    view->AddExplosion(0.0f, 0.0f, GUN_HE_CANNON, false, 1, true, 0.0f);
+    EXPECT_TRUE(blur->enabled());
+}
+
 }  // namespace
 }  // namespace viewtest
