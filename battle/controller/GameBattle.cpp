@@ -132,7 +132,7 @@ void GameBattle::Init() {
     remoteRegion = info->region();
     remoteWorld = std::make_unique<RemoteWorld>(ReadyGameData::GetPlayerInfos(),
                                                 static_cast<int>(info->total_frames()), [this] { SetGameIsOver(); });
-    if (auto self = remoteWorld->GetPlayerShip()) selfTeamId = self->GetTeamId();
+    selfTeamId = remoteWorld->GetOwnSide();
     SyncManager::Instance().Init(GameConfig::SERVER, GameConfig::BAT_PORT, remoteRegion);
     ctime = 0.0f;
     SetRemoteWorldDelegate();

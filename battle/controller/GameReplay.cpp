@@ -518,7 +518,7 @@ void GameReplay::Init() {
     SetReplayInfos();
     remoteWorld = std::make_unique<ReplayWorld>(replayInfos, static_cast<int>(info->total_frames()),
                                                 [this] { SetGameIsOver(); });
-    if (auto self = remoteWorld->GetPlayerShip()) selfTeamId = self->GetTeamId();
+    selfTeamId = remoteWorld->GetOwnSide();
     // Nothing is sent from a replay.
     remoteWorld->GetSelfWorld().SetSendSelfAction([](uint32_t, all_msg::PB_WS_UserCmd&, const all_msg::PB_WS_MoveState*) {});
     SyncManager::Instance().Init(GameConfig::SERVER, GameConfig::BAT_PORT, remoteRegion);

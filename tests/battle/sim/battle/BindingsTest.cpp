@@ -264,6 +264,49 @@ TEST_F(Bindings, ARunningGameMessageOfTeamTwoSwapsTheScores) {
     EXPECT_EQ(battle->emyTeamScore, 4);
 }
 
+// The side read as the own one: the own ship's; team 1 when the view has no
+// own ship or its record names no side (a spectator's view), never the last
+// battle's side nor team 2 by default. Scores and team lists agree with it.
+TEST_F(Bindings, TheOwnSideIsTheOwnShipsAndTeamOneWithoutOne) {
+    struct Case {
+        const char* name;
+        TEAM_TYPE ownTeam;  // team of record 0
+        bool ownRecord;     // record 0 is the own one
+        TEAM_TYPE before;   // the side left by the battle before
+        TEAM_TYPE side;
+        int own, enemy;
+    };
+    const Case cases[] = {
+        {"own ship on team 2", TEAM_2, true, TEAM_1, TEAM_2, 1, 4},
+        {"own ship on team 1 after a team-2 battle", TEAM_1, true, TEAM_2, TEAM_1, 4, 1},
+        {"own record without a side", TEAM_NEUTRAL, true, TEAM_2, TEAM_1, 4, 1},
+        {"no own record after a team-2 battle", TEAM_1, false, TEAM_2, TEAM_1, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadyGameData::Init();
+        Make();
+        GameBattle::selfTeamId = c.before;
+        battle->PrepareGame(Prepare(GM_TeamDeath, 100));
+        // Record 0 as the case says, 1 on team 1, 2 and 3 on team 2.
+        for (uint32_t id = 0; id < 4; ++id)
+            battle->AddPlayerStates(worldtest::Player(id, id == 0 ? c.ownTeam : (id < 2 ? TEAM_1 : TEAM_2), id == 0 && c.ownRecord));
+        battle->OnMatch(true, Static());
+        auto dyn = std::make_shared<PB_WS_SC_DynamicGameInfo>();
+        dyn->set_team1_score(4);
+        dyn->set_team2_score(1);
+        battle->StartRun(dyn);
+        EXPECT_EQ(GameBattle::selfTeamId, c.side);
+        EXPECT_EQ(battle->selfTeamScore, c.own);
+        EXPECT_EQ(battle->emyTeamScore, c.enemy);
+        // The own team's list holds that side's ships, the own ship always among them.
+        std::vector<uint32_t> mine;
+        for (const auto& s : battle->GetRemoteWorld()->GetSelfTeam()) mine.push_back(s->GetId());
+        const std::vector<uint32_t> want = c.side == TEAM_2 ? std::vector<uint32_t>{0, 2, 3} : std::vector<uint32_t>{0, 1};
+        EXPECT_EQ(mine, want);
+    }
+}
+
 // The enemy-counter hint is for beginners: it follows the profile's total wins.
 TEST_F(Bindings, TheEnemyCounterHintFollowsTheProfilesWins) {
     // The own ship is 1 here, so that ship 0 is an enemy the view counts as its target (0) while none is locked.
