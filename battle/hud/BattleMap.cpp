@@ -385,6 +385,8 @@ void BattleMap::UpdateReplayBattleMap(bool recordMode) {
         ApplyShipPos(s, v, visible);
     }
     views_.clear();
+    // The shown player's wedge follows his recorded view, as the own one does live.
+    RefreshPlayShipSight();
     hud::Show(CameraLineContainer.get(), !recordMode);
     if (!recordMode) RefreshReplayShipSight();
 }

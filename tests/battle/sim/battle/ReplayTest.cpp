@@ -691,6 +691,35 @@ TEST_F(Replay, AShipThatJoinsDuringTheReplayIsOnTheMap) {
         }
 }
 
+// The shown player's wedge on the map turns with his recorded view, as the
+// own wedge does in the battle, not left at its set-up heading.
+TEST_F(Replay, TheShownShipsWedgeOnTheMapTurnsWithItsRecordedView) {
+    Start(Content(0));
+    for (int i = 0; i < 20 && replay->GetState() != BattleState::WAIT_FIRST_DYNGAMEINFO; ++i) Tick(1);
+    ASSERT_EQ(replay->GetState(), BattleState::WAIT_FIRST_DYNGAMEINFO);
+    Run();
+    Frames(0, 20);
+    Tick(30);
+    ASSERT_EQ(replay->GetState(), BattleState::RUN_GAME);
+    auto* map = Hub() ? Hub()->battleMap.get() : nullptr;
+    ASSERT_TRUE(map && map->isInit);
+    engine::Transform* wedge = map->selfSight.get();
+    ASSERT_TRUE(wedge);
+    const engine::Quaternion atSetUp = wedge->rotation();
+    auto shown = replay->GetRemoteWorld()->GetShipById(static_cast<int>(replay->selfId));
+    ASSERT_TRUE(shown);
+    // The shown player looks half a turn aside.
+    const uint32_t id = replay->selfId;
+    for (int f = 20; f < 60; ++f)
+        battle->AddActions(Batch(f, {Cmd(0, 0, 0), Cmd(1, 0, 0), Cmd(id, 0, 0, 500), Cmd(3, 0, 0), Cmd(4, 0, 0)}));
+    Tick(60);
+    ASSERT_GT(std::fabs(shown->GetViewAngle()), 1.0f);
+    const float mapRot = map->transform().localEulerAngles().z;
+    const engine::Quaternion want = engine::Quaternion::Euler(0.0f, 0.0f, shown->GetViewAngle() * 57.29578f + mapRot);
+    EXPECT_LT(engine::Quaternion::Angle(wedge->rotation(), want), 0.5f);
+    EXPECT_GT(engine::Quaternion::Angle(wedge->rotation(), atSetUp), 45.0f);
+}
+
 // The curves of the camera configuration shape the drag and the glide.
 TEST(ReplayCamera, TheConfigurationsCurvesShapeTheStepAndTheGlide) {
     engine::testkit::ScopedEngine eng;
