@@ -357,6 +357,8 @@ void BatUISource::ReposKillGrid() {
 
 void BatUISource::ShowKillName(const std::string& nick, int rate, int reward) {
     hud::PlaySE("HitImpact");
+    // A lesson being read holds the top middle: the notice would lie under its border.
+    if (engine::GameObject* lesson = guideTopBorder.get(); lesson && lesson->activeInHierarchy()) return;
     if (auto* s = startUI.get()) s->GiveWayToNotice();
     if (auto* k = killPanel.get()) k->ShowKill(nick, rate, reward);
 }

@@ -63,6 +63,8 @@ engine::Routine BatUISource::PlayGuideAnimation(float delay) {
     co_await engine::WaitForSeconds(delay);
     engine::GameObject* border = guideTopBorder.get();
     hud::Show(border, true);
+    // The border comes in where the kill notice stands: the notice gives way.
+    if (auto* k = killPanel.get()) k->ResetKill();
     engine::GameObject* girl = guideTextGirl.get();
     engine::GameObject* drop = guideTextDrop.get();
     const engine::Vector3 girlAt = girl ? girl->transform().localPosition() : engine::Vector3{};

@@ -718,6 +718,29 @@ TEST_F(HudScreen, TheLessonsBorderLeavesTheEscortSpeedAndTheHitCounterReadable) 
             << f.Line();
 }
 
+// A lesson's border and the kill notice share the screen's top middle: the
+// notice gives way to the lesson, whether it was up first or its kill comes
+// while the lesson is read, and shows again once the lesson is done.
+TEST_F(HudScreen, AKillNoticeGivesWayToALessonsBorder) {
+    Start();
+    KillPanel* k = Hub()->killPanel.get();
+    ASSERT_TRUE(k && k->killGo);
+    auto noticeUp = [k] { return k->killGo->activeInHierarchy(); };
+    Hub()->ShowKillName("Bot2", 0, 0);
+    ASSERT_TRUE(noticeUp());
+    Hub()->ShowTopGuideText("Welcome to Escort Mode!", "I got it.", [] {}, false, false, 0.0f, false, "");
+    ASSERT_TRUE(ui.WaitUntil([&] { return Hub()->allowGuideTouch; }, 5.0)) << Screen();
+    EXPECT_FALSE(noticeUp());
+    Hub()->ShowKillName("Bot3", 0, 0);
+    ui.Frames(1);
+    EXPECT_FALSE(noticeUp());
+    for (const auto& f : CheckGameScreen()) EXPECT_EQ(f.path.find("KillPanel"), std::string::npos) << f.Line();
+    Hub()->ResetTopGuideBorder();
+    ASSERT_FALSE(Hub()->guideTopBorder->activeInHierarchy());
+    Hub()->ShowKillName("Bot3", 0, 0);
+    EXPECT_TRUE(noticeUp());
+}
+
 // The battle-level lessons light up what they speak of on the own ship's label:
 // the experience mask lies over the experience bar, the level mask over the
 // battle-level mark.
