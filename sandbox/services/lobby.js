@@ -115,7 +115,9 @@
 //   sends the whole reply under a longer length and keeps the link open,
 //   "short" sends a length of half the reply and then all of it,
 //   "404"/"500"/"503" answer that status, "garbage" answers bytes that are
-//   neither LZMA nor JSON; with "after": true a lobby operation is acted on
+//   neither LZMA nor JSON; "delay" (with "ms", 5000 unless given) holds the
+//   answer that much longer and "twice" sends it and then a copy of it on the
+//   same connection (both: the world acts first); with "after": true a lobby operation is acted on
 //   first and only its reply is lost or spoilt that way; "times" 1 by
 //   default, -1 for every request until cleared; {"clear": true} with or
 //   without "path" drops the cues; "kind": "edge" with a "shape" of
@@ -494,13 +496,27 @@ module.exports = {
         const text = Buffer.from(JSON.stringify(withTs));
         return PLAIN_REPLIES.has(pathName) ? text : lzmaAlone(text);
       }
-      function replyLobby(res, pathName, obj, status = 200) {
+      // how: a "delay" or "twice" cue of this reply (held `ms` longer; or written twice).
+      function replyLobby(res, pathName, obj, status = 200, how = null) {
         const withTs = Object.assign({}, obj);
         if (!('ts' in withTs)) withTs.ts = now();
         const type = PLAIN_REPLIES.has(pathName) ? 'application/json' : 'application/octet-stream';
-        const send = () => sendPieces(res, status, wireBody(pathName, withTs), type, splitMs, chunked);
-        log(Object.assign({ ev: 'reply', path: pathName, status }, fleetRecord(pathName, withTs)));
-        const ms = replyDelay();
+        const wire = wireBody(pathName, withTs);
+        const send = () => {
+          if (how && how.kind === 'twice') {
+            // A copy of the whole answer follows the first on the same connection, as a
+            // link that delivers twice would have it: bytes no request asked for.
+            res.once('finish', () => {
+              const sock = res.socket || (res.req && res.req.socket);
+              if (!sock || sock.destroyed) return;
+              sock.write(Buffer.concat([Buffer.from(`HTTP/1.1 ${status} OK\r\ncontent-type: ${type}\r\n` +
+                `content-length: ${wire.length}\r\n\r\n`), wire]));
+            });
+          }
+          sendPieces(res, status, wire, type, splitMs, chunked);
+        };
+        log(Object.assign({ ev: 'reply', path: pathName, status }, how ? { cue: how.kind } : {}, fleetRecord(pathName, withTs)));
+        const ms = replyDelay() + (how && how.kind === 'delay' ? how.ms : 0);
         if (ms > 0) setTimeout(send, ms);
         else send();
       }
@@ -611,7 +627,7 @@ module.exports = {
           log({ ev: 'edge', path: 'login', shape: cue.shape });
           reply = edges.reshape(reply, cue.shape, ['id']);
         }
-        replyLobby(res, 'login', reply);
+        replyLobby(res, 'login', reply, 200, cue && PACE_KINDS.includes(cue.kind) ? cue : null);
       }
 
       function fault(res, kind) {
@@ -691,11 +707,20 @@ module.exports = {
         return fail(req, res, p, cue, wireBody(p, withTs));
       }
       const FAULT_KINDS = ['hang', 'reset', 'close', 'cut', 'long', 'short', 'garbage', '404', '500', '503'];
+      // Cues that spoil nothing: the world acts and its answer is paced, held "ms" longer
+      // ("delay") or delivered twice on its connection ("twice").
+      const PACE_KINDS = ['delay', 'twice'];
       // An edge cue spoils nothing: the world acts and its reply goes out reshaped.
       const EDGE = 'edge';
       function edged(res, p, cue, reply) {
         log({ ev: 'edge', path: p, shape: cue.shape });
         return replyLobby(res, p, edges.reshape(reply, cue.shape));
+      }
+      // The answer of an acted-on request under its cue.
+      function cued(req, res, p, cue, reply) {
+        if (cue.kind === EDGE) return edged(res, p, cue, reply);
+        if (PACE_KINDS.includes(cue.kind)) return replyLobby(res, p, reply, 200, cue);
+        return spoilt(req, res, p, cue, reply);
       }
 
       function clockState() {
@@ -771,13 +796,16 @@ module.exports = {
             }
             const kind = String(body.kind);
             const edge = kind === EDGE && edges.SHAPES.includes(body.shape);
-            if (typeof body.path !== 'string' || !body.path || !(FAULT_KINDS.includes(kind) || edge)) {
+            const pace = PACE_KINDS.includes(kind) && (body.ms === undefined || (Number.isInteger(body.ms) && body.ms >= 0));
+            if (typeof body.path !== 'string' || !body.path || !(FAULT_KINDS.includes(kind) || edge || pace) ||
+                (pace && (/^res\//.test(body.path) || body.path === 'version.json'))) {
               res.writeHead(400, { 'content-type': 'application/json' });
-              return res.end(JSON.stringify({ ok: false, kinds: FAULT_KINDS.concat([EDGE]), shapes: edges.SHAPES }));
+              return res.end(JSON.stringify({ ok: false, kinds: FAULT_KINDS.concat([EDGE], PACE_KINDS), shapes: edges.SHAPES }));
             }
             const times = Number.isInteger(body.times) && body.times !== 0 ? body.times : 1;
             const cue = edge ? { kind, shape: body.shape, times, after: true }
-              : body.after === true ? { kind, times, after: true } : { kind, times };
+              : pace ? { kind, ms: kind === 'delay' ? (body.ms === undefined ? 5000 : body.ms) : 0, times, after: true }
+                : body.after === true ? { kind, times, after: true } : { kind, times };
             faults.set(body.path, (faults.get(body.path) || []).concat([cue]));
             return json({ ok: true, queued: faults.get(body.path).length });
           }
@@ -851,7 +879,7 @@ module.exports = {
             requests.push({ path: p, body: text });
             log({ ev: 'request', path: p, bytes: raw.length });
             const cue = takeFault(p);
-            if (cue && cue.kind !== EDGE && (!cue.after || p === 'login')) {
+            if (cue && cue.kind !== EDGE && !PACE_KINDS.includes(cue.kind) && (!cue.after || p === 'login')) {
               // The world never saw this request: its re-send is this one, not the
               // last one acted on (the same body may be an earlier, answered request).
               let seen = null;
@@ -867,7 +895,7 @@ module.exports = {
             const done = lastDone.get(doneKey);
             if (body && body.retry === true && done && done.body === unmarked(body) && Date.now() - done.at <= RETRY_WINDOW_S * 1000) {
               log({ ev: 'retry-answered', path: p });
-              if (cue) return cue.kind === EDGE ? edged(res, p, cue, done.reply) : spoilt(req, res, p, cue, done.reply);
+              if (cue) return cued(req, res, p, cue, done.reply);
               return replyLobby(res, p, done.reply);
             }
             const reply = world ? world.handle(p, body, {}) : null;
@@ -883,7 +911,7 @@ module.exports = {
               lastDone.delete(doneKey);
               return fail(req, res, p, { kind: reply.sandboxFault });
             }
-            if (cue) return cue.kind === EDGE ? edged(res, p, cue, reply) : spoilt(req, res, p, cue, reply);
+            if (cue) return cued(req, res, p, cue, reply);
             return replyLobby(res, p, reply);
           }
           res.writeHead(404);

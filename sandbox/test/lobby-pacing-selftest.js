@@ -5,7 +5,8 @@
 //   - split replies: the body comes in many small pieces, whole in the end;
 //   - chunked replies: no length, the body in chunks;
 //   - a kept-alive connection the server closes once it has been idle;
-//   - "stall-lobby": the lobby address takes the connection and never answers the TLS handshake.
+//   - "stall-lobby": the lobby address takes the connection and never answers the TLS handshake;
+//   - one operation's answer held back ("delay" cue) or delivered twice on its connection ("twice").
 const assert = require('assert');
 const fs = require('fs');
 const https = require('https');
@@ -35,6 +36,53 @@ function op(path, body, agent) {
   });
 }
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A control of the sandbox: plain JSON in and out; resolves with {status, body}.
+function control(pathName, body) {
+  return new Promise((resolve, reject) => {
+    const data = JSON.stringify(body);
+    const req = https.request({ host: info.host, port: info.port, path: '/' + pathName, method: 'POST', ca,
+      headers: { 'content-type': 'application/json', 'content-length': Buffer.byteLength(data) } }, (res) => {
+      let t = '';
+      res.on('data', (c) => { t += c; });
+      res.on('end', () => resolve({ status: res.statusCode, body: t ? JSON.parse(t) : null }));
+    });
+    req.on('error', reject);
+    req.end(data);
+  });
+}
+
+// One lobby operation on a raw TLS connection kept open; resolves with every
+// HTTP answer the connection carried within `ms` (status and decoded body each).
+function rawAnswers(pathName, body, ms) {
+  return new Promise((resolve, reject) => {
+    const data = Buffer.from(JSON.stringify(body));
+    let got = Buffer.alloc(0);
+    const s = tls.connect({ host: info.host, port: info.port, ca, servername: 'localhost' }, () => {
+      s.write(`POST /lobby/${pathName} HTTP/1.1\r\nhost: localhost\r\ncontent-type: application/json\r\n` +
+        `content-length: ${data.length}\r\nconnection: keep-alive\r\n\r\n`);
+      s.write(data);
+    });
+    s.on('data', (c) => { got = Buffer.concat([got, c]); });
+    s.on('error', reject);
+    setTimeout(() => {
+      s.destroy();
+      const answers = [];
+      for (let at = 0; at < got.length;) {
+        const head = got.indexOf('\r\n\r\n', at);
+        if (head < 0) break;
+        const lines = got.subarray(at, head).toString('latin1').split('\r\n');
+        const len = Number((lines.find((l) => /^content-length:/i.test(l)) || ':-1').split(':')[1]);
+        if (!(len >= 0) || head + 4 + len > got.length) break;
+        const payload = got.subarray(head + 4, head + 4 + len);
+        answers.push({ status: Number(lines[0].split(' ')[1]),
+          reply: JSON.parse(Buffer.from(lzma.decompress(payload)).toString('utf8')) });
+        at = head + 4 + len;
+      }
+      resolve(answers);
+    }, ms);
+  });
+}
 
 async function main() {
   info = await lobby.start({ host: '127.0.0.1', 'delay-ms': '150-300', 'split-ms': '3' });
@@ -88,6 +136,39 @@ async function main() {
     setTimeout(() => { s.destroy(); resolve('stalled'); }, 500);
   });
   assert.strictEqual(shake, 'stalled');
+  await lobby.stop();
+
+  // One operation's answer held back: the world acts at once, the answer comes later, and a
+  // request sent after it on another connection is answered first.
+  info = await lobby.start({ host: '127.0.0.1' });
+  ca = fs.readFileSync(info.caFile);
+  const me = (await op('login', { gameId: { udId: 'pace-d' }, loginType: 0, needCreate: true })).reply.id;
+  assert.strictEqual((await control('sandbox/fault', { path: 'listMails', kind: 'delay', ms: 1500 })).status, 200);
+  const order = [];
+  const held = op('listMails', { id: me }).then((r) => { order.push('listMails'); return r; });
+  await sleep(100);
+  const quick = op('listSpans', { id: me }).then((r) => { order.push('listSpans'); return r; });
+  const [heldReply, quickReply] = await Promise.all([held, quick]);
+  assert.deepStrictEqual(order, ['listSpans', 'listMails'], 'the held answer comes after a later one');
+  assert(heldReply.reply.success && Array.isArray(heldReply.reply.mails), 'the held answer is the whole reply');
+  assert(quickReply.reply.success && Array.isArray(quickReply.reply.spans));
+  for (const bad of [{ kind: 'delay', ms: -1 }, { kind: 'delay', ms: 'soon' }, { kind: 'twice', path: 'res/fileList' }]) {
+    const r = await control('sandbox/fault', Object.assign({ path: 'listMails' }, bad));
+    assert.strictEqual(r.status, 400, JSON.stringify(bad));
+  }
+
+  // Answered twice: the whole answer, then a copy of it on the same connection.
+  assert.strictEqual((await control('sandbox/fault', { path: 'listMails', kind: 'twice' })).status, 200);
+  const twice = await rawAnswers('listMails', { id: me }, 600);
+  assert.strictEqual(twice.length, 2, 'two answers on the connection');
+  assert.deepStrictEqual(twice[0], twice[1], 'the second is a copy of the first');
+  assert(twice[0].status === 200 && Array.isArray(twice[0].reply.mails));
+  const once = await rawAnswers('listMails', { id: me }, 300);
+  assert.strictEqual(once.length, 1, 'the cue is used up');
+  assert.strictEqual((await control('sandbox/fault', { path: 'login', kind: 'twice' })).status, 200);
+  const login2 = await rawAnswers('login', { gameId: { udId: 'pace-d' }, loginType: 0, needCreate: true }, 600);
+  assert.strictEqual(login2.length, 2, 'the login too');
+  assert.strictEqual(login2[0].reply.id, me);
   await lobby.stop();
   process.stdout.write('lobby pacing self-test ok\n');
 }
