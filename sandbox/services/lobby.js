@@ -115,7 +115,8 @@
 //   sends the whole reply under a longer length and keeps the link open,
 //   "short" sends a length of half the reply and then all of it,
 //   "404"/"500"/"503" answer that status, "garbage" answers bytes that are
-//   neither LZMA nor JSON; "delay" (with "ms", 5000 unless given) holds the
+//   neither LZMA nor JSON; "delay" (with "ms", 5000 unless given; the version
+//   document and the files too) holds the
 //   answer that much longer and "twice" sends it and then a copy of it on the
 //   same connection (both: the world acts first); with "after": true a lobby operation is acted on
 //   first and only its reply is lost or spoilt that way; "times" 1 by
@@ -694,6 +695,12 @@ module.exports = {
             return undefined;
           }
           case 'close': req.socket.end(); return undefined;
+          // The version document or a file, held back (its whole body, late).
+          case 'delay': {
+            const type = p === 'version.json' || p === 'res/fileList' ? 'application/json' : 'application/octet-stream';
+            setTimeout(() => { if (!res.destroyed) sendPieces(res, 200, body || Buffer.alloc(0), type); }, cue.ms);
+            return undefined;
+          }
           case 'garbage': return sendPieces(res, 200, Buffer.from('this is not lzma at all'), 'application/octet-stream');
           default: res.writeHead(Number(cue.kind)); return res.end();
         }
@@ -798,7 +805,7 @@ module.exports = {
             const edge = kind === EDGE && edges.SHAPES.includes(body.shape);
             const pace = PACE_KINDS.includes(kind) && (body.ms === undefined || (Number.isInteger(body.ms) && body.ms >= 0));
             if (typeof body.path !== 'string' || !body.path || !(FAULT_KINDS.includes(kind) || edge || pace) ||
-                (pace && (/^res\//.test(body.path) || body.path === 'version.json'))) {
+                (kind === 'twice' && (/^res\//.test(body.path) || body.path === 'version.json'))) {
               res.writeHead(400, { 'content-type': 'application/json' });
               return res.end(JSON.stringify({ ok: false, kinds: FAULT_KINDS.concat([EDGE], PACE_KINDS), shapes: edges.SHAPES }));
             }

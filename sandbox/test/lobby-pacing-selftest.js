@@ -152,7 +152,22 @@ async function main() {
   assert.deepStrictEqual(order, ['listSpans', 'listMails'], 'the held answer comes after a later one');
   assert(heldReply.reply.success && Array.isArray(heldReply.reply.mails), 'the held answer is the whole reply');
   assert(quickReply.reply.success && Array.isArray(quickReply.reply.spans));
-  for (const bad of [{ kind: 'delay', ms: -1 }, { kind: 'delay', ms: 'soon' }, { kind: 'twice', path: 'res/fileList' }]) {
+  // The version document too.
+  assert.strictEqual((await control('sandbox/fault', { path: 'version.json', kind: 'delay', ms: 1500 })).status, 200);
+  const seen = [];
+  const doc2 = new Promise((resolve, reject) => {
+    https.get({ host: info.host, port: info.port, path: '/version.json?env=t', ca }, (res) => {
+      let t = '';
+      res.on('data', (c) => { t += c; });
+      res.on('end', () => { seen.push('version.json'); resolve(JSON.parse(t)); });
+    }).on('error', reject);
+  });
+  await sleep(100);
+  await op('listSpans', { id: me }).then(() => seen.push('listSpans'));
+  assert(typeof (await doc2).server.logic === 'string', 'the held version document is whole');
+  assert.deepStrictEqual(seen, ['listSpans', 'version.json']);
+  for (const bad of [{ kind: 'delay', ms: -1 }, { kind: 'delay', ms: 'soon' }, { kind: 'twice', path: 'res/fileList' },
+    { kind: 'twice', path: 'version.json' }]) {
     const r = await control('sandbox/fault', Object.assign({ path: 'listMails' }, bad));
     assert.strictEqual(r.status, 400, JSON.stringify(bad));
   }
