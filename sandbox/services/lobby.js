@@ -229,7 +229,8 @@ const md5 = (buf) => crypto.createHash('md5').update(buf).digest('hex');
 
 // Writes the body in a few pieces with short pauses, like a real network; with
 // with `split` (ms) in many small ones, each after a pause of up to that long.
-function sendPieces(res, status, body, contentType, split = 0, chunked = false) {
+// last: runs right after the body's last write, before the reply is ended.
+function sendPieces(res, status, body, contentType, split = 0, chunked = false, last = null) {
   // Without a length, HTTP/1.1 sends the body in chunks, each write one chunk.
   res.writeHead(status, chunked ? { 'content-type': contentType } : { 'content-type': contentType, 'content-length': body.length });
   let parts;
@@ -250,6 +251,7 @@ function sendPieces(res, status, body, contentType, split = 0, chunked = false) 
     if (res.destroyed) return;
     if (i >= parts.length) return res.end();
     res.write(parts[i++]);
+    if (i >= parts.length && last) last();
     setTimeout(next, split > 0 ? Math.floor(Math.random() * (split + 1)) : 5);
   };
   next();
@@ -504,17 +506,18 @@ module.exports = {
         const type = PLAIN_REPLIES.has(pathName) ? 'application/json' : 'application/octet-stream';
         const wire = wireBody(pathName, withTs);
         const send = () => {
-          if (how && how.kind === 'twice') {
-            // A copy of the whole answer follows the first on the same connection, as a
-            // link that delivers twice would have it: bytes no request asked for.
-            res.once('finish', () => {
-              const sock = res.socket || (res.req && res.req.socket);
-              if (!sock || sock.destroyed) return;
-              sock.write(Buffer.concat([Buffer.from(`HTTP/1.1 ${status} OK\r\ncontent-type: ${type}\r\n` +
-                `content-length: ${wire.length}\r\n\r\n`), wire]));
-            });
-          }
-          sendPieces(res, status, wire, type, splitMs, chunked);
+          // "twice": a copy of the whole answer follows it on the same connection at once,
+          // as a link that delivers twice would have it: bytes no request asked for.
+          const copy = () => {
+            const sock = res.socket;
+            if (!sock || sock.destroyed) return;
+            sock.write(Buffer.concat([Buffer.from(`HTTP/1.1 ${status} OK\r\ncontent-type: ${type}\r\n` +
+              `content-length: ${wire.length}\r\n\r\n`), wire]));
+          };
+          const twice = how && how.kind === 'twice';
+          // A chunked reply ends with its last chunk: the copy comes after that.
+          if (twice && chunked) res.once('finish', copy);
+          sendPieces(res, status, wire, type, splitMs, chunked, twice && !chunked ? copy : null);
         };
         log(Object.assign({ ev: 'reply', path: pathName, status }, how ? { cue: how.kind } : {}, fleetRecord(pathName, withTs)));
         const ms = replyDelay() + (how && how.kind === 'delay' ? how.ms : 0);
