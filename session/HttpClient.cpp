@@ -1,8 +1,13 @@
 #include "session/HttpClient.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "core/GameConfig.h"
@@ -53,6 +58,7 @@ public:
         auto x = std::make_unique<Exchange>();
         x->spec = std::move(spec);
         x->done = std::move(done);
+        if (StaleKept()) dropKept_ = true;
         if (dropKept_ && live_.empty()) {
             // Nothing runs on them: the kept connections go with the old handle.
             curl_multi_cleanup(multi_);
@@ -75,6 +81,12 @@ public:
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttpClient::OnBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, x.get());
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, x->errorText);
+        curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, &CurlHttpClient::OnOpen);
+        curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, this);
+        curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &CurlHttpClient::OnClose);
+        curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, this);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &CurlHttpClient::OnTlsContext);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, this);
         // A POST goes out once per exchange. libcurl sends a request again by
         // itself, on a fresh connection, when a reused connection dies before
         // any reply byte; but the server may already have acted on it (a
@@ -177,6 +189,67 @@ private:
         }
     };
 
+    // A kept connection that no exchange runs on has nothing to say: bytes on
+    // it (an answer delivered twice, say) or its end would be read as the
+    // next request's reply. One that can be read from is not trusted again.
+    bool StaleKept() const {
+        std::set<curl_socket_t> busy;
+        for (const auto& [id, x] : live_) {
+            curl_socket_t s = CURL_SOCKET_BAD;
+            if (curl_easy_getinfo(x->easy, CURLINFO_ACTIVESOCKET, &s) == CURLE_OK && s != CURL_SOCKET_BAD) busy.insert(s);
+        }
+        bool stale = false;
+        // Bytes that came with the end of a reply: libcurl reads no further than
+        // the reply's length, and the rest waits in the TLS layer.
+        for (SSL* tls : tls_)
+            if (!busy.count(SSL_get_fd(tls)) && SSL_has_pending(tls)) stale = true;
+        for (curl_socket_t s : sockets_) {
+            if (stale || busy.count(s)) continue;
+            pollfd p{s, POLLIN, 0};
+            stale = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP));
+        }
+        if (stale) Outlog::Warn("http: a kept connection holds bytes no request asked for; it is not reused");
+        return stale;
+    }
+
+    // Each TLS connection libcurl makes is known until it is freed, so that
+    // what it holds unread can be seen between exchanges.
+    static int ClientIndex() {
+        static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+        return index;
+    }
+    static int TlsIndex() {
+        static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, &OnTlsFree);
+        return index;
+    }
+    static CURLcode OnTlsContext(CURL*, void* ctx, void* user) {
+        auto* c = static_cast<SSL_CTX*>(ctx);
+        SSL_CTX_set_ex_data(c, ClientIndex(), user);
+        SSL_CTX_set_info_callback(c, &OnTlsInfo);
+        return CURLE_OK;
+    }
+    static void OnTlsInfo(const SSL* ssl, int where, int) {
+        if (!(where & SSL_CB_HANDSHAKE_START)) return;
+        auto* tls = const_cast<SSL*>(ssl);
+        auto* self = static_cast<CurlHttpClient*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(tls), ClientIndex()));
+        if (!self || SSL_get_ex_data(tls, TlsIndex())) return;
+        SSL_set_ex_data(tls, TlsIndex(), self);
+        self->tls_.insert(tls);
+    }
+    static void OnTlsFree(void* parent, void* ptr, CRYPTO_EX_DATA*, int, long, void*) {
+        if (ptr) static_cast<CurlHttpClient*>(ptr)->tls_.erase(static_cast<SSL*>(parent));
+    }
+
+    static curl_socket_t OnOpen(void* user, curlsocktype, curl_sockaddr* a) {
+        const curl_socket_t s = ::socket(a->family, a->socktype, a->protocol);
+        if (s != CURL_SOCKET_BAD) static_cast<CurlHttpClient*>(user)->sockets_.insert(s);
+        return s;
+    }
+    static int OnClose(void* user, curl_socket_t s) {
+        static_cast<CurlHttpClient*>(user)->sockets_.erase(s);
+        return ::close(s);
+    }
+
     // Runs each time libcurl is about to send the request: once per exchange.
     static int OnSend(void* user, char*, char*, int, int) {
         auto* x = static_cast<Exchange*>(user);
@@ -195,6 +268,8 @@ private:
 
     CURLM* multi_ = nullptr;
     bool dropKept_ = false;  // the kept connections are dropped at the next start with none live
+    std::set<curl_socket_t> sockets_;  // every socket libcurl has open for this client
+    std::set<SSL*> tls_;               // every TLS connection libcurl has made for it and not freed
     uint64_t next_ = 0;
     std::map<uint64_t, std::unique_ptr<Exchange>> live_;
 };

@@ -88,4 +88,35 @@ TEST_F(LobbySandboxFaults, HangResetAndCloseEndInTheTimeOutRoadAndErrorsInTheirD
     }
 }
 
+// An answer the link delivers twice: the copy lies on the kept connection after the
+// first answer, and the next request, on either queue, gets its own reply, not the copy.
+TEST_F(LobbySandboxFaults, AnAnswerDeliveredTwiceIsNotTakenForTheNextOne) {
+    auto p = Login("twice");
+    ASSERT_TRUE(p);
+    current = p;
+    for (const bool foreground : {false, true}) {
+        SCOPED_TRACE(foreground ? "foreground" : "background");
+        TipTools::Reset();
+        HttpConnection::Instance().Init();
+        ASSERT_TRUE(sandbox->FailNext("listMails", "twice"));
+        std::vector<nlohmann::ordered_json> got;
+        OutsiderIO::SendMsg("listMails", [&](auto r) { got.push_back(r->data); }, foreground,
+                            {OutsiderIO::Pack("id", p->id)});
+        ASSERT_TRUE(PumpUntil([&] { return got.size() == 1; }));
+        for (const char* next : {"listSpans", "getPlayerAccount"}) {
+            OutsiderIO::SendMsg(next, [&](auto r) { got.push_back(r->data); }, foreground,
+                                {OutsiderIO::Pack("id", p->id)});
+        }
+        ASSERT_TRUE(PumpUntil([&] { return got.size() == 3; }));
+        for (int i = 0; i < 5; ++i) Frame();
+        ASSERT_EQ(got.size(), 3u);
+        EXPECT_TRUE(got[0].contains("mails"));
+        EXPECT_TRUE(got[1].contains("spans")) << got[1].dump();
+        EXPECT_FALSE(got[1].contains("mails")) << "the copy was read as the next answer";
+        EXPECT_TRUE(got[2].contains("gem")) << got[2].dump();
+        EXPECT_FALSE(got[2].contains("mails"));
+        EXPECT_TRUE(TipTools::dialogs.empty()) << TipTools::dialogs.back().text;
+    }
+}
+
 }  // namespace
