@@ -402,13 +402,35 @@ void ChatMsgData::OnEvent(const BatAction& e) {
     } else if (name == "REFRESH_TEAM") {
         std::optional<std::string> teamId = e.GetId();
         if (!teamId) return;
-        OutsiderIO::N_GetTeamMsg(
-            [this, gen](std::shared_ptr<TeamBattleMsg> t) {
-                if (gen != generation_ || !t || !t->success) return;
-                if (std::shared_ptr<TeamBattleMsg> tracked = FindTeam(t->teamId)) TakeMembers(*tracked, *t);
-            },
-            *teamId);
+        if (!teamAsked_) return AskTeam(*teamId);
+        if (std::find(teamsToAsk_.begin(), teamsToAsk_.end(), *teamId) == teamsToAsk_.end())
+            teamsToAsk_.push_back(*teamId);
     }
+}
+
+void ChatMsgData::AskTeam(const std::string& teamId) {
+    const uint64_t gen = generation_;
+    teamAsked_ = true;
+    OutsiderIO::N_GetTeamMsg(
+        [this, gen](std::shared_ptr<TeamBattleMsg> t) {
+            if (gen != generation_) return;
+            if (t && t->success)
+                if (std::shared_ptr<TeamBattleMsg> tracked = FindTeam(t->teamId)) TakeMembers(*tracked, *t);
+            TeamAnswered();
+        },
+        teamId,
+        [this, gen] {
+            if (gen == generation_) TeamAnswered();
+        });
+}
+
+// Whichever way the last ask ended, the next team waiting is asked for.
+void ChatMsgData::TeamAnswered() {
+    teamAsked_ = false;
+    if (teamsToAsk_.empty()) return;
+    const std::string next = teamsToAsk_.front();
+    teamsToAsk_.pop_front();
+    AskTeam(next);
 }
 
 void ChatMsgData::RemoveShown(int type, int idx) {
@@ -472,6 +494,8 @@ void ChatMsgData::Reset() {
     challengeList = {};
     ++generation_;
     loading_ = false;
+    teamAsked_ = false;
+    teamsToAsk_.clear();
 }
 
 void InstallChatMsgDataHooks() {

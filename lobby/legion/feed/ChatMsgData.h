@@ -90,6 +90,12 @@ private:
     std::shared_ptr<RequestMsg> FindRequest(const std::string& id) const;
     std::string PlayerId() const;
     std::string ClanId() const;
+    // One team asked for at a time: a second "getTeam" while one waits in the
+    // transport's queue would be dropped, so later refreshes wait their turn here.
+    void AskTeam(const std::string& teamId);
+    void TeamAnswered();
+    bool teamAsked_ = false;
+    std::deque<std::string> teamsToAsk_;
 
     // Raised by Reset: replies of requests sent before it are dropped.
     uint64_t generation_ = 0;

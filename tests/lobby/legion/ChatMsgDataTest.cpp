@@ -438,4 +438,29 @@ TEST_F(ChatMsgDataTest, APlayerInNoTeamWhomTheServerListsIsInThatTeamAndGoesToIt
     EXPECT_EQ(flow, (std::vector<std::string>{"join t1|x|", "start t1|x|", "leave t1|x|"}));
 }
 
+// Refreshes of several teams come faster than a slow lobby answers: each team is
+// asked for, none lost to the transport's rule against a path already waiting.
+TEST_F(ChatMsgDataTest, TeamRefreshesThatComeWhileOneIsAskedAreEachAskedInTurn) {
+    Load({Team(1, "t1|x|", 0, "p1"), Team(2, "t2|y|", 0, "p2"), Team(3, "t3|z|", 0, "p3")}, 3);
+    Answer("getTeams", {{"success", true}, {"teams", json::array()}});
+    ASSERT_EQ(D().teamBattleList.size(), 3u);
+    for (const char* t : {"t1|x|", "t2|y|", "t3|z|", "t2|y|"}) {
+        ChatSocket::Receive("REFRESH_TEAM", t);
+        D().Update();
+        Pump();
+    }
+    for (const char* t : {"t1|x|", "t2|y|", "t3|z|"}) {
+        SCOPED_TRACE(t);
+        json members = {{std::string("q") + t[1], json{{"name", "New"}, {"idx", 0}}.dump()},
+                        {"p9", json{{"name", "Nine"}, {"idx", 1}}.dump()}};
+        ASSERT_TRUE(Answer("getTeam", {{"success", true}, {"teamId", t}, {"leader", members}, {"teamData", members}}));
+    }
+    for (const auto& team : D().teamBattleList) {
+        SCOPED_TRACE(team->teamId);
+        EXPECT_EQ(team->teamData.size(), 2u);
+        EXPECT_TRUE(team->needUpdate);
+    }
+    EXPECT_EQ(Count("getTeam"), 3) << "each team once, the one asked twice while waiting too";
+}
+
 }  // namespace
