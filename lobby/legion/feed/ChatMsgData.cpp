@@ -7,6 +7,7 @@
 #include "core/GameTime.h"
 #include "core/Outlog.h"
 #include "session/ChatSocket.h"
+#include "session/HttpConnection.h"
 #include "session/MasterSeam.h"
 #include "session/OutsiderIO.h"
 #include "session/Player.h"
@@ -402,6 +403,8 @@ void ChatMsgData::OnEvent(const BatAction& e) {
     } else if (name == "REFRESH_TEAM") {
         std::optional<std::string> teamId = e.GetId();
         if (!teamId) return;
+        // A transport started again since the ask dropped it unanswered.
+        if (teamAsked_ && teamAskedOn_ != HttpConnection::Instance().generation) teamAsked_ = false;
         if (!teamAsked_) return AskTeam(*teamId);
         if (std::find(teamsToAsk_.begin(), teamsToAsk_.end(), *teamId) == teamsToAsk_.end())
             teamsToAsk_.push_back(*teamId);
@@ -411,6 +414,7 @@ void ChatMsgData::OnEvent(const BatAction& e) {
 void ChatMsgData::AskTeam(const std::string& teamId) {
     const uint64_t gen = generation_;
     teamAsked_ = true;
+    teamAskedOn_ = HttpConnection::Instance().generation;
     OutsiderIO::N_GetTeamMsg(
         [this, gen](std::shared_ptr<TeamBattleMsg> t) {
             if (gen != generation_) return;

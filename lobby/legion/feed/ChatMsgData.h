@@ -95,6 +95,7 @@ private:
     void AskTeam(const std::string& teamId);
     void TeamAnswered();
     bool teamAsked_ = false;
+    uint64_t teamAskedOn_ = 0;  // the transport's generation the ask went out on
     std::deque<std::string> teamsToAsk_;
 
     // Raised by Reset: replies of requests sent before it are dropped.

@@ -463,4 +463,20 @@ TEST_F(ChatMsgDataTest, TeamRefreshesThatComeWhileOneIsAskedAreEachAskedInTurn) 
     EXPECT_EQ(Count("getTeam"), 3) << "each team once, the one asked twice while waiting too";
 }
 
+// The transport started again (back from a battle, say) drops the team asked
+// for without an answer: the next refresh is asked for, not queued for good.
+TEST_F(ChatMsgDataTest, ATeamAskDroppedByATransportRestartDoesNotHoldLaterRefreshes) {
+    Load({Team(1, "t1|x|", 0, "p1"), Team(2, "t2|y|", 0, "p2")}, 2);
+    Answer("getTeams", {{"success", true}, {"teams", json::array()}});
+    ChatSocket::Receive("REFRESH_TEAM", "t1|x|");
+    D().Update();
+    Pump();
+    ASSERT_EQ(Count("getTeam"), 1);
+    HttpConnection::Instance().Init();
+    ChatSocket::Receive("REFRESH_TEAM", "t2|y|");
+    D().Update();
+    Pump();
+    EXPECT_EQ(Count("getTeam"), 2);
+}
+
 }  // namespace
