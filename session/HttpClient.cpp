@@ -208,7 +208,8 @@ private:
             pollfd p{s, POLLIN, 0};
             stale = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP));
         }
-        if (stale) Outlog::Warn("http: a kept connection holds bytes no request asked for; it is not reused");
+        // A server ends idle connections too: no warning for what is mostly routine.
+        if (stale) Outlog::Fine("http: a kept connection was closed or holds bytes no request asked for; none is reused");
         return stale;
     }
 
