@@ -142,7 +142,7 @@ bool Transform::WorldIsIdentity() const {
 
 const Matrix4x4& Transform::WorldMatrix() const {
     if (world_.matrixDirty) {
-        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, LocalRotation(), localScale_);
         if (Transform* p = parent()) {
             world_.localToWorld = PlacementProduct(p->WorldMatrix(), local);
             p->world_.keptBelow = true;
@@ -155,7 +155,18 @@ const Matrix4x4& Transform::WorldMatrix() const {
     return world_.localToWorld;
 }
 
+void Transform::TakePendingEuler() const {
+    localRotation_ = Quaternion::Euler(pendingEuler_);
+    eulerPending_ = false;
+    // Still kept from the write (no parent has moved since): the world rotation is the local one.
+    if (!world_.rotationDirty) {
+        world_.rotation = localRotation_;
+        world_.identityRotation = localRotation_ == Quaternion::identity();
+    }
+}
+
 const Quaternion& Transform::WorldRotation() const {
+    if (eulerPending_) TakePendingEuler();
     if (world_.rotationDirty) {
         if (Transform* p = parent()) {
             world_.rotation = p->WorldRotation() * localRotation_;
@@ -193,6 +204,7 @@ Quaternion Transform::rotation() const { return WorldRotation(); }
 void Transform::SetRotation(Quaternion q) {
     if (Transform* p = parent()) localRotation_ = Quaternion::Inverse(p->rotation()) * q;
     else localRotation_ = q;
+    eulerPending_ = false;
     InvalidateWorld();
 }
 
@@ -202,6 +214,7 @@ void Transform::SetRotation(Quaternion q) {
 [[gnu::noinline]] void Transform::SetPlacedUnder(const Transform& p, Vector3 pos, Quaternion q) {
     localPosition_ = IntoPlacement(p.WorldMatrix(), pos);
     localRotation_ = Quaternion::Inverse(p.rotation()) * q;
+    eulerPending_ = false;
     InvalidateWorld();
 }
 
@@ -215,12 +228,28 @@ void Transform::SetPositionAndRotation(Vector3 pos, Quaternion q) {
     }
     localPosition_ = pos;
     localRotation_ = q;
+    eulerPending_ = false;
     InvalidateWorld();
     // The world rotation is the one just given: kept at once, so the first
     // reader (the splash, the turrets) does not work it out again.
     world_.rotation = q;
     world_.rotationDirty = false;
     world_.identityRotation = q == Quaternion::identity();
+    if (p) p->world_.keptBelow = true;
+}
+
+void Transform::SetPositionAndEulerAngles(Vector3 pos, Vector3 deg) {
+    Transform* p = parent();
+    if (p && !p->WorldIsIdentity()) {
+        SetPlacedUnder(*p, pos, Quaternion::Euler(deg));
+        return;
+    }
+    localPosition_ = pos;
+    pendingEuler_ = deg;
+    eulerPending_ = true;
+    InvalidateWorld();
+    // The world rotation is the local one, kept with it: the first reader works both out.
+    world_.rotationDirty = false;
     if (p) p->world_.keptBelow = true;
 }
 
@@ -240,7 +269,7 @@ void Transform::Translate(Vector3 d, Space space) {
 
 void Transform::Rotate(Vector3 eulerDeg, Space space) {
     Quaternion e = Quaternion::Euler(eulerDeg);
-    if (space == Space::Self) SetLocalRotation(localRotation_ * e);
+    if (space == Space::Self) SetLocalRotation(LocalRotation() * e);
     else SetRotation(e * rotation());
 }
 

@@ -22,16 +22,17 @@ class Transform final : public Component {
 public:
     Transform() = default;
     Transform(const Transform& o)
-        : Component(o), localPosition_(o.localPosition_), localRotation_(o.localRotation_), localScale_(o.localScale_) {}
+        : Component(o), localPosition_(o.localPosition_), localRotation_(o.LocalRotation()), localScale_(o.localScale_) {}
     ~Transform() override;
     Vector3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) {
         localPosition_ = p;
         InvalidatePlace();
     }
-    Quaternion localRotation() const { return localRotation_; }
+    Quaternion localRotation() const { return LocalRotation(); }
     void SetLocalRotation(Quaternion q) {
         localRotation_ = q;
+        eulerPending_ = false;
         InvalidateWorld();
     }
     Vector3 localScale() const { return localScale_; }
@@ -39,7 +40,7 @@ public:
         localScale_ = s;
         InvalidatePlace();
     }
-    Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    Vector3 localEulerAngles() const { return LocalRotation().eulerAngles(); }
     void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
 
     Vector3 position() const;
@@ -49,6 +50,19 @@ public:
     // Both at once, as SetPosition then SetRotation give them, marking the
     // subtree once.
     void SetPositionAndRotation(Vector3 p, Quaternion q);
+    // The same as SetPositionAndRotation(p, Quaternion::Euler(deg)), bit for
+    // bit; under a parent placed nowhere the rotation is worked out from the
+    // angles when it is first read (a hull rewritten every frame that no one
+    // reads between two writes takes no sines).
+    void SetPositionAndEulerAngles(Vector3 p, Vector3 deg);
+    // True, with the angles, while this object's world rotation is
+    // Quaternion::Euler(deg) not yet worked out: a reader that only keeps the
+    // rotation for later can keep the angles instead.
+    bool PendingWorldEuler(Vector3& deg) const {
+        if (!eulerPending_ || world_.rotationDirty) return false;
+        deg = pendingEuler_;
+        return true;
+    }
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
     Vector3 lossyScale() const;
@@ -146,6 +160,13 @@ private:
     }
     void InvalidatePlaceSubtree();
     void SetPlacedUnder(const Transform& parent, Vector3 pos, Quaternion q);
+    // The local rotation, worked out from angles still pending: every reader
+    // of it goes through here.
+    const Quaternion& LocalRotation() const {
+        if (eulerPending_) TakePendingEuler();
+        return localRotation_;
+    }
+    void TakePendingEuler() const;
     const Matrix4x4& WorldMatrix() const;
     const Quaternion& WorldRotation() const;
     // Both kept, and both the identity.
@@ -155,9 +176,13 @@ private:
     static std::vector<Transform*>& MovedList();
     // The local pose, then the kept world one: what a move reads and marks.
     Vector3 localPosition_;
-    Quaternion localRotation_;
+    mutable Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     mutable WorldCache world_;
+    // Angles the local rotation is still to be worked out from (set only
+    // under a parent placed nowhere, where the local rotation is the world one).
+    mutable bool eulerPending_ = false;
+    Vector3 pendingEuler_;
     std::uint32_t watchers_ = 0;
     std::uint32_t movedSlot_ = kNotMoved;
     static constexpr std::uint32_t kNotMoved = 0xffffffffu;

@@ -291,7 +291,8 @@ void CannonObject::Turn(float yaw, bool seen) {
     // SetRotation takes the world rotation back through the parent's as it
     // stands now; the parent's is kept so the later write gives the same.
     const engine::Transform* p = t->transform().parent();
-    keptParent_ = p ? p->rotation() : engine::Quaternion::identity();
+    keptParentEuler_ = p && p->PendingWorldEuler(keptParentDeg_);
+    if (!keptParentEuler_) keptParent_ = p ? p->rotation() : engine::Quaternion::identity();
     turnKept_ = true;
 }
 
@@ -300,6 +301,10 @@ void CannonObject::PlaceKeptTurn() {
     auto* t = trans.get();
     if (!t) return;
     const engine::Quaternion q = engine::Quaternion::Euler({0.0f, turretYaw, 0.0f});
+    if (keptParentEuler_) {
+        keptParent_ = engine::Quaternion::Euler(keptParentDeg_);
+        keptParentEuler_ = false;
+    }
     if (t->transform().parent()) t->transform().SetLocalRotation(engine::Quaternion::Inverse(keptParent_) * q);
     else t->transform().SetLocalRotation(q);
 }

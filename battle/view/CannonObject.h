@@ -103,7 +103,11 @@ private:
     // would have been written then) once the ship comes into sight or
     // anything asks for the object.
     bool turnKept_ = false;
+    // The parent's rotation of that frame, or the angles it is still to be
+    // worked out from (a hull out of sight leaves its rotation to its readers).
+    bool keptParentEuler_ = false;
     engine::Quaternion keptParent_;
+    engine::Vector3 keptParentDeg_;
     [[gnu::noinline]] void Turn(float yaw, bool seen);
     // The own ship's turret: may it fire on the aim, and what refuses it.
     void TakeOwnRefusal(float shipRot, float camRot, bool outLimit);

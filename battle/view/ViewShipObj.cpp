@@ -276,7 +276,7 @@ void ViewShipObj::RemovePath(engine::Vector3 v) {
 
 void ViewShipObj::ApplyPose() {
     if (auto* t = shipTrans.get()) {
-        t->transform().SetPositionAndRotation(posVector, engine::Quaternion::Euler(rotVector));
+        t->transform().SetPositionAndEulerAngles(posVector, rotVector);
     }
 }
 

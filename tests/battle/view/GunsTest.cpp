@@ -304,6 +304,42 @@ TEST_F(Guns, ATurretOutOfSightIsPlacedAsOfItsTurnForEveryReaderAndOnComingIntoSi
     }
 }
 
+// A hull out of sight leaves its rotation to its readers: a turret turned
+// under it keeps that frame's rotation all the same, and is placed as of it.
+TEST_F(Guns, ATurretTurnedUnderAHullWhoseRotationIsNotYetWorkedOutIsPlacedAsOfThatFrame) {
+    for (bool readByObject : {true, false}) {
+        SCOPED_TRACE(readByObject);
+        Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 200, 0}});
+        Frames(2);
+        auto enemy = view->GetShipById(2);
+        ASSERT_TRUE(enemy);
+        CannonObject* gun = enemy->GetCannonById(1);
+        ASSERT_TRUE(gun && gun->GetTrans());
+        engine::Transform& t = gun->GetTrans()->transform();
+        engine::Transform* hull = t.parent();
+        ASSERT_TRUE(hull);
+        const engine::Vector3 deg{2.0f, 33.0f, -1.0f};
+        hull->SetPositionAndEulerAngles(hull->position(), deg);
+        engine::Vector3 pending;
+        ASSERT_TRUE(hull->PendingWorldEuler(pending));
+        const float yaw = MathSP::ClampDegree(gun->turretYaw + 60.0f);
+        gun->UpdateCannonTrans(0.0f, yaw, yaw, 0.0f, false, false, false);
+        const engine::Quaternion want =
+            engine::Quaternion::Inverse(engine::Quaternion::Euler(deg)) * engine::Quaternion::Euler(0, yaw, 0);
+        // The hull moves on before anything reads the turret.
+        hull->SetPositionAndEulerAngles(hull->position(), {-1.0f, 80.0f, 3.0f});
+        if (readByObject) ASSERT_TRUE(gun->GetTrans());
+        else gun->UpdateCannonTrans(0.0f, yaw, yaw, 0.0f, false, false, true);  // no turn, now in sight
+        const engine::Quaternion got = t.localRotation();
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.z, want.z);
+        EXPECT_EQ(got.w, want.w);
+        view.reset();
+        world.reset();
+    }
+}
+
 // In a battle, a ship behind the camera has its turrets turned on every frame
 // all the same: read, each stands on its yaw as a turret in sight does.
 TEST_F(Guns, TurretsOfAShipBehindTheCameraFollowTheirYawForTheirReaders) {

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <functional>
 
 #include "engine/All.h"
@@ -254,6 +256,107 @@ TEST(TransformCache, MarkingStopsWhereNothingBelowKeepsAPoseYetEveryKeptPoseFoll
     h.SetLocalPosition({0, 0, 9});
     EXPECT_EQ(Transform::watchedMoves(), before + 2);
     t.Unwatch();
+}
+
+// Every bit a reader can take of an object, its child and its parent's space.
+std::vector<std::uint32_t> PoseBits(const Transform& t) {
+    std::vector<float> f;
+    auto v3 = [&](Vector3 v) { f.insert(f.end(), {v.x, v.y, v.z}); };
+    auto q4 = [&](Quaternion q) { f.insert(f.end(), {q.x, q.y, q.z, q.w}); };
+    auto m = [&](const Matrix4x4& x) {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) f.push_back(x.m[c][r]);
+    };
+    const Transform& child = *t.GetChild(0);
+    // The child first: its reads go through the object's kept pose.
+    q4(child.rotation());
+    v3(child.position());
+    v3(t.localPosition());
+    q4(t.localRotation());
+    v3(t.localEulerAngles());
+    q4(t.rotation());
+    v3(t.eulerAngles());
+    v3(t.position());
+    v3(t.forward());
+    m(t.localToWorldMatrix());
+    m(t.worldToLocalMatrix());
+    v3(t.InverseTransformPoint({1, 2, 3}));
+    m(child.localToWorldMatrix());
+    std::vector<std::uint32_t> bits(f.size());
+    std::memcpy(bits.data(), f.data(), f.size() * sizeof(float));
+    return bits;
+}
+
+// A pose given as angles is the pose given as their rotation, bit for bit,
+// for every reader and whatever comes between the write and the read: the
+// rotation is only worked out later, under a parent placed nowhere.
+TEST(TransformCache, APoseGivenAsAnglesReadsAsTheRotationOfThoseAngles) {
+    testkit::ScopedEngine eng;
+    enum class Holder { None, AtOrigin, Placed };
+    struct Between {
+        const char* what;
+        std::function<void(GameObject& holder, Transform& t)> act;
+    };
+    const Between betweens[] = {
+        {"nothing", [](GameObject&, Transform&) {}},
+        {"written again", [](GameObject&, Transform& t) { t.SetPositionAndEulerAngles({-1, 0.5f, 2}, {-2, 91, 4}); }},
+        {"moved", [](GameObject&, Transform& t) { t.SetLocalPosition({3, 0, -3}); }},
+        {"scaled", [](GameObject&, Transform& t) { t.SetLocalScale({2, 1, 2}); }},
+        {"turned about itself", [](GameObject&, Transform& t) { t.Rotate({0, 15, 0}); }},
+        {"turned in the world", [](GameObject&, Transform& t) { t.Rotate({5, 0, 0}, Transform::Space::World); }},
+        {"its local rotation set", [](GameObject&, Transform& t) { t.SetLocalRotation(Quaternion::Euler(1, 2, 3)); }},
+        {"its child placed in the world", [](GameObject&, Transform& t) {
+             t.GetChild(0)->SetPositionAndRotation({1, 1, 1}, Quaternion::Euler(0, 30, 0));
+         }},
+        {"the holder moved", [](GameObject& h, Transform&) { h.transform().SetLocalPosition({0, 2, 9}); }},
+        {"the holder turned", [](GameObject& h, Transform&) { h.transform().SetLocalEulerAngles({0, 70, 5}); }},
+        {"to the scene root, world kept", [](GameObject&, Transform& t) { t.SetParent(nullptr, true); }},
+        {"under a placed parent, local kept", [](GameObject&, Transform& t) {
+             auto* p = GameObject::Create("Other");
+             p->transform().SetLocalPosition({4, 0, 1});
+             p->transform().SetLocalEulerAngles({0, -35, 0});
+             t.SetParent(&p->transform(), false);
+         }},
+    };
+    const Vector3 angleSets[] = {{3.5f, 217.0f, -1.25f}, {-0.0f, 90.0f, 0.0f}, {0.0f, -0.0f, 0.0f}};
+    for (Holder holder : {Holder::None, Holder::AtOrigin, Holder::Placed})
+        for (const Vector3 deg : angleSets)
+            for (const Between& b : betweens) {
+                SCOPED_TRACE(std::string(b.what) + " holder " + std::to_string(static_cast<int>(holder)) + " angles " +
+                             ToString(deg));
+                std::vector<std::uint32_t> bits[2];
+                std::uint64_t moves[2];
+                for (int lazy = 0; lazy < 2; ++lazy) {
+                    auto* h = GameObject::Create("Holder");
+                    if (holder == Holder::Placed) {
+                        h->transform().SetLocalPosition({10, 0, -4});
+                        h->transform().SetLocalEulerAngles({0, 25, 0});
+                    }
+                    auto* o = GameObject::Create("Hull", holder == Holder::None ? nullptr : &h->transform());
+                    auto* c = GameObject::Create("Turret", &o->transform());
+                    c->transform().SetLocalPosition({0, 1, 2});
+                    c->transform().SetLocalEulerAngles({0, 40, 0});
+                    Transform& t = o->transform();
+                    (void)c->transform().position();  // a kept pose below, to be marked
+                    t.Watch();
+                    const std::uint64_t before = Transform::watchedMoves();
+                    const Vector3 pos{2.5f, -0.75f, 8};
+                    if (lazy) t.SetPositionAndEulerAngles(pos, deg);
+                    else t.SetPositionAndRotation(pos, Quaternion::Euler(deg));
+                    moves[lazy] = Transform::watchedMoves() - before;
+                    b.act(*h, t);
+                    // A copy taken before any read, under the holder with its local pose.
+                    GameObject* copy = Instantiate(o, &h->transform(), false);
+                    ASSERT_NE(copy, nullptr);
+                    bits[lazy] = PoseBits(t);
+                    const auto copied = PoseBits(copy->transform());
+                    EXPECT_EQ(PoseBits(t), bits[lazy]);  // a second read gives the same
+                    bits[lazy].insert(bits[lazy].end(), copied.begin(), copied.end());
+                    t.Unwatch();
+                }
+                EXPECT_EQ(bits[1], bits[0]);
+                EXPECT_EQ(moves[1], moves[0]);
+            }
 }
 
 // Euler angles turn about z, then x, then y (each about the fixed axes), the
