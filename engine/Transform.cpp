@@ -155,9 +155,9 @@ const Matrix4x4& Transform::WorldMatrix() const {
     return world_.localToWorld;
 }
 
-void Transform::TakePendingEuler() const {
-    localRotation_ = Quaternion::Euler(pendingEuler_);
-    eulerPending_ = false;
+void Transform::TakePendingRotation() const {
+    localRotation_ = pending_ == Pending::Euler ? Quaternion::Euler(pendingFrom_) : Quaternion::LookRotation(pendingFrom_);
+    pending_ = Pending::None;
     // Still kept from the write (no parent has moved since): the world rotation is the local one.
     if (!world_.rotationDirty) {
         world_.rotation = localRotation_;
@@ -166,7 +166,7 @@ void Transform::TakePendingEuler() const {
 }
 
 const Quaternion& Transform::WorldRotation() const {
-    if (eulerPending_) TakePendingEuler();
+    if (pending_ != Pending::None) TakePendingRotation();
     if (world_.rotationDirty) {
         if (Transform* p = parent()) {
             world_.rotation = p->WorldRotation() * localRotation_;
@@ -204,7 +204,7 @@ Quaternion Transform::rotation() const { return WorldRotation(); }
 void Transform::SetRotation(Quaternion q) {
     if (Transform* p = parent()) localRotation_ = Quaternion::Inverse(p->rotation()) * q;
     else localRotation_ = q;
-    eulerPending_ = false;
+    pending_ = Pending::None;
     InvalidateWorld();
 }
 
@@ -214,7 +214,7 @@ void Transform::SetRotation(Quaternion q) {
 [[gnu::noinline]] void Transform::SetPlacedUnder(const Transform& p, Vector3 pos, Quaternion q) {
     localPosition_ = IntoPlacement(p.WorldMatrix(), pos);
     localRotation_ = Quaternion::Inverse(p.rotation()) * q;
-    eulerPending_ = false;
+    pending_ = Pending::None;
     InvalidateWorld();
 }
 
@@ -228,7 +228,7 @@ void Transform::SetPositionAndRotation(Vector3 pos, Quaternion q) {
     }
     localPosition_ = pos;
     localRotation_ = q;
-    eulerPending_ = false;
+    pending_ = Pending::None;
     InvalidateWorld();
     // The world rotation is the one just given: kept at once, so the first
     // reader (the splash, the turrets) does not work it out again.
@@ -238,15 +238,21 @@ void Transform::SetPositionAndRotation(Vector3 pos, Quaternion q) {
     if (p) p->world_.keptBelow = true;
 }
 
-void Transform::SetPositionAndEulerAngles(Vector3 pos, Vector3 deg) {
+void Transform::SetPositionAndEulerAngles(Vector3 pos, Vector3 deg) { SetPendingRotation(pos, Pending::Euler, deg); }
+
+void Transform::SetPositionAndLookRotation(Vector3 pos, Vector3 forward) {
+    SetPendingRotation(pos, Pending::Look, forward);
+}
+
+void Transform::SetPendingRotation(Vector3 pos, std::uint8_t kind, Vector3 v) {
     Transform* p = parent();
     if (p && !p->WorldIsIdentity()) {
-        SetPlacedUnder(*p, pos, Quaternion::Euler(deg));
+        SetPlacedUnder(*p, pos, kind == Pending::Euler ? Quaternion::Euler(v) : Quaternion::LookRotation(v));
         return;
     }
     localPosition_ = pos;
-    pendingEuler_ = deg;
-    eulerPending_ = true;
+    pendingFrom_ = v;
+    pending_ = kind;
     InvalidateWorld();
     // The world rotation is the local one, kept with it: the first reader works both out.
     world_.rotationDirty = false;

@@ -32,7 +32,7 @@ public:
     Quaternion localRotation() const { return LocalRotation(); }
     void SetLocalRotation(Quaternion q) {
         localRotation_ = q;
-        eulerPending_ = false;
+        pending_ = Pending::None;
         InvalidateWorld();
     }
     Vector3 localScale() const { return localScale_; }
@@ -55,12 +55,15 @@ public:
     // angles when it is first read (a hull rewritten every frame that no one
     // reads between two writes takes no sines).
     void SetPositionAndEulerAngles(Vector3 p, Vector3 deg);
+    // The same as SetPositionAndRotation(p, Quaternion::LookRotation(forward)),
+    // bit for bit, the rotation worked out as above (a shell in flight).
+    void SetPositionAndLookRotation(Vector3 p, Vector3 forward);
     // True, with the angles, while this object's world rotation is
     // Quaternion::Euler(deg) not yet worked out: a reader that only keeps the
     // rotation for later can keep the angles instead.
     bool PendingWorldEuler(Vector3& deg) const {
-        if (!eulerPending_ || world_.rotationDirty) return false;
-        deg = pendingEuler_;
+        if (pending_ != Pending::Euler || world_.rotationDirty) return false;
+        deg = pendingFrom_;
         return true;
     }
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -160,13 +163,14 @@ private:
     }
     void InvalidatePlaceSubtree();
     void SetPlacedUnder(const Transform& parent, Vector3 pos, Quaternion q);
-    // The local rotation, worked out from angles still pending: every reader
-    // of it goes through here.
+    // The local rotation, worked out from angles or a facing still pending:
+    // every reader of it goes through here.
     const Quaternion& LocalRotation() const {
-        if (eulerPending_) TakePendingEuler();
+        if (pending_ != Pending::None) TakePendingRotation();
         return localRotation_;
     }
-    void TakePendingEuler() const;
+    void TakePendingRotation() const;
+    void SetPendingRotation(Vector3 p, std::uint8_t kind, Vector3 v);
     const Matrix4x4& WorldMatrix() const;
     const Quaternion& WorldRotation() const;
     // Both kept, and both the identity.
@@ -179,10 +183,12 @@ private:
     mutable Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     mutable WorldCache world_;
-    // Angles the local rotation is still to be worked out from (set only
-    // under a parent placed nowhere, where the local rotation is the world one).
-    mutable bool eulerPending_ = false;
-    Vector3 pendingEuler_;
+    // Angles or a facing the local rotation is still to be worked out from
+    // (set only under a parent placed nowhere, where the local rotation is the
+    // world one).
+    enum Pending : std::uint8_t { None, Euler, Look };
+    mutable std::uint8_t pending_ = Pending::None;
+    Vector3 pendingFrom_;
     std::uint32_t watchers_ = 0;
     std::uint32_t movedSlot_ = kNotMoved;
     static constexpr std::uint32_t kNotMoved = 0xffffffffu;

@@ -111,7 +111,7 @@ void Ballistic::BulletUpdate(float dt) {
             if (s.x != 1.0f || s.y != 1.0f || s.z != 1.0f) t.SetLocalScale(engine::Vector3::one());
             // Placed and faced at once (the shell's subtree marked once), as Face would turn it.
             if (v.sqrMagnitude() > 0.0f && Finite(v))
-                t.SetPositionAndRotation(curBullet, engine::Quaternion::LookRotation(v));
+                t.SetPositionAndLookRotation(curBullet, v);
             else
                 t.SetPosition(curBullet);
         }

@@ -287,10 +287,10 @@ std::vector<std::uint32_t> PoseBits(const Transform& t) {
     return bits;
 }
 
-// A pose given as angles is the pose given as their rotation, bit for bit,
-// for every reader and whatever comes between the write and the read: the
-// rotation is only worked out later, under a parent placed nowhere.
-TEST(TransformCache, APoseGivenAsAnglesReadsAsTheRotationOfThoseAngles) {
+// A pose given as angles (or a facing) is the pose given as their rotation,
+// bit for bit, for every reader and whatever comes between the write and the
+// read: the rotation is only worked out later, under a parent placed nowhere.
+TEST(TransformCache, APoseGivenAsAnglesOrAFacingReadsAsTheRotationOfThem) {
     testkit::ScopedEngine eng;
     enum class Holder { None, AtOrigin, Placed };
     struct Between {
@@ -319,11 +319,12 @@ TEST(TransformCache, APoseGivenAsAnglesReadsAsTheRotationOfThoseAngles) {
          }},
     };
     const Vector3 angleSets[] = {{3.5f, 217.0f, -1.25f}, {-0.0f, 90.0f, 0.0f}, {0.0f, -0.0f, 0.0f}};
+    for (bool facing : {false, true})
     for (Holder holder : {Holder::None, Holder::AtOrigin, Holder::Placed})
         for (const Vector3 deg : angleSets)
             for (const Between& b : betweens) {
-                SCOPED_TRACE(std::string(b.what) + " holder " + std::to_string(static_cast<int>(holder)) + " angles " +
-                             ToString(deg));
+                SCOPED_TRACE(std::string(b.what) + " holder " + std::to_string(static_cast<int>(holder)) +
+                             (facing ? " facing " : " angles ") + ToString(deg));
                 std::vector<std::uint32_t> bits[2];
                 std::uint64_t moves[2];
                 for (int lazy = 0; lazy < 2; ++lazy) {
@@ -341,7 +342,9 @@ TEST(TransformCache, APoseGivenAsAnglesReadsAsTheRotationOfThoseAngles) {
                     t.Watch();
                     const std::uint64_t before = Transform::watchedMoves();
                     const Vector3 pos{2.5f, -0.75f, 8};
-                    if (lazy) t.SetPositionAndEulerAngles(pos, deg);
+                    if (facing && lazy) t.SetPositionAndLookRotation(pos, deg);
+                    else if (facing) t.SetPositionAndRotation(pos, Quaternion::LookRotation(deg));
+                    else if (lazy) t.SetPositionAndEulerAngles(pos, deg);
                     else t.SetPositionAndRotation(pos, Quaternion::Euler(deg));
                     moves[lazy] = Transform::watchedMoves() - before;
                     b.act(*h, t);
