@@ -10,6 +10,7 @@
 #include "session/Player.h"
 #include "ui/Dialogs.h"
 #include "ui/TipTools.h"
+#include "widgets/Label.h"
 
 namespace {
 
@@ -167,6 +168,8 @@ void GameCore::CheckGcId(const std::optional<std::string>& playerId) {
 
 bool GameCore::NeeedTipChangeAccount() const { return loginInfo && (loginInfo->loginType == 0 || loginInfo->loginType == 1); }
 
+// The other account's name is a captain's own text: the questions are marked
+// up, so it stands in them as written.
 void GameCore::TipChangeGameCenter(std::shared_ptr<Player> other) {
     tempPd = std::move(other);
     std::string arena;
@@ -175,14 +178,15 @@ void GameCore::TipChangeGameCenter(std::shared_ptr<Player> other) {
         arena = TextTool::Instance().LanguageForUI(table[static_cast<size_t>(tempPd->arena)].name);
     TipTools::ShowDailog(
         "Load Commander?", "CHANGE_GAMECENTER", true, [] { GameCore::Instance().ChangeGameCenter(); },
-        [] { GameCore::Instance().Cancel(); }, nullptr, false, true, {tempPd->name, arena});
+        [] { GameCore::Instance().Cancel(); }, nullptr, false, true,
+        {widgets::Label::EscapeSymbols(tempPd->name), arena});
 }
 
 void GameCore::ChangeGameCenter() {
     if (!tempPd) return;
     TipTools::ShowDailog(
         "Continue?", "CHANGE_WARNING", true, [] { GameCore::Instance().ReBindId(); },
-        [] { GameCore::Instance().Cancel(); }, nullptr, false, true, {tempPd->name});
+        [] { GameCore::Instance().Cancel(); }, nullptr, false, true, {widgets::Label::EscapeSymbols(tempPd->name)});
 }
 
 void GameCore::ReBindId() {

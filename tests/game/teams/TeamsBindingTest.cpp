@@ -6,6 +6,7 @@
 #include "session/LoginInfo.h"
 #include "session/OutsiderIO.h"
 #include "session/Player.h"
+#include "widgets/Label.h"
 
 namespace {
 
@@ -181,6 +182,21 @@ TEST_F(Teams, AnotherAccountIsOfferedOnlyToGuestAndChannelIdentities) {
     EXPECT_EQ(TipTools::dialogs.back().args, (std::vector<std::string>{"Bea", ""}));  // arena 99: no such arena
     core->ChangeGameCenter();
     EXPECT_EQ(TipTools::dialogs.back().title, "Continue?");
+}
+
+// A captain's name is his own text: the offer and its warning show it as
+// written, its brackets not read as colours.
+TEST_F(Teams, TheOfferedAccountsNameStandsInBothQuestionsAsWritten) {
+    FindOtherAccount();
+    Answer(json{{"success", true}, {"ts", 1}, {"id", "other"}, {"name", "[FF0000]Red[-] Bea"}, {"arena", 99}});
+    ASSERT_EQ(TipTools::dialogs.size(), 1u);
+    core->ChangeGameCenter();
+    ASSERT_EQ(TipTools::dialogs.size(), 2u);
+    for (const auto& d : TipTools::dialogs) {
+        SCOPED_TRACE(d.title);
+        ASSERT_FALSE(d.args.empty());
+        EXPECT_EQ(widgets::Label::StripMarkup(d.args[0]), "[FF0000]Red[-] Bea");
+    }
 }
 
 // The lobby could not give the other account's profile: nothing is offered
