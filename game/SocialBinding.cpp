@@ -11,6 +11,7 @@
 #include "session/records/ReplyRecords.h"
 #include "session/records/SubRecords.h"
 #include "ui/TipTools.h"
+#include "widgets/Label.h"
 
 void SocialBinding::BindSocial(PlatformType platform) {
     Authorize(platform, [](const LoginInfo* info) { SocialBinding::Instance().GetSocialInfo(info); });
@@ -88,6 +89,8 @@ void SocialBinding::FindSocialCallback(const Social& social) {
                          [] { SocialBinding::Instance().Cancel(); }, nullptr, false, true);
 }
 
+// The other account's name is a captain's own text: it stands in the marked-up
+// questions as written.
 void SocialBinding::TipChangeAccount(std::shared_ptr<Player> player) {
     tempPd = std::move(player);
     std::string arena;
@@ -95,13 +98,15 @@ void SocialBinding::TipChangeAccount(std::shared_ptr<Player> player) {
     if (tempPd->arena >= 0 && static_cast<size_t>(tempPd->arena) < table.size())
         arena = TextTool::Instance().LanguageForUI(table[static_cast<size_t>(tempPd->arena)].name);
     TipTools::ShowDailog("Load Commander?", "CHANGE_GAMECENTER", true, [] { SocialBinding::Instance().ChangeAccount(); },
-                         [] { SocialBinding::Instance().Cancel(); }, nullptr, false, true, {tempPd->name, arena});
+                         [] { SocialBinding::Instance().Cancel(); }, nullptr, false, true,
+                         {widgets::Label::EscapeSymbols(tempPd->name), arena});
 }
 
 void SocialBinding::ChangeAccount() {
     if (!tempPd) return Cancel();
     TipTools::ShowDailog("Continue?", "CHANGE_WARNING", true, [] { SocialBinding::Instance().LoginOrCreate(); },
-                         [] { SocialBinding::Instance().Cancel(); }, nullptr, false, true, {tempPd->name});
+                         [] { SocialBinding::Instance().Cancel(); }, nullptr, false, true,
+                         {widgets::Label::EscapeSymbols(tempPd->name)});
 }
 
 void SocialBinding::BindSocailCallback(const SocialRes& res) {

@@ -10,6 +10,7 @@
 #include "session/OutsiderIO.h"
 #include "session/Player.h"
 #include "session/records/SubRecords.h"
+#include "widgets/Label.h"
 
 namespace {
 
@@ -92,6 +93,23 @@ TEST_F(Binding, EachFindSocialAnswerTakesItsBranch) {
     // A cancelled sign-in ends the binding.
     b.GetSocialInfo(nullptr);
     EXPECT_FALSE(TipTools::maskShown);
+}
+
+// The other account's name is a captain's own text: both questions show it as
+// written, its brackets not read as colours.
+TEST_F(Binding, TheOtherAccountsNameStandsInBothQuestionsAsWritten) {
+    SocialBinding& b = SocialBinding::Instance();
+    auto other = std::make_shared<Player>();
+    other->id = "other";
+    other->name = "[FF0000]Red[-] Bea";
+    b.TipChangeAccount(other);
+    b.ChangeAccount();
+    ASSERT_EQ(TipTools::dialogs.size(), 2u);
+    for (const auto& d : TipTools::dialogs) {
+        SCOPED_TRACE(d.title);
+        ASSERT_FALSE(d.args.empty());
+        EXPECT_EQ(widgets::Label::StripMarkup(d.args[0]), "[FF0000]Red[-] Bea");
+    }
 }
 
 TEST_F(Binding, AFreeProfileAsksForANewBinding) {
