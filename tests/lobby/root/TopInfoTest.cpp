@@ -70,6 +70,15 @@ TEST_F(Top, TheBarShowsTheProfileInShortNumbers) {
     EXPECT_EQ(Bar()->itemTween->transform().localPosition().y, TopInfo::V_END.y);
 }
 
+// The captain's name is his own text: the bar shows it as written, as his card
+// and the rank lists do, its brackets not read as colours.
+TEST_F(Top, TheNameStandsAsWrittenItsBracketsNotReadAsColours) {
+    json p = Profile();
+    p["name"] = "[FF0000]Red[-] Ann";
+    OpenLobby(p);
+    EXPECT_EQ(LabelText("MenuPlayerInfo/LabelName"), "[FF0000]Red[-] Ann");
+}
+
 // A broken server's profile: the name loses its escapes and is cut, the
 // currencies are never shown below zero.
 TEST_F(Top, AHostileNameAndNegativeCurrenciesAreShownWithinReason) {
