@@ -47,6 +47,13 @@ void Plain(engine::GameObject* go, const std::string& text) {
     if (auto* l = go ? go->GetComponent<widgets::Label>() : nullptr) l->SetTextRaw(text);
 }
 
+void AsWritten(engine::GameObject* go, const std::string& text) {
+    if (auto* l = go ? go->GetComponent<widgets::Label>() : nullptr) {
+        l->supportEncoding = false;
+        l->SetTextRaw(text);
+    }
+}
+
 void SpriteOf(engine::GameObject* go, const std::string& name) {
     if (auto* s = go ? go->GetComponent<widgets::Sprite>() : nullptr) s->spriteName = name;
 }
@@ -291,8 +298,8 @@ void DrawMember(engine::GameObject* item, const RoomPlayer& p, const std::string
         SpriteOf(item, takenBg);
         Shown(info, true);
         SpriteOf(Child(info, "SpriteRegion"), p.region);
-        Plain(Child(info, "LabelName"), p.name);
-        Plain(Child(info, "LabelClan"), p.clan.empty() ? std::string() : p.clanName);
+        AsWritten(Child(info, "LabelName"), p.name);
+        AsWritten(Child(info, "LabelClan"), p.clan.empty() ? std::string() : p.clanName);
         Shown(Child(info, "SpriteHost"), !p.id.empty() && p.id == leader);
         Shown(status, false);
         return;

@@ -21,6 +21,8 @@ void Shown(engine::GameObject* go, bool on);
 void Key(engine::GameObject* go, const std::string& key);
 // Text as it stands: names and other players' words.
 void Plain(engine::GameObject* go, const std::string& text);
+// A captain's or a legion's own text, shown as written: its brackets are no colours.
+void AsWritten(engine::GameObject* go, const std::string& text);
 void SpriteOf(engine::GameObject* go, const std::string& name);
 // A button with the click sound and the pressed sprite, firing on a release over it.
 void Bind(engine::GameObject* button, std::function<void()> action);

@@ -274,9 +274,9 @@ void RoomModule::FillRoomItem(engine::GameObject* item, const RoomInfo& room) {
         return;
     }
     SpriteOf(Child(item, "SpriteRegion"), host->region);
-    Plain(Child(item, "ItemNC/LabelName"), host->name);
+    AsWritten(Child(item, "ItemNC/LabelName"), host->name);
     const bool noLegion = host->clan.empty() || host->clanName.empty();
-    Plain(Child(item, "ItemNC/LabelClan"), noLegion ? std::string() : host->clanName);
+    AsWritten(Child(item, "ItemNC/LabelClan"), noLegion ? std::string() : host->clanName);
     Shown(Child(item, "ItemNC/LabelClan"), !noLegion);
     Key(Child(item, "ItemPlayer/LabelPlayer"), "ROOM_PLAYERS");
     Plain(Child(item, "ItemPlayer/LabelNum"), CountText(room));

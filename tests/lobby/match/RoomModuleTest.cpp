@@ -276,6 +276,32 @@ TEST_F(RoomScreen, ListJoinRoomNoticesAndTheBattleStart) {
 
 // The battle notice's loading mask goes over the room screen that put it up: it is drawn over the
 // room and takes the taps meant for its buttons while the battle is sought.
+// Captains' and legions' names are their own text: the room list and the room's
+// slots show them as written, their brackets not read as colours.
+TEST_F(RoomScreen, NamesInTheListAndTheSlotsStandAsWritten) {
+    Open();
+    json room = json::parse(RoomText("r1", "h1", GameTime::getTime() + 600, false));
+    room["players"][0].update({{"name", "[FF0000]Red[-]"}, {"clan", "c1"}, {"clanName", "[00FF00]Tide"}});
+    room["players"][1]["name"] = "[b]Two";
+    ASSERT_TRUE(lobby.Reply("listRooms", {{"success", true}, {"rooms", {room.dump()}}}));
+    ui.Frames(1);
+    const auto shown = [](const std::string& path) {
+        auto* go = widgets::UIDriver::Find(path);
+        auto* l = go ? go->GetComponent<widgets::Label>() : nullptr;
+        return l ? l->processedText() : "<none>";
+    };
+    EXPECT_EQ(shown("GridRooms/0/ItemNC/LabelName"), "[FF0000]Red[-]");
+    EXPECT_EQ(shown("GridRooms/0/ItemNC/LabelClan"), "[00FF00]Tide");
+    ASSERT_TRUE(ui.Tap("GridRooms/0/BtnJoin"));
+    lobby.Pump();
+    ASSERT_TRUE(lobby.Reply("joinRoom", {{"success", true}, {"roomId", "r1"}, {"teamMode", 1}}));
+    ASSERT_TRUE(lobby.Reply("getRoom", {{"success", true}, {"room", room.dump()}}));
+    ui.Frames(1);
+    EXPECT_EQ(shown("GridPlayers/0/ItemInfo/LabelName"), "[FF0000]Red[-]");
+    EXPECT_EQ(shown("GridPlayers/0/ItemInfo/LabelClan"), "[00FF00]Tide");
+    EXPECT_EQ(shown("GridPlayers/1/ItemInfo/LabelName"), "[b]Two");
+}
+
 TEST_F(RoomScreen, TheBattleStartMaskLiesOverTheRoom) {
     ASSERT_NO_FATAL_FAILURE(EnterOwnRoom());
     ui.Frames(1);
