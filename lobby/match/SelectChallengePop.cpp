@@ -97,7 +97,7 @@ const ClanInfo* SelectChallengePop::ShownBy(int row) const {
 
 void SelectChallengePop::FillItem(engine::GameObject* item, const ClanInfo& c) {
     SpriteOf(Child(item, "SpriteRegion"), c.region);
-    Plain(Child(item, "LabelClan"), c.name);
+    AsWritten(Child(item, "LabelClan"), c.name);
     Key(Child(item, "BtnDelete/LabelBN"), "MAIL_DELETE");
     Key(Child(item, "BtnChallenge/LabelBN"), "CHALLENGE");
 }

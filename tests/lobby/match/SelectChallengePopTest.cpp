@@ -118,6 +118,10 @@ TEST_F(ChallengeList, TheRemovalQuestionShowsALegionsNameAsWritten) {
     ui.Frames(2);
     ASSERT_TRUE(lobby.Reply("listChallenges", {{"success", true}, {"clans", json::array({{{"id", "c0"}, {"name", "[FF0000]Red"}}})}}));
     ui.Frames(1);
+    auto* row = widgets::UIDriver::Find("Grid/0/LabelClan");
+    auto* rowLabel = row ? row->GetComponent<widgets::Label>() : nullptr;
+    ASSERT_TRUE(rowLabel);
+    EXPECT_EQ(rowLabel->processedText(), "[FF0000]Red");  // the row too
     ASSERT_TRUE(ui.Tap("Grid/0/BtnDelete"));
     ASSERT_TRUE(confirm);
     EXPECT_EQ(confirmText, "Remove [[]FF0000]Red from the challenge list?");
