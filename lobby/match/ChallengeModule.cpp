@@ -218,7 +218,7 @@ void ChallengeModule::FillSides(engine::GameObject* bg, const RoomInfo& room) {
     for (const Side& s : sides) {
         engine::GameObject* team = Child(bg, s.team);
         SpriteOf(Child(team, "SpriteFlag"), s.region);
-        Plain(Child(team, "LabelTeamName"), s.name);
+        AsWritten(Child(team, "LabelTeamName"), s.name);
         engine::GameObject* grid = Child(bg, s.grid);
         for (int i = 0; grid && i < grid->transform().childCount() && i < 5; ++i) {
             engine::GameObject* slot = &grid->transform().GetChild(i)->gameObject();
@@ -229,7 +229,7 @@ void ChallengeModule::FillSides(engine::GameObject* bg, const RoomInfo& room) {
             Shown(has, status == 1);
             if (status == 1) {
                 SpriteOf(Child(has, "SpriteFlag"), room.players[at].region);
-                Plain(Child(has, "LabelPlayerName"), room.players[at].name);
+                AsWritten(Child(has, "LabelPlayerName"), room.players[at].name);
             }
         }
     }

@@ -139,6 +139,18 @@ struct ChallengeScreen : ShellFixture {
     }
 };
 
+// A captain's name in a challenge room's slot is his own text: shown as written.
+TEST_F(ChallengeScreen, APlayersNameInASlotStandsAsWritten) {
+    Open();
+    ASSERT_TRUE(lobby.Reply("listChallengeRooms",
+                            {{"success", true}, {"rooms", {RoomText("w1", GameTime::getTime() + 60, 0)}}}));
+    ui.Frames(1);
+    auto* go = widgets::UIDriver::Find("GridRooms/0/SpriteBg/GridEnemy/0/ItemHasPlayer/LabelPlayerName");
+    auto* l = go ? go->GetComponent<widgets::Label>() : nullptr;
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->processedText(), "[ff0000]Src");
+}
+
 TEST_F(ChallengeScreen, ListKeepsResultsDropsExpiredWaitingRoomsAndHoldsThePushRefresh) {
     Open();
     ASSERT_EQ(lobby.Count("listChallengeRooms"), 1);
