@@ -139,16 +139,21 @@ struct ChallengeScreen : ShellFixture {
     }
 };
 
-// A captain's name in a challenge room's slot is his own text: shown as written.
+// A captain's and a legion's names in a challenge room's card are their own
+// text: shown as written.
 TEST_F(ChallengeScreen, APlayersNameInASlotStandsAsWritten) {
     Open();
-    ASSERT_TRUE(lobby.Reply("listChallengeRooms",
-                            {{"success", true}, {"rooms", {RoomText("w1", GameTime::getTime() + 60, 0)}}}));
+    json room = json::parse(RoomText("w1", GameTime::getTime() + 60, 0));
+    room["challengeInfo"]["sourceName"] = "[00ff00]Source";
+    ASSERT_TRUE(lobby.Reply("listChallengeRooms", {{"success", true}, {"rooms", {room.dump()}}}));
     ui.Frames(1);
-    auto* go = widgets::UIDriver::Find("GridRooms/0/SpriteBg/GridEnemy/0/ItemHasPlayer/LabelPlayerName");
-    auto* l = go ? go->GetComponent<widgets::Label>() : nullptr;
-    ASSERT_TRUE(l);
-    EXPECT_EQ(l->processedText(), "[ff0000]Src");
+    const auto shown = [](const std::string& path) {
+        auto* go = widgets::UIDriver::Find(path);
+        auto* l = go ? go->GetComponent<widgets::Label>() : nullptr;
+        return l ? l->processedText() : "<none>";
+    };
+    EXPECT_EQ(shown("GridRooms/0/SpriteBg/GridEnemy/0/ItemHasPlayer/LabelPlayerName"), "[ff0000]Src");
+    EXPECT_EQ(shown("GridRooms/0/SpriteBg/TeamEnemy/LabelTeamName"), "[00ff00]Source");
 }
 
 TEST_F(ChallengeScreen, ListKeepsResultsDropsExpiredWaitingRoomsAndHoldsThePushRefresh) {
