@@ -15,6 +15,7 @@
 #include "session/records/SubRecords.h"
 #include "ui/TipTools.h"
 #include "ui/UIServices.h"
+#include "widgets/Label.h"
 #include "widgets/ProgressBar.h"
 
 using namespace personal;
@@ -206,7 +207,8 @@ void PlayerWindowView::Ask(const char* title, const std::string& text, std::func
 
 void PlayerWindowView::Promote(bool up) {
     const JobAdapter& jobs = JobAdapter::Instance();
-    const std::string name = TextOf(labelName.get());
+    // The member's own text: the question is marked up, so his name stands in it as written.
+    const std::string name = widgets::Label::EscapeSymbols(TextOf(labelName.get()));
     std::string text;
     if (up) {
         text = UIServices::Format(UIServices::Translate("Are you sure to promote {0} to {1}"),
@@ -233,7 +235,7 @@ void PlayerWindowView::Promote(bool up) {
 
 void PlayerWindowView::Kick() {
     const std::string text = UIServices::Format(UIServices::Translate("Are you sure to kick {0} Out of your legion"),
-                                                {TextOf(labelName.get())});
+                                                {widgets::Label::EscapeSymbols(TextOf(labelName.get()))});
     engine::Ref<PlayerWindowView> self(this);
     Ask("Kick", text, [self] {
         auto own = PlayerSession::player;

@@ -18,6 +18,7 @@
 #include "ui/ScreenCheck.h"
 #include "ui/TipTools.h"
 #include "widgets/Driver.h"
+#include "widgets/Label.h"
 #include "widgets/Atlas.h"
 #include "widgets/Sprite.h"
 #include "widgets/Widget.h"
@@ -102,8 +103,8 @@ TEST_F(Card, PromotingAViceCommanderWarnsTheViewerAndTheReplySetsTheButtons) {
     ui.Frames(1);
     ASSERT_EQ(TipTools::dialogs.size(), 1u);
     EXPECT_EQ(TipTools::dialogs[0].title, "Promote");
-    EXPECT_EQ(TipTools::dialogs[0].text,
-              "Are you sure to promote [00FF00]Other[-] to Commander And you will be demoted.");
+    EXPECT_EQ(widgets::Label::StripMarkup(TipTools::dialogs[0].text),
+              "Are you sure to promote [00FF00]Other[-] to Commander And you will be demoted.");  // as read
     json promoted = Other(COMMANDER);
     promoted["success"] = true;
     Queue("promoteMember", promoted);
@@ -112,6 +113,26 @@ TEST_F(Card, PromotingAViceCommanderWarnsTheViewerAndTheReplySetsTheButtons) {
     EXPECT_EQ(LastBody("promoteMember")["targetId"], "p-2");
     EXPECT_TRUE(card->updateplayer);
     EXPECT_EQ(Buttons(), "ClanSelectBtn EmailBtn");
+}
+
+// The member's name is his own text: each officer's question shows it as
+// written, its brackets not read as colours.
+TEST_F(Card, EachOfficersQuestionShowsTheMembersNameAsWritten) {
+    struct Case { int shown; const char* button; };
+    for (const Case c : {Case{RECRUIT, "KickBtn"}, Case{VETERAN, "DemoteBtn"}, Case{VETERAN, "PromoteBtn"}}) {
+        SCOPED_TRACE(c.button);
+        Viewer(COMMANDER);
+        Show(Other(c.shown));
+        ASSERT_TRUE(ui.Tap(std::string("PlayerWindow/") + c.button));
+        ui.Frames(10);
+        ASSERT_FALSE(TipTools::dialogs.empty());
+        BaseDailog* box = TipTools::dialogs.back().box.get();
+        ASSERT_TRUE(box && box->labelDesc);
+        EXPECT_NE(box->labelDesc->processedText().find("[00FF00]Other[-]"), std::string::npos)
+            << box->labelDesc->processedText();
+        TipTools::Reset();
+        engine::DestroyImmediate(&card->gameObject());
+    }
 }
 
 TEST_F(Card, EachOfficersQuestionHasConfirmAndCancelAndOnlyConfirmSends) {
