@@ -45,6 +45,12 @@ public:
 
     const std::string& text() const { return text_; }
     virtual void SetTextRaw(const std::string& t);
+    // A player's or a legion's own text (a name, a tag): shown as written, its
+    // brackets never read as inline codes.
+    void SetTextAsWritten(const std::string& t) {
+        supportEncoding = false;
+        SetTextRaw(t);
+    }
     // The text as shown: inline codes removed (when supportEncoding).
     std::string processedText() const;
     std::vector<TextRun> runs() const;

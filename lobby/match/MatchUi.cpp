@@ -48,10 +48,7 @@ void Plain(engine::GameObject* go, const std::string& text) {
 }
 
 void AsWritten(engine::GameObject* go, const std::string& text) {
-    if (auto* l = go ? go->GetComponent<widgets::Label>() : nullptr) {
-        l->supportEncoding = false;
-        l->SetTextRaw(text);
-    }
+    if (auto* l = go ? go->GetComponent<widgets::Label>() : nullptr) l->SetTextAsWritten(text);
 }
 
 void SpriteOf(engine::GameObject* go, const std::string& name) {

@@ -147,11 +147,8 @@ void TopInfo::BindButtons() {
 void TopInfo::RefreshName() {
     Player* p = profile();
     if (engine::Transform* t = Part(menuPlayerInfo.get(), "LabelName"))
-        if (auto* l = t->gameObject().GetComponent<widgets::Label>()) {
-            // The captain's own text, shown as written, as his card shows it.
-            l->supportEncoding = false;
-            l->SetTextRaw(p ? p->name : std::string());
-        }
+        // The captain's own text, shown as written, as his card shows it.
+        if (auto* l = t->gameObject().GetComponent<widgets::Label>()) l->SetTextAsWritten(p ? p->name : std::string());
     if (engine::Transform* t = Part(menuPlayerInfo.get(), "SpriteRegion"))
         if (auto* s = t->gameObject().GetComponent<widgets::Sprite>()) s->spriteName = p ? p->region : std::string();
 }

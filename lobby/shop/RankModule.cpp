@@ -48,9 +48,7 @@ void Text(engine::GameObject* go, const char* path, const std::string& text) {
 
 // Players' and legions' names are their own text: never read as markup.
 void Plain(widgets::Label* l, const std::string& text) {
-    if (!l) return;
-    l->supportEncoding = false;
-    l->SetTextRaw(text);
+    if (l) l->SetTextAsWritten(text);
 }
 
 void Key(engine::GameObject* go, const char* path, const std::string& key) {

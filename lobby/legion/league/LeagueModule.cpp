@@ -43,10 +43,7 @@ void Key(engine::Transform* parent, const char* name, const std::string& key) {
 }
 // Names and numbers: shown as they are, never as inline codes.
 void Raw(engine::Transform* parent, const char* name, const std::string& text) {
-    if (auto* l = Get<widgets::Label>(parent, name)) {
-        l->supportEncoding = false;
-        l->SetTextRaw(text);
-    }
+    if (auto* l = Get<widgets::Label>(parent, name)) l->SetTextAsWritten(text);
 }
 void SpriteName(engine::Transform* parent, const char* name, const std::string& sprite, bool pixelPerfect = false) {
     if (auto* s = Get<widgets::Sprite>(parent, name)) {

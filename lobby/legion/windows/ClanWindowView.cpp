@@ -30,8 +30,7 @@ void Show(engine::GameObject* go, bool on) {
 void Raw(widgets::Label* l, const std::string& text) {
     if (!l) return;
     // Legion names, descriptions and tags are the players' own.
-    l->supportEncoding = false;
-    l->SetTextRaw(text);
+    l->SetTextAsWritten(text);
 }
 
 int64_t ClanWaitEnd(const Player& me) {

@@ -30,10 +30,7 @@ void SetSprite(engine::Transform* t, const std::string& name) {
 
 // Donor names are shown as entered, never read as inline codes.
 void SetRaw(engine::Transform* t, const std::string& text) {
-    if (auto* l = t ? t->gameObject().GetComponent<widgets::Label>() : nullptr) {
-        l->supportEncoding = false;
-        l->SetTextRaw(text);
-    }
+    if (auto* l = t ? t->gameObject().GetComponent<widgets::Label>() : nullptr) l->SetTextAsWritten(text);
 }
 
 int HeldParts(const Player& p, int s, int slot) {
