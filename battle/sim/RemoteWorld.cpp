@@ -60,8 +60,7 @@ void RemoteWorld::AddPlayer(const MsgPtr<all_msg::PB_WS_SC_PlayerInfo>& info) {
     }
     // The own ship is of the own team whatever its record says; without a side
     // of its own, team 1 is read as the own one (GetOwnSide).
-    const all_msg::TEAM_TYPE side = ownTeam == all_msg::TEAM_2 ? all_msg::TEAM_2 : all_msg::TEAM_1;
-    auto& team = ship == selfShip || ship->team == side ? selfTeam : emyTeam;
+    auto& team = ship == selfShip || ship->team == SideOf(ownTeam) ? selfTeam : emyTeam;
     // A player who left keeps his place in his team until he joins again; the
     // new ship takes it, or his kills would count twice in the team's total.
     const uint32_t id = ship->GetId();

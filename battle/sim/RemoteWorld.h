@@ -187,10 +187,9 @@ public:
     ShipPtr GetPlayerShip() const { return selfShip; }
     // The side the view reads as its own: the own ship's, and team 1 when there
     // is no own ship or its record names no side (a spectator's view).
-    all_msg::TEAM_TYPE GetOwnSide() const {
-        const all_msg::TEAM_TYPE t = selfShip ? selfShip->team : ownTeam;
-        return t == all_msg::TEAM_2 ? all_msg::TEAM_2 : all_msg::TEAM_1;
-    }
+    all_msg::TEAM_TYPE GetOwnSide() const { return SideOf(selfShip ? selfShip->team : ownTeam); }
+    // Team 2 is its own side; any other (team 1, none) reads as team 1.
+    static all_msg::TEAM_TYPE SideOf(all_msg::TEAM_TYPE t) { return t == all_msg::TEAM_2 ? all_msg::TEAM_2 : all_msg::TEAM_1; }
     ShipPtr GetShipById(int id) const;
     // The world's own handle of the ship, or null; valid until ships are added or dropped.
     const ShipPtr* FindShip(int id) const;
