@@ -156,6 +156,16 @@ const Matrix4x4& Transform::WorldMatrix() const {
 }
 
 void Transform::TakePendingRotation() const {
+    if (pending_ >= Pending::Under) {
+        // As SetRotation takes a world rotation back through the parent's.
+        const Quaternion parent = pending_ == Pending::UnderEuler
+                                      ? Quaternion::Euler(pendingParent_.x, pendingParent_.y, pendingParent_.z)
+                                      : pendingParent_;
+        localRotation_ = Quaternion::Inverse(parent) * Quaternion::Euler(pendingFrom_);
+        pending_ = Pending::None;
+        // The world rotation was marked at the write and is worked out by its reader.
+        return;
+    }
     localRotation_ = pending_ == Pending::Euler ? Quaternion::Euler(pendingFrom_) : Quaternion::LookRotation(pendingFrom_);
     pending_ = Pending::None;
     // Still kept from the write (no parent has moved since): the world rotation is the local one.
@@ -205,6 +215,25 @@ void Transform::SetRotation(Quaternion q) {
     if (Transform* p = parent()) localRotation_ = Quaternion::Inverse(p->rotation()) * q;
     else localRotation_ = q;
     pending_ = Pending::None;
+    InvalidateWorld();
+}
+
+void Transform::SetEulerAnglesWhenRead(Vector3 deg) {
+    const Transform* p = parent();
+    if (!p) {
+        SetEulerAngles(deg);
+        return;
+    }
+    Vector3 parentDeg;
+    if (p->PendingWorldEuler(parentDeg)) {
+        pendingParent_ = {parentDeg.x, parentDeg.y, parentDeg.z, 0.0f};
+        pending_ = Pending::UnderEuler;
+    } else {
+        pendingParent_ = p->rotation();
+        pending_ = Pending::Under;
+    }
+    pendingFrom_ = deg;
+    // Marks the world rotation too, so every reader comes through the local one.
     InvalidateWorld();
 }
 

@@ -68,6 +68,12 @@ public:
     }
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
     void SetEulerAngles(Vector3 deg) { SetRotation(Quaternion::Euler(deg)); }
+    // The same as SetEulerAngles(deg), bit for bit: the parent's world
+    // rotation is kept as it stands now (as its angles while it is still to be
+    // worked out from them), and the local rotation is worked out from the two
+    // when first read (a turret turned on every frame that no one reads
+    // between two turns takes no sines, nor its hull's).
+    void SetEulerAnglesWhenRead(Vector3 deg);
     Vector3 lossyScale() const;
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -184,11 +190,14 @@ private:
     Vector3 localScale_ = Vector3::one();
     mutable WorldCache world_;
     // Angles or a facing the local rotation is still to be worked out from
-    // (set only under a parent placed nowhere, where the local rotation is the
-    // world one).
-    enum Pending : std::uint8_t { None, Euler, Look };
+    // (Euler and Look: set only under a parent placed nowhere, where the local
+    // rotation is the world one), or world angles under the parent's world
+    // rotation as it stood at the write, kept as it was (Under) or as the
+    // angles it was still to be worked out from (UnderEuler; x, y, z).
+    enum Pending : std::uint8_t { None, Euler, Look, Under, UnderEuler };
     mutable std::uint8_t pending_ = Pending::None;
     Vector3 pendingFrom_;
+    Quaternion pendingParent_;
     std::uint32_t watchers_ = 0;
     std::uint32_t movedSlot_ = kNotMoved;
     static constexpr std::uint32_t kNotMoved = 0xffffffffu;

@@ -284,7 +284,8 @@ void CannonObject::Turn(float yaw, bool seen) {
     auto* t = trans.get();
     if (!t) return;
     if (seen) {
-        t->transform().SetEulerAngles({0.0f, yaw, 0.0f});
+        // Worked out by the turret's first reader, through the hull as it stands now.
+        t->transform().SetEulerAnglesWhenRead({0.0f, yaw, 0.0f});
         turnKept_ = false;
         return;
     }

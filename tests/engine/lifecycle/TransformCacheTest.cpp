@@ -362,6 +362,71 @@ TEST(TransformCache, APoseGivenAsAnglesOrAFacingReadsAsTheRotationOfThem) {
             }
 }
 
+// World angles given to be worked out when read are the angles given at once,
+// bit for bit, for every reader and whatever comes between the write and the
+// read: the local rotation is taken back through the parent as it stood at
+// the write (kept as its rotation, or as its angles while those are pending).
+TEST(TransformCache, WorldAnglesWorkedOutWhenReadAreTheAnglesGivenAtOnce) {
+    testkit::ScopedEngine eng;
+    struct Between {
+        const char* what;
+        std::function<void(Transform& hull, Transform& t)> act;
+    };
+    const Between betweens[] = {
+        {"nothing", [](Transform&, Transform&) {}},
+        {"the hull written again", [](Transform& h, Transform&) { h.SetPositionAndEulerAngles({4, 1, -2}, {3, -70, 2}); }},
+        {"the hull turned", [](Transform& h, Transform&) { h.Rotate({2, 25, -1}); }},
+        {"the hull moved", [](Transform& h, Transform&) { h.SetLocalPosition({-3, 0, 6}); }},
+        {"moved", [](Transform&, Transform& t) { t.SetLocalPosition({0, 2, -1}); }},
+        {"its child read", [](Transform&, Transform& t) { (void)t.GetChild(0)->rotation(); }},
+        {"to the scene root, world kept", [](Transform&, Transform& t) { t.SetParent(nullptr, true); }},
+        {"under a placed parent, local kept", [](Transform&, Transform& t) {
+             auto* p = GameObject::Create("Other");
+             p->transform().SetLocalPosition({4, 0, 1});
+             p->transform().SetLocalEulerAngles({0, -35, 0});
+             t.SetParent(&p->transform(), false);
+         }},
+    };
+    enum class Hull { Angles, Rotation, PlacedHolder };
+    const Vector3 hullDeg{2.5f, 123.0f, -1.5f};
+    for (Hull hull : {Hull::Angles, Hull::Rotation, Hull::PlacedHolder})
+        for (const float yaw : {0.0f, 47.25f, 301.0f})
+            for (const Between& b : betweens) {
+                SCOPED_TRACE(std::string(b.what) + " hull " + std::to_string(static_cast<int>(hull)) + " yaw " +
+                             std::to_string(yaw));
+                std::vector<std::uint32_t> bits[2];
+                for (int lazy = 0; lazy < 2; ++lazy) {
+                    auto* h = GameObject::Create("Holder");
+                    if (hull == Hull::PlacedHolder) {
+                        h->transform().SetLocalPosition({10, 0, -4});
+                        h->transform().SetLocalEulerAngles({0, 25, 0});
+                    }
+                    auto* o = GameObject::Create("Hull", &h->transform());
+                    auto* c = GameObject::Create("Turret", &o->transform());
+                    GameObject::Create("Barrel", &c->transform())->transform().SetLocalPosition({0, 0.5f, 1});
+                    c->transform().SetLocalPosition({0, 1, 2});
+                    Transform& t = c->transform();
+                    (void)t.GetChild(0)->position();  // kept poses below, to be marked
+                    Transform& ht = o->transform();
+                    if (hull == Hull::Rotation) ht.SetPositionAndRotation({1, 0, 2}, Quaternion::Euler(hullDeg));
+                    else ht.SetPositionAndEulerAngles({1, 0, 2}, hullDeg);
+                    Vector3 pending;
+                    EXPECT_EQ(ht.PendingWorldEuler(pending), hull == Hull::Angles);
+                    // Kept again where that leaves the hull's angles pending no longer.
+                    if (hull != Hull::Angles) (void)t.GetChild(0)->position();
+                    if (lazy) t.SetEulerAnglesWhenRead({0, yaw, 0});
+                    else t.SetEulerAngles({0, yaw, 0});
+                    b.act(ht, t);
+                    GameObject* copy = Instantiate(c, &ht, false);
+                    ASSERT_NE(copy, nullptr);
+                    bits[lazy] = PoseBits(t);
+                    const auto copied = PoseBits(copy->transform());
+                    bits[lazy].insert(bits[lazy].end(), copied.begin(), copied.end());
+                }
+                EXPECT_EQ(bits[1], bits[0]);
+            }
+}
+
 // Euler angles turn about z, then x, then y (each about the fixed axes), the
 // same as composing the three axis rotations; and they read back.
 TEST(TransformCache, EulerAnglesComposeTheAxisRotations) {
