@@ -340,6 +340,47 @@ TEST_F(Guns, ATurretTurnedUnderAHullWhoseRotationIsNotYetWorkedOutIsPlacedAsOfTh
     }
 }
 
+// A turret in sight turned under a hull that moves on before anything reads
+// the turret stands as the turn left it under the hull of that frame, for a
+// reader of its object as for one of the scene (the hull's angles pending at
+// the turn or its rotation worked out).
+TEST_F(Guns, ATurretInSightIsPlacedAsOfItsTurnWhenReadAfterTheHullMovedOn) {
+    for (bool hullPending : {true, false}) {
+        SCOPED_TRACE(hullPending);
+        Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 200, 0}});
+        Frames(2);
+        auto enemy = view->GetShipById(2);
+        ASSERT_TRUE(enemy);
+        CannonObject* gun = enemy->GetCannonById(1);
+        ASSERT_TRUE(gun && gun->GetTrans());
+        engine::Transform& t = gun->GetTrans()->transform();
+        engine::Transform* hull = t.parent();
+        ASSERT_TRUE(hull);
+        const engine::Vector3 deg{-2.0f, 141.0f, 1.5f};
+        hull->SetPositionAndEulerAngles(hull->position(), deg);
+        if (!hullPending) (void)hull->rotation();
+        engine::Vector3 pending;
+        ASSERT_EQ(hull->PendingWorldEuler(pending), hullPending);
+        const float yaw = MathSP::ClampDegree(gun->turretYaw + 75.0f);
+        gun->UpdateCannonTrans(0.0f, yaw, yaw, 0.0f, false, false, true);
+        const engine::Quaternion want =
+            engine::Quaternion::Inverse(engine::Quaternion::Euler(deg)) * engine::Quaternion::Euler(0, yaw, 0);
+        hull->SetPositionAndEulerAngles(hull->position(), {1.0f, 20.0f, -3.0f});
+        const engine::Quaternion got = t.localRotation();
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.z, want.z);
+        EXPECT_EQ(got.w, want.w);
+        // Under the hull as it stands now, its world yaw is the hull's turn on from the kept one.
+        const engine::Quaternion turned = t.rotation();
+        const engine::Quaternion wantWorld = engine::Quaternion::Euler(1.0f, 20.0f, -3.0f) * want;
+        EXPECT_EQ(turned.y, wantWorld.y);
+        EXPECT_EQ(turned.w, wantWorld.w);
+        view.reset();
+        world.reset();
+    }
+}
+
 // In a battle, a ship behind the camera has its turrets turned on every frame
 // all the same: read, each stands on its yaw as a turret in sight does.
 TEST_F(Guns, TurretsOfAShipBehindTheCameraFollowTheirYawForTheirReaders) {
