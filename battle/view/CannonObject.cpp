@@ -98,6 +98,7 @@ CannonObject::CannonObject(ViewShipObj* s, engine::GameObject* tf, const CannonP
     if (!tf) Outlog::Debug("null");
     turretYaw = restAng_ = property.default_ang;
     limitRot_ = property.limit_rot;
+    span_ = 180.0f - MathSP::ClampDegree(limitRot_);
     const std::string& t = property.type;
     kind = t == "sub_gun" ? Kind::SubGun : t == "plane" ? Kind::Plane : t == "torpedo" ? Kind::Torpedo : Kind::Other;
     cdFrame = maxFrame = FullFrames();
@@ -236,6 +237,37 @@ all_msg::PB_WS_FireCmd CannonObject::CreateCmd() {
     return cmd;
 }
 
+namespace {
+
+// view::SmoothDampAngle with the turrets' smooth time, bit for bit; the
+// factor of a frame time is worked out once for all the turrets of the frame.
+float TurretDampAngle(float current, float target, float& velocity, float dt) {
+    const float delta = MathSP::DegreeDistance180(current, target);
+    if ((delta == 0.0f && velocity == 0.0f) || !(dt > 0.0f)) return current;
+    constexpr float omega = 2.0f / 0.2f;
+    struct Factor {
+        float dt = 0.0f, e = 0.0f;
+    };
+    static thread_local Factor f;
+    if (dt != f.dt) {
+        const float x = omega * dt;
+        f = {dt, 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x)};
+    }
+    const float to = current + delta;
+    const float change = current - to;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * f.e;
+    float out = to + (change + temp) * f.e;
+    // No overshoot.
+    if ((to - current > 0.0f) == (out > to)) {
+        out = to;
+        velocity = 0.0f;
+    }
+    return out;
+}
+
+}  // namespace
+
 float CannonObject::GetTargetRotation(float shipRot, float camRot, float& outVel, bool& outLimit) {
     return GetTargetRotation(shipRot, camRot, outVel, outLimit, view::FrameDt());
 }
@@ -247,13 +279,13 @@ float CannonObject::SmoothTowards(float shipRot, float camRot, float& outVel, bo
     outLimit = d > limitRot_;
     float target = aim;
     if (outLimit) {
-        const float span = 180.0f - MathSP::ClampDegree(limitRot_);
+        const float span = span_;
         const float e = MathSP::DegreeDistance180(rest + 180.0f, aim);
         // A turret limited to 180 has no dead zone to swing back through.
         target = span > 0.0f ? rest - d * e / span : rest;
     }
     const float cur = GetShipRot() * MathSP::RAD2DEG;
-    float res = view::SmoothDampAngle(cur, target, rotVel, 0.2f, dt);
+    float res = TurretDampAngle(cur, target, rotVel, dt);
     // A step too small to turn the turret's object (it moves past a ten-thousandth
     // of a degree) leaves it resting where it stands, instead of creeping on a
     // velocity that never brings it there.

@@ -77,6 +77,8 @@ public:
 private:
     // The property's rest angle and limit: fixed when the turret is made, as its property is.
     float restAng_ = 0.0f, limitRot_ = 135.0f;
+    // The dead zone's span beyond the limit, out to the rest angle's back.
+    float span_ = 45.0f;
     // The gun's type: fixed when the turret is made, as its property is.
     enum class Kind : uint8_t { Other, SubGun, Plane, Torpedo };
     Kind kind = Kind::Other;

@@ -155,6 +155,37 @@ TEST_F(Guns, ATurretRestsOnItsAimAndTurnsAgainWhenTheAimOrItsArcAsks) {
     EXPECT_NE(gun->turretYaw, rested);
 }
 
+// A turret turns on the view's angle smoothing with its smooth time of 0.2 s,
+// bit for bit, whatever frame time each frame brings (a slow frame between
+// quick ones, a frame time taken again after another).
+TEST_F(Guns, ATurretTurnsOnTheViewsAngleSmoothingWhateverEachFramesTime) {
+    Make({{0, TEAM_1, 0, 0}});
+    CannonObject* gun = Gun("cannon", 0);
+    ASSERT_TRUE(gun);
+    const float def = gun->GetDefAng(), limit = gun->GetLimitRot();
+    ASSERT_GT(limit, 20.0f);
+    const float shipRot = 40.0f;
+    const float dts[] = {1.0f / 30.0f, 1.0f / 30.0f, 0.05f, 1.0f / 60.0f, 1.0f / 30.0f, 0.1f, 1.0f / 60.0f};
+    // Aims inside the arc, so the smoothing's target is the aim itself.
+    for (const float off : {0.6f, -0.8f, 0.1f}) {
+        SCOPED_TRACE(off);
+        const float aim = MathSP::ClampDegree(shipRot - def + limit * off);
+        float wantVel = gun->rotVel;
+        for (const float dt : dts) {
+            const float cur = gun->GetShipRot() * MathSP::RAD2DEG;
+            const float want = view::SmoothDampAngle(cur, aim, wantVel, 0.2f, dt);
+            if (std::fabs(want - cur) <= 1e-4f) break;  // at rest from here
+            float vel = 0.0f;
+            bool out = true;
+            const float res = gun->GetTargetRotation(shipRot, aim, vel, out, dt);
+            EXPECT_FALSE(out);
+            EXPECT_EQ(res, want) << dt;
+            EXPECT_EQ(vel, wantVel) << dt;
+            gun->UpdateCannonTrans(shipRot, aim, res, vel, out, false);
+        }
+    }
+}
+
 // The hull's heading comes from the pose smoothing in two forms: the queued
 // pose's own angle on the frames that take one, the reduced angle between
 // them, a turn apart. A resting turret holds through either form and leaves
