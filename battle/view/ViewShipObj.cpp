@@ -335,10 +335,15 @@ void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow, engin
     // Turret pass: one smoothing per (rest angle, limit, aims by view angle).
     if (aimGroup_.size() != cannon.size()) GroupAims();
     const float shipRot = rotVector.y;
-    for (size_t i = 0; i < cannon.size(); ++i) {
-        CannonObject* c = cannon[i].get();
+    // The lists and the ship's side taken once: turning a turret changes none of them.
+    const CannonPtr* guns = cannon.data();
+    const std::uint8_t* groups = aimGroup_.data();
+    const size_t count = cannon.size();
+    const bool self = isPlayer;
+    for (size_t i = 0; i < count; ++i) {
+        CannonObject* c = guns[i].get();
         const float aim = c->UseOrgAng() ? orgAng : ang;
-        const std::uint8_t g = aimGroup_[i];
+        const std::uint8_t g = groups[i];
         float res, vel;
         bool outLimit;
         if (g == kAimAlone || (g & kAimLeads)) {
@@ -355,7 +360,7 @@ void ViewShipObj::UpdateUI(int hp, float ang, float orgAng, bool needShow, engin
             vel = d.rotVel;
             outLimit = d.outLimit;
         }
-        c->UpdateCannonTrans(shipRot, aim, res, vel, outLimit, isPlayer, seen);
+        c->UpdateCannonTrans(shipRot, aim, res, vel, outLimit, self, seen);
     }
     const int maxHp = shipRef ? shipRef->GetMaxHp() : 0;
     const int level = shipRef ? BattleLevel(*shipRef) : 1;
