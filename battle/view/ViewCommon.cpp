@@ -135,9 +135,14 @@ void ViewEffects::Record(ViewFx fx) {
 
 engine::GameObject* ViewEffects::Create(const std::string& name, engine::Vector3 pos, engine::Vector3 euler,
                                         engine::Transform* parent) {
+    return Create(name, pos, euler, engine::Quaternion::Euler(euler), parent);
+}
+
+engine::GameObject* ViewEffects::Create(const std::string& name, engine::Vector3 pos, engine::Vector3 euler,
+                                        engine::Quaternion rotation, engine::Transform* parent) {
     Record({name, pos, euler});
     if (!PrefabManager::instance) return nullptr;
-    return PrefabManager::instance->Create(name, pos, engine::Quaternion::Euler(euler), parent);
+    return PrefabManager::instance->Create(name, pos, rotation, parent);
 }
 
 engine::GameObject* ViewEffects::CreateLocal(const std::string& name, engine::Transform* parent,

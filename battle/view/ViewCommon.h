@@ -116,6 +116,10 @@ public:
     // kept even when the scene has no pool. May return null.
     static engine::GameObject* Create(const std::string& name, engine::Vector3 pos, engine::Vector3 euler,
                                       engine::Transform* parent = nullptr);
+    // The same with the rotation of those angles already worked out
+    // (Quaternion::Euler(euler)), for effects that stand at fixed angles.
+    static engine::GameObject* Create(const std::string& name, engine::Vector3 pos, engine::Vector3 euler,
+                                      engine::Quaternion rotation, engine::Transform* parent = nullptr);
     // Takes `name` from the pool under parent, placed in the parent's space; the
     // record holds the world position it got.
     static engine::GameObject* CreateLocal(const std::string& name, engine::Transform* parent, engine::Vector3 localPos,

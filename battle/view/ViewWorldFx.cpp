@@ -308,7 +308,11 @@ void ViewWorld::AddExplosion(float x, float y, all_msg::GUN_TYPE type, bool self
     } else {
         fx = engine::Random::value() > 0.2f ? &kPlain : &kBig;
     }
-    auto* obj = ViewEffects::Create(*fx, {x, height, y}, water ? engine::Vector3{-90, 0, 0} : engine::Vector3{});
+    // An explosion stands upright, or lies on the water: each rotation worked out once.
+    static const engine::Vector3 kOnWater{-90, 0, 0}, kUpright{};
+    static const engine::Quaternion kOnWaterRot = engine::Quaternion::Euler(kOnWater),
+                                    kUprightRot = engine::Quaternion::Euler(kUpright);
+    auto* obj = ViewEffects::Create(*fx, {x, height, y}, water ? kOnWater : kUpright, water ? kOnWaterRot : kUprightRot);
     if (se) ViewAudio::PlaySE(*se, obj, 0.0f, false, volume, Tag(static_cast<uint32_t>(std::max(firePlayerId, 0))));
     const float len = selfShip ? std::fabs(selfShip->GetLength()) : 0.0f;
     if (type != all_msg::GUN_NONE && type != all_msg::GUN_SUB_GUN && type != all_msg::GUN_AIR_DEFENSE &&

@@ -1,6 +1,9 @@
 // Visual shells, salvos, explosions, torpedo warnings, pickups and points.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,56 @@ TEST_F(Shots, AShellFacesAlongItsLastStepAllItsFlight) {
         EXPECT_GT(steps, 90);
         EXPECT_EQ(l.calls, 1);
         b.Dispose();
+    }
+}
+
+// An explosion's effect lies on the water or stands upright at the rotation
+// of the angles it was placed with, bit for bit, whatever kind came before it.
+TEST_F(Shots, AnExplosionsEffectStandsAtTheRotationOfItsAngles) {
+    auto* poolObj = engine::GameObject::Create("Pool");  // the battle's effect pool
+    poolObj->AddComponent<engine::SpawnPool>();
+    poolObj->AddComponent<PrefabManager>();
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 100, 0}});
+    Frame();
+    ASSERT_TRUE(PrefabManager::instance);
+    // Placed as the pool places its instances, under the pool.
+    auto* ref = engine::GameObject::Create("Ref");
+    ref->transform().SetParent(&poolObj->transform(), false);
+    auto bits = [](engine::Quaternion q) {
+        std::array<std::uint32_t, 4> b{};
+        std::memcpy(b.data(), &q, sizeof b);
+        return b;
+    };
+    auto placedAt = [&](engine::Vector3 p) -> engine::GameObject* {
+        const engine::Transform& t = poolObj->transform();
+        for (int i = t.childCount() - 1; i >= 0; --i)
+            if (engine::Transform* c = t.GetChild(i); c->gameObject().activeSelf() && c->position() == p)
+                return &c->gameObject();
+        return nullptr;
+    };
+    struct Case {
+        all_msg::GUN_TYPE type;
+        bool hit;
+        bool water;
+    };
+    const Case cases[] = {
+        {all_msg::GUN_TORPEDO, true, true},      {all_msg::GUN_HE_CANNON, true, false},
+        {all_msg::GUN_HE_CANNON, false, true},   {all_msg::GUN_AIR_DEFENSE, false, false},
+        {all_msg::GUN_SUB_GUN, true, false},     {all_msg::GUN_NONE, false, true},
+        {all_msg::GUN_BURN_CANNON, true, false}, {all_msg::GUN_PLANE, true, true},
+        {all_msg::GUN_HE_CANNON, true, false},
+    };
+    float x = 300.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        x += 7.0f;  // each effect where no other stands
+        view->AddExplosion(x, 50, c.type, false, 2, c.hit, 0.1f);
+        const ViewFx& placed = ViewEffects::Placed().back();
+        EXPECT_EQ(placed.euler, c.water ? engine::Vector3(-90, 0, 0) : engine::Vector3(0, 0, 0));
+        engine::GameObject* fx = placedAt(placed.pos);
+        ASSERT_TRUE(fx);
+        ref->transform().SetPositionAndRotation(placed.pos, engine::Quaternion::Euler(placed.euler));
+        EXPECT_EQ(bits(fx->transform().rotation()), bits(ref->transform().rotation()));
     }
 }
 
