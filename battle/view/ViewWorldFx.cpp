@@ -2,6 +2,8 @@
 // their threat warnings.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "battle/sim/PhysicsPlaneObj.h"
 #include "battle/sim/PhysicsShipObj.h"
@@ -23,7 +25,15 @@ Vec2f P(const PhysicsShipObj* s) {
     const b2Vec2 p = s->GetPos();
     return {p.x, p.y};
 }
-std::string Tag(uint32_t id) { return std::string(GameConfig::SEPLAYERTAG) + std::to_string(id); }
+// A player's sound tag: made once for each of the battle's usual ids (each
+// shot and explosion plays one), and built afresh for any other.
+const std::string& Tag(uint32_t id) {
+    static std::vector<std::string> made(64);
+    static std::string other;
+    std::string& t = id < made.size() ? made[id] : other;
+    if (t.empty() || &t == &other) t = std::string(GameConfig::SEPLAYERTAG) + std::to_string(id);
+    return t;
+}
 PhysicsShipObj* ShipOf(b2Fixture* f) {
     BaseObject* o = f ? XBox2D::BodyOwner(f->GetBody()) : nullptr;
     return o ? o->AsShip() : nullptr;

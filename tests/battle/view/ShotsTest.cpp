@@ -343,6 +343,36 @@ TEST_F(Shots, ExplosionEffectsByGunTypeAndWhetherTheyHitAShip) {
     EXPECT_FLOAT_EQ(ViewEffects::Placed().back().pos.y, 20.0f);
 }
 
+// Each explosion and salvo sounds under its own firing player's tag, whatever
+// sounded before it: the usual ids, ids past them, and a negative id as 0.
+TEST_F(Shots, EachSoundCarriesItsOwnFiringPlayersTag) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 100, 0}});
+    Frames(2);
+    struct Case {
+        int player;
+        const char* tag;
+    };
+    for (const Case c : {Case{2, "SEPLAYER_2"}, Case{70, "SEPLAYER_70"}, Case{5, "SEPLAYER_5"}, Case{2, "SEPLAYER_2"},
+                         Case{1000, "SEPLAYER_1000"}, Case{-4, "SEPLAYER_0"}, Case{70, "SEPLAYER_70"},
+                         Case{63, "SEPLAYER_63"}, Case{64, "SEPLAYER_64"}}) {
+        SCOPED_TRACE(c.player);
+        view->AddExplosion(500, 0, all_msg::GUN_HE_CANNON, false, c.player, false, 0.1f);
+        ASSERT_FALSE(ViewAudio::Played().empty());
+        EXPECT_EQ(ViewAudio::Played().back()->name, "CannonHitWater");
+        EXPECT_EQ(ViewAudio::Played().back()->tag, c.tag);
+    }
+    all_msg::PB_WS_FireCmd cmd;
+    cmd.set_gun_id(1);
+    cmd.set_type(all_msg::GUN_HE_CANNON);
+    cmd.add_bullets()->set_distance(50);
+    for (const uint32_t id : {2u, 0u, 2u}) {
+        SCOPED_TRACE(id);
+        view->AddBullet(cmd, Ship(id), 0.0f);
+        ASSERT_FALSE(ViewAudio::Played().empty());
+        EXPECT_EQ(ViewAudio::Played().back()->tag, "SEPLAYER_" + std::to_string(id));
+    }
+}
+
 // An explosion anywhere on a hull hits it, at its centre as at its bow, its
 // stern or its side; past its ends or its sides it falls in the water.
 TEST_F(Shots, AnExplosionOnAnyPartOfAHullHitsItAndBesideItFallsInTheWater) {
