@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/StandInLog.h"
 #include "battle/sim/AssaultPointObj.h"
@@ -20,9 +23,33 @@
 #include "engine/Transform.h"
 #include "ui/UISys.h"
 
+namespace {
+// The battle views standing, each with the number it was made under: a
+// shell's landing reaches its own view only, never one made later in its
+// place. Each shell's report holds its view and that number alone, and so
+// keeps them in place without an allocation of its own.
+std::vector<std::pair<const ViewWorld*, std::uint64_t>>& Standing() {
+    // Never destroyed: a late report may still ask while the program ends.
+    static auto& list = *new std::vector<std::pair<const ViewWorld*, std::uint64_t>>();
+    return list;
+}
+std::uint64_t NumberOf(const ViewWorld* w) {
+    for (const auto& [v, n] : Standing())
+        if (v == w) return n;
+    return 0;
+}
+void Leave(const ViewWorld* w) {
+    auto& list = Standing();
+    list.erase(std::remove_if(list.begin(), list.end(), [w](const auto& e) { return e.first == w; }), list.end());
+}
+}  // namespace
+
 ViewWorld::ViewWorld(const std::vector<std::shared_ptr<PhysicsShipObj>>& playInfo, all_msg::TEAM_TYPE sTeamId,
                      std::function<void(const std::string&)> hint)
     : selfTeamId(sTeamId), showHint(std::move(hint)) {
+    static std::uint64_t made = 0;
+    Leave(this);  // one whose making failed half way never left
+    Standing().emplace_back(this, ++made);
     RegisterBattleViewComponents(engine::ComponentRegistry::Instance());
     // Shells come from the factory's pool, in batches of ten.
     NetPacketFactory::Instance().Init();
@@ -51,6 +78,7 @@ ViewWorld::~ViewWorld() {
     for (auto& b : bullet) b->Dispose();
     for (auto& t : torpedosObj) t->Dis();
     for (auto& p : props) p->Dis();
+    Leave(this);
 }
 
 void ViewWorld::Init(engine::Camera* ca) { camera = ca; }
@@ -88,9 +116,9 @@ bool ViewWorld::Submerged(const PhysicsShipObj* s) {
 }
 
 ExplosionCallback ViewWorld::ExpCb() {
-    std::weak_ptr<int> weak = life;
-    return [this, weak](const all_msg::PB_WS_SC_Explosion& e, bool self, float h) {
-        if (!weak.expired()) AddExplosion(e, self, h);
+    const std::uint64_t number = NumberOf(this);
+    return [this, number](const all_msg::PB_WS_SC_Explosion& e, bool self, float h) {
+        if (number != 0 && NumberOf(this) == number) AddExplosion(e, self, h);
     };
 }
 

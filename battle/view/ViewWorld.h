@@ -204,7 +204,6 @@ private:
     static bool Submerged(const PhysicsShipObj* s);
     ExplosionCallback ExpCb();
     float BearingFromCamera(Vec2f dir) const;
-    std::shared_ptr<int> life = std::make_shared<int>(0);
 
 public:
     // The lock's and aim's casts of this frame and the ones before it while the physics stands.

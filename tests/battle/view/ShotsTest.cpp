@@ -246,6 +246,42 @@ TEST_F(Shots, ShellsComeFromThePoolAndALandedOneKeepsNothing) {
     EXPECT_EQ(view->bullet.back().get(), pool.packets[1].get());
 }
 
+// A shell's landing reaches the battle view that fired it and no other: told
+// after that view has gone, even with another in its place, it places nothing.
+TEST_F(Shots, AShellsLandingReachesOnlyTheViewThatFiredIt) {
+    Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 200, 0}});
+    Frames(2);
+    all_msg::PB_WS_FireCmd cmd;
+    cmd.set_gun_id(1);
+    cmd.set_type(all_msg::GUN_HE_CANNON);
+    cmd.add_bullets()->set_distance(50);
+    view->AddBullet(cmd, Own(), 0.0f);
+    ASSERT_FALSE(view->bullet.empty());
+    const ExplosionCallback landing = view->bullet.back()->expCallBack;
+    ASSERT_TRUE(landing);
+    all_msg::PB_WS_SC_Explosion e;
+    e.set_x(100);
+    e.set_y(100);  // in the water, away from both hulls
+    e.set_type(all_msg::GUN_HE_CANNON);
+    ViewEffects::Clear();
+    landing(e, true, 0.1f);
+    EXPECT_EQ(ViewEffects::Count("FX_Water inwater"), 1);  // its own view places it
+    const ExplosionCallback again = landing;  // a copy reaches the same view
+    again(e, true, 0.1f);
+    EXPECT_EQ(ViewEffects::Count("FX_Water inwater"), 2);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        view.reset();
+        ViewEffects::Clear();
+        landing(e, true, 0.1f);
+        again(e, true, 0.1f);
+        EXPECT_EQ(ViewEffects::Count("FX_Water inwater"), 0);
+        Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 200, 0}});  // a view in its place (often at its address)
+        landing(e, true, 0.1f);
+        EXPECT_EQ(ViewEffects::Count("FX_Water inwater"), 0);
+    }
+}
+
 TEST_F(Shots, AFarEnemySalvoSoundsFarAndShowsNoSpark) {
     Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 400, 0}});
     Frames(2);
