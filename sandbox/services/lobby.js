@@ -53,7 +53,9 @@
 //               (the opening reveals one card each); default off: one kind, as the demo's taps count
 //   tour        on: each new account's world is filled for the lobby tour: mails in every tab,
 //               a blocked sender, reward slots, a legion it leads with nine members and 30 feed
-//               lines, 25 other legions that accepted its challenge, 25 custom rooms; default off
+//               lines, 25 other legions that accepted its challenge, 25 custom rooms; marked: the
+//               same, with the account's, its captains' and its legions' names wrapped in markup
+//               symbols ("[b]Captain 3[-]"), as a server may hand them out; default off
 //   mails       N: with the tour, the inbox holds N mails in all (older mails from the tour's
 //               captains below the tour's own); default: the tour's own
 //   fleet       N: new accounts own the first N ships of the fleet table, built (the battle
@@ -384,7 +386,8 @@ module.exports = {
       const fullChests = String(opts['full-chests'] || 'off') === 'on';
       const startScore = Math.max(0, Math.floor(Number(opts.score) || 0));
       const startLevel = Math.max(0, Math.floor(Number(opts.level) || 0));
-      const tour = String(opts.tour || 'off') === 'on';
+      const tour = ['on', 'marked'].includes(String(opts.tour || 'off'));
+      const tourMarked = String(opts.tour || 'off') === 'marked';
       const tourMails = Math.max(0, Math.floor(Number(opts.mails) || 0));
       const startFleet = Math.max(0, Math.floor(Number(opts.fleet) || 0));
       const excess = String(opts.excess || 'off') === 'on';
@@ -582,7 +585,7 @@ module.exports = {
             reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
           }
           if (tour && reply && reply.success && reply.isRookie === true) {
-            world.handle('sandbox/tour', { id: reply.id, mails: tourMails }, {});
+            world.handle('sandbox/tour', { id: reply.id, mails: tourMails, marked: tourMarked }, {});
             reply = Object.assign(world.handle('login', body, {}), { isRookie: true });
           }
           if (reply && reply.success && startScore > 0 && reply.score === 0) {

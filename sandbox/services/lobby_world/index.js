@@ -1772,9 +1772,12 @@ function createWorld(opts = {}) {
   function tour(body) {
     const p = players.get(str(body && body.id));
     if (!p) return refuse(13);
+    // Marked: every name of the tour wrapped in markup symbols, as a server may hand them out.
+    const named = (name) => (body && body.marked ? `[b]${name}[-]` : name);
+    if (body && body.marked && !p.name.startsWith('[b]')) p.name = named(p.name);
     const bot = (k) => {
       const b = ensure(`${p.id}-tour-${k}`);
-      b.name = `Captain ${k}`;
+      b.name = named(`Captain ${k}`);
       b.score = 1000 + 37 * k;
       b.statistic.score = b.score;
       b.gem += CLAN_PRICE;
@@ -1818,7 +1821,7 @@ function createWorld(opts = {}) {
     // Other legions, each led by a bot, each on his legion's challenge list; each bot waits in a room.
     for (let k = 0; k < 25; k++) {
       const x = bot(20 + k);
-      if (!x.clan) ops.createClan({ name: `Tour Legion ${k + 1}`, description: 'A legion of the tour', requirement: 0, publish: 0 }, x);
+      if (!x.clan) ops.createClan({ name: named(`Tour Legion ${k + 1}`), description: 'A legion of the tour', requirement: 0, publish: 0 }, x);
       const other = clans.get(x.clan);
       // His legion asked each of them; each accepted, so each is on his challenge list.
       if (mine && other && !mine.challengeFrom.has(other.id) && ops.requestChallenge({ clanId: other.id }, p).success) {

@@ -226,6 +226,38 @@ TEST(LobbyTour, RewardsClaimedUnderFaults) {
     EXPECT_EQ(lobby.find("ItemAch/BtnAch/SpriteMark d="), std::string::npos) << lobby;
     EXPECT_EQ(lobby.find("BtnSign/SpriteMark d="), std::string::npos) << lobby;
 }
+// Names a server hands out with markup symbols in them stand as written on every screen that
+// shows them, the questions over a member's card too, and each question answers both ways.
+TEST(LobbyTour, NamesWithMarkupSymbolsStandAsWritten) {
+    std::string out;
+    Tour("names", {"--lobby-arena", "1", "--lobby-score", "4000", "--lobby-tour", "marked"}, false, {}, &out);
+    if (HasFatalFailure() || IsSkipped() || out.empty()) return;
+    const std::string own = LabelIn(out, "challenge room", "ItemRoom/GridPlayers/0/ItemInfo/LabelName");
+    ASSERT_TRUE(std::regex_match(own, std::regex("\\[b\\]Captain \\w+\\[-\\]"))) << own;
+    EXPECT_EQ(LabelIn(out, "legion feed", "Header/ClanName"), "Tour " + own);
+    const std::string member = "[b]Captain 11[-]";
+    EXPECT_EQ(LabelIn(out, "member card", "PlayerWindow/LabelName"), member);
+    struct Question {
+        const char* title;
+        const char* after;  // the snapshot after its answer
+        const char* job;    // the member's rank there
+    };
+    for (const Question q : {Question{"promote question", "promote declined", "Recruit"},
+                             Question{"demote question", "demoted", "Recruit"},
+                             Question{"kick question", nullptr, nullptr}}) {
+        SCOPED_TRACE(q.title);
+        EXPECT_NE(LabelIn(out, q.title, "Dailog/SpriteBg/LabelDesc").find(" " + member + " "), std::string::npos)
+            << road::Snapshot(out, q.title);
+        if (q.after) EXPECT_EQ(LabelIn(out, q.after, "PlayerWindow/ClanGroup/LabelClanJob"), q.job);
+    }
+    EXPECT_EQ(LabelIn(out, "promoted", "PlayerWindow/ClanGroup/LabelClanJob"), "Regular");
+    EXPECT_EQ(LabelIn(out, "challenge list", "Scroll/Grid/0/LabelClan"), "[b]Tour Legion 1[-]");
+    EXPECT_EQ(LabelIn(out, "challenge room", "ItemRoom/GridPlayers/0/ItemInfo/LabelClan"), "Tour " + own);
+    EXPECT_EQ(LabelIn(out, "room list", "GridRooms/0/ItemNC/LabelName"), "[b]Captain 20[-]");
+    EXPECT_EQ(LabelIn(out, "room list", "GridRooms/0/ItemNC/LabelClan"), "[b]Tour Legion 1[-]");
+    EXPECT_EQ(LabelIn(out, "joined room", "ItemRoom/GridPlayers/0/ItemInfo/LabelName"), "[b]Captain 20[-]");
+    EXPECT_EQ(LabelIn(out, "joined room", "ItemRoom/GridPlayers/1/ItemInfo/LabelName"), own);
+}
 TEST(LobbyTour, TrophyRoadFromStepThreeOnDraggedToItsEnd) {
     Tour("road", {"--lobby-arena", "1", "--lobby-score", "4000"});
 }
