@@ -2,7 +2,8 @@
 // two starts with one data folder log in as one player, and another data
 // folder is another player. A folder that fills up during the first resource
 // download: the client stays up and says so, leaves no half file behind, and
-// the next start with room again downloads and logs in.
+// the next start with room again downloads and logs in. A bound account's name with markup
+// symbols in it stands in the offer as written.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -138,6 +139,37 @@ TEST_F(BootTwiceSeasoned, APlatformAccountBoundElsewhereIsOfferedOnTheLoadingScr
         ASSERT_FALSE(name.empty()) << Tail(out);
         EXPECT_EQ(name == bound, c.sameAccount) << name << " / " << bound;
     }
+}
+
+// The bound account's name as a server hands it out, with markup symbols in it: both questions
+// of the offer name it as written, and it is the one logged in to once both are taken.
+struct BootTwiceMarked : BootTwice {
+    std::vector<std::string> SandboxArgs() const override {
+        return {"--only", "lobby", "--lobby-arena", "1", "--lobby-tour", "marked"};
+    }
+};
+
+TEST_F(BootTwiceMarked, TheOfferNamesTheBoundAccountAsWritten) {
+    const fs::path lobby = Script("lobby.ui", "wait-for ContainerBattle 40\nwait 1\nsnapshot lobby\nquit\n");
+    const std::string first = Boot("one", lobby, "", "--store-account Ann --store-signin G7");
+    ASSERT_NE(first.find("exit=0"), std::string::npos) << Tail(first);
+    const fs::path offered =
+        Script("two.ui",
+               "wait-text \"Load Commander?\" 40\nwait 8\nsnapshot offer\ntap Dailog/SpriteBg/BtnRetry\n"
+               "wait-text \"Continue?\" 10\nwait 1\nsnapshot warning\ntap Dailog/SpriteBg/BtnRetry\n"
+               "wait-for ContainerBattle 60\nwait 1.5\ntap PopSign/SpriteBg/BtnClose\nwait 0.5\n"
+               "wait-still MasterControl 5\ntap MenuPlayerInfo\nwait 2\nsnapshot own card\nquit\n");
+    const std::string out = Boot("two", offered, "", "--store-account Bob --store-signin G7");
+    EXPECT_NE(out.find("exit=0"), std::string::npos) << Tail(out);
+    std::smatch m;
+    const std::string offer = Snapshot(out, "offer");
+    ASSERT_TRUE(std::regex_search(offer, m, std::regex("commander (\\[b\\]Captain \\w+\\[-\\]) \\(")))
+        << offer;
+    const std::string bound = m[1].str();
+    EXPECT_NE(Snapshot(out, "warning").find("replaced by " + bound + ". Continue?"), std::string::npos)
+        << Snapshot(out, "warning");
+    EXPECT_NE(Snapshot(out, "own card").find("PlayerWindow/LabelName d="), std::string::npos) << Tail(out);
+    EXPECT_NE(Snapshot(out, "own card").find("\"" + bound + "\""), std::string::npos) << Snapshot(out, "own card");
 }
 
 }  // namespace
