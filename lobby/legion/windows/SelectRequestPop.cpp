@@ -123,7 +123,8 @@ void SelectRequestPop::Build() {
         labelEmpty->SetText(rows == 0 ? NO_SHIP : "");
     }
     if (auto* g = gridShip->GetComponent<widgets::Grid>()) g->Reposition();
-    if (auto* view = gridShip->GetComponentInParent<widgets::ScrollView>()) view->Scroll(0.1f);
+    // The list opens at its top: the first ship's row, its name with it, whole.
+    if (auto* view = gridShip->GetComponentInParent<widgets::ScrollView>()) view->ResetPosition();
 }
 
 void SelectRequestPop::Choose(int s, int p) {

@@ -5,6 +5,7 @@
 #include "core/ShipOutside.h"
 #include "lobby/legion/windows/SelectRequestPop.h"
 #include "ui/XUIManage.h"
+#include "widgets/Driver.h"
 #include "widgets/Sprite.h"
 #include "tests/lobby/legion/LegionPageFixture.h"
 
@@ -101,6 +102,31 @@ TEST_F(SelectRequestTest, ARowShowsTheConfiguredTypePictureAndTheBackKeyClosesTh
     ui.Frames(2);
     EXPECT_FALSE(go);
     EXPECT_TRUE(panelGo);
+}
+
+// The pick opens at the top of its list: the first ship's row, its name with it, is seen whole,
+// whether the rows fit the list or run past it.
+TEST_F(SelectRequestTest, ThePickOpensWithItsFirstRowWhole) {
+    for (const int offered : {2, 4}) {
+        SCOPED_TRACE(offered);
+        engine::DestroyImmediate(go.get());
+        auto& t = ShipOutsideDB::shipOutside;
+        for (int i = 0; i < 4; ++i) {
+            t.shipsBase[static_cast<std::size_t>(i)].quality = i < offered ? i % 2 : 2;
+            me->dock.ships[static_cast<std::size_t>(i)].level = 1;
+            me->dock.ships[static_cast<std::size_t>(i)].modules = {0, 0, 0};
+        }
+        go = engine::Resources::LoadTemplate(SelectRequestPop::TEMPLATE)->Instantiate(&panelGo->transform());
+        pop = go->GetComponent<SelectRequestPop>();
+        pop->Show([this](int s, int p) { picked.emplace_back(s, p); }, nullptr);
+        ui.Frames(30);
+        engine::Transform& g = pop->gridShip->transform();
+        ASSERT_EQ(g.childCount(), offered);
+        engine::Transform* first = g.GetChild(0);
+        EXPECT_EQ(widgets::UIDriver::SeenOf(first->gameObject().GetComponent<widgets::Widget>()), widgets::UIDriver::Seen::Whole);
+        EXPECT_EQ(widgets::UIDriver::SeenOf(first->FindDeep("LabelShipName")->gameObject().GetComponent<widgets::Widget>()),
+                  widgets::UIDriver::Seen::Whole);
+    }
 }
 
 TEST_F(SelectRequestTest, ACoveredPartAnswersTheLimitAndAValidOneIsPicked) {
