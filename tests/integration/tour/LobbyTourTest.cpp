@@ -115,7 +115,23 @@ TEST(LobbyTour, MailInEveryTab) {
     EXPECT_NE(road::Snapshot(out, "reward claimed").find("\"Legion reward\""), std::string::npos);
 }
 TEST(LobbyTour, LegionFeedWindowSearchAndChallengeList) {
-    Tour("legion", {"--lobby-arena", "1", "--lobby-score", "4000"});
+    std::string out;
+    Tour("legion", {"--lobby-arena", "1", "--lobby-score", "4000"}, true, {}, &out);
+    if (HasFatalFailure() || IsSkipped() || out.empty()) return;
+    // A new player's only ship cannot ask for parts: the pick says so.
+    EXPECT_EQ(LabelIn(out, "part request pick", "requestBox/Bg/LabelEmpty"), "None of your ships can ask for parts yet.");
+}
+// A leader owning eight ships: the part request pick opens at its top, the first ship's name
+// whole, goes to its end and back under a finger, and the part picked there is asked for in the feed.
+TEST(LobbyTour, PartRequestPickOfEightShipsDraggedAndAnswered) {
+    std::string out;
+    Tour("request-pick", {"--lobby-arena", "1", "--lobby-score", "4000", "--lobby-fleet", "8"}, true, {}, &out);
+    if (HasFatalFailure() || IsSkipped() || out.empty()) return;
+    EXPECT_EQ(LabelIn(out, "part request pick", "GridShip/Ship2/LabelShipName"), "NEEDLE")
+        << road::Snapshot(out, "part request pick");
+    EXPECT_EQ(LabelIn(out, "pick at its end", "GridShip/Ship4/LabelShipName"), "SABRE");
+    EXPECT_EQ(LabelIn(out, "pick back at its top", "GridShip/Ship2/LabelShipName"), "NEEDLE");
+    EXPECT_EQ(LabelIn(out, "part asked", "Table/requestBox/ShipName"), "NEEDLE");
 }
 // A player in no legion: the founding form, and its region choice closed by the back key alone.
 TEST(LobbyTour, LegionWindowsOverEachOtherAndTheSettingsWindow) {
