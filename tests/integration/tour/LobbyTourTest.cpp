@@ -121,6 +121,25 @@ TEST(LobbyTour, LegionFeedWindowSearchAndChallengeList) {
     // A new player's only ship cannot ask for parts: the pick says so.
     EXPECT_EQ(LabelIn(out, "part request pick", "requestBox/Bg/LabelEmpty"), "None of your ships can ask for parts yet.");
 }
+// The settings saved free are found again; a paid change with too few diamonds opens the
+// not-enough pop-up over them, which closes to the settings as edited or goes to the shop.
+TEST(LobbyTour, LegionSettingsSavedAndAPaidChangeWithoutTheDiamonds) {
+    std::string out;
+    Tour("legion-settings", {"--lobby-arena", "1", "--lobby-score", "4000"}, true, {}, &out);
+    if (HasFatalFailure() || IsSkipped() || out.empty()) return;
+    for (const char* title : {"settings kept", "not enough closed"}) {
+        SCOPED_TRACE(title);
+        EXPECT_EQ(LabelIn(out, title, "SettingWindow/Type"), "Invite Only");
+        EXPECT_EQ(LabelIn(out, title, "SettingWindow/Required"), "800");
+        EXPECT_EQ(LabelIn(out, title, "SettingWindow/Afk"), "5 Week(s)");
+    }
+    EXPECT_EQ(LabelIn(out, "new region", "SettingWindow/Badge/Label"), "United States");
+    EXPECT_EQ(LabelIn(out, "not enough closed", "SettingWindow/Badge/Label"), "United States");
+    EXPECT_EQ(road::Snapshot(out, "not enough closed").find("PopNotEnough"), std::string::npos);
+    EXPECT_EQ(LabelIn(out, "not enough", "MenuGem/LabelNum"), LabelIn(out, "settings", "MenuGem/LabelNum"));
+    const std::string shop = road::Snapshot(out, "to the shop");
+    EXPECT_EQ(shop.find("ClanWindows/"), std::string::npos) << shop;
+}
 // A leader owning eight ships: the part request pick opens at its top, the first ship's name
 // whole, goes to its end and back under a finger, and the part picked there is asked for in the feed.
 TEST(LobbyTour, PartRequestPickOfEightShipsDraggedAndAnswered) {
