@@ -55,7 +55,8 @@
 //               a blocked sender, reward slots, a legion it leads with nine members and 30 feed
 //               lines, 25 other legions that accepted its challenge, 25 custom rooms; marked: the
 //               same, with the account's, its captains' and its legions' names wrapped in markup
-//               symbols ("[b]Captain 3[-]"), as a server may hand them out; default off
+//               symbols ("[b]Captain 3[-]"), as a server may hand them out, and two rivals'
+//               challenge rooms waiting against its legion; default off
 //   mails       N: with the tour, the inbox holds N mails in all (older mails from the tour's
 //               captains below the tour's own); default: the tour's own
 //   fleet       N: new accounts own the first N ships of the fleet table, built (the battle

@@ -1829,6 +1829,12 @@ function createWorld(opts = {}) {
       }
       if (!x.roomId) ops.createRoom({}, x);
     }
+    // Marked: two rival legions' leaders wait in challenge rooms against his legion, listed on its challenge page.
+    for (let k = 0; body && body.marked && mine && k < 2; k++) {
+      const x = bot(60 + k);
+      if (!x.clan) ops.createClan({ name: named(`Rival ${k + 1}`), description: 'A rival of the tour', requirement: 0, publish: 0 }, x);
+      if (x.clan && !x.roomId) ops.createChallengeRoom({ targetId: mine.id }, x);
+    }
     // The talk comes last: the feed opens on it.
     for (let k = 0; mine && k < 30; k++) {
       const x = players.get([...mine.members.keys()][k % mine.members.size]);

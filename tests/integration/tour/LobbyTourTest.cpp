@@ -286,6 +286,14 @@ TEST(LobbyTour, NamesWithMarkupSymbolsStandAsWritten) {
         if (q.after) EXPECT_EQ(LabelIn(out, q.after, "PlayerWindow/ClanGroup/LabelClanJob"), q.job);
     }
     EXPECT_EQ(LabelIn(out, "promoted", "PlayerWindow/ClanGroup/LabelClanJob"), "Regular");
+    // The rivals' rooms: each card names both legions and the rival's captain as written, each on
+    // its one line (the screen check finds a name that runs out of its label).
+    for (const int k : {0, 1}) {
+        const std::string card = "GridRooms/" + std::to_string(k) + "/SpriteBg/";
+        EXPECT_EQ(LabelIn(out, "challenge rooms", card + "TeamAlly/LabelTeamName").rfind("Tour", 0), 0u);
+        EXPECT_EQ(LabelIn(out, "challenge rooms", card + "TeamEnemy/LabelTeamName"), "[b]Rival " + std::to_string(k + 1) + "[-]");
+        EXPECT_EQ(LabelIn(out, "challenge rooms", card + "GridEnemy/0/ItemHasPlayer/LabelPlayerName").rfind("[b]Captain", 0), 0u);
+    }
     EXPECT_EQ(LabelIn(out, "challenge list", "Scroll/Grid/0/LabelClan"), "[b]Tour Legion 1[-]");
     EXPECT_EQ(LabelIn(out, "challenge room", "ItemRoom/GridPlayers/0/ItemInfo/LabelClan"), "Tour " + own);
     EXPECT_EQ(LabelIn(out, "room list", "GridRooms/0/ItemNC/LabelName"), "[b]Captain 20[-]");
