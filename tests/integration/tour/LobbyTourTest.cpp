@@ -269,7 +269,9 @@ TEST(LobbyTour, NamesWithMarkupSymbolsStandAsWritten) {
     if (HasFatalFailure() || IsSkipped() || out.empty()) return;
     const std::string own = LabelIn(out, "challenge room", "ItemRoom/GridPlayers/0/ItemInfo/LabelName");
     ASSERT_TRUE(std::regex_match(own, std::regex("\\[b\\]Captain \\w+\\[-\\]"))) << own;
+    EXPECT_EQ(LabelIn(out, "lobby", "MenuPlayerInfo/LabelName").rfind("[b]Captain", 0), 0u);  // capped, as written
     EXPECT_EQ(LabelIn(out, "legion feed", "Header/ClanName"), "Tour " + own);
+    EXPECT_EQ(LabelIn(out, "legion window", "ClanWindow/Name"), "Tour " + own);
     const std::string member = "[b]Captain 11[-]";
     EXPECT_EQ(LabelIn(out, "member card", "PlayerWindow/LabelName"), member);
     struct Question {
