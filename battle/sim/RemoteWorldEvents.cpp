@@ -183,8 +183,8 @@ void RemoteWorld::HandlePlayerStates(float dt, bool spc) {
                 const auto& dyn = st->dynamic_info();
                 ship->Active(dyn);
                 activePlayer(ship, -ship->GetViewAngle(), dyn.reloads());
-                const auto myTeam = selfShip ? selfShip->team : ownTeam;
-                if (ship->team != myTeam) ship->needShowUI = false;
+                // Only the other side waits to be seen (RayCastHandle) before the map marks it.
+                if (ship != selfShip && ship->team != GetOwnSide()) ship->needShowUI = false;
                 showDisconnectIcon(static_cast<int>(ship->GetId()), dyn.managed());
                 break;
             }

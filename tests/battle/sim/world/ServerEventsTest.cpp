@@ -392,5 +392,30 @@ TEST_F(EventsTest, CapturePointsAreCreatedOnceAndRecreatedAfterTheViewDropsThem)
     EXPECT_EQ(w->GetFootholds().size(), 1u);
 }
 
+// An activated ship of the other side leaves the map until a ship of the own
+// side sees it; one of the own side stays marked. The own side is the one the
+// team lists take: the own ship's, and team 1 for a view without an own ship
+// or whose own record names no side.
+TEST_F(WorldTest, AnActivationHidesOnlyTheOtherSidesShipsFromTheMap) {
+    struct Case {
+        const char* name;
+        bool ownRecord;
+        TEAM_TYPE ownTeam;
+    };
+    for (const Case& c : {Case{"own ship on team 1", true, TEAM_1}, Case{"own record without a side", true, TEAM_NEUTRAL},
+                          Case{"no own ship", false, TEAM_1}}) {
+        SCOPED_TRACE(c.name);
+        XBox2D::InitWorld();
+        auto w = MakeWorld({Player(1, c.ownTeam, c.ownRecord), Player(2, TEAM_2, false), Player(3, TEAM_1, false)});
+        w->Init(0, 0);
+        ActivateNow(*w, 1, 0.0f, 0.0f);
+        ActivateNow(*w, 2, 0.0f, 60.0f);
+        ActivateNow(*w, 3, 60.0f, 0.0f);
+        EXPECT_TRUE(w->GetShipById(1)->needShowUI);
+        EXPECT_TRUE(w->GetShipById(3)->needShowUI);
+        EXPECT_FALSE(w->GetShipById(2)->needShowUI);
+    }
+}
+
 }  // namespace
 }  // namespace worldtest
