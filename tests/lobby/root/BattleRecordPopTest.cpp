@@ -21,6 +21,8 @@
 #include "engine/Input.h"
 #include "platform/host/HostDevice.h"
 #include "tests/lobby/root/LobbyFixture.h"
+#include "engine/Testing.h"
+#include "ui/UIServices.h"
 #include "widgets/EventSystem.h"
 
 namespace {
@@ -349,6 +351,27 @@ TEST_F(RecordList, ADragOfOneRowsSpacingMovesTheListByOneRow) {
     ui.Drag(*grip, {grip->x, grip->y + spacing + 1.0f + widgets::EventSystem::dragThreshold}, 8);
     ui.Frames(2);
     EXPECT_EQ(pop->FirstShown(), 1) << "rows " << spacing << " px apart";
+}
+
+// A row's watch button clicks once: one click sound, and nothing logged about
+// a button without a receiver.
+TEST_F(RecordList, TheWatchButtonClicksOnceWithOneSound) {
+    Queue("listReplays", Page(0, 8, 20, "v1"));
+    engine::testkit::LogCapture log;
+    BattleRecordPop* pop = Open();
+    ASSERT_TRUE(pop);
+    ui.Seconds(1);
+    std::string effects;
+    UIServices::playSE = [&](const std::string& s) { effects += s + " "; };
+    sounds.clear();
+    Queue("getReplayContent", json{{"success", true}, {"replayContent", "QUJD"}});
+    ASSERT_TRUE(ui.Tap(Row(0, "ItemBottom/BtnGet")));
+    ui.Frames(3);
+    UIServices::playSE = nullptr;
+    EXPECT_EQ(content, "QUJD");
+    EXPECT_EQ(sounds + effects, "ClickBtn ");
+    EXPECT_FALSE(log.Contains("receiver"));
+    EXPECT_FALSE(log.Contains("btn source"));
 }
 
 TEST_F(RecordList, TheHundredAndFirstWatchedIdPushesOutTheOldestAndAWatchedDrawShowsOnBothSides) {
