@@ -100,8 +100,10 @@ void ReplayToolbarModules::LateUpdate() {
         // when the second changes, or when something else wrote the label.
         const int now = gameReplay->GetReplayNowTime();
         if (!timeShown || now != shownSecond || label->text() != shownTime) {
-            // A recording cut before its game over has no total to show after a slash.
-            const std::string played = ScoreTotalPop::GetSpecialTimeFormat(now);
+            // A recording cut before its game over has no total to show after a slash;
+            // with one, the first second reads 00:00 before it, not a bare slash.
+            std::string played = ScoreTotalPop::GetSpecialTimeFormat(now);
+            if (played.empty() && !totalText.empty()) played = "00:00";
             label->SetTextRaw(totalText.empty() ? played : played + "/" + totalText);
             timeShown = true;
             shownSecond = now;

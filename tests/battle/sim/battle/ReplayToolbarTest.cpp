@@ -203,6 +203,20 @@ TEST_F(ReplayToolbar, TheClockTextIsMadeAgainOnlyWhenItsSecondChanges) {
     BatNet::Instance().Unbind(replay.get());
 }
 
+// In the replay's first second the clock reads no time played yet, not a
+// bare slash before the total.
+TEST_F(ReplayToolbar, TheFirstSecondReadsNoTimeBeforeTheTotal) {
+    auto replay = Start();
+    ReplayToolbarModules* bar = Bar();
+    ASSERT_TRUE(bar);
+    RemoteWorld* w = replay->GetRemoteWorld();
+    ASSERT_TRUE(w);
+    Tick(1);
+    ASSERT_LT(w->GetFrame(), 10);
+    EXPECT_EQ(bar->labelTime->text(), "00:00/" + ScoreTotalPop::GetSpecialTimeFormat(kFrames / 10));
+    BatNet::Instance().Unbind(replay.get());
+}
+
 // A recording cut before its game over has no total: the clock shows the
 // time played alone, not that time and a bare slash.
 TEST_F(ReplayToolbar, ARecordingWithoutItsGameOverShowsItsTimeAlone) {
