@@ -255,7 +255,8 @@ void TaskPopNew::DrawStep(bool weekly, size_t i, engine::Transform* step, engine
     handle |= 1u << i;
     Unbind(target);
     // Its hint's release went with the old binding: a hint held up now would stay.
-    if (target && hintFor_.get() == target) SwitchHintMsg(target, false, weekly, r.progress, 0);
+    const bool hintHeld = target && hintFor_.get() == target;
+    if (hintHeld) SwitchHintMsg(target, false, weekly, r.progress, 0);
     if (look == StepLook::Claimed) {
         if (!weekly && shown < r.progress) Outlog::Debug("Task Liveness Data Error");
         return;
@@ -263,11 +264,17 @@ void TaskPopNew::DrawStep(bool weekly, size_t i, engine::Transform* step, engine
     if (!target) return;
     engine::Ref<TaskPopNew> self(this);
     const int index = static_cast<int>(i);
-    BtnBindChangeEvent(widgets::EventTrigger::Get(&target->gameObject()),
-                       [self, weekly, index, target] {
+    // A finger that pressed for the hint lets go to read no more: that release claims
+    // nothing; the step's next press does.
+    auto forHint = std::make_shared<bool>(hintHeld);
+    auto* trigger = widgets::EventTrigger::Get(&target->gameObject());
+    BtnBindChangeEvent(trigger,
+                       [self, weekly, index, target, forHint] {
+                           if (std::exchange(*forHint, false)) return;
                            if (self) self->ClaimStep(weekly, index, target);
                        },
                        "ClickBtn", false, "_p");
+    trigger->onPress.push_back([forHint] { *forHint = false; });
 }
 
 void TaskPopNew::TotalTrellumData(int oldTotal, int newTotal) {

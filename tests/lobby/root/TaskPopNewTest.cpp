@@ -225,7 +225,8 @@ TEST_F(Quests, AStepBackBelowItsThresholdClaimsNothingOnAnyTouch) {
 
 // A finger held on a step's hint while the count passes that step: the step
 // takes its claimable look, and the hint goes with the hint's binding instead
-// of staying up over the pop-up after the finger has left.
+// of staying up over the pop-up after the finger has left. That release was
+// the hint's: it claims nothing; the step's next tap claims it.
 TEST_F(Quests, AHintHeldWhileTheCountPassesItsStepGoesOnRelease) {
     Open(Daily(15, 0, 0, json::array()));
     Queue("finishQuest", json{{"success", true}, {"daily", Daily(50, 0, 0, json::array({1}))}});
@@ -239,6 +240,13 @@ TEST_F(Quests, AHintHeldWhileTheCountPassesItsStepGoesOnRelease) {
     ui.Release();
     ui.Frames(2);
     EXPECT_FALSE(Shown("PopTaskNew/SpriteBg/HintPanel/ItemHint"));
+    EXPECT_EQ(Sent("dailyReward"), 0);
+    Queue("dailyReward", json{{"success", true}, {"gold", 4321}, {"daily", Daily(50, 0b1, 0, json::array({1}))}});
+    ASSERT_TRUE(ui.Tap(DailyStep(0) + "Icon"));
+    ui.Frames(3);
+    EXPECT_EQ(Sent("dailyReward"), 1);
+    EXPECT_EQ(LastBody("dailyReward")["idx"], 0);
+    EXPECT_EQ(player->gold, 4321);
 }
 
 TEST_F(Quests, AtTheDayEndTheClaimsHide) {
