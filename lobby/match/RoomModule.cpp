@@ -13,6 +13,7 @@
 #include "engine/Registry.h"
 #include "lobby/match/MatchUi.h"
 #include "lobby/match/PasswordPop.h"
+#include "session/HttpConnection.h"
 #include "session/LobbyMarks.h"
 #include "session/MasterSeam.h"
 #include "session/OutsiderIO.h"
@@ -170,13 +171,37 @@ void RoomModule::BindBtnsEvent() {
         const int operate = static_cast<int>(i);
         Bind(Child(option_.get(), "GridChoose/Btn" + BUTTONS[i]), [self, operate] {
             RoomModule* m = self.get();
-            Player* me = Me();
-            if (!m || !me) return;
-            OutsiderIO::ChangeRoomMemberMsg([](std::shared_ptr<GetRoomRes>) {}, me->id, me->roomId, m->showOptionIndex,
-                                            operate);
+            if (!m || !Me()) return;
+            m->ChangeMember(m->showOptionIndex, operate);
             m->CloseHostMenu();
         });
     }
+}
+
+void RoomModule::ChangeMember(int slot, int operate) {
+    // A transport started again since the change went out dropped it unanswered.
+    if (changeAsked_ && changeAskedOn_ != HttpConnection::Instance().generation) changeAsked_ = false;
+    if (changeAsked_) {
+        changesToSend_.emplace_back(slot, operate);
+        return;
+    }
+    Player* me = Me();
+    if (!me) return;
+    changeAsked_ = true;
+    changeAskedOn_ = HttpConnection::Instance().generation;
+    engine::Ref<RoomModule> self(this);
+    // The reply is not read; whichever way the change ended, the next one goes.
+    OutsiderIO::ChangeRoomMemberMsg(
+        [self](std::shared_ptr<GetRoomRes>) { if (self) self->MemberChanged(); }, me->id, me->roomId, slot, operate,
+        [self](const LobbyEnd&) { if (self) self->MemberChanged(); });
+}
+
+void RoomModule::MemberChanged() {
+    changeAsked_ = false;
+    if (changesToSend_.empty()) return;
+    const auto [slot, operate] = changesToSend_.front();
+    changesToSend_.pop_front();
+    ChangeMember(slot, operate);
 }
 
 void RoomModule::CheckShowInOrOut() {

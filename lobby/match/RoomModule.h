@@ -5,7 +5,9 @@
 // start. The lobby owns the rooms; this screen only asks and redraws, and
 // every way out of a room goes through the lobby root's check-out.
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Routine.h"
@@ -95,6 +97,10 @@ private:
     void RefreshRoomNotice(const std::vector<RoomNotice>& batch);
     void Leave();
     engine::Routine RefreshRoomsByTime();
+    // One member change out at a time: a second "changeRoomMember" while one waits in the
+    // transport's queue would be dropped, so later ones wait their turn here.
+    void ChangeMember(int slot, int operate);
+    void MemberChanged();
 
     bool listShown() const;
     bool roomShown() const;
@@ -105,4 +111,7 @@ private:
     bool noticeInFlight_ = false;
     engine::RoutineHandle toBottom_;
     engine::RoutineHandle refresh_;
+    bool changeAsked_ = false;
+    uint64_t changeAskedOn_ = 0;  // the transport's generation the change went out on
+    std::deque<std::pair<int, int>> changesToSend_;  // slot, operation
 };

@@ -418,6 +418,48 @@ TEST_F(RoomScreen, TheHostMenuOfALowSlotLiesOverTheNoticeLines) {
     }
 }
 
+// Two member changes tapped while the lobby still holds the notice read: the
+// second is not lost as a change already waiting; each goes out in its turn.
+TEST_F(RoomScreen, MemberChangesTappedUnderASlowLobbyAllGoOut) {
+    ASSERT_NO_FATAL_FAILURE(EnterOwnRoom());
+    ui.Seconds(1.0);
+    RoomModuleMarks::hasNewNotice = true;
+    ui.Frames(1);
+    lobby.Pump();
+    ASSERT_EQ(lobby.Count("listRoomMsg"), 2);  // on its way, unanswered
+    for (const char* slot : {"3", "4"}) {
+        ASSERT_TRUE(ui.Tap(std::string("GridPlayers/") + slot + "/BtnOption"));
+        ui.Frames(2);
+        ASSERT_TRUE(ui.Tap("GridChoose/BtnClose"));
+        ui.Frames(1);
+    }
+    lobby.Pump();
+    ASSERT_TRUE(lobby.Reply("listRoomMsg", {{"success", true}, {"messages", json::array()}}));
+    ui.Frames(2);
+    ASSERT_TRUE(lobby.Reply("changeRoomMember", {{"success", true}}));
+    ui.Frames(2);
+    lobby.Pump();
+    std::vector<int> changed;
+    for (const auto& s : lobby.sent)
+        if (s.path == "changeRoomMember") changed.push_back(s.params.value("memberIdx", -1));
+    EXPECT_EQ(changed, (std::vector<int>{3, 4}));
+}
+
+// A change that the transport's restart left unanswered holds no later change back.
+TEST_F(RoomScreen, AMemberChangeLostToATransportRestartHoldsNoLaterOne) {
+    ASSERT_NO_FATAL_FAILURE(EnterOwnRoom());
+    ui.Seconds(1.0);
+    for (const char* slot : {"3", "4"}) {
+        ASSERT_TRUE(ui.Tap(std::string("GridPlayers/") + slot + "/BtnOption"));
+        ui.Frames(2);
+        ASSERT_TRUE(ui.Tap("GridChoose/BtnClose"));
+        ui.Frames(1);
+        lobby.Pump();
+        if (std::string(slot) == "3") HttpConnection::Instance().Init();
+    }
+    EXPECT_EQ(lobby.Count("changeRoomMember"), 2);
+}
+
 TEST_F(RoomScreen, AChatLineIsSentOnceWhenItsInputIsLeft) {
     ASSERT_NO_FATAL_FAILURE(EnterOwnRoom());
     auto* input = widgets::UIDriver::Find("ItemRoom/BtnChat/Input");
