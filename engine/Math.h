@@ -158,6 +158,25 @@ inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); 
 inline bool Approximately(float a, float b, float eps = 1e-5f) { return std::fabs(a - b) <= eps; }
 // Critically damped smoothing toward target in about smoothTime seconds, no speed limit, no overshoot.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt);
+// One step of it at omega = 2 / smoothTime, with its damping factor for dt
+// (SmoothDampFactor) already worked out: callers that damp many values over
+// one frame time take the factor once. dt > 0.
+inline float SmoothDampFactor(float omega, float dt) {
+    const float x = omega * dt;
+    return 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+}
+inline float SmoothDampStep(float current, float target, float& velocity, float omega, float dt, float e) {
+    const float change = current - target;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * e;
+    float out = target + (change + temp) * e;
+    // No overshoot.
+    if ((target - current > 0.0f) == (out > target)) {
+        out = target;
+        velocity = 0.0f;
+    }
+    return out;
+}
 Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime, float dt);
 }  // namespace Mathf
 

@@ -249,21 +249,8 @@ float TurretDampAngle(float current, float target, float& velocity, float dt) {
         float dt = 0.0f, e = 0.0f;
     };
     static thread_local Factor f;
-    if (dt != f.dt) {
-        const float x = omega * dt;
-        f = {dt, 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x)};
-    }
-    const float to = current + delta;
-    const float change = current - to;
-    const float temp = (velocity + omega * change) * dt;
-    velocity = (velocity - omega * temp) * f.e;
-    float out = to + (change + temp) * f.e;
-    // No overshoot.
-    if ((to - current > 0.0f) == (out > to)) {
-        out = to;
-        velocity = 0.0f;
-    }
-    return out;
+    if (dt != f.dt) f = {dt, engine::Mathf::SmoothDampFactor(omega, dt)};
+    return engine::Mathf::SmoothDampStep(current, current + delta, velocity, omega, dt, f.e);
 }
 
 }  // namespace
