@@ -92,19 +92,7 @@ void BattleRecordPop::Show(MasterControlBase* root) {
                            [self] { if (self) self->BackClick(); }, "ClickBtn");
     if (scrollItemRecord) {
         auto* l = widgets::EventListener::Get(scrollItemRecord.get());
-        l->onDrag = [self](engine::GameObject*, engine::Vector2 d) {
-            if (!self || !self->scrollItemRecord) return;
-            // Dragging up brings later rows in. The finger's screen pixels in
-            // the list's own units, the rows' spacing.
-            const engine::Transform& list = self->scrollItemRecord->transform();
-            const engine::Vector3 a = list.InverseTransformPoint(widgets::EventSystem::ScreenToWorld({0, 0}));
-            const engine::Vector3 b = list.InverseTransformPoint(widgets::EventSystem::ScreenToWorld(d));
-            self->dragRest += b.y - a.y;
-            const int steps = static_cast<int>(std::trunc(self->dragRest / ROW_HEIGHT));
-            if (steps == 0) return;
-            self->dragRest -= static_cast<float>(steps) * ROW_HEIGHT;
-            self->ScrollTo(self->firstShown + steps);
-        };
+        l->onDrag = [self](engine::GameObject*, engine::Vector2 d) { if (self) self->DragList(d); };
         l->onDragEnd = [self](engine::GameObject*) { if (self) self->dragRest = 0.0f; };
     }
     PopAnimation();
@@ -266,6 +254,20 @@ int BattleRecordPop::VisibleRows() const {
     return std::max(1, static_cast<int>(ViewHeight(scrollItemRecord) / ROW_HEIGHT));
 }
 
+void BattleRecordPop::DragList(engine::Vector2 d) {
+    if (!scrollItemRecord) return;
+    // Dragging up brings later rows in. The finger's screen pixels in
+    // the list's own units, the rows' spacing.
+    const engine::Transform& list = scrollItemRecord->transform();
+    const engine::Vector3 a = list.InverseTransformPoint(widgets::EventSystem::ScreenToWorld({0, 0}));
+    const engine::Vector3 b = list.InverseTransformPoint(widgets::EventSystem::ScreenToWorld(d));
+    dragRest += b.y - a.y;
+    const int steps = static_cast<int>(std::trunc(dragRest / ROW_HEIGHT));
+    if (steps == 0) return;
+    dragRest -= static_cast<float>(steps) * ROW_HEIGHT;
+    ScrollTo(firstShown + steps);
+}
+
 void BattleRecordPop::ScrollTo(int first) {
     // The last replay can come up to the bottom row in view.
     const int most = std::max(0, static_cast<int>(replays.size()) - VisibleRows());
@@ -362,6 +364,10 @@ void BattleRecordPop::FillRow(engine::GameObject* row, const Replay& r) {
         trigger->onPress.clear();
         trigger->onRelease.clear();
         BtnBindChangeEvent(trigger, [self, id] { if (self) self->StartReplay(id); }, "ClickBtn", false, "_p");
+        // A drag that starts on the button moves the list, as one on the list's area does.
+        auto* l = widgets::EventListener::Get(get);
+        l->onDrag = [self](engine::GameObject*, engine::Vector2 d) { if (self) self->DragList(d); };
+        l->onDragEnd = [self](engine::GameObject*) { if (self) self->dragRest = 0.0f; };
     }
     RefreshItemRecordView(row, r);
 }

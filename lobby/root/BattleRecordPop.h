@@ -67,6 +67,8 @@ public:
 private:
     void ApplyRows();
     void FillRow(engine::GameObject* row, const Replay& r);
+    // A finger's drag over the list (on its area or on a row's button) moves it by whole rows.
+    void DragList(engine::Vector2 d);
     std::vector<engine::Ref<engine::GameObject>> rows;
     int firstShown = 0;
     float dragRest = 0.0f;

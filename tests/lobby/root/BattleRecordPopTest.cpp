@@ -353,6 +353,23 @@ TEST_F(RecordList, ADragOfOneRowsSpacingMovesTheListByOneRow) {
     EXPECT_EQ(pop->FirstShown(), 1) << "rows " << spacing << " px apart";
 }
 
+// A drag that starts on a row's watch button moves the list as one on the
+// list's area does, and starts no replay.
+TEST_F(RecordList, ADragThatStartsOnARowsButtonMovesTheListAndWatchesNothing) {
+    Queue("listReplays", Page(0, 8, 20, "v1"));
+    BattleRecordPop* pop = Open();
+    ASSERT_TRUE(pop);
+    ui.Seconds(1);
+    const auto r0 = widgets::UIDriver::ScreenPointOf(Row(0, "ItemBottom/BtnGet"));
+    const auto r1 = widgets::UIDriver::ScreenPointOf(Row(1, "ItemBottom/BtnGet"));
+    ASSERT_TRUE(r0 && r1);
+    const float spacing = r0->y - r1->y;
+    ui.Drag(*r1, {r1->x, r1->y + spacing + 1.0f + widgets::EventSystem::dragThreshold}, 8);
+    ui.Frames(2);
+    EXPECT_EQ(pop->FirstShown(), 1);
+    EXPECT_TRUE(content.empty());
+}
+
 // A row's watch button clicks once: one click sound, and nothing logged about
 // a button without a receiver.
 TEST_F(RecordList, TheWatchButtonClicksOnceWithOneSound) {
