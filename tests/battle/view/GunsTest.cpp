@@ -335,11 +335,31 @@ TEST_F(Guns, ATurretOutOfSightIsPlacedAsOfItsTurnForEveryReaderAndOnComingIntoSi
     }
 }
 
-// A hull out of sight leaves its rotation to its readers: a turret turned
-// under it keeps that frame's rotation all the same, and is placed as of it.
-TEST_F(Guns, ATurretTurnedUnderAHullWhoseRotationIsNotYetWorkedOutIsPlacedAsOfThatFrame) {
-    for (bool readByObject : {true, false}) {
-        SCOPED_TRACE(readByObject);
+// A turret turned under a hull whose rotation is left to its readers (its
+// angles pending), or already worked out, is placed as of the hull of its
+// turn when the hull moves on before anything reads the turret: out of sight
+// (read by its object or by coming into sight) as in sight.
+TEST_F(Guns, ATurretTurnedUnderAHullThatMovesOnIsPlacedAsOfTheHullOfItsTurn) {
+    struct Case {
+        const char* name;
+        bool seen, hullPending, readByObject;
+        engine::Vector3 deg, next;
+        float turn;
+    };
+    const Case cases[] = {
+        {"out of sight, read by its object", false, true, true, {2.0f, 33.0f, -1.0f}, {-1.0f, 80.0f, 3.0f}, 60.0f},
+        {"out of sight, then in sight", false, true, false, {2.0f, 33.0f, -1.0f}, {-1.0f, 80.0f, 3.0f}, 60.0f},
+        {"in sight, hull pending", true, true, true, {-2.0f, 141.0f, 1.5f}, {1.0f, 20.0f, -3.0f}, 75.0f},
+        {"in sight, hull worked out", true, false, true, {-2.0f, 141.0f, 1.5f}, {1.0f, 20.0f, -3.0f}, 75.0f},
+    };
+    auto sameBits = [](engine::Quaternion got, engine::Quaternion want) {
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.z, want.z);
+        EXPECT_EQ(got.w, want.w);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 200, 0}});
         Frames(2);
         auto enemy = view->GetShipById(2);
@@ -349,64 +369,26 @@ TEST_F(Guns, ATurretTurnedUnderAHullWhoseRotationIsNotYetWorkedOutIsPlacedAsOfTh
         engine::Transform& t = gun->GetTrans()->transform();
         engine::Transform* hull = t.parent();
         ASSERT_TRUE(hull);
-        const engine::Vector3 deg{2.0f, 33.0f, -1.0f};
-        hull->SetPositionAndEulerAngles(hull->position(), deg);
+        hull->SetPositionAndEulerAngles(hull->position(), c.deg);
+        if (!c.hullPending) (void)hull->rotation();
         engine::Vector3 pending;
-        ASSERT_TRUE(hull->PendingWorldEuler(pending));
-        const float yaw = MathSP::ClampDegree(gun->turretYaw + 60.0f);
-        gun->UpdateCannonTrans(0.0f, yaw, yaw, 0.0f, false, false, false);
+        ASSERT_EQ(hull->PendingWorldEuler(pending), c.hullPending);
+        const float yaw = MathSP::ClampDegree(gun->turretYaw + c.turn);
+        gun->UpdateCannonTrans(0.0f, yaw, yaw, 0.0f, false, false, c.seen);
         const engine::Quaternion want =
-            engine::Quaternion::Inverse(engine::Quaternion::Euler(deg)) * engine::Quaternion::Euler(0, yaw, 0);
+            engine::Quaternion::Inverse(engine::Quaternion::Euler(c.deg)) * engine::Quaternion::Euler(0, yaw, 0);
         // The hull moves on before anything reads the turret.
-        hull->SetPositionAndEulerAngles(hull->position(), {-1.0f, 80.0f, 3.0f});
-        if (readByObject) ASSERT_TRUE(gun->GetTrans());
+        hull->SetPositionAndEulerAngles(hull->position(), c.next);
+        if (c.readByObject) ASSERT_TRUE(gun->GetTrans());
         else gun->UpdateCannonTrans(0.0f, yaw, yaw, 0.0f, false, false, true);  // no turn, now in sight
-        const engine::Quaternion got = t.localRotation();
-        EXPECT_EQ(got.x, want.x);
-        EXPECT_EQ(got.y, want.y);
-        EXPECT_EQ(got.z, want.z);
-        EXPECT_EQ(got.w, want.w);
-        view.reset();
-        world.reset();
-    }
-}
-
-// A turret in sight turned under a hull that moves on before anything reads
-// the turret stands as the turn left it under the hull of that frame, for a
-// reader of its object as for one of the scene (the hull's angles pending at
-// the turn or its rotation worked out).
-TEST_F(Guns, ATurretInSightIsPlacedAsOfItsTurnWhenReadAfterTheHullMovedOn) {
-    for (bool hullPending : {true, false}) {
-        SCOPED_TRACE(hullPending);
-        Make({{0, TEAM_1, 0, 0}, {2, TEAM_2, 200, 0}});
-        Frames(2);
-        auto enemy = view->GetShipById(2);
-        ASSERT_TRUE(enemy);
-        CannonObject* gun = enemy->GetCannonById(1);
-        ASSERT_TRUE(gun && gun->GetTrans());
-        engine::Transform& t = gun->GetTrans()->transform();
-        engine::Transform* hull = t.parent();
-        ASSERT_TRUE(hull);
-        const engine::Vector3 deg{-2.0f, 141.0f, 1.5f};
-        hull->SetPositionAndEulerAngles(hull->position(), deg);
-        if (!hullPending) (void)hull->rotation();
-        engine::Vector3 pending;
-        ASSERT_EQ(hull->PendingWorldEuler(pending), hullPending);
-        const float yaw = MathSP::ClampDegree(gun->turretYaw + 75.0f);
-        gun->UpdateCannonTrans(0.0f, yaw, yaw, 0.0f, false, false, true);
-        const engine::Quaternion want =
-            engine::Quaternion::Inverse(engine::Quaternion::Euler(deg)) * engine::Quaternion::Euler(0, yaw, 0);
-        hull->SetPositionAndEulerAngles(hull->position(), {1.0f, 20.0f, -3.0f});
-        const engine::Quaternion got = t.localRotation();
-        EXPECT_EQ(got.x, want.x);
-        EXPECT_EQ(got.y, want.y);
-        EXPECT_EQ(got.z, want.z);
-        EXPECT_EQ(got.w, want.w);
-        // Under the hull as it stands now, its world yaw is the hull's turn on from the kept one.
-        const engine::Quaternion turned = t.rotation();
-        const engine::Quaternion wantWorld = engine::Quaternion::Euler(1.0f, 20.0f, -3.0f) * want;
-        EXPECT_EQ(turned.y, wantWorld.y);
-        EXPECT_EQ(turned.w, wantWorld.w);
+        sameBits(t.localRotation(), want);
+        if (c.seen) {
+            // Under the hull as it stands now, its world yaw is the hull's turn on from the kept one.
+            const engine::Quaternion turned = t.rotation();
+            const engine::Quaternion wantWorld = engine::Quaternion::Euler(c.next) * want;
+            EXPECT_EQ(turned.y, wantWorld.y);
+            EXPECT_EQ(turned.w, wantWorld.w);
+        }
         view.reset();
         world.reset();
     }
