@@ -22,6 +22,21 @@ std::mt19937& SharedRng() {
     return rng;
 }
 
+// Kept out of line: its strings would give every smoothing call their stack
+// frame, and a jump is logged only with debug output on.
+[[gnu::cold, gnu::noinline]] void LogPoseJump(const std::string& name, Vec3f smoothPRdis, float dRot,
+                                              Vec3f base, Vec4f h, int removed, size_t queued) {
+    float dis = Vec2f(smoothPRdis.x, smoothPRdis.y).Length();
+    if (dis > 5.f || std::fabs(dRot) > 0.25f) {
+        Outlog::Debug("<color=yellow>Exception PosRot</color>  shipName -> " + name + " exceptionDis -> " +
+                          F(dis) + " exceptionAngle -> " + F(dRot) + " originPR -> (" + F(base.x) +
+                          " : " + F(base.y) + " : " + F(base.z) + ") targetPR -> (" + F(h.x) + " : " +
+                          F(h.y) + " : " + F(h.z) + ") DeqNum: " + std::to_string(removed) +
+                          " QueueNum: " + std::to_string(queued),
+                      false, nullptr);
+    }
+}
+
 }  // namespace
 
 float Vec2f::Length() const { return std::sqrt(x * x + y * y); }
@@ -183,17 +198,8 @@ Vec3f MathSP::SmoothPose(PoseQueue* queue, Vec3f current, float& smoothCount, fl
     if (dRot > PI) dRot -= PI_2;
     smoothPRdis = {h.x - base.x, h.y - base.y, dRot};
 
-    if (logJumps && removed > 0 && name != "FighterFly" && Outlog::IsEnableFor(Levels::Debug)) {
-        float dis = Vec2f(smoothPRdis.x, smoothPRdis.y).Length();
-        if (dis > 5.f || std::fabs(dRot) > 0.25f) {
-            Outlog::Debug("<color=yellow>Exception PosRot</color>  shipName -> " + name + " exceptionDis -> " +
-                              F(dis) + " exceptionAngle -> " + F(dRot) + " originPR -> (" + F(base.x) +
-                              " : " + F(base.y) + " : " + F(base.z) + ") targetPR -> (" + F(h.x) + " : " +
-                              F(h.y) + " : " + F(h.z) + ") DeqNum: " + std::to_string(removed) +
-                              " QueueNum: " + std::to_string(queue->size()),
-                          false, nullptr);
-        }
-    }
+    if (logJumps && removed > 0 && name != "FighterFly" && Outlog::IsEnableFor(Levels::Debug))
+        LogPoseJump(name, smoothPRdis, dRot, base, h, removed, queue->size());
 
     if (removed == 0) {
         smoothTime = 0.f;

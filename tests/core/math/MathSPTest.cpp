@@ -8,7 +8,9 @@
 #include <random>
 #include <set>
 
+#include "core/GameConfig.h"
 #include "core/MathSP.h"
+#include "core/Outlog.h"
 #include "core/XFloat.h"
 
 namespace {
@@ -204,6 +206,47 @@ TEST(MathSPSmoothing, LagConsumesSeveralSamplesInOneFrame) {
     Vec3f p = MathSP::SmoothPosRotFrame(&q, {0, 0, 0}, count, time, dis, "ship", 0.25f);
     EXPECT_EQ(q.size(), 1u);
     EXPECT_NEAR(p.x, 2.5f, 1e-3f);
+}
+
+// With debug output on, a sample that jumps the pose more than 5 units or a
+// quarter radian is logged with the ship's name; fighters and small steps are not.
+TEST(MathSPSmoothing, LogsPoseJumpsOnlyWithDebugOutput) {
+    std::vector<std::string> lines;
+    Outlog::consoleSink = [&](Outlog::ConsoleKind, const std::string& t) { lines.push_back(t); };
+    const auto mode = GameConfig::GAME_CONFIG_MODE;
+    GameConfig::GAME_CONFIG_MODE = GameConfigMode::TEST;
+    Outlog::StartOutLog();
+    struct Case { const char* name; Vec4f next; bool logged; };
+    const Case cases[] = {
+        {"ship", {9, 0, 0, 0.1f}, true},
+        {"ship", {0, 0, 0.5f, 0.1f}, true},
+        {"ship", {1, 0, 0.1f, 0.1f}, false},
+        {"FighterFly", {9, 0, 0, 0.1f}, false},
+    };
+    for (const Case& c : cases) {
+        lines.clear();
+        PoseQueue q{{0, 0, 0, 0.1f}, c.next};
+        float count = 0, time = 0.1f;
+        Vec3f dis;
+        MathSP::SmoothPosRotFrame(&q, {0, 0, 0}, count, time, dis, c.name, 0.1f);
+        std::vector<std::string> jumps;
+        for (const auto& l : lines)
+            if (l.find("Exception PosRot") != std::string::npos) jumps.push_back(l);
+        ASSERT_EQ(jumps.size(), c.logged ? 1u : 0u) << c.name;
+        if (c.logged) {
+            EXPECT_NE(jumps[0].find("shipName -> ship "), std::string::npos);
+            EXPECT_NE(jumps[0].find("DeqNum: 1 QueueNum: 1"), std::string::npos);
+        }
+    }
+    Outlog::StopOutLog();
+    lines.clear();
+    PoseQueue q{{0, 0, 0, 0.1f}, {9, 0, 0, 0.1f}};
+    float count = 0, time = 0.1f;
+    Vec3f dis;
+    MathSP::SmoothPosRotFrame(&q, {0, 0, 0}, count, time, dis, "ship", 0.1f);
+    EXPECT_TRUE(lines.empty());
+    GameConfig::GAME_CONFIG_MODE = mode;
+    Outlog::consoleSink = nullptr;
 }
 
 TEST(MathSPSmoothing, ScalarFollowsTheSameScheme) {
