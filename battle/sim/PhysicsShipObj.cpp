@@ -333,10 +333,13 @@ Vec3f PhysicsShipObj::GetRockPos(bool reset) {
         return {0.f, 0.f, 0.f};
     }
     const float fdt = ROCK_FIXED_STEP;
-    const float maxSpeed = GetMaxSpeed();
+    // The body read once: GetMaxSpeed's damping, GetLinearSpeed and the turn rate.
+    const XBox2D::Motion m = box2d ? box2d->GetMotion() : XBox2D::Motion{};
+    const float accel = rPhy.GetLineAccFactor(CrewSpeed(), GetCaptainCrewAddition());
+    const float maxSpeed = m.linearDamping > 0.f ? accel / m.linearDamping : accel;  // MaxSpeedFor
     const float maxAng = maxSpeed * PlayerPhysicalObject::ANG_VEL_RATIO;  // GetMaxAngular, without a second GetMaxSpeed
-    const float ratio = maxSpeed != 0.f ? GetLinearSpeed() / maxSpeed : 0.f;
-    const float angTarget = maxAng != 0.f ? (box2d ? box2d->GetAngularVelocitys() : 0.f) / maxAng : 0.f;
+    const float ratio = maxSpeed != 0.f ? m.linearSpeed / maxSpeed : 0.f;
+    const float angTarget = maxAng != 0.f ? m.angularVelocity / maxAng : 0.f;
     lastAngularLerp = Lerp(lastAngularLerp, angTarget, fdt);
 
     const float s = pitchUp ? 0.2f : 0.4f;

@@ -705,6 +705,11 @@ void XBox2D::SetTransform1(b2Vec2 position, float rot) {
 float XBox2D::GetLinearSpeed() const { return GetLinearVelocity().Length(); }
 float XBox2D::GetNauticalMile() const { return GetLinearSpeed() * 10.f * 60.f * 60.f / 1852.f; }
 float XBox2D::GetLinearDamping() const { return Live() ? bodyDef.GetLinearDamping() : 0.f; }
+XBox2D::Motion XBox2D::GetMotion() const {
+    if (!Live()) return {};
+    const b2Body* b = bodyDef.body;
+    return {b->GetLinearVelocity().Length(), b->GetAngularVelocity(), bodyDef.GetLinearDamping()};
+}
 float XBox2D::GetAngularDamping() const {
     auto* b = GetBody();
     return b ? b->GetAngularDamping() : 0.f;

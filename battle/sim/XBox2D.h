@@ -206,6 +206,14 @@ public:
     float GetLinearSpeed() const;
     float GetNauticalMile() const;
     float GetLinearDamping() const;
+    // Speed, turn rate and damping together, read under one check of the body:
+    // the view's rocking reads all three for every ship on every frame.
+    struct Motion {
+        float linearSpeed = 0.f;
+        float angularVelocity = 0.f;
+        float linearDamping = 0.f;
+    };
+    Motion GetMotion() const;
     float GetAngularDamping() const;
     void SetAngularVelocity(float angAcc);
     void SetLinearVelocity(float x, float y);

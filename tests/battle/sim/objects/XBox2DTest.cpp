@@ -187,6 +187,33 @@ TEST_F(XBox2DTest, CollisionSoundByNormalSpeed) {
     }
 }
 
+// The motion read in one go is what the three getters read one by one, and
+// nothing once the body's world has been replaced.
+TEST_F(XBox2DTest, MotionReadsAsItsThreeGetters) {
+    auto s = AliveShip(1, 5.f, 5.f);
+    XBox2D* b = s->GetBox2d();
+    b->SetLinearVelocity(3.f, -4.f);
+    b->SetAngularVelocity(0.75f);
+    b->bodyDef.SetLinearDamping(0.5f);
+    const XBox2D::Motion m = b->GetMotion();
+    EXPECT_EQ(m.linearSpeed, b->GetLinearSpeed());
+    EXPECT_FLOAT_EQ(m.linearSpeed, 5.f);
+    EXPECT_EQ(m.angularVelocity, b->GetAngularVelocitys());
+    EXPECT_FLOAT_EQ(m.angularVelocity, 0.75f);
+    EXPECT_EQ(m.linearDamping, b->GetLinearDamping());
+    EXPECT_FLOAT_EQ(m.linearDamping, 0.5f);
+    XBox2D none;
+    const XBox2D::Motion n = none.GetMotion();
+    EXPECT_EQ(n.linearSpeed, 0.f);
+    EXPECT_EQ(n.angularVelocity, 0.f);
+    EXPECT_EQ(n.linearDamping, 0.f);
+    XBox2D::InitWorld();
+    const XBox2D::Motion gone = b->GetMotion();
+    EXPECT_EQ(gone.linearSpeed, 0.f);
+    EXPECT_EQ(gone.angularVelocity, 0.f);
+    EXPECT_EQ(gone.linearDamping, 0.f);
+}
+
 TEST_F(XBox2DTest, SpeedLimitOfTheStep) {
     EXPECT_FLOAT_EQ(XBox2D::MaxSpeed(), 20.f);
     // Every ship of the table stays below it.
