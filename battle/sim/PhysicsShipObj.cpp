@@ -271,9 +271,13 @@ float PhysicsShipObj::GetMaxSpeed() const {
     return MaxSpeedFor(rPhy.GetLineAccFactor(CrewSpeed(), GetCaptainCrewAddition()));
 }
 
+namespace {
+// A hull's top speed: its thrust over its damping, the thrust alone undamped.
+float MaxSpeedWith(float accel, float damping) { return damping > 0.f ? accel / damping : accel; }
+}  // namespace
+
 float PhysicsShipObj::MaxSpeedFor(float accel) const {
-    const float damping = box2d ? box2d->GetLinearDamping() : 0.f;
-    return damping > 0.f ? accel / damping : accel;
+    return MaxSpeedWith(accel, box2d ? box2d->GetLinearDamping() : 0.f);
 }
 
 float PhysicsShipObj::GetMaxAngular() const {
@@ -336,7 +340,7 @@ Vec3f PhysicsShipObj::GetRockPos(bool reset) {
     // The body read once: GetMaxSpeed's damping, GetLinearSpeed and the turn rate.
     const XBox2D::Motion m = box2d ? box2d->GetMotion() : XBox2D::Motion{};
     const float accel = rPhy.GetLineAccFactor(CrewSpeed(), GetCaptainCrewAddition());
-    const float maxSpeed = m.linearDamping > 0.f ? accel / m.linearDamping : accel;  // MaxSpeedFor
+    const float maxSpeed = MaxSpeedWith(accel, m.linearDamping);  // MaxSpeedFor, its damping read above
     const float maxAng = maxSpeed * PlayerPhysicalObject::ANG_VEL_RATIO;  // GetMaxAngular, without a second GetMaxSpeed
     const float ratio = maxSpeed != 0.f ? m.linearSpeed / maxSpeed : 0.f;
     const float angTarget = maxAng != 0.f ? m.angularVelocity / maxAng : 0.f;
