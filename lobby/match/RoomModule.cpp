@@ -13,7 +13,6 @@
 #include "engine/Registry.h"
 #include "lobby/match/MatchUi.h"
 #include "lobby/match/PasswordPop.h"
-#include "session/HttpConnection.h"
 #include "session/LobbyMarks.h"
 #include "session/MasterSeam.h"
 #include "session/OutsiderIO.h"
@@ -179,16 +178,13 @@ void RoomModule::BindBtnsEvent() {
 }
 
 void RoomModule::ChangeMember(int slot, int operate) {
-    // A transport started again since the change went out dropped it unanswered.
-    if (changeAsked_ && changeAskedOn_ != HttpConnection::Instance().generation) changeAsked_ = false;
-    if (changeAsked_) {
+    if (changeAsk_.Busy()) {
         changesToSend_.emplace_back(slot, operate);
         return;
     }
     Player* me = Me();
     if (!me) return;
-    changeAsked_ = true;
-    changeAskedOn_ = HttpConnection::Instance().generation;
+    changeAsk_.Begin();
     engine::Ref<RoomModule> self(this);
     // The reply is not read; whichever way the change ended, the next one goes.
     OutsiderIO::ChangeRoomMemberMsg(
@@ -197,7 +193,7 @@ void RoomModule::ChangeMember(int slot, int operate) {
 }
 
 void RoomModule::MemberChanged() {
-    changeAsked_ = false;
+    changeAsk_.End();
     if (changesToSend_.empty()) return;
     const auto [slot, operate] = changesToSend_.front();
     changesToSend_.pop_front();

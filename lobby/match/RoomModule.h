@@ -12,6 +12,7 @@
 
 #include "engine/Routine.h"
 #include "lobby/match/MatchUi.h"
+#include "session/AskAgain.h"
 #include "session/records/ReplyRecords.h"
 #include "session/records/SubRecords.h"
 #include "ui/BasePop.h"
@@ -111,7 +112,6 @@ private:
     bool noticeInFlight_ = false;
     engine::RoutineHandle toBottom_;
     engine::RoutineHandle refresh_;
-    bool changeAsked_ = false;
-    uint64_t changeAskedOn_ = 0;  // the transport's generation the change went out on
+    OneAskOut changeAsk_;
     std::deque<std::pair<int, int>> changesToSend_;  // slot, operation
 };

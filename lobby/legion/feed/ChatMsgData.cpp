@@ -403,9 +403,7 @@ void ChatMsgData::OnEvent(const BatAction& e) {
     } else if (name == "REFRESH_TEAM") {
         std::optional<std::string> teamId = e.GetId();
         if (!teamId) return;
-        // A transport started again since the ask dropped it unanswered.
-        if (teamAsked_ && teamAskedOn_ != HttpConnection::Instance().generation) teamAsked_ = false;
-        if (!teamAsked_) return AskTeam(*teamId);
+        if (!teamAsk_.Busy()) return AskTeam(*teamId);
         if (std::find(teamsToAsk_.begin(), teamsToAsk_.end(), *teamId) == teamsToAsk_.end())
             teamsToAsk_.push_back(*teamId);
     }
@@ -413,8 +411,7 @@ void ChatMsgData::OnEvent(const BatAction& e) {
 
 void ChatMsgData::AskTeam(const std::string& teamId) {
     const uint64_t gen = generation_;
-    teamAsked_ = true;
-    teamAskedOn_ = HttpConnection::Instance().generation;
+    teamAsk_.Begin();
     OutsiderIO::N_GetTeamMsg(
         [this, gen](std::shared_ptr<TeamBattleMsg> t) {
             if (gen != generation_) return;
@@ -430,7 +427,7 @@ void ChatMsgData::AskTeam(const std::string& teamId) {
 
 // Whichever way the last ask ended, the next team waiting is asked for.
 void ChatMsgData::TeamAnswered() {
-    teamAsked_ = false;
+    teamAsk_.End();
     if (teamsToAsk_.empty()) return;
     const std::string next = teamsToAsk_.front();
     teamsToAsk_.pop_front();
@@ -498,7 +495,7 @@ void ChatMsgData::Reset() {
     challengeList = {};
     ++generation_;
     loading_ = false;
-    teamAsked_ = false;
+    teamAsk_.End();
     teamsToAsk_.clear();
 }
 

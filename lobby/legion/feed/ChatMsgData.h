@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "session/AskAgain.h"
 #include "session/records/FeedRecords.h"
 
 class Player;
@@ -94,8 +95,7 @@ private:
     // transport's queue would be dropped, so later refreshes wait their turn here.
     void AskTeam(const std::string& teamId);
     void TeamAnswered();
-    bool teamAsked_ = false;
-    uint64_t teamAskedOn_ = 0;  // the transport's generation the ask went out on
+    OneAskOut teamAsk_;
     std::deque<std::string> teamsToAsk_;
 
     // Raised by Reset: replies of requests sent before it are dropped.
